@@ -1,0 +1,36 @@
+# zavo_library(NAME LINKS <targets...> [TEST_LINKS <targets...>])
+#
+# Builds one static library from the .cpp files of the calling folder (tests
+# excluded) and, when the folder holds *Test.cpp files, one test program for
+# them registered with ctest. Sources are globbed so that adding a class is
+# adding its two files.
+function(zavo_library name)
+  cmake_parse_arguments(ZL "" "" "LINKS;TEST_LINKS" ${ARGN})
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_src "")
+  set(_tests "")
+  foreach(f ${_all})
+    if(f MATCHES "Test\\.cpp$")
+      list(APPEND _tests ${f})
+    else()
+      list(APPEND _src ${f})
+    endif()
+  endforeach()
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ZL_LINKS})
+  else()
+    # A layer still being built: headers only for now.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ZL_LINKS})
+  endif()
+  if(ZAVO_BUILD_TESTS AND _tests)
+    add_executable(${name}_tests ${_tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ZL_TEST_LINKS} zavo_testsupport GTest::gmock)
+    gtest_discover_tests(${name}_tests
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "ZAVO_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+  endif()
+endfunction()

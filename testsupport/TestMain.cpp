@@ -1,0 +1,27 @@
+// Shared main of every test program: each test process gets a fresh
+// application root in a temporary folder, so settings, keychain, store and
+// caches never leak between tests or into the user's data.
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Logger.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-test-XXXXXX").string();
+    if (char* dir = ::mkdtemp(tmpl.data())) {
+        ::setenv("ZAVO_HOME", dir, 1);
+        platform::Folders::setRoot(dir);
+    }
+    if (!std::getenv("ZAVO_TEST_LOG"))
+        platform::log::setConsoleEnabled(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    if (!std::getenv("ZAVO_KEEP_TEST_HOME"))
+        std::filesystem::remove_all(tmpl, ec);
+    return rc;
+}
