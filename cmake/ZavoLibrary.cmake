@@ -31,6 +31,7 @@ function(zavo_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ZL_TEST_LINKS} zavo_testsupport GTest::gmock)
     gtest_discover_tests(${name}_tests
       DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${name}."
       PROPERTIES ENVIRONMENT "ZAVO_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
   endif()
 endfunction()

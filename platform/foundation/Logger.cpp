@@ -1,10 +1,11 @@
 #include "platform/foundation/Logger.h"
 
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Regex.h"
 
 #include <atomic>
 #include <mutex>
-#include <regex>
+#include <vector>
 
 #include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -15,27 +16,39 @@ namespace platform {
 namespace {
 const char* kSecretKey = R"(([A-Za-z_]*[Tt][Oo][Kk][Ee][Nn]|[Pp]assword|passwd|codeStr|authcode|appSecret|secret))";
 
-const std::regex& jsonPattern()
+// ICU rather than std::regex: the standard library's matcher recurses once
+// per character of a repetition and overflowed the stack on a long secret
+// value. The values are matched by runs of one character class, which ICU
+// walks without keeping a state per character (its possessive forms do keep
+// one, and silently stopped matching on long values); should the engine still
+// give up on a text, the whole text is withheld rather than logged unredacted.
+struct Redaction {
+    Regex pattern;
+    const char* replacement;
+};
+
+const std::vector<Redaction>& redactions()
 {
-    // "key": "value" or "key": 123 (escaped quotes inside the value allowed)
-    static const std::regex re(std::string("\"") + kSecretKey + R"("\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\]\s]+))");
-    return re;
-}
-const std::regex& escapedJsonPattern()
-{
-    // The same inside a JSON text that was itself quoted: \"key\":\"value\"
-    static const std::regex re(std::string(R"(\\")") + kSecretKey + R"(\\"\s*:\s*(\\"(?:[^\\]|\\[^"])*\\"|[^,}\]\s\\]+))");
-    return re;
-}
-const std::regex& formPattern()
-{
-    static const std::regex re(std::string(R"((^|[?&;\s]))") + kSecretKey + R"(=([^&\s#;"]*))");
-    return re;
-}
-const std::regex& headerPattern()
-{
-    static const std::regex re(std::string(R"((^|[\s{,;]))") + kSecretKey + R"(\s*:\s*([^\s,;}"]+))");
-    return re;
+    static const std::vector<Redaction> list = [] {
+        const std::string key = kSecretKey;
+        const std::pair<std::string, const char*> specs[] = {
+            // "key": "value" or "key": 123 (escaped quotes inside the value allowed)
+            { "\"" + key + R"("\s*:\s*("[^"\\]*(?:\\.[^"\\]*)*"|[^,}\]\s]+))", R"("$1":"<redacted>")" },
+            // The same inside a JSON text that was itself quoted: \"key\":\"value\"
+            { R"(\\")" + key + R"(\\"\s*:\s*(\\"[^\\]*(?:\\[^"][^\\]*)*\\"|[^,}\]\s\\]+))", R"(\\"$1\\":\\"<redacted>\\")" },
+            // key=value in URLs, query strings and form bodies
+            { R"((^|[?&;\s]))" + key + R"(=([^&\s#;"]*))", "$1$2=<redacted>" },
+            // key: value header lines
+            { R"((^|[\s{,;]))" + key + R"(\s*:\s*([^\s,;}"]+))", "$1$2: <redacted>" },
+        };
+        std::vector<Redaction> out;
+        for (auto& [pattern, replacement] : specs) {
+            if (auto re = Regex::make(pattern))
+                out.push_back({ std::move(*re), replacement });
+        }
+        return out;
+    }();
+    return list;
 }
 } // namespace
 
@@ -44,10 +57,12 @@ std::string redactSecrets(std::string_view text)
     std::string s(text);
     if (s.empty())
         return s;
-    s = std::regex_replace(s, jsonPattern(), "\"$1\":\"<redacted>\"");
-    s = std::regex_replace(s, escapedJsonPattern(), "\\\"$1\\\":\\\"<redacted>\\\"");
-    s = std::regex_replace(s, formPattern(), "$1$2=<redacted>");
-    s = std::regex_replace(s, headerPattern(), "$1$2: <redacted>");
+    for (const auto& r : redactions()) {
+        auto redacted = r.pattern.replacingAll(s, r.replacement);
+        if (!redacted)
+            return "<text withheld: could not be checked for secrets>";
+        s = std::move(*redacted);
+    }
     return s;
 }
 

@@ -34,7 +34,7 @@ View::View(Rect frame)
 View::~View()
 {
     for (auto& child : m_subviews)
-        child->m_superview.reset();
+        child->m_superview = nullptr;
 }
 
 Rect View::frame() const
@@ -55,6 +55,7 @@ void View::setFrame(const Rect& frame)
     m_center = { frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2 };
     if (old.size != m_bounds.size) {
         setNeedsLayout();
+        resizeSubviews(old.size);
         boundsDidChange(old);
     }
     bumpDisplayGeneration();
@@ -66,8 +67,10 @@ void View::setBounds(const Rect& bounds)
         return;
     Rect old = m_bounds;
     m_bounds = bounds;
-    if (old.size != bounds.size)
+    if (old.size != bounds.size) {
         setNeedsLayout();
+        resizeSubviews(old.size);
+    }
     boundsDidChange(old);
     bumpDisplayGeneration();
 }
@@ -99,6 +102,48 @@ void View::setHeight(double h) { auto f = frame(); f.size.height = h; setFrame(f
 void View::setOrigin(Point p) { auto f = frame(); f.origin = p; setFrame(f); }
 void View::setSize(Size s) { auto f = frame(); f.size = s; setFrame(f); }
 
+namespace {
+// One axis of autoresizing: the flexible parts among (start margin, length,
+// end margin) share `delta` in proportion to their sizes, or equally when
+// they are all zero.
+void resizeAxis(double& start, double& length, double end, bool flexStart, bool flexLength, bool flexEnd, double delta)
+{
+    int n = int(flexStart) + int(flexLength) + int(flexEnd);
+    if (n == 0 || delta == 0)
+        return;
+    double total = (flexStart ? start : 0) + (flexLength ? length : 0) + (flexEnd ? end : 0);
+    double kStart, kLength;
+    if (total > 0) {
+        kStart = flexStart ? start / total : 0;
+        kLength = flexLength ? length / total : 0;
+    } else {
+        kStart = flexStart ? 1.0 / n : 0;
+        kLength = flexLength ? 1.0 / n : 0;
+    }
+    start += delta * kStart;
+    length = std::max(0.0, length + delta * kLength);
+}
+} // namespace
+
+void View::resizeSubviews(Size oldSize)
+{
+    if (!m_autoresizesSubviews)
+        return;
+    double dw = m_bounds.size.width - oldSize.width, dh = m_bounds.size.height - oldSize.height;
+    for (auto& child : std::vector<std::shared_ptr<View>>(m_subviews)) {
+        unsigned m = child->m_autoresizingMask;
+        if (m == AutoresizingMask::None)
+            continue;
+        Rect f = child->frame();
+        double x = f.origin.x, w = f.size.width, y = f.origin.y, h = f.size.height;
+        resizeAxis(x, w, oldSize.width - (x + w), m & AutoresizingMask::FlexibleLeftMargin, m & AutoresizingMask::FlexibleWidth,
+            m & AutoresizingMask::FlexibleRightMargin, dw);
+        resizeAxis(y, h, oldSize.height - (y + h), m & AutoresizingMask::FlexibleTopMargin, m & AutoresizingMask::FlexibleHeight,
+            m & AutoresizingMask::FlexibleBottomMargin, dh);
+        child->setFrame({ x, y, w, h });
+    }
+}
+
 // ---- tree ----
 
 Window* View::window() const
@@ -115,8 +160,8 @@ void View::attach(const std::shared_ptr<View>& view, size_t index)
     if (!view || view.get() == this)
         return;
     Window* oldWindow = view->window();
-    if (auto old = view->m_superview.lock()) {
-        if (old.get() == this) {
+    if (View* old = view->m_superview) {
+        if (old == this) {
             // Moving within the same parent: reorder only.
             auto& v = m_subviews;
             auto it = std::find(v.begin(), v.end(), view);
@@ -132,7 +177,7 @@ void View::attach(const std::shared_ptr<View>& view, size_t index)
     }
     view->willMoveToSuperview(this);
     m_subviews.insert(m_subviews.begin() + static_cast<long>(std::min(index, m_subviews.size())), view);
-    view->m_superview = weak_from_this();
+    view->m_superview = this;
     didAddSubview(view.get());
     view->didMoveToSuperview();
     view->notifyMoveToWindow(oldWindow);
@@ -168,18 +213,23 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
 
 void View::removeFromSuperview()
 {
-    auto parent = m_superview.lock();
+    View* parent = m_superview;
     if (!parent)
         return;
+    // Both stay alive through the hooks below (the parent when it is owned
+    // by a shared_ptr; the child is owned by the parent).
+    auto keepParent = parent->weak_from_this().lock();
     auto self = shared_from_this();
     Window* oldWindow = window();
-    if (isFirstResponder() || (currentFirstResponder() && currentFirstResponder()->isDescendantOf(this)))
+    if (auto responder = currentFirstResponder(); responder && responder->isDescendantOf(this)) {
         g_firstResponder.reset();
+        responder->didResignFirstResponder();
+    }
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     auto& v = parent->m_subviews;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
-    m_superview.reset();
+    m_superview = nullptr;
     didMoveToSuperview();
     notifyMoveToWindow(oldWindow);
     parent->setNeedsLayout();
@@ -243,8 +293,10 @@ void View::setHidden(bool hidden)
     if (hidden == m_hidden)
         return;
     m_hidden = hidden;
-    if (hidden && currentFirstResponder() && currentFirstResponder()->isDescendantOf(this))
+    if (auto responder = currentFirstResponder(); hidden && responder && responder->isDescendantOf(this)) {
         g_firstResponder.reset();
+        responder->didResignFirstResponder();
+    }
     bumpDisplayGeneration();
 }
 
@@ -392,14 +444,18 @@ bool View::becomeFirstResponder()
         return false;
     g_firstResponder = weak_from_this();
     bumpDisplayGeneration();
+    didBecomeFirstResponder();
     return true;
 }
 
 bool View::resignFirstResponder()
 {
     if (g_firstResponder.lock().get() == this) {
+        if (!canResignFirstResponder())
+            return false;
         g_firstResponder.reset();
         bumpDisplayGeneration();
+        didResignFirstResponder();
     }
     return true;
 }

@@ -24,6 +24,19 @@ class Window;
 struct Touch;
 class ViewController;
 
+// How a subview follows its superview's size changes (the platform's
+// autoresizing mask): the flexible parts of each axis share the change in
+// proportion to their sizes.
+namespace AutoresizingMask {
+constexpr unsigned None = 0;
+constexpr unsigned FlexibleLeftMargin = 1u << 0;
+constexpr unsigned FlexibleWidth = 1u << 1;
+constexpr unsigned FlexibleRightMargin = 1u << 2;
+constexpr unsigned FlexibleTopMargin = 1u << 3;
+constexpr unsigned FlexibleHeight = 1u << 4;
+constexpr unsigned FlexibleBottomMargin = 1u << 5;
+} // namespace AutoresizingMask
+
 enum class ContentMode {
     ScaleToFill,
     ScaleAspectFit,
@@ -83,8 +96,8 @@ public:
     void setSize(Size s);
 
     // Tree.
-    View* superview() const { return m_superview.lock().get(); }
-    std::shared_ptr<View> superviewShared() const { return m_superview.lock(); }
+    View* superview() const { return m_superview; }
+    std::shared_ptr<View> superviewShared() const { return m_superview ? m_superview->weak_from_this().lock() : nullptr; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, size_t index);
@@ -155,6 +168,8 @@ public:
 
     // First responder (text input). The window keeps the one first responder.
     virtual bool canBecomeFirstResponder() const { return false; }
+    // A responder may refuse to give up (a text input whose delegate says no).
+    virtual bool canResignFirstResponder() { return true; }
     bool becomeFirstResponder();
     bool resignFirstResponder();
     bool isFirstResponder() const;
@@ -170,6 +185,10 @@ public:
     void setViewController(ViewController* vc) { m_viewController = vc; }
 
     // Layout.
+    unsigned autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool v) { m_autoresizesSubviews = v; }
     void setNeedsLayout();
     void layoutIfNeeded();
     bool needsLayout() const { return m_needsLayout; }
@@ -203,17 +222,26 @@ protected:
     virtual void didAddSubview(View* subview) { (void)subview; }
     virtual void willRemoveSubview(View* subview) { (void)subview; }
     virtual void boundsDidChange(const Rect& old) { (void)old; }
+    // After this view became or stopped being the first responder (also
+    // when it lost the role by leaving the tree or being hidden).
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
 
     std::vector<std::shared_ptr<GestureRecognizer>>& mutableGestureRecognizers() { return m_gestures; }
 
 private:
     void attach(const std::shared_ptr<View>& view, size_t index);
+    void resizeSubviews(Size oldSize);
     void notifyMoveToWindow(Window* oldWindow);
 
     Point m_center;
     Rect m_bounds;
     AffineTransform m_transform;
-    std::weak_ptr<View> m_superview;
+    // The owner. A plain pointer rather than a weak one, so that subviews
+    // added in a constructor (where weak_from_this() is still empty) know
+    // their parent; the parent clears it when the child leaves or the
+    // parent goes.
+    View* m_superview = nullptr;
     std::vector<std::shared_ptr<View>> m_subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_gestures;
     ViewController* m_viewController = nullptr;
@@ -233,6 +261,8 @@ private:
     bool m_multipleTouchEnabled = false;
     bool m_exclusiveTouch = false;
     bool m_needsLayout = true;
+    unsigned m_autoresizingMask = AutoresizingMask::None;
+    bool m_autoresizesSubviews = true;
     std::string m_identifier;
     Window* m_lastWindow = nullptr;
 };

@@ -1,0 +1,118 @@
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// 2015-03-01 00:30:00 UTC: still 28 February west of GMT.
+constexpr double kT = 1425169800.0;
+
+TimeZone zone(const char* name)
+{
+    auto z = TimeZone::named(name);
+    EXPECT_TRUE(z) << name;
+    return z ? *z : TimeZone::gmt();
+}
+
+struct PatternCase {
+    const char* pattern;
+    const char* gmt;
+    const char* east8;
+    const char* west5;
+    bool exact; // the text holds the whole moment, so parsing gives it back
+};
+
+TEST(DateFormatterTest, PatternsFormatAndParseAcrossZones)
+{
+    const PatternCase cases[] = {
+        { "yyyy-MM-dd HH:mm:ss", "2015-03-01 00:30:00", "2015-03-01 08:30:00", "2015-02-28 19:30:00", true },
+        { "yyyy-MM-dd HH:mm:ss Z", "2015-03-01 00:30:00 +0000", "2015-03-01 08:30:00 +0800", "2015-02-28 19:30:00 -0500", true },
+        { "yyyy-MM-dd'T'HH:mm:ss'Z'", "2015-03-01T00:30:00Z", "2015-03-01T08:30:00Z", "2015-02-28T19:30:00Z", true },
+        { "yyyy年MM月dd日", "2015年03月01日", "2015年03月01日", "2015年02月28日", false },
+        { "yyyy-MM-dd", "2015-03-01", "2015-03-01", "2015-02-28", false },
+        { "yy年M月", "15年3月", "15年3月", "15年2月", false },
+        { "M月d日", "3月1日", "3月1日", "2月28日", false },
+        { "HH:mm", "00:30", "08:30", "19:30", false },
+        { "MM月dd日 HH:mm", "03月01日 00:30", "03月01日 08:30", "02月28日 19:30", false },
+        { "yy-M-d HH:mm", "15-3-1 00:30", "15-3-1 08:30", "15-2-28 19:30", true },
+    };
+    for (const auto& c : cases) {
+        const std::pair<const char*, const char*> zones[] = { { "GMT", c.gmt }, { "GMT+08:00", c.east8 }, { "GMT-05:00", c.west5 } };
+        for (auto [zoneName, want] : zones) {
+            SCOPED_TRACE(std::string(c.pattern) + " in " + zoneName);
+            DateFormatter f(c.pattern, zone(zoneName));
+            EXPECT_EQ(f.stringFromDate(Date(kT)), want);
+            auto back = f.dateFromString(want);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(f.stringFromDate(*back), want);
+            if (c.exact) {
+                EXPECT_EQ(back->timeIntervalSince1970(), kT);
+            }
+        }
+    }
+}
+
+TEST(DateFormatterTest, DayOnlyTextsReadAsMidnightOfTheFormattersZone)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "GMT", 1425168000.0 },
+        { "GMT+08:00", 1425168000.0 - 8 * 3600 },
+        { "GMT-05:00", 1425168000.0 + 5 * 3600 },
+        { "Asia/Shanghai", 1425168000.0 - 8 * 3600 },
+    };
+    for (auto [name, want] : cases) {
+        EXPECT_EQ(DateFormatter("yyyy年MM月dd日", zone(name)).dateFromString("2015年03月01日"), Date(want)) << name;
+        EXPECT_EQ(DateFormatter("yyyy-MM-dd", zone(name)).dateFromString("2015-03-01"), Date(want)) << name;
+    }
+    // An offset in the text wins over the formatter's zone.
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss Z", zone("GMT-05:00")).dateFromString("2015-03-01 08:30:00 +0800"),
+              Date(1425168000.0 + 1800));
+}
+
+TEST(DateFormatterTest, ParsingIsStrict)
+{
+    const std::pair<const char*, const char*> rejected[] = {
+        { "yyyy-MM-dd", "2015/03/01" },
+        { "yyyy-MM-dd", "2015-03-01T08:30:00Z" }, // trailing text
+        { "yyyy-MM-dd", " 2015-03-01" },
+        { "yyyy-MM-dd", "2015-02-30" },           // no such day
+        { "yyyy-MM-dd", "2015-13-01" },
+        { "yyyy-MM-dd", "" },
+        { "yyyy-MM-dd", "abc" },
+        { "yyyy-MM-dd HH:mm:ss", "2015-03-01" },
+        { "yyyy-MM-dd HH:mm:ss", "2015-03-01 24:00:00" },
+        { "yyyy年MM月dd日", "15年3月" },
+        { "yyyy-MM-dd'T'HH:mm.ss.SSS'Z'", "2015-03-01T08:30:00Z" },
+    };
+    for (auto [pattern, text] : rejected)
+        EXPECT_EQ(DateFormatter(pattern, TimeZone::gmt()).dateFromString(text), std::nullopt) << pattern << " / " << text;
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd'T'HH:mm.ss.SSS'Z'", TimeZone::gmt()).dateFromString("2015-03-01T08:30.00.250Z"),
+              Date(1425168000.0 + 8.5 * 3600 + 0.25));
+}
+
+TEST(DateFormatterTest, FollowsTheDeviceZoneUnlessGivenOne)
+{
+    DateFormatter device("HH:mm");
+    DateFormatter pinned("HH:mm", TimeZone::gmt());
+    TimeZone::setDefault(zone("Asia/Shanghai"));
+    EXPECT_EQ(device.stringFromDate(Date(kT)), "08:30");
+    TimeZone::setDefault(zone("GMT-05:00"));
+    EXPECT_EQ(device.stringFromDate(Date(kT)), "19:30");
+    EXPECT_EQ(pinned.stringFromDate(Date(kT)), "00:30");
+    TimeZone::resetDefault();
+}
+
+TEST(DateFormatterTest, LocaleNamesWeekdays)
+{
+    DateFormatter f("yyyy年MM月dd日 EEEE", TimeZone::gmt());
+    EXPECT_EQ(f.stringFromDate(Date(kT)), "2015年03月01日 Sunday");
+    f.setLocale("zh_CN");
+    EXPECT_EQ(f.stringFromDate(Date(kT)), "2015年03月01日 星期日");
+    f.setDateFormat("yyyy-MM-dd");
+    EXPECT_EQ(f.stringFromDate(Date(kT)), "2015-03-01"); // Latin digits, Gregorian years
+}
+
+} // namespace

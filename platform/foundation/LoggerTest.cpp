@@ -1,0 +1,72 @@
+#include "platform/foundation/Logger.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(LoggerTest, RedactSecretsInEveryShapeOfText)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        // URL query
+        { "GET http://h/rest/list.json?page=1&token=abc123&uid=9",
+          "GET http://h/rest/list.json?page=1&token=<redacted>&uid=9" },
+        { "http://h/cb?access_token=AT-1#frag", "http://h/cb?access_token=<redacted>#frag" },
+        // form body
+        { "mobile=138&password=p%40ss&codeStr=1234&qqToken=QQ",
+          "mobile=138&password=<redacted>&codeStr=<redacted>&qqToken=<redacted>" },
+        // JSON body
+        { R"({"token":"t-1","user":{"nick":"n","qqToken": "q\"x"},"n":1})",
+          R"({"token":"<redacted>","user":{"nick":"n","qqToken":"<redacted>"},"n":1})" },
+        { R"({"password": 123456, "a": 1})", R"({"password":"<redacted>", "a": 1})" },
+        // a JSON text quoted inside a log line
+        { R"(body="{\"token\":\"t-9\",\"a\":1}")", R"(body="{\"token\":\"<redacted>\",\"a\":1}")" },
+        // header line
+        { "token: abc", "token: <redacted>" },
+        // nothing secret
+        { "tokens are counted: 3 of 5", "tokens are counted: 3 of 5" },
+        { "uid=9&page=1", "uid=9&page=1" },
+        { "", "" },
+    };
+    for (auto& [in, want] : cases)
+        EXPECT_EQ(redactSecrets(in), want) << in;
+}
+
+TEST(LoggerTest, NoSecretValueSurvivesRedaction)
+{
+    const char* secret = "S3CR3T";
+    const std::string texts[] = {
+        std::string("?authcode=") + secret,
+        std::string("{\"appSecret\":\"") + secret + "\"}",
+        std::string("{\\\"password\\\":\\\"") + secret + "\\\"}",
+        std::string("Token:") + secret,
+        std::string("\"accessToken\" : \"") + secret + "\"",
+    };
+    for (auto& t : texts)
+        EXPECT_EQ(redactSecrets(t).find(secret), std::string::npos) << t << " -> " << redactSecrets(t);
+}
+
+TEST(LoggerTest, LongBodiesAndLongSecretValuesAreRedacted)
+{
+    // A long value once overflowed the stack of the regex matcher.
+    const std::string longSecret(200000, 'a');
+    const std::string texts[] = {
+        "{\"token\":\"" + longSecret + "\",\"n\":1}",
+        "log body=\"{\\\"token\\\":\\\"" + longSecret + "\\\"}\"",
+        "page=1&password=" + longSecret,
+        "token: " + longSecret,
+    };
+    for (const auto& t : texts) {
+        std::string r = redactSecrets(t);
+        EXPECT_EQ(r.find("aaaa"), std::string::npos) << t.substr(0, 30);
+        EXPECT_NE(r.find("<redacted>"), std::string::npos) << t.substr(0, 30);
+    }
+    std::string list = "{\"list\":[";
+    for (int i = 0; i < 5000; ++i)
+        list += "{\"id\":" + std::to_string(i) + ",\"title\":\"标题\"},";
+    list += "{}]}";
+    EXPECT_EQ(redactSecrets(list), list);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "platform/foundation/Utf16.h"
+
+#include <algorithm>
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace platform {
+
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view s)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& s)
+{
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+bool isNewline(UChar32 c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isWhitespaceOrNewline(UChar32 c)
+{
+    if (c == 0x09 || isNewline(c))
+        return true;
+    int8_t type = u_charType(c);
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+template<typename Pred>
+std::string trimming(std::string_view text, Pred drop)
+{
+    // Walks code points from both ends; the kept middle is copied as it is.
+    size_t begin = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t n = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < n) {
+        int32_t at = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (!drop(c)) {
+            i = at;
+            break;
+        }
+    }
+    begin = static_cast<size_t>(i);
+    int32_t j = n;
+    while (j > i) {
+        int32_t at = j;
+        UChar32 c;
+        U8_PREV(p, 0, j, c);
+        if (!drop(c)) {
+            j = at;
+            break;
+        }
+    }
+    return std::string(text.substr(begin, static_cast<size_t>(j) - begin));
+}
+
+} // namespace
+
+size_t utf16Length(std::string_view utf8)
+{
+    return static_cast<size_t>(fromUtf8(utf8).length());
+}
+
+std::u16string toUtf16(std::string_view utf8)
+{
+    icu::UnicodeString s = fromUtf8(utf8);
+    return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
+}
+
+std::string toUtf8(std::u16string_view utf16)
+{
+    return toUtf8(icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
+}
+
+std::string utf16Substring(std::string_view utf8, Range range)
+{
+    icu::UnicodeString s = fromUtf8(utf8);
+    const size_t len = static_cast<size_t>(s.length());
+    const size_t start = std::min(range.location, len);
+    const size_t count = std::min(range.length, len - start);
+    return toUtf8(icu::UnicodeString(s, static_cast<int32_t>(start), static_cast<int32_t>(count)));
+}
+
+std::string utf16SubstringFrom(std::string_view utf8, size_t location)
+{
+    return utf16Substring(utf8, { location, Range::NotFound });
+}
+
+std::string utf16SubstringTo(std::string_view utf8, size_t location)
+{
+    return utf16Substring(utf8, { 0, location });
+}
+
+std::string utf16Replace(std::string_view utf8, Range range, std::string_view replacement)
+{
+    icu::UnicodeString s = fromUtf8(utf8);
+    const size_t len = static_cast<size_t>(s.length());
+    const size_t start = std::min(range.location, len);
+    const size_t count = std::min(range.length, len - start);
+    s.replace(static_cast<int32_t>(start), static_cast<int32_t>(count), fromUtf8(replacement));
+    return toUtf8(s);
+}
+
+size_t utf8OffsetOfUtf16Index(std::string_view utf8, size_t index)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+    const int32_t n = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    size_t units = 0;
+    while (i < n && units < index) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        units += (c >= 0x10000) ? 2 : 1;
+    }
+    return static_cast<size_t>(i);
+}
+
+size_t utf16IndexOfUtf8Offset(std::string_view utf8, size_t offset)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+    const int32_t n = static_cast<int32_t>(std::min(offset, utf8.size()));
+    int32_t i = 0;
+    size_t units = 0;
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, static_cast<int32_t>(utf8.size()), c);
+        units += (c >= 0x10000) ? 2 : 1;
+    }
+    return units;
+}
+
+std::string trimmingWhitespaceAndNewlines(std::string_view utf8)
+{
+    return trimming(utf8, isWhitespaceOrNewline);
+}
+
+std::string trimmingNewlines(std::string_view utf8)
+{
+    return trimming(utf8, isNewline);
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/foundation/Utf16.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// "a😀中b": 'a' 1 unit, the emoji 2 (a surrogate pair), '中' 1, 'b' 1.
+const std::string kMixed = "a\xF0\x9F\x98\x80\xE4\xB8\xAD" "b";
+
+TEST(Utf16Test, LengthsCountUtf16Units)
+{
+    const std::pair<std::string, size_t> cases[] = {
+        { "", 0 }, { "abc", 3 }, { "中文", 2 }, { kMixed, 5 }, { "👨‍👩‍👧", 8 }, { "é", 1 }, { "e\xCC\x81", 2 },
+    };
+    for (auto& [text, units] : cases) {
+        EXPECT_EQ(utf16Length(text), units) << text;
+        EXPECT_EQ(toUtf8(toUtf16(text)), text);
+    }
+}
+
+TEST(Utf16Test, SubstringAndReplaceByUtf16Range)
+{
+    struct Case {
+        Range range;
+        const char* sub;
+        const char* replacedByX;
+    };
+    const Case cases[] = {
+        { { 0, 1 }, "a", "X\xF0\x9F\x98\x80中b" },
+        { { 1, 2 }, "\xF0\x9F\x98\x80", "aX中b" },
+        { { 3, 1 }, "中", "a\xF0\x9F\x98\x80Xb" },
+        { { 1, 3 }, "\xF0\x9F\x98\x80中", "aXb" },
+        { { 5, 0 }, "", "a\xF0\x9F\x98\x80中bX" },
+        { { 3, 100 }, "中b", "a\xF0\x9F\x98\x80X" },  // past the end: cut to the text
+        { { 100, 2 }, "", "a\xF0\x9F\x98\x80中bX" },
+        { { 2, 1 }, "\xEF\xBF\xBD", "a\xEF\xBF\xBDX中b" }, // half a pair becomes U+FFFD
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.range.location) + "," + std::to_string(c.range.length));
+        EXPECT_EQ(utf16Substring(kMixed, c.range), c.sub);
+        EXPECT_EQ(utf16Replace(kMixed, c.range, "X"), c.replacedByX);
+    }
+    EXPECT_EQ(utf16SubstringFrom(kMixed, 3), "中b");
+    EXPECT_EQ(utf16SubstringTo(kMixed, 3), "a\xF0\x9F\x98\x80");
+}
+
+TEST(Utf16Test, OffsetsBetweenUtf8AndUtf16)
+{
+    // UTF-16 index -> UTF-8 byte offset at every boundary, and back.
+    const std::pair<size_t, size_t> boundaries[] = { { 0, 0 }, { 1, 1 }, { 3, 5 }, { 4, 8 }, { 5, 9 } };
+    for (auto [index, offset] : boundaries) {
+        EXPECT_EQ(utf8OffsetOfUtf16Index(kMixed, index), offset) << index;
+        EXPECT_EQ(utf16IndexOfUtf8Offset(kMixed, offset), index) << offset;
+    }
+    EXPECT_EQ(utf8OffsetOfUtf16Index(kMixed, 99), kMixed.size());
+}
+
+TEST(Utf16Test, Trimming)
+{
+    struct Case {
+        const char* text;
+        const char* trimmedAll;
+        const char* trimmedNewlines;
+    };
+    const Case cases[] = {
+        { "  中 文\t\n", "中 文", "  中 文\t" },
+        { "\n\r\nabc\n\n ", "abc", "abc\n\n " },           // a space at the end stops the newline trim
+        { "\xE3\x80\x80全角\xC2\xA0", "全角", "\xE3\x80\x80全角\xC2\xA0" }, // U+3000, U+00A0
+        { "\xE2\x80\xA8x\xC2\x85", "x", "x" },             // U+2028, U+0085
+        { "\n\t\n", "", "\t" },
+        { "😀", "😀", "😀" },
+        { "", "", "" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trimmingWhitespaceAndNewlines(c.text), c.trimmedAll) << c.text;
+        EXPECT_EQ(trimmingNewlines(c.text), c.trimmedNewlines) << c.text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// One HTTP request as the client sends it: method, absolute URL, headers in
+// order, and a body (bytes, or a multipart form whose content type with its
+// boundary is set when it is sent).
+#include "platform/net/MultipartFormData.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::net {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::optional<MultipartFormData> multipart;
+    // Seconds the whole exchange may take; 0: no limit. For a request whose
+    // reply streams into a file it is the longest silence instead.
+    double timeoutInterval = 60;
+
+    // A plain GET of `url` with no headers.
+    static HttpRequest get(std::string url);
+
+    // Header names compare without regard to case; setting replaces.
+    std::optional<std::string> header(const std::string& name) const;
+    void setHeader(const std::string& name, std::string value);
+    void removeHeader(const std::string& name);
+};
+
+} // namespace platform::net

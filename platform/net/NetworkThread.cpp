@@ -1,0 +1,385 @@
+#include "platform/net/NetworkThread.h"
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpOperation.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace platform::net {
+
+namespace {
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+struct FileDeleter {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// The platform's URL errors for what libcurl reports, with the texts a phone
+// set to Chinese shows for them.
+Error errorForCurlCode(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return Error(Error::kURLErrorDomain, Error::kTimedOut, "请求超时。");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return Error(Error::kURLErrorDomain, -1003, "未能找到使用指定主机名的服务器。");
+    case CURLE_COULDNT_CONNECT:
+        return Error(Error::kURLErrorDomain, Error::kCannotConnect, "未能连接到服务器。");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return Error(Error::kURLErrorDomain, -1202, "此服务器的证书无效。");
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return Error(Error::kURLErrorDomain, -1005, "网络连接已中断。");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return Error(Error::kURLErrorDomain, -1007, "重定向过多。");
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Error(Error::kURLErrorDomain, -1000, "URL错误。");
+    case CURLE_WRITE_ERROR:
+        return Error(Error::kURLErrorDomain, -3003, "无法写入文件。");
+    default:
+        return Error(Error::kURLErrorDomain, -1, std::string("未知错误。(") + curl_easy_strerror(code) + ")");
+    }
+}
+
+std::string trim(std::string s)
+{
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    return s.substr(i);
+}
+} // namespace
+
+struct NetworkThread::Transfer {
+    std::shared_ptr<HttpOperation> operation;
+    CURL* easy = nullptr; // borrowed from the thread's idle handles
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    std::unique_ptr<curl_mime, MimeDeleter> mime;
+    std::unique_ptr<FILE, FileDeleter> file;
+    HttpOperation::Reply reply;
+    bool toFile = false;
+    bool fileFailed = false;
+    int64_t fileBase = 0; // bytes already in the file before this reply
+    int64_t received = 0;
+
+    long status() const
+    {
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        return code;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        size_t len = size * count;
+        std::string line(data, len);
+        if (line.rfind("HTTP/", 0) == 0) {
+            // A new status line (redirect, 100 Continue): the headers start over.
+            t->reply.headers.clear();
+            auto sp = line.find(' ');
+            auto sp2 = sp == std::string::npos ? std::string::npos : line.find(' ', sp + 1);
+            t->reply.reason = sp2 == std::string::npos ? std::string() : trim(line.substr(sp2 + 1));
+            return len;
+        }
+        auto colon = line.find(':');
+        if (colon != std::string::npos)
+            t->reply.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        return len;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        size_t len = size * count;
+        long code = t->status();
+        bool success = code >= 200 && code < 300;
+        if (t->toFile && success) {
+            if (!t->file) {
+                int64_t offset = t->operation->resumeOffset();
+                bool append = code == 206 && offset > 0;
+                FILE* f = std::fopen(t->operation->outputFile().c_str(), append ? "ab" : "wb");
+                if (!f) {
+                    t->fileFailed = true;
+                    return 0; // ends the transfer with a write error
+                }
+                t->file.reset(f);
+                t->fileBase = append ? offset : 0;
+            }
+            if (std::fwrite(data, 1, len, t->file.get()) != len) {
+                t->fileFailed = true;
+                return 0;
+            }
+        } else {
+            t->reply.body.append(data, len);
+        }
+        t->received += static_cast<int64_t>(len);
+        if (success) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            int64_t expected = length >= 0 ? t->fileBase + static_cast<int64_t>(length) : -1;
+            t->operation->postProgress(len, t->fileBase + t->received, expected);
+        }
+        return len;
+    }
+};
+
+NetworkThread& NetworkThread::shared()
+{
+    // The main run loop is made first so that it outlives this thread, which
+    // posts to it until it is joined.
+    RunLoop::main();
+    static NetworkThread thread;
+    return thread;
+}
+
+NetworkThread::NetworkThread()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    m_multi = curl_multi_init();
+    m_thread = std::thread([this] { run(); });
+}
+
+NetworkThread::~NetworkThread()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    if (m_thread.joinable())
+        m_thread.join();
+    for (auto& t : m_transfers) {
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), t->easy);
+        curl_easy_cleanup(t->easy);
+    }
+    m_transfers.clear();
+    for (void* easy : m_idleHandles)
+        curl_easy_cleanup(static_cast<CURL*>(easy));
+    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+void NetworkThread::add(const std::shared_ptr<HttpOperation>& operation)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(Command { false, operation });
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+void NetworkThread::cancel(const std::shared_ptr<HttpOperation>& operation)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(Command { true, operation });
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+void NetworkThread::run()
+{
+    auto* multi = static_cast<CURLM*>(m_multi);
+    for (;;) {
+        std::vector<Command> commands;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_quit)
+                return;
+            commands.swap(m_commands);
+        }
+        for (auto& c : commands) {
+            if (c.cancel)
+                stop(c.operation);
+            else
+                start(c.operation);
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE)
+                continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            CURLcode code = msg->data.result;
+            curl_multi_remove_handle(multi, msg->easy_handle);
+            finish(t, code);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
+{
+    auto t = std::make_unique<Transfer>();
+    t->operation = operation;
+    if (operation->isCancelled()) {
+        // Cancelled between leaving the queue and reaching this thread.
+        operation->completeTransfer({}, Error::cancelled());
+        return;
+    }
+    const HttpRequest& request = operation->request();
+    CURL* easy = static_cast<CURL*>(takeHandle());
+    t->easy = easy;
+    t->toFile = !operation->outputFile().empty();
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+
+    long timeoutMs = request.timeoutInterval > 0 ? static_cast<long>(std::ceil(request.timeoutInterval * 1000.0)) : 0;
+    if (t->toFile) {
+        // A download may take long; only a silent connection times out.
+        if (timeoutMs > 0) {
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeoutMs + 999) / 1000));
+        }
+    } else if (timeoutMs > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    }
+
+    curl_slist* headers = nullptr;
+    for (auto& [name, value] : request.headers) {
+        if (request.multipart && ::strcasecmp(name.c_str(), "Content-Type") == 0)
+            continue; // the multipart body names its own boundary
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        headers = curl_slist_append(headers, line.c_str());
+    }
+    headers = curl_slist_append(headers, "Expect:");
+    if (t->toFile && operation->resumeOffset() > 0 && !request.header("Range")) {
+        std::string range = "Range: bytes=" + std::to_string(operation->resumeOffset()) + "-";
+        headers = curl_slist_append(headers, range.c_str());
+    }
+    t->headers.reset(headers);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    const std::string& method = request.method;
+    if (request.multipart) {
+        curl_mime* mime = curl_mime_init(easy);
+        for (auto& part : request.multipart->parts()) {
+            curl_mimepart* p = curl_mime_addpart(mime);
+            curl_mime_name(p, part.name.c_str());
+            if (!part.file.empty())
+                curl_mime_filedata(p, part.file.c_str());
+            else
+                curl_mime_data(p, part.data.data(), part.data.size());
+            if (part.isFile()) {
+                curl_mime_filename(p, part.fileName.c_str());
+                curl_mime_type(p, part.mimeType.c_str());
+            }
+        }
+        t->mime.reset(mime);
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (method == "POST" || !request.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        }
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
+        returnHandle(easy);
+        operation->completeTransfer({}, Error(Error::kURLErrorDomain, -1, "未知错误。"));
+        return;
+    }
+    m_transfers.push_back(std::move(t));
+    ++m_active;
+}
+
+void* NetworkThread::takeHandle()
+{
+    if (m_idleHandles.empty())
+        return curl_easy_init();
+    auto* easy = static_cast<CURL*>(m_idleHandles.back());
+    m_idleHandles.pop_back();
+    return easy;
+}
+
+void NetworkThread::returnHandle(void* handle)
+{
+    auto* easy = static_cast<CURL*>(handle);
+    // Every option goes back to its default; the connection stays in the
+    // multi handle's cache whatever handle uses it next.
+    curl_easy_reset(easy);
+    if (m_idleHandles.size() < 16)
+        m_idleHandles.push_back(easy);
+    else
+        curl_easy_cleanup(easy);
+}
+
+void NetworkThread::stop(const std::shared_ptr<HttpOperation>& operation)
+{
+    auto it = std::find_if(m_transfers.begin(), m_transfers.end(), [&](auto& t) { return t->operation == operation; });
+    if (it == m_transfers.end())
+        return; // already ended, or its start sees the cancellation
+    curl_multi_remove_handle(static_cast<CURLM*>(m_multi), (*it)->easy);
+    finish(it->get(), -1);
+}
+
+void NetworkThread::finish(Transfer* transfer, int curlCode)
+{
+    auto it = std::find_if(m_transfers.begin(), m_transfers.end(), [&](auto& t) { return t.get() == transfer; });
+    if (it == m_transfers.end())
+        return;
+    std::unique_ptr<Transfer> t = std::move(*it);
+    m_transfers.erase(it);
+    --m_active;
+
+    std::optional<Error> error;
+    if (t->file) {
+        if (std::fclose(t->file.release()) != 0)
+            t->fileFailed = true;
+    }
+    t->reply.status = t->status();
+    if (curlCode < 0)
+        error = Error::cancelled();
+    else if (t->fileFailed)
+        error = errorForCurlCode(CURLE_WRITE_ERROR);
+    else if (curlCode != CURLE_OK)
+        error = errorForCurlCode(static_cast<CURLcode>(curlCode));
+    auto operation = t->operation;
+    auto reply = std::move(t->reply);
+    returnHandle(t->easy);
+    t.reset();
+    operation->completeTransfer(std::move(reply), std::move(error));
+}
+
+} // namespace platform::net

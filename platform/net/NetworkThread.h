@@ -1,0 +1,55 @@
+#pragma once
+// The network thread: one libcurl multi handle driven by one thread for
+// every HTTP client of the process. Queues hand it operations to run and to
+// stop; it reports each transfer's end to its operation, which posts the
+// callback to the main run loop. Connections to a host are kept and reused.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform::net {
+
+class HttpOperation;
+
+class NetworkThread {
+public:
+    static NetworkThread& shared();
+    ~NetworkThread();
+    NetworkThread(const NetworkThread&) = delete;
+    NetworkThread& operator=(const NetworkThread&) = delete;
+
+    // Any thread.
+    void add(const std::shared_ptr<HttpOperation>& operation);
+    void cancel(const std::shared_ptr<HttpOperation>& operation);
+    // Transfers on the wire now.
+    size_t activeTransfers() const { return m_active.load(); }
+
+private:
+    NetworkThread();
+    struct Transfer;
+    struct Command {
+        bool cancel;
+        std::shared_ptr<HttpOperation> operation;
+    };
+    void run();
+    void start(const std::shared_ptr<HttpOperation>& operation);
+    void stop(const std::shared_ptr<HttpOperation>& operation);
+    void finish(Transfer* transfer, int curlCode);
+    void* takeHandle();
+    void returnHandle(void* easy);
+
+    void* m_multi = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<Command> m_commands;
+    bool m_quit = false;
+    std::atomic<size_t> m_active { 0 };
+    std::vector<std::unique_ptr<Transfer>> m_transfers; // network thread only
+    std::vector<void*> m_idleHandles;                   // easy handles kept for reuse
+};
+
+} // namespace platform::net

@@ -1,0 +1,49 @@
+#pragma once
+// How JSON values of the service become attribute values on import, and how
+// attribute values become JSON on export; the conversions of the platform's
+// object-store mapper:
+//
+//   to an integer or bool   from a number (a double is cut toward zero), a
+//                           bool, or a text holding a number ("280", "12.5",
+//                           " 7 "); a bool also from "true"/"yes"/"false"/"no"
+//   to a double             from a number, a bool or a numeric text
+//   to a text               from a text, or a number written in decimal
+//                           (12, 2.5; true is "1")
+//   to a date               from a date text (below) or a number of seconds
+//                           since 1970, read as milliseconds when it is
+//                           1e11 or more (no service date is past year 5000)
+//   to data                 from a Base64 text
+//
+// JSON null, and any value that does not convert (a text that is not a
+// number, an object where a text belongs), gives nullopt: the attribute keeps
+// what it has. Integers are cut to the attribute's width as the platform's
+// scalar accessors cut them.
+//
+// Date texts, in this order: "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" in the
+// device's time zone (the form export writes, so an exported object imports
+// back to the same moment), "yyyy-MM-dd HH:mm:ss Z" with an offset such as
+// +0800, and "yyyy-MM-dd'T'HH:mm:ss'Z'" / "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in UTC.
+#include "platform/foundation/Json.h"
+#include "platform/store/Value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::store {
+
+std::optional<Value> importedValue(AttributeType type, const Json& json);
+
+// Export: numbers as numbers, bools as true/false, texts as texts, a date as
+// "yyyy-MM-dd HH:mm:ss" in the device's time zone, data as Base64; an absent
+// value as the empty text.
+Json exportedValue(AttributeType type, const Value& value);
+
+// A value as the attribute keeps it: integers cut to width, bools 0/1, an
+// integer for a double or date widened. nullopt when the kind does not fit.
+std::optional<Value> normalizedValue(AttributeType type, Value value);
+
+std::optional<double> parseDateText(std::string_view text);
+std::string formatDateText(double secondsSince1970);
+
+} // namespace platform::store

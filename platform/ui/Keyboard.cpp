@@ -1,0 +1,77 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+namespace {
+platform::Json frameJson(const Rect& r) { return { { "x", r.x() }, { "y", r.y() }, { "width", r.width() }, { "height", r.height() } }; }
+} // namespace
+
+Keyboard& Keyboard::shared()
+{
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+Rect Keyboard::shownFrame()
+{
+    const auto& d = platform::DeviceProfile::current();
+    return { 0, d.screenHeight - kHeight, d.screenWidth, kHeight };
+}
+
+Rect Keyboard::hiddenFrame()
+{
+    const auto& d = platform::DeviceProfile::current();
+    return { 0, d.screenHeight, d.screenWidth, kHeight };
+}
+
+Rect Keyboard::frameFromUserInfo(const platform::Json& userInfo, const std::string& key)
+{
+    auto it = userInfo.find(key);
+    if (it == userInfo.end() || !it->is_object())
+        return {};
+    auto num = [&](const char* k) { return it->contains(k) && (*it)[k].is_number() ? (*it)[k].get<double>() : 0.0; };
+    return { num("x"), num("y"), num("width"), num("height") };
+}
+
+void Keyboard::post(bool show)
+{
+    Rect begin = show ? (m_visible ? shownFrame() : hiddenFrame()) : shownFrame();
+    Rect end = show ? shownFrame() : hiddenFrame();
+    platform::Json info = { { kFrameBeginUserInfoKey, frameJson(begin) }, { kFrameEndUserInfoKey, frameJson(end) },
+        { kAnimationDurationUserInfoKey, kAnimationDuration }, { kAnimationCurveUserInfoKey, kAnimationCurve } };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    m_visible = show;
+    center.post(kWillChangeFrameNotification, nullptr, info);
+    center.post(show ? kWillShowNotification : kWillHideNotification, nullptr, info);
+    center.post(show ? kDidShowNotification : kDidHideNotification, nullptr, info);
+    center.post(kDidChangeFrameNotification, nullptr, info);
+    View::bumpDisplayGeneration();
+}
+
+void Keyboard::inputDidBegin()
+{
+    ++m_generation; // a pending hide is void
+    post(true);
+}
+
+void Keyboard::inputDidEnd()
+{
+    uint64_t generation = ++m_generation;
+    platform::RunLoop::main().post([this, generation] {
+        if (generation == m_generation && m_visible)
+            post(false);
+    });
+}
+
+void Keyboard::reset()
+{
+    ++m_generation;
+    m_visible = false;
+}
+
+} // namespace ui

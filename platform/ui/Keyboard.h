@@ -1,0 +1,60 @@
+#pragma once
+// ui::Keyboard: the on-screen keyboard that text inputs open, as far as the
+// app sees it: a fixed frame at the bottom of the screen and the platform's
+// notifications when it shows, hides or changes its frame. There is no
+// keyboard to draw; the desktop shell types into the first responder.
+//
+// Notifications go through platform::NotificationCenter::defaultCenter()
+// with the platform's names, and carry in userInfo the begin and end frames
+// ({"x", "y", "width", "height"}), the animation duration (0.25 s) and the
+// curve (7). Showing posts will-change-frame, will-show, did-show and
+// did-change-frame; hiding the same with hide. A text input that takes over
+// from another one shows again (the platform re-posts will-show); the hide
+// is posted on the next turn of the main loop, so moving focus between
+// inputs does not close the keyboard.
+#include "platform/foundation/Json.h"
+#include "platform/ui/Geometry.h"
+
+#include <string>
+
+namespace ui {
+
+class Keyboard {
+public:
+    static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
+    static constexpr const char* kDidShowNotification = "UIKeyboardDidShowNotification";
+    static constexpr const char* kWillHideNotification = "UIKeyboardWillHideNotification";
+    static constexpr const char* kDidHideNotification = "UIKeyboardDidHideNotification";
+    static constexpr const char* kWillChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
+    static constexpr const char* kDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+    static constexpr const char* kFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+    static constexpr const char* kFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+    static constexpr const char* kAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+    static constexpr const char* kAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
+    static constexpr double kHeight = 216;
+    static constexpr double kAnimationDuration = 0.25;
+    static constexpr int kAnimationCurve = 7;
+
+    static Keyboard& shared();
+
+    bool isVisible() const { return m_visible; }
+    // The frame of the shown keyboard in screen coordinates.
+    static Rect shownFrame();
+    static Rect hiddenFrame();
+    // Reads a frame written by the notifications.
+    static Rect frameFromUserInfo(const platform::Json& userInfo, const std::string& key);
+
+    // Called by text inputs.
+    void inputDidBegin();
+    void inputDidEnd();
+    // Back to hidden without notifications (tests).
+    void reset();
+
+private:
+    Keyboard() = default;
+    void post(bool show);
+    bool m_visible = false;
+    uint64_t m_generation = 0;
+};
+
+} // namespace ui

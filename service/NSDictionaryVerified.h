@@ -1,0 +1,18 @@
+#pragma once
+// Reading the dictionaries of service replies: a key that is absent and a key
+// whose value is the JSON null both mean "no value", so callers test one
+// thing instead of two.
+//
+// Mapping: `-[NSDictionary verifiedObjectForKey:]` ->
+// verifiedObjectForKey(dictionary, key).
+#include "platform/foundation/Json.h"
+
+#include <string_view>
+
+namespace NSDictionaryVerified {
+
+// The value under `key`; nullptr when `dictionary` is not an object, the key
+// is absent or its value is null. The pointer lives as long as `dictionary`.
+const platform::Json* verifiedObjectForKey(const platform::Json& dictionary, std::string_view key);
+
+} // namespace NSDictionaryVerified

@@ -1,0 +1,52 @@
+#include "service/ZAVOHttpBasicRequest.h"
+
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Logger.h"
+#include "service/ZAVOError.h"
+#include "service/ZAVOSharedInstance.h"
+
+using platform::Json;
+
+ZAVOHttpBasicRequest& ZAVOHttpBasicRequest::sharedInstance()
+{
+    return ZAVOSharedInstance<ZAVOHttpBasicRequest>::get(
+        [] { return std::make_unique<ZAVOHttpBasicRequest>(platform::Configuration::shared().serviceBase()); });
+}
+
+void ZAVOHttpBasicRequest::resetSharedInstance()
+{
+    ZAVOSharedInstance<ZAVOHttpBasicRequest>::reset();
+}
+
+ZAVOHttpBasicRequest::ZAVOHttpBasicRequest(const std::string& baseURL)
+    : ZAVOBaseHttpRequest(baseURL)
+{
+}
+
+void ZAVOHttpBasicRequest::jsonSendTopicPostPath(const std::string& path, const Json& parameters,
+    TopicSuccess success, Failure failure)
+{
+    sendJson("POST", path, parameters,
+        [success = std::move(success), failure = std::move(failure)](const OperationPtr& op, const Json& reply,
+            const platform::Error* transportError) {
+            if (transportError) {
+                platform::log::error("operation:{}\n error:{}", op->description(), transportError->description());
+                if (failure)
+                    failure(op, *transportError, Json());
+                return;
+            }
+            platform::log::info("response:{}\n ", op->description());
+            if (int64_t code = replyCode(reply); code != 0) {
+                if (failure)
+                    failure(op, ZAVOError::errorWithCode(static_cast<long>(code)), reply);
+                return;
+            }
+            if (!success)
+                return;
+            std::optional<std::string> message;
+            if (auto it = reply.find("errorMSg"); it != reply.end() && it->is_string())
+                message = it->get<std::string>();
+            auto result = reply.find("result");
+            success(op, result == reply.end() ? Json() : *result, message);
+        });
+}

@@ -1,0 +1,28 @@
+#include "service/ZAVOHttpMarketRequest.h"
+
+#include "platform/foundation/Configuration.h"
+#include "service/SysConfig.h"
+#include "service/ZAVOSharedInstance.h"
+
+ZAVOHttpMarketRequest& ZAVOHttpMarketRequest::sharedInstance()
+{
+    return ZAVOSharedInstance<ZAVOHttpMarketRequest>::get(
+        [] { return std::make_unique<ZAVOHttpMarketRequest>(marketBaseURL()); });
+}
+
+void ZAVOHttpMarketRequest::resetSharedInstance()
+{
+    ZAVOSharedInstance<ZAVOHttpMarketRequest>::reset();
+}
+
+ZAVOHttpMarketRequest::ZAVOHttpMarketRequest(const std::string& baseURL)
+    : ZAVOBaseHttpRequest(baseURL)
+{
+}
+
+std::string ZAVOHttpMarketRequest::marketBaseURL()
+{
+    if (SysConfig::Ptr config = SysConfig::sysConfig(); config && !config->zavoTaeMallUrl().empty())
+        return config->zavoTaeMallUrl();
+    return platform::Configuration::shared().marketBase();
+}

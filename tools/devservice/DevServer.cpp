@@ -1,0 +1,479 @@
+#include "tools/devservice/DevServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace devservice {
+
+namespace {
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool readWholeFile(const fs::path& file, std::string& out)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+} // namespace
+
+// ---- Reply ----
+
+Reply Reply::envelope(const std::string& resultJson, int code)
+{
+    std::string body = "{\"code\":" + std::to_string(code);
+    if (!resultJson.empty() && resultJson != "null")
+        body += ",\"result\":" + resultJson;
+    body += "}";
+    return Reply { 200, "application/json", body };
+}
+
+Reply Reply::json(const std::string& jsonText, int status)
+{
+    return Reply { status, "application/json", jsonText };
+}
+
+// ---- RecordedRequest ----
+
+std::string RecordedRequest::header(const std::string& name) const
+{
+    auto key = lower(name);
+    for (auto& [k, v] : headers)
+        if (lower(k) == key)
+            return v;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const std::string& name) const
+{
+    auto key = lower(name);
+    return std::any_of(headers.begin(), headers.end(), [&](auto& h) { return lower(h.first) == key; });
+}
+
+std::string RecordedRequest::param(const std::string& name) const
+{
+    if (auto it = query.find(name); it != query.end())
+        return it->second;
+    if (auto it = form.find(name); it != form.end())
+        return it->second;
+    for (auto& p : parts)
+        if (p.name == name && p.filename.empty())
+            return p.content;
+    return {};
+}
+
+bool RecordedRequest::hasParam(const std::string& name) const
+{
+    if (query.count(name) || form.count(name))
+        return true;
+    return std::any_of(parts.begin(), parts.end(), [&](auto& p) { return p.name == name && p.filename.empty(); });
+}
+
+const Part* RecordedRequest::part(const std::string& name) const
+{
+    for (auto& p : parts)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+// ---- DevServer ----
+
+struct DevServer::Record {
+    RecordedRequest request;
+};
+
+DevServer::DevServer(int port, std::string host, int keepAliveSeconds)
+    : m_server(std::make_unique<httplib::Server>())
+    , m_host(std::move(host))
+{
+    // Enough workers that held and delayed requests never starve the others.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    m_server->set_keep_alive_max_count(100000);
+    m_server->set_tcp_nodelay(true); // headers and body leave at once, not after a delayed ack
+    m_server->set_keep_alive_timeout(keepAliveSeconds);
+    m_server->set_payload_max_length(64 * 1024 * 1024);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_server->Put(".*", handler);
+    m_server->Patch(".*", handler);
+    m_server->Delete(".*", handler);
+    m_server->Options(".*", handler);
+
+    if (port == 0)
+        m_port = m_server->bind_to_any_port(m_host);
+    else
+        m_port = m_server->bind_to_port(m_host, port) ? port : -1;
+    if (m_port > 0) {
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // A stop before the server runs would be lost and leave it listening.
+        for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+        m_port = 0;
+    }
+}
+
+DevServer::~DevServer()
+{
+    stop();
+}
+
+bool DevServer::isRunning() const
+{
+    return m_port > 0 && m_thread.joinable();
+}
+
+void DevServer::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_cv.notify_all();
+    if (m_thread.joinable()) {
+        m_server->stop();
+        m_thread.join();
+    }
+}
+
+std::string DevServer::baseUrl() const
+{
+    return "http://" + m_host + ":" + std::to_string(m_port) + "/";
+}
+
+std::string DevServer::url(const std::string& path) const
+{
+    std::string p = path;
+    while (!p.empty() && p.front() == '/')
+        p.erase(p.begin());
+    return baseUrl() + p;
+}
+
+void DevServer::route(const std::string& method, const std::string& path, Reply reply)
+{
+    route(method, path, std::vector<Reply> { std::move(reply) });
+}
+
+void DevServer::route(const std::string& method, const std::string& path, std::vector<Reply> sequence)
+{
+    std::lock_guard lock(m_mutex);
+    auto& r = m_routes[{ method, path }];
+    bool held = r.held;
+    r = Route {};
+    r.sequence = std::move(sequence);
+    r.held = held;
+}
+
+void DevServer::route(const std::string& method, const std::string& path, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    auto& r = m_routes[{ method, path }];
+    bool held = r.held;
+    r = Route {};
+    r.handler = std::move(handler);
+    r.held = held;
+}
+
+void DevServer::removeRoute(const std::string& method, const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_routes.erase({ method, path });
+}
+
+void DevServer::hold(const std::string& method, const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_routes[{ method, path }].held = true;
+    m_gateOpen = false;
+}
+
+void DevServer::release(size_t count)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_released += count;
+    }
+    m_cv.notify_all();
+}
+
+void DevServer::releaseAll()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [key, r] : m_routes)
+            r.held = false;
+        m_gateOpen = true;
+    }
+    m_cv.notify_all();
+}
+
+size_t DevServer::heldCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
+void DevServer::serveFiles(fs::path root)
+{
+    std::lock_guard lock(m_mutex);
+    m_fileRoot = std::move(root);
+    m_files.clear();
+    indexFiles();
+}
+
+void DevServer::indexFiles()
+{
+    // Called with m_mutex held. Symbolic links are skipped so that the set of
+    // files served is exactly what lies inside the root.
+    m_files.clear();
+    std::error_code ec;
+    if (m_fileRoot.empty() || !fs::is_directory(m_fileRoot, ec))
+        return;
+    for (auto it = fs::recursive_directory_iterator(m_fileRoot, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec))
+            continue;
+        auto rel = fs::relative(it->path(), m_fileRoot, ec);
+        if (ec)
+            continue;
+        m_files.emplace("/" + rel.generic_string(), it->path());
+    }
+}
+
+std::optional<Reply> DevServer::fileReply(const std::string& path)
+{
+    fs::path file;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fileRoot.empty())
+            return std::nullopt;
+        auto it = m_files.find(path);
+        if (it == m_files.end()) {
+            // Files added while the program runs are picked up on a miss.
+            indexFiles();
+            it = m_files.find(path);
+            if (it == m_files.end())
+                return std::nullopt;
+        }
+        file = it->second;
+    }
+    Reply reply;
+    if (!readWholeFile(file, reply.body))
+        return std::nullopt;
+    reply.contentType = contentTypeForFile(file);
+    return reply;
+}
+
+std::string DevServer::contentTypeForFile(const fs::path& file)
+{
+    static const std::map<std::string, std::string> types {
+        { ".json", "application/json; charset=utf-8" },
+        { ".png", "image/png" },
+        { ".jpg", "image/jpeg" },
+        { ".jpeg", "image/jpeg" },
+        { ".gif", "image/gif" },
+        { ".webp", "image/webp" },
+        { ".mp3", "audio/mpeg" },
+        { ".mp4", "video/mp4" },
+        { ".html", "text/html; charset=utf-8" },
+        { ".txt", "text/plain; charset=utf-8" },
+    };
+    auto it = types.find(lower(file.extension().string()));
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+Reply DevServer::notFoundReply()
+{
+    // A path the service does not know: HTTP 404 with an envelope whose code
+    // is the service's own fault code, so a client reading either sees a failure.
+    return Reply { 404, "application/json", R"({"code":-400,"result":null})" };
+}
+
+std::optional<Reply> DevServer::replyFor(const RecordedRequest& rec, bool& held)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_routes.find({ rec.method, rec.path });
+        if (it == m_routes.end())
+            it = m_routes.find({ "*", rec.path });
+        if (it == m_routes.end())
+            return std::nullopt;
+        Route& r = it->second;
+        held = r.held;
+        if (!r.handler) {
+            if (r.sequence.empty())
+                return std::nullopt;
+            size_t i = std::min(r.next, r.sequence.size() - 1);
+            ++r.next;
+            return r.sequence[i];
+        }
+        handler = r.handler;
+    }
+    // Outside the lock: a handler may call back into the server.
+    return handler(rec);
+}
+
+void DevServer::waitInterruptibly(double seconds)
+{
+    if (seconds <= 0)
+        return;
+    std::unique_lock lock(m_mutex);
+    m_cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_stopping; });
+}
+
+bool DevServer::waitForRelease()
+{
+    std::unique_lock lock(m_mutex);
+    ++m_held;
+    m_cv.notify_all();
+    m_cv.wait(lock, [&] { return m_stopping || m_gateOpen || m_released > 0; });
+    --m_held;
+    if (m_gateOpen)
+        return true;
+    if (m_released > 0) {
+        --m_released;
+        return true;
+    }
+    return false;
+}
+
+void DevServer::handle(const httplib::Request& req, httplib::Response& res)
+{
+    auto record = std::make_shared<Record>();
+    RecordedRequest& rec = record->request;
+    rec.method = req.method;
+    rec.path = req.path;
+    rec.target = req.target;
+    rec.body = req.body;
+    for (auto& [k, v] : req.headers)
+        rec.headers.emplace_back(k, v);
+    if (auto q = req.target.find('?'); q != std::string::npos) {
+        httplib::Params params;
+        httplib::detail::parse_query_text(req.target.substr(q + 1), params);
+        rec.query.insert(params.begin(), params.end());
+    }
+    if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
+        httplib::Params params;
+        httplib::detail::parse_query_text(req.body, params);
+        rec.form.insert(params.begin(), params.end());
+    }
+    for (auto& [name, f] : req.files)
+        rec.parts.push_back(Part { f.name, f.filename, f.content_type, f.content });
+
+    {
+        std::lock_guard lock(m_mutex);
+        rec.arrivalOrder = ++m_events;
+        if (m_recording)
+            m_records.push_back(record);
+    }
+    m_cv.notify_all();
+
+    bool held = false;
+    std::optional<Reply> reply;
+    try {
+        reply = replyFor(rec, held);
+    } catch (const std::exception& e) {
+        reply = Reply { 500, "text/plain", e.what() };
+    }
+    if (!reply)
+        reply = fileReply(rec.path);
+    if (!reply)
+        reply = notFoundReply();
+    if (held)
+        waitForRelease();
+    waitInterruptibly(reply->delay);
+
+    // A plain 200 to a range request is left to the library, which answers
+    // 206 with the asked part of the body.
+    if (!(reply->status == 200 && !req.ranges.empty()))
+        res.status = reply->status;
+    for (auto& [k, v] : reply->headers)
+        res.set_header(k, v);
+    res.set_content(reply->body, reply->contentType);
+    {
+        std::lock_guard lock(m_mutex);
+        record->request.answerOrder = ++m_events;
+    }
+    m_cv.notify_all();
+}
+
+std::vector<RecordedRequest> DevServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<RecordedRequest> out;
+    out.reserve(m_records.size());
+    for (auto& r : m_records)
+        out.push_back(r->request);
+    return out;
+}
+
+std::vector<RecordedRequest> DevServer::requests(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<RecordedRequest> out;
+    for (auto& r : m_records)
+        if (r->request.path == path)
+            out.push_back(r->request);
+    return out;
+}
+
+std::optional<RecordedRequest> DevServer::lastRequest(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
+        if (path.empty() || (*it)->request.path == path)
+            return (*it)->request;
+    return std::nullopt;
+}
+
+size_t DevServer::requestCount(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    if (path.empty())
+        return m_records.size();
+    return static_cast<size_t>(std::count_if(m_records.begin(), m_records.end(),
+        [&](auto& r) { return r->request.path == path; }));
+}
+
+void DevServer::setRecording(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_recording = on;
+}
+
+void DevServer::clearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_records.clear();
+}
+
+bool DevServer::waitForRequests(size_t count, double timeoutSeconds) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return m_records.size() >= count; });
+}
+
+bool DevServer::waitForHeld(size_t count, double timeoutSeconds) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return m_held >= count; });
+}
+
+} // namespace devservice

@@ -1,0 +1,148 @@
+// The stand-in is checked with the HTTP library's own client, so these tests
+// do not depend on the app's HTTP client they are used to test.
+#include "tools/devservice/DevServer.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using devservice::DevServer;
+using devservice::Reply;
+
+namespace {
+httplib::Client clientFor(const DevServer& server)
+{
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_connection_timeout(2);
+    c.set_read_timeout(5);
+    return c;
+}
+} // namespace
+
+TEST(DevServer, ServesSampleFilesForEveryMethodAndOnlyThose)
+{
+    DevServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.serveFiles(ZAVO_DEVSERVICE_DATA);
+    auto c = clientFor(server);
+
+    auto get = c.Get("/rest/admin/sys/config.json");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 200);
+    auto reply = nlohmann::json::parse(get->body);
+    EXPECT_EQ(reply["code"], 0);
+    EXPECT_TRUE(reply["result"].is_object());
+
+    auto post = c.Post("/rest/admin/sys/config.json", "a=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->body, get->body);
+
+    auto image = c.Get("/images/avatar.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
+
+    // Paths that would leave the data folder, or name no file, are not served.
+    for (std::string path : { "/rest/../../CMakeLists.txt", "/rest/%2e%2e/%2e%2e/CMakeLists.txt",
+             "/../DevServer.cpp", "/rest/admin/sys", "/rest/nothing/here.json", "/" }) {
+        SCOPED_TRACE(path);
+        auto res = c.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->status, 200);
+        EXPECT_EQ(res->body.find("zavo_devservice_lib"), std::string::npos);
+    }
+    auto missing = c.Get("/rest/nothing/here.json");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_NE(nlohmann::json::parse(missing->body)["code"], 0);
+}
+
+TEST(DevServer, PicksUpFilesAddedWhileRunningButNotLinksOutOfTheRoot)
+{
+    namespace fs = std::filesystem;
+    auto root = fs::temp_directory_path() / ("zavo-devservice-" + std::to_string(::getpid()));
+    fs::create_directories(root / "rest");
+    DevServer server;
+    server.serveFiles(root);
+    auto c = clientFor(server);
+    EXPECT_EQ(c.Get("/rest/late.json")->status, 404);
+    std::ofstream(root / "rest" / "late.json") << R"({"code":0,"result":7})";
+    auto late = c.Get("/rest/late.json");
+    EXPECT_EQ(late->status, 200);
+    EXPECT_EQ(late->body, R"({"code":0,"result":7})");
+
+    fs::create_symlink("/etc/hostname", root / "rest" / "link.json");
+    EXPECT_EQ(c.Get("/rest/link.json")->status, 404);
+    fs::remove_all(root);
+}
+
+TEST(DevServer, RoutesAnswerBySequenceAndRecordWhatWasSent)
+{
+    DevServer server;
+    server.route("GET", "/rest/retry.json",
+        std::vector<Reply> { Reply { 500, "text/plain", "down" }, Reply::envelope(R"({"ok":1})") });
+    server.route("POST", "/rest/form.json", Reply::envelope(""));
+    server.route("*", "/rest/any.json", [](const devservice::RecordedRequest& r) {
+        return Reply::envelope("\"" + r.method + "\"");
+    });
+    auto c = clientFor(server);
+
+    EXPECT_EQ(c.Get("/rest/retry.json")->status, 500);
+    EXPECT_EQ(c.Get("/rest/retry.json")->body, R"({"code":0,"result":{"ok":1}})");
+    EXPECT_EQ(c.Get("/rest/retry.json")->status, 200); // the last reply repeats
+    EXPECT_EQ(c.Put("/rest/any.json", "", "text/plain")->body, R"({"code":0,"result":"PUT"})");
+    // A route of another method is not this route.
+    EXPECT_EQ(c.Get("/rest/form.json")->status, 404);
+
+    httplib::Headers headers { { "X-Test", "yes" } };
+    c.Post("/rest/form.json?page=2&q=a%20b", headers, "name=%E4%B8%AD+x&empty=", "application/x-www-form-urlencoded");
+    auto rec = server.lastRequest("/rest/form.json");
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->method, "POST");
+    EXPECT_EQ(rec->header("x-test"), "yes");
+    EXPECT_EQ(rec->query.find("q")->second, "a b");
+    EXPECT_EQ(rec->param("page"), "2");
+    EXPECT_EQ(rec->form.find("name")->second, "中 x");
+    EXPECT_TRUE(rec->hasParam("empty"));
+    EXPECT_FALSE(rec->hasParam("missing"));
+
+    httplib::MultipartFormDataItems items {
+        { "uid", "42", "", "" },
+        { "newFile", std::string("\xff\xd8jpeg\0bytes", 12), "avatar.jpg", "image/jpeg" },
+    };
+    c.Post("/rest/form.json", items);
+    rec = server.lastRequest();
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->param("uid"), "42");
+    auto file = rec->part("newFile");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->filename, "avatar.jpg");
+    EXPECT_EQ(file->contentType, "image/jpeg");
+    EXPECT_EQ(file->content, std::string("\xff\xd8jpeg\0bytes", 12));
+    EXPECT_EQ(server.requestCount("/rest/retry.json"), 3u);
+}
+
+TEST(DevServer, HeldRequestsWaitForReleaseAndStopAnswersThem)
+{
+    DevServer server;
+    server.route("GET", "/slow", Reply::envelope("1"));
+    server.hold("GET", "/slow");
+    std::thread first([&] { EXPECT_EQ(clientFor(server).Get("/slow")->status, 200); });
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(server.lastRequest("/slow")->answerOrder, 0u);
+    server.release();
+    first.join();
+    auto rec = server.lastRequest("/slow");
+    EXPECT_GT(rec->answerOrder, rec->arrivalOrder);
+
+    // A request still held when the server stops does not keep it from stopping.
+    std::thread second([&] { clientFor(server).Get("/slow"); });
+    ASSERT_TRUE(server.waitForHeld(1));
+    server.stop();
+    second.join();
+    EXPECT_FALSE(server.isRunning());
+}

@@ -1,0 +1,71 @@
+// zavo-devservice: answers the service's paths with the sample replies kept
+// in tools/devservice/data, on 127.0.0.1 only.
+//
+//   zavo-devservice [--port N] [--data DIR]
+#include "tools/devservice/DevServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <pthread.h>
+
+namespace {
+void usage()
+{
+    std::fprintf(stderr, "usage: zavo-devservice [--port N] [--data DIR]\n");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int port = 8090;
+    std::filesystem::path data = ZAVO_DEVSERVICE_DATA;
+    if (const char* env = std::getenv("ZAVO_DEVSERVICE_DATA"); env && *env)
+        data = env;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--port" || arg == "-p") && i + 1 < argc) {
+            char* end = nullptr;
+            long v = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || v <= 0 || v > 65535) {
+                usage();
+                return 2;
+            }
+            port = static_cast<int>(v);
+        } else if (arg == "--data" && i + 1 < argc) {
+            data = argv[++i];
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!std::filesystem::is_directory(data)) {
+        std::fprintf(stderr, "zavo-devservice: no data folder %s\n", data.c_str());
+        return 1;
+    }
+
+    // Signals are taken by sigwait below, not by the server's threads.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    devservice::DevServer server(port, "127.0.0.1", 5);
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "zavo-devservice: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    server.serveFiles(data);
+    std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&signals, &sig);
+    server.stop();
+    return 0;
+}
