@@ -29,8 +29,7 @@ namespace {
 
 devservice::DevServer& server()
 {
-    // Kept-alive connections live a second after the last use.
-    static devservice::DevServer s(0, "127.0.0.1", 1);
+    static devservice::DevServer s;
     static bool routed = [] {
         s.setRecording(false);
         s.route("GET", "/rest/question/list.json",

@@ -17,7 +17,7 @@ class Account;
 
 class AcceptedAnswer final : public platform::store::ManagedObject {
     STORE_ENTITY(AcceptedAnswer);
-    STORE_INT32(seqId, setSeqId);
+    STORE_INT64(seqId, setSeqId);
     STORE_TEXT(answerId, setAnswerId);
     STORE_TEXT(answerContent, setAnswerContent);
     STORE_TEXT(questionId, setQuestionId);

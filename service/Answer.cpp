@@ -147,7 +147,7 @@ void Answer::syncCreateSuccess(CreateSuccess success, ZAVOFailure failure)
             if (result.is_object()) {
                 if (auto seqId = result.find("seqId"); seqId != result.end())
                     if (auto v = integerValue(*seqId))
-                        self->setSeqId(static_cast<int32_t>(*v));
+                        self->setSeqId(*v);
                 auto coins = result.find("coins");
                 if (coins != result.end() && integerValue(*coins).value_or(0) >= 1) {
                     auto msg = result.find("noticeMsg");

@@ -26,7 +26,7 @@ class Question;
 class Answer final : public platform::store::ManagedObject {
     STORE_ENTITY(Answer);
     STORE_TEXT(answerId, setAnswerId);
-    STORE_INT32(seqId, setSeqId);
+    STORE_INT64(seqId, setSeqId);
     STORE_TEXT(questionId, setQuestionId);
     STORE_TEXT(content, setContent);
     STORE_DATE(postTime, setPostTime);

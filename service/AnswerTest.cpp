@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -188,12 +189,18 @@ TEST_F(AnswerTest, DetailListPagesUpwardsFromTheHighestAnswerSeen)
     run(first);
     EXPECT_EQ(question()->lastUpdatedAnswerSeqId(), 57);
 
-    server.route("GET", path, ok(Json::array({ answerJson("a4", 60) })));
+    server.route("GET", path, ok(Json::array({ answerJson("a4", kBigMark) })));
     Outcome next;
     Answer::retrieveMoreWithQuestion(question(), next.more(), next.failure());
     run(next);
     EXPECT_EQ(server.lastRequest(path)->query.find("minSeqId")->second, "57");
-    EXPECT_EQ(question()->lastUpdatedAnswerSeqId(), 60);
+    EXPECT_EQ(question()->lastUpdatedAnswerSeqId(), kBigMark);
+
+    server.route("GET", path, ok(Json::array()));
+    Outcome again;
+    Answer::retrieveMoreWithQuestion(question(), again.more(), again.failure());
+    run(again);
+    EXPECT_EQ(server.lastRequest(path)->query.find("minSeqId")->second, "7000000123");
 
     // The mark counts only while its answer is stored.
     context().deleteObject(Answer::findByAnswerId("a4"));
@@ -229,12 +236,14 @@ TEST_F(AnswerTest, CreateReportsTheCoinNoticeOnlyWhenCoinsWereEarned)
     struct Case {
         Json result;
         std::optional<std::string> notice;
-        int32_t seqId;
+        int64_t seqId;
     };
     const Case cases[] = {
         { { { "seqId", 8901 }, { "coins", 0 }, { "noticeMsg", "回答成功" } }, std::nullopt, 8901 },
         { { { "seqId", "8902" }, { "coins", 5 }, { "noticeMsg", "回答成功，金币+5" } }, "回答成功，金币+5", 8902 },
         { { { "seqId", 8903 }, { "coins", "2" } }, std::nullopt, 8903 },
+        // Sequence numbers beyond 32 bits are kept whole.
+        { { { "seqId", kBigMark }, { "coins", 1 }, { "noticeMsg", "金币+1" } }, "金币+1", kBigMark },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result.dump());
@@ -378,6 +387,46 @@ TEST_F(AnswerTest, NullAuthorGetsAPlaceholder)
     auto author = Answer::findByAnswerId("a1")->account();
     ASSERT_TRUE(author);
     EXPECT_EQ(author->uid(), Account::kGuestUid);
+}
+
+} // namespace
+
+namespace {
+
+// The sample replies of the stand-in program fill a question's detail page:
+// a reward question with photos, its answers, one of them accepted.
+TEST_F(AnswerTest, SampleRepliesFillTheDetailPage)
+{
+    server.serveFiles(sampleData());
+    Question::Ptr question;
+    Outcome detail;
+    Question::retrieveQuestionDetailWithQuestionId("any", Question::kReward,
+        [&](const Question::Ptr& q) {
+            question = q;
+            ++detail.successes;
+        },
+        detail.failure());
+    run(detail);
+    ASSERT_TRUE(question);
+    EXPECT_GT(question->reward(), 0);
+    EXPECT_EQ(question->attachments().size(), 2u);
+    ASSERT_TRUE(question->account());
+    EXPECT_FALSE(question->account()->nickname().empty());
+
+    Outcome answers;
+    Answer::retrieveWithQuestion(question, answers.success(), answers.failure());
+    run(answers);
+    auto rows = context().fetch<Answer>(key("questionId") == question->questionId());
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](auto& a) { return a->isAccepted(); }), 1);
+    EXPECT_GT(question->lastUpdatedAnswerSeqId(), 0);
+    for (auto& a : rows)
+        EXPECT_TRUE(a->account() && !a->account()->nickname().empty());
+
+    Outcome lists;
+    Question::retrieveAllSuccess(lists.success(), lists.failure());
+    run(lists);
+    EXPECT_EQ(context().count<Question>(key("type") == Question::kAll), 20u);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ class Account;
 
 class Appreciation final : public platform::store::ManagedObject {
     STORE_ENTITY(Appreciation);
-    STORE_INT32(seqId, setSeqId);
+    STORE_INT64(seqId, setSeqId);
     STORE_TEXT(answerContent, setAnswerContent);
     STORE_TEXT(questionId, setQuestionId);
     STORE_DATE(postTime, setPostTime);

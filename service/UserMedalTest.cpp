@@ -142,7 +142,7 @@ TEST_F(UserMedalTest, BackgroundFetchGivesUpAfterSixtyTriesAndNeverReportsFailur
 TEST_F(UserMedalTest, BackgroundFetchStoresTheFirstSuccessOnce)
 {
     const char* path = "/rest/medal/user/list.json";
-    server.route("GET", path, std::vector<devservice::Reply> { entitytest::serviceError(-400), ok(fiveMedalsTwoHeld()) });
+    server.route("GET", path, ok(fiveMedalsTwoHeld()));
     // Two tries in flight at once: the second firing comes while the first
     // is held, and both then succeed.
     server.hold("GET", path);
@@ -153,7 +153,6 @@ TEST_F(UserMedalTest, BackgroundFetchStoresTheFirstSuccessOnce)
     loop().advance(10);
     settle();
     ASSERT_TRUE(server.waitForHeld(2));
-    server.route("GET", path, ok(fiveMedalsTwoHeld()));
     server.releaseAll();
     ASSERT_TRUE(wait([&] { return o.successes == 1; }));
     // Let the other answer arrive too.

@@ -50,11 +50,12 @@ public:
 
     // The common headers from the settings store as they are now (a header
     // whose setting is absent is removed), then setHeaderOfMD5Values().
-    void initHttpRequestHead();
+    // Virtual so that a client speaking to another party can refuse them.
+    virtual void initHttpRequestHead();
     // "uuToken" and "clientTime" from the settings, the run loop's clock and
     // the configured signing constant.
-    void setHeaderOfMD5Values();
-    void setHttpHeaderOfDayType(int64_t dayType, int64_t dayCount);
+    virtual void setHeaderOfMD5Values();
+    virtual void setHttpHeaderOfDayType(int64_t dayType, int64_t dayCount);
     // Sets a header on every later request of this client; nullopt removes it.
     void setHttpHeaderValue(std::optional<std::string> value, const std::string& field);
 

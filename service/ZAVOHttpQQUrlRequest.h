@@ -18,12 +18,11 @@ public:
 
     explicit ZAVOHttpQQUrlRequest(const std::string& baseURL);
 
-    // Hide the base's: header refreshes keep this client free of the
-    // service's headers. (Reached through a ZAVOBaseHttpRequest reference
-    // the base's run instead, until those become virtual.)
-    void initHttpRequestHead();
-    void setHeaderOfMD5Values();
-    void setHttpHeaderOfDayType(int64_t dayType, int64_t dayCount);
+    // Header refreshes keep this client free of the service's headers,
+    // also when the network manager refreshes all eight clients.
+    void initHttpRequestHead() override;
+    void setHeaderOfMD5Values() override;
+    void setHttpHeaderOfDayType(int64_t dayType, int64_t dayCount) override;
 
     // The service's headers this client never sends.
     static constexpr const char* kServiceHeaders[] = { "device", "deviceId", "ver", "channel", "X-APPID", "X-VER",

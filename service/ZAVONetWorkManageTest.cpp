@@ -377,6 +377,12 @@ TEST_F(NetWorkManageTest, InitHttpHeadValuesRenewsTheHeadersOfEveryClient)
         EXPECT_EQ(sent->header("dayCount"), "100");
         EXPECT_EQ(sent->hasHeader("bbStatus"), type == 5);
     }
+    // The refresh reaches the QQ client through the same loop and still
+    // leaves it without the service's headers and signature.
+    auto toQQ = probe(8);
+    ASSERT_TRUE(toQQ);
+    for (const char* header : ZAVOHttpQQUrlRequest::kServiceHeaders)
+        EXPECT_FALSE(toQQ->hasHeader(header)) << header;
 }
 
 TEST_F(NetWorkManageTest, DayHeadersFollowTheStoredLifeStage)
@@ -561,25 +567,26 @@ TEST_F(NetWorkManageTest, ThePollRunsAgainWhenTheStartUpInitialisationRunsAfterL
     server.route("GET", kCountPath, Reply::envelope(R"({"mailCount": 1})"));
     manager().checkCount();
     settle();
-    ASSERT_TRUE(wait([&] { return countRequests() == 1; }));
+    ASSERT_TRUE(wait([&] { return countChanges == 1; }));
     manager().logout();
+    EXPECT_EQ(countChanges, 2) << "the feed counters were cleared";
     loop().advance(60);
     settle();
     EXPECT_EQ(countRequests(), 1u);
 
-    // Headers renewed for other reasons leave a running poll alone...
     manager().InitHttpHeadValues();
     settle();
-    ASSERT_TRUE(wait([&] { return countRequests() == 2; })) << "restarted at once";
+    ASSERT_TRUE(wait([&] { return countChanges == 3; })) << "restarted at once";
+    EXPECT_EQ(countRequests(), 2u);
+    // Headers renewed for other reasons leave the running poll alone, so it
+    // keeps one firing every 15 s.
     manager().InitHttpHeadValues();
     loop().advance(15);
     settle();
-    ASSERT_TRUE(wait([&] { return countRequests() == 3; }));
-    // ... so that it keeps one firing every 15 s.
+    ASSERT_TRUE(wait([&] { return countChanges == 4; }));
     loop().advance(14);
     settle();
     EXPECT_EQ(client(2)->operationQueue().operationCount(), 0u);
-    ASSERT_TRUE(wait([&] { return countChanges >= 3; }));
     EXPECT_EQ(countRequests(), 3u);
 }
 

@@ -7,16 +7,17 @@ namespace platform {
 
 namespace {
 
+// ICU's strings to and from UTF-8 through the Utf16 helpers, so that match
+// ranges count as every other UTF-16 range of the app does.
 icu::UnicodeString fromUtf8(std::string_view s)
 {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+    std::u16string units = toUtf16(s);
+    return icu::UnicodeString(units.data(), static_cast<int32_t>(units.size()));
 }
 
 std::string toUtf8(const icu::UnicodeString& s)
 {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
+    return platform::toUtf8(std::u16string_view(s.getBuffer(), static_cast<size_t>(s.length())));
 }
 
 Regex::Match matchFrom(icu::RegexMatcher& m, const icu::UnicodeString& text)

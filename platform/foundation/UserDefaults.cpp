@@ -31,47 +31,44 @@ std::string keychainKey(std::string_view key)
 // a dictionary key of the app's own that starts with '$' gets one more '$',
 // so that no stored dictionary is ever read back as a tag.
 
+// A copy of an object or array with `value` applied to each member and
+// `key` to each key name; other values stay as they are. Encoding and
+// decoding walk the containers alike and differ only at the leaves.
+template <typename ValueFn, typename KeyFn>
+Json mapMembers(const Json& v, ValueFn value, KeyFn key)
+{
+    if (v.is_object()) {
+        Json out = Json::object();
+        for (auto& [name, member] : v.items())
+            out[key(name)] = value(member);
+        return out;
+    }
+    if (v.is_array()) {
+        Json out = Json::array();
+        for (auto& member : v)
+            out.push_back(value(member));
+        return out;
+    }
+    return v;
+}
+
 Json encodeValue(const Json& v)
 {
     if (v.is_binary()) {
         const auto& bytes = v.get_binary();
         return Json { { "$data", base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) } };
     }
-    if (v.is_object()) {
-        Json out = Json::object();
-        for (auto& [key, value] : v.items())
-            out[key.starts_with('$') ? "$" + key : key] = encodeValue(value);
-        return out;
-    }
-    if (v.is_array()) {
-        Json out = Json::array();
-        for (auto& value : v)
-            out.push_back(encodeValue(value));
-        return out;
-    }
-    return v;
+    return mapMembers(v, encodeValue, [](const std::string& key) { return key.starts_with('$') ? "$" + key : key; });
 }
 
 Json decodeValue(const Json& v)
 {
-    if (v.is_object()) {
-        if (v.size() == 1 && v.contains("$data") && v["$data"].is_string()) {
-            if (auto bytes = base64Decode(v["$data"].get_ref<const std::string&>()))
-                return Json::binary(std::vector<uint8_t>(bytes->begin(), bytes->end()));
-            return Json(); // unreadable data reads as absent
-        }
-        Json out = Json::object();
-        for (auto& [key, value] : v.items())
-            out[key.starts_with("$$") ? key.substr(1) : key] = decodeValue(value);
-        return out;
+    if (v.is_object() && v.size() == 1 && v.contains("$data") && v["$data"].is_string()) {
+        if (auto bytes = base64Decode(v["$data"].get_ref<const std::string&>()))
+            return Json::binary(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+        return Json(); // unreadable data reads as absent
     }
-    if (v.is_array()) {
-        Json out = Json::array();
-        for (auto& value : v)
-            out.push_back(decodeValue(value));
-        return out;
-    }
-    return v;
+    return mapMembers(v, decodeValue, [](const std::string& key) { return key.starts_with("$$") ? key.substr(1) : key; });
 }
 
 struct Decoded {

@@ -59,31 +59,19 @@ void CollectionView::setBackgroundView(std::shared_ptr<View> view)
 
 void CollectionView::registerCell(const std::string& identifier, CellFactory factory)
 {
-    m_cellFactories[identifier] = std::move(factory);
+    m_cellReuse.registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& identifier, SupplementaryFactory factory)
 {
-    m_supplementaryFactories[kind + "/" + identifier] = std::move(factory);
+    m_supplementaryReuse.registerFactory(kind + "/" + identifier, std::move(factory));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&)
 {
-    auto& pool = m_pool[identifier];
-    if (!pool.empty()) {
-        auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = m_cellFactories.find(identifier);
-    if (it == m_cellFactories.end() || !it->second) {
+    auto cell = m_cellReuse.dequeue(identifier);
+    if (!cell && !m_cellReuse.isRegistered(identifier))
         platform::log::error("collection view: no cell registered for reuse identifier \"{}\"", identifier);
-        return nullptr;
-    }
-    auto cell = it->second();
-    if (cell)
-        cell->setReuseIdentifier(identifier);
     return cell;
 }
 
@@ -91,21 +79,9 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
     const std::string& identifier, const IndexPath&)
 {
     std::string key = kind + "/" + identifier;
-    auto& pool = m_pool[key];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto it = m_supplementaryFactories.find(key);
-    if (it == m_supplementaryFactories.end() || !it->second) {
+    auto view = m_supplementaryReuse.dequeue(key);
+    if (!view && !m_supplementaryReuse.isRegistered(key))
         platform::log::error("collection view: no {} view registered for reuse identifier \"{}\"", kind, identifier);
-        return nullptr;
-    }
-    auto view = it->second();
-    if (view)
-        view->setReuseIdentifier(key);
     return view;
 }
 
@@ -124,8 +100,7 @@ void CollectionView::reloadData()
         recycleCell(ip);
     for (auto& [key, view] : m_supplementary) {
         view->removeFromSuperview();
-        if (!view->reuseIdentifier().empty())
-            m_pool[view->reuseIdentifier()].push_back(view);
+        m_supplementaryReuse.enqueue(view);
     }
     m_supplementary.clear();
     m_selected.clear();
@@ -346,8 +321,7 @@ void CollectionView::recycleCell(const IndexPath& ip)
     cell->setHighlighted(false);
     if (auto dl = delegate())
         dl->didEndDisplayingCell(*this, *cell, ip);
-    if (!cell->reuseIdentifier().empty())
-        m_pool[cell->reuseIdentifier()].push_back(cell);
+    m_cellReuse.enqueue(cell);
 }
 
 void CollectionView::layoutVisible()
@@ -374,8 +348,7 @@ void CollectionView::layoutVisible()
         if (neededSupplementary.count(key))
             continue;
         view->removeFromSuperview();
-        if (!view->reuseIdentifier().empty())
-            m_pool[view->reuseIdentifier()].push_back(view);
+        m_supplementaryReuse.enqueue(view);
         m_supplementary.erase(key);
     }
     size_t cellIndex = m_backgroundView && m_backgroundView->superview() == this ? 1 : 0;

@@ -11,6 +11,7 @@
 // answered with a reload); there are no custom layouts.
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
@@ -181,9 +182,9 @@ private:
     std::weak_ptr<CollectionViewDataSource> m_dataSource;
     std::weak_ptr<CollectionViewDelegate> m_delegate;
     std::shared_ptr<View> m_backgroundView;
-    std::map<std::string, CellFactory> m_cellFactories;
-    std::map<std::string, SupplementaryFactory> m_supplementaryFactories;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> m_pool;
+    ReuseQueue<CollectionViewCell> m_cellReuse;
+    // Keyed "kind/identifier".
+    ReuseQueue<CollectionReusableView> m_supplementaryReuse;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visible;
     std::map<std::pair<int, int64_t>, std::shared_ptr<CollectionReusableView>> m_supplementary;
     std::vector<int64_t> m_counts;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
@@ -13,28 +14,6 @@
 namespace ui {
 
 namespace {
-
-// The navigation controller's root view: lays out the bar and the top
-// screen's view whenever its size changes.
-class NavigationContainerView : public View {
-public:
-    using View::View;
-    std::function<void()> onLayout;
-    std::string className() const override { return "NavigationContainerView"; }
-
-protected:
-    void layoutSubviews() override
-    {
-        if (onLayout)
-            onLayout();
-    }
-    // Children follow a new size at once, as autoresizing does.
-    void boundsDidChange(const Rect& old) override
-    {
-        if (old.size != bounds().size && onLayout)
-            onLayout();
-    }
-};
 
 // The back swipe: begins only when there is a screen to go back to.
 class PopGestureRecognizer : public ScreenEdgePanGestureRecognizer {
@@ -128,7 +107,7 @@ Rect NavigationController::contentFrame() const
 void NavigationController::loadView()
 {
     auto& device = platform::DeviceProfile::current();
-    auto container = std::make_shared<NavigationContainerView>(Rect(0, 0, device.screenWidth, device.screenHeight));
+    auto container = std::make_shared<ContainerView>(Rect(0, 0, device.screenWidth, device.screenHeight), "NavigationContainerView");
     container->onLayout = [this] { layoutContainer(); };
     setView(container);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LoggingViewController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WindowTestFixture.h"
 
@@ -12,28 +13,8 @@
 namespace ui {
 namespace {
 
-using Log = std::vector<std::string>;
-
-class Screen : public ViewController {
-public:
-    Screen(std::string name, Log* log)
-        : m_name(std::move(name))
-        , m_log(log)
-    {
-    }
-    std::string name() const { return m_name; }
-
-protected:
-    void viewDidLoad() override { m_log->push_back(m_name + ".load"); }
-    void viewWillAppear(bool) override { m_log->push_back(m_name + ".willAppear"); }
-    void viewDidAppear(bool) override { m_log->push_back(m_name + ".didAppear"); }
-    void viewWillDisappear(bool) override { m_log->push_back(m_name + ".willDisappear"); }
-    void viewDidDisappear(bool) override { m_log->push_back(m_name + ".didDisappear"); }
-
-private:
-    std::string m_name;
-    Log* m_log;
-};
+using Log = LoggingViewController::Log;
+using Screen = LoggingViewController;
 
 class NavigationTest : public WindowTestFixture {
 protected:

@@ -1,36 +1,13 @@
 #include "platform/ui/TabBarController.h"
 
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
 
 namespace ui {
-
-namespace {
-
-class TabBarContainerView : public View {
-public:
-    using View::View;
-    std::function<void()> onLayout;
-    std::string className() const override { return "TabBarContainerView"; }
-
-protected:
-    void layoutSubviews() override
-    {
-        if (onLayout)
-            onLayout();
-    }
-    // Children follow a new size at once, as autoresizing does.
-    void boundsDidChange(const Rect& old) override
-    {
-        if (old.size != bounds().size && onLayout)
-            onLayout();
-    }
-};
-
-} // namespace
 
 TabBarController::TabBarController()
 {
@@ -51,7 +28,7 @@ TabBarController::~TabBarController() { m_tabBar->onItemTapped = nullptr; }
 void TabBarController::loadView()
 {
     auto& device = platform::DeviceProfile::current();
-    auto container = std::make_shared<TabBarContainerView>(Rect(0, 0, device.screenWidth, device.screenHeight));
+    auto container = std::make_shared<ContainerView>(Rect(0, 0, device.screenWidth, device.screenHeight), "TabBarContainerView");
     container->onLayout = [this] { layoutContent(); };
     setView(container);
     container->addSubview(m_tabBar);

@@ -1,6 +1,7 @@
 #include "platform/ui/TabBarController.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/LoggingViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WindowTestFixture.h"
 
@@ -12,26 +13,19 @@
 namespace ui {
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = LoggingViewController::Log;
 
-class Screen : public ViewController {
+// A titled screen; its tests follow appearance only, so loading is not logged.
+class Screen : public LoggingViewController {
 public:
     Screen(std::string name, Log* log)
-        : m_name(std::move(name))
-        , m_log(log)
+        : LoggingViewController(std::move(name), log)
     {
-        setTitle(m_name);
+        setTitle(this->name());
     }
 
 protected:
-    void viewWillAppear(bool) override { m_log->push_back(m_name + ".willAppear"); }
-    void viewDidAppear(bool) override { m_log->push_back(m_name + ".didAppear"); }
-    void viewWillDisappear(bool) override { m_log->push_back(m_name + ".willDisappear"); }
-    void viewDidDisappear(bool) override { m_log->push_back(m_name + ".didDisappear"); }
-
-private:
-    std::string m_name;
-    Log* m_log;
+    void viewDidLoad() override { ViewController::viewDidLoad(); }
 };
 
 struct Delegate : TabBarControllerDelegate {

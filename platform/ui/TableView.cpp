@@ -100,9 +100,7 @@ TableView::~TableView()
         forget(*cell);
     for (auto& cell : m_dying)
         forget(*cell);
-    for (auto& [id, cells] : m_pool)
-        for (auto& cell : cells)
-            forget(*cell);
+    m_reuse.forEachWaiting(forget);
 }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource)
@@ -203,31 +201,15 @@ void TableView::setBackgroundView(std::shared_ptr<View> view)
 
 // ---- reuse ----
 
-void TableView::registerCell(const std::string& identifier, CellFactory factory) { m_factories[identifier] = std::move(factory); }
+void TableView::registerCell(const std::string& identifier, CellFactory factory) { m_reuse.registerFactory(identifier, std::move(factory)); }
 
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
-{
-    auto it = m_pool.find(identifier);
-    if (it == m_pool.end() || it->second.empty())
-        return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
-}
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) { return m_reuse.dequeuePooled(identifier); }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, const IndexPath&)
 {
-    if (auto cell = dequeueReusableCell(identifier))
-        return cell;
-    auto it = m_factories.find(identifier);
-    if (it == m_factories.end() || !it->second) {
+    auto cell = m_reuse.dequeue(identifier);
+    if (!cell && !m_reuse.isRegistered(identifier))
         platform::log::error("table view: no cell registered for reuse identifier \"{}\"", identifier);
-        return nullptr;
-    }
-    auto cell = it->second();
-    if (cell && cell->reuseIdentifier() != identifier)
-        cell->setReuseIdentifier(identifier);
     return cell;
 }
 
@@ -487,8 +469,7 @@ void TableView::recycle(const IndexPath& ip, const std::shared_ptr<TableViewCell
     cell->setHighlighted(false);
     if (auto dl = delegate())
         dl->didEndDisplayingCell(*this, *cell, ip);
-    if (!cell->reuseIdentifier().empty())
-        m_pool[cell->reuseIdentifier()].push_back(cell);
+    m_reuse.enqueue(cell);
 }
 
 void TableView::configureCell(TableViewCell& cell, const IndexPath& ip)
@@ -883,8 +864,7 @@ void TableView::applyUpdates()
         }
         if (!animate) {
             cell->removeFromSuperview();
-            if (!cell->reuseIdentifier().empty())
-                m_pool[cell->reuseIdentifier()].push_back(cell);
+            m_reuse.enqueue(cell);
         } else {
             m_dying.push_back(cell);
         }
@@ -910,8 +890,7 @@ void TableView::applyUpdates()
             if (it == self->m_dying.end())
                 continue;
             self->m_dying.erase(it);
-            if (!cell->reuseIdentifier().empty())
-                self->m_pool[cell->reuseIdentifier()].push_back(cell);
+            self->m_reuse.enqueue(cell);
         }
     });
 }

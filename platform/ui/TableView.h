@@ -17,6 +17,7 @@
 // data source says canEditRow / canMoveRow (the platform infers a default
 // from the presence of its commit and move operations).
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -301,8 +302,7 @@ private:
     std::map<int64_t, std::shared_ptr<View>> m_headers;
     std::map<int64_t, std::shared_ptr<View>> m_footers;
     std::vector<std::shared_ptr<TableViewCell>> m_dying;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_pool;
-    std::map<std::string, CellFactory> m_factories;
+    ReuseQueue<TableViewCell> m_reuse;
 
     int m_updateDepth = 0;
     Updates m_updates;

@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AppearanceTint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextLayout.h"
@@ -14,9 +15,9 @@ namespace ui {
 namespace {
 constexpr double kRoundedPadding = 7;
 
-std::optional<Color>& appearanceTint()
+AppearanceTint& appearanceTint()
 {
-    static std::optional<Color> tint;
+    static AppearanceTint tint;
     return tint;
 }
 
@@ -37,19 +38,10 @@ TextField::TextField(Rect frame) : Control(frame), m_font(Font::systemFontOfSize
 
 TextField::~TextField() = default;
 
-void TextField::setAppearanceTintColor(const Color& color) { appearanceTint() = color; }
-const Color* TextField::appearanceTintColor() { return appearanceTint() ? &*appearanceTint() : nullptr; }
+void TextField::setAppearanceTintColor(const Color& color) { appearanceTint().set(color); }
+const Color* TextField::appearanceTintColor() { return appearanceTint().get(); }
 
-Color TextField::caretColor() const
-{
-    // A tint set on the field or an ancestor wins over the app-wide one;
-    // the system default tint counts as not set.
-    static const Color systemTint = Color::rgb(0, 122, 255);
-    const Color& own = tintColor();
-    if (auto* app = appearanceTintColor(); app && own == systemTint)
-        return *app;
-    return own;
-}
+Color TextField::caretColor() const { return appearanceTint().resolve(tintColor()); }
 
 void TextField::setText(const std::string& text)
 {
@@ -190,9 +182,7 @@ void TextField::didResignFirstResponder()
 {
     auto self = weak_from_this().lock();
     m_editing = false;
-    // Composition still open is kept as typed.
-    if (m_buffer.hasMarkedText())
-        m_buffer.setText(m_buffer.text());
+    m_buffer.commitMarked();
     if (auto d = m_delegate.lock())
         d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvent::EditingDidEnd);
@@ -243,16 +233,9 @@ void TextField::deleteBackward()
 {
     if (!m_editing)
         return;
-    if (m_buffer.hasMarkedText()) {
-        std::string marked = m_buffer.marked();
-        size_t i = marked.size() - 1;
-        while (i > 0 && (static_cast<unsigned char>(marked[i]) & 0xC0) == 0x80)
-            --i;
-        m_buffer.setMarked(marked.substr(0, i));
+    if (m_buffer.deleteBackwardInMarked())
         textChanged();
-        return;
-    }
-    if (auto range = m_buffer.deletionRange())
+    else if (auto range = m_buffer.deletionRange())
         replace(*range, {});
 }
 

@@ -2,6 +2,18 @@
 
 namespace ui {
 
+namespace {
+// The byte offset where the last character of non-empty UTF-8 text starts:
+// step back over continuation bytes.
+size_t lastCharacterStart(const std::string& s)
+{
+    size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+} // namespace
+
 std::optional<Range> TextInputBuffer::markedRange() const
 {
     if (m_marked.empty())
@@ -17,17 +29,27 @@ void TextInputBuffer::setText(const std::string& text)
     m_marked.clear();
 }
 
+void TextInputBuffer::commitMarked()
+{
+    m_committed += m_marked;
+    m_marked.clear();
+}
+
+bool TextInputBuffer::deleteBackwardInMarked()
+{
+    if (m_marked.empty())
+        return false;
+    m_marked.resize(lastCharacterStart(m_marked));
+    return true;
+}
+
 Range TextInputBuffer::insertionRange() const { return { AttributedString::utf16Length(m_committed), 0 }; }
 
 std::optional<Range> TextInputBuffer::deletionRange() const
 {
     if (m_committed.empty())
         return std::nullopt;
-    // Step back over continuation bytes to the start of the last character.
-    size_t i = m_committed.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(m_committed[i]) & 0xC0) == 0x80)
-        --i;
-    size_t start = AttributedString::utf16IndexIn(m_committed, i);
+    size_t start = AttributedString::utf16IndexIn(m_committed, lastCharacterStart(m_committed));
     return Range { start, AttributedString::utf16Length(m_committed) - start };
 }
 

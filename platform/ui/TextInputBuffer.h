@@ -24,6 +24,11 @@ public:
     void setText(const std::string& text);
     void setMarked(const std::string& text) { m_marked = text; }
     void unmark() { m_marked.clear(); }
+    // Ends a composition keeping what it typed (as when editing ends).
+    void commitMarked();
+    // The delete key while composing: drops the last character of the marked
+    // text. False when nothing is marked, so the key edits committed text.
+    bool deleteBackwardInMarked();
 
     // The range a typed text replaces (the caret), and the range the delete
     // key removes (the last character, a surrogate pair counting as one).

@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AppearanceTint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextLayout.h"
@@ -13,9 +14,9 @@ namespace ui {
 namespace {
 constexpr double kLinePadding = 5;
 
-std::optional<Color>& appearanceTint()
+AppearanceTint& appearanceTint()
 {
-    static std::optional<Color> tint;
+    static AppearanceTint tint;
     return tint;
 }
 } // namespace
@@ -28,16 +29,9 @@ TextView::TextView(Rect frame) : View(frame), m_font(Font::systemFontOfSize(12))
 
 TextView::~TextView() = default;
 
-void TextView::setAppearanceTintColor(const Color& color) { appearanceTint() = color; }
+void TextView::setAppearanceTintColor(const Color& color) { appearanceTint().set(color); }
 
-Color TextView::caretColor() const
-{
-    static const Color systemTint = Color::rgb(0, 122, 255);
-    const Color& own = tintColor();
-    if (appearanceTint() && own == systemTint)
-        return *appearanceTint();
-    return own;
-}
+Color TextView::caretColor() const { return appearanceTint().resolve(tintColor()); }
 
 void TextView::setText(const std::string& text)
 {
@@ -175,8 +169,7 @@ void TextView::didResignFirstResponder()
 {
     auto self = weak_from_this().lock();
     m_editing = false;
-    if (m_buffer.hasMarkedText())
-        m_buffer.setText(m_buffer.text());
+    m_buffer.commitMarked();
     if (auto d = m_delegate.lock())
         d->textViewDidEndEditing(*this);
     platform::NotificationCenter::defaultCenter().post(kTextDidEndEditingNotification, this);
@@ -224,16 +217,9 @@ void TextView::deleteBackward()
 {
     if (!m_editing)
         return;
-    if (m_buffer.hasMarkedText()) {
-        std::string marked = m_buffer.marked();
-        size_t i = marked.size() - 1;
-        while (i > 0 && (static_cast<unsigned char>(marked[i]) & 0xC0) == 0x80)
-            --i;
-        m_buffer.setMarked(marked.substr(0, i));
+    if (m_buffer.deleteBackwardInMarked())
         textChanged();
-        return;
-    }
-    if (auto range = m_buffer.deletionRange())
+    else if (auto range = m_buffer.deletionRange())
         replace(*range, {});
 }
 

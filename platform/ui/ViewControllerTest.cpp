@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/LoggingViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WindowTestFixture.h"
 
@@ -11,28 +12,13 @@
 namespace ui {
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = LoggingViewController::Log;
 
-class Screen : public ViewController {
+class Screen : public LoggingViewController {
 public:
-    Screen(std::string name, Log* log)
-        : m_name(std::move(name))
-        , m_log(log)
-    {
-    }
+    using LoggingViewController::LoggingViewController;
     StatusBarStyle style = StatusBarStyle::Default;
     StatusBarStyle preferredStatusBarStyle() const override { return style; }
-
-protected:
-    void viewDidLoad() override { m_log->push_back(m_name + ".load"); }
-    void viewWillAppear(bool) override { m_log->push_back(m_name + ".willAppear"); }
-    void viewDidAppear(bool) override { m_log->push_back(m_name + ".didAppear"); }
-    void viewWillDisappear(bool) override { m_log->push_back(m_name + ".willDisappear"); }
-    void viewDidDisappear(bool) override { m_log->push_back(m_name + ".didDisappear"); }
-
-private:
-    std::string m_name;
-    Log* m_log;
 };
 
 class ViewControllerTest : public WindowTestFixture {

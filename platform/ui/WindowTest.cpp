@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/LoggingViewController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WindowTestFixture.h"
 
@@ -204,30 +205,10 @@ TEST_F(WindowTest, OverlaysStayAboveContentAddedLater)
 
 // ---- root view controller ----
 
-class LoggingController : public ViewController {
-public:
-    LoggingController(std::string name, std::vector<std::string>* log)
-        : m_name(std::move(name))
-        , m_log(log)
-    {
-    }
-
-protected:
-    void viewDidLoad() override { m_log->push_back(m_name + ".load"); }
-    void viewWillAppear(bool) override { m_log->push_back(m_name + ".willAppear"); }
-    void viewDidAppear(bool) override { m_log->push_back(m_name + ".didAppear"); }
-    void viewWillDisappear(bool) override { m_log->push_back(m_name + ".willDisappear"); }
-    void viewDidDisappear(bool) override { m_log->push_back(m_name + ".didDisappear"); }
-
-private:
-    std::string m_name;
-    std::vector<std::string>* m_log;
-};
-
 TEST_F(WindowTest, RootControllerAppearsAndIsReplaced)
 {
-    auto a = std::make_shared<LoggingController>("a", &log);
-    auto b = std::make_shared<LoggingController>("b", &log);
+    auto a = std::make_shared<LoggingViewController>("a", &log);
+    auto b = std::make_shared<LoggingViewController>("b", &log);
     window->setRootViewController(a);
     EXPECT_EQ(log, (std::vector<std::string> { "a.load", "a.willAppear", "a.didAppear" }));
     EXPECT_EQ(a->view()->superview(), window.get());
@@ -242,7 +223,7 @@ TEST_F(WindowTest, RootControllerAppearsAndIsReplaced)
 TEST_F(WindowTest, RootOfAHiddenWindowAppearsWhenItBecomesVisible)
 {
     auto other = View::make<Window>(Rect { 0, 0, 320, 480 });
-    auto a = std::make_shared<LoggingController>("a", &log);
+    auto a = std::make_shared<LoggingViewController>("a", &log);
     other->setRootViewController(a);
     EXPECT_EQ(log, (std::vector<std::string> { "a.load" }));
     other->makeKeyAndVisible();

@@ -3,7 +3,11 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +21,38 @@ std::string lower(std::string s)
     for (auto& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+int localPort(int fd)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    return -1;
+}
+
+// The library keeps an idle kept-alive connection open until its timeout and
+// offers no way to close it early, so stopping would wait that long. The
+// connections it accepted are the sockets of this process whose own port is
+// the server's and that have a peer; shutting them down ends their wait.
+void shutDownAcceptedConnections(int port)
+{
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        int fd = std::atoi(it->path().filename().c_str());
+        if (fd <= 2 || localPort(fd) != port)
+            continue;
+        sockaddr_storage peer {};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            continue; // the listening socket
+        ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 bool readWholeFile(const fs::path& file, std::string& out)
@@ -148,6 +184,7 @@ void DevServer::stop()
     m_cv.notify_all();
     if (m_thread.joinable()) {
         m_server->stop();
+        shutDownAcceptedConnections(m_port);
         m_thread.join();
     }
 }

@@ -85,9 +85,9 @@ public:
     using Handler = std::function<Reply(const RecordedRequest&)>;
 
     // Starts listening on `host` (loopback) at `port`; 0 picks a free port.
-    // An idle kept-alive connection is closed after `keepAliveSeconds` (0:
-    // about 10 ms), which is also how long stopping may wait for it.
-    explicit DevServer(int port = 0, std::string host = "127.0.0.1", int keepAliveSeconds = 0);
+    // An idle kept-alive connection is closed after `keepAliveSeconds`;
+    // stopping closes them at once.
+    explicit DevServer(int port = 0, std::string host = "127.0.0.1", int keepAliveSeconds = 5);
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    devservice::DevServer server(port, "127.0.0.1", 5);
+    devservice::DevServer server(port, "127.0.0.1");
     if (!server.isRunning()) {
         std::fprintf(stderr, "zavo-devservice: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
