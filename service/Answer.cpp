@@ -127,13 +127,7 @@ std::string Answer::createJsonContent() const
     dict["questionContent"] = questionContent();
     auto me = Account::me();
     dict["user"] = me ? NSManagedObjectZAVOAddition::toDict(*me) : Json();
-    Json list = Json::array();
-    for (auto& attachment : attachments()) {
-        Json entry = NSManagedObjectZAVOAddition::toDict(*attachment);
-        entry.erase("image");
-        list.push_back(std::move(entry));
-    }
-    dict["attachmentList"] = std::move(list);
+    dict["attachmentList"] = Attachment::listForSending(attachments());
     return dict.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

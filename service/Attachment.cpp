@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceProfile.h"
+#include "service/NSManagedObjectZAVOAddition.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -158,4 +159,17 @@ std::optional<std::string> Attachment::getFirstAttachmentUrlFromJson(const platf
     if (checkFileIsVideo(text))
         return urlGetMiddleImgurl(text);
     return text;
+}
+
+platform::Json Attachment::listForSending(const std::vector<Ptr>& attachments)
+{
+    platform::Json list = platform::Json::array();
+    for (auto& attachment : attachments) {
+        if (!attachment)
+            continue;
+        platform::Json entry = NSManagedObjectZAVOAddition::toDict(*attachment);
+        entry.erase("image");
+        list.push_back(std::move(entry));
+    }
+    return list;
 }

@@ -69,6 +69,11 @@ public:
     // URL text.
     static std::optional<std::string> getFirstAttachmentUrlFromJson(const platform::Json& object);
 
+    // The attachments of a question or answer as a create call sends them
+    // in its "attachmentList": every field but the picture's bytes, which
+    // were uploaded already and do not belong in the text.
+    static platform::Json listForSending(const std::vector<Ptr>& attachments);
+
     // The prefix of the legacy file host whose photos have "_200"
     // thumbnails: the configuration's "legacy_file_host", else the local
     // service stand-in's "/legacy/" folder.

@@ -384,15 +384,7 @@ std::string Question::createJsonContent() const
     // The asker sent is always the current user, whoever the row links.
     auto me = Account::me();
     dict["user"] = me ? NSManagedObjectZAVOAddition::toDict(*me) : Json();
-    Json list = Json::array();
-    for (auto& attachment : attachments()) {
-        Json entry = NSManagedObjectZAVOAddition::toDict(*attachment);
-        // A picture kept with the attachment was uploaded already; its bytes
-        // do not belong in the text.
-        entry.erase("image");
-        list.push_back(std::move(entry));
-    }
-    dict["attachmentList"] = std::move(list);
+    dict["attachmentList"] = Attachment::listForSending(attachments());
     return dict.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -119,7 +119,7 @@ SysConfig::Ptr SysConfig::adoptConfiguration(const Json& result)
         if (it != result.end() && !it->is_null())
             config->importValue(attribute, *it);
     }
-    if (std::string address = config->extZavoContentUrl(); !address.empty()) {
+    if (std::string address = config->extZavoContentUrl(); isWebAddress(address)) {
         if (std::string path = pathOfAddress(address); !path.empty())
             platform::UserDefaults::standard().setString(kCateItemUrlPathKey, path);
     }
@@ -130,6 +130,12 @@ std::string SysConfig::pathOfAddress(std::string_view address)
 {
     platform::Url url(address);
     return url.isValid() ? url.percentEncodedPath() : std::string();
+}
+
+bool SysConfig::isWebAddress(std::string_view address)
+{
+    platform::Url url(address);
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().empty();
 }
 
 void SysConfig::resetForTests()

@@ -85,6 +85,11 @@ public:
     // The percent-encoded path of an absolute address ("/tburl/extract.json"),
     // empty when the text is not a valid address.
     static std::string pathOfAddress(std::string_view address);
+    // Whether an address from the service may serve as a client's base: a
+    // valid http or https URL with a host. Anything else (a "file:" URL,
+    // text that is no URL) is treated as absent, so service data never
+    // becomes a local path.
+    static bool isWebAddress(std::string_view address);
 
     // Tests: forgets that the retry ran and stops it.
     static void resetForTests();

@@ -131,7 +131,7 @@ int64_t ZAVOBaseHttpRequest::replyCode(const Json& reply)
     if (it->is_number_unsigned())
         return static_cast<int64_t>(it->get<uint64_t>());
     if (it->is_number_float())
-        return static_cast<int64_t>(it->get<double>());
+        return platform::integerFromDouble(it->get<double>());
     if (it->is_boolean())
         return it->get<bool>() ? 1 : 0;
     if (it->is_string())

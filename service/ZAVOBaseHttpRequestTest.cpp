@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -283,6 +284,28 @@ TEST_F(ZAVOBaseHttpRequestTest, ReplyEnvelope)
             EXPECT_NE(o.error->domain, ZAVOError::kDomain);
             EXPECT_TRUE(o.reply.is_null());
         }
+    }
+}
+
+TEST(ZAVOBaseHttpRequestReplyCode, ReadsTheCodeAsThePlatformReadsANumber)
+{
+    const std::pair<const char*, int64_t> cases[] = {
+        { R"({})", 0 },
+        { R"({"code":null})", 0 },
+        { R"({"code":-1002})", -1002 },
+        { R"({"code":-1002.7})", -1002 },
+        { R"({"code":"-1033"})", -1033 },
+        { R"({"code":" 12abc"})", 12 },
+        { R"({"code":"abc"})", 0 },
+        { R"({"code":true})", 1 },
+        { R"({"code":1e300})", std::numeric_limits<int64_t>::max() },
+        { R"({"code":-1e300})", std::numeric_limits<int64_t>::min() },
+        { R"({"code":18446744073709551615})", -1 },
+        { R"([1,2])", 0 },
+    };
+    for (auto& [text, code] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ZAVOBaseHttpRequest::replyCode(Json::parse(text)), code);
     }
 }
 

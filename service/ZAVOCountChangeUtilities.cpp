@@ -29,13 +29,15 @@ int64_t countOf(const Json& result, const char* key)
     auto it = result.find(key);
     if (it == result.end())
         return 0;
-    if (it->is_number_integer())
-        return it->get<int64_t>();
+    // Unsigned first: the JSON library counts an unsigned number as an
+    // integer too, and read as signed the largest ones turn negative.
     if (it->is_number_unsigned()) {
         auto v = it->get<uint64_t>();
         return v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
                                                                                : static_cast<int64_t>(v);
     }
+    if (it->is_number_integer())
+        return it->get<int64_t>();
     if (it->is_number_float()) {
         double v = it->get<double>();
         if (!std::isfinite(v))
@@ -69,7 +71,12 @@ void clear(const char* twin, const char* count)
 // The service's count plus the pushes received since the last clear.
 int64_t withTwin(int64_t serviceCount, const char* twin)
 {
-    return serviceCount + defaults().integerForKey(twin);
+    // The service's number may sit at the top of the range: the sum stops
+    // there rather than wrap round to a negative count.
+    int64_t sum = 0;
+    if (__builtin_add_overflow(serviceCount, defaults().integerForKey(twin), &sum))
+        return serviceCount > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
 }
 
 } // namespace

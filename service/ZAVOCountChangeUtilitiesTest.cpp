@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +157,11 @@ TEST_F(ZAVOCountChangeUtilitiesTest, QuestionCountIsCappedAndBadEntriesReadAsZer
         { "a fraction", { { "questionCount", 12.7 }, { "answerCount", 2.2 } }, 12, 3 },
         { "a result that is no dictionary", Json::array({ 1, 2 }), 0, 1 },
         { "no result at all", nullptr, 0, 1 },
+        // The push added to a count the service sent at the top of the
+        // range stays at the top instead of wrapping round to a negative.
+        { "a count beyond 64 bits", { { "answerCount", 1e19 } }, 0, std::numeric_limits<int64_t>::max() },
+        { "the largest unsigned count", { { "answerCount", std::numeric_limits<uint64_t>::max() } }, 0,
+            std::numeric_limits<int64_t>::max() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -140,12 +140,12 @@ public:
     template<class T>
     static std::vector<std::shared_ptr<T>> replaceList(const FirstPage& page, const platform::Json& array)
     {
-        return downcast<T>(replaceList(T::entity(), page, array));
+        return ManagedObject::downcast<T>(replaceList(T::entity(), page, array));
     }
     template<class T>
     static std::vector<std::shared_ptr<T>> appendList(const List& list, const platform::Json& array)
     {
-        return downcast<T>(appendList(T::entity(), list, array));
+        return ManagedObject::downcast<T>(appendList(T::entity(), list, array));
     }
     template<class T>
     static std::shared_ptr<T> replaceAll(const platform::Json& object)
@@ -165,16 +165,5 @@ public:
     {
         retrieveNextPage(T::entity(), requestType, path, parameters, std::move(list), std::move(success),
             std::move(failure), pageSize);
-    }
-
-private:
-    template<class T>
-    static std::vector<std::shared_ptr<T>> downcast(std::vector<ObjectPtr> objects)
-    {
-        std::vector<std::shared_ptr<T>> out;
-        out.reserve(objects.size());
-        for (auto& o : objects)
-            out.push_back(std::static_pointer_cast<T>(std::move(o)));
-        return out;
     }
 };

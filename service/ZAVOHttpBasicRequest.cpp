@@ -23,24 +23,40 @@ ZAVOHttpBasicRequest::ZAVOHttpBasicRequest(const std::string& baseURL)
 {
 }
 
-void ZAVOHttpBasicRequest::jsonSendTopicPostPath(const std::string& path, const Json& parameters,
-    TopicSuccess success, Failure failure)
+void ZAVOHttpBasicRequest::sendEnvelopedPost(ZAVOBaseHttpRequest& client, const std::string& path,
+    const Json& parameters, ReplyLog logReply, FailureLog logFailure, ReplyLog onReply, Failure failure)
 {
-    sendJson("POST", path, parameters,
-        [success = std::move(success), failure = std::move(failure)](const OperationPtr& op, const Json& reply,
+    client.sendJson("POST", path, parameters,
+        [logReply = std::move(logReply), logFailure = std::move(logFailure), onReply = std::move(onReply),
+            failure = std::move(failure)](const OperationPtr& op, const Json& reply,
             const platform::Error* transportError) {
             if (transportError) {
-                platform::log::error("operation:{}\n error:{}", op->description(), transportError->description());
+                logFailure(op, *transportError);
                 if (failure)
                     failure(op, *transportError, Json());
                 return;
             }
-            platform::log::info("response:{}\n ", op->description());
+            logReply(op, reply);
             if (int64_t code = replyCode(reply); code != 0) {
                 if (failure)
                     failure(op, ZAVOError::errorWithCode(static_cast<long>(code)), reply);
                 return;
             }
+            if (onReply)
+                onReply(op, reply);
+        });
+}
+
+void ZAVOHttpBasicRequest::jsonSendTopicPostPath(const std::string& path, const Json& parameters,
+    TopicSuccess success, Failure failure)
+{
+    sendEnvelopedPost(
+        *this, path, parameters,
+        [](const OperationPtr& op, const Json&) { platform::log::info("response:{}\n ", op->description()); },
+        [](const OperationPtr& op, const platform::Error& error) {
+            platform::log::error("operation:{}\n error:{}", op->description(), error.description());
+        },
+        [success = std::move(success)](const OperationPtr& op, const Json& reply) {
             if (!success)
                 return;
             std::optional<std::string> message;
@@ -48,5 +64,6 @@ void ZAVOHttpBasicRequest::jsonSendTopicPostPath(const std::string& path, const 
                 message = it->get<std::string>();
             auto result = reply.find("result");
             success(op, result == reply.end() ? Json() : *result, message);
-        });
+        },
+        std::move(failure));
 }

@@ -27,4 +27,15 @@ public:
     // at info level, transport failures at error level.
     void jsonSendTopicPostPath(const std::string& path, const platform::Json& parameters, TopicSuccess success,
         Failure failure);
+
+    // The POST both richer sends share (types 2 and 6), on `client`: every
+    // reply goes to `logReply` first, then a "code" other than 0 is a
+    // failure with its ZAVOError and the reply, else `onReply` gets the
+    // whole reply; a transport failure goes to `logFailure`, then to failure
+    // with a null reply. Absent callbacks are skipped.
+    using ReplyLog = std::function<void(const OperationPtr& operation, const platform::Json& reply)>;
+    using FailureLog = std::function<void(const OperationPtr& operation, const platform::Error& error)>;
+    static void sendEnvelopedPost(ZAVOBaseHttpRequest& client, const std::string& path,
+        const platform::Json& parameters, ReplyLog logReply, FailureLog logFailure, ReplyLog onReply,
+        Failure failure);
 };

@@ -24,7 +24,7 @@ ZAVOHttpCateItemUrlRequest::ZAVOHttpCateItemUrlRequest(const std::string& baseUR
 std::string ZAVOHttpCateItemUrlRequest::extractionBaseURL()
 {
     std::string address = platform::Configuration::shared().linkExtractUrl();
-    if (SysConfig::Ptr config = SysConfig::sysConfig(); config && !config->extZavoContentUrl().empty())
+    if (SysConfig::Ptr config = SysConfig::sysConfig(); config && SysConfig::isWebAddress(config->extZavoContentUrl()))
         address = config->extZavoContentUrl();
 
     std::string path = SysConfig::pathOfAddress(address);

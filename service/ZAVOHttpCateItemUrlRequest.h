@@ -1,7 +1,7 @@
 #pragma once
 // Request type 7: the goods-link extraction. Its address is the
-// configuration row's "extZavoContentUrl" when it holds one, else the
-// built-in extraction address; the address's path (e.g.
+// configuration row's "extZavoContentUrl" when it holds a web address, else
+// the built-in extraction address; the address's path (e.g.
 // "/tburl/extract.json") is stored in the setting "cateitem_url_path", and
 // the base is the address without that path. Requests post to the stored
 // path relative to the base. Worked out once, when the shared instance is

@@ -22,7 +22,7 @@ ZAVOHttpMarketRequest::ZAVOHttpMarketRequest(const std::string& baseURL)
 
 std::string ZAVOHttpMarketRequest::marketBaseURL()
 {
-    if (SysConfig::Ptr config = SysConfig::sysConfig(); config && !config->zavoTaeMallUrl().empty())
+    if (SysConfig::Ptr config = SysConfig::sysConfig(); config && SysConfig::isWebAddress(config->zavoTaeMallUrl()))
         return config->zavoTaeMallUrl();
     return platform::Configuration::shared().marketBase();
 }

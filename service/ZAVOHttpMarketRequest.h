@@ -1,7 +1,7 @@
 #pragma once
 // Request type 4: the shop catalogue, market menus and rebate orders, on the
-// market base: the configuration row's "zavoTaeMallUrl" when it holds one,
-// else the built-in market host. Worked out once, when the shared instance
+// market base: the configuration row's "zavoTaeMallUrl" when it holds a web
+// address, else the built-in market host. Worked out once, when the shared instance
 // is made (so after the object store is set up); a later configuration does
 // not move it.
 #include "service/ZAVOBaseHttpRequest.h"

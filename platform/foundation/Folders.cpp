@@ -1,6 +1,7 @@
 #include "platform/foundation/Folders.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -88,6 +89,20 @@ bool Folders::writeAtomically(const fs::path& file, const std::string& data, uns
         return false;
     }
     return true;
+}
+
+fs::path Folders::moveAside(const fs::path& file)
+{
+    fs::path base = file;
+    base += ".damaged-" + std::to_string(std::time(nullptr));
+    fs::path aside = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+        aside = base;
+        aside += "-" + std::to_string(n);
+    }
+    fs::rename(file, aside, ec);
+    return ec ? fs::path() : aside;
 }
 
 bool Folders::readFile(const fs::path& file, std::string& out)

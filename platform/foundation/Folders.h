@@ -29,6 +29,10 @@ public:
     // crash leaves either the old or the new file. `mode` applies to the file.
     static bool writeAtomically(const std::filesystem::path& file, const std::string& data, unsigned mode = 0600);
     static bool readFile(const std::filesystem::path& file, std::string& out);
+    // Renames a damaged `file` to "<file>.damaged-<seconds>" (a further "-N"
+    // when that name is taken, so an earlier damaged copy is never replaced)
+    // and returns the new path; empty when the rename failed.
+    static std::filesystem::path moveAside(const std::filesystem::path& file);
 };
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 
-#include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -40,10 +39,7 @@ void Keychain::loadLocked()
     if (!ok) {
         // Keep the damaged file for inspection rather than overwrite it on
         // the next change; start with an empty keychain.
-        fs::path aside = file;
-        aside += ".damaged-" + std::to_string(std::time(nullptr));
-        std::error_code ec;
-        fs::rename(file, aside, ec);
+        fs::path aside = Folders::moveAside(file);
         log::warn("keychain: damaged file moved to {}", aside.filename().string());
         return;
     }
@@ -54,7 +50,9 @@ bool Keychain::saveLocked()
 {
     const fs::path folder = Folders::keychainFolder();
     ::chmod(folder.c_str(), 0700);
-    if (!Folders::writeAtomically(Folders::keychainFile(), m_items.dump(), 0600)) {
+    // A value that is not UTF-8 (decoded from a call-back URL, say) must not
+    // make saving throw; it is stored with replacement characters instead.
+    if (!Folders::writeAtomically(Folders::keychainFile(), m_items.dump(-1, ' ', false, Json::error_handler_t::replace), 0600)) {
         log::error("keychain: could not write the keychain file");
         return false;
     }

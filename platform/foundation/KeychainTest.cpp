@@ -2,6 +2,7 @@
 #include "platform/foundation/Keychain.h"
 
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -48,17 +49,32 @@ TEST_F(KeychainTest, FileIsPrivateToTheUser)
 
 TEST_F(KeychainTest, DamagedFileIsKeptAsideAndTheKeychainStartsEmpty)
 {
-    ASSERT_TRUE(Folders::writeAtomically(Folders::keychainFile(), "[\"not an object\"", 0600));
-    Keychain::shared().reload();
-    EXPECT_EQ(Keychain::shared().stringForKey("deviceId"), std::nullopt);
-    int aside = 0;
+    // Damaged twice within the same second: the second copy must not replace
+    // the first.
+    const std::string damaged[] = { "[\"not an object\"", "{\"deviceId\": 5}" };
+    for (auto& text : damaged) {
+        ASSERT_TRUE(Folders::writeAtomically(Folders::keychainFile(), text, 0600));
+        Keychain::shared().reload();
+        EXPECT_EQ(Keychain::shared().stringForKey("deviceId"), std::nullopt);
+    }
+    std::set<std::string> kept;
     for (auto& e : fs::directory_iterator(Folders::keychainFolder())) {
         if (e.path().filename().string().starts_with("keychain.json.damaged-")) {
-            ++aside;
+            std::string text;
+            Folders::readFile(e.path(), text);
+            kept.insert(text);
             fs::remove(e.path());
         }
     }
-    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(kept, (std::set<std::string>(std::begin(damaged), std::end(damaged))));
+}
+
+TEST_F(KeychainTest, ValueThatIsNotUtf8IsStoredWithReplacementCharacters)
+{
+    auto& k = Keychain::shared();
+    ASSERT_TRUE(k.setString("qqToken", "a\xff\xfe" "b"));
+    k.reload();
+    EXPECT_EQ(k.stringForKey("qqToken"), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
 }
 
 } // namespace

@@ -162,6 +162,16 @@ bool boolFromText(std::string_view text)
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
+
+std::string textFromDouble(double d)
+{
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string();
+}
+
+} // namespace
+
 int64_t integerFromDouble(double d)
 {
     if (std::isnan(d))
@@ -172,15 +182,6 @@ int64_t integerFromDouble(double d)
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(d);
 }
-
-std::string textFromDouble(double d)
-{
-    char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string();
-}
-
-} // namespace
 
 UserDefaults& UserDefaults::standard()
 {
@@ -206,10 +207,7 @@ void UserDefaults::loadLocked()
     Json parsed = Json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         // A damaged file is kept aside for inspection, never overwritten.
-        fs::path aside = file;
-        aside += ".damaged-" + std::to_string(std::time(nullptr));
-        std::error_code ec;
-        fs::rename(file, aside, ec);
+        fs::path aside = Folders::moveAside(file);
         log::warn("settings: damaged settings file moved to {}; starting empty", aside.filename().string());
         return;
     }

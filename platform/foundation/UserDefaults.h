@@ -32,6 +32,11 @@
 
 namespace platform {
 
+// A number read as an integer the way the platform's number values do it:
+// the fraction dropped, values past the range at its nearest end, NaN as 0
+// (a plain conversion of those is undefined).
+int64_t integerFromDouble(double d);
+
 class UserDefaults {
 public:
     static UserDefaults& standard();

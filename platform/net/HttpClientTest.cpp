@@ -400,3 +400,18 @@ TEST_F(HttpClientTest, DescriptionBlanksSecrets)
 }
 
 } // namespace
+
+TEST_F(HttpClientTest, OnlyWebAddressesAreFetched)
+{
+    // A local file that would decode as a perfectly good reply.
+    auto path = Folders::tmp() / "reply.json";
+    std::ofstream(path) << R"({"code":0,"result":"local"})";
+    HttpClient bare { "" };
+    Outcome local;
+    bare.GET("file://" + path.string(), nullptr, success(local), failure(local));
+    ASSERT_TRUE(waitFor([&] { return local.done(); }));
+    EXPECT_FALSE(local.object);
+    ASSERT_TRUE(local.error);
+    // Refused before anything is read, as an address the client cannot use.
+    EXPECT_EQ(local.error->code, -1000);
+}

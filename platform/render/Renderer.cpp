@@ -81,7 +81,9 @@ bool Renderer::writePNG(const ui::Image& image, const std::filesystem::path& fil
     if (!out)
         return false;
     out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    return static_cast<bool>(out);
+    // A full disk may only show when the buffer is flushed.
+    out.close();
+    return !out.fail();
 }
 
 bool Renderer::writeWindowPNG(ui::Window& window, const std::filesystem::path& file, double scale)

@@ -85,5 +85,16 @@ TEST_F(RendererTest, WritesAPngThatDecodesToTheSamePixels)
     EXPECT_FALSE(Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "no" / "such" / "dir" / "x.png", 1));
 }
 
+TEST_F(RendererTest, AWriteThatFailsWhenFlushedIsAFailure)
+{
+    // A picture small enough to sit in the stream's buffer until the file
+    // is closed; the full device refuses it only then.
+    auto tiny = ui::Image::imageWithColor(1, 0, 0, 1, { 1, 1 }, 1);
+    ASSERT_LT(tiny->pngData().size(), 512u);
+    if (!std::ofstream("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    EXPECT_FALSE(Renderer::writePNG(*tiny, "/dev/full"));
+}
+
 } // namespace
 } // namespace render

@@ -94,7 +94,7 @@ public:
     std::vector<std::shared_ptr<T>> fetch(const Predicate& predicate = {}, const std::vector<SortDescriptor>& sort = {},
                                           size_t limit = 0)
     {
-        return downcast<T>(execute(FetchRequest::of<T>(predicate, sort, limit)));
+        return ManagedObject::downcast<T>(execute(FetchRequest::of<T>(predicate, sort, limit)));
     }
     template<class T, TypedPredicate<T> F>
     std::vector<std::shared_ptr<T>> fetch(F predicate, const std::vector<SortDescriptor>& sort = {}, size_t limit = 0)
@@ -147,7 +147,7 @@ public:
         std::function<void(ManagedObject&, const Json&)> h;
         if (hook)
             h = [&hook](ManagedObject& o, const Json& j) { hook(static_cast<T&>(o), j); };
-        return downcast<T>(importFromArray(T::entity(), array, h));
+        return ManagedObject::downcast<T>(importFromArray(T::entity(), array, h));
     }
 
     // --- saving ----------------------------------------------------------
@@ -182,16 +182,6 @@ private:
         std::unordered_map<Value, std::vector<ManagedObject*>, ValueHash> primaryIndex;
     };
     enum class Change { None, Inserted, Updated, Deleted };
-
-    template<class T>
-    static std::vector<std::shared_ptr<T>> downcast(std::vector<ObjectPtr> objects)
-    {
-        std::vector<std::shared_ptr<T>> out;
-        out.reserve(objects.size());
-        for (auto& o : objects)
-            out.push_back(std::static_pointer_cast<T>(std::move(o)));
-        return out;
-    }
 
     Kind& kind(const EntityDescription& entity);
     void load(Kind& kind);

@@ -18,30 +18,12 @@ using platform::store::key;
 
 namespace {
 
-class ContextTest : public testsupport::ManualClockTest {
+class ContextTest : public StoreFileTest {
 protected:
-    void SetUp() override
+    ContextTest()
+        : StoreFileTest("context")
     {
-        ManualClockTest::SetUp();
-        TimeZone::setDefault(*TimeZone::named("Asia/Shanghai"));
-        path = Folders::tmp() / ("context-" + std::to_string(++counter) + ".sqlite");
-        context = Context::open(path);
-        Author::currentUid = 0;
     }
-    void TearDown() override
-    {
-        context.reset();
-        TimeZone::resetDefault();
-        ManualClockTest::TearDown();
-    }
-    void reopen()
-    {
-        context.reset();
-        context = Context::open(path);
-    }
-    static inline int counter = 0;
-    std::filesystem::path path;
-    std::shared_ptr<Context> context;
 };
 
 // --- the context against a std::map over a random stream --------------------

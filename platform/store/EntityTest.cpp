@@ -77,30 +77,12 @@ class OneSided final : public ManagedObject {
 STORE_DEFINE_ENTITY(Other);
 STORE_DEFINE_ENTITY(OneSided);
 
-class EntityTest : public testsupport::ManualClockTest {
+class EntityTest : public StoreFileTest {
 protected:
-    void SetUp() override
+    EntityTest()
+        : StoreFileTest("entity")
     {
-        ManualClockTest::SetUp();
-        TimeZone::setDefault(*TimeZone::named("Asia/Shanghai"));
-        path = Folders::tmp() / ("entity-" + std::to_string(++counter) + ".sqlite");
-        context = Context::open(path);
-        Author::currentUid = 0;
     }
-    void TearDown() override
-    {
-        context.reset();
-        TimeZone::resetDefault();
-        ManualClockTest::TearDown();
-    }
-    void reopen()
-    {
-        context.reset();
-        context = Context::open(path);
-    }
-    static inline int counter = 0;
-    std::filesystem::path path;
-    std::shared_ptr<Context> context;
 };
 
 // A list screen's road: a reply's array imported with a list tag, shown by

@@ -232,21 +232,39 @@ void FetchedResultsController::contextDidChange(const Context::Changes& changes)
     std::sort(added.begin(), added.end(), byNewPath);
     std::sort(stayed.begin(), stayed.end(), byNewPath);
 
+    // Each call may drop this controller (its owner leaves or refetches).
+    std::weak_ptr<char> alive = m_alive;
     delegate->controllerWillChangeContent(*this);
-    for (size_t s : deletedSections)
+    for (size_t s : deletedSections) {
+        if (alive.expired())
+            return;
         delegate->controllerDidChangeSection(*this, oldSections[s], s, ChangeType::Delete);
-    for (size_t s : insertedSections)
+    }
+    for (size_t s : insertedSections) {
+        if (alive.expired())
+            return;
         delegate->controllerDidChangeSection(*this, m_sections[s], s, ChangeType::Insert);
-    for (const ObjectPtr& o : removedList)
+    }
+    for (const ObjectPtr& o : removedList) {
+        if (alive.expired())
+            return;
         delegate->controllerDidChangeObject(*this, o, before[o.get()].path, ChangeType::Delete, std::nullopt);
-    for (const ObjectPtr& o : added)
+    }
+    for (const ObjectPtr& o : added) {
+        if (alive.expired())
+            return;
         delegate->controllerDidChangeObject(*this, o, std::nullopt, ChangeType::Insert, after[o.get()].path);
+    }
     for (const ObjectPtr& o : stayed) {
+        if (alive.expired())
+            return;
         const Place& was = before[o.get()];
         const Place& now = after[o.get()];
         const bool moved = was.rank != now.rank || was.section != now.section;
         delegate->controllerDidChangeObject(*this, o, was.path, moved ? ChangeType::Move : ChangeType::Update, now.path);
     }
+    if (alive.expired())
+        return;
     delegate->controllerDidChangeContent(*this);
 }
 

@@ -112,6 +112,9 @@ private:
     std::string m_cacheName;
     std::weak_ptr<FetchedResultsControllerDelegate> m_delegate;
     std::shared_ptr<void> m_observation;
+    // Expires with the controller: a delegate may drop the controller from
+    // inside a report, after which the report must not go on.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
     std::vector<ObjectPtr> m_objects; // in fetch order
     std::unordered_set<const ManagedObject*> m_members;
     std::vector<SectionInfo> m_sections;

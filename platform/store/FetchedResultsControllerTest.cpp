@@ -188,6 +188,33 @@ TEST_F(FetchedResultsControllerTest, EmptyListsAndTheFirstFetchLimit)
     EXPECT_EQ(list->indexPathForObject(*row("r3")), (IndexPath { 0, 3 }));
 }
 
+// A screen may drop its list from inside a report (it leaves, or it makes a
+// new list); the list then tells nothing more and touches nothing of itself.
+TEST_F(FetchedResultsControllerTest, AListDroppedByItsDelegateInAReportStopsReporting)
+{
+    struct Dropper : Recorder {
+        std::unique_ptr<FetchedResultsController>* owner = nullptr;
+        void controllerDidChangeObject(FetchedResultsController& c, const ObjectPtr& o, std::optional<IndexPath> from,
+                                       ChangeType type, std::optional<IndexPath> to) override
+        {
+            Recorder::controllerDidChangeObject(c, o, from, type, to);
+            owner->reset();
+        }
+    };
+    auto dropper = std::make_shared<Dropper>();
+    dropper->owner = &list;
+    makeList("group");
+    list->setDelegate(dropper);
+
+    context->deleteObject(row("a"));
+    add("f", 60, 3);
+    add("g", 70, 3);
+    row("b")->setSeqId(5);
+    loop().runUntilIdle();
+    EXPECT_FALSE(list);
+    EXPECT_EQ(dropper->events, (Events { "will", "sec+ 2 3", "del a (0,0) -" }));
+}
+
 TEST_F(FetchedResultsControllerTest, CachesAreForgottenByNameOrAll)
 {
     makeList();

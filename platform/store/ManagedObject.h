@@ -75,6 +75,17 @@ public:
     // Runs after each import of a JSON object into this object.
     virtual void didImport(const Json& object);
 
+    // Objects known to be of entity class T, typed.
+    template<class T>
+    static std::vector<std::shared_ptr<T>> downcast(const std::vector<ObjectPtr>& objects)
+    {
+        std::vector<std::shared_ptr<T>> out;
+        out.reserve(objects.size());
+        for (auto& o : objects)
+            out.push_back(std::static_pointer_cast<T>(o));
+        return out;
+    }
+
 protected:
     ManagedObject();
 
@@ -99,15 +110,6 @@ protected:
     void addToManyAt(int ordinal, const ObjectPtr& object);
     void removeFromManyAt(int ordinal, const ObjectPtr& object);
 
-    template<class T>
-    static std::vector<std::shared_ptr<T>> downcast(const std::vector<ObjectPtr>& objects)
-    {
-        std::vector<std::shared_ptr<T>> out;
-        out.reserve(objects.size());
-        for (auto& o : objects)
-            out.push_back(std::static_pointer_cast<T>(o));
-        return out;
-    }
     template<class T>
     static std::vector<ObjectPtr> upcast(const std::vector<std::shared_ptr<T>>& objects)
     {

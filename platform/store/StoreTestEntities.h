@@ -1,7 +1,14 @@
 #pragma once
 // Entities the store's tests work with (defined in EntityTest.cpp).
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/store/Context.h"
 #include "platform/store/Entity.h"
+#include "testsupport/ManualClockTest.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace storetest {
 
@@ -116,6 +123,41 @@ class Row final : public ManagedObject {
     STORE_INT16(group, setGroup);
     STORE_INT16(type, setType);
     STORE_TEXT(title, setTitle);
+};
+
+// A fresh store file per test (named after `prefix`), on the manual clock
+// and in Shanghai time; reopen() closes and opens it again.
+class StoreFileTest : public testsupport::ManualClockTest {
+protected:
+    explicit StoreFileTest(std::string prefix)
+        : m_prefix(std::move(prefix))
+    {
+    }
+    void SetUp() override
+    {
+        ManualClockTest::SetUp();
+        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+        path = platform::Folders::tmp() / (m_prefix + "-" + std::to_string(++counter) + ".sqlite");
+        context = platform::store::Context::open(path);
+        Author::currentUid = 0;
+    }
+    void TearDown() override
+    {
+        context.reset();
+        platform::TimeZone::resetDefault();
+        ManualClockTest::TearDown();
+    }
+    void reopen()
+    {
+        context.reset();
+        context = platform::store::Context::open(path);
+    }
+    static inline int counter = 0;
+    std::filesystem::path path;
+    std::shared_ptr<platform::store::Context> context;
+
+private:
+    std::string m_prefix;
 };
 
 } // namespace storetest

@@ -297,8 +297,9 @@ void ImageLoader::startLowPriorityIfIdle()
     while (!m_lowPriority.empty() && m_client->operationQueue().operationCount() == 0) {
         std::string url = m_lowPriority.front();
         m_lowPriority.erase(m_lowPriority.begin());
-        if (m_pending.count(url))
-            fetch(url, 0);
+        // Only the wait is over; memory-only and the other options stay.
+        if (auto it = m_pending.find(url); it != m_pending.end())
+            fetch(url, it->second.options & ~ImageLoaderOption::LowPriority);
     }
 }
 

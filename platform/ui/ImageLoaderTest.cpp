@@ -157,6 +157,22 @@ TEST_F(ImageLoaderTest, LowPriorityWaitsUntilOtherDownloadsAreDone)
     EXPECT_TRUE(low->image);
 }
 
+TEST_F(ImageLoaderTest, AWaitingLowPriorityRequestKeepsItsOtherOptions)
+{
+    server.hold("GET", "/a.png");
+    auto normal = load(server.url("a.png"));
+    ASSERT_TRUE(held(1));
+    std::string url = server.url("b.png");
+    auto low = load(url, ImageLoaderOption::LowPriority | ImageLoaderOption::CacheMemoryOnly);
+    server.releaseAll();
+    ASSERT_TRUE(loop().runUntil([&] { return normal->done && low->done; }, 10));
+    ASSERT_TRUE(low->image);
+    // Give a disk write on a worker the time it would need.
+    ASSERT_TRUE(loop().runUntil([&] { return loader->diskImageExists(server.url("a.png")); }, 10));
+    loop().runUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(loader->diskImageExists(url)) << "memory only, also when it had to wait";
+}
+
 TEST_F(ImageLoaderTest, AnImageViewShowsThePlaceholderThenOnlyItsLatestUrl)
 {
     ImageLoader::shared().clearMemory();

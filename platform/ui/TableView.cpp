@@ -856,12 +856,7 @@ void TableView::applyUpdates()
 
     computeGeometry(m_sections);
     bool animate = u.animation != TableViewRowAnimation::None && window() && Animator::areAnimationsEnabled();
-    auto dl = delegate();
     for (auto& cell : leaving) {
-        if (dl) {
-            // The old place is gone; report the cell's end without a row.
-            (void)dl;
-        }
         if (!animate) {
             cell->removeFromSuperview();
             m_reuse.enqueue(cell);
