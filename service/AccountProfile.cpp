@@ -33,15 +33,7 @@ platform::Error badReplyError()
     return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
 }
 
-std::optional<int64_t> integerValue(const Json& value)
-{
-    auto v = platform::store::importedValue(platform::store::AttributeType::Int64, value);
-    if (!v)
-        return std::nullopt;
-    if (auto* i = std::get_if<int64_t>(&*v))
-        return *i;
-    return std::nullopt;
-}
+using NSDictionaryVerified::integerValue;
 
 // The birthday as the profile call sends it: "yyyy-MM-dd" of the device's
 // calendar day, or the JSON null without a birthday.

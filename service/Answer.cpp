@@ -4,6 +4,7 @@
 #include "platform/store/ValueConversion.h"
 #include "service/Account.h"
 #include "service/Attachment.h"
+#include "service/NSDictionaryVerified.h"
 #include "service/NSManagedObjectZAVOAddition.h"
 #include "service/Question.h"
 #include "service/ZAVOShareUtilities.h"
@@ -26,15 +27,7 @@ Context& context()
     return Context::defaultContext();
 }
 
-std::optional<int64_t> integerValue(const Json& value)
-{
-    auto v = platform::store::importedValue(platform::store::AttributeType::Int64, value);
-    if (!v)
-        return std::nullopt;
-    if (auto* i = std::get_if<int64_t>(&*v))
-        return *i;
-    return std::nullopt;
-}
+using NSDictionaryVerified::integerValue;
 
 // The detail list of one question: the flag, and the question's highest
 // answer number raised as rows come in.

@@ -7,6 +7,8 @@
 // verifiedObjectForKey(dictionary, key).
 #include "platform/foundation/Json.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace NSDictionaryVerified {
@@ -14,5 +16,9 @@ namespace NSDictionaryVerified {
 // The value under `key`; nullptr when `dictionary` is not an object, the key
 // is absent or its value is null. The pointer lives as long as `dictionary`.
 const platform::Json* verifiedObjectForKey(const platform::Json& dictionary, std::string_view key);
+
+// An integer from a number or a numeric text, as the service sends either and
+// as the store's import converts it; nullopt for anything else.
+std::optional<int64_t> integerValue(const platform::Json& value);
 
 } // namespace NSDictionaryVerified

@@ -10,6 +10,7 @@
 #include "service/Account.h"
 #include "service/Answer.h"
 #include "service/Attachment.h"
+#include "service/NSDictionaryVerified.h"
 #include "service/NSManagedObjectZAVOAddition.h"
 #include "service/ZAVOShareUtilities.h"
 
@@ -34,16 +35,7 @@ Context& context()
     return Context::defaultContext();
 }
 
-// An integer from a number or a numeric text, as the service sends either.
-std::optional<int64_t> integerValue(const Json& value)
-{
-    auto v = platform::store::importedValue(platform::store::AttributeType::Int64, value);
-    if (!v)
-        return std::nullopt;
-    if (auto* i = std::get_if<int64_t>(&*v))
-        return *i;
-    return std::nullopt;
-}
+using NSDictionaryVerified::integerValue;
 
 platform::Error badReplyError()
 {
