@@ -11,20 +11,16 @@
 #include <vector>
 
 using entitytest::asTexts;
+using entitytest::context;
 using entitytest::ok;
 using entitytest::Outcome;
 using entitytest::paramsOf;
 using platform::Json;
 using platform::UserDefaults;
-using platform::store::Context;
 using platform::store::key;
 
 namespace {
 
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 Json user(int64_t uid, Json extra = Json::object())
 {

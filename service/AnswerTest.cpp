@@ -15,6 +15,8 @@
 #include <string>
 
 using entitytest::asTexts;
+using entitytest::context;
+using entitytest::kBigMark;
 using entitytest::ok;
 using entitytest::Outcome;
 using entitytest::paramsOf;
@@ -25,12 +27,6 @@ using platform::store::key;
 
 namespace {
 
-constexpr int64_t kBigMark = 7'000'000'123;
-
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 Json answerJson(const std::string& id, int64_t seqId, const std::string& questionId = "Q-1", int64_t uid = 77)
 {

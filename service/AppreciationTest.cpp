@@ -11,22 +11,17 @@
 #include <string>
 
 using entitytest::asTexts;
+using entitytest::context;
+using entitytest::kBigMark;
 using entitytest::ok;
 using entitytest::Outcome;
 using entitytest::paramsOf;
 using platform::Json;
 using platform::UserDefaults;
-using platform::store::Context;
 using platform::store::key;
 
 namespace {
 
-constexpr int64_t kBigMark = 7'000'000'123;
-
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 Json rows(int count, int64_t firstSeqId)
 {

@@ -16,6 +16,8 @@
 #include <string>
 
 using entitytest::asTexts;
+using entitytest::context;
+using entitytest::kBigMark;
 using entitytest::ok;
 using entitytest::Outcome;
 using entitytest::paramsOf;
@@ -27,8 +29,6 @@ using platform::store::key;
 namespace {
 
 // A mark beyond 32 bits: sequence numbers of the service outgrow them.
-constexpr int64_t kBigMark = 7'000'000'123;
-
 Json questionJson(const std::string& id, int64_t seqId, int64_t uid = 77)
 {
     return { { "questionId", id }, { "seqId", seqId }, { "content", "宝宝晚上总醒怎么办？" },
@@ -43,10 +43,6 @@ Json questionRows(int count, int64_t firstSeqId, const std::string& prefix = "ne
     return rows;
 }
 
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 platform::Date day(const char* text)
 {

@@ -9,19 +9,15 @@
 #include <string>
 
 using entitytest::asTexts;
+using entitytest::context;
 using entitytest::ok;
 using entitytest::Outcome;
 using entitytest::paramsOf;
 using platform::Json;
-using platform::store::Context;
 using platform::store::key;
 
 namespace {
 
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 Json medal(int32_t id, int64_t holder)
 {

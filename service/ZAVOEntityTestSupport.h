@@ -3,6 +3,7 @@
 // parameters a request carried, and reply rows.
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/store/Context.h"
 #include "service/ZAVOEntityListImport.h"
 #include "tools/devservice/DevServer.h"
 
@@ -10,6 +11,14 @@
 #include <string>
 
 namespace entitytest {
+
+// A paging mark past 32 bits: a mark cut to 32 bits shows in what is sent.
+constexpr int64_t kBigMark = 7'000'000'123;
+
+inline platform::store::Context& context()
+{
+    return platform::store::Context::defaultContext();
+}
 
 // What the callbacks of one operation reported.
 struct Outcome {

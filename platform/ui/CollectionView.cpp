@@ -241,10 +241,7 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point)
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const
 {
-    for (auto& [ip, c] : m_visible)
-        if (c.get() == cell)
-            return ip;
-    return std::nullopt;
+    return m_visible.indexPathOf(cell);
 }
 
 std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& ip)
@@ -253,32 +250,30 @@ std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesFo
     return m_layout->attributesForItem(ip);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip)
+// Look-ups answer for what will be on screen, so a pending reload or layout
+// is done first.
+void CollectionView::ensureVisibleLaidOut()
 {
     if (m_needsReload || needsLayout())
         layoutVisible();
-    auto it = m_visible.find(ip);
-    return it == m_visible.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip)
+{
+    ensureVisibleLaidOut();
+    return m_visible.cellAt(ip);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells()
 {
-    if (m_needsReload || needsLayout())
-        layoutVisible();
-    std::vector<std::shared_ptr<CollectionViewCell>> out;
-    for (auto& [ip, cell] : m_visible)
-        out.push_back(cell);
-    return out;
+    ensureVisibleLaidOut();
+    return m_visible.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()
 {
-    if (m_needsReload || needsLayout())
-        layoutVisible();
-    std::vector<IndexPath> out;
-    for (auto& [ip, cell] : m_visible)
-        out.push_back(ip);
-    return out;
+    ensureVisibleLaidOut();
+    return m_visible.indexPaths();
 }
 
 void CollectionView::scrollToItemAtIndexPath(const IndexPath& ip, CollectionViewScrollPosition position, bool animated)

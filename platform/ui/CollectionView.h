@@ -9,6 +9,7 @@
 // Differences from the platform: item and section updates re-lay out the
 // whole collection after checking the new counts (a mismatch is logged and
 // answered with a reload); there are no custom layouts.
+#include "platform/ui/VisibleCells.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/ReuseQueue.h"
@@ -174,6 +175,7 @@ private:
     };
     void reloadIfNeeded();
     void layoutVisible();
+    void ensureVisibleLaidOut();
     void recycleCell(const IndexPath& ip);
     void applyUpdates();
     bool validIndexPath(const IndexPath& ip) const;
@@ -185,7 +187,7 @@ private:
     ReuseQueue<CollectionViewCell> m_cellReuse;
     // Keyed "kind/identifier".
     ReuseQueue<CollectionReusableView> m_supplementaryReuse;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visible;
+    VisibleCells<CollectionViewCell> m_visible;
     std::map<std::pair<int, int64_t>, std::shared_ptr<CollectionReusableView>> m_supplementary;
     std::vector<int64_t> m_counts;
     bool m_needsReload = true;

@@ -344,38 +344,33 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p)
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const
 {
-    for (auto& [ip, c] : m_visible)
-        if (c.get() == cell)
-            return ip;
-    return std::nullopt;
+    return m_visible.indexPathOf(cell);
+}
+
+// Look-ups answer for what will be on screen, so a pending reload or layout
+// is done first.
+void TableView::ensureVisibleLaidOut()
+{
+    if (m_needsReload || needsLayout())
+        layoutVisible();
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip)
 {
-    if (m_needsReload || needsLayout())
-        layoutVisible();
-    auto it = m_visible.find(ip);
-    return it == m_visible.end() ? nullptr : it->second;
+    ensureVisibleLaidOut();
+    return m_visible.cellAt(ip);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
-    if (m_needsReload || needsLayout())
-        layoutVisible();
-    std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto& [ip, cell] : m_visible)
-        out.push_back(cell);
-    return out;
+    ensureVisibleLaidOut();
+    return m_visible.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
-    if (m_needsReload || needsLayout())
-        layoutVisible();
-    std::vector<IndexPath> out;
-    for (auto& [ip, cell] : m_visible)
-        out.push_back(ip);
-    return out;
+    ensureVisibleLaidOut();
+    return m_visible.indexPaths();
 }
 
 View* TableView::headerViewForSection(int64_t section) const

@@ -16,6 +16,7 @@
 // header/footer view reuse. A row offers deletion or moving only when the
 // data source says canEditRow / canMoveRow (the platform infers a default
 // from the presence of its commit and move operations).
+#include "platform/ui/VisibleCells.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
@@ -271,6 +272,7 @@ private:
     void computeGeometry(std::vector<Section>& sections);
     void placeTableViews();
     void layoutVisible();
+    void ensureVisibleLaidOut();
     void recycle(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell);
     void configureCell(TableViewCell& cell, const IndexPath& indexPath);
     std::shared_ptr<View> makeHeaderFooter(int64_t section, bool header);
@@ -298,7 +300,7 @@ private:
     bool m_needsReload = true;
     bool m_laying = false;
     std::vector<Section> m_sections;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visible;
+    VisibleCells<TableViewCell> m_visible;
     std::map<int64_t, std::shared_ptr<View>> m_headers;
     std::map<int64_t, std::shared_ptr<View>> m_footers;
     std::vector<std::shared_ptr<TableViewCell>> m_dying;
