@@ -1,12 +1,17 @@
-# zavo_library(NAME LINKS <targets...> [TEST_LINKS <targets...>])
+# zavo_library(NAME [RECURSE] LINKS <targets...> [TEST_LINKS <targets...>])
 #
 # Builds one static library from the .cpp files of the calling folder (tests
 # excluded) and, when the folder holds *Test.cpp files, one test program for
 # them registered with ctest. Sources are globbed so that adding a class is
-# adding its two files.
+# adding its two files. RECURSE takes the subfolders too: a layer that grew
+# past one flat folder keeps its area subfolders in one library.
 function(zavo_library name)
-  cmake_parse_arguments(ZL "" "" "LINKS;TEST_LINKS" ${ARGN})
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ZL "RECURSE" "" "LINKS;TEST_LINKS" ${ARGN})
+  if(ZL_RECURSE)
+    file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   set(_src "")
   set(_tests "")
   foreach(f ${_all})

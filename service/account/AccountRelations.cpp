@@ -1,0 +1,188 @@
+// Relations between users (follow, unfollow, block) and the user lists of
+// the rank pages: the operations of Account for them.
+#include "service/account/Account.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/Context.h"
+#include "platform/store/ValueConversion.h"
+#include "service/support/NSDictionaryVerified.h"
+
+using platform::Json;
+using platform::store::key;
+
+namespace {
+
+constexpr int kRequestType = 2;
+constexpr int kRankPageSize = 100;
+constexpr int kStatisticsPageSize = 1000;
+
+platform::store::Context& context()
+{
+    return platform::store::Context::defaultContext();
+}
+
+int64_t integerOf(const Json& row, std::string_view name)
+{
+    const Json* value = NSDictionaryVerified::verifiedObjectForKey(row, name);
+    if (!value)
+        return 0;
+    auto v = platform::store::importedValue(platform::store::AttributeType::Int64, *value);
+    return v ? std::get<int64_t>(*v) : 0;
+}
+
+ZAVOResultHandler ignoringResult(ZAVOSuccess success)
+{
+    return [success = std::move(success)](const Json&) {
+        if (success)
+            success();
+    };
+}
+
+// A follow status moved one step: following 0 -> 1 -> 2, unfollowing back.
+void stepFollowStatus(int32_t uid, bool follow)
+{
+    auto account = Account::account(uid);
+    if (!account)
+        return;
+    int16_t status = account->followStatus();
+    if (follow && (status == 0 || status == 1))
+        account->setFollowStatus(status + 1);
+    else if (!follow && (status == 1 || status == 2))
+        account->setFollowStatus(status - 1);
+}
+
+// The rows of a coin rank whose counter is above 0, imported as accounts.
+void retrieveRankList(const char* path, const char* counter, Account::AccountsSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(kRequestType, path, Json { { "pagesize", kRankPageSize } },
+        [counter, success = std::move(success)](const Json& result) {
+            Json kept = Json::array();
+            if (result.is_array())
+                for (const Json& row : result)
+                    if (!counter || integerOf(row, counter) > 0)
+                        kept.push_back(row);
+            auto accounts = context().importFromArray<Account>(kept);
+            if (success)
+                success(accounts);
+        },
+        std::move(failure));
+}
+
+// A rank list cached under the tag `accountType`: the first page replaces
+// the accounts of that tag. The current user's row is never deleted with
+// them (every screen still needs it); it only leaves the list, and the
+// reply puts it back when it is on the list.
+void retrieveTaggedRankList(const std::string& path, int16_t tag, Json parameters, ZAVOSuccess success,
+    ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(kRequestType, path, parameters,
+        [tag, success = std::move(success)](const Json& result) {
+            auto me = Account::me();
+            platform::store::Predicate rows = key("accountType") == tag;
+            if (me) {
+                if (me->accountType() == tag)
+                    me->setAccountType(0);
+                rows = rows && key("uid") != me->uid();
+            }
+            ZAVOEntityListImport::replaceList<Account>(
+                { .list = ZAVOEntityListImport::List::of<Account>(rows, [tag](Account& a) { a.setAccountType(tag); }) },
+                result);
+            if (success)
+                success();
+        },
+        std::move(failure));
+}
+
+} // namespace
+
+void Account::attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonPost(kRequestType, "follow/create.json", Json { { "toUid", uid } },
+        [uid, success = std::move(success)](const Json&) {
+            stepFollowStatus(uid, true);
+            if (success)
+                success();
+        },
+        std::move(failure));
+}
+
+void Account::deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonPost(kRequestType, "follow/delete.json", Json { { "toUid", uid } },
+        [uid, success = std::move(success)](const Json&) {
+            stepFollowStatus(uid, false);
+            if (success)
+                success();
+        },
+        std::move(failure));
+}
+
+void Account::attentionUsersWithUsersUids(const std::string& uids, ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonPost(kRequestType, "follow/create/batch.json", Json { { "toUid", uids } },
+        ignoringResult(std::move(success)), std::move(failure));
+}
+
+void Account::closeOffUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonPost(kRequestType, "follow/blacklist/add.json", Json { { "toUid", uid } },
+        ignoringResult(std::move(success)), std::move(failure));
+}
+
+void Account::retrieveTotalRankListSuccess(AccountsSuccess success, ZAVOFailure failure)
+{
+    retrieveRankList("user/list.json", "coins", std::move(success), std::move(failure));
+}
+
+void Account::retrieveYestdaylRankListSuccess(AccountsSuccess success, ZAVOFailure failure)
+{
+    retrieveRankList("user/list/yesterday.json", "coinsYesterday", std::move(success), std::move(failure));
+}
+
+void Account::retrieveConsellerListSuccess(AccountsSuccess success, ZAVOFailure failure)
+{
+    retrieveRankList("user/counsellor/list.json", nullptr, std::move(success), std::move(failure));
+}
+
+void Account::retrieveStarMotherListSuccess(ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveTaggedRankList("user/medalCountTop/list.json", kStarMotherList, Json::object(), std::move(success),
+        std::move(failure));
+}
+
+void Account::retrieveNewcomeListSuccess(ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveTaggedRankList("user/medalNewTop/list.json", kNewcomerList, Json::object(), std::move(success),
+        std::move(failure));
+}
+
+std::string Account::gloriousPath(int16_t type)
+{
+    std::string path = "user/tongji/";
+    switch (type) {
+    case 4:
+        return path + "answerList.json";
+    case 5:
+        return path + "allAnswerList.json";
+    case 6:
+        return path + "postList.json";
+    case 7:
+        return path + "appreciationList.json";
+    case 8:
+        return path + "allAppreciationList.json";
+    default:
+        return path;
+    }
+}
+
+void Account::retrieveAllGloriousWithType(int16_t type, ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveTaggedRankList(gloriousPath(type), type, Json { { "pagesize", kStatisticsPageSize } }, std::move(success),
+        std::move(failure));
+}
+
+void Account::retrieveLastWeakDataSuccess(ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(kRequestType, "user/view/lastweek.json", Json::object(), std::move(success),
+        std::move(failure));
+}

@@ -1,0 +1,200 @@
+#include "service/client/ZAVOBaseHttpRequest.h"
+
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/client/ZAVOError.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+using platform::Error;
+using platform::Json;
+using platform::UserDefaults;
+
+namespace {
+std::mutex g_sharedMutex;
+std::unique_ptr<ZAVOBaseHttpRequest> g_shared;
+
+// A reply that is not a JSON object carries no envelope to read.
+Error malformedReplyError()
+{
+    return Error(Error::kURLErrorDomain, Error::kCannotDecode, "未能读取数据，因为它的格式不正确。");
+}
+} // namespace
+
+ZAVOBaseHttpRequest& ZAVOBaseHttpRequest::sharedClient()
+{
+    std::lock_guard lock(g_sharedMutex);
+    if (!g_shared)
+        g_shared = std::make_unique<ZAVOBaseHttpRequest>(platform::Configuration::shared().serviceBase());
+    return *g_shared;
+}
+
+void ZAVOBaseHttpRequest::resetSharedClient()
+{
+    std::unique_ptr<ZAVOBaseHttpRequest> old;
+    std::lock_guard lock(g_sharedMutex);
+    old.swap(g_shared);
+}
+
+ZAVOBaseHttpRequest::ZAVOBaseHttpRequest(const std::string& baseURL)
+    : HttpClient(baseURL)
+{
+    requestSerializer().setTimeoutInterval(kTimeoutInterval);
+    requestSerializer().setParameterEncoding(platform::net::HttpRequestSerializer::ParameterEncoding::Form);
+    platform::net::HttpResponseSerializer replies(platform::net::HttpResponseSerializer::Kind::Json);
+    replies.addAcceptableContentType("text/html");
+    replies.addAcceptableContentType("text/plain");
+    setResponseSerializer(replies);
+    operationQueue().setMaxConcurrentOperationCount(kMaxConcurrentRequests);
+    initHttpRequestHead();
+}
+
+ZAVOBaseHttpRequest::~ZAVOBaseHttpRequest() = default;
+
+void ZAVOBaseHttpRequest::setHttpHeaderValue(std::optional<std::string> value, const std::string& field)
+{
+    requestSerializer().setValue(std::move(value), field);
+}
+
+void ZAVOBaseHttpRequest::initHttpRequestHead()
+{
+    auto& defaults = UserDefaults::standard();
+    setHttpHeaderValue("application/x-www-form-urlencoded; charset=utf-8", "Content-Type");
+    setHttpHeaderValue("application/json", "Accept");
+    for (const char* key : { "device", "deviceId", "ver", "channel", "X-APPID" })
+        setHttpHeaderValue(defaults.optionalStringForKey(key), key);
+    setHttpHeaderValue(kInterfaceVersion, "X-VER");
+    setHeaderOfMD5Values();
+}
+
+std::string ZAVOBaseHttpRequest::signature(const std::string& uidText, const std::string& deviceIdText,
+    const std::string& clientTime, const std::string& signingConstant)
+{
+    return platform::md5Hex(uidText + deviceIdText + clientTime + signingConstant);
+}
+
+void ZAVOBaseHttpRequest::setHeaderOfMD5Values()
+{
+    auto& defaults = UserDefaults::standard();
+    // Milliseconds since 1970, the fraction dropped; the small allowance keeps
+    // a time like x.123 s from reading as x122.99999 ms.
+    double now = platform::RunLoop::main().now();
+    auto millis = static_cast<long long>(std::floor(now * 1000.0 + 1e-3));
+    std::string clientTime = std::to_string(millis);
+    std::string uid = defaults.stringForKey("uid");
+    std::string deviceId = defaults.stringForKey("deviceId");
+    std::string constant = platform::Configuration::shared().signingKey();
+    if (constant.empty())
+        platform::log::warn("request signing: no signing constant is configured");
+    setHttpHeaderValue(signature(uid.empty() ? "0" : uid, deviceId.empty() ? "0" : deviceId, clientTime, constant),
+        "uuToken");
+    setHttpHeaderValue(clientTime, "clientTime");
+}
+
+void ZAVOBaseHttpRequest::setHttpHeaderOfDayType(int64_t dayType, int64_t dayCount)
+{
+    setHttpHeaderValue(std::to_string(dayType), "dayType");
+    setHttpHeaderValue(std::to_string(dayCount), "dayCount");
+}
+
+Json ZAVOBaseHttpRequest::addUidAndToken(const Json& parameters)
+{
+    Json params = parameters.is_object() ? parameters : Json::object();
+    auto& defaults = UserDefaults::standard();
+    if (defaults.integerForKey("uid") >= 1) {
+        params["uid"] = defaults.stringForKey("uid");
+        // Without a stored token nothing can stand for it: the caller's own
+        // "token" goes too, as the stored value would have replaced it.
+        if (auto token = defaults.optionalStringForKey("token"))
+            params["token"] = *token;
+        else
+            params.erase("token");
+    }
+    return params;
+}
+
+int64_t ZAVOBaseHttpRequest::replyCode(const Json& reply)
+{
+    if (!reply.is_object())
+        return 0;
+    auto it = reply.find("code");
+    if (it == reply.end())
+        return 0;
+    if (it->is_number_integer())
+        return it->get<int64_t>();
+    if (it->is_number_unsigned())
+        return static_cast<int64_t>(it->get<uint64_t>());
+    if (it->is_number_float())
+        return platform::integerFromDouble(it->get<double>());
+    if (it->is_boolean())
+        return it->get<bool>() ? 1 : 0;
+    if (it->is_string())
+        return std::strtoll(it->get_ref<const std::string&>().c_str(), nullptr, 10);
+    return 0;
+}
+
+void ZAVOBaseHttpRequest::sendJson(const std::string& method, const std::string& path, const Json& parameters,
+    ReplyHandler handler)
+{
+    auto shared = std::make_shared<ReplyHandler>(std::move(handler));
+    send(
+        method, path, addUidAndToken(parameters),
+        [shared](const OperationPtr& op, const Json& reply) {
+            if (!reply.is_object()) {
+                Error error = malformedReplyError();
+                (*shared)(op, Json(), &error);
+                return;
+            }
+            (*shared)(op, reply, nullptr);
+        },
+        [shared](const OperationPtr& op, const Error& error) { (*shared)(op, Json(), &error); });
+}
+
+void ZAVOBaseHttpRequest::jsonRequest(const std::string& method, const std::string& path, const Json& parameters,
+    Success success, Failure failure)
+{
+    // Captures no client: a callback may arrive after the client is gone.
+    sendJson(method, path, parameters,
+        [success = std::move(success), failure = std::move(failure)](const OperationPtr& op, const Json& reply,
+            const Error* transportError) {
+            if (transportError) {
+                platform::log::error("operation: {} \n error: {}", op->description(), transportError->description());
+                if (failure)
+                    failure(op, *transportError, Json());
+                return;
+            }
+            int64_t code = replyCode(reply);
+            if (code == 0) {
+                if (success) {
+                    auto it = reply.find("result");
+                    success(op, it == reply.end() ? Json() : *it);
+                }
+                return;
+            }
+            if (failure)
+                failure(op, ZAVOError::errorWithCode(static_cast<long>(code)), reply);
+        });
+}
+
+void ZAVOBaseHttpRequest::jsonGetPath(const std::string& path, const Json& parameters, Success success,
+    Failure failure)
+{
+    jsonRequest("GET", path, parameters, std::move(success), std::move(failure));
+}
+
+void ZAVOBaseHttpRequest::jsonPostPath(const std::string& path, const Json& parameters, Success success,
+    Failure failure)
+{
+    jsonRequest("POST", path, parameters, std::move(success), std::move(failure));
+}
+
+void ZAVOBaseHttpRequest::cancelAllHttpRequest()
+{
+    cancelAllOperations();
+}

@@ -1,0 +1,28 @@
+#include "service/client/ZAVOHttpMarketRequest.h"
+
+#include "platform/foundation/Configuration.h"
+#include "service/system/SysConfig.h"
+#include "service/support/ZAVOSharedInstance.h"
+
+ZAVOHttpMarketRequest& ZAVOHttpMarketRequest::sharedInstance()
+{
+    return ZAVOSharedInstance<ZAVOHttpMarketRequest>::get(
+        [] { return std::make_unique<ZAVOHttpMarketRequest>(marketBaseURL()); });
+}
+
+void ZAVOHttpMarketRequest::resetSharedInstance()
+{
+    ZAVOSharedInstance<ZAVOHttpMarketRequest>::reset();
+}
+
+ZAVOHttpMarketRequest::ZAVOHttpMarketRequest(const std::string& baseURL)
+    : ZAVOBaseHttpRequest(baseURL)
+{
+}
+
+std::string ZAVOHttpMarketRequest::marketBaseURL()
+{
+    if (SysConfig::Ptr config = SysConfig::sysConfig(); config && SysConfig::isWebAddress(config->zavoTaeMallUrl()))
+        return config->zavoTaeMallUrl();
+    return platform::Configuration::shared().marketBase();
+}

@@ -1,0 +1,76 @@
+#include "service/questions/AcceptedAnswer.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "service/account/Account.h"
+
+STORE_DEFINE_ENTITY(AcceptedAnswer);
+
+namespace {
+
+using platform::Json;
+using platform::store::key;
+using platform::store::Predicate;
+using List = ZAVOEntityListImport::List;
+using FirstPage = ZAVOEntityListImport::FirstPage;
+
+constexpr int kRequestType = 2;
+
+bool isCurrentUser(int32_t uid)
+{
+    return uid == platform::UserDefaults::standard().integerForKey("uid");
+}
+
+std::vector<ZAVOEntityListImport::Mark> marksFor(int32_t queryUid)
+{
+    if (!isCurrentUser(queryUid))
+        return {};
+    return { { .settingsKey = "maxAcceptedAnswerID" } };
+}
+
+List mineList()
+{
+    return List::of<AcceptedAnswer>(Predicate {}, {});
+}
+
+List hisList(int32_t queryUid)
+{
+    return List::of<AcceptedAnswer>(key("masterId") == queryUid,
+        [queryUid](AcceptedAnswer& row) { row.setMasterId(queryUid); });
+}
+
+} // namespace
+
+void AcceptedAnswer::retrieveMineWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveFirstPage<AcceptedAnswer>(kRequestType, "answer/list/mypost/best.json",
+        Json { { "queryUid", queryUid } }, FirstPage { .list = mineList(), .marks = marksFor(queryUid) },
+        std::move(success), std::move(failure));
+}
+
+void AcceptedAnswer::retrieveMoreMineWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
+    ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveNextPage<AcceptedAnswer>(kRequestType, "answer/list/mypost/best.json",
+        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, mineList(), std::move(success),
+        std::move(failure));
+}
+
+void AcceptedAnswer::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveFirstPage<AcceptedAnswer>(kRequestType, "answer/list/his/best.json",
+        Json { { "queryUid", queryUid } }, FirstPage { .list = hisList(queryUid), .marks = marksFor(queryUid) },
+        std::move(success), std::move(failure));
+}
+
+void AcceptedAnswer::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
+    ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveNextPage<AcceptedAnswer>(kRequestType, "answer/list/his/best.json",
+        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, hisList(queryUid), std::move(success),
+        std::move(failure));
+}
+
+void AcceptedAnswer::didImport(const Json& object)
+{
+    ZAVOEntityListImport::linkAuthor(*this, object);
+}
