@@ -7,6 +7,7 @@
 // it lets the run loop settle, writes the window as a PNG and exits (no
 // display needed). Otherwise it opens a desktop window of the device's size
 // when there is a display, and says so and exits when there is none.
+#include "app/AppRegistration.h"
 #include "app/DemoViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     platform::log::info("start-up: app folder {}", platform::Folders::root().string());
     platform::log::info("start-up: device {}x{} points at scale {}, system {}", device.screenWidth, device.screenHeight, device.scale,
         device.systemVersion);
+
+    AppRegistration::registerAll();
 
     // The text tint of every text input (caret and selection).
     ui::TextField::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));

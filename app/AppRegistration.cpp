@@ -1,0 +1,10 @@
+#include "app/AppRegistration.h"
+
+#include "frame/ZAVOFrameRegistration.h"
+#include "frame/ZAVOScreenRegistry.h"
+
+void AppRegistration::registerAll()
+{
+    auto& registry = ZAVOScreenRegistry::shared();
+    ZAVOFrameRegistration::registerAll(registry);
+}

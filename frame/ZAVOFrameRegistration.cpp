@@ -1,0 +1,8 @@
+#include "frame/ZAVOFrameRegistration.h"
+
+#include "frame/ZAVOScreenRegistry.h"
+
+void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
+{
+    (void)registry;
+}
