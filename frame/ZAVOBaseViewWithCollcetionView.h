@@ -28,9 +28,9 @@
 #include <vector>
 
 // The hooks of a grid that implements all three.
-class ZAVOBaseViewWithCollectionViewProtocol : public ZAVOViewControllerProtocol,
-                                               public ZAVORetrieveMoreProtocol,
-                                               public ZAVORefreshObjProtocol {
+class ZAVOBaseViewWithCollectionViewProtocol : public virtual ZAVOViewControllerProtocol,
+                                               public virtual ZAVORetrieveMoreProtocol,
+                                               public virtual ZAVORefreshObjProtocol {
 };
 
 class ZAVOBaseViewWithCollcetionView : public ZAVOBaseView,

@@ -42,9 +42,9 @@
 #include <string>
 
 // The hooks of a list that implements all three.
-class ZAVOBaseViewWithTableViewProtocol : public ZAVOViewControllerProtocol,
-                                          public ZAVORetrieveMoreProtocol,
-                                          public ZAVOFetchedResultsProtocol {
+class ZAVOBaseViewWithTableViewProtocol : public virtual ZAVOViewControllerProtocol,
+                                          public virtual ZAVORetrieveMoreProtocol,
+                                          public virtual ZAVOFetchedResultsProtocol {
 };
 
 class ZAVOBaseViewWithTableView : public ZAVOBaseView,

@@ -48,7 +48,7 @@ protected:
 };
 
 // The all-questions list: cached under tag 1, newest first.
-class QuestionList : public ZAVOBaseViewWithTableView, public ZAVOBaseViewWithTableViewProtocol {
+class QuestionList : public ZAVOBaseViewWithTableView, public virtual ZAVOBaseViewWithTableViewProtocol {
 public:
     enum class Callbacks { Standard, Paging, WithHasMore, RequestTypeOne };
 
@@ -91,7 +91,7 @@ public:
 };
 
 // A list that refreshes but never pages.
-class RefreshOnlyList : public ZAVOBaseViewWithTableView, public ZAVOViewControllerProtocol {
+class RefreshOnlyList : public ZAVOBaseViewWithTableView, public virtual ZAVOViewControllerProtocol {
 public:
     using ZAVOBaseViewWithTableView::ZAVOBaseViewWithTableView;
     void refresh() override { Question::retrieveAllSuccess(refreshSuccessBlock(), refreshFailureBlock()); }

@@ -26,7 +26,7 @@
 
 // The hooks of a table screen that implements both, with its required
 // empty-list check.
-class ZAVORefreshAndRetrieveMoreProtocal : public ZAVOViewControllerProtocol, public ZAVORetrieveMoreProtocol {
+class ZAVORefreshAndRetrieveMoreProtocal : public virtual ZAVOViewControllerProtocol, public virtual ZAVORetrieveMoreProtocol {
 public:
     virtual void checkNoContentView() = 0;
 };

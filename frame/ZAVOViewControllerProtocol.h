@@ -1,7 +1,9 @@
 #pragma once
 // The optional hooks of the base screens and lists. A screen or list
-// implements a hook by deriving from its interface; the bases ask whether it
-// is there with dynamic_cast, once the object is fully made (in
+// implements a hook by deriving from its interface, always virtually
+// (`public virtual ZAVOViewControllerProtocol`), so that a class that gets a
+// hook both from its base class and from a bundle below still has it once;
+// the bases ask whether it is there with dynamic_cast, once the object is fully made (in
 // viewDidLoad, or on a list's first use after construction), never in a
 // constructor, where the object's own class is not known yet.
 //
