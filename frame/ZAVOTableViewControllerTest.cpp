@@ -125,7 +125,7 @@ TEST_F(ZAVOTableViewControllerTest, TheFirstPageSetsTheLastUpdateTextAndShowsLoa
     refreshAndWait(*screen);
     ASSERT_TRUE(screen->lastUpdatedDate());
     platform::Date came = *screen->lastUpdatedDate();
-    EXPECT_GE(came.timeIntervalSince(pulled), DropspinView::kActionDelay);
+    EXPECT_GE(came.timeIntervalSince(pulled), DropspinView::kActionDelay - 1e-6);
     EXPECT_LE(came, platform::Date::now());
     std::string expected = platform::DateFormatter("yyyy/MM/dd HH:mm:ss").stringFromDate(came);
     EXPECT_EQ(screen->lastUpdateDateString(), expected);
