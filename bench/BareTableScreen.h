@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace benchscreen {
 
@@ -30,9 +31,13 @@ inline constexpr const char* kTitles[] = {
     "新手妈妈必看：母乳喂养的十个小技巧",
 };
 
-class FeedCell : public ui::TableViewCell {
+// A row's look: an avatar, a title and a detail line, on any cell class.
+template<class Base>
+class FeedRow : public Base {
 public:
-    FeedCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, "feed")
+    template<class... Args>
+    explicit FeedRow(Args&&... args)
+        : Base(std::forward<Args>(args)...)
     {
         avatar = ui::View::make<ui::ImageView>(ui::Rect { 10, 4, 25, 25 });
         avatar->setCornerRadius(12.5);
@@ -42,9 +47,9 @@ public:
         detail = ui::View::make<ui::Label>();
         detail->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 10));
         detail->setTextColor(ui::Color::rgb(153, 153, 153));
-        contentView().addSubview(avatar);
-        contentView().addSubview(title);
-        contentView().addSubview(detail);
+        this->contentView().addSubview(avatar);
+        this->contentView().addSubview(title);
+        this->contentView().addSubview(detail);
     }
     std::shared_ptr<ui::ImageView> avatar;
     std::shared_ptr<ui::Label> title, detail;
@@ -52,16 +57,37 @@ public:
 protected:
     void layoutSubviews() override
     {
-        ui::TableViewCell::layoutSubviews();
-        double w = contentView().bounds().width();
+        Base::layoutSubviews();
+        double w = this->contentView().bounds().width();
         title->setFrame({ 45, 2, w - 55, 18 });
         detail->setFrame({ 45, 20, w - 55, 12 });
     }
 };
 
+class FeedCell : public FeedRow<ui::TableViewCell> {
+public:
+    FeedCell() : FeedRow(ui::TableViewCellStyle::Default, "feed") {}
+};
+
+inline std::shared_ptr<ui::Image> feedPicture()
+{
+    static auto picture = ui::Image::imageWithColor(0.99, 0.44, 0.63, 1, { 25, 25 }, 2);
+    return picture;
+}
+
+// Lays out and draws the window into the surface, as one frame on screen.
+inline void drawFrame(ui::Window& window, cairo_surface_t* surface)
+{
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kScale, kScale);
+    render::Renderer::drawWindow(window, cr, kScale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
 class Feed : public ui::TableViewDataSource {
 public:
-    std::shared_ptr<ui::Image> picture = ui::Image::imageWithColor(0.99, 0.44, 0.63, 1, { 25, 25 }, 2);
+    std::shared_ptr<ui::Image> picture = feedPicture();
     int generation = 0;
     int64_t numberOfRowsInSection(ui::TableView&, int64_t) override { return kRows; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
@@ -101,14 +127,7 @@ struct BareTableScreen {
         table->reloadData();
         frame();
     }
-    void frame()
-    {
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, kScale, kScale);
-        render::Renderer::drawWindow(*window, cr, kScale);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    }
+    void frame() { drawFrame(*window, surface); }
 };
 
 } // namespace benchscreen

@@ -32,43 +32,17 @@ namespace {
 
 using namespace benchscreen;
 
-// The bare table's row (avatar, title, detail) fed from a question.
-class QuestionCell : public ZAVOBaseTableCell {
+// The bare table's row fed from a question.
+class QuestionCell : public FeedRow<ZAVOBaseTableCell> {
 public:
-    QuestionCell()
-    {
-        avatar = ui::View::make<ui::ImageView>(ui::Rect { 10, 4, 25, 25 });
-        avatar->setCornerRadius(12.5);
-        avatar->setClipsToBounds(true);
-        title = ui::View::make<ui::Label>();
-        title->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 13));
-        detail = ui::View::make<ui::Label>();
-        detail->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 10));
-        detail->setTextColor(ui::Color::rgb(153, 153, 153));
-        contentView().addSubview(avatar);
-        contentView().addSubview(title);
-        contentView().addSubview(detail);
-    }
     static double heightForModel(const platform::store::ObjectPtr&) { return kHeight / kRows; }
     void refresh() override
     {
         auto question = std::static_pointer_cast<Question>(model());
-        static auto picture = ui::Image::imageWithColor(0.99, 0.44, 0.63, 1, { 25, 25 }, 2);
-        avatar->setImage(picture);
+        avatar->setImage(feedPicture());
         title->setText(question->content());
         auto asker = question->account();
         detail->setText((asker ? asker->nickname() : std::string()) + " · " + std::to_string(question->commentCount()) + " 回答");
-    }
-    std::shared_ptr<ui::ImageView> avatar;
-    std::shared_ptr<ui::Label> title, detail;
-
-protected:
-    void layoutSubviews() override
-    {
-        ZAVOBaseTableCell::layoutSubviews();
-        double w = contentView().bounds().width();
-        title->setFrame({ 45, 2, w - 55, 18 });
-        detail->setFrame({ 45, 20, w - 55, 12 });
     }
 };
 
@@ -82,10 +56,7 @@ public:
     void initfetchedResultsController() override
     {
         using namespace platform::store;
-        auto request = FetchRequest::of<Question>(key("type") == 1, { SortDescriptor("seqId", false) });
-        auto controller = std::make_shared<FetchedResultsController>(request, Context::defaultContext());
-        setFetchedResultsController(controller);
-        controller->performFetch();
+        fetchWithRequest(FetchRequest::of<Question>(key("type") == 1, { SortDescriptor("seqId", false) }));
     }
 };
 
@@ -104,17 +75,10 @@ void BM_BaseListRefreshAndDraw(benchmark::State& state)
     auto list = ui::View::make<QuestionList>(ui::Rect { 0, 0, kWidth, kHeight });
     window->addSubview(list);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    auto frame = [&] {
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, kScale, kScale);
-        render::Renderer::drawWindow(*window, cr, kScale);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    };
     auto refresh = [&] {
         ZAVOEntityListImport::replaceList<Question>(firstPage, page);
         platform::RunLoop::main().runUntilIdle();
-        frame();
+        drawFrame(*window, surface);
     };
     // Row updates animate on the platform; the frame measured is the one
     // the update lands in, not the animation after it.

@@ -35,13 +35,7 @@ public:
     {
         registerCellClass<Cell>("cell");
     }
-    void initfetchedResultsController() override
-    {
-        using namespace platform::store;
-        auto controller = std::make_shared<FetchedResultsController>(FetchRequest::of<Question>(), Context::defaultContext());
-        setFetchedResultsController(controller);
-        controller->performFetch();
-    }
+    void initfetchedResultsController() override { fetchWithRequest(platform::store::FetchRequest::of<Question>()); }
 };
 
 class ZAVOBaseTableCellTest : public ZAVOFrameTestFixture {

@@ -44,20 +44,8 @@ void ZAVOBaseViewWithCollcetionView::attachHooksIfNeeded()
     if (m_hooksAttached || !m_collcetionView || weak_from_this().expired())
         return;
     m_hooksAttached = true;
-    auto weak = weakSelf();
-    if (dynamic_cast<ZAVOViewControllerProtocol*>(this)) {
-        ZAVOListSupport::attachPullToRefresh(*m_collcetionView, {}, [weak] {
-            if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(weak.get()))
-                hook->refresh();
-        });
-    }
-    if (dynamic_cast<ZAVORetrieveMoreProtocol*>(this)) {
-        ui::InfiniteScrollingView::add(*m_collcetionView, [weak] {
-            if (auto* hook = dynamic_cast<ZAVORetrieveMoreProtocol*>(weak.get()))
-                hook->retrieveMore();
-        });
-        configLoadMoreLabelForInfiniteScrollingView();
-    }
+    ZAVOListSupport::attachHookControls(*m_collcetionView, [weak = weakSelf()] { return weak.get(); }, {},
+        [this] { configLoadMoreLabelForInfiniteScrollingView(); });
 }
 
 void ZAVOBaseViewWithCollcetionView::layoutSubviews()

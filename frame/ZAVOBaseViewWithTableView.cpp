@@ -3,6 +3,7 @@
 #include "frame/HUDZAVOAddition.h"
 #include "frame/UIScrollViewDropspin.h"
 #include "platform/foundation/Logger.h"
+#include "platform/store/Context.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/InfiniteScrollingView.h"
 
@@ -62,20 +63,8 @@ void ZAVOBaseViewWithTableView::attachHooksIfNeeded()
     if (m_hooksAttached || !m_tableview || weak_from_this().expired())
         return;
     m_hooksAttached = true;
-    auto weak = weakSelf();
-    if (dynamic_cast<ZAVOViewControllerProtocol*>(this)) {
-        ZAVOListSupport::attachPullToRefresh(*m_tableview, {}, [weak] {
-            if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(weak.get()))
-                hook->refresh();
-        });
-    }
-    if (dynamic_cast<ZAVORetrieveMoreProtocol*>(this)) {
-        ui::InfiniteScrollingView::add(*m_tableview, [weak] {
-            if (auto* hook = dynamic_cast<ZAVORetrieveMoreProtocol*>(weak.get()))
-                hook->retrieveMore();
-        });
-        configLoadMoreLabelForInfiniteScrollingView();
-    }
+    ZAVOListSupport::attachHookControls(*m_tableview, [weak = weakSelf()] { return weak.get(); }, {},
+        [this] { configLoadMoreLabelForInfiniteScrollingView(); });
 }
 
 void ZAVOBaseViewWithTableView::layoutSubviews()
@@ -146,6 +135,14 @@ void ZAVOBaseViewWithTableView::setFetchedResultsController(FetchedResultsContro
     if (m_fetchedResultsController)
         m_fetchedResultsController->setDelegate(
             ZAVOWeakRef<ZAVOBaseViewWithTableView>::weakAs<platform::store::FetchedResultsControllerDelegate>(this, m_token));
+}
+
+void ZAVOBaseViewWithTableView::fetchWithRequest(platform::store::FetchRequest request, std::string sectionNameKeyPath)
+{
+    auto controller = std::make_shared<platform::store::FetchedResultsController>(std::move(request),
+        platform::store::Context::defaultContext(), std::move(sectionNameKeyPath));
+    setFetchedResultsController(controller);
+    controller->performFetch();
 }
 
 platform::store::ObjectPtr ZAVOBaseViewWithTableView::objectAtIndexPath(const ui::IndexPath& indexPath)

@@ -10,7 +10,8 @@
 //
 // A subclass derives from the hooks it implements (ZAVOViewControllerProtocol.h):
 //   initfetchedResultsController  build the query, store it with
-//       setFetchedResultsController (the list becomes its delegate) and fetch
+//       setFetchedResultsController (the list becomes its delegate) and
+//       fetch, or all three with fetchWithRequest
 //   refresh       ask for the first page with refreshSuccessBlock() (or
 //       pagingRefreshSuccessBlock / refreshSuccessWithHasMoreBlock) and
 //       refreshFailureBlock()
@@ -89,6 +90,9 @@ public:
     FetchedResultsControllerPtr fetchedResultsController();
     // Stores the query and makes the list its delegate.
     void setFetchedResultsController(FetchedResultsControllerPtr controller);
+    // What initfetchedResultsController usually does: the query of
+    // `request` on the store's default context, stored and fetched.
+    void fetchWithRequest(platform::store::FetchRequest request, std::string sectionNameKeyPath = {});
 
     Block refreshSuccessBlock();
     // As refreshSuccessBlock, leaving currPage alone.

@@ -60,10 +60,7 @@ public:
     void initfetchedResultsController() override
     {
         using namespace platform::store;
-        auto request = FetchRequest::of<Question>(key("type") == 1, { SortDescriptor("seqId", false) });
-        auto controller = std::make_shared<FetchedResultsController>(request, Context::defaultContext());
-        setFetchedResultsController(controller);
-        controller->performFetch();
+        fetchWithRequest(FetchRequest::of<Question>(key("type") == 1, { SortDescriptor("seqId", false) }));
     }
     void refresh() override
     {

@@ -3,9 +3,11 @@
 // standard failure message, the load-more label, the empty-list picture,
 // attaching pull-to-refresh and load-more with their standard actions, the
 // cancel of running loads and the appearing-row animation.
+#include "frame/ZAVOViewControllerProtocol.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/InfiniteScrollingView.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +45,31 @@ void showFailureMessage(const std::optional<platform::Error>& error);
 // Pull-to-refresh whose action sets the band's loading subtitle to
 // `loadingSubtitle()` and then runs `refresh`.
 void attachPullToRefresh(ui::ScrollView& scrollView, std::function<std::string()> loadingSubtitle, Block refresh);
+// Pull-to-refresh and load-more as the object's hooks allow: `lookup`
+// gives the screen or list while it lives (null after), and the actions
+// send its refresh and retrieveMore; `configLoadMoreLabel` runs once
+// load-more is attached.
+template<class Lookup>
+void attachHookControls(ui::ScrollView& scrollView, Lookup lookup, std::function<std::string()> loadingSubtitle,
+    const Block& configLoadMoreLabel)
+{
+    auto* object = lookup();
+    if (dynamic_cast<ZAVOViewControllerProtocol*>(object)) {
+        attachPullToRefresh(scrollView, std::move(loadingSubtitle), [lookup] {
+            if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(lookup()))
+                hook->refresh();
+        });
+    }
+    if (dynamic_cast<ZAVORetrieveMoreProtocol*>(object)) {
+        ui::InfiniteScrollingView::add(scrollView, [lookup] {
+            if (auto* hook = dynamic_cast<ZAVORetrieveMoreProtocol*>(lookup()))
+                hook->retrieveMore();
+        });
+        if (configLoadMoreLabel)
+            configLoadMoreLabel();
+    }
+}
+
 // The label "上拉加载更多" (screen width by 33, centred, system 14, grey
 // 0.4, clear), the load-more footer's view for its triggered state; nothing
 // when the scroll view has no footer.

@@ -11,24 +11,12 @@ void ZAVOTableViewController::viewDidLoad()
     if (!table)
         return;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    if (dynamic_cast<ZAVOViewControllerProtocol*>(this)) {
-        ZAVOListSupport::attachPullToRefresh(*table,
-            [weak] {
-                auto self = std::static_pointer_cast<ZAVOTableViewController>(weak.lock());
-                return self ? self->lastUpdateDateString() : std::string();
-            },
-            [weak] {
-                if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(weak.lock().get()))
-                    hook->refresh();
-            });
-    }
-    if (dynamic_cast<ZAVORetrieveMoreProtocol*>(this)) {
-        ui::InfiniteScrollingView::add(*table, [weak] {
-            if (auto* hook = dynamic_cast<ZAVORetrieveMoreProtocol*>(weak.lock().get()))
-                hook->retrieveMore();
-        });
-        configLoadMoreLabelForInfiniteScrollingView();
-    }
+    ZAVOListSupport::attachHookControls(*table, [weak] { return weak.lock().get(); },
+        [weak] {
+            auto self = std::static_pointer_cast<ZAVOTableViewController>(weak.lock());
+            return self ? self->lastUpdateDateString() : std::string();
+        },
+        [this] { configLoadMoreLabelForInfiniteScrollingView(); });
     ZAVOListSupport::setLoadMoreShowing(*table, hasData());
 }
 

@@ -45,6 +45,15 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
+// A pen of `width` with round ends and joins, in white.
+void whitePen(cairo_t* cr, double width)
+{
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
 void badge(cairo_t* cr, double w, double h)
 {
     cairo_save(cr);
@@ -118,20 +127,14 @@ int main(int argc, char** argv)
 
     // The back arrow of the title bar: a white chevron.
     ok &= draw(out, "返回", 22, 22, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 2.5);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        whitePen(cr, 2.5);
         cairo_move_to(cr, 14, 3), cairo_line_to(cr, 6, 11), cairo_line_to(cr, 14, 19);
         cairo_stroke(cr);
     });
 
     // The floating shop-cart button's cart, white on the yellow disc.
     ok &= draw(out, "shopCar", 24, 24, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 1.8);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        whitePen(cr, 1.8);
         cairo_move_to(cr, 2, 4), cairo_line_to(cr, 5.5, 4), cairo_line_to(cr, 8, 15.5), cairo_line_to(cr, 19, 15.5);
         cairo_stroke(cr);
         cairo_move_to(cr, 6.5, 7.5), cairo_line_to(cr, 21, 7.5), cairo_line_to(cr, 19.5, 12.5), cairo_line_to(cr, 7.6, 12.5);
