@@ -78,6 +78,8 @@ protected:
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
+        // The grid is clear: the host's grey page shows between the tiles.
+        window->setBackgroundColor(ui::Color::rgb(244, 244, 244));
         grid = ui::View::make<QuestionGrid>(ui::Rect { 0, 64, 375, 603 });
         window->addSubview(grid);
         window->layoutForDisplay();
@@ -132,6 +134,13 @@ TEST_F(ZAVOBaseViewWithCollcetionViewTest, RefreshingFillsTheGridAndCountsPagesF
     EXPECT_EQ(grid->objsArray().size(), 20u);
     EXPECT_EQ(pictures(), 0u);
     EXPECT_FALSE(UIScrollViewDropspin::pullToRefreshView(*grid->collcetionView())->isAnimating());
+    // The items come in (growing from narrower) at the next layout pass.
+    window->layoutForDisplay();
+    auto second = grid->collcetionView()->cellForItemAtIndexPath({ 0, 1 });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->transform().a, 0.7);
+    settle(0.5);
+    EXPECT_EQ(second->transform(), ui::AffineTransform {});
     expectScreenshot("base-grid-questions");
 }
 

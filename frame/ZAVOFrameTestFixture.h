@@ -29,6 +29,7 @@ protected:
         ZAVOScreenRegistry::reset();
         server.serveFiles(sampleData());
         window = ui::View::make<ui::Window>(ui::Rect { 0, 0, 375, 667 });
+        window->setBackgroundColor(ui::Color::whiteColor());
         window->makeKeyAndVisible();
     }
     void TearDown() override
