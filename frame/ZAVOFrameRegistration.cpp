@@ -1,8 +1,18 @@
 #include "frame/ZAVOFrameRegistration.h"
 
+#include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "platform/ui/ViewController.h"
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
-    (void)registry;
+    // The base screen opens as the frame every screen shares, under the
+    // title it is given.
+    registry.registerScreen("ZAVOBaseViewController", [](const ZAVOScreenArguments& arguments) {
+        auto screen = ui::ViewController::make<ZAVOBaseViewController>();
+        screen->loadViewIfNeeded();
+        if (auto title = arguments.text("title"))
+            screen->titleView()->setTitle(*title);
+        return screen;
+    });
 }
