@@ -37,10 +37,7 @@ Context& context()
 
 using NSDictionaryVerified::integerValue;
 
-platform::Error badReplyError()
-{
-    return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
-}
+constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 FirstPage taggedPage(int16_t tag, bool markMaxQuestionId = false, bool writeThrough = false)
 {
@@ -198,28 +195,26 @@ void Question::retrieveMoreFavWithWithQueryUid(int32_t queryUid, int64_t maxSeqI
 
 void Question::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "question/list/his.json", Json { { "queryUid", queryUid } },
-        [success = std::move(success)](const Json& result) {
-            if (result.is_array()) {
-                for (const Json& object : result) {
-                    if (!object.is_object())
-                        continue;
-                    Ptr stored;
-                    if (auto id = object.find("questionId"); id != object.end() && id->is_string())
-                        stored = findByQuestionId(id->get<std::string>());
-                    if (!stored) {
-                        context().importFromObject<Question>(object);
-                        continue;
-                    }
-                    // The list's copy of the asker must not undo a follow or
-                    // unfollow made since the row was stored.
-                    std::optional<int16_t> followStatus;
-                    if (auto asker = stored->account())
-                        followStatus = asker->followStatus();
-                    context().importValues(*stored, object);
-                    if (auto asker = stored->account(); asker && followStatus)
-                        asker->setFollowStatus(*followStatus);
+    ZAVOEntityListImport::jsonGetPage(kRequestType, "question/list/his.json", Json { { "queryUid", queryUid } },
+        [success = std::move(success)](const Json& rows) {
+            for (const Json& object : rows) {
+                if (!object.is_object())
+                    continue;
+                Ptr stored;
+                if (auto id = object.find("questionId"); id != object.end() && id->is_string())
+                    stored = findByQuestionId(id->get<std::string>());
+                if (!stored) {
+                    context().importFromObject<Question>(object);
+                    continue;
                 }
+                // The list's copy of the asker must not undo a follow or
+                // unfollow made since the row was stored.
+                std::optional<int16_t> followStatus;
+                if (auto asker = stored->account())
+                    followStatus = asker->followStatus();
+                context().importValues(*stored, object);
+                if (auto asker = stored->account(); asker && followStatus)
+                    asker->setFollowStatus(*followStatus);
             }
             if (success)
                 success();
