@@ -6,6 +6,7 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/support/NSDictionaryVerified.h"
 
 #include <cmath>
 
@@ -151,6 +152,15 @@ void ZAVOEntityListImport::linkAuthor(ManagedObject& entity, const Json& importe
     entity.setObjectForKey(relationship, account);
 }
 
+void ZAVOEntityListImport::keepObjectAsText(ManagedObject& entity, const Json& importedObject, std::string_view key)
+{
+    const Json* value = NSDictionaryVerified::verifiedObjectForKey(importedObject, key);
+    if (!value || !value->is_structured())
+        return;
+    if (auto text = NSDictionaryVerified::compactText(*value))
+        entity.setValueForKey(key, platform::store::Value(*text));
+}
+
 // --- service calls -------------------------------------------------------------
 
 namespace {
@@ -190,6 +200,18 @@ void ZAVOEntityListImport::jsonPost(int requestType, const std::string& path, co
     ZAVOResultHandler onResult, ZAVOFailure failure)
 {
     send(true, requestType, path, parameters, std::move(onResult), std::move(failure));
+}
+
+void ZAVOEntityListImport::syncPost(int requestType, const std::string& path, const Json& parameters,
+    ZAVOSuccess success, ZAVOFailure failure)
+{
+    jsonPost(
+        requestType, path, parameters,
+        [success = std::move(success)](const Json&) {
+            if (success)
+                success();
+        },
+        std::move(failure));
 }
 
 void ZAVOEntityListImport::jsonGetPage(int requestType, const std::string& path, const Json& parameters,

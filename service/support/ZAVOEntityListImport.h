@@ -162,6 +162,11 @@ public:
     static void linkAuthor(ManagedObject& entity, const platform::Json& importedObject,
         std::string_view relationship = "account", std::string_view userKey = "user");
 
+    // A text attribute whose reply value may come as an object or an array
+    // (a referred object): that value is kept as its compact JSON text.
+    // Call it from didImport; a text value is the mapper's already.
+    static void keepObjectAsText(ManagedObject& entity, const platform::Json& importedObject, std::string_view key);
+
     // --- service calls -------------------------------------------------------
     // GET or POST `path` on the client of `requestType` (ZAVONetWorkManage).
     // `onResult` gets the reply's "result", `failure` the error. An unknown
@@ -170,6 +175,12 @@ public:
         ZAVOResultHandler onResult, ZAVOFailure failure);
     static void jsonPost(int requestType, const std::string& path, const platform::Json& parameters,
         ZAVOResultHandler onResult, ZAVOFailure failure);
+
+    // A change whose reply says nothing more: POST, then success() after a
+    // reply with code 0. Either callback may be empty (a delete nobody
+    // waits for).
+    static void syncPost(int requestType, const std::string& path, const platform::Json& parameters,
+        ZAVOSuccess success, ZAVOFailure failure);
 
     // GET whose reply must hold a page (pageArray): `onArray` gets its
     // array; any other reply fails with badReplyError().
