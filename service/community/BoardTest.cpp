@@ -319,4 +319,31 @@ TEST_F(BoardTest, UploadOfTheFollowedBoards)
     EXPECT_EQ(paramsOf(*request), asTexts({ { "ids", "3,12,17" } }));
 }
 
+
+TEST_F(BoardTest, SampleBoardsCarryIcons)
+{
+    server.serveFiles(sampleData());
+    retrieve(false);
+    for (int32_t id : { 11, 16, 17 }) {
+        SCOPED_TRACE(id);
+        auto board = stored(id);
+        ASSERT_TRUE(board);
+        EXPECT_FALSE(board->iconUrl().empty());
+        ASSERT_EQ(board->attachments().size(), 1u);
+        EXPECT_FALSE(board->boardName().empty());
+    }
+    Board::Ptr city;
+    Outcome o;
+    Board::retrieveDetailWithBoardId(16,
+        [&](const Board::Ptr& b) {
+            city = b;
+            ++o.successes;
+        },
+        o.failure());
+    run(o);
+    ASSERT_TRUE(city);
+    EXPECT_EQ(city->boardId(), 16);
+    EXPECT_FALSE(city->masterList().empty());
+}
+
 } // namespace

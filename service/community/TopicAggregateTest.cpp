@@ -133,4 +133,19 @@ TEST_F(TopicAggregateTest, NullAuthorGetsAPlaceholder)
     EXPECT_EQ(author->uid(), Account::kGuestUid);
 }
 
+
+TEST_F(TopicAggregateTest, SampleSubjectHoldsSeveralPosts)
+{
+    server.serveFiles(sampleData());
+    Outcome o;
+    TopicAggregate::retrieveSubjectDetailWithSubjectId("s301", o.success(), o.failure());
+    run(o);
+    EXPECT_GE(rowsOf("s301"), 3u);
+    Outcome other;
+    TopicAggregate::retrieveSubjectDetailWithSubjectId("s303", other.success(), other.failure());
+    run(other);
+    EXPECT_GE(rowsOf("s303"), 2u);
+    EXPECT_GE(rowsOf("s301"), 3u);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -562,6 +563,48 @@ TEST_F(TopicTest, OneDraftAtMost)
     EXPECT_EQ(TopicDraft::getTopicDraft(), draft);
     context().truncate<TopicDraft>();
     EXPECT_FALSE(TopicDraft::getTopicDraft());
+}
+
+
+// The stand-in program's sample replies: one path serves several posts.
+TEST_F(TopicTest, SampleRepliesServeEachPostAndItsReplies)
+{
+    server.serveFiles(sampleData());
+    auto detail = [this](const char* topicId) {
+        Topic::Ptr got;
+        Outcome o;
+        Topic::retrieveTopicDetailWithTopicId(topicId,
+            [&](const Topic::Ptr& t) {
+                got = t;
+                ++o.successes;
+            },
+            o.failure());
+        run(o);
+        return got;
+    };
+    auto plain = detail("t1002");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->topicId(), "t1002");
+    EXPECT_EQ(plain->attachments().size(), 3u);
+    EXPECT_FALSE(plain->referObj().empty());
+
+    auto video = detail("t1005");
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicId(), "t1005");
+    ASSERT_EQ(video->attachments().size(), 1u);
+    EXPECT_TRUE(video->attachments()[0]->FileIsVideo());
+    EXPECT_NE(video->content().find("{#ZAVO class=video value=att-v-1005/ZAVO#}"), std::string::npos);
+
+    auto post = detail("t1001");
+    ASSERT_TRUE(post && post->account());
+    EXPECT_EQ(post->account()->nickname(), "小雨妈妈");
+    Outcome replies;
+    TopicReply::retrieveWithTopic(post, 1, replies.success(), replies.failure());
+    run(replies);
+    auto rows = context().fetch<TopicReply>(key("topicId") == "t1001");
+    EXPECT_EQ(rows.size(), 4u);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](auto& r) { return r->isAccepted(); }), 1);
+    EXPECT_GT(post->lastUpdatedPostSeqId(), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,32 @@ TEST_F(FeedTest, SubjectConversion)
     EXPECT_EQ(subject->attachments().size(), 1u);
     EXPECT_EQ(entry->FeedConvertToSubject(), subject);
     EXPECT_EQ(context().count<Subject>(), 1u);
+}
+
+
+TEST_F(FeedTest, SampleFeedHoldsEveryKind)
+{
+    server.serveFiles(sampleData());
+    Page p;
+    Feed::retrieveAllFeedWithsuccess(report(p), p.outcome.failure());
+    run(p.outcome);
+    std::set<int16_t> kinds;
+    for (auto& f : context().fetch<Feed>())
+        kinds.insert(f->feedType());
+    EXPECT_EQ(kinds, (std::set<int16_t> { 1, 2, 3, 5, 6 }));
+    for (auto& f : context().fetch<Feed>()) {
+        SCOPED_TRACE(f->pkId());
+        ASSERT_TRUE(f->fromUser());
+        if (f->feedType() == Feed::kQuestion) {
+            EXPECT_TRUE(f->FeedConvertToQuestion());
+        }
+        if (f->feedType() == Feed::kSubject) {
+            EXPECT_FALSE(f->FeedConvertToSubject()->coverImg().empty());
+        }
+        if (f->feedType() == Feed::kLink) {
+            EXPECT_FALSE(f->redirectUrl().empty());
+        }
+    }
 }
 
 } // namespace

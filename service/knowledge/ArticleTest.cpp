@@ -262,4 +262,29 @@ TEST_F(ArticleTest, FailureLeavesTheRowsAndPassesTheError)
     EXPECT_TRUE(deletedSeeds().empty());
 }
 
+
+TEST_F(ArticleTest, SampleArticleOfTheDayCarriesFactsTasksAndKeywords)
+{
+    server.serveFiles(sampleData());
+    Article::Ptr pregnant;
+    Article::Ptr baby;
+    for (auto [dayType, out] : { std::pair { 2, &pregnant }, std::pair { 3, &baby } }) {
+        Outcome o;
+        Article::getTodayArticleWithDayType(dayType, 100,
+            [&, out = out](const Article::Ptr& a) {
+                *out = a;
+                ++o.successes;
+            },
+            o.failure());
+        run(o);
+    }
+    ASSERT_TRUE(pregnant && baby);
+    EXPECT_NE(pregnant->title(), baby->title());
+    EXPECT_FALSE(pregnant->dayDesc().empty());
+    EXPECT_GE(pregnant->articlePropertys().size(), 2u);
+    EXPECT_GE(pregnant->articleTasks().size(), 2u);
+    EXPECT_GE(pregnant->articleKeys().size(), 2u);
+    EXPECT_NE(pregnant->fixedUrl().find('?'), std::string::npos);
+}
+
 } // namespace

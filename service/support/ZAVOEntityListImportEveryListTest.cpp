@@ -179,4 +179,19 @@ TEST_F(ZAVOEntityListImportEveryListTest, PageWithoutAnArrayFailsAndKeepsTheRows
     }
 }
 
+// The stand-in program's sample replies fill every list.
+TEST_F(ZAVOEntityListImportEveryListTest, SampleRepliesFillEveryList)
+{
+    server.serveFiles(sampleData());
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        platform::store::Context::resetDefaultContext();
+        Outcome o;
+        c.call(o);
+        ASSERT_TRUE(wait([&] { return o.done(); }));
+        EXPECT_EQ(o.successes, 1) << (o.error ? o.error->description() : "");
+        EXPECT_GT(c.rows(), 0u);
+    }
+}
+
 } // namespace
