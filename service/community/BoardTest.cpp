@@ -261,12 +261,7 @@ TEST_F(BoardTest, DetailKeepsTheFlagsOfTheRowsItReplaces)
         server.route("GET", "/rest/board/detail.json", ok(boardJson(5, "孕期交流")));
         Board::Ptr got;
         Outcome o;
-        Board::retrieveDetailWithBoardId(5,
-            [&](const Board::Ptr& b) {
-                got = b;
-                ++o.successes;
-            },
-            o.failure());
+        Board::retrieveDetailWithBoardId(5, o.into(got), o.failure());
         run(o);
         ASSERT_TRUE(got);
         EXPECT_EQ(stored(5), got) << "one row for the board";
@@ -283,18 +278,11 @@ TEST_F(BoardTest, DetailWithoutABoardChangesNothing)
     for (Json reply : { Json(), Json::array({ boardJson(5, "x") }), Json("5") }) {
         SCOPED_TRACE(reply.dump());
         server.route("GET", "/rest/board/detail.json", ok(reply));
-        bool called = false;
         Board::Ptr got = kept;
         Outcome o;
-        Board::retrieveDetailWithBoardId(5,
-            [&](const Board::Ptr& b) {
-                called = true;
-                got = b;
-                ++o.successes;
-            },
-            o.failure());
+        Board::retrieveDetailWithBoardId(5, o.into(got), o.failure());
         run(o);
-        EXPECT_TRUE(called);
+        EXPECT_EQ(o.successes, 1);
         EXPECT_FALSE(got);
         EXPECT_EQ(stored(5), kept);
     }
@@ -334,12 +322,7 @@ TEST_F(BoardTest, SampleBoardsCarryIcons)
     }
     Board::Ptr city;
     Outcome o;
-    Board::retrieveDetailWithBoardId(16,
-        [&](const Board::Ptr& b) {
-            city = b;
-            ++o.successes;
-        },
-        o.failure());
+    Board::retrieveDetailWithBoardId(16, o.into(city), o.failure());
     run(o);
     ASSERT_TRUE(city);
     EXPECT_EQ(city->boardId(), 16);

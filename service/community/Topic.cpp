@@ -152,17 +152,15 @@ void Topic::retrieveBoardQuestMaxSeqIdWithBoardId(int32_t boardId, const std::st
 
 void Topic::retrieveFavWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Topic>(kRequestType, "topic/fav/list.json",
-        Json { { "queryUid", queryUid } }, FirstPage { .list = List::flagged("isFav") }, std::move(success),
+    ZAVOEntityListImport::retrieveFavourites<Topic>(kRequestType, "topic/fav/list.json", queryUid, std::move(success),
         std::move(failure));
 }
 
 void Topic::retrieveMoreFavWithWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Topic>(kRequestType, "topic/fav/list.json",
-        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, List::flagged("isFav"), std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveMoreFavourites<Topic>(kRequestType, "topic/fav/list.json", queryUid, maxSeqId,
+        std::move(success), std::move(failure));
 }
 
 void Topic::retrieveMainPageAllSuccess(ZAVOSuccess success, ZAVOFailure failure)

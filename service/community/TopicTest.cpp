@@ -96,12 +96,7 @@ protected:
         server.route("GET", "/rest/topic/detail.json", ok(reply));
         Topic::Ptr got;
         Outcome o;
-        Topic::retrieveTopicDetailWithTopicId(reply.value("topicId", "none"),
-            [&](const Topic::Ptr& t) {
-                got = t;
-                ++o.successes;
-            },
-            o.failure());
+        Topic::retrieveTopicDetailWithTopicId(reply.value("topicId", "none"), o.into(got), o.failure());
         run(o);
         return got;
     }
@@ -365,18 +360,11 @@ TEST_F(TopicTest, DetailWithoutAPostHandsOverNothing)
     for (Json reply : { Json(), Json("text"), Json::array({ topicJson("x", 1) }) }) {
         SCOPED_TRACE(reply.dump());
         server.route("GET", "/rest/topic/detail.json", ok(reply));
-        bool called = false;
         Topic::Ptr got = Topic::findByTopicId("seed-fav");
         Outcome o;
-        Topic::retrieveTopicDetailWithTopicId("x",
-            [&](const Topic::Ptr& t) {
-                called = true;
-                got = t;
-                ++o.successes;
-            },
-            o.failure());
+        Topic::retrieveTopicDetailWithTopicId("x", o.into(got), o.failure());
         run(o);
-        EXPECT_TRUE(called);
+        EXPECT_EQ(o.successes, 1);
         EXPECT_FALSE(got);
         EXPECT_TRUE(deletedSeeds().empty());
     }
@@ -573,12 +561,7 @@ TEST_F(TopicTest, SampleRepliesServeEachPostAndItsReplies)
     auto detail = [this](const char* topicId) {
         Topic::Ptr got;
         Outcome o;
-        Topic::retrieveTopicDetailWithTopicId(topicId,
-            [&](const Topic::Ptr& t) {
-                got = t;
-                ++o.successes;
-            },
-            o.failure());
+        Topic::retrieveTopicDetailWithTopicId(topicId, o.into(got), o.failure());
         run(o);
         return got;
     };

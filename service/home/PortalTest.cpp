@@ -43,18 +43,11 @@ protected:
     std::pair<bool, Portal::Ptr> latest(const Json& reply)
     {
         server.route("GET", "/rest/portal/list.json", ok(reply));
-        bool called = false;
         Portal::Ptr got;
         Outcome o;
-        Portal::retrieveSingleLatestSuccess(
-            [&](const Portal::Ptr& p) {
-                called = true;
-                got = p;
-                ++o.successes;
-            },
-            o.failure());
+        Portal::retrieveSingleLatestSuccess(o.into(got), o.failure());
         run(o);
-        return { called, got };
+        return { o.successes == 1, got };
     }
 };
 

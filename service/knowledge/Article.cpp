@@ -98,17 +98,15 @@ void Article::retrieveMoreWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSuccess success
 
 void Article::retrieveFavWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Article>(kRequestType, "article/fav/list.json",
-        Json { { "queryUid", queryUid } }, FirstPage { .list = List::flagged("isFav") }, std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveFavourites<Article>(kRequestType, "article/fav/list.json", queryUid,
+        std::move(success), std::move(failure));
 }
 
 void Article::retrieveFavMoreWithMaxSeqId(int64_t maxSeqId, int32_t queryUid, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Article>(kRequestType, "article/fav/list.json",
-        Json { { "maxSeqId", maxSeqId }, { "queryUid", queryUid } }, List::flagged("isFav"), std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveMoreFavourites<Article>(kRequestType, "article/fav/list.json", queryUid, maxSeqId,
+        std::move(success), std::move(failure));
 }
 
 void Article::retrieveTipsWithIKeyId(int32_t keyId, ZAVOSuccess success, ZAVOFailure failure)

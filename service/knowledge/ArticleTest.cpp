@@ -58,10 +58,7 @@ protected:
         server.route("GET", "/rest/article/today/detail_2.json", ok(reply));
         Article::Ptr got;
         Outcome o;
-        auto success = [&](const Article::Ptr& a) {
-            got = a;
-            ++o.successes;
-        };
+        auto success = o.into(got);
         if (replaceDayType)
             Article::retrieveTodayArticleWithDayType(dayType, dayCount, success, o.failure());
         else

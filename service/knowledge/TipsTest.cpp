@@ -96,12 +96,7 @@ TEST_F(TipsTest, DetailUpdatesTheTipWithTheSamePostId)
     server.route("GET", "/rest/topic/detail.json", ok(reply));
     Tips::Ptr got;
     Outcome o;
-    Tips::retrieveTipsDetailWithTipsId(Json(19),
-        [&](const Tips::Ptr& t) {
-            got = t;
-            ++o.successes;
-        },
-        o.failure());
+    Tips::retrieveTipsDetailWithTipsId(Json(19), o.into(got), o.failure());
     run(o);
     EXPECT_EQ(got, stored);
     EXPECT_EQ(got->title(), "更新后的标题");

@@ -180,17 +180,15 @@ void Question::retrieveLatestQuestionSuccess(QuestionSuccess success, ZAVOFailur
 
 void Question::retrieveFavWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Question>(kRequestType, "question/fav/list.json",
-        Json { { "queryUid", queryUid } }, FirstPage { .list = List::flagged("isFav") }, std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveFavourites<Question>(kRequestType, "question/fav/list.json", queryUid,
+        std::move(success), std::move(failure));
 }
 
 void Question::retrieveMoreFavWithWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Question>(kRequestType, "question/fav/list.json",
-        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, List::flagged("isFav"), std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveMoreFavourites<Question>(kRequestType, "question/fav/list.json", queryUid, maxSeqId,
+        std::move(success), std::move(failure));
 }
 
 void Question::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)

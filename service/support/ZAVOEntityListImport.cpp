@@ -302,3 +302,17 @@ void ZAVOEntityListImport::retrieveNextPage(const EntityDescription& entity, int
     retrieveNextPage(entity, requestType, path, parameters, NextPage { .list = std::move(list), .pageSize = pageSize },
         std::move(success), std::move(failure));
 }
+
+void ZAVOEntityListImport::retrieveFavourites(const EntityDescription& entity, int requestType,
+    const std::string& path, int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveFirstPage(entity, requestType, path, Json { { "queryUid", queryUid } },
+        FirstPage { .list = List::flagged("isFav") }, std::move(success), std::move(failure));
+}
+
+void ZAVOEntityListImport::retrieveMoreFavourites(const EntityDescription& entity, int requestType,
+    const std::string& path, int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
+{
+    retrieveNextPage(entity, requestType, path, Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } },
+        List::flagged("isFav"), std::move(success), std::move(failure));
+}

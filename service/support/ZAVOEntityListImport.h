@@ -201,7 +201,28 @@ public:
     static void retrieveNextPageRows(const EntityDescription& entity, int requestType, const std::string& path,
         const platform::Json& parameters, NextPage page, PageSuccess success, ZAVOFailure failure);
 
+    // A user's favourites, asked by "queryUid" (a next page also by
+    // "maxSeqId"): the rows marked `isFav`; a first page replaces every
+    // favourite row, whoever it belongs to.
+    static void retrieveFavourites(const EntityDescription& entity, int requestType, const std::string& path,
+        int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure);
+    static void retrieveMoreFavourites(const EntityDescription& entity, int requestType, const std::string& path,
+        int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure);
+
     // Typed forms.
+    template<class T>
+    static void retrieveFavourites(int requestType, const std::string& path, int32_t queryUid, ZAVOSuccess success,
+        ZAVOFailure failure)
+    {
+        retrieveFavourites(T::entity(), requestType, path, queryUid, std::move(success), std::move(failure));
+    }
+    template<class T>
+    static void retrieveMoreFavourites(int requestType, const std::string& path, int32_t queryUid, int64_t maxSeqId,
+        ZAVOMoreSuccess success, ZAVOFailure failure)
+    {
+        retrieveMoreFavourites(T::entity(), requestType, path, queryUid, maxSeqId, std::move(success),
+            std::move(failure));
+    }
     template<class T>
     static std::vector<std::shared_ptr<T>> replaceList(const FirstPage& page, const platform::Json& array)
     {
