@@ -263,13 +263,10 @@ Topic::Ptr Topic::findByTopicId(const std::string& topicId)
 
 std::string Topic::createJsonContent() const
 {
-    Json dict = NSManagedObjectZAVOAddition::toDict(*this);
-    dict.erase("account");
     // The author sent is always the current user, whoever the row links.
-    auto me = Account::me();
-    dict["user"] = me ? NSManagedObjectZAVOAddition::toDict(*me) : Json();
+    Json dict = NSManagedObjectZAVOAddition::toSendDict(*this, Account::me().get());
     dict["attachmentList"] = Attachment::listForSending(attachments());
-    return dict.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return NSManagedObjectZAVOAddition::compactJson(dict);
 }
 
 void Topic::syncCreateSuccess(CreateSuccess success, ZAVOFailure failure)

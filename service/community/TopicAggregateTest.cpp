@@ -123,14 +123,17 @@ TEST_F(TopicAggregateTest, SharesThePostsReplyMark)
     EXPECT_EQ(row->lastUpdatedPostSeqId(), 0) << "no reply 30 is stored";
 }
 
-TEST_F(TopicAggregateTest, NullAuthorGetsAPlaceholder)
+TEST_F(TopicAggregateTest, NullAuthorGetsAPlaceholderAndTheCurrentUserStays)
 {
+    auto me = Account::makeTempAccount();
     Json row = postJson("p", 1, 1);
     row["user"] = nullptr;
     first("s1", Json { { "topicList", Json::array({ row }) } });
     auto author = context().findFirst<TopicAggregate>()->account();
     ASSERT_TRUE(author);
     EXPECT_EQ(author->uid(), Account::kGuestUid);
+    EXPECT_NE(author, me);
+    EXPECT_EQ(Account::me(), me);
 }
 
 

@@ -132,16 +132,13 @@ void TopicReplyFamily<T>::syncDeleteWithPostId(const std::string& postId)
 template<class T>
 std::string TopicReplyFamily<T>::createJsonContent() const
 {
-    Json dict = NSManagedObjectZAVOAddition::toDict(*this);
-    dict.erase("account");
     // The author sent is the reply's own, as the composer linked it.
-    auto author = self().account();
-    dict["user"] = author ? NSManagedObjectZAVOAddition::toDict(*author) : Json();
+    Json dict = NSManagedObjectZAVOAddition::toSendDict(*this, self().account().get());
     // A reply carries at most one photo.
     auto attachments = self().attachments();
     if (!attachments.empty())
         dict["attachmentList"] = Attachment::listForSending({ attachments.back() });
-    return dict.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return NSManagedObjectZAVOAddition::compactJson(dict);
 }
 
 template<class T>

@@ -88,6 +88,7 @@ TEST_F(TipsTest, NextPage)
 
 TEST_F(TipsTest, DetailUpdatesTheTipWithTheSamePostId)
 {
+    auto me = Account::makeTempAccount();
     open(12, page(2, 20));
     auto stored = context().findFirst<Tips>(key("topicId") == "tip-1");
     Json reply = tipJson("tip-1", 19);
@@ -101,7 +102,9 @@ TEST_F(TipsTest, DetailUpdatesTheTipWithTheSamePostId)
     EXPECT_EQ(got, stored);
     EXPECT_EQ(got->title(), "更新后的标题");
     EXPECT_EQ(got->keyId(), 12);
-    EXPECT_EQ(got->account()->uid(), Account::kGuestUid);
+    EXPECT_EQ(got->account()->uid(), Account::kGuestUid) << "a null author is the placeholder";
+    EXPECT_NE(got->account(), me);
+    EXPECT_EQ(Account::me(), me);
     EXPECT_EQ(paramsOf(*server.lastRequest("/rest/topic/detail.json")), asTexts({ { "tipsId", 19 } }));
     EXPECT_EQ(context().count<Tips>(), 2u);
 

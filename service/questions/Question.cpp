@@ -364,13 +364,10 @@ void Question::resetCallboardMessageRefresher()
 
 std::string Question::createJsonContent() const
 {
-    Json dict = NSManagedObjectZAVOAddition::toDict(*this);
-    dict.erase("account");
     // The asker sent is always the current user, whoever the row links.
-    auto me = Account::me();
-    dict["user"] = me ? NSManagedObjectZAVOAddition::toDict(*me) : Json();
+    Json dict = NSManagedObjectZAVOAddition::toSendDict(*this, Account::me().get());
     dict["attachmentList"] = Attachment::listForSending(attachments());
-    return dict.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return NSManagedObjectZAVOAddition::compactJson(dict);
 }
 
 void Question::syncCreateSuccess(ZAVOSuccess success, ZAVOFailure failure)
