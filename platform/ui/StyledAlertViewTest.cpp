@@ -25,7 +25,6 @@ protected:
             duration);
         return alert;
     }
-    void tapCentre(View& v) { window->tap(v.convertPointTo({ v.width() / 2, v.height() / 2 }, nullptr)); }
 
     std::shared_ptr<ViewController> root;
     int dismissed = 0;
