@@ -1,7 +1,10 @@
 // Draws the app's small resource pictures (badges, the title-bar
-// background, the calendar leaf, the loading frames, ...) with cairo and
-// writes them as @2x PNG files into the folder given on the command line.
-// Run by hand when the artwork changes; the PNGs are kept in resources/.
+// background, the calendar leaf, the loading frames, level marks, avatar
+// placeholders, emoticons, ...) with cairo and writes them as @2x PNG files
+// into the folder given on the command line; with a second folder it also
+// writes the service stand-in's sample pictures there (the third banner).
+// Run by hand when the artwork changes; the PNGs are kept in resources/ and
+// tools/devservice/data/images/.
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -165,7 +168,7 @@ void face(cairo_t* cr, int mood)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [SAMPLE_FOLDER]\n", argv[0]);
         return 2;
     }
     std::string out = argv[1];
@@ -331,6 +334,30 @@ int main(int argc, char** argv)
         char name[16];
         std::snprintf(name, sizeof name, "face%02d", mood + 1);
         ok &= draw(out, name, 24, 24, [mood](cairo_t* cr) { face(cr, mood); });
+    }
+    if (argc >= 3) {
+        // A 750 x 300 banner at one pixel a point, like the other samples.
+        std::string sample = std::string(argv[2]) + "/banner3.png";
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 750, 300);
+        cairo_t* cr = cairo_create(s);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 750, 300);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.25, 0.75, 0.7);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.5, 0.95);
+        cairo_rectangle(cr, 0, 0, 750, 300);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+        circle(cr, 640, 70, 120);
+        circle(cr, 90, 280, 90);
+        cairo_fill(cr);
+        text(cr, "宝宝辅食添加指南", 375, 130, 56);
+        text(cr, "6个月起 · 一步一步来", 375, 205, 30, { 1, 1, 1 }, false);
+        cairo_destroy(cr);
+        bool wrote = cairo_surface_write_to_png(s, sample.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(s);
+        std::printf("%s %s\n", wrote ? "wrote" : "FAILED", sample.c_str());
+        ok &= wrote;
     }
     return ok ? 0 : 1;
 }
