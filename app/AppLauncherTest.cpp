@@ -18,7 +18,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlertView.h"
 #include "platform/ui/Window.h"
-#include "service/support/ZAVOServiceTestFixture.h"
+#include "frame/ZAVOWidgetTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,30 +26,14 @@
 
 namespace {
 
-class AppLauncherTest : public ZAVOServiceTestFixture {
+class AppLauncherTest : public ZAVOWidgetTestFixture {
 protected:
     void SetUp() override
     {
-        ZAVOServiceTestFixture::SetUp();
-        ZAVOScreenRegistry::reset();
+        ZAVOWidgetTestFixture::SetUp();
         AppRegistration::registerAll();
-        ui::Animator::reset();
-        ui::HUD::reset();
-        ui::ImageLoader::shared().clearMemory();
-        ui::ImageLoader::shared().clearFailedURLs();
-        ui::Window::resetKeyWindow();
-        window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
-        window->makeKeyAndVisible();
     }
-    void TearDown() override
-    {
-        ui::Animator::reset();
-        ui::HUD::reset();
-        window.reset();
-        ui::Window::resetKeyWindow();
-        ZAVOScreenRegistry::reset();
-        ZAVOServiceTestFixture::TearDown();
-    }
+    ui::Size screenSize() const override { return { 375, 667 }; }
     void show(const AppLauncher::Opened& opened)
     {
         window->setRootViewController(opened.root);
@@ -68,13 +52,6 @@ protected:
             }
         return n;
     }
-    void settle(double seconds = 1.0) { loop().advance(seconds); }
-    void tapCentre(const ui::View& v)
-    {
-        window->layoutForDisplay();
-        window->tap(v.convertPointTo({ v.bounds().width() / 2, v.bounds().height() / 2 }, nullptr));
-    }
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST(AppLauncherOptions, CommandLines)

@@ -345,6 +345,18 @@ std::shared_ptr<MLLink> MLLinkLabel::linkAtPoint(ui::Point point) const
 
 std::shared_ptr<MLLink> MLLinkLabel::linkAt(const ui::Touch& touch) const { return linkAtPoint(touch.location(this)); }
 
+void MLLinkLabel::report(const std::shared_ptr<MLLink>& link, const MLLink::Block& (MLLink::*own)() const, const MLLink::Block& labels,
+    void (MLLinkLabelDelegate::*delegated)(const std::shared_ptr<MLLink>&, const std::string&, MLLinkLabel&))
+{
+    std::string text = linkText(*link);
+    if (auto block = ((*link).*own)())
+        block(link, text, *this);
+    else if (labels)
+        labels(link, text, *this);
+    else if (auto d = delegate())
+        ((*d).*delegated)(link, text, *this);
+}
+
 std::string MLLinkLabel::linkText(const MLLink& link) const
 {
     return platform::utf16Substring(textStorage().string(), link.linkRange());
@@ -376,14 +388,7 @@ void MLLinkLabel::touchesEnded(const std::vector<ui::Touch>& touches)
         return;
     }
     auto keep = std::static_pointer_cast<MLLinkLabel>(shared_from_this());
-    auto link = m_activeLink;
-    std::string text = linkText(*link);
-    if (link->didClickLinkBlock())
-        link->didClickLinkBlock()(link, text, *this);
-    else if (m_didClickLinkBlock)
-        m_didClickLinkBlock(link, text, *this);
-    else if (auto d = delegate())
-        d->didClickLink(link, text, *this);
+    report(m_activeLink, &MLLink::didClickLinkBlock, m_didClickLinkBlock, &MLLinkLabelDelegate::didClickLink);
     // The highlight stays a moment after the finger lifts.
     std::weak_ptr<MLLinkLabel> weak = keep;
     m_activeLinkTimer = platform::Timer::scheduled(m_activeLinkToNilDelay, false, [weak](platform::Timer&) {
@@ -406,15 +411,8 @@ void MLLinkLabel::longPressGestureDidFire(ui::GestureRecognizer& recognizer)
     if (recognizer.state() != ui::GestureRecognizerState::Began)
         return;
     auto keep = std::static_pointer_cast<MLLinkLabel>(shared_from_this());
-    auto link = linkAtPoint(recognizer.locationInView(this));
-    if (link) {
-        std::string text = linkText(*link);
-        if (link->didLongPressLinkBlock())
-            link->didLongPressLinkBlock()(link, text, *this);
-        else if (m_didLongPressLinkBlock)
-            m_didLongPressLinkBlock(link, text, *this);
-        else if (auto d = delegate())
-            d->didLongPressLink(link, text, *this);
+    if (auto link = linkAtPoint(recognizer.locationInView(this))) {
+        report(link, &MLLink::didLongPressLinkBlock, m_didLongPressLinkBlock, &MLLinkLabelDelegate::didLongPressLink);
         return;
     }
     becomeFirstResponder();

@@ -132,6 +132,10 @@ protected:
 private:
     void longPressGestureDidFire(ui::GestureRecognizer& recognizer);
     std::string linkText(const MLLink& link) const;
+    // A tap or long press on a link goes to the link's own callback, else
+    // the label's, else the delegate.
+    void report(const std::shared_ptr<MLLink>& link, const MLLink::Block& (MLLink::*own)() const, const MLLink::Block& labels,
+        void (MLLinkLabelDelegate::*delegated)(const std::shared_ptr<MLLink>&, const std::string&, MLLinkLabel&));
     std::shared_ptr<MLLink> linkAt(const ui::Touch& touch) const;
 
     std::optional<std::vector<std::string>> m_allowLinkArray;

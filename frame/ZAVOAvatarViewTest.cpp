@@ -42,8 +42,9 @@ TEST_F(ZAVOAvatarViewTest, ATapOpensTheProfileExceptForGuests)
         auto v = avatar(c.uid);
         tapCentre(*v);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(opened[0], (std::pair<int64_t, bool> { 57, false }));
+        }
         EXPECT_EQ(platform::UserDefaults::standard().boolForKey(ZAVOSystemSettingRead::kGotoSubController), c.opens);
     }
     // The avatar block is kept, never run.

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the widget tests: the service stand-in, settings, store and
 // manual clock of ZAVOServiceTestFixture, a 320 x 568 device and key window
-// (the screen size the widgets' own examples use), the device time zone
+// (the screen size the widgets' own examples use; a subclass may ask for
+// another with screenSize()), the device time zone
 // pinned to Shanghai, and a fresh screen registry, animator, HUD, menu and
 // pasteboard per test.
 #include "frame/ZAVOScreenRegistry.h"
@@ -26,7 +27,8 @@ protected:
         ZAVOServiceTestFixture::SetUp();
         m_savedDevice = platform::DeviceProfile::current();
         auto& device = platform::DeviceProfile::current();
-        device.screenWidth = 320, device.screenHeight = 568, device.systemVersion = "9.0";
+        ui::Size screen = screenSize();
+        device.screenWidth = screen.width, device.screenHeight = screen.height, device.systemVersion = "9.0";
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         ZAVOScreenRegistry::reset();
         ZAVOSystemSettingRead::resetForTests();
@@ -38,7 +40,7 @@ protected:
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearFailedURLs();
         ui::Window::resetKeyWindow();
-        window = ui::View::make<ui::Window>(ui::Rect { 0, 0, 320, 568 });
+        window = ui::View::make<ui::Window>(ui::Rect { 0, 0, screen.width, screen.height });
         window->makeKeyAndVisible();
     }
     void TearDown() override
@@ -55,6 +57,7 @@ protected:
         ZAVOServiceTestFixture::TearDown();
     }
 
+    virtual ui::Size screenSize() const { return { 320, 568 }; }
     void settle(double seconds = 1.0) { loop().advance(seconds); }
     void tapCentre(const ui::View& view)
     {

@@ -103,19 +103,38 @@ void person(cairo_t* cr, double side, Rgb back, Rgb figure)
     cairo_reset_clip(cr);
 }
 
+// Fills (0, 0, w, h) with a gradient from `from` at the origin to `to` at
+// (x1, y1).
+void gradient(cairo_t* cr, double w, double h, double x1, double y1, Rgb from, Rgb to)
+{
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, x1, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, from.r, from.g, from.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, to.r, to.g, to.b);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// A disc filled and outlined, then the pen set for the strokes drawn on it.
+void outlinedDisc(cairo_t* cr, double cx, double cy, double r, Rgb fill, Rgb outline, Rgb pen, double penWidth)
+{
+    circle(cr, cx, cy, r);
+    cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, outline.r, outline.g, outline.b);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, pen.r, pen.g, pen.b);
+    cairo_set_line_width(cr, penWidth);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
 // A round yellow face; `mood` picks eyes and mouth.
 void face(cairo_t* cr, int mood)
 {
-    const double s = 24, c = 12;
-    circle(cr, c, c, 11);
-    cairo_set_source_rgb(cr, 1.0, 0.82, 0.25);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.85, 0.6, 0.1);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.35, 0.2, 0.05);
-    cairo_set_line_width(cr, 1.4);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double c = 12;
+    outlinedDisc(cr, c, c, 11, { 1.0, 0.82, 0.25 }, { 0.85, 0.6, 0.1 }, { 0.35, 0.2, 0.05 }, 1.4);
     // Eyes.
     switch (mood % 4) {
     case 0: // dots
@@ -160,7 +179,6 @@ void face(cairo_t* cr, int mood)
         circle(cr, 7, 15, 1.5);
         cairo_fill(cr);
     }
-    (void)s;
 }
 
 } // namespace
@@ -178,13 +196,7 @@ int main(int argc, char** argv)
     ok &= draw(out, "大角标", 18, 18, [](cairo_t* cr) { badge(cr, 18, 18); });
 
     ok &= draw(out, "顶部背景", 375, 64, [](cairo_t* cr) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 375, 64);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 140 / 255.0, 180 / 255.0);
-        cairo_pattern_add_color_stop_rgb(g, 1, kAccent.r, kAccent.g, kAccent.b);
-        cairo_rectangle(cr, 0, 0, 375, 64);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        gradient(cr, 375, 64, 375, 64, { 1.0, 140 / 255.0, 180 / 255.0 }, kAccent);
     });
 
     ok &= draw(out, "calenderBackImg", 40, 44, [](cairo_t* cr) {
@@ -209,15 +221,7 @@ int main(int argc, char** argv)
     });
 
     ok &= draw(out, "关闭", 30, 30, [](cairo_t* cr) {
-        cairo_arc(cr, 15, 15, 14, 0, 2 * M_PI);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-        cairo_set_line_width(cr, 2);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        outlinedDisc(cr, 15, 15, 14, { 1, 1, 1 }, { 0.8, 0.8, 0.8 }, { 0.45, 0.45, 0.45 }, 2);
         cairo_move_to(cr, 10, 10), cairo_line_to(cr, 20, 20);
         cairo_move_to(cr, 20, 10), cairo_line_to(cr, 10, 20);
         cairo_stroke(cr);
@@ -290,13 +294,7 @@ int main(int argc, char** argv)
 
     // The tile of the confirm buttons' patterned background.
     ok &= draw(out, "首页头部背景", 20, 35, [](cairo_t* cr) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 35);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 125 / 255.0, 150 / 255.0);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 76 / 255.0, 76 / 255.0);
-        cairo_rectangle(cr, 0, 0, 20, 35);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        gradient(cr, 20, 35, 0, 35, { 1.0, 125 / 255.0, 150 / 255.0 }, { 1.0, 76 / 255.0, 76 / 255.0 });
     });
 
     ok &= draw(out, "图片默认", 80, 80, [](cairo_t* cr) {
@@ -340,13 +338,7 @@ int main(int argc, char** argv)
         std::string sample = std::string(argv[2]) + "/banner3.png";
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 750, 300);
         cairo_t* cr = cairo_create(s);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 750, 300);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.25, 0.75, 0.7);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.5, 0.95);
-        cairo_rectangle(cr, 0, 0, 750, 300);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        gradient(cr, 750, 300, 750, 300, { 0.25, 0.75, 0.7 }, { 0.35, 0.5, 0.95 });
         cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
         circle(cr, 640, 70, 120);
         circle(cr, 90, 280, 90);

@@ -4,10 +4,7 @@
 
 namespace ui {
 
-namespace {
-// Length in bytes of the UTF-8 sequence starting with `lead` (1 for a stray
-// continuation byte, so malformed text still advances).
-size_t sequenceLength(unsigned char lead)
+size_t AttributedString::utf8SequenceLength(unsigned char lead)
 {
     if (lead < 0x80)
         return 1;
@@ -19,6 +16,9 @@ size_t sequenceLength(unsigned char lead)
         return 4;
     return 1;
 }
+
+namespace {
+size_t sequenceLength(unsigned char lead) { return AttributedString::utf8SequenceLength(lead); }
 
 void merge(TextAttributes& into, const TextAttributes& from)
 {

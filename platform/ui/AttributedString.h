@@ -102,6 +102,9 @@ public:
     size_t utf16Index(size_t byteOffset) const;
 
     static size_t utf16Length(const std::string& utf8);
+    // Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray
+    // continuation byte, so that malformed text still advances).
+    static size_t utf8SequenceLength(unsigned char lead);
     static size_t byteOffsetIn(const std::string& utf8, size_t utf16Index);
     static size_t utf16IndexIn(const std::string& utf8, size_t byteOffset);
 

@@ -45,48 +45,16 @@ void RichLabel::reRenderText()
         setText(std::string(m_current.string()));
 }
 
-void RichLabel::styleChanged() { reRenderText(); }
 
-void RichLabel::setFont(const Font& font)
-{
-    if (font == m_style.font)
-        return;
-    m_style.font = font;
-    styleChanged();
-}
+void RichLabel::setFont(const Font& font) { setStyleField(m_style.font, font); }
 
-void RichLabel::setTextColor(const Color& color)
-{
-    if (color == m_style.color)
-        return;
-    m_style.color = color;
-    styleChanged();
-}
+void RichLabel::setTextColor(const Color& color) { setStyleField(m_style.color, color); }
 
-void RichLabel::setTextAlignment(TextAlignment alignment)
-{
-    if (alignment == m_style.alignment)
-        return;
-    m_style.alignment = alignment;
-    styleChanged();
-}
+void RichLabel::setTextAlignment(TextAlignment alignment) { setStyleField(m_style.alignment, alignment); }
 
-void RichLabel::setNumberOfLines(int lines)
-{
-    lines = std::max(0, lines);
-    if (lines == m_style.numberOfLines)
-        return;
-    m_style.numberOfLines = lines;
-    styleChanged();
-}
+void RichLabel::setNumberOfLines(int lines) { setStyleField(m_style.numberOfLines, std::max(0, lines)); }
 
-void RichLabel::setLineBreakMode(LineBreakMode mode)
-{
-    if (mode == m_style.lineBreakMode)
-        return;
-    m_style.lineBreakMode = mode;
-    styleChanged();
-}
+void RichLabel::setLineBreakMode(LineBreakMode mode) { setStyleField(m_style.lineBreakMode, mode); }
 
 void RichLabel::setExpression(std::shared_ptr<const TextExpression> expression)
 {

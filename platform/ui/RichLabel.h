@@ -92,7 +92,16 @@ protected:
 
 private:
     void render();
-    void styleChanged();
+    // Setters of the style: nothing when unchanged, else store and lay the
+    // text out again.
+    template<typename T>
+    void setStyleField(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        reRenderText();
+    }
 
     AttributedString m_current;
     std::optional<AttributedString> m_lastAttributed;

@@ -136,43 +136,29 @@ void StyledAlertView::showCustom(ViewController* presenter, std::shared_ptr<Imag
         m_circle->setTransform(AffineTransform::scale(s, s));
     };
     std::function<void()> animations;
+    auto slideFrom = [&](Point start) {
+        place(start);
+        animations = [place, centre] { place(centre); };
+    };
+    auto grow = [&](double from) {
+        scale(from);
+        setAlpha(0);
+        animations = [this, scale] {
+            scale(1);
+            setAlpha(1);
+        };
+    };
     switch (m_showAnimation) {
     case ShowAnimation::FadeIn:
         setAlpha(0);
         animations = [this] { setAlpha(1); };
         break;
-    case ShowAnimation::SlideInFromBottom:
-        place({ centre.x, area.height() + m_panel->height() });
-        animations = [place, centre] { place(centre); };
-        break;
-    case ShowAnimation::SlideInFromTop:
-        place({ centre.x, -m_panel->height() });
-        animations = [place, centre] { place(centre); };
-        break;
-    case ShowAnimation::SlideInFromLeft:
-        place({ -m_panel->width(), centre.y });
-        animations = [place, centre] { place(centre); };
-        break;
-    case ShowAnimation::SlideInFromRight:
-        place({ area.width() + m_panel->width(), centre.y });
-        animations = [place, centre] { place(centre); };
-        break;
-    case ShowAnimation::SlideInFromCenter:
-        scale(0.1);
-        setAlpha(0);
-        animations = [this, scale] {
-            scale(1);
-            setAlpha(1);
-        };
-        break;
-    case ShowAnimation::SlideInToCenter:
-        scale(1.5);
-        setAlpha(0);
-        animations = [this, scale] {
-            scale(1);
-            setAlpha(1);
-        };
-        break;
+    case ShowAnimation::SlideInFromBottom: slideFrom({ centre.x, area.height() + m_panel->height() }); break;
+    case ShowAnimation::SlideInFromTop: slideFrom({ centre.x, -m_panel->height() }); break;
+    case ShowAnimation::SlideInFromLeft: slideFrom({ -m_panel->width(), centre.y }); break;
+    case ShowAnimation::SlideInFromRight: slideFrom({ area.width() + m_panel->width(), centre.y }); break;
+    case ShowAnimation::SlideInFromCenter: grow(0.1); break;
+    case ShowAnimation::SlideInToCenter: grow(1.5); break;
     }
     Animator::animate(kShowDuration, animations);
 

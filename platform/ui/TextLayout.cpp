@@ -43,19 +43,6 @@ gpointer copyShapeData(gconstpointer data)
 
 void destroyShapeData(gpointer data) { delete static_cast<std::shared_ptr<const Image>*>(data); }
 
-size_t charLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 struct ContextHolder {
     PangoContext* context = nullptr;
     ContextHolder()
@@ -131,7 +118,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
             // The span's first character carries the picture, the others
             // take no room; the whole span stays on one line.
             size_t first = text.byteOffset(span.range.location);
-            size_t firstEnd = std::min(first + charLength(static_cast<unsigned char>(text.string()[std::min(first, text.string().size() - 1)])),
+            size_t firstEnd = std::min(first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(text.string()[std::min(first, text.string().size() - 1)])),
                 text.byteOffset(span.range.end()));
             const Rect& r = at.attachment->bounds;
             PangoRectangle logical { 0, -units(r.origin.y + r.size.height), units(r.size.width), units(r.size.height) };
