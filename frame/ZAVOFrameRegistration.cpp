@@ -2,6 +2,7 @@
 
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOselectItemView.h"
 #include "platform/ui/ViewController.h"
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
@@ -15,4 +16,7 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
             screen->titleView()->setTitle(*title);
         return screen;
     });
+    // The router shows the selection sheet by this name.
+    registry.registerView("ZAVOselectItemView",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
 }
