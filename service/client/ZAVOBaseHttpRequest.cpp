@@ -6,20 +6,17 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/client/ZAVOError.h"
+#include "service/support/ZAVOSharedInstance.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 using platform::Error;
 using platform::Json;
 using platform::UserDefaults;
 
 namespace {
-std::mutex g_sharedMutex;
-std::unique_ptr<ZAVOBaseHttpRequest> g_shared;
-
 // A reply that is not a JSON object carries no envelope to read.
 Error malformedReplyError()
 {
@@ -29,17 +26,13 @@ Error malformedReplyError()
 
 ZAVOBaseHttpRequest& ZAVOBaseHttpRequest::sharedClient()
 {
-    std::lock_guard lock(g_sharedMutex);
-    if (!g_shared)
-        g_shared = std::make_unique<ZAVOBaseHttpRequest>(platform::Configuration::shared().serviceBase());
-    return *g_shared;
+    return ZAVOSharedInstance<ZAVOBaseHttpRequest>::get(
+        [] { return std::make_unique<ZAVOBaseHttpRequest>(platform::Configuration::shared().serviceBase()); });
 }
 
 void ZAVOBaseHttpRequest::resetSharedClient()
 {
-    std::unique_ptr<ZAVOBaseHttpRequest> old;
-    std::lock_guard lock(g_sharedMutex);
-    old.swap(g_shared);
+    ZAVOSharedInstance<ZAVOBaseHttpRequest>::reset();
 }
 
 ZAVOBaseHttpRequest::ZAVOBaseHttpRequest(const std::string& baseURL)
@@ -139,6 +132,15 @@ int64_t ZAVOBaseHttpRequest::replyCode(const Json& reply)
     return 0;
 }
 
+const Json& ZAVOBaseHttpRequest::replyValue(const Json& reply, const char* key)
+{
+    static const Json null;
+    if (!reply.is_object())
+        return null;
+    auto it = reply.find(key);
+    return it == reply.end() ? null : *it;
+}
+
 void ZAVOBaseHttpRequest::sendJson(const std::string& method, const std::string& path, const Json& parameters,
     ReplyHandler handler)
 {
@@ -171,10 +173,8 @@ void ZAVOBaseHttpRequest::jsonRequest(const std::string& method, const std::stri
             }
             int64_t code = replyCode(reply);
             if (code == 0) {
-                if (success) {
-                    auto it = reply.find("result");
-                    success(op, it == reply.end() ? Json() : *it);
-                }
+                if (success)
+                    success(op, replyValue(reply, "result"));
                 return;
             }
             if (failure)
