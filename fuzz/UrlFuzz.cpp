@@ -6,7 +6,7 @@
 // only unreserved characters and %XX; a valid URL has a lower-case scheme, a
 // host when it has an authority, a port in range, and query items that
 // survive being written out and read back; a valid join of a valid base is
-// the same when joined again.
+// a fixed point of joining once its dot segments are gone.
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Url.h"
 
@@ -79,7 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string joined = platform::joinUrl(base, reference);
     const Url joinedUrl(joined);
     checkUrl(joinedUrl);
-    if (baseUrl.isValid() && joinedUrl.isValid())
-        FUZZ_CHECK(platform::joinUrl(base, joined) == joined);
+    // An empty reference keeps the base's path as written (dot segments
+    // too); joining the result, now absolute, removes them, and from then
+    // on joining changes nothing.
+    if (baseUrl.isValid() && joinedUrl.isValid()) {
+        const std::string again = platform::joinUrl(base, joined);
+        FUZZ_CHECK(platform::joinUrl(base, again) == again);
+    }
     return 0;
 }
