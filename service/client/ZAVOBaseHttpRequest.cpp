@@ -1,5 +1,6 @@
 #include "service/client/ZAVOBaseHttpRequest.h"
 
+#include "platform/foundation/ClampedInteger.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Logger.h"
@@ -78,7 +79,7 @@ void ZAVOBaseHttpRequest::setHeaderOfMD5Values()
     // Milliseconds since 1970, the fraction dropped; the small allowance keeps
     // a time like x.123 s from reading as x122.99999 ms.
     double now = platform::RunLoop::main().now();
-    auto millis = static_cast<long long>(std::floor(now * 1000.0 + 1e-3));
+    auto millis = platform::clampedInteger<long long>(std::floor(now * 1000.0 + 1e-3));
     std::string clientTime = std::to_string(millis);
     std::string uid = defaults.stringForKey("uid");
     std::string deviceId = defaults.stringForKey("deviceId");
