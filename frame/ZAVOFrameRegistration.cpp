@@ -1,6 +1,7 @@
 #include "frame/ZAVOFrameRegistration.h"
 
 #include "frame/ZAVOBaseViewController.h"
+#include "frame/ZAVOLaunchGuideViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/ui/ViewController.h"
@@ -19,4 +20,8 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The router shows the selection sheet by this name.
     registry.registerView("ZAVOselectItemView",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
+    // The first screen of a first launch fills the window itself.
+    registry.registerScreen("ZAVOLaunchGuideViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOLaunchGuideViewController>();
+    }, { .wholeWindow = true });
 }
