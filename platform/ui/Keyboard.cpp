@@ -53,14 +53,34 @@ void Keyboard::post(bool show)
     View::bumpDisplayGeneration();
 }
 
-void Keyboard::inputDidBegin()
+void Keyboard::inputDidBegin(const View& input)
 {
     ++m_generation; // a pending hide is void
+    if (!input.window()) {
+        m_pending = input.weak_from_this();
+        return;
+    }
+    m_pending.reset();
     post(true);
 }
 
-void Keyboard::inputDidEnd()
+void Keyboard::inputDidMoveToWindow(const View& input)
 {
+    if (m_pending.lock().get() != &input || !input.window())
+        return;
+    m_pending.reset();
+    if (input.isFirstResponder()) {
+        ++m_generation;
+        post(true);
+    }
+}
+
+void Keyboard::inputDidEnd(const View& input)
+{
+    if (m_pending.lock().get() == &input) {
+        m_pending.reset(); // it never showed the keyboard
+        return;
+    }
     uint64_t generation = ++m_generation;
     platform::RunLoop::main().post([this, generation] {
         if (generation == m_generation && m_visible)
@@ -71,6 +91,7 @@ void Keyboard::inputDidEnd()
 void Keyboard::reset()
 {
     ++m_generation;
+    m_pending.reset();
     m_visible = false;
 }
 

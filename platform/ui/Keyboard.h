@@ -15,9 +15,12 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/Geometry.h"
 
+#include <memory>
 #include <string>
 
 namespace ui {
+
+class View;
 
 class Keyboard {
 public:
@@ -44,9 +47,13 @@ public:
     // Reads a frame written by the notifications.
     static Rect frameFromUserInfo(const platform::Json& userInfo, const std::string& key);
 
-    // Called by text inputs.
-    void inputDidBegin();
-    void inputDidEnd();
+    // Called by text inputs. An input that takes the focus outside any
+    // window (a screen focusing its input while it is being built) shows
+    // the keyboard when it enters one, as the platform shows it with the
+    // screen.
+    void inputDidBegin(const View& input);
+    void inputDidMoveToWindow(const View& input);
+    void inputDidEnd(const View& input);
     // Back to hidden without notifications (tests).
     void reset();
 
@@ -55,6 +62,7 @@ private:
     void post(bool show);
     bool m_visible = false;
     uint64_t m_generation = 0;
+    std::weak_ptr<const View> m_pending; // focused outside a window
 };
 
 } // namespace ui
