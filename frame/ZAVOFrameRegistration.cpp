@@ -3,6 +3,7 @@
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOLaunchGuideViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOSendViewController.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/ui/ViewController.h"
 
@@ -24,4 +25,8 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOLaunchGuideViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
         return ui::ViewController::make<ZAVOLaunchGuideViewController>();
     }, { .wholeWindow = true });
+    // The base composer on its own (its hooks do nothing), for --open.
+    registry.registerScreen("ZAVOSendViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOSendViewController>();
+    });
 }

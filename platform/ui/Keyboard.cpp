@@ -5,6 +5,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -36,6 +38,32 @@ Rect Keyboard::frameFromUserInfo(const platform::Json& userInfo, const std::stri
         return {};
     auto num = [&](const char* k) { return it->contains(k) && (*it)[k].is_number() ? (*it)[k].get<double>() : 0.0; };
     return { num("x"), num("y"), num("width"), num("height") };
+}
+
+double Keyboard::animationDurationFromUserInfo(const platform::Json& userInfo)
+{
+    auto it = userInfo.is_object() ? userInfo.find(kAnimationDurationUserInfoKey) : userInfo.end();
+    if (it == userInfo.end() || !it->is_number())
+        return 0;
+    double seconds = it->get<double>();
+    return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+AnimationCurve Keyboard::animationCurveFromUserInfo(const platform::Json& userInfo)
+{
+    auto it = userInfo.is_object() ? userInfo.find(kAnimationCurveUserInfoKey) : userInfo.end();
+    if (it == userInfo.end() || !it->is_number_integer())
+        return AnimationCurve::EaseInOut;
+    switch (it->get<int64_t>()) {
+    case 1:
+        return AnimationCurve::EaseIn;
+    case 2:
+        return AnimationCurve::EaseOut;
+    case 3:
+        return AnimationCurve::Linear;
+    default:
+        return AnimationCurve::EaseInOut;
+    }
 }
 
 void Keyboard::post(bool show)

@@ -149,6 +149,30 @@ TEST_F(TextFieldTest, AnInputFocusedOutsideAWindowShowsTheKeyboardWhenItEntersOn
     }
 }
 
+TEST(KeyboardUserInfoTest, DurationAndCurveOfTheAnnouncedAnimation)
+{
+    using platform::Json;
+    struct Case {
+        Json info;
+        double duration;
+        AnimationCurve curve;
+    };
+    for (const auto& c : std::vector<Case> {
+             { { { Keyboard::kAnimationDurationUserInfoKey, 0.25 }, { Keyboard::kAnimationCurveUserInfoKey, 7 } }, 0.25,
+                 AnimationCurve::EaseInOut },
+             { { { Keyboard::kAnimationDurationUserInfoKey, 0.4 }, { Keyboard::kAnimationCurveUserInfoKey, 1 } }, 0.4, AnimationCurve::EaseIn },
+             { { { Keyboard::kAnimationCurveUserInfoKey, 2 } }, 0, AnimationCurve::EaseOut },
+             { { { Keyboard::kAnimationDurationUserInfoKey, -1 }, { Keyboard::kAnimationCurveUserInfoKey, 3 } }, 0, AnimationCurve::Linear },
+             { { { Keyboard::kAnimationDurationUserInfoKey, "0.3" }, { Keyboard::kAnimationCurveUserInfoKey, "3" } }, 0,
+                 AnimationCurve::EaseInOut },
+             { Json(), 0, AnimationCurve::EaseInOut },
+         }) {
+        SCOPED_TRACE(c.info.dump());
+        EXPECT_EQ(Keyboard::animationDurationFromUserInfo(c.info), c.duration);
+        EXPECT_EQ(Keyboard::animationCurveFromUserInfo(c.info), c.curve);
+    }
+}
+
 TEST_F(TextFieldTest, TheDelegateDecidesEveryEdit)
 {
     field->becomeFirstResponder();
