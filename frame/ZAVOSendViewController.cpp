@@ -133,6 +133,36 @@ bool ZAVOSendViewController::checkWordWithMinLength(uint32_t minLength)
     return true;
 }
 
+std::string ZAVOSendViewController::dictatedText(const platform::Json& resultArray)
+{
+    if (!resultArray.is_array() || resultArray.empty() || !resultArray.front().is_object())
+        return {};
+    std::string joined;
+    for (const auto& [key, value] : resultArray.front().items()) {
+        if (joined.size() + key.size() > kMaxDictationChunk)
+            return {};
+        joined += key;
+    }
+    auto chunk = platform::parseJson(joined);
+    if (!chunk || !chunk->is_object())
+        return {};
+    auto words = chunk->find("ws");
+    if (words == chunk->end() || !words->is_array())
+        return {};
+    std::string text;
+    for (const auto& word : *words) {
+        if (!word.is_object())
+            continue;
+        auto candidates = word.find("cw");
+        if (candidates == word.end() || !candidates->is_array() || candidates->empty() || !candidates->front().is_object())
+            continue;
+        auto w = candidates->front().find("w");
+        if (w != candidates->front().end() && w->is_string())
+            text += w->get_ref<const std::string&>();
+    }
+    return text;
+}
+
 void ZAVOSendViewController::cancel() { deleteEntityAndDissmiss(); }
 
 void ZAVOSendViewController::deleteEntityAndDissmiss() { dismissViewController(true); }

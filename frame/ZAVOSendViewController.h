@@ -57,6 +57,16 @@ public:
     // units: below `minLength` or above 600 shows the matching message and
     // answers false.
     bool checkWordWithMinLength(uint32_t minLength);
+    // The text of one chunk of a dictation result as the speech library
+    // hands it over: an array whose first element is a dictionary whose
+    // keys, joined in order, are one JSON object (at most
+    // kMaxDictationChunk bytes) of words {"ws":[{"cw":[{"w":"…"}]}]}; the
+    // first candidate of each word, joined without separators. A chunk
+    // that is not such an object adds nothing; nor does a word without
+    // candidates or whose candidate has no text.
+    static std::string dictatedText(const platform::Json& resultArray);
+    static constexpr size_t kMaxDictationChunk = 64 * 1024;
+
     // The left button: the subclass's deleteEntityAndDissmiss.
     void cancel();
 
