@@ -1,10 +1,13 @@
 #include "frame/ZAVOFrameRegistration.h"
 
+#include "frame/ZAVOAdView.h"
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOLaunchGuideViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOSendViewController.h"
 #include "frame/ZAVOselectItemView.h"
+#include "platform/foundation/Logger.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
@@ -28,5 +31,15 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The base composer on its own (its hooks do nothing), for --open.
     registry.registerScreen("ZAVOSendViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
         return ui::ViewController::make<ZAVOSendViewController>();
+    });
+    // The launch advertisement, made by the router over the whole window
+    // ("frame"); nothing without a stored picture to show.
+    registry.registerView("ZAVOAdView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto ad = ui::View::make<ZAVOAdView>(arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds()));
+        if (ad->hasPicture())
+            return ad;
+        ad->removeFromSuperview(); // stops its zoom
+        platform::log::info("launch advertisement: no stored picture to show");
+        return nullptr;
     });
 }
