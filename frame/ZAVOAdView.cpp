@@ -51,7 +51,6 @@ bool isWebAddress(const std::string& value)
 
 ZAVOAdView::ZAVOAdView(ui::Rect frame)
     : ZAVOBaseView(frame)
-    , m_self(std::make_shared<ZAVOAdView*>(this))
 {
     m_welcomePicture = platform::store::Context::defaultContext().findFirst<WelcomePicture>();
     addSubview(backImgView());
@@ -125,10 +124,10 @@ void ZAVOAdView::startAnimation()
     zoom.repeatCount = 1;
     zoom.autoreverses = true;
     zoom.curve = ui::AnimationCurve::EaseInOut;
-    std::weak_ptr<ZAVOAdView*> self = m_self;
+    ZAVOWeakRef<ZAVOAdView> self(this, m_token);
     ui::Animator::add(backImgView(), kZoomKey, zoom, [self](bool finished) {
-        if (auto view = self.lock())
-            (*view)->animationDidStop(finished);
+        if (auto* view = self.get())
+            view->animationDidStop(finished);
     });
 }
 

@@ -15,6 +15,7 @@
 //
 // Main loop only.
 #include "frame/ZAVOBaseView.h"
+#include "frame/ZAVOWeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
@@ -64,5 +65,5 @@ private:
     std::shared_ptr<ui::Button> m_skipButton;
     bool m_removed = false;
     // Lets the zoom's completion, which may outlive the view, find it.
-    std::shared_ptr<ZAVOAdView*> m_self;
+    ZAVOWeakRef<ZAVOAdView>::Token m_token = ZAVOWeakRef<ZAVOAdView>::makeToken();
 };
