@@ -60,6 +60,10 @@ public:
     const std::filesystem::path& outputFile() const { return m_outputFile; }
     int64_t resumeOffset() const { return m_resumeOffset; }
     void setDownloadProgressBlock(Progress progress);
+    // Bytes of the request body sent: this step, in total, and the whole
+    // body's length. Main run loop, whenever more has gone out.
+    void setUploadProgressBlock(Progress progress);
+    bool hasUploadProgressBlock() const;
 
     // The reply; meaningful once the operation has completed.
     long statusCode() const;
@@ -96,12 +100,15 @@ private:
     // Main run loop: runs the callback once.
     void deliver();
     void postProgress(size_t bytes, int64_t total, int64_t expected);
+    void postUploadProgress(size_t bytes, int64_t total, int64_t expected);
+    void postProgressTo(Progress HttpOperation::*which, size_t bytes, int64_t total, int64_t expected);
 
     const HttpRequest m_request;
     const HttpResponseSerializer m_serializer;
     std::filesystem::path m_outputFile;
     int64_t m_resumeOffset = 0;
     Progress m_progress;
+    Progress m_uploadProgress;
 
     mutable std::mutex m_mutex;
     Success m_success;
