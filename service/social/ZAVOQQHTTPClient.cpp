@@ -1,0 +1,357 @@
+#include "service/social/ZAVOQQHTTPClient.h"
+
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/sdk/DeviceIdentifier.h"
+#include "platform/sdk/QQApiInterface.h"
+#include "platform/store/Context.h"
+#include "service/account/Account.h"
+#include "service/client/ZAVOAppDelegateServices.h"
+#include "service/client/ZAVOHttpQQUrlRequest.h"
+#include "service/questions/Question.h"
+#include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVOSharedInstance.h"
+
+using platform::Error;
+using platform::Json;
+using platform::QueryItem;
+using platform::UserDefaults;
+using platform::sdk::QQApiInterface;
+using platform::sdk::TencentOAuth;
+
+namespace {
+
+std::string appId()
+{
+    return platform::Configuration::shared().string(platform::Configuration::kQQAppId);
+}
+
+void later(std::function<void()> task)
+{
+    platform::RunLoop::main().post(std::move(task));
+}
+
+} // namespace
+
+const std::vector<std::string>& ZAVOQQHTTPClient::permissions()
+{
+    static const std::vector<std::string> list { "get_simple_userinfo", "add_share", "del_t", "get_info",
+        "get_other_info", "get_repost_list", "upload_pic", "get_vip_info", "get_vip_rich_info" };
+    return list;
+}
+
+ZAVOQQHTTPClient& ZAVOQQHTTPClient::sharedClient()
+{
+    return ZAVOSharedInstance<ZAVOQQHTTPClient>::get(
+        [] { return std::make_unique<ZAVOQQHTTPClient>(platform::Configuration::shared().qqOpenBase()); });
+}
+
+void ZAVOQQHTTPClient::resetSharedClient()
+{
+    ZAVOSharedInstance<ZAVOQQHTTPClient>::reset();
+}
+
+bool ZAVOQQHTTPClient::isQQLoggedIn()
+{
+    return !UserDefaults::standard().stringForKey(kTokenKey).empty();
+}
+
+std::string ZAVOQQHTTPClient::getErrorStringWithErrorCode(int code)
+{
+    switch (code) {
+    case -1:
+        return "发送失败，网络不给力";
+    case 1:
+        return "您的手机没有安装QQ";
+    case 2:
+        return "调用了不被支持的API";
+    case 3:
+        return "分享的内容类型无效";
+    case 4:
+        return "分享的内容不能为空";
+    case 5:
+        return "分享的内容无效";
+    case 6:
+        return "您使用的的APP没有注册";
+    default:
+        return "";
+    }
+}
+
+std::string ZAVOQQHTTPClient::qzoneBase()
+{
+    auto base = platform::Configuration::shared().optionalString(kQzoneBaseKey);
+    return base && !base->empty() ? *base : kDefaultQzoneBase;
+}
+
+Error ZAVOQQHTTPClient::notLoggedInError()
+{
+    return Error(Error::kURLErrorDomain, -1013, "请先登录QQ");
+}
+
+ZAVOQQHTTPClient::ZAVOQQHTTPClient(const std::string& baseURL)
+    : HttpClient(baseURL)
+{
+    requestSerializer().setParameterEncoding(platform::net::HttpRequestSerializer::ParameterEncoding::Form);
+    requestSerializer().setValue("application/json", "Accept");
+    platform::net::HttpResponseSerializer replies(platform::net::HttpResponseSerializer::Kind::Json);
+    replies.addAcceptableContentType("text/html");
+    setResponseSerializer(replies);
+    operationQueue().setMaxConcurrentOperationCount(kMaxConcurrentRequests);
+    m_tencentOAuth = std::make_unique<TencentOAuth>(appId(), this);
+    setHeaderOfMD5Values();
+}
+
+ZAVOQQHTTPClient::~ZAVOQQHTTPClient() = default;
+
+void ZAVOQQHTTPClient::setHeaderOfMD5Values() { }
+
+void ZAVOQQHTTPClient::login()
+{
+    m_tencentOAuth->authorize(permissions(), false);
+}
+
+void ZAVOQQHTTPClient::logout()
+{
+    m_tencentOAuth->logout(nullptr);
+    auto& defaults = UserDefaults::standard();
+    defaults.removeObjectForKey(kTokenKey);
+    defaults.removeObjectForKey(kOpenIdKey);
+    defaults.synchronize();
+}
+
+void ZAVOQQHTTPClient::fail(const std::optional<Error>& error)
+{
+    if (m_failureBlock)
+        m_failureBlock(error);
+}
+
+void ZAVOQQHTTPClient::setInitDefault()
+{
+    auto& defaults = UserDefaults::standard();
+    defaults.setString(kTokenKey, m_tencentOAuth->accessToken());
+    defaults.setString(kOpenIdKey, m_tencentOAuth->openId());
+    defaults.synchronize();
+}
+
+void ZAVOQQHTTPClient::tencentDidLogin()
+{
+    if (m_tencentOAuth->accessToken().empty()) {
+        platform::log::debug("login failed");
+        fail(std::nullopt);
+        return;
+    }
+    setInitDefault();
+    if (m_loadingBlock)
+        m_loadingBlock();
+    setHeaderOfMD5Values();
+    ZAVOAppDelegateServices::setHttpHeaderMD5();
+    getSimpleUserinfoSuccess([this](const OperationPtr&, const Json& user) { serviceLogin(user); },
+        [this](const OperationPtr&, const Error& error, const Json&) { fail(error); });
+}
+
+void ZAVOQQHTTPClient::tencentDidNotLogin(bool)
+{
+    fail(std::nullopt);
+}
+
+void ZAVOQQHTTPClient::tencentDidNotNetWork() { }
+
+bool ZAVOQQHTTPClient::tencentNeedPerformIncrAuth(TencentOAuth& oauth, const std::vector<std::string>& permissions)
+{
+    oauth.incrAuthWithPermissions(permissions);
+    return true;
+}
+
+void ZAVOQQHTTPClient::tencentDidUpdate(TencentOAuth& oauth)
+{
+    platform::log::debug("增量授权完成");
+    if (!oauth.accessToken().empty())
+        setInitDefault();
+}
+
+void ZAVOQQHTTPClient::tencentFailedUpdate(int reason)
+{
+    platform::log::debug("增量授权失败:{}", reason);
+}
+
+void ZAVOQQHTTPClient::serviceLogin(const Json& qqUser)
+{
+    Json parameters = {
+        { "jsonContent", qqUser.dump() },
+        { "openid", m_tencentOAuth->openId() },
+        { "deviceId", platform::sdk::DeviceIdentifier::value() },
+    };
+    Account::loginWithSocialNetwork("user/login/qq.json", parameters,
+        [this](const Account::Ptr&) {
+            platform::store::Context::defaultContext().save();
+            setHeaderOfMD5Values();
+            ZAVOAppDelegateServices::setHttpHeaderMD5();
+            if (m_successBlock)
+                m_successBlock();
+        },
+        [this](const Error& error) { fail(error); });
+}
+
+void ZAVOQQHTTPClient::getSimpleUserinfoSuccess(ReplySuccess success, ReplyFailure failure)
+{
+    if (!isQQLoggedIn()) {
+        later([failure = std::move(failure)] {
+            if (failure)
+                failure(nullptr, notLoggedInError(), Json());
+        });
+        return;
+    }
+    auto& defaults = UserDefaults::standard();
+    // The interface's plain GET: no service envelope, no uid or token of ours.
+    ZAVOHttpQQUrlRequest::sharedInstance().GET("user/get_simple_userinfo",
+        { { "access_token", defaults.stringForKey(kTokenKey) }, { "oauth_consumer_key", appId() },
+            { "openid", defaults.stringForKey(kOpenIdKey) } },
+        [success = std::move(success)](const OperationPtr& op, const Json& reply) {
+            if (success)
+                success(op, reply);
+            platform::log::debug("qq user: {}", reply.dump());
+        },
+        [failure = std::move(failure)](const OperationPtr& op, const Error& error) {
+            ZAVOShareLinks::logInterfaceFailure(op, error);
+            if (failure)
+                failure(op, error, Json());
+        });
+}
+
+std::vector<QueryItem> ZAVOQQHTTPClient::credentials() const
+{
+    auto& defaults = UserDefaults::standard();
+    return { { "access_token", defaults.stringForKey(kTokenKey) }, { "oauth_consumer_key", appId() },
+        { "openid", defaults.stringForKey(kOpenIdKey) } };
+}
+
+void ZAVOQQHTTPClient::postToQzone(const std::vector<QueryItem>& items, ZAVOSuccess success, ZAVOFailure failure)
+{
+    if (!isQQLoggedIn()) {
+        platform::log::info("qzone post skipped: not logged in to QQ");
+        later([failure = std::move(failure)] {
+            if (failure)
+                failure(notLoggedInError());
+        });
+        return;
+    }
+    auto request = requestSerializer().requestWithMethod("POST", qzoneBase() + "share/add_share", Json::object());
+    request.body = platform::queryStringFromItems(items);
+    request.setHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+    auto op = operationWithRequest(
+        std::move(request),
+        [this, success = std::move(success)](const OperationPtr&, const Json& reply) {
+            platform::log::debug("qzone post: {}", reply.dump());
+            const Json* retValue = NSDictionaryVerified::verifiedObjectForKey(reply, "ret");
+            int64_t ret = retValue ? NSDictionaryVerified::integerValue(*retValue).value_or(0) : 0;
+            // An expired or revoked token: ask the user to authorise again.
+            if (ret == 100014 || ret == 100015)
+                login();
+            if (success)
+                success();
+        },
+        [failure = std::move(failure)](const OperationPtr& op, const Error& error) {
+            ZAVOShareLinks::logInterfaceFailure(op, error);
+            if (failure)
+                failure(error);
+        });
+    enqueue(op);
+}
+
+void ZAVOQQHTTPClient::addShareWithText(const std::string& text)
+{
+    std::vector<QueryItem> items = credentials();
+    std::string site = ZAVOShareLinks::productWebAddress();
+    items.push_back({ "comment", addTimeStampToContent(text) });
+    items.push_back({ "title", ZAVOShareLinks::kOfficialName });
+    items.push_back({ "url", site });
+    items.push_back({ "summary", ZAVOShareLinks::kQzoneSummary });
+    items.push_back({ "images", ZAVOShareLinks::sharePictureAddress() });
+    items.push_back({ "site", ZAVOShareLinks::kOfficialName });
+    items.push_back({ "formurl", site });
+    postToQzone(items, nullptr, nullptr);
+}
+
+void ZAVOQQHTTPClient::syncLogin()
+{
+    addShareWithText(ZAVOShareLinks::kLoginText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOQQHTTPClient::syncAsk()
+{
+    addShareWithText(ZAVOShareLinks::kAskText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOQQHTTPClient::syncAnswer()
+{
+    addShareWithText(ZAVOShareLinks::kAnswerText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOQQHTTPClient::syncThank()
+{
+    addShareWithText(ZAVOShareLinks::kThankText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOQQHTTPClient::syncAccepet()
+{
+    addShareWithText(ZAVOShareLinks::kAcceptText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOQQHTTPClient::sendNews(const std::string& url, const std::string& title, const std::string& description,
+    int type, ZAVOSuccess success, ZAVOFailure failure)
+{
+    QQApiInterface::NewsObject news { url, title,
+        ZAVOShareLinks::cutToUtf16Units(description, kMaxDescriptionLength), ZAVOShareLinks::sharePictureAddress() };
+    int code = type == kTypeQQ ? QQApiInterface::sendReq(news) : QQApiInterface::SendReqToQZone(news);
+    platform::log::debug("{}", code);
+    if (code == QQApiInterface::kSendSuccess || code == QQApiInterface::kAppShareAsync) {
+        if (success)
+            success();
+        return;
+    }
+    if (failure) {
+        Error error;
+        error.domain = getErrorStringWithErrorCode(code);
+        error.code = code;
+        failure(error);
+    }
+}
+
+void ZAVOQQHTTPClient::sendToFriendWithQuestion(const Question& question, int type, ZAVOSuccess success,
+    ZAVOFailure failure)
+{
+    sendNews(ZAVOShareLinks::questionLink(question), ZAVOShareLinks::kCommodityPrefix, question.content(), type,
+        std::move(success), std::move(failure));
+}
+
+void ZAVOQQHTTPClient::sendToFriendWithCommodity(const ZAVOShareLinks::Commodity& commodity, int type,
+    ZAVOSuccess success, ZAVOFailure failure)
+{
+    sendNews(ZAVOShareLinks::commodityLink(commodity), commodity.commodityName, commodity.commodityDesc, type,
+        std::move(success), std::move(failure));
+}
+
+void ZAVOQQHTTPClient::sendToFriendWithTitle(const std::string& title, const std::string& content,
+    const std::string& urlString, int type, ZAVOSuccess success, ZAVOFailure failure)
+{
+    sendNews(urlString, title, content, type, std::move(success), std::move(failure));
+}
+
+std::string ZAVOQQHTTPClient::addTimeStampToContent(const std::string& text)
+{
+    if (!m_timeFormatter)
+        m_timeFormatter.emplace("HH:mm");
+    return text + "(" + m_timeFormatter->stringFromDate(platform::Date::now()) + ")";
+}
+
+std::string ZAVOQQHTTPClient::clipContent(const std::string& text)
+{
+    if (platform::utf16Length(text) < 20)
+        return text;
+    return ZAVOShareLinks::cutToUtf16Units(text, 19);
+}
