@@ -46,6 +46,19 @@ protected:
         platform::sdk::resetStandInsForTests();
     }
 
+    // Runs the main loop until every request the client has under way has
+    // ended and its callback has run.
+    bool waitForClient(platform::net::HttpClient& client)
+    {
+        auto operations = client.operationQueue().operations();
+        return wait([&] {
+            for (auto& op : operations)
+                if (op->state() != platform::net::HttpOperation::State::Finished)
+                    return false;
+            return true;
+        });
+    }
+
     // Every request the stand-in received on a path under `prefix`
     // ("/weibo/", "/qq/", "/qzone/") carried none of our service's headers.
     void expectNoServiceHeaders(const std::string& prefix)

@@ -230,14 +230,12 @@ TEST_F(ZAVOWeiboHTTPClientTest, AutomaticPostsFollowingAndSigningOut)
     server.route("POST", "/weibo/2/friendships/create.json", Reply::json("{}"));
     auto& client = ZAVOWeiboHTTPClient::sharedClient();
     client.syncAsk();
-    ASSERT_TRUE(server.waitForRequests(1));
-    wait([&] { return server.requestCount("/weibo/2/statuses/upload_url_text.json") == 1; });
+    ASSERT_TRUE(waitForClient(client));
     EXPECT_EQ(server.lastRequest("/weibo/2/statuses/upload_url_text.json")->param("status"),
         std::string(ZAVOShareLinks::kAskText) + server.url("site/"));
     int called = 0;
     client.createSuccess([&] { ++called; }, [&](const platform::Error&) { ++called; });
-    ASSERT_TRUE(wait([&] { return server.requestCount("/weibo/2/friendships/create.json") == 1; }));
-    loop().runUntilIdle();
+    ASSERT_TRUE(waitForClient(client));
     auto follow = server.lastRequest("/weibo/2/friendships/create.json");
     EXPECT_EQ(follow->param("screen_name"), "禾禾育儿");
     EXPECT_EQ(follow->form.size(), 3u);
