@@ -114,8 +114,9 @@ TEST_F(MusicTest, RepliesOfOtherShapes)
         EXPECT_EQ(album("A7").size(), c.songsAfter);
         EXPECT_FALSE(kept->isDeleted());
         for (auto& s : album("A7")) {
-            if (s != kept)
+            if (s != kept) {
                 EXPECT_FALSE(s->localPathOptional());
+            }
         }
     }
     Outcome failed;
