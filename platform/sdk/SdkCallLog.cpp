@@ -1,12 +1,14 @@
 #include "platform/sdk/SdkCallLog.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::sdk {
 
 void SdkCallLog::record(std::string name, Json arguments)
 {
-    m_calls.push_back({ std::move(name), std::move(arguments) });
+    static std::atomic<uint64_t> counter { 0 };
+    m_calls.push_back({ std::move(name), std::move(arguments), ++counter });
 }
 
 std::vector<std::string> SdkCallLog::names() const

@@ -8,6 +8,7 @@
 #include "platform/foundation/Json.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace platform::sdk {
 struct SdkCall {
     std::string name;
     Json arguments;
+    // Order among the calls of every stand-in (one counter for all), so a
+    // test can tell which library was called first.
+    uint64_t sequence = 0;
 };
 
 class SdkCallLog {
