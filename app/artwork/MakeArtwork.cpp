@@ -2,6 +2,8 @@
 // background, the calendar leaf, the loading frames, ...) with cairo and
 // writes them as @2x PNG files into the folder given on the command line.
 // Run by hand when the artwork changes; the PNGs are kept in resources/.
+#include "app/artwork/ShareArtwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -130,5 +132,6 @@ int main(int argc, char** argv)
             }
         });
     }
+    ok &= drawShareArtwork(out, &draw);
     return ok ? 0 : 1;
 }
