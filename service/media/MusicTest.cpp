@@ -134,4 +134,31 @@ TEST_F(MusicTest, RepliesOfOtherShapes)
     EXPECT_TRUE(entitytest::paramsOf(*server.lastRequest("/rest/topic/detail.json")).empty());
 }
 
+TEST_F(MusicTest, TheSampleAlbumAndItsDownloadableSongs)
+{
+    server.serveFiles(sampleData());
+    Outcome o;
+    Music::retrieveAllMusicWithTopicId("music-album-01", o.success(), o.failure());
+    ASSERT_TRUE(wait([&] { return o.done(); }));
+    ASSERT_EQ(o.successes, 1);
+    auto songs = album("A1001");
+    ASSERT_EQ(songs.size(), 3u);
+    EXPECT_EQ(songs.back()->title(), "月光下的小船");
+    EXPECT_EQ(songs.back()->downloadFileName(), "m1101.mp3");
+    // Its file downloads from the stand-in's files.
+    bool done = false, ok = false;
+    ZAVODownloadHandler::downloadHandler().downloadFileWithUrlString(
+        songs.back()->fileUrl().replace(0, std::string("http://127.0.0.1:8090/").size(), server.baseUrl()),
+        songs.back()->downloadFileName(), nullptr,
+        [&](auto&, auto&) {
+            done = true;
+            ok = true;
+        },
+        [&](auto&, auto&) { done = true; });
+    ASSERT_TRUE(wait([&] { return done; }));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ZAVODownloadHandler::existFileAtLocalWithFileName("m1101.mp3"));
+    ZAVODownloadHandler::resetForTests();
+}
+
 } // namespace

@@ -293,7 +293,24 @@ void DevServer::indexFiles()
     }
 }
 
-std::optional<Reply> DevServer::fileReply(const std::string& path)
+std::optional<Reply> DevServer::fileReply(const RecordedRequest& request)
+{
+    const std::string& path = request.path;
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        for (auto* fields : { &request.query, &request.form }) {
+            for (auto& [name, value] : *fields) {
+                std::string variant = path.substr(0, dot) + "." + name + "=" + value + path.substr(dot);
+                if (auto reply = fileReply(variant, false))
+                    return reply;
+            }
+        }
+    }
+    return fileReply(path);
+}
+
+std::optional<Reply> DevServer::fileReply(const std::string& path, bool reindexOnMiss)
 {
     fs::path file;
     {
@@ -302,6 +319,8 @@ std::optional<Reply> DevServer::fileReply(const std::string& path)
             return std::nullopt;
         auto it = m_files.find(path);
         if (it == m_files.end()) {
+            if (!reindexOnMiss)
+                return std::nullopt;
             // Files added while the program runs are picked up on a miss.
             indexFiles();
             it = m_files.find(path);
@@ -331,7 +350,10 @@ std::string DevServer::contentTypeForFile(const fs::path& file)
         { ".html", "text/html; charset=utf-8" },
         { ".txt", "text/plain; charset=utf-8" },
     };
-    auto it = types.find(lower(file.extension().string()));
+    std::string extension = lower(file.extension().string());
+    if (extension.empty())
+        return "application/json; charset=utf-8";
+    auto it = types.find(extension);
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 
@@ -430,7 +452,7 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
         reply = Reply { 500, "text/plain", e.what() };
     }
     if (!reply)
-        reply = fileReply(rec.path);
+        reply = fileReply(rec);
     if (!reply)
         reply = notFoundReply();
     if (held)

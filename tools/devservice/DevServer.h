@@ -115,6 +115,10 @@ public:
     // Serves the files under `root` for every method: the path "/a/b.json"
     // answers root/a/b.json when that file is among the files found under
     // root. Requests never name files directly, so no path can leave root.
+    // A file may have variants chosen by a parameter of the request (query
+    // first, then form): "/a/b.json" asked with boardId=11 answers
+    // root/a/b.boardId=11.json when that file exists. A file without an
+    // extension is served as JSON (interfaces whose paths have none).
     void serveFiles(std::filesystem::path root);
 
     // Recording is on by default; a long run (a benchmark) turns it off so
@@ -150,7 +154,8 @@ private:
     struct Record;
     void handle(const httplib::Request& req, httplib::Response& res);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
-    std::optional<Reply> fileReply(const std::string& path);
+    std::optional<Reply> fileReply(const RecordedRequest& request);
+    std::optional<Reply> fileReply(const std::string& path, bool reindexOnMiss = true);
     void indexFiles();
     void waitInterruptibly(double seconds);
     bool waitForRelease();

@@ -80,6 +80,29 @@ TEST(DevServer, PicksUpFilesAddedWhileRunningButNotLinksOutOfTheRoot)
     fs::remove_all(root);
 }
 
+TEST(DevServer, FilesChosenByAParameterAndFilesWithoutExtension)
+{
+    namespace fs = std::filesystem;
+    auto root = fs::temp_directory_path() / ("zavo-devservice-variants-" + std::to_string(::getpid()));
+    fs::create_directories(root / "rest" / "topic");
+    fs::create_directories(root / "qq" / "user");
+    std::ofstream(root / "rest" / "topic" / "list.json") << R"({"code":0,"result":"all"})";
+    std::ofstream(root / "rest" / "topic" / "list.boardId=11.json") << R"({"code":0,"result":"music"})";
+    std::ofstream(root / "qq" / "user" / "get_simple_userinfo") << R"({"ret":0})";
+    DevServer server;
+    server.serveFiles(root);
+    auto c = clientFor(server);
+    EXPECT_EQ(c.Get("/rest/topic/list.json?boardId=11&seqId=0")->body, R"({"code":0,"result":"music"})");
+    EXPECT_EQ(c.Get("/rest/topic/list.json?boardId=12")->body, R"({"code":0,"result":"all"})");
+    EXPECT_EQ(c.Post("/rest/topic/list.json", "boardId=11", "application/x-www-form-urlencoded")->body,
+        R"({"code":0,"result":"music"})");
+    EXPECT_EQ(c.Get("/rest/topic/list.json?boardId=../../x")->body, R"({"code":0,"result":"all"})");
+    auto plain = c.Get("/qq/user/get_simple_userinfo?openid=1");
+    EXPECT_EQ(plain->body, R"({"ret":0})");
+    EXPECT_EQ(plain->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    fs::remove_all(root);
+}
+
 TEST(DevServer, RoutesAnswerBySequenceAndRecordWhatWasSent)
 {
     DevServer server;
