@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,8 +152,8 @@ TEST_F(ZAVODownloadHandlerTest, TheSixthDownloadWaitsForAFreeSlot)
     ASSERT_TRUE(server.waitForHeld(5));
     EXPECT_EQ(handler().downloadHttpClient().operationQueue().executingCount(), 5u);
     EXPECT_EQ(server.requestCount("/files/slow.mp3"), 5u);
-    server.release(1);
-    ASSERT_TRUE(wait([&] { return d[0].done(); }));
+    server.release(1); // whichever of the five the server lets go first
+    ASSERT_TRUE(wait([&] { return std::any_of(std::begin(d), std::end(d), [](const Download& x) { return x.done(); }); }));
     ASSERT_TRUE(server.waitForHeld(5));
     EXPECT_EQ(server.requestCount("/files/slow.mp3"), 6u);
     server.releaseAll();
