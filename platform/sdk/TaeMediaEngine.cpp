@@ -50,11 +50,8 @@ TaeMediaEngine::UploadParameters TaeMediaEngine::UploadParameters::withData(std:
 TaeMediaEngine::UploadParameters TaeMediaEngine::UploadParameters::withFilePath(std::filesystem::path path,
     std::string space, std::string fileName, std::string dir)
 {
-    UploadParameters p;
+    UploadParameters p = withData({}, std::move(space), std::move(fileName), std::move(dir));
     p.filePath = std::move(path);
-    p.space = std::move(space);
-    p.fileName = std::move(fileName);
-    p.dir = std::move(dir);
     return p;
 }
 

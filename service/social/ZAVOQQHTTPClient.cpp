@@ -124,12 +124,6 @@ void ZAVOQQHTTPClient::logout()
     defaults.synchronize();
 }
 
-void ZAVOQQHTTPClient::fail(const std::optional<Error>& error)
-{
-    if (m_failureBlock)
-        m_failureBlock(error);
-}
-
 void ZAVOQQHTTPClient::setInitDefault()
 {
     auto& defaults = UserDefaults::standard();
@@ -142,21 +136,20 @@ void ZAVOQQHTTPClient::tencentDidLogin()
 {
     if (m_tencentOAuth->accessToken().empty()) {
         platform::log::debug("login failed");
-        fail(std::nullopt);
+        failed(std::nullopt);
         return;
     }
     setInitDefault();
-    if (m_loadingBlock)
-        m_loadingBlock();
+    loading();
     setHeaderOfMD5Values();
     ZAVOAppDelegateServices::setHttpHeaderMD5();
     getSimpleUserinfoSuccess([this](const OperationPtr&, const Json& user) { serviceLogin(user); },
-        [this](const OperationPtr&, const Error& error, const Json&) { fail(error); });
+        [this](const OperationPtr&, const Error& error, const Json&) { failed(error); });
 }
 
 void ZAVOQQHTTPClient::tencentDidNotLogin(bool)
 {
-    fail(std::nullopt);
+    failed(std::nullopt);
 }
 
 void ZAVOQQHTTPClient::tencentDidNotNetWork() { }
@@ -191,10 +184,9 @@ void ZAVOQQHTTPClient::serviceLogin(const Json& qqUser)
             platform::store::Context::defaultContext().save();
             setHeaderOfMD5Values();
             ZAVOAppDelegateServices::setHttpHeaderMD5();
-            if (m_successBlock)
-                m_successBlock();
+            succeeded();
         },
-        [this](const Error& error) { fail(error); });
+        [this](const Error& error) { failed(error); });
 }
 
 void ZAVOQQHTTPClient::getSimpleUserinfoSuccess(ReplySuccess success, ReplyFailure failure)
@@ -277,29 +269,9 @@ void ZAVOQQHTTPClient::addShareWithText(const std::string& text)
     postToQzone(items, nullptr, nullptr);
 }
 
-void ZAVOQQHTTPClient::syncLogin()
+void ZAVOQQHTTPClient::postAutomatically(const std::string& text)
 {
-    addShareWithText(ZAVOShareLinks::kLoginText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOQQHTTPClient::syncAsk()
-{
-    addShareWithText(ZAVOShareLinks::kAskText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOQQHTTPClient::syncAnswer()
-{
-    addShareWithText(ZAVOShareLinks::kAnswerText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOQQHTTPClient::syncThank()
-{
-    addShareWithText(ZAVOShareLinks::kThankText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOQQHTTPClient::syncAccepet()
-{
-    addShareWithText(ZAVOShareLinks::kAcceptText + ZAVOShareLinks::productWebAddress());
+    addShareWithText(text);
 }
 
 void ZAVOQQHTTPClient::sendNews(const std::string& url, const std::string& title, const std::string& description,

@@ -72,11 +72,6 @@ public:
     // ZAVOShareMethodProtocol
     void login() override;
     void logout() override;
-    void syncAsk() override;
-    void syncAnswer() override;
-    void syncThank() override;
-    void syncAccepet() override;
-    void syncLogin() override;
 
     // The library's call-backs.
     void tencentDidLogin() override;
@@ -109,16 +104,11 @@ public:
 
     platform::sdk::TencentOAuth& tencentOAuth() { return *m_tencentOAuth; }
 
-    const ZAVOLoginLoadingBlock& loadingBlock() const { return m_loadingBlock; }
-    void setLoadingBlock(ZAVOLoginLoadingBlock block) { m_loadingBlock = std::move(block); }
-    const ZAVOLoginSuccessBlock& successBlock() const { return m_successBlock; }
-    void setSuccessBlock(ZAVOLoginSuccessBlock block) { m_successBlock = std::move(block); }
-    const ZAVOLoginFailureBlock& failureBlock() const { return m_failureBlock; }
-    void setFailureBlock(ZAVOLoginFailureBlock block) { m_failureBlock = std::move(block); }
-
     static platform::Error notLoggedInError();
 
 protected:
+    // A Qzone share of the text (addShareWithText).
+    void postAutomatically(const std::string& text) override;
     // A news message through the library: cut description, send-result
     // code, success for 0 and 7.
     void sendNews(const std::string& url, const std::string& title, const std::string& description, int type,
@@ -130,11 +120,7 @@ protected:
 
 private:
     void serviceLogin(const platform::Json& qqUser);
-    void fail(const std::optional<platform::Error>& error);
 
     std::unique_ptr<platform::sdk::TencentOAuth> m_tencentOAuth;
     std::optional<platform::DateFormatter> m_timeFormatter;
-    ZAVOLoginLoadingBlock m_loadingBlock;
-    ZAVOLoginSuccessBlock m_successBlock;
-    ZAVOLoginFailureBlock m_failureBlock;
 };

@@ -27,12 +27,6 @@ const Json kQQUser = { { "ret", 0 }, { "msg", "" }, { "nickname", "豆豆妈" },
     { "figureurl_qq_1", "http://127.0.0.1:8090/images/avatars/u5.jpg" } };
 const Json kAccount = { { "uid", 100232 }, { "token", "9a8b7c6d5e4f30211203f4e5d6c7b8a9" }, { "nickname", "豆豆妈" } };
 
-struct LoginOutcome {
-    std::vector<std::string> events;
-    std::optional<platform::Error> error;
-    bool finished() const { return !events.empty() && events.back() != "loading"; }
-};
-
 class ZAVOQQHTTPClientTest : public ZAVOSocialTestFixture {
 protected:
     void SetUp() override
@@ -105,13 +99,7 @@ TEST_F(ZAVOQQHTTPClientTest, LoginThroughQQAsATable)
         scriptGrant(c.login);
 
         LoginOutcome o;
-        ZAVOShareUtilities::loginWithLoginType(
-            ZAVOShareUtilities::kLoginTypeQQ, [&o] { o.events.push_back("loading"); },
-            [&o] { o.events.push_back("success"); },
-            [&o](const std::optional<platform::Error>& e) {
-                o.events.push_back("failure");
-                o.error = e;
-            });
+        login(o, ZAVOShareUtilities::kLoginTypeQQ);
         wait([&] { return o.finished() || (c.events.empty() && TencentOAuth::log().count("authorize") == 1); });
         loop().runUntilIdle();
 

@@ -1,12 +1,17 @@
 #pragma once
 // What a social-network client offers the share utilities: starting its
-// login, ending it, and the five automatic posts. The Weibo and QQ clients
-// both adopt it; the share utilities call login on the client the user
-// chose and the others on whichever client is logged in.
+// login with the login's three callbacks, ending it, and the five automatic
+// posts. The Weibo and QQ clients both adopt it; the share utilities call
+// login on the client the user chose and the others on whichever client is
+// logged in.
+//
+// An automatic post is its fixed text directly followed by the product's web
+// address; each client says how it posts (a Weibo status, a Qzone share).
 #include "platform/foundation/Error.h"
 
 #include <functional>
 #include <optional>
+#include <string>
 
 // The three callbacks of a social login: the network authorised the app and
 // the service login begins; the service login succeeded; something failed
@@ -20,9 +25,29 @@ public:
     virtual ~ZAVOShareMethodProtocol() = default;
     virtual void login() = 0;
     virtual void logout() = 0;
-    virtual void syncAsk() = 0;
-    virtual void syncAnswer() = 0;
-    virtual void syncThank() = 0;
-    virtual void syncAccepet() = 0;
-    virtual void syncLogin() = 0;
+    void syncAsk();
+    void syncAnswer();
+    void syncThank();
+    void syncAccepet();
+    void syncLogin();
+
+    // The login's callbacks; they stay set until the next login replaces them.
+    const ZAVOLoginLoadingBlock& loadingBlock() const { return m_loadingBlock; }
+    void setLoadingBlock(ZAVOLoginLoadingBlock block) { m_loadingBlock = std::move(block); }
+    const ZAVOLoginSuccessBlock& successBlock() const { return m_successBlock; }
+    void setSuccessBlock(ZAVOLoginSuccessBlock block) { m_successBlock = std::move(block); }
+    const ZAVOLoginFailureBlock& failureBlock() const { return m_failureBlock; }
+    void setFailureBlock(ZAVOLoginFailureBlock block) { m_failureBlock = std::move(block); }
+
+protected:
+    // Posts the text of an automatic post as the network does.
+    virtual void postAutomatically(const std::string& text) = 0;
+    void loading();
+    void succeeded();
+    void failed(const std::optional<platform::Error>& error);
+
+private:
+    ZAVOLoginLoadingBlock m_loadingBlock;
+    ZAVOLoginSuccessBlock m_successBlock;
+    ZAVOLoginFailureBlock m_failureBlock;
 };

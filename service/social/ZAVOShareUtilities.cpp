@@ -94,16 +94,13 @@ void ZAVOShareUtilities::syncAccepet()
 void ZAVOShareUtilities::loginWithLoginType(int16_t loginType, ZAVOLoginLoadingBlock loadingBlock,
     ZAVOLoginSuccessBlock successBlock, ZAVOLoginFailureBlock failureBlock)
 {
-    auto start = [&](auto& client) {
-        client.setLoadingBlock(std::move(loadingBlock));
-        client.setSuccessBlock(std::move(successBlock));
-        client.setFailureBlock(std::move(failureBlock));
-        client.login();
-    };
-    if (loginType == kLoginTypeQQ)
-        start(ZAVOQQHTTPClient::sharedClient());
-    else
-        start(ZAVOWeiboHTTPClient::sharedClient());
+    ZAVOShareMethodProtocol& client = loginType == kLoginTypeQQ
+        ? static_cast<ZAVOShareMethodProtocol&>(ZAVOQQHTTPClient::sharedClient())
+        : static_cast<ZAVOShareMethodProtocol&>(ZAVOWeiboHTTPClient::sharedClient());
+    client.setLoadingBlock(std::move(loadingBlock));
+    client.setSuccessBlock(std::move(successBlock));
+    client.setFailureBlock(std::move(failureBlock));
+    client.login();
 }
 
 void ZAVOShareUtilities::logout()

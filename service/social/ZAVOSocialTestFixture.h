@@ -8,11 +8,28 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "service/social/ZAVOQQHTTPClient.h"
+#include "service/social/ZAVOShareUtilities.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 
 class ZAVOSocialTestFixture : public ZAVOServiceTestFixture {
 protected:
+    // What the three login callbacks saw.
+    struct LoginOutcome {
+        std::vector<std::string> events;
+        std::optional<platform::Error> error;
+        bool finished() const { return !events.empty() && events.back() != "loading"; }
+    };
+    static void login(LoginOutcome& o, int16_t type)
+    {
+        ZAVOShareUtilities::loginWithLoginType(
+            type, [&o] { o.events.push_back("loading"); }, [&o] { o.events.push_back("success"); },
+            [&o](const std::optional<platform::Error>& e) {
+                o.events.push_back("failure");
+                o.error = e;
+            });
+    }
+
     void SetUp() override
     {
         ZAVOServiceTestFixture::SetUp();

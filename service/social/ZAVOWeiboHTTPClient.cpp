@@ -115,15 +115,11 @@ void ZAVOWeiboHTTPClient::didReceiveWeiboResponse(const WeiboSDK::Response& resp
     auto& defaults = UserDefaults::standard();
     defaults.setObject(kUserInfoKey, response.userInfo);
     defaults.synchronize();
-    if (m_loadingBlock)
-        m_loadingBlock();
+    loading();
     setHeaderOfMD5Values();
     ZAVOAppDelegateServices::setHttpHeaderMD5();
     showSuccess([this](const OperationPtr&, const Json& user) { serviceLogin(user); },
-        [this](const OperationPtr&, const Error& error, const Json&) {
-            if (m_failureBlock)
-                m_failureBlock(error);
-        });
+        [this](const OperationPtr&, const Error& error, const Json&) { failed(error); });
 }
 
 void ZAVOWeiboHTTPClient::serviceLogin(const Json& weiboUser)
@@ -137,13 +133,9 @@ void ZAVOWeiboHTTPClient::serviceLogin(const Json& weiboUser)
             platform::store::Context::defaultContext().save();
             setHeaderOfMD5Values();
             ZAVOAppDelegateServices::setHttpHeaderMD5();
-            if (m_successBlock)
-                m_successBlock();
+            succeeded();
         },
-        [this](const Error& error) {
-            if (m_failureBlock)
-                m_failureBlock(error);
-        });
+        [this](const Error& error) { failed(error); });
 }
 
 void ZAVOWeiboHTTPClient::showSuccess(ReplySuccess success, ReplyFailure failure)
@@ -205,29 +197,9 @@ void ZAVOWeiboHTTPClient::updateWithText(const std::string& text)
     postStatus(text, nullptr, nullptr);
 }
 
-void ZAVOWeiboHTTPClient::syncLogin()
+void ZAVOWeiboHTTPClient::postAutomatically(const std::string& text)
 {
-    updateWithText(ZAVOShareLinks::kLoginText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOWeiboHTTPClient::syncAsk()
-{
-    updateWithText(ZAVOShareLinks::kAskText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOWeiboHTTPClient::syncAnswer()
-{
-    updateWithText(ZAVOShareLinks::kAnswerText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOWeiboHTTPClient::syncThank()
-{
-    updateWithText(ZAVOShareLinks::kThankText + ZAVOShareLinks::productWebAddress());
-}
-
-void ZAVOWeiboHTTPClient::syncAccepet()
-{
-    updateWithText(ZAVOShareLinks::kAcceptText + ZAVOShareLinks::productWebAddress());
+    updateWithText(text);
 }
 
 void ZAVOWeiboHTTPClient::updateWithQuestion(const Question& question, ZAVOSuccess success, ZAVOFailure failure)

@@ -58,11 +58,6 @@ public:
     // ZAVOShareMethodProtocol
     void login() override;
     void logout() override;
-    void syncAsk() override;
-    void syncAnswer() override;
-    void syncThank() override;
-    void syncAccepet() override;
-    void syncLogin() override;
 
     // The library's call-backs.
     void didReceiveWeiboRequest(const platform::sdk::WeiboSDK::Request& request) override;
@@ -84,22 +79,15 @@ public:
     // Follows the official account; the callbacks are kept and never called.
     void createSuccess(ZAVOSuccess success, ZAVOFailure failure);
 
-    const ZAVOLoginLoadingBlock& loadingBlock() const { return m_loadingBlock; }
-    void setLoadingBlock(ZAVOLoginLoadingBlock block) { m_loadingBlock = std::move(block); }
-    const ZAVOLoginSuccessBlock& successBlock() const { return m_successBlock; }
-    void setSuccessBlock(ZAVOLoginSuccessBlock block) { m_successBlock = std::move(block); }
-    const ZAVOLoginFailureBlock& failureBlock() const { return m_failureBlock; }
-    void setFailureBlock(ZAVOLoginFailureBlock block) { m_failureBlock = std::move(block); }
-
     // The error of an interface call made without a stored Weibo login.
     static platform::Error notLoggedInError();
+
+protected:
+    // A status post of the text (updateWithText).
+    void postAutomatically(const std::string& text) override;
 
 private:
     void postStatus(const std::string& status, ZAVOSuccess success, ZAVOFailure failure);
     void serviceLogin(const platform::Json& weiboUser);
     static platform::Json storedLogin();
-
-    ZAVOLoginLoadingBlock m_loadingBlock;
-    ZAVOLoginSuccessBlock m_successBlock;
-    ZAVOLoginFailureBlock m_failureBlock;
 };

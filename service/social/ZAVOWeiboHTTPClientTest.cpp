@@ -27,13 +27,6 @@ const Json kWeiboUser = { { "id", 5012345678 }, { "idstr", "5012345678" }, { "sc
     { "gender", "f" }, { "profile_image_url", "http://127.0.0.1:8090/images/avatars/u3.jpg" } };
 const Json kAccount = { { "uid", 100231 }, { "token", "5f0c2a7d9e3b4c61a8d2e4f6b1c3d5e7" }, { "nickname", "小雨妈妈" } };
 
-// What the three login callbacks saw.
-struct LoginOutcome {
-    std::vector<std::string> events;
-    std::optional<platform::Error> error;
-    bool finished() const { return !events.empty() && events.back() != "loading"; }
-};
-
 class ZAVOWeiboHTTPClientTest : public ZAVOSocialTestFixture {
 protected:
     void SetUp() override
@@ -45,15 +38,6 @@ protected:
     {
         UserDefaults::standard().setObject(ZAVOWeiboHTTPClient::kUserInfoKey,
             { { "uid", "5012345678" }, { "access_token", kWeiboToken } });
-    }
-    void login(LoginOutcome& o, int16_t type = ZAVOShareUtilities::kLoginTypeWeibo)
-    {
-        ZAVOShareUtilities::loginWithLoginType(
-            type, [&o] { o.events.push_back("loading"); }, [&o] { o.events.push_back("success"); },
-            [&o](const std::optional<platform::Error>& e) {
-                o.events.push_back("failure");
-                o.error = e;
-            });
     }
     // Waits until the login ended in a callback, or, for a silent end, until
     // the Weibo app's answer was handled and nothing more is under way.
@@ -112,7 +96,7 @@ TEST_F(ZAVOWeiboHTTPClientTest, LoginThroughWeiboAsATable)
         WeiboSDK::script().grant = { { "uid", "5012345678" }, { "access_token", kWeiboToken }, { "expires_in", "157679999" } };
 
         LoginOutcome o;
-        login(o);
+        login(o, ZAVOShareUtilities::kLoginTypeWeibo);
         settleLogin(o);
 
         EXPECT_EQ(o.events, c.events);
@@ -159,7 +143,7 @@ TEST_F(ZAVOWeiboHTTPClientTest, NoTokenReachesTheLogs)
     WeiboSDK::script().authorize = WeiboSDK::Script::Authorize::Grant;
     WeiboSDK::script().grant = { { "uid", "5012345678" }, { "access_token", kWeiboToken } };
     LoginOutcome o;
-    login(o);
+    login(o, ZAVOShareUtilities::kLoginTypeWeibo);
     settleLogin(o);
     ASSERT_EQ(o.events, (std::vector<std::string> { "loading", "failure" }));
     ASSERT_FALSE(lines.empty());

@@ -1,0 +1,46 @@
+#include "service/social/ZAVOShareMethodProtocol.h"
+
+#include "service/social/ZAVOShareLinks.h"
+
+void ZAVOShareMethodProtocol::syncAsk()
+{
+    postAutomatically(ZAVOShareLinks::kAskText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOShareMethodProtocol::syncAnswer()
+{
+    postAutomatically(ZAVOShareLinks::kAnswerText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOShareMethodProtocol::syncThank()
+{
+    postAutomatically(ZAVOShareLinks::kThankText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOShareMethodProtocol::syncAccepet()
+{
+    postAutomatically(ZAVOShareLinks::kAcceptText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOShareMethodProtocol::syncLogin()
+{
+    postAutomatically(ZAVOShareLinks::kLoginText + ZAVOShareLinks::productWebAddress());
+}
+
+void ZAVOShareMethodProtocol::loading()
+{
+    if (m_loadingBlock)
+        m_loadingBlock();
+}
+
+void ZAVOShareMethodProtocol::succeeded()
+{
+    if (m_successBlock)
+        m_successBlock();
+}
+
+void ZAVOShareMethodProtocol::failed(const std::optional<platform::Error>& error)
+{
+    if (m_failureBlock)
+        m_failureBlock(error);
+}
