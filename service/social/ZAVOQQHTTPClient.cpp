@@ -6,10 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/sdk/DeviceIdentifier.h"
 #include "platform/sdk/QQApiInterface.h"
-#include "platform/store/Context.h"
-#include "service/account/Account.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOHttpQQUrlRequest.h"
 #include "service/questions/Question.h"
@@ -103,12 +100,9 @@ ZAVOQQHTTPClient::ZAVOQQHTTPClient(const std::string& baseURL)
     setResponseSerializer(replies);
     operationQueue().setMaxConcurrentOperationCount(kMaxConcurrentRequests);
     m_tencentOAuth = std::make_unique<TencentOAuth>(appId(), this);
-    setHeaderOfMD5Values();
 }
 
 ZAVOQQHTTPClient::~ZAVOQQHTTPClient() = default;
-
-void ZAVOQQHTTPClient::setHeaderOfMD5Values() { }
 
 void ZAVOQQHTTPClient::login()
 {
@@ -143,7 +137,10 @@ void ZAVOQQHTTPClient::tencentDidLogin()
     loading();
     setHeaderOfMD5Values();
     ZAVOAppDelegateServices::setHttpHeaderMD5();
-    getSimpleUserinfoSuccess([this](const OperationPtr&, const Json& user) { serviceLogin(user); },
+    getSimpleUserinfoSuccess([this](const OperationPtr&, const Json& user) {
+            serviceLogin("user/login/qq.json",
+                { { "jsonContent", user.dump() }, { "openid", m_tencentOAuth->openId() } });
+        },
         [this](const OperationPtr&, const Error& error, const Json&) { failed(error); });
 }
 
@@ -172,22 +169,6 @@ void ZAVOQQHTTPClient::tencentFailedUpdate(int reason)
     platform::log::debug("增量授权失败:{}", reason);
 }
 
-void ZAVOQQHTTPClient::serviceLogin(const Json& qqUser)
-{
-    Json parameters = {
-        { "jsonContent", qqUser.dump() },
-        { "openid", m_tencentOAuth->openId() },
-        { "deviceId", platform::sdk::DeviceIdentifier::value() },
-    };
-    Account::loginWithSocialNetwork("user/login/qq.json", parameters,
-        [this](const Account::Ptr&) {
-            platform::store::Context::defaultContext().save();
-            setHeaderOfMD5Values();
-            ZAVOAppDelegateServices::setHttpHeaderMD5();
-            succeeded();
-        },
-        [this](const Error& error) { failed(error); });
-}
 
 void ZAVOQQHTTPClient::getSimpleUserinfoSuccess(ReplySuccess success, ReplyFailure failure)
 {

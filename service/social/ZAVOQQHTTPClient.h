@@ -82,7 +82,6 @@ public:
     void tencentDidUpdate(platform::sdk::TencentOAuth& oauth) override;
     void tencentFailedUpdate(int reason) override;
 
-    void setHeaderOfMD5Values();
     // Stores the authorisation's token as "qqToken" and open id as "qqOpenID".
     void setInitDefault();
     // GET "user/get_simple_userinfo" on request type 8.
@@ -119,7 +118,6 @@ protected:
     std::vector<platform::QueryItem> credentials() const;
 
 private:
-    void serviceLogin(const platform::Json& qqUser);
 
     std::unique_ptr<platform::sdk::TencentOAuth> m_tencentOAuth;
     std::optional<platform::DateFormatter> m_timeFormatter;

@@ -1,5 +1,9 @@
 #include "service/social/ZAVOShareMethodProtocol.h"
 
+#include "platform/sdk/DeviceIdentifier.h"
+#include "platform/store/Context.h"
+#include "service/account/Account.h"
+#include "service/client/ZAVOAppDelegateServices.h"
 #include "service/social/ZAVOShareLinks.h"
 
 void ZAVOShareMethodProtocol::syncAsk()
@@ -43,4 +47,17 @@ void ZAVOShareMethodProtocol::failed(const std::optional<platform::Error>& error
 {
     if (m_failureBlock)
         m_failureBlock(error);
+}
+
+void ZAVOShareMethodProtocol::serviceLogin(const std::string& path, platform::Json parameters)
+{
+    parameters["deviceId"] = platform::sdk::DeviceIdentifier::value();
+    Account::loginWithSocialNetwork(path, parameters,
+        [this](const Account::Ptr&) {
+            platform::store::Context::defaultContext().save();
+            setHeaderOfMD5Values();
+            ZAVOAppDelegateServices::setHttpHeaderMD5();
+            succeeded();
+        },
+        [this](const platform::Error& error) { failed(error); });
 }

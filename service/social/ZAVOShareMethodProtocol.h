@@ -8,6 +8,7 @@
 // An automatic post is its fixed text directly followed by the product's web
 // address; each client says how it posts (a Weibo status, a Qzone share).
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 
 #include <functional>
 #include <optional>
@@ -39,9 +40,18 @@ public:
     const ZAVOLoginFailureBlock& failureBlock() const { return m_failureBlock; }
     void setFailureBlock(ZAVOLoginFailureBlock block) { m_failureBlock = std::move(block); }
 
+    // Sets nothing: our request signature belongs to our service and never
+    // goes to a social network.
+    void setHeaderOfMD5Values() { }
+
 protected:
     // Posts the text of an automatic post as the network does.
     virtual void postAutomatically(const std::string& text) = 0;
+    // The service's login through the network (POST `path` with
+    // `parameters` and the device identifier): the reply's account becomes
+    // the current user, the store is saved, the headers are renewed, then
+    // the success callback; a failure goes to the failure callback.
+    void serviceLogin(const std::string& path, platform::Json parameters);
     void loading();
     void succeeded();
     void failed(const std::optional<platform::Error>& error);

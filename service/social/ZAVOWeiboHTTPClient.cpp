@@ -4,9 +4,6 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/sdk/DeviceIdentifier.h"
-#include "platform/store/Context.h"
-#include "service/account/Account.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/questions/Question.h"
 #include "service/support/ZAVOSharedInstance.h"
@@ -79,8 +76,6 @@ ZAVOWeiboHTTPClient::ZAVOWeiboHTTPClient(const std::string& baseURL)
     WeiboSDK::registerApp(platform::Configuration::shared().string(platform::Configuration::kWeiboAppKey));
 }
 
-void ZAVOWeiboHTTPClient::setHeaderOfMD5Values() { }
-
 void ZAVOWeiboHTTPClient::login()
 {
     WeiboSDK::AuthorizeRequest request;
@@ -118,25 +113,12 @@ void ZAVOWeiboHTTPClient::didReceiveWeiboResponse(const WeiboSDK::Response& resp
     loading();
     setHeaderOfMD5Values();
     ZAVOAppDelegateServices::setHttpHeaderMD5();
-    showSuccess([this](const OperationPtr&, const Json& user) { serviceLogin(user); },
+    showSuccess([this](const OperationPtr&, const Json& user) {
+            serviceLogin("user/login/weibo.json", { { "jsonContent", user.dump() } });
+        },
         [this](const OperationPtr&, const Error& error, const Json&) { failed(error); });
 }
 
-void ZAVOWeiboHTTPClient::serviceLogin(const Json& weiboUser)
-{
-    Json parameters = {
-        { "jsonContent", weiboUser.dump() },
-        { "deviceId", platform::sdk::DeviceIdentifier::value() },
-    };
-    Account::loginWithSocialNetwork("user/login/weibo.json", parameters,
-        [this](const Account::Ptr&) {
-            platform::store::Context::defaultContext().save();
-            setHeaderOfMD5Values();
-            ZAVOAppDelegateServices::setHttpHeaderMD5();
-            succeeded();
-        },
-        [this](const Error& error) { failed(error); });
-}
 
 void ZAVOWeiboHTTPClient::showSuccess(ReplySuccess success, ReplyFailure failure)
 {

@@ -63,8 +63,6 @@ public:
     void didReceiveWeiboRequest(const platform::sdk::WeiboSDK::Request& request) override;
     void didReceiveWeiboResponse(const platform::sdk::WeiboSDK::Response& response) override;
 
-    // Our signature stays with our service: nothing is set.
-    void setHeaderOfMD5Values();
 
     // GET "2/users/show.json": the Weibo user's details.
     void showSuccess(ReplySuccess success, ReplyFailure failure);
@@ -88,6 +86,5 @@ protected:
 
 private:
     void postStatus(const std::string& status, ZAVOSuccess success, ZAVOFailure failure);
-    void serviceLogin(const platform::Json& weiboUser);
     static platform::Json storedLogin();
 };
