@@ -4,15 +4,7 @@
 //
 //   RenderBench                  every case
 //   RenderBench --benchmark_filter=Table
-#include "platform/foundation/RunLoop.h"
-#include "platform/render/Renderer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "bench/BareTableScreen.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -22,90 +14,7 @@
 
 namespace {
 
-constexpr int kRows = 20;
-constexpr double kWidth = 375, kHeight = 667, kScale = 2;
-
-const char* kTitles[] = {
-    "宝宝八个月了，晚上总是醒好几次，正常吗？",
-    "Week 12 check-up: 一切 normal，放心了",
-    "辅食添加的顺序和时间表 (6-12 months)",
-    "孕期能不能喝咖啡？Coffee during pregnancy",
-    "新手妈妈必看：母乳喂养的十个小技巧",
-};
-
-class FeedCell : public ui::TableViewCell {
-public:
-    FeedCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, "feed")
-    {
-        avatar = ui::View::make<ui::ImageView>(ui::Rect { 10, 4, 25, 25 });
-        avatar->setCornerRadius(12.5);
-        avatar->setClipsToBounds(true);
-        title = ui::View::make<ui::Label>();
-        title->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 13));
-        detail = ui::View::make<ui::Label>();
-        detail->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 10));
-        detail->setTextColor(ui::Color::rgb(153, 153, 153));
-        contentView().addSubview(avatar);
-        contentView().addSubview(title);
-        contentView().addSubview(detail);
-    }
-    std::shared_ptr<ui::ImageView> avatar;
-    std::shared_ptr<ui::Label> title, detail;
-
-protected:
-    void layoutSubviews() override
-    {
-        ui::TableViewCell::layoutSubviews();
-        double w = contentView().bounds().width();
-        title->setFrame({ 45, 2, w - 55, 18 });
-        detail->setFrame({ 45, 20, w - 55, 12 });
-    }
-};
-
-class Feed : public ui::TableViewDataSource {
-public:
-    std::shared_ptr<ui::Image> picture = ui::Image::imageWithColor(0.99, 0.44, 0.63, 1, { 25, 25 }, 2);
-    int generation = 0;
-    int64_t numberOfRowsInSection(ui::TableView&, int64_t) override { return kRows; }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
-    {
-        auto cell = std::static_pointer_cast<FeedCell>(table.dequeueReusableCell("feed"));
-        if (!cell)
-            cell = ui::View::make<FeedCell>();
-        cell->title->setText(kTitles[(path.row + generation) % 5]);
-        cell->detail->setText("小雨妈妈 · " + std::to_string(3 + path.row) + "分钟前 · 12 回答");
-        cell->avatar->setImage(picture);
-        return cell;
-    }
-};
-
-struct Screen {
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::TableView> table;
-    std::shared_ptr<Feed> feed = std::make_shared<Feed>();
-    cairo_surface_t* surface;
-    Screen()
-    {
-        platform::RunLoop::main();
-        window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
-        window->setBackgroundColor(ui::Color::whiteColor());
-        table = ui::View::make<ui::TableView>(ui::Rect { 0, 0, kWidth, kHeight });
-        table->setRowHeight(kHeight / kRows);
-        table->setDataSource(feed);
-        window->addSubview(table);
-        table->reloadData();
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    }
-    ~Screen() { cairo_surface_destroy(surface); }
-    void frame()
-    {
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, kScale, kScale);
-        render::Renderer::drawWindow(*window, cr, kScale);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    }
-};
+using namespace benchscreen;
 
 // The floor: one opaque fill of the whole surface.
 void BM_BareCairoFill(benchmark::State& state)
@@ -125,7 +34,7 @@ BENCHMARK(BM_BareCairoFill)->Unit(benchmark::kMillisecond);
 // A redraw of an unchanged screen: layout pass plus drawing.
 void BM_TableScreenRedraw(benchmark::State& state)
 {
-    Screen screen;
+    BareTableScreen screen;
     screen.frame();
     for (auto _ : state) {
         screen.table->setNeedsLayout();
@@ -138,13 +47,10 @@ BENCHMARK(BM_TableScreenRedraw)->Unit(benchmark::kMillisecond);
 // laid out again, then everything is drawn.
 void BM_TableScreenReloadAndDraw(benchmark::State& state)
 {
-    Screen screen;
+    BareTableScreen screen;
     screen.frame();
-    for (auto _ : state) {
-        ++screen.feed->generation;
-        screen.table->reloadData();
-        screen.frame();
-    }
+    for (auto _ : state)
+        screen.reloadAndDraw();
 }
 BENCHMARK(BM_TableScreenReloadAndDraw)->Unit(benchmark::kMillisecond);
 

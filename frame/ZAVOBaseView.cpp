@@ -16,7 +16,7 @@ ZAVOBaseView::~ZAVOBaseView()
         m_gesture->removeAllTargets();
 }
 
-ZAVOBaseView::ErrorBlock ZAVOBaseView::errorBlock() const
+ZAVOBaseView::ErrorBlock ZAVOBaseView::standardErrorBlock()
 {
     // Captures nothing of the view, so it may outlive it.
     return [](const std::optional<platform::Error>& error) {

@@ -28,7 +28,9 @@ public:
     // The standard error callback: the HUD shows the error's localized
     // description when it has one, else the HUD is dismissed. It holds no
     // reference to the view.
-    ErrorBlock errorBlock() const;
+    ErrorBlock errorBlock() const { return standardErrorBlock(); }
+    // The same callback for those that are not views (the base screen).
+    static ErrorBlock standardErrorBlock();
 
     const Block& viewTapBlock() const { return m_viewTapBlock; }
     // Installs the tap recogniser on first use; later calls only replace the

@@ -1,7 +1,9 @@
 #include "frame/ZAVOFrameRegistration.h"
 
+#include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "platform/sdk/MobClick.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -15,6 +17,15 @@ std::string pageName(const ZAVOScreenArguments& arguments)
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
+    // The base screen opens as the frame every screen shares, under the
+    // title it is given.
+    registry.registerScreen("ZAVOBaseViewController", [](const ZAVOScreenArguments& arguments) {
+        auto screen = ui::ViewController::make<ZAVOBaseViewController>();
+        screen->loadViewIfNeeded();
+        if (auto title = arguments.text("title"))
+            screen->titleView()->setTitle(*title);
+        return screen;
+    });
     // Page statistics of every screen, reported by the base screen.
     registry.registerAction("pageBegin",
         [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::beginLogPageView(pageName(arguments)); });

@@ -1,5 +1,6 @@
 // Draws the app's small resource pictures (badges, the title-bar
-// background, the calendar leaf, the loading frames, ...) with cairo and
+// background, the calendar leaf, the loading frames, the list and screen
+// pictures, ...) with cairo and
 // writes them as @2x PNG files into the folder given on the command line.
 // Run by hand when the artwork changes; the PNGs are kept in resources/.
 #include "app/artwork/ShareArtwork.h"
@@ -44,6 +45,15 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
     cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
+}
+
+// A pen of `width` with round ends and joins, in white.
+void whitePen(cairo_t* cr, double width)
+{
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 }
 
 void badge(cairo_t* cr, double w, double h)
@@ -115,6 +125,90 @@ int main(int argc, char** argv)
         cairo_move_to(cr, 10, 10), cairo_line_to(cr, 20, 20);
         cairo_move_to(cr, 20, 10), cairo_line_to(cr, 10, 20);
         cairo_stroke(cr);
+    });
+
+    // The back arrow of the title bar: a white chevron.
+    ok &= draw(out, "返回", 22, 22, [](cairo_t* cr) {
+        whitePen(cr, 2.5);
+        cairo_move_to(cr, 14, 3), cairo_line_to(cr, 6, 11), cairo_line_to(cr, 14, 19);
+        cairo_stroke(cr);
+    });
+
+    // The floating shop-cart button's cart, white on the yellow disc.
+    ok &= draw(out, "shopCar", 24, 24, [](cairo_t* cr) {
+        whitePen(cr, 1.8);
+        cairo_move_to(cr, 2, 4), cairo_line_to(cr, 5.5, 4), cairo_line_to(cr, 8, 15.5), cairo_line_to(cr, 19, 15.5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 6.5, 7.5), cairo_line_to(cr, 21, 7.5), cairo_line_to(cr, 19.5, 12.5), cairo_line_to(cr, 7.6, 12.5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        for (double x : { 9.5, 17.5 }) {
+            cairo_arc(cr, x, 19.5, 1.8, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    });
+
+    // The keyboard toolbar's button: a small keyboard over a down chevron.
+    ok &= draw(out, "收缩键盘", 35, 16, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+        cairo_set_line_width(cr, 1);
+        roundedRect(cr, 9.5, 0.5, 16, 10, 1.5);
+        cairo_stroke(cr);
+        for (int row = 0; row < 2; ++row)
+            for (int key = 0; key < 5; ++key) {
+                cairo_rectangle(cr, 11.5 + key * 2.7, 2.5 + row * 2.6, 1.6, 1.5);
+                cairo_fill(cr);
+            }
+        cairo_rectangle(cr, 13.5, 7.7, 8, 1.3);
+        cairo_fill(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, 14.5, 12.5), cairo_line_to(cr, 17.5, 15), cairo_line_to(cr, 20.5, 12.5);
+        cairo_stroke(cr);
+    });
+
+    // The empty-list picture: an open, empty box on a pale disc.
+    ok &= draw(out, "任何地方空白页面", 160, 140, [](cairo_t* cr) {
+        cairo_arc(cr, 80, 70, 58, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1.0, 0.93, 0.95);
+        cairo_fill(cr);
+        auto grey = [cr](double v) { cairo_set_source_rgb(cr, v, v, v); };
+        // Back flaps, then the box, then the front flaps opening outwards.
+        cairo_move_to(cr, 52, 62), cairo_line_to(cr, 64, 48), cairo_line_to(cr, 108, 48), cairo_line_to(cr, 96, 62);
+        cairo_close_path(cr);
+        grey(0.78);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 52, 62, 56, 40);
+        grey(0.86);
+        cairo_fill(cr);
+        cairo_move_to(cr, 52, 62), cairo_line_to(cr, 38, 76), cairo_line_to(cr, 66, 76), cairo_line_to(cr, 80, 62);
+        cairo_close_path(cr);
+        cairo_move_to(cr, 108, 62), cairo_line_to(cr, 122, 76), cairo_line_to(cr, 94, 76), cairo_line_to(cr, 80, 62);
+        cairo_close_path(cr);
+        grey(0.93);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, 1.2);
+        grey(0.62);
+        cairo_rectangle(cr, 52, 62, 56, 40);
+        cairo_stroke(cr);
+        // Three dots rising from the empty box.
+        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        for (int i = 0; i < 3; ++i) {
+            cairo_arc(cr, 70 + i * 10, 36 - (i % 2) * 6, 2.5, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    });
+
+    // The pull-to-refresh logo: a white heart on the accent disc.
+    ok &= draw(out, "加载logo", 25, 25, [](cairo_t* cr) {
+        cairo_arc(cr, 12.5, 12.5, 12, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_fill(cr);
+        cairo_move_to(cr, 12.5, 18.5);
+        cairo_curve_to(cr, 4, 13, 6, 5.5, 12.5, 9);
+        cairo_curve_to(cr, 19, 5.5, 21, 13, 12.5, 18.5);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
     });
 
     // Sixteen frames of eight dots chasing round a circle.

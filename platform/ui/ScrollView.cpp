@@ -95,6 +95,7 @@ void ScrollView::setContentSize(Size size)
         return;
     m_contentSize = size;
     setNeedsLayout();
+    m_observers->notify(ScrollViewKey::ContentSize, *this);
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset)
@@ -157,12 +158,20 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     startDeceleration(offset, kScrollAnimationDuration, false, false);
 }
 
+ScrollViewObservation ScrollView::observe(ScrollViewKey key, ScrollViewObservation::Callback callback)
+{
+    return m_observers->add(key, std::move(callback));
+}
+
 void ScrollView::boundsDidChange(const Rect& old)
 {
+    if (old.size != bounds().size)
+        m_observers->notify(ScrollViewKey::Frame, *this);
     if (old.origin == bounds().origin)
         return;
     setNeedsLayout();
     contentOffsetDidChange();
+    m_observers->notify(ScrollViewKey::ContentOffset, *this);
     if (m_verticalIndicator || m_horizontalIndicator)
         placeIndicators();
     if (auto d = delegate())
@@ -292,6 +301,7 @@ void ScrollView::panChanged(PanGestureRecognizer& pan)
             velocity = {};
         Point offset = contentOffset();
         Point target = offset;
+        bool bounce = false;
         bool exponential = false;
         double duration = kScrollAnimationDuration;
         if (m_pagingEnabled) {
@@ -312,6 +322,7 @@ void ScrollView::panChanged(PanGestureRecognizer& pan)
             target.y = m_dragVertical ? snap(m_dragStartOffset.y, offset.y, velocity.y, page.height, min.y, max.y) : offset.y;
         } else if (clampOffset(offset) != offset) {
             target = clampOffset(offset);
+            bounce = true;
         } else if (std::hypot(velocity.x, velocity.y) > kMinimumFlickSpeed) {
             double k = -1000.0 * std::log(m_decelerationRate);
             target = clampOffset({ offset.x + velocity.x / k, offset.y + velocity.y / k });
@@ -321,7 +332,9 @@ void ScrollView::panChanged(PanGestureRecognizer& pan)
         }
         if (d) {
             // The platform reports this velocity in points per millisecond.
+            Point asked = target;
             d->scrollViewWillEndDragging(*this, { velocity.x / 1000, velocity.y / 1000 }, target);
+            bounce = bounce && target == asked;
         }
         bool decelerate = target != offset;
         if (d)
@@ -331,6 +344,7 @@ void ScrollView::panChanged(PanGestureRecognizer& pan)
             if (d)
                 d->scrollViewWillBeginDecelerating(*this);
             startDeceleration(target, duration, exponential, true);
+            m_decelBounce = bounce;
         } else {
             showIndicators(false);
         }
@@ -352,6 +366,7 @@ void ScrollView::startDeceleration(Point target, double duration, bool exponenti
     m_decelK = -1000.0 * std::log(m_decelerationRate);
     m_decelExponential = exponential;
     m_decelFromDrag = fromDrag;
+    m_decelBounce = false;
     showIndicators(true);
     std::weak_ptr<View> weak = weak_from_this();
     m_timer = platform::Timer::scheduled(Animator::kFrameInterval, true, [weak](platform::Timer&) {
@@ -364,6 +379,8 @@ void ScrollView::decelerationTick()
 {
     auto keep = weak_from_this().lock();
     double t = std::clamp((now() - m_decelStart) / m_decelDuration, 0.0, 1.0);
+    if (m_decelBounce)
+        m_decelTo = clampOffset(m_decelFrom);
     double p;
     if (m_decelExponential) {
         double e = t * m_decelDuration;

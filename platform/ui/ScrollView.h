@@ -9,6 +9,7 @@
 // Differences from the platform: no zooming; the deceleration follows a
 // fixed exponential decay; the scroll indicators are added as subviews only
 // while the content moves.
+#include "platform/ui/ScrollViewObservation.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -107,6 +108,11 @@ public:
     // window that scrolls to top; nothing when there are several or none.
     static bool scrollToTopInWindow(View& window);
 
+    // Observers of the content offset, the content size and the frame
+    // (ScrollViewObservation.h); the registration lasts as long as the token.
+    [[nodiscard]] ScrollViewObservation observe(ScrollViewKey key, ScrollViewObservation::Callback callback);
+    size_t observationCount(ScrollViewKey key) const { return m_observers->count(key); }
+
     std::string className() const override { return "ScrollView"; }
 
 protected:
@@ -158,12 +164,16 @@ private:
     double m_decelK = 0;
     bool m_decelExponential = false;
     bool m_decelFromDrag = false;
+    // A release past an edge springs back to the edge as the insets stand
+    // at each step, so an inset changed meanwhile moves the end too.
+    bool m_decelBounce = false;
     std::shared_ptr<platform::Timer> m_timer;
 
     std::shared_ptr<PanGestureRecognizer> m_pan;
     std::weak_ptr<ScrollViewDelegate> m_delegate;
     std::shared_ptr<View> m_verticalIndicator;
     std::shared_ptr<View> m_horizontalIndicator;
+    std::shared_ptr<ScrollViewObservers> m_observers = std::make_shared<ScrollViewObservers>();
 };
 
 } // namespace ui

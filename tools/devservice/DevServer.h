@@ -115,10 +115,13 @@ public:
     // Serves the files under `root` for every method: the path "/a/b.json"
     // answers root/a/b.json when that file is among the files found under
     // root. Requests never name files directly, so no path can leave root.
-    // A file may have variants chosen by a parameter of the request (query
-    // first, then form): "/a/b.json" asked with boardId=11 answers
-    // root/a/b.boardId=11.json when that file exists. A file without an
-    // extension is served as JSON (interfaces whose paths have none).
+    //
+    // Reply variants by one parameter: a file "root/a/b~id=7.json" answers
+    // "/a/b.json" for a request whose parameter "id" is "7" (query, form or
+    // text part); other requests get root/a/b.json. Variants are matched
+    // against the files found, never made into a path from the request.
+    // A file without an extension is served as JSON (interfaces whose paths
+    // have none).
     void serveFiles(std::filesystem::path root);
 
     // Recording is on by default; a long run (a benchmark) turns it off so
@@ -155,7 +158,7 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
     std::optional<Reply> fileReply(const RecordedRequest& request);
-    std::optional<Reply> fileReply(const std::string& path, bool reindexOnMiss = true);
+    std::optional<std::filesystem::path> fileFor(const RecordedRequest& request) const;
     void indexFiles();
     void waitInterruptibly(double seconds);
     bool waitForRelease();
@@ -177,6 +180,13 @@ private:
     bool m_gateOpen = false; // releaseAll(): held requests pass until the next hold()
     std::filesystem::path m_fileRoot;
     std::map<std::string, std::filesystem::path> m_files;
+    // A served path's variants: the parameter, its value, the file.
+    struct Variant {
+        std::string parameter;
+        std::string value;
+        std::filesystem::path file;
+    };
+    std::map<std::string, std::vector<Variant>> m_variants;
 };
 
 } // namespace devservice

@@ -1,0 +1,133 @@
+#pragma once
+// The bare table screen of the drawing benchmarks: 20 table rows (mixed CJK
+// and Latin text, an image each) in a window of 375 x 667 points, laid out
+// and drawn into a 750 x 1334 pixel surface. RenderBench measures it; the
+// list benchmarks set their own screens beside it in the same run.
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace benchscreen {
+
+inline constexpr int kRows = 20;
+inline constexpr double kWidth = 375, kHeight = 667, kScale = 2;
+
+inline constexpr const char* kTitles[] = {
+    "宝宝八个月了，晚上总是醒好几次，正常吗？",
+    "Week 12 check-up: 一切 normal，放心了",
+    "辅食添加的顺序和时间表 (6-12 months)",
+    "孕期能不能喝咖啡？Coffee during pregnancy",
+    "新手妈妈必看：母乳喂养的十个小技巧",
+};
+
+// A row's look: an avatar, a title and a detail line, on any cell class.
+template<class Base>
+class FeedRow : public Base {
+public:
+    template<class... Args>
+    explicit FeedRow(Args&&... args)
+        : Base(std::forward<Args>(args)...)
+    {
+        avatar = ui::View::make<ui::ImageView>(ui::Rect { 10, 4, 25, 25 });
+        avatar->setCornerRadius(12.5);
+        avatar->setClipsToBounds(true);
+        title = ui::View::make<ui::Label>();
+        title->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 13));
+        detail = ui::View::make<ui::Label>();
+        detail->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 10));
+        detail->setTextColor(ui::Color::rgb(153, 153, 153));
+        this->contentView().addSubview(avatar);
+        this->contentView().addSubview(title);
+        this->contentView().addSubview(detail);
+    }
+    std::shared_ptr<ui::ImageView> avatar;
+    std::shared_ptr<ui::Label> title, detail;
+
+protected:
+    void layoutSubviews() override
+    {
+        Base::layoutSubviews();
+        double w = this->contentView().bounds().width();
+        title->setFrame({ 45, 2, w - 55, 18 });
+        detail->setFrame({ 45, 20, w - 55, 12 });
+    }
+};
+
+class FeedCell : public FeedRow<ui::TableViewCell> {
+public:
+    FeedCell() : FeedRow(ui::TableViewCellStyle::Default, "feed") {}
+};
+
+inline std::shared_ptr<ui::Image> feedPicture()
+{
+    static auto picture = ui::Image::imageWithColor(0.99, 0.44, 0.63, 1, { 25, 25 }, 2);
+    return picture;
+}
+
+// Lays out and draws the window into the surface, as one frame on screen.
+inline void drawFrame(ui::Window& window, cairo_surface_t* surface)
+{
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kScale, kScale);
+    render::Renderer::drawWindow(window, cr, kScale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+class Feed : public ui::TableViewDataSource {
+public:
+    std::shared_ptr<ui::Image> picture = feedPicture();
+    int generation = 0;
+    int64_t numberOfRowsInSection(ui::TableView&, int64_t) override { return kRows; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = std::static_pointer_cast<FeedCell>(table.dequeueReusableCell("feed"));
+        if (!cell)
+            cell = ui::View::make<FeedCell>();
+        cell->title->setText(kTitles[(path.row + generation) % 5]);
+        cell->detail->setText("小雨妈妈 · " + std::to_string(3 + path.row) + "分钟前 · 12 回答");
+        cell->avatar->setImage(picture);
+        return cell;
+    }
+};
+
+struct BareTableScreen {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<Feed> feed = std::make_shared<Feed>();
+    cairo_surface_t* surface;
+    BareTableScreen()
+    {
+        platform::RunLoop::main();
+        window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
+        window->setBackgroundColor(ui::Color::whiteColor());
+        table = ui::View::make<ui::TableView>(ui::Rect { 0, 0, kWidth, kHeight });
+        table->setRowHeight(kHeight / kRows);
+        table->setDataSource(feed);
+        window->addSubview(table);
+        table->reloadData();
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    }
+    ~BareTableScreen() { cairo_surface_destroy(surface); }
+    // Every row gets new text (a reload), then the frame is drawn.
+    void reloadAndDraw()
+    {
+        ++feed->generation;
+        table->reloadData();
+        frame();
+    }
+    void frame() { drawFrame(*window, surface); }
+};
+
+} // namespace benchscreen

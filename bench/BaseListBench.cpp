@@ -1,0 +1,120 @@
+// A base list of questions refreshed from a first page, beside the bare
+// table of RenderBench in the same run. Goal: at most twice the bare table.
+//
+// BaseListRefreshAndDraw: a 20-row base list of question cells in a window
+// of 375 x 667 points, each row drawn like the bare table's (an avatar, the
+// question, the asker and the answer count), all 20 on screen. Each iteration is a first page as the all-questions
+// list gets it: the 20 rows of the service stand-in's sample reply replace
+// the list's rows through the entity import (the cached rows of the tag
+// deleted, the page imported and tagged, the asker of each row merged),
+// the run-loop turn in which the list hears the store's change report and
+// applies it to its table as row updates, then one frame drawn into a
+// 750 x 1334 pixel surface.
+// BareTableReloadAndDraw: RenderBench's bare table reload-and-draw.
+//
+//   BaseListBench
+#include "bench/BareTableScreen.h"
+#include "frame/ZAVOBaseViewWithTableView.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Logger.h"
+#include "platform/store/Context.h"
+#include "platform/ui/Animator.h"
+#include "service/account/Account.h"
+#include "service/questions/Question.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace benchscreen;
+
+// The bare table's row fed from a question.
+class QuestionCell : public FeedRow<ZAVOBaseTableCell> {
+public:
+    static double heightForModel(const platform::store::ObjectPtr&) { return kHeight / kRows; }
+    void refresh() override
+    {
+        auto question = std::static_pointer_cast<Question>(model());
+        avatar->setImage(feedPicture());
+        title->setText(question->content());
+        auto asker = question->account();
+        detail->setText((asker ? asker->nickname() : std::string()) + " · " + std::to_string(question->commentCount()) + " 回答");
+    }
+};
+
+class QuestionList : public ZAVOBaseViewWithTableView, public virtual ZAVOFetchedResultsProtocol {
+public:
+    explicit QuestionList(ui::Rect frame)
+        : ZAVOBaseViewWithTableView(frame)
+    {
+        registerCellClass<QuestionCell>("QuestionCell");
+    }
+    void initfetchedResultsController() override
+    {
+        using namespace platform::store;
+        fetchWithRequest(FetchRequest::of<Question>(key("type") == 1, { SortDescriptor("seqId", false) }));
+    }
+};
+
+platform::Json samplePage()
+{
+    std::ifstream in(std::filesystem::path(ZAVO_DEVSERVICE_DATA) / "rest" / "question" / "list.json");
+    return platform::Json::parse(in)["result"];
+}
+
+void BM_BaseListRefreshAndDraw(benchmark::State& state)
+{
+    platform::Json page = samplePage();
+    ZAVOEntityListImport::FirstPage firstPage { ZAVOEntityListImport::List::tagged("type", 1) };
+    auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
+    window->setBackgroundColor(ui::Color::whiteColor());
+    auto list = ui::View::make<QuestionList>(ui::Rect { 0, 0, kWidth, kHeight });
+    window->addSubview(list);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    auto refresh = [&] {
+        ZAVOEntityListImport::replaceList<Question>(firstPage, page);
+        platform::RunLoop::main().runUntilIdle();
+        drawFrame(*window, surface);
+    };
+    // Row updates animate on the platform; the frame measured is the one
+    // the update lands in, not the animation after it.
+    ui::Animator::performWithoutAnimation(refresh);
+    if (list->tableview()->numberOfRowsInSection(0) != kRows)
+        state.SkipWithError("the list did not fill from the sample page");
+    for (auto _ : state)
+        ui::Animator::performWithoutAnimation(refresh);
+    cairo_surface_destroy(surface);
+    list.reset();
+    platform::store::Context::resetDefaultContext();
+}
+BENCHMARK(BM_BaseListRefreshAndDraw)->Unit(benchmark::kMillisecond);
+
+void BM_BareTableReloadAndDraw(benchmark::State& state)
+{
+    BareTableScreen screen;
+    screen.frame();
+    for (auto _ : state)
+        screen.reloadAndDraw();
+}
+BENCHMARK(BM_BareTableReloadAndDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
+    if (char* dir = ::mkdtemp(tmpl.data()))
+        platform::Folders::setRoot(dir);
+    platform::log::setConsoleEnabled(false);
+    platform::RunLoop::main();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+    return 0;
+}
