@@ -9,6 +9,8 @@
 #include "platform/sdk/QQApiInterface.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOHttpQQUrlRequest.h"
+#include "service/community/Topic.h"
+#include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVOSharedInstance.h"
@@ -273,6 +275,40 @@ void ZAVOQQHTTPClient::sendNews(const std::string& url, const std::string& title
         error.code = code;
         failure(error);
     }
+}
+
+void ZAVOQQHTTPClient::addshareWithArticle(const Article& article, ZAVOSuccess success, ZAVOFailure failure)
+{
+    std::vector<QueryItem> items = credentials();
+    items.push_back({ "title", article.title() });
+    items.push_back({ "url", ZAVOShareLinks::articleLink(article) });
+    items.push_back({ "summary", article.summaryTxt() });
+    items.push_back({ "images", ZAVOShareLinks::sharePictureAddress() });
+    items.push_back({ "site", ZAVOShareLinks::kOfficialName });
+    items.push_back({ "formurl", article.url() });
+    postToQzone(items, std::move(success), std::move(failure));
+}
+
+void ZAVOQQHTTPClient::addshareWithTopic(const Topic& topic, ZAVOSuccess success, ZAVOFailure failure)
+{
+    std::vector<QueryItem> items = credentials();
+    items.push_back({ "title", topic.title() });
+    items.push_back({ "summary", topic.content() });
+    items.push_back({ "site", ZAVOShareLinks::kOfficialName });
+    postToQzone(items, std::move(success), std::move(failure));
+}
+
+void ZAVOQQHTTPClient::sendToFriendWithArticle(const Article& article, int type, ZAVOSuccess success,
+    ZAVOFailure failure)
+{
+    sendNews(ZAVOShareLinks::articleLink(article), article.title(), article.summaryTxt(), type, std::move(success),
+        std::move(failure));
+}
+
+void ZAVOQQHTTPClient::sendToFriendWithTopic(const Topic& topic, int type, ZAVOSuccess success, ZAVOFailure failure)
+{
+    sendNews(ZAVOShareLinks::topicLink(topic.topicId()), topic.title(), topic.content(), type, std::move(success),
+        std::move(failure));
 }
 
 void ZAVOQQHTTPClient::sendToFriendWithQuestion(const Question& question, int type, ZAVOSuccess success,

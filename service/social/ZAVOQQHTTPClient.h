@@ -33,7 +33,9 @@
 #include <string>
 #include <vector>
 
+class Article;
 class Question;
+class Topic;
 
 class ZAVOQQHTTPClient : public platform::net::HttpClient,
                          public platform::sdk::TencentOAuth::Delegate,
@@ -90,6 +92,12 @@ public:
     // authorisation when the token has expired).
     void addShareWithText(const std::string& text);
 
+    // Qzone posts of an article or a topic through the open interface.
+    void addshareWithArticle(const Article& article, ZAVOSuccess success, ZAVOFailure failure);
+    void addshareWithTopic(const Topic& topic, ZAVOSuccess success, ZAVOFailure failure);
+
+    void sendToFriendWithArticle(const Article& article, int type, ZAVOSuccess success, ZAVOFailure failure);
+    void sendToFriendWithTopic(const Topic& topic, int type, ZAVOSuccess success, ZAVOFailure failure);
     void sendToFriendWithQuestion(const Question& question, int type, ZAVOSuccess success, ZAVOFailure failure);
     void sendToFriendWithCommodity(const ZAVOShareLinks::Commodity& commodity, int type, ZAVOSuccess success,
         ZAVOFailure failure);

@@ -4,6 +4,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/DeviceIdentifier.h"
 #include "service/account/Account.h"
+#include "service/community/Topic.h"
+#include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/social/ZAVOSocialTestFixture.h"
@@ -187,6 +189,60 @@ TEST_F(ZAVOQQHTTPClientTest, NewsMessagesCutTheirDescriptionAndReportTheSendResu
         EXPECT_THAT(sent->arguments["previewImageURL"].get<std::string>(),
             testing::StartsWith(server.url("pic/files/yunying.jpg?")));
     }
+}
+
+TEST_F(ZAVOQQHTTPClientTest, TopicAndArticleNewsMessages)
+{
+    auto& ctx = platform::store::Context::defaultContext();
+    auto config = ctx.insert<SysConfig>();
+    config->setTopicDetailPrefix("http://m.example/topic/");
+    auto topic = ctx.insert<Topic>();
+    topic->setTopicId("t-5");
+    topic->setTitle("宝宝湿疹怎么办");
+    std::string six(600, 'c');
+    topic->setContent(six);
+    auto article = ctx.insert<Article>();
+    article->setUrl("http://m.example/a?id=3");
+    article->setSummaryTxt("夏季护理");
+    auto& client = ZAVOQQHTTPClient::sharedClient();
+    entitytest::Outcome o;
+    client.sendToFriendWithTopic(*topic, ZAVOQQHTTPClient::kTypeQQ, o.success(), o.failure());
+    auto* sent = QQApiInterface::log().last("sendReq");
+    EXPECT_EQ(sent->arguments["url"], "http://m.example/topic/t-5.html");
+    EXPECT_EQ(sent->arguments["title"], "宝宝湿疹怎么办");
+    EXPECT_EQ(sent->arguments["description"], std::string(512, 'c'));
+    client.sendToFriendWithArticle(*article, ZAVOQQHTTPClient::kTypeQzone, o.success(), o.failure());
+    sent = QQApiInterface::log().last("SendReqToQZone");
+    EXPECT_EQ(sent->arguments["url"], "http://m.example/a?id=3&type=other");
+    EXPECT_EQ(sent->arguments["title"], ""); // no title: the empty text
+    EXPECT_EQ(sent->arguments["description"], "夏季护理");
+    EXPECT_EQ(o.successes, 2);
+
+    // Their Qzone posts: the listed parameters, the same token check.
+    storeQQLogin();
+    server.route("POST", "/qzone/share/add_share", Reply::json(R"({"ret":"100015"})"));
+    entitytest::Outcome posted;
+    client.addshareWithArticle(*article, posted.success(), posted.failure());
+    ASSERT_TRUE(waitForClient(client));
+    auto r = server.lastRequest("/qzone/share/add_share");
+    std::vector<std::string> names;
+    for (auto& item : platform::Url("http://h/?" + r->body).queryItems())
+        names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string> { "access_token", "oauth_consumer_key", "openid", "title", "url",
+                         "summary", "images", "site", "formurl" }));
+    EXPECT_EQ(r->param("formurl"), "http://m.example/a?id=3");
+    EXPECT_EQ(posted.successes, 1);
+    EXPECT_EQ(TencentOAuth::log().count("authorize"), 1u); // "ret" given as text reads as its number
+    client.addshareWithTopic(*topic, posted.success(), posted.failure());
+    ASSERT_TRUE(waitForClient(client));
+    r = server.lastRequest("/qzone/share/add_share");
+    EXPECT_EQ(r->form.size(), 6u);
+    EXPECT_EQ(r->param("summary"), six);
+    EXPECT_EQ(posted.successes, 2);
+    server.route("POST", "/qzone/share/add_share", Reply(500, "text/plain", "down"));
+    client.addshareWithTopic(*topic, posted.success(), posted.failure());
+    ASSERT_TRUE(waitForClient(client));
+    EXPECT_EQ(posted.failures, 1);
 }
 
 TEST_F(ZAVOQQHTTPClientTest, QzonePostsAtFivePastNineAndRenewAnExpiredToken)

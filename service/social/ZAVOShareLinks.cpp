@@ -4,6 +4,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
+#include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
 #include "service/system/SysConfig.h"
 
@@ -54,6 +55,11 @@ std::string ZAVOShareLinks::questionLink(const Question& question)
 std::string ZAVOShareLinks::commodityLink(const Commodity& commodity)
 {
     return prefixed(&SysConfig::commodityDetailPrefix, commodity.commodityId, "");
+}
+
+std::string ZAVOShareLinks::articleLink(const Article& article)
+{
+    return article.fixedUrl() + "type=other";
 }
 
 std::string ZAVOShareLinks::topicLink(std::string_view topicId)

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+class Article;
 class Question;
 
 class ZAVOShareLinks {
@@ -56,6 +57,8 @@ public:
     static std::string questionLink(const Question& question);
     // "commodityDetailPrefix" + commodityId; "" without a prefix.
     static std::string commodityLink(const Commodity& commodity);
+    // The article's address ready for a query, then "type=other".
+    static std::string articleLink(const Article& article);
     // "topicDetailPrefix" + topicId + ".html"; "" without a prefix.
     static std::string topicLink(std::string_view topicId);
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/client/ZAVOAppDelegateServices.h"
+#include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
 #include "service/support/ZAVOSharedInstance.h"
 
@@ -183,6 +184,14 @@ void ZAVOWeiboHTTPClient::postAutomatically(const std::string& text)
 {
     updateWithText(text);
 }
+
+void ZAVOWeiboHTTPClient::updateWithArticle(const Article& article, ZAVOSuccess success, ZAVOFailure failure)
+{
+    postStatus(article.title() + ZAVOShareLinks::articleLink(article) + ZAVOShareLinks::kArticleSuffix,
+        std::move(success), std::move(failure));
+}
+
+void ZAVOWeiboHTTPClient::updateWithTopic(const Topic&, ZAVOSuccess, ZAVOFailure) { }
 
 void ZAVOWeiboHTTPClient::updateWithQuestion(const Question& question, ZAVOSuccess success, ZAVOFailure failure)
 {

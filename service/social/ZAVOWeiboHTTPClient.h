@@ -27,7 +27,9 @@
 #include <functional>
 #include <string>
 
+class Article;
 class Question;
+class Topic;
 
 class ZAVOWeiboHTTPClient : public platform::net::HttpClient,
                             public platform::sdk::WeiboSDK::Delegate,
@@ -68,7 +70,11 @@ public:
     void showSuccess(ReplySuccess success, ReplyFailure failure);
     // A status post of the text as it is; only logged.
     void updateWithText(const std::string& text);
+    // The article's title, its link, " @乐享购APP".
+    void updateWithArticle(const Article& article, ZAVOSuccess success, ZAVOFailure failure);
     void updateWithQuestion(const Question& question, ZAVOSuccess success, ZAVOFailure failure);
+    // Sends nothing and calls neither callback.
+    void updateWithTopic(const Topic& topic, ZAVOSuccess success, ZAVOFailure failure);
     void updateWithCommodity(const ZAVOShareLinks::Commodity& commodity, ZAVOSuccess success, ZAVOFailure failure);
     void updateInviteSuccess(ZAVOSuccess success, ZAVOFailure failure);
     // Posts the content followed by the address; the title is not sent.

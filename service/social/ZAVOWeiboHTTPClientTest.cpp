@@ -4,6 +4,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/DeviceIdentifier.h"
 #include "service/account/Account.h"
+#include "service/community/Topic.h"
+#include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/social/ZAVOSocialTestFixture.h"
@@ -160,6 +162,9 @@ TEST_F(ZAVOWeiboHTTPClientTest, StatusPostsCarryTheExactTextsAndAFreshPicture)
     auto& ctx = platform::store::Context::defaultContext();
     auto question = ctx.insert<Question>();
     question->setQuestionId("q-778");
+    auto article = ctx.insert<Article>();
+    article->setTitle("孕早期饮食指南");
+    article->setUrl("http://m.example/article/12.html");
     std::string site = server.url("site/");
     struct Case {
         const char* name;
@@ -174,6 +179,9 @@ TEST_F(ZAVOWeiboHTTPClientTest, StatusPostsCarryTheExactTextsAndAFreshPicture)
         { "question with prefix",
             [&](auto& c, auto& o) { c.updateWithQuestion(*question, o.success(), o.failure()); },
             "http://m.example/ask/", "乐享购——备孕、怀孕、育儿、妇科http://m.example/ask/q-778.html @乐享购" },
+        { "article: title, its address ready for a query, type=other, suffix",
+            [&](auto& c, auto& o) { c.updateWithArticle(*article, o.success(), o.failure()); }, "",
+            "孕早期饮食指南http://m.example/article/12.html?type=other @乐享购APP" },
         { "web page: the title is not sent",
             [](auto& c, auto& o) { c.shareWithTitle("A", "B", "C", o.success(), o.failure()); }, "", "BC" },
         { "commodity without prefix",
@@ -205,6 +213,20 @@ TEST_F(ZAVOWeiboHTTPClientTest, StatusPostsCarryTheExactTextsAndAFreshPicture)
     }
     EXPECT_EQ(pictures.size(), std::size(cases)); // a new random number per post
     expectNoServiceHeaders("/weibo/");
+}
+
+TEST_F(ZAVOWeiboHTTPClientTest, ATopicIsNotPostedAndNoCallbackRuns)
+{
+    storeWeiboLogin();
+    auto topic = platform::store::Context::defaultContext().insert<Topic>();
+    topic->setTopicId("t-1");
+    int calls = 0;
+    ZAVOWeiboHTTPClient::sharedClient().updateWithTopic(*topic, [&] { ++calls; },
+        [&](const platform::Error&) { ++calls; });
+    loop().runUntilIdle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(ZAVOWeiboHTTPClient::sharedClient().operationQueue().operationCount(), 0u);
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST_F(ZAVOWeiboHTTPClientTest, AutomaticPostsFollowingAndSigningOut)
