@@ -2,6 +2,7 @@
 
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOselectItemView.h"
 #include "platform/sdk/MobClick.h"
 #include "platform/ui/ViewController.h"
 
@@ -26,6 +27,9 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
             screen->titleView()->setTitle(*title);
         return screen;
     });
+    // The router shows the selection sheet by this name.
+    registry.registerView("ZAVOselectItemView",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
     // Page statistics of every screen, reported by the base screen.
     registry.registerAction("pageBegin",
         [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::beginLogPageView(pageName(arguments)); });

@@ -109,18 +109,6 @@ bool drawShareArtwork(const std::string& out, ArtworkDraw draw)
         cairo_move_to(cr, 36, 30), cairo_line_to(cr, 14, 30), cairo_line_to(cr, 19, 35);
         cairo_stroke(cr);
     });
-    ok &= draw(out, "图片默认", 120, 90, [](cairo_t* cr) {
-        cairo_rectangle(cr, 0, 0, 120, 90);
-        cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
-        cairo_fill(cr);
-        // A mountain under a sun.
-        cairo_move_to(cr, 30, 65), cairo_line_to(cr, 52, 38), cairo_line_to(cr, 66, 54), cairo_line_to(cr, 74, 45),
-            cairo_line_to(cr, 92, 65);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-        cairo_fill(cr);
-        circle(cr, 80, 30, 6, 0.8, 0.8, 0.8);
-    });
     ok &= draw(out, "video_play", 60, 60, [](cairo_t* cr) {
         cairo_arc(cr, 30, 30, 28, 0, 2 * M_PI);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.45);

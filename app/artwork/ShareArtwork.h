@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of the share sheet, the rich-content reader and the inline
-// video player, drawn by zavo_artwork.
+// The pictures of the share sheet and the inline video player, drawn by
+// zavo_artwork.
 #include <cairo.h>
 
 #include <functional>
