@@ -1,5 +1,13 @@
 #include "frame/ZAVOThirdPartManage.h"
 
+#include "frame/ZAVOCustomAlert.h"
+#include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOSystemSettingRead.h"
+#include "platform/foundation/Url.h"
+#include "platform/ui/Image.h"
+#include "service/account/Account.h"
+#include "service/support/NSDictionaryVerified.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
@@ -85,4 +93,125 @@ void ZAVOThirdPartManage::initAnalytic()
 void ZAVOThirdPartManage::logout()
 {
     ZAVOTAEManager::logout();
+}
+
+std::string ZAVOThirdPartManage::alipayMessageForStatus(int64_t status)
+{
+    switch (status) {
+    case 8000:
+        return "订单正在处理中!";
+    case 4000:
+        return "订单支付失败!";
+    case 6001:
+        return "您已取消支付!";
+    case 6002:
+        return "网络连接出错!";
+    default:
+        return "";
+    }
+}
+
+void ZAVOThirdPartManage::alipayCallBack(const platform::Json& result)
+{
+    const platform::Json* statusValue = NSDictionaryVerified::verifiedObjectForKey(result, "resultStatus");
+    int64_t status = statusValue ? NSDictionaryVerified::integerValue(*statusValue).value_or(0) : 0;
+    const platform::Json* textValue = NSDictionaryVerified::verifiedObjectForKey(result, "result");
+    std::string text = textValue && textValue->is_string() ? textValue->get<std::string>() : std::string();
+
+    // The first item "success=…" of the result gives the flag; without one
+    // the whole text stands as it.
+    std::string flag = text;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('&', start);
+        std::string item = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (item.rfind("success=", 0) == 0) {
+            flag = item.substr(8);
+            break;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    if (status == 9000 && flag == "\"true\"") {
+        ZAVOScreenRegistry::shared().perform("goToServeOrderPayedList");
+        return;
+    }
+    ZAVOCustomAlert::showCustomtitle("", alipayMessageForStatus(status), 2, "确定", std::nullopt, 0, nullptr, nullptr);
+}
+
+std::string ZAVOThirdPartManage::attachmentCallbackUrl()
+{
+    auto url = Configuration::shared().optionalString(kAttachmentCallbackUrlKey);
+    if (url && !url->empty())
+        return *url;
+    return Configuration::shared().serviceBase() + "attachment/tae/callback2.json";
+}
+
+std::string ZAVOThirdPartManage::callbackBody(int64_t uid, const std::string& dir, const std::string& fileName,
+    const std::string& type, const std::optional<std::array<int64_t, 3>>& imageFigures)
+{
+    std::vector<platform::QueryItem> items { { "uid", std::to_string(uid) }, { "dir", dir }, { "filename", fileName },
+        { "type", type } };
+    if (imageFigures) {
+        items.push_back({ "width", std::to_string((*imageFigures)[0]) });
+        items.push_back({ "height", std::to_string((*imageFigures)[1]) });
+        items.push_back({ "filesize", std::to_string((*imageFigures)[2]) });
+    }
+    return platform::queryStringFromItems(items);
+}
+
+namespace {
+int64_t currentUid()
+{
+    auto me = Account::me();
+    return me ? me->uid() : 0;
+}
+} // namespace
+
+void ZAVOThirdPartManage::uploadImage(const ui::Image& image, const std::string& fileName,
+    ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock)
+{
+    std::string dir = ZAVOSystemSettingRead::uploadImageDir();
+    std::string jpeg = image.jpegData(1.0);
+    auto width = static_cast<int64_t>(image.size().width);
+    auto height = static_cast<int64_t>(image.size().height);
+    auto kilobytes = static_cast<int64_t>(jpeg.size() / 1024);
+    std::string body = callbackBody(currentUid(), dir, fileName, "image", std::array { width, height, kilobytes });
+    upload(platform::sdk::TaeMediaEngine::UploadParameters::withData(std::move(jpeg), kUploadSpace, fileName, dir),
+        body, std::move(progressBlock), std::move(successBlock), std::move(errorBlock));
+}
+
+void ZAVOThirdPartManage::uploadVideo(const std::filesystem::path& path, const std::string& fileName,
+    ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock)
+{
+    std::string dir = ZAVOSystemSettingRead::uploadImageDir();
+    std::string body = callbackBody(currentUid(), dir, fileName, "video", std::nullopt);
+    upload(platform::sdk::TaeMediaEngine::UploadParameters::withFilePath(path, kUploadSpace, fileName, dir), body,
+        std::move(progressBlock), std::move(successBlock), std::move(errorBlock));
+}
+
+void ZAVOThirdPartManage::upload(platform::sdk::TaeMediaEngine::UploadParameters parameters, const std::string& body,
+    ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock)
+{
+    parameters.policy.callbackUrls = { attachmentCallbackUrl() };
+    parameters.policy.callbackBody = body;
+    parameters.policy.callbackBodyType = "application/x-www-form-urlencoded";
+    platform::sdk::TaeMediaEngine::Notification notification {
+        [progressBlock = std::move(progressBlock)](unsigned long progress) {
+            platform::log::debug("{}", progress);
+            if (progressBlock)
+                progressBlock(progress);
+        },
+        [successBlock = std::move(successBlock)](const platform::sdk::TaeMediaEngine::UploadSession& upload,
+            const std::string& url) {
+            platform::log::debug("{}", upload.description());
+            if (successBlock)
+                successBlock(upload, url);
+        },
+        [errorBlock = std::move(errorBlock)](const platform::Error& error) {
+            if (errorBlock)
+                errorBlock(error);
+        },
+    };
+    ZAVOTAEManager::getTaaMediaEngine().upload(std::move(parameters), std::move(notification));
 }
