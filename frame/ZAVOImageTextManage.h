@@ -11,9 +11,23 @@
 // Positions are UTF-16 units, as the platform's text counts them. Content
 // that is missing reads as no text (no segment); its attachments still show.
 //
+// The view (getImageTextView) stacks the text segments as link labels and
+// the attachments as pictures (or, for a video, one inline player); a tap on
+// a picture opens the photo browser on it; a tap on a link opens it in the
+// in-app web page through the router ("gotoWebViewControllerWithUrl").
+// Links are active only for the hosts of the allow-list: the service's own
+// two web domains (of "product_web_url" and "service_base") and ten
+// shopping and video sites.
+//
+// Difference from the design it follows: a picture that holds its image in
+// memory (a photo just taken) shows it wherever it is placed, not only at
+// the end of the content.
+//
 // Made with std::make_shared: the pictures it builds call back into it
-// (weakly) when tapped.
+// (weakly) when tapped. Main loop only.
+#include "frame/ZAVOPlayerView.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/View.h"
 #include "service/media/Attachment.h"
 
 #include <memory>
@@ -51,8 +65,26 @@ public:
     bool isHaveText() const { return m_isHaveText; }
     const std::optional<std::string>& cleanContentString() const { return m_cleanContentString; }
 
+    static constexpr int64_t kPictureTagBase = 9999;
+    static constexpr double kGap = 15;
+
+    // A new view of the content, the screen's width wide and as high as its
+    // contents; kept as imgTextMixView.
+    std::shared_ptr<ui::View> getImageTextView();
+    const std::shared_ptr<ui::View>& imgTextMixView() const { return m_imgTextMixView; }
+    const std::shared_ptr<ZAVOPlayerView>& playerView() const { return m_playerView; }
+    // Opens the photo browser on the picture tagged `tag` (9999 + its place).
+    void showImageFullScreen(int64_t tag);
+    // Pauses and takes away the inline player (the owner's screen goes).
+    void relaseReusorce();
+
+    // The hosts whose links are active.
+    static std::vector<std::string> linkAllowList();
+
 private:
     void read();
+    double addLabel(const std::string& text, double top);
+    double addPicture(size_t index, double top);
 
     std::optional<std::string> m_content;
     std::vector<Attachment::Ptr> m_attachmentsSet;
@@ -62,4 +94,6 @@ private:
     bool m_containVideo = false;
     bool m_isHaveText = false;
     std::optional<std::string> m_cleanContentString;
+    std::shared_ptr<ui::View> m_imgTextMixView;
+    std::shared_ptr<ZAVOPlayerView> m_playerView;
 };

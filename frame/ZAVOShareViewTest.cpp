@@ -1,11 +1,9 @@
 #include "frame/ZAVOShareView.h"
 
-#include "frame/ZAVOSnapshotTestSupport.h"
-#include "platform/foundation/Folders.h"
+#include "frame/ZAVOFrameTestFixture.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/WindowTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,12 @@ using platform::sdk::QQApiInterface;
 using platform::sdk::WXApi;
 using platform::UserDefaults;
 
-class ZAVOShareViewTest : public ui::WindowTestFixture {
+// The window is the phone's screen, which the sheet covers.
+class ZAVOShareViewTest : public ZAVOFrameTestFixture {
 protected:
     void SetUp() override
     {
-        WindowTestFixture::SetUp();
-        // A window of the phone's screen, which the sheet covers.
-        window = ui::View::make<ui::Window>();
-        window->makeKeyAndVisible();
-        UserDefaults::standard().resetForTests();
+        ZAVOFrameTestFixture::SetUp();
         platform::sdk::resetStandInsForTests();
         ZAVOShareView::resetForTests();
     }
@@ -31,8 +26,7 @@ protected:
     {
         ZAVOShareView::resetForTests();
         platform::sdk::resetStandInsForTests();
-        UserDefaults::standard().resetForTests();
-        WindowTestFixture::TearDown();
+        ZAVOFrameTestFixture::TearDown();
     }
     static void loginWeibo(bool on)
     {
@@ -205,12 +199,7 @@ TEST_F(ZAVOShareViewTest, DrawsHeadless)
 {
     ZAVOShareView::showInShareViewWithFavorite(true, true);
     settle();
-    auto image = snapshottest::snapshot(*window, (platform::Folders::tmp() / "share-sheet.png").string());
-    ASSERT_TRUE(image);
-    EXPECT_GT(snapshottest::distinctColours(*image), 20u);
-    // The panel is white over the dimmed page.
-    auto panel = image->pixelAt(4, static_cast<int>((H() - 10) * 2));
-    EXPECT_EQ(panel, (ui::Image::Pixel { 255, 255, 255, 255 }));
+    expectScreenshot("ZAVOShareView");
 }
 
 } // namespace
