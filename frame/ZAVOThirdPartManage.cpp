@@ -111,28 +111,33 @@ std::string ZAVOThirdPartManage::alipayMessageForStatus(int64_t status)
     }
 }
 
-void ZAVOThirdPartManage::alipayCallBack(const platform::Json& result)
+int64_t ZAVOThirdPartManage::alipayStatus(const platform::Json& result)
 {
-    const platform::Json* statusValue = NSDictionaryVerified::verifiedObjectForKey(result, "resultStatus");
-    int64_t status = statusValue ? NSDictionaryVerified::integerValue(*statusValue).value_or(0) : 0;
-    const platform::Json* textValue = NSDictionaryVerified::verifiedObjectForKey(result, "result");
-    std::string text = textValue && textValue->is_string() ? textValue->get<std::string>() : std::string();
+    const platform::Json* value = NSDictionaryVerified::verifiedObjectForKey(result, "resultStatus");
+    return value ? NSDictionaryVerified::integerValue(*value).value_or(0) : 0;
+}
 
-    // The first item "success=…" of the result gives the flag; without one
-    // the whole text stands as it.
-    std::string flag = text;
+std::string ZAVOThirdPartManage::alipaySuccessFlag(const std::string& text)
+{
     for (size_t start = 0; start <= text.size();) {
         size_t end = text.find('&', start);
-        std::string item = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (item.rfind("success=", 0) == 0) {
-            flag = item.substr(8);
-            break;
-        }
+        size_t length = end == std::string::npos ? std::string::npos : end - start;
+        std::string_view item = std::string_view(text).substr(start, length);
+        if (item.starts_with("success="))
+            return std::string(item.substr(8));
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
-    if (status == 9000 && flag == "\"true\"") {
+    return text;
+}
+
+void ZAVOThirdPartManage::alipayCallBack(const platform::Json& result)
+{
+    const platform::Json* textValue = NSDictionaryVerified::verifiedObjectForKey(result, "result");
+    std::string text = textValue && textValue->is_string() ? textValue->get<std::string>() : std::string();
+    int64_t status = alipayStatus(result);
+    if (status == 9000 && alipaySuccessFlag(text) == "\"true\"") {
         ZAVOScreenRegistry::shared().perform("goToServeOrderPayedList");
         return;
     }

@@ -69,6 +69,11 @@ public:
     void alipayCallBack(const platform::Json& result);
     // The alert's message for a status ("" for one without).
     static std::string alipayMessageForStatus(int64_t status);
+    // "resultStatus" as a number (a text reads as its number; 0 without one).
+    static int64_t alipayStatus(const platform::Json& result);
+    // The flag of a result text: the rest of its first "&"-item that begins
+    // with "success=", else the whole text.
+    static std::string alipaySuccessFlag(const std::string& resultText);
 
     // Uploads the image as JPEG (quality 1) into the current user's upload
     // folder under `fileName`, with the image call-back body.

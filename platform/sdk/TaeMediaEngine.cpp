@@ -133,7 +133,7 @@ void TaeMediaEngine::upload(UploadParameters parameters, Notification notificati
     auto op = m_client->operationWithRequest(
         std::move(request),
         [this, upload](const net::HttpClient::OperationPtr& op, const Json&) {
-            Json reply = Json::parse(op->responseString(), nullptr, false);
+            Json reply = platform::parseJson(op->responseString()).value_or(Json());
             auto url = reply.is_object() ? reply.find("url") : reply.end();
             if (!reply.is_object() || url == reply.end() || !url->is_string() || url->get<std::string>().empty()) {
                 fail(upload, badReplyError());

@@ -44,39 +44,44 @@ void Music::retrieveAllMusicWithTopicId(const std::string& topicId, ZAVOSuccess 
     ZAVOEntityListImport::jsonGet(kRequestType, "topic/detail.json",
         { { "topicId", topicId }, { "actionType", 0 }, { "seqId", 0 } },
         [success = std::move(success)](const Json& result) {
-            auto albumId = albumIdOf(result);
-            if (albumId) {
-                auto& context = platform::store::Context::defaultContext();
-                // Songs that were downloaded stay.
-                for (auto& song : context.fetch<Music>(Key("referId") == *albumId && Key("localPath") == nullptr))
-                    context.deleteObject(song);
-                const Json* referObj = NSDictionaryVerified::verifiedObjectForKey(result, "referObj");
-                const Json* list = NSDictionaryVerified::verifiedObjectForKey(*referObj, "musicList");
-                if (list && list->is_array()) {
-                    for (const Json& object : *list) {
-                        if (!object.is_object())
-                            continue;
-                        Music::Ptr song;
-                        if (const Json* id = NSDictionaryVerified::verifiedObjectForKey(object, "musicId");
-                            id && id->is_string()) {
-                            song = context.findFirst<Music>(
-                                Key("musicId") == id->get<std::string>() && Key("referId") == *albumId);
-                        }
-                        if (song)
-                            context.importValues(*song, object);
-                        else
-                            song = context.importFromObject<Music>(object);
-                        if (!song)
-                            continue;
-                        song->setLocalPath(ZAVODownloadHandler::existFileAtLocalWithFileName(song->downloadFileName()));
-                        song->setReferId(*albumId);
-                    }
-                }
-            }
+            importAlbumReply(result);
             if (success)
                 success();
         },
         std::move(failure));
+}
+
+std::vector<Music::Ptr> Music::importAlbumReply(const Json& result)
+{
+    std::vector<Ptr> imported;
+    auto albumId = albumIdOf(result);
+    if (!albumId)
+        return imported;
+    auto& context = platform::store::Context::defaultContext();
+    // Songs that were downloaded stay.
+    for (auto& song : context.fetch<Music>(Key("referId") == *albumId && Key("localPath") == nullptr))
+        context.deleteObject(song);
+    const Json* referObj = NSDictionaryVerified::verifiedObjectForKey(result, "referObj");
+    const Json* list = NSDictionaryVerified::verifiedObjectForKey(*referObj, "musicList");
+    if (!list || !list->is_array())
+        return imported;
+    for (const Json& object : *list) {
+        if (!object.is_object())
+            continue;
+        Ptr song;
+        if (const Json* id = NSDictionaryVerified::verifiedObjectForKey(object, "musicId"); id && id->is_string())
+            song = context.findFirst<Music>(Key("musicId") == id->get<std::string>() && Key("referId") == *albumId);
+        if (song)
+            context.importValues(*song, object);
+        else
+            song = context.importFromObject<Music>(object);
+        if (!song)
+            continue;
+        song->setLocalPath(ZAVODownloadHandler::existFileAtLocalWithFileName(song->downloadFileName()));
+        song->setReferId(*albumId);
+        imported.push_back(song);
+    }
+    return imported;
 }
 
 void Music::retrieveMusicVersSuccess(ZAVOMoreSuccess success, ZAVOFailure failure)

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Music final : public platform::store::ManagedObject {
     STORE_ENTITY(Music);
@@ -37,6 +38,10 @@ public:
     // reply's "referObj" "musicList", each with its album id and the path of
     // its file when that is in the music folder.
     static void retrieveAllMusicWithTopicId(const std::string& topicId, ZAVOSuccess success, ZAVOFailure failure);
+    // What a successful album reply does to the store (the retrieve above
+    // without its request): the album's songs that are not downloaded go,
+    // the reply's songs come in. Returns the songs imported.
+    static std::vector<Ptr> importAlbumReply(const platform::Json& result);
     // GET "topic/detail.json" without parameters; success with NO.
     static void retrieveMusicVersSuccess(ZAVOMoreSuccess success, ZAVOFailure failure);
 
