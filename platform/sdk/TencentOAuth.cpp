@@ -57,7 +57,9 @@ struct TencentOAuth::State {
 
 TencentOAuth::State& TencentOAuth::state()
 {
-    static State s;
+    // Never destroyed: an authorisation object held by another static (the
+    // QQ client) may outlive it at exit.
+    static State& s = *new State;
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "service/social/ZAVOQQHTTPClient.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
+#include "service/support/ZAVOSharedInstance.h"
 
 namespace {
 
@@ -105,9 +106,19 @@ void ZAVOShareUtilities::loginWithLoginType(int16_t loginType, ZAVOLoginLoadingB
 
 void ZAVOShareUtilities::logout()
 {
+    // The clients and their libraries live on the main loop; the network
+    // manager's logout may come from another thread.
+    auto& loop = platform::RunLoop::main();
     if (isWeiboLoggedIn()) {
-        ZAVOWeiboHTTPClient::sharedClient().logout();
+        if (loop.isMainThread())
+            ZAVOWeiboHTTPClient::sharedClient().logout();
+        else
+            loop.post([] { ZAVOWeiboHTTPClient::sharedClient().logout(); });
         return;
     }
-    platform::RunLoop::main().post([] { ZAVOQQHTTPClient::sharedClient().logout(); });
+    loop.post([] {
+        // Nothing to end when QQ was never logged in during this run.
+        if (isQQLoggedIn() || ZAVOSharedInstance<ZAVOQQHTTPClient>::peek())
+            ZAVOQQHTTPClient::sharedClient().logout();
+    });
 }

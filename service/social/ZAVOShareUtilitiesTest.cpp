@@ -3,9 +3,11 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/social/ZAVOSocialTestFixture.h"
+#include "service/support/ZAVOSharedInstance.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -225,6 +227,21 @@ TEST_F(ShareUtilitiesSync, LoginTypesAndSigningOut)
     EXPECT_FALSE(ZAVOShareUtilities::isWeiboLoggedIn());
     EXPECT_TRUE(ZAVOShareUtilities::isQQLoggedIn());
     EXPECT_EQ(TencentOAuth::log().count("logout"), 0u);
+}
+
+TEST_F(ShareUtilitiesSync, SigningOutFromAnotherThreadRunsOnTheMainLoopAndMakesNoClientForNothing)
+{
+    // Neither network: nothing to end, no QQ client made for it.
+    ZAVOShareUtilities::logout();
+    loop().runUntilIdle();
+    EXPECT_EQ(ZAVOSharedInstance<ZAVOQQHTTPClient>::peek(), nullptr);
+
+    logInWeibo();
+    std::thread([] { ZAVOShareUtilities::logout(); }).join();
+    EXPECT_EQ(platform::sdk::WeiboSDK::log().count("logOutWithToken"), 0u); // not on that thread
+    loop().runUntilIdle();
+    EXPECT_EQ(platform::sdk::WeiboSDK::log().count("logOutWithToken"), 1u);
+    EXPECT_FALSE(ZAVOShareUtilities::isWeiboLoggedIn());
 }
 
 } // namespace
