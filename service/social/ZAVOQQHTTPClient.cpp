@@ -29,11 +29,6 @@ std::string appId()
     return platform::Configuration::shared().string(platform::Configuration::kQQAppId);
 }
 
-void later(std::function<void()> task)
-{
-    platform::RunLoop::main().post(std::move(task));
-}
-
 } // namespace
 
 const std::vector<std::string>& ZAVOQQHTTPClient::permissions()
@@ -95,12 +90,10 @@ Error ZAVOQQHTTPClient::notLoggedInError()
 ZAVOQQHTTPClient::ZAVOQQHTTPClient(const std::string& baseURL)
     : HttpClient(baseURL)
 {
-    requestSerializer().setParameterEncoding(platform::net::HttpRequestSerializer::ParameterEncoding::Form);
-    requestSerializer().setValue("application/json", "Accept");
+    ZAVOShareLinks::applyTransportSettings(*this);
     platform::net::HttpResponseSerializer replies(platform::net::HttpResponseSerializer::Kind::Json);
     replies.addAcceptableContentType("text/html");
     setResponseSerializer(replies);
-    operationQueue().setMaxConcurrentOperationCount(kMaxConcurrentRequests);
     m_tencentOAuth = std::make_unique<TencentOAuth>(appId(), this);
 }
 
@@ -175,10 +168,11 @@ void ZAVOQQHTTPClient::tencentFailedUpdate(int reason)
 void ZAVOQQHTTPClient::getSimpleUserinfoSuccess(ReplySuccess success, ReplyFailure failure)
 {
     if (!isQQLoggedIn()) {
-        later([failure = std::move(failure)] {
-            if (failure)
-                failure(nullptr, notLoggedInError(), Json());
-        });
+        ZAVOShareLinks::failWithoutLogin(notLoggedInError().localizedDescription(),
+            [failure = std::move(failure)](const Error& error) {
+                if (failure)
+                    failure(nullptr, error, Json());
+            });
         return;
     }
     auto& defaults = UserDefaults::standard();
@@ -209,10 +203,7 @@ void ZAVOQQHTTPClient::postToQzone(const std::vector<QueryItem>& items, ZAVOSucc
 {
     if (!isQQLoggedIn()) {
         platform::log::info("qzone post skipped: not logged in to QQ");
-        later([failure = std::move(failure)] {
-            if (failure)
-                failure(notLoggedInError());
-        });
+        ZAVOShareLinks::failWithoutLogin(notLoggedInError().localizedDescription(), std::move(failure));
         return;
     }
     auto request = requestSerializer().requestWithMethod("POST", qzoneBase() + "share/add_share", Json::object());

@@ -46,7 +46,6 @@ public:
     using ReplyFailure = std::function<void(const OperationPtr& operation, const platform::Error& error,
         const platform::Json& reply)>;
 
-    static constexpr size_t kMaxConcurrentRequests = 3;
     static constexpr const char* kTokenKey = "qqToken";
     static constexpr const char* kOpenIdKey = "qqOpenID";
     static constexpr const char* kQzoneBaseKey = "qzone_base";

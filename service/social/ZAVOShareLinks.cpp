@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "service/knowledge/Article.h"
@@ -83,4 +84,19 @@ void ZAVOShareLinks::logInterfaceFailure(const std::shared_ptr<platform::net::Ht
 {
     platform::log::error("operation:{}\nerror:{}\nJSON:{}", operation ? operation->description() : std::string(),
         error.description(), operation ? operation->responseString() : std::string());
+}
+
+void ZAVOShareLinks::applyTransportSettings(platform::net::HttpClient& client)
+{
+    client.requestSerializer().setParameterEncoding(platform::net::HttpRequestSerializer::ParameterEncoding::Form);
+    client.requestSerializer().setValue("application/json", "Accept");
+    client.operationQueue().setMaxConcurrentOperationCount(kMaxConcurrentRequests);
+}
+
+void ZAVOShareLinks::failWithoutLogin(const std::string& message, std::function<void(const platform::Error&)> failure)
+{
+    platform::RunLoop::main().post([message, failure = std::move(failure)] {
+        if (failure)
+            failure(platform::Error(platform::Error::kURLErrorDomain, -1013, message));
+    });
 }

@@ -9,8 +9,10 @@
 // values ("product_web_url", "share_picture_host", both ending in "/"); they
 // default to the local service stand-in's "site/" folder.
 #include "platform/foundation/Error.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ class ZAVOShareLinks {
 public:
     ZAVOShareLinks() = delete;
 
+    // The requests each client runs at once.
+    static constexpr size_t kMaxConcurrentRequests = 3;
     static constexpr const char* kProductWebUrlKey = "product_web_url";
     static constexpr const char* kSharePictureHostKey = "share_picture_host";
 
@@ -71,4 +75,11 @@ public:
     // tokens in it).
     static void logInterfaceFailure(const std::shared_ptr<platform::net::HttpOperation>& operation,
         const platform::Error& error);
+
+    // The transport settings of both clients: form-encoded requests, JSON
+    // asked for, at most three requests at once.
+    static void applyTransportSettings(platform::net::HttpClient& client);
+    // The error of an interface call made without a stored login, handed
+    // to `failure` on the main loop after the call returned.
+    static void failWithoutLogin(const std::string& message, std::function<void(const platform::Error&)> failure);
 };

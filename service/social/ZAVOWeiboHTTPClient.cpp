@@ -24,13 +24,6 @@ std::string textOf(const Json& object, const char* key)
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// A callback run on the main loop after the current call returned, as a
-// request's callbacks are.
-void later(std::function<void()> task)
-{
-    platform::RunLoop::main().post(std::move(task));
-}
-
 } // namespace
 
 ZAVOWeiboHTTPClient& ZAVOWeiboHTTPClient::sharedClient()
@@ -68,11 +61,9 @@ Error ZAVOWeiboHTTPClient::notLoggedInError()
 ZAVOWeiboHTTPClient::ZAVOWeiboHTTPClient(const std::string& baseURL)
     : HttpClient(baseURL)
 {
-    requestSerializer().setParameterEncoding(platform::net::HttpRequestSerializer::ParameterEncoding::Form);
-    requestSerializer().setValue("application/json", "Accept");
+    ZAVOShareLinks::applyTransportSettings(*this);
     requestSerializer().setValue("application/x-www-form-urlencoded;charset=utf-8", "Content-Type");
     setResponseSerializer(platform::net::HttpResponseSerializer(platform::net::HttpResponseSerializer::Kind::Json));
-    operationQueue().setMaxConcurrentOperationCount(kMaxConcurrentRequests);
     WeiboSDK::enableDebugMode(true);
     WeiboSDK::registerApp(platform::Configuration::shared().string(platform::Configuration::kWeiboAppKey));
 }
@@ -125,10 +116,11 @@ void ZAVOWeiboHTTPClient::showSuccess(ReplySuccess success, ReplyFailure failure
 {
     Json login = storedLogin();
     if (textOf(login, "access_token").empty()) {
-        later([failure = std::move(failure)] {
-            if (failure)
-                failure(nullptr, notLoggedInError(), Json());
-        });
+        ZAVOShareLinks::failWithoutLogin(notLoggedInError().localizedDescription(),
+            [failure = std::move(failure)](const Error& error) {
+                if (failure)
+                    failure(nullptr, error, Json());
+            });
         return;
     }
     GET("2/users/show.json", { { "access_token", textOf(login, "access_token") }, { "uid", textOf(login, "uid") } },
@@ -149,10 +141,7 @@ void ZAVOWeiboHTTPClient::postStatus(const std::string& status, ZAVOSuccess succ
     Json login = storedLogin();
     if (textOf(login, "access_token").empty()) {
         platform::log::info("weibo post skipped: not logged in to Weibo");
-        later([failure = std::move(failure)] {
-            if (failure)
-                failure(notLoggedInError());
-        });
+        ZAVOShareLinks::failWithoutLogin(notLoggedInError().localizedDescription(), std::move(failure));
         return;
     }
     POST("2/statuses/upload_url_text.json",

@@ -40,7 +40,6 @@ public:
     using ReplyFailure = std::function<void(const OperationPtr& operation, const platform::Error& error,
         const platform::Json& reply)>;
 
-    static constexpr size_t kMaxConcurrentRequests = 3;
     static constexpr const char* kUserInfoKey = "KAppUserInfoKey";
     static constexpr const char* kWeiboApiBaseKey = "weibo_api_base";
     static constexpr const char* kDefaultWeiboApiBase = "http://127.0.0.1:8090/weibo/";
