@@ -5,6 +5,8 @@
 // writes the service stand-in's sample pictures there (the third banner).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
+#include "app/artwork/ShareArtwork.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -444,5 +446,6 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", wrote ? "wrote" : "FAILED", sample.c_str());
         ok &= wrote;
     }
+    ok &= drawShareArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -168,6 +168,16 @@ TEST_F(BoardTest, MusicSwitch)
     for (const Case& c : cases) {
         for (bool followed : { true, false }) {
             SCOPED_TRACE(std::string(c.name) + (followed ? " followed" : " all"));
+            // The configuration's retry of the last round may still be on
+            // its way; it must land before the record is cleared.
+            SysConfig::resetForTests();
+            wait([] {
+                return ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(2)
+                           ->operationQueue()
+                           .operationCount()
+                    == 0;
+            });
+            loop().runUntilIdle();
             Context::resetDefaultContext();
             SysConfig::resetForTests();
             server.route("GET", "/rest/admin/sys/config.json",
