@@ -7,8 +7,19 @@
 #include "frame/ZAVOSendViewController.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/Logger.h"
+#include "platform/sdk/MobClick.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
+
+namespace {
+
+// The page name of a statistics action: its "title" (the title bar's text).
+std::string pageName(const ZAVOScreenArguments& arguments)
+{
+    return arguments.text("title").value_or("");
+}
+
+} // namespace
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
@@ -24,6 +35,11 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The router shows the selection sheet by this name.
     registry.registerView("ZAVOselectItemView",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
+    // Page statistics of every screen, reported by the base screen.
+    registry.registerAction("pageBegin",
+        [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::beginLogPageView(pageName(arguments)); });
+    registry.registerAction("pageEnd",
+        [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::endLogPageView(pageName(arguments)); });
     // The first screen of a first launch fills the window itself.
     registry.registerScreen("ZAVOLaunchGuideViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
         return ui::ViewController::make<ZAVOLaunchGuideViewController>();
