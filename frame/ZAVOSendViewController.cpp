@@ -1,6 +1,8 @@
 #include "frame/ZAVOSendViewController.h"
 
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/sdk/MobClick.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Keyboard.h"
@@ -161,6 +163,55 @@ std::string ZAVOSendViewController::dictatedText(const platform::Json& resultArr
             text += w->get_ref<const std::string&>();
     }
     return text;
+}
+
+void ZAVOSendViewController::setVoiceButton(std::shared_ptr<ZAVOSmallButton> button)
+{
+    m_voiceButton = std::move(button);
+    if (!m_voiceButton)
+        return;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    m_voiceButton->addAction([weak](ui::Control&) {
+        if (auto self = std::dynamic_pointer_cast<ZAVOSendViewController>(weak.lock()))
+            self->ask();
+    }, ui::ControlEvent::TouchUpInside);
+}
+
+void ZAVOSendViewController::ask()
+{
+    platform::sdk::MobClick::event("useAudioInput");
+    inputView()->resignFirstResponder();
+    if (!m_iFlyRecognizerView) {
+        using Recognizer = platform::sdk::IFlyRecognizerView;
+        m_iFlyRecognizerView = ui::View::make<Recognizer>(view()->convertPointTo({ view()->bounds().midX(), view()->bounds().midY() }, nullptr));
+        // The recognition view holds its delegate weakly: a result after the
+        // composer has gone finds no one.
+        m_iFlyRecognizerView->setDelegate(std::shared_ptr<Recognizer::Delegate>(shared_from_this(), this));
+        m_iFlyRecognizerView->setParameter("1", "audio_source");
+        m_iFlyRecognizerView->setParameter("16000", "sample_rate");
+        m_iFlyRecognizerView->setParameter("1800", "vad_eos");
+        m_iFlyRecognizerView->setParameter("6000", "vad_bos");
+        m_iFlyRecognizerView->setParameter("20000", Recognizer::kNetTimeoutParameter);
+    }
+    if (!m_iFlyRecognizerView->start()) {
+        // No panel will answer (the library was not set up): the keyboard
+        // comes back at once.
+        platform::log::warn("dictation: the speech library would not start");
+        inputView()->becomeFirstResponder();
+    }
+}
+
+void ZAVOSendViewController::onResult(const platform::Json& resultArray, bool)
+{
+    inputView()->setText(inputView()->text() + dictatedText(resultArray));
+    inputView()->becomeFirstResponder();
+}
+
+void ZAVOSendViewController::onError(const platform::Error&)
+{
+    inputView()->becomeFirstResponder();
+    if (m_iFlyRecognizerView)
+        m_iFlyRecognizerView->cancel();
 }
 
 void ZAVOSendViewController::cancel() { deleteEntityAndDissmiss(); }

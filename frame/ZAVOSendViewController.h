@@ -24,6 +24,7 @@
 #include "frame/ZAVOsendViewMethodProtocol.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/sdk/views/IFlyRecognizerView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextView.h"
 
@@ -31,7 +32,10 @@
 #include <memory>
 #include <string>
 
-class ZAVOSendViewController : public ZAVOBaseViewController, public ui::TextViewDelegate, public ZAVOsendViewMethodProtocol {
+class ZAVOSendViewController : public ZAVOBaseViewController,
+                               public ui::TextViewDelegate,
+                               public platform::sdk::IFlyRecognizerView::Delegate,
+                               public ZAVOsendViewMethodProtocol {
 public:
     static constexpr const char* kSubmitTitle = "发布";
     static constexpr const char* kTooShortFormat = "字数必须大于%i";
@@ -50,7 +54,11 @@ public:
     const std::shared_ptr<ui::View>& actionBar() const { return m_actionBar; }
     void setActionBar(std::shared_ptr<ui::View> bar) { m_actionBar = std::move(bar); }
     const std::shared_ptr<ZAVOSmallButton>& voiceButton() const { return m_voiceButton; }
-    void setVoiceButton(std::shared_ptr<ZAVOSmallButton> button) { m_voiceButton = std::move(button); }
+    // Keeps the dictation button and gives it `ask` as its touch-up-inside
+    // action.
+    void setVoiceButton(std::shared_ptr<ZAVOSmallButton> button);
+    // Made on the first dictation and kept for the life of the screen.
+    const std::shared_ptr<platform::sdk::IFlyRecognizerView>& iFlyRecognizerView() const { return m_iFlyRecognizerView; }
 
     // Trims the input's text of white space and line breaks at both ends
     // (and puts the trimmed text back), then checks its length in UTF-16
@@ -66,6 +74,16 @@ public:
     // candidates or whose candidate has no text.
     static std::string dictatedText(const platform::Json& resultArray);
     static constexpr size_t kMaxDictationChunk = 64 * 1024;
+
+    // The dictation button: reports "useAudioInput", takes the keyboard
+    // away and starts the recognition view (made the first time, centred on
+    // the composer's view, with the settings of the speech library).
+    void ask();
+    // The recognition view's call-backs: every chunk's text is appended to
+    // the input, which gets the keyboard back; an error or the end of the
+    // session gives the keyboard back and cancels the view.
+    void onResult(const platform::Json& resultArray, bool isLast) override;
+    void onError(const platform::Error& error) override;
 
     // The left button: the subclass's deleteEntityAndDissmiss.
     void cancel();
@@ -93,4 +111,5 @@ private:
     std::shared_ptr<ui::Button> m_submitButton;
     std::shared_ptr<ui::View> m_actionBar;
     std::shared_ptr<ZAVOSmallButton> m_voiceButton;
+    std::shared_ptr<platform::sdk::IFlyRecognizerView> m_iFlyRecognizerView;
 };

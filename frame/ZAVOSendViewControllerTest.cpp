@@ -2,6 +2,8 @@
 
 #include "frame/ZAVOFrameRegistration.h"
 #include "frame/ZAVOFrameTestFixture.h"
+#include "platform/sdk/StandInTestSupport.h"
+#include "platform/sdk/views/IFlyRecognizerView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -11,6 +13,7 @@
 namespace {
 
 using platform::Json;
+using Recognizer = platform::sdk::IFlyRecognizerView;
 
 // A composer as the feature screens make one: a bar with a dictation
 // button along the bottom edge, hooks that count.
@@ -54,6 +57,9 @@ protected:
     {
         ZAVOFrameTestFixture::SetUp();
         ui::Keyboard::shared().reset();
+        platform::sdk::resetStandInsForTests();
+        Recognizer::resetForTests();
+        platform::sdk::IFlySpeechUtility::createUtility("appid=00000001");
         root = ui::ViewController::make<ZAVOBaseViewController>();
         nav = ui::ViewController::make<ui::NavigationController>(root);
         nav->setNavigationBarHidden(true);
@@ -66,6 +72,8 @@ protected:
             responder->resignFirstResponder();
         loop().runUntilIdle();
         ui::Keyboard::shared().reset();
+        Recognizer::resetForTests();
+        platform::sdk::resetStandInsForTests();
         ZAVOFrameTestFixture::TearDown();
     }
     std::shared_ptr<RecordingComposer> push(bool withBar = true)
@@ -211,6 +219,132 @@ TEST_F(ZAVOSendViewControllerTest, LengthIsCheckedInUtf16UnitsAfterTrimming)
         EXPECT_EQ(hudText(), c.message);
         EXPECT_EQ(composer->inputView()->text(), c.kept);
     }
+}
+
+TEST_F(ZAVOSendViewControllerTest, DictationAppendsEveryChunkAndGivesTheKeyboardBack)
+{
+    struct Case {
+        std::string name;
+        std::string before;
+        std::vector<std::string> chunks;
+        std::string after;
+    };
+    auto words = [](const Json& ws) { return Json { { "sn", 1 }, { "ws", ws } }.dump(); };
+    for (const auto& c : std::vector<Case> {
+             { "into an empty input", "", { Recognizer::chunkForText("宝宝发烧了") }, "宝宝发烧了" },
+             { "directly after the text, no space", "请问", { Recognizer::chunkForText("怎么办") }, "请问怎么办" },
+             { "chunk by chunk", "", { Recognizer::chunkForText("今天"), Recognizer::chunkForText("下雨了") }, "今天下雨了" },
+             { "several words, first candidates",
+                 "",
+                 { words(Json::parse(R"([{"cw":[{"w":"奶粉"},{"w":"耐粉"}]},{"cw":[{"w":"冲调"}]}])")) },
+                 "奶粉冲调" },
+             { "a chunk that is not JSON", "", { "{\"ws\":[", Recognizer::chunkForText("好的") }, "好的" },
+             { "no ws", "", { R"({"sn":1,"ls":true})", Recognizer::chunkForText("好") }, "好" },
+             { "ws not an array", "", { R"({"ws":"好"})" }, "" },
+             { "an empty cw", "", { words(Json::parse(R"([{"cw":[]},{"cw":[{"w":"睡觉"}]}])")) }, "睡觉" },
+             { "a w that is not text", "", { words(Json::parse(R"([{"cw":[{"w":5}]},{"cw":[{"x":"a"}]},{"cw":[{"w":"了"}]}])")) }, "了" },
+             { "not an object", "", { "[1,2]", "\"文字\"" }, "" },
+         }) {
+        SCOPED_TRACE(c.name);
+        auto composer = push();
+        composer->inputView()->setText(c.before);
+        Recognizer::script().chunks = c.chunks;
+        Recognizer::script().delay = 1;
+        composer->ask();
+        loop().runUntilIdle();
+        EXPECT_FALSE(composer->inputView()->isFirstResponder()) << "the keyboard leaves while listening";
+        EXPECT_EQ(composer->iFlyRecognizerView()->window(), window.get());
+        settle(1.05);
+        EXPECT_EQ(composer->inputView()->text(), c.after);
+        EXPECT_TRUE(composer->inputView()->isFirstResponder());
+        EXPECT_EQ(composer->iFlyRecognizerView()->window(), nullptr) << "the session ended";
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOSendViewControllerTest, DictatingTwiceUsesOneRecogniserWithTheSettings)
+{
+    auto composer = push();
+    window->layoutForDisplay();
+    Recognizer::script().chunks = { Recognizer::chunkForText("宝宝") };
+    window->tap(centreOf(*composer->voiceButton()));
+    settle(1.5);
+    auto recogniser = composer->iFlyRecognizerView();
+    ASSERT_TRUE(recogniser);
+    EXPECT_EQ(recogniser->center(), (ui::Point { 375 / 2.0, 667 / 2.0 })) << "centred on the composer";
+    Recognizer::script().chunks = { Recognizer::chunkForText("七个月") };
+    window->tap(centreOf(*composer->voiceButton()));
+    settle(1.5);
+    EXPECT_EQ(composer->iFlyRecognizerView(), recogniser) << "made once per screen";
+    EXPECT_EQ(composer->inputView()->text(), "宝宝七个月");
+
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>> {
+             { "audio_source", "1" }, { "sample_rate", "16000" }, { "vad_eos", "1800" }, { "vad_bos", "6000" },
+             { Recognizer::kNetTimeoutParameter, "20000" } })
+        EXPECT_EQ(recogniser->parameter(key), value) << key;
+    EXPECT_EQ(Recognizer::log().count("setParameter"), 5u) << "set once";
+    EXPECT_EQ(Recognizer::log().count("start"), 2u);
+    EXPECT_EQ(platform::sdk::MobClick::log().count("event"), 2u);
+    EXPECT_EQ(platform::sdk::MobClick::log().last("event")->arguments.value("eventId", ""), "useAudioInput");
+}
+
+TEST_F(ZAVOSendViewControllerTest, AFailedDictationOnlyGivesTheKeyboardBack)
+{
+    auto composer = push();
+    composer->inputView()->setText("宝宝");
+    Recognizer::script().error = platform::Error(Recognizer::kErrorDomain, 20001, "没有网络");
+    composer->ask();
+    loop().runUntilIdle();
+    EXPECT_FALSE(composer->inputView()->isFirstResponder());
+    settle(1.5);
+    EXPECT_TRUE(composer->inputView()->isFirstResponder());
+    EXPECT_EQ(composer->inputView()->text(), "宝宝");
+    EXPECT_EQ(Recognizer::log().names().back(), "cancel");
+    EXPECT_EQ(hudText(), "") << "nothing is shown";
+
+    // The user's own 取消 ends the same way.
+    Recognizer::script() = {};
+    composer->ask();
+    window->layoutForDisplay();
+    auto& panel = composer->iFlyRecognizerView();
+    window->tap(panel->convertPointTo({ panel->bounds().midX(), panel->bounds().height() - 20 }, nullptr));
+    loop().runUntilIdle();
+    EXPECT_TRUE(composer->inputView()->isFirstResponder());
+    EXPECT_EQ(panel->window(), nullptr);
+}
+
+TEST_F(ZAVOSendViewControllerTest, AResultAfterTheComposerHasGoneDoesNothing)
+{
+    std::weak_ptr<ZAVOSendViewController> gone;
+    std::shared_ptr<Recognizer> recogniser;
+    {
+        auto composer = push();
+        Recognizer::script().chunks = { Recognizer::chunkForText("晚了") };
+        composer->ask();
+        recogniser = composer->iFlyRecognizerView();
+        gone = composer;
+        nav->popViewController(false);
+    }
+    loop().runUntilIdle();
+    EXPECT_TRUE(gone.expired());
+    settle(1.5);
+    EXPECT_FALSE(recogniser->isListening());
+}
+
+TEST_F(ZAVOSendViewControllerTest, ADictatedChunkIsOneBoundedJsonObjectOfJoinedKeys)
+{
+    // The keys of the first dictionary are joined in the order handed out.
+    Json split = Json::array({ Json { { R"({"ws":[{"cw":[{"w":"分)", "1" }, { R"(开的"}]}]})", "2" } } });
+    EXPECT_EQ(ZAVOSendViewController::dictatedText(split), "分开的");
+    EXPECT_EQ(ZAVOSendViewController::dictatedText(Json::array()), "");
+    EXPECT_EQ(ZAVOSendViewController::dictatedText(Json::array({ "{}" })), "");
+
+    std::string filler(ZAVOSendViewController::kMaxDictationChunk, ' ');
+    Json tooLong = Json::array({ Json { { filler + Recognizer::chunkForText("长"), "1" } } });
+    EXPECT_EQ(ZAVOSendViewController::dictatedText(tooLong), "") << "more than 64 KiB";
+    std::string fits(ZAVOSendViewController::kMaxDictationChunk - Recognizer::chunkForText("长").size(), ' ');
+    EXPECT_EQ(ZAVOSendViewController::dictatedText(Json::array({ Json { { fits + Recognizer::chunkForText("长"), "1" } } })), "长");
 }
 
 TEST_F(ZAVOSendViewControllerTest, LoadingTintsEveryTextInput)
