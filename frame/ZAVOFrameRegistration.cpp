@@ -1,5 +1,6 @@
 #include "frame/ZAVOFrameRegistration.h"
 
+#include "frame/MJPhotoToolbar.h"
 #include "frame/ZAVOAdView.h"
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOLaunchGuideViewController.h"
@@ -8,6 +9,7 @@
 #include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/Logger.h"
 #include "platform/sdk/MobClick.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -23,6 +25,10 @@ std::string pageName(const ZAVOScreenArguments& arguments)
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
+    // Every photo browser of the app has the app's bottom bar.
+    ui::PhotoBrowser::setToolbarFactory([](ui::Rect frame) -> std::shared_ptr<ui::PhotoBrowser::Toolbar> {
+        return ui::View::make<MJPhotoToolbar>(frame);
+    });
     // The base screen opens as the frame every screen shares, under the
     // title it is given.
     registry.registerScreen("ZAVOBaseViewController", [](const ZAVOScreenArguments& arguments) {
