@@ -23,6 +23,9 @@ std::optional<int64_t> decimalJumpValue(const std::string& value)
     const char* last = first + value.size();
     if (*first == '+')
         ++first;
+    // Board and page numbers are never negative.
+    if (first != last && *first == '-')
+        return std::nullopt;
     int64_t number = 0;
     auto [end, error] = std::from_chars(first, last, number);
     if (error != std::errc() || end != last || first == last)
@@ -143,45 +146,55 @@ void ZAVOAdView::viewTap()
     removeFromSuperview();
 }
 
-void ZAVOAdView::route()
+std::optional<ZAVOAdView::Jump> ZAVOAdView::jumpFor(int64_t jumpType, const std::string& value)
 {
-    if (!m_welcomePicture)
-        return;
-    const std::string value = m_welcomePicture->jumpValue();
-    auto& registry = ZAVOScreenRegistry::shared();
-    switch (m_welcomePicture->jumpType()) {
+    switch (jumpType) {
     case 1:
         if (auto board = decimalJumpValue(value))
-            registry.perform("gotoBoardWithBoardId", { { "boardId", *board } });
+            return Jump { "gotoBoardWithBoardId", { { "boardId", *board } }, {} };
         break;
     case 2:
         if (auto page = decimalJumpValue(value)) {
             if (*page == 1)
-                registry.perform("gotoAskViewController");
-            else if (*page == 2)
-                registry.perform("goToKnowledgeViewController");
+                return Jump { "gotoAskViewController", {}, {} };
+            if (*page == 2)
+                return Jump { "goToKnowledgeViewController", {}, {} };
         }
         break;
     case 3:
         if (!value.empty())
-            registry.perform("gotoWebViewControllerWithUrl", { { "url", value } });
+            return Jump { "gotoWebViewControllerWithUrl", { { "url", value } }, {} };
         break;
     case 4:
         // Only web addresses leave the app; nothing else may open another app.
         if (isWebAddress(value))
-            ui::Application::shared().openURL(value);
+            return Jump { {}, {}, value };
         break;
     case 5:
         if (isJumpId(value))
-            registry.perform("goToQuestionDetailViewControllerWithQuestionId", { { "questionId", value } });
+            return Jump { "goToQuestionDetailViewControllerWithQuestionId", { { "questionId", value } }, {} };
         break;
     case 6:
         if (isJumpId(value))
-            registry.perform("goToTopicDetailViewControllerWithTopicId", { { "topicId", value }, { "topicType", int64_t(6) } });
+            return Jump { "goToTopicDetailViewControllerWithTopicId", { { "topicId", value }, { "topicType", int64_t(6) } }, {} };
         break;
     default:
         break;
     }
+    return std::nullopt;
+}
+
+void ZAVOAdView::route()
+{
+    if (!m_welcomePicture)
+        return;
+    auto jump = jumpFor(m_welcomePicture->jumpType(), m_welcomePicture->jumpValue());
+    if (!jump)
+        return;
+    if (!jump->outsideUrl.empty())
+        ui::Application::shared().openURL(jump->outsideUrl);
+    else
+        ZAVOScreenRegistry::shared().perform(jump->action, jump->arguments);
 }
 
 void ZAVOAdView::removeFromSuperview()

@@ -15,11 +15,15 @@
 //
 // Main loop only.
 #include "frame/ZAVOBaseView.h"
+#include "frame/ZAVOScreenArguments.h"
 #include "frame/ZAVOWeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 class WelcomePicture;
 
@@ -31,6 +35,16 @@ public:
 
     explicit ZAVOAdView(ui::Rect frame);
     ~ZAVOAdView() override;
+
+    // Where a tap on the picture leads: a named router action with its
+    // arguments, or an address opened outside the app. None when the jump
+    // type is unknown or its value is not acceptable.
+    struct Jump {
+        std::string action;
+        ZAVOScreenArguments arguments;
+        std::string outsideUrl;
+    };
+    static std::optional<Jump> jumpFor(int64_t jumpType, const std::string& jumpValue);
 
     const std::shared_ptr<WelcomePicture>& welcomePicture() const { return m_welcomePicture; }
     // Made on first use.
