@@ -1,5 +1,7 @@
 #include "app/artwork/GuideArtwork.h"
 
+#include "app/artwork/ArtworkPainting.h"
+
 #include <pango/pangocairo.h>
 
 #include <array>
@@ -19,10 +21,7 @@ void setTone(cairo_t* cr, Tone t, double alpha = 1) { cairo_set_source_rgba(cr, 
 // Text centred on `cx` with its top at `top`, wrapped at `width` points.
 void caption(cairo_t* cr, const std::string& s, double cx, double top, double width, double size, bool bold, double alpha)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
+    PangoLayout* layout = artworkTextLayout(cr, size, bold);
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     pango_layout_set_spacing(layout, static_cast<int>(size * 0.35 * PANGO_SCALE));
@@ -30,14 +29,7 @@ void caption(cairo_t* cr, const std::string& s, double cx, double top, double wi
     cairo_move_to(cr, cx - width / 2, top);
     cairo_set_source_rgba(cr, 1, 1, 1, alpha);
     pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(font);
     g_object_unref(layout);
-}
-
-void disc(cairo_t* cr, double cx, double cy, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
 }
 
 void heart(cairo_t* cr, double cx, double cy, double s)
@@ -81,13 +73,13 @@ void backdrop(cairo_t* cr, Tone top, Tone bottom)
     cairo_fill(cr);
     cairo_pattern_destroy(wash);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
-    disc(cr, kWidth - 40, 90, 120);
+    circle(cr, kWidth - 40, 90, 120);
     cairo_fill(cr);
-    disc(cr, 30, kHeight - 150, 150);
+    circle(cr, 30, kHeight - 150, 150);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
     for (auto [x, y, r] : std::array<std::array<double, 3>, 5> { { { 60, 110, 4 }, { 320, 250, 3 }, { 40, 380, 3 }, { 335, 375, 5 }, { 180, 70, 2.5 } } }) {
-        disc(cr, x, y, r);
+        circle(cr, x, y, r);
         cairo_fill(cr);
     }
 }
@@ -110,7 +102,7 @@ void askingPicture(cairo_t* cr, Tone accent)
     cairo_arc(cr, 150, 190, 18, M_PI * 1.1, M_PI * 2.4);
     cairo_line_to(cr, 150, 222);
     cairo_stroke(cr);
-    disc(cr, 150, 240, 5);
+    circle(cr, 150, 240, 5);
     cairo_fill(cr);
 }
 
@@ -120,18 +112,18 @@ void circlePicture(cairo_t* cr, Tone accent)
     const std::array<std::array<double, 3>, 3> people { { { 115, 240, 48 }, { 260, 240, 48 }, { 187, 215, 60 } } };
     for (auto [x, y, r] : people) {
         cairo_set_source_rgb(cr, 1, 1, 1);
-        disc(cr, x, y, r + 5);
+        circle(cr, x, y, r + 5);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 1.0, 0.88, 0.8);
-        disc(cr, x, y, r);
+        circle(cr, x, y, r);
         cairo_fill(cr);
         // Hair, eyes and a smile.
         setTone(cr, { 0.35, 0.22, 0.18 });
         cairo_arc(cr, x, y, r, M_PI * 1.05, M_PI * 1.95);
         cairo_close_path(cr);
         cairo_fill(cr);
-        disc(cr, x - r * 0.35, y + r * 0.1, r * 0.08);
-        disc(cr, x + r * 0.35, y + r * 0.1, r * 0.08);
+        circle(cr, x - r * 0.35, y + r * 0.1, r * 0.08);
+        circle(cr, x + r * 0.35, y + r * 0.1, r * 0.08);
         cairo_fill(cr);
         setTone(cr, accent);
         cairo_set_line_width(cr, r * 0.08);
@@ -180,13 +172,13 @@ void journeyPicture(cairo_t* cr, Tone accent)
         cairo_rotate(cr, tilt);
         cairo_save(cr);
         cairo_scale(cr, 32, 48);
-        disc(cr, 0, 0, 1);
+        circle(cr, 0, 0, 1);
         cairo_restore(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill(cr);
         for (int toe = 0; toe < 5; ++toe) {
             double a = M_PI * (1.2 + toe * 0.15);
-            disc(cr, std::cos(a) * 36, -30 + std::sin(a) * 30 - 10, 7 - toe * 0.6);
+            circle(cr, std::cos(a) * 36, -30 + std::sin(a) * 30 - 10, 7 - toe * 0.6);
         }
         cairo_fill(cr);
         cairo_restore(cr);

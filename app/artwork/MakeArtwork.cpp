@@ -5,6 +5,7 @@
 // writes the service stand-in's sample pictures there (the third banner).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
+#include "app/artwork/ArtworkPainting.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
@@ -74,10 +75,7 @@ void badge(cairo_t* cr, double w, double h)
 // A short text centred on (cx, cy), in white bold unless told.
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Rgb colour = { 1, 1, 1 }, bool bold = true)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
+    PangoLayout* layout = artworkTextLayout(cr, size, bold);
     pango_layout_set_text(layout, s.c_str(), -1);
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
@@ -85,14 +83,7 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
     cairo_move_to(cr, cx - w / 2, cy - h / 2);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(font);
     g_object_unref(layout);
-}
-
-void circle(cairo_t* cr, double cx, double cy, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
 }
 
 // A grey head and shoulders on a light disc: the picture of a user without
