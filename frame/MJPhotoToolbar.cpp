@@ -31,13 +31,7 @@ std::shared_ptr<ui::Button> MJPhotoToolbar::makeSquareButton(double x)
 void MJPhotoToolbar::setPhotos(const std::vector<ui::PhotoBrowser::PhotoPtr>& photos)
 {
     m_photos = photos;
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto action = [weak](void (MJPhotoToolbar::*method)()) {
-        return [weak, method](ui::Control&) {
-            if (auto self = std::static_pointer_cast<MJPhotoToolbar>(weak.lock()))
-                (self.get()->*method)();
-        };
-    };
+    auto self = std::static_pointer_cast<MJPhotoToolbar>(shared_from_this());
     if (m_photos.size() > 1 && !m_indexLabel) {
         m_indexLabel = ui::View::make<ui::Label>(bounds());
         m_indexLabel->setFont(ui::Font::boldSystemFontOfSize(16));
@@ -51,14 +45,14 @@ void MJPhotoToolbar::setPhotos(const std::vector<ui::PhotoBrowser::PhotoPtr>& ph
         m_saveImageBtn = makeSquareButton(20);
         m_saveImageBtn->setImage(ui::Image::imageNamed("save_icon"), ui::ControlState::Normal);
         m_saveImageBtn->setImage(ui::Image::imageNamed("save_icon_highlighted"), ui::ControlState::Highlighted);
-        m_saveImageBtn->addAction(action(&MJPhotoToolbar::saveImage), ui::ControlEvent::TouchUpInside);
+        m_saveImageBtn->addTarget(self, &MJPhotoToolbar::saveImage, ui::ControlEvent::TouchUpInside);
     }
     if (m_showDelete && !m_deleteImageBtn) {
         m_deleteImageBtn = makeSquareButton(300 - height());
         auto image = ui::Image::imageNamed("删除图标");
         m_deleteImageBtn->setImage(image, ui::ControlState::Normal);
         m_deleteImageBtn->setImage(image, ui::ControlState::Highlighted);
-        m_deleteImageBtn->addAction(action(&MJPhotoToolbar::deleteImage), ui::ControlEvent::TouchUpInside);
+        m_deleteImageBtn->addTarget(self, &MJPhotoToolbar::deleteImage, ui::ControlEvent::TouchUpInside);
     }
 }
 

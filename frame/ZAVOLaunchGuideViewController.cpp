@@ -77,16 +77,17 @@ std::shared_ptr<ui::Button> ZAVOLaunchGuideViewController::makeButton(const std:
     return button;
 }
 
+std::shared_ptr<ZAVOLaunchGuideViewController> ZAVOLaunchGuideViewController::self()
+{
+    return std::static_pointer_cast<ZAVOLaunchGuideViewController>(shared_from_this());
+}
+
 const std::shared_ptr<ui::Button>& ZAVOLaunchGuideViewController::leftButton()
 {
     if (!m_leftButton) {
         m_leftButton = makeButton("立即登录", kRed, ui::Color::whiteColor(), ui::Color::whiteColor(), kRed);
         m_leftButton->setRight(screenSize().width / 2 - 10);
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        m_leftButton->addAction([weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<ZAVOLaunchGuideViewController>(weak.lock()))
-                self->leftButtonOnClick();
-        }, ui::ControlEvent::TouchUpInside);
+        m_leftButton->addTarget(self(), &ZAVOLaunchGuideViewController::leftButtonOnClick, ui::ControlEvent::TouchUpInside);
     }
     return m_leftButton;
 }
@@ -96,11 +97,7 @@ const std::shared_ptr<ui::Button>& ZAVOLaunchGuideViewController::rightButton()
     if (!m_rightButton) {
         m_rightButton = makeButton("随便逛逛", ui::Color::whiteColor(), kRed, kRed, ui::Color::whiteColor());
         m_rightButton->setLeft(screenSize().width / 2 + 10);
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        m_rightButton->addAction([weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<ZAVOLaunchGuideViewController>(weak.lock()))
-                self->rightButtonOnClick();
-        }, ui::ControlEvent::TouchUpInside);
+        m_rightButton->addTarget(self(), &ZAVOLaunchGuideViewController::rightButtonOnClick, ui::ControlEvent::TouchUpInside);
     }
     return m_rightButton;
 }

@@ -50,6 +50,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    std::shared_ptr<ZAVOLaunchGuideViewController> self();
     std::shared_ptr<ui::Button> makeButton(const std::string& title, const ui::Color& titleColor,
         const ui::Color& highlightedTitleColor, const ui::Color& background, const ui::Color& highlightedBackground);
     void presentInNavigation(const std::string& screenName);

@@ -26,6 +26,11 @@ std::string filled(const char* format, int64_t number)
 
 ZAVOSendViewController::ZAVOSendViewController() = default;
 
+std::shared_ptr<ZAVOSendViewController> ZAVOSendViewController::self()
+{
+    return std::static_pointer_cast<ZAVOSendViewController>(shared_from_this());
+}
+
 ZAVOSendViewController::~ZAVOSendViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void ZAVOSendViewController::load()
@@ -56,11 +61,7 @@ const std::shared_ptr<ui::Button>& ZAVOSendViewController::submitButton()
         m_submitButton->setTitle(kSubmitTitle);
         m_submitButton->setTitleColor(ui::Color::whiteColor());
         m_submitButton->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 15));
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        m_submitButton->addAction([weak](ui::Control&) {
-            if (auto self = std::dynamic_pointer_cast<ZAVOSendViewController>(weak.lock()))
-                self->done();
-        }, ui::ControlEvent::TouchUpInside);
+        m_submitButton->addTarget(self(), &ZAVOSendViewController::done, ui::ControlEvent::TouchUpInside);
     }
     return m_submitButton;
 }
@@ -72,11 +73,7 @@ void ZAVOSendViewController::viewDidLoad()
     // The left button cancels instead of going back.
     auto& left = titleView()->leftButton();
     left->removeAllActions();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    left->addAction([weak](ui::Control&) {
-        if (auto self = std::dynamic_pointer_cast<ZAVOSendViewController>(weak.lock()))
-            self->cancel();
-    }, ui::ControlEvent::TouchUpInside);
+    left->addTarget(self(), &ZAVOSendViewController::cancel, ui::ControlEvent::TouchUpInside);
 
     view()->setBackgroundColor(ui::Color::whiteColor());
     view()->addSubview(inputView());
@@ -170,11 +167,7 @@ void ZAVOSendViewController::setVoiceButton(std::shared_ptr<ZAVOSmallButton> but
     m_voiceButton = std::move(button);
     if (!m_voiceButton)
         return;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    m_voiceButton->addAction([weak](ui::Control&) {
-        if (auto self = std::dynamic_pointer_cast<ZAVOSendViewController>(weak.lock()))
-            self->ask();
-    }, ui::ControlEvent::TouchUpInside);
+    m_voiceButton->addTarget(self(), &ZAVOSendViewController::ask, ui::ControlEvent::TouchUpInside);
 }
 
 void ZAVOSendViewController::ask()

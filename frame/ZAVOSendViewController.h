@@ -105,6 +105,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    std::shared_ptr<ZAVOSendViewController> self();
     void moveActionBar(const platform::Notification& notification, double top);
 
     std::shared_ptr<ui::TextView> m_inputView;
