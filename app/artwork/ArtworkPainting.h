@@ -1,6 +1,6 @@
 #pragma once
 // Painting helpers the artwork files share: a text layout in the app's
-// font, and a circle as a path of its own.
+// font, a circle and a rounded rectangle as paths of their own.
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -23,4 +23,15 @@ inline void circle(cairo_t* cr, double cx, double cy, double r)
 {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+}
+
+// A rectangle with corners of radius `r`, added as a sub-path of its own.
+inline void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
 }

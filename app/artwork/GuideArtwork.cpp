@@ -40,20 +40,10 @@ void heart(cairo_t* cr, double cx, double cy, double s)
     cairo_close_path(cr);
 }
 
-void roundedBox(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // A speech bubble with its tail at the lower left (or right, mirrored).
 void bubble(cairo_t* cr, double x, double y, double w, double h, bool tailLeft)
 {
-    roundedBox(cr, x, y, w, h, 22);
+    roundedRect(cr, x, y, w, h, 22);
     double tx = tailLeft ? x + 50 : x + w - 50;
     double dir = tailLeft ? -1 : 1;
     cairo_move_to(cr, tx - 12, y + h - 4);
