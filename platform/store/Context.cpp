@@ -518,6 +518,24 @@ void Context::truncate(const EntityDescription& entity)
     }
 }
 
+void Context::truncateAllExcept(const std::set<std::string>& kept)
+{
+    std::set<std::string> described;
+    for (const EntityDescription* entity : EntityDescription::described()) {
+        described.insert(entity->name());
+        if (!kept.count(entity->name()))
+            truncate(*entity);
+    }
+    if (!m_store)
+        return;
+    for (const std::string& name : m_store->storedEntityNames()) {
+        if (kept.count(name) || described.count(name))
+            continue;
+        if (m_store->clearStoredEntity(name) != SqliteStore::Status::Ok)
+            log::error("store: could not clear {}: {}", name, m_store->lastError());
+    }
+}
+
 // --- import ------------------------------------------------------------------
 
 ObjectPtr Context::importFromObject(const EntityDescription& entity, const Json& object)
