@@ -109,6 +109,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
     }
     m_window->setRootViewController(root);
     m_window->makeKeyAndVisible();
+    // The screens were made before their window was key.
+    root->setNeedsStatusBarAppearanceUpdate();
 
     if (launchOptions && launchOptions->is_object()) {
         if (auto payload = launchOptions->find(kRemoteNotificationLaunchKey); payload != launchOptions->end())

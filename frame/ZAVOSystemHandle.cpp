@@ -146,7 +146,7 @@ bool ZAVOSystemHandle::zavoURLSchemeHandle(const std::string& link)
 {
     if (link != kWelfareListLink)
         return false;
-    ZAVOScreenRegistry::shared().perform("goToMyWelfare");
+    ZAVOScreenRegistry::shared().perform("ZAVOTryItemAction.goToMyWelfare");
     return true;
 }
 

@@ -99,7 +99,7 @@ void ZAVOViewControllerTransManage::cycleImageClickWithViewPicture(const std::sh
         break;
     case 11:
         if (isJumpId(value))
-            ZAVOScreenRegistry::shared().perform("gotoCommodityDetailViewController", { { "commodityId", value } });
+            ZAVOScreenRegistry::shared().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", value } });
         break;
     default:
         break;
