@@ -1,5 +1,6 @@
 #include "app/AppRegistration.h"
 
+#include "app/WidgetGalleryViewController.h"
 #include "frame/ZAVOFrameRegistration.h"
 #include "frame/ZAVOScreenRegistry.h"
 
@@ -7,4 +8,6 @@ void AppRegistration::registerAll()
 {
     auto& registry = ZAVOScreenRegistry::shared();
     ZAVOFrameRegistration::registerAll(registry);
+    registry.registerScreen("WidgetGalleryViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }

@@ -1,14 +1,17 @@
 // zavo: the app's executable.
 //
-//   zavo [--screenshot FILE] [--zoom Z]
+//   zavo [--open NAME[?key=value&...]] [--screenshot FILE] [--zoom Z]
 //
-// Start-up sets up logging, the bundle and the app's folders, builds the
-// key window with its root screen and reports each step. With --screenshot
-// it lets the run loop settle, writes the window as a PNG and exits (no
-// display needed). Otherwise it opens a desktop window of the device's size
-// when there is a display, and says so and exits when there is none.
+// Start-up sets up logging, the bundle and the app's folders, registers
+// every library's screens, builds the key window with its root screen (the
+// one --open names, else the widget gallery) and reports each step. An
+// unknown NAME prints "zavo: no screen named NAME" and exits with 2. With
+// --screenshot it waits for requests in flight (at most 5 s) and running
+// animations, writes the window as a PNG and exits (no display needed).
+// Otherwise it opens a desktop window of the device's size when there is a
+// display, and says so and exits when there is none.
+#include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
-#include "app/DemoViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
@@ -26,41 +29,11 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-struct Options {
-    std::optional<std::string> screenshot;
-    double zoom = 1;
-};
-
-void usage() { std::fprintf(stderr, "usage: zavo [--screenshot FILE] [--zoom Z]\n"); }
-
-std::optional<Options> parse(int argc, char** argv)
-{
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--screenshot" && i + 1 < argc) {
-            o.screenshot = argv[++i];
-        } else if (arg == "--zoom" && i + 1 < argc) {
-            char* end = nullptr;
-            o.zoom = std::strtod(argv[++i], &end);
-            if (!end || *end || !(o.zoom >= 0.25 && o.zoom <= 4))
-                return std::nullopt;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return o;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    auto options = parse(argc, argv);
+    auto options = AppLauncher::parse(argc, argv);
     if (!options) {
-        usage();
+        std::fprintf(stderr, "%s\n", AppLauncher::usage());
         return 2;
     }
     platform::log::init();
@@ -73,6 +46,12 @@ int main(int argc, char** argv)
         device.systemVersion);
 
     AppRegistration::registerAll();
+    std::string message;
+    auto opened = AppLauncher::open(options->open.value_or(AppLauncher::kStartScreen), message);
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 2;
+    }
 
     // The text tint of every text input (caret and selection).
     ui::TextField::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));
@@ -80,15 +59,16 @@ int main(int argc, char** argv)
 
     auto window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
     window->setBackgroundColor(ui::Color::whiteColor());
-    window->setRootViewController(ui::ViewController::make<DemoViewController>());
+    window->setRootViewController(opened->root);
     window->makeKeyAndVisible();
-    platform::log::info("start-up: key window shown with {}", window->rootViewController()->className());
+    platform::log::info("start-up: key window shown with {}", opened->screen->className());
     loop.runUntilIdle();
 
     if (options->screenshot) {
-        // Let posted work and short timers run before the picture is taken.
+        // Let posted work and short timers run, then what is in flight.
         loop.runFor(0.3);
-        loop.runUntilIdle();
+        if (!AppLauncher::waitUntilQuiet())
+            platform::log::warn("screenshot: requests still in flight after {} s", AppLauncher::kQuietTimeout);
         if (!render::Renderer::writeWindowPNG(*window, *options->screenshot)) {
             platform::log::error("screenshot: could not write {}", *options->screenshot);
             return 1;

@@ -4,6 +4,7 @@
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOTabBarManage.h"
 #include "frame/ZAVOViewControllerTransManage.h"
+#include "frame/ZAVOselectItemView.h"
 #include "platform/ui/ViewController.h"
 
 namespace {
@@ -52,4 +53,8 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto url = arguments.text("url"))
             router().gotoWebViewControllerWithUrl(*url, arguments.text("title"));
     });
+
+    // The router shows the selection sheet by this name.
+    registry.registerView("ZAVOselectItemView",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
 }

@@ -1,9 +1,12 @@
 // Draws the app's small resource pictures (badges, the title-bar
-// background, the calendar leaf, the loading frames, the list and screen
-// pictures, ...) with cairo and
-// writes them as @2x PNG files into the folder given on the command line.
-// Run by hand when the artwork changes; the PNGs are kept in resources/.
+// background, the calendar leaf, the loading frames, list and screen pictures, level marks, avatar
+// placeholders, emoticons, ...) with cairo and writes them as @2x PNG files
+// into the folder given on the command line; with a second folder it also
+// writes the service stand-in's sample pictures there (the third banner).
+// Run by hand when the artwork changes; the PNGs are kept in resources/ and
+// tools/devservice/data/images/.
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdio>
@@ -65,6 +68,128 @@ void badge(cairo_t* cr, double w, double h)
     cairo_fill(cr);
 }
 
+// A short text centred on (cx, cy), in white bold unless told.
+void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Rgb colour = { 1, 1, 1 }, bool bold = true)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, s.c_str(), -1);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    double w = logical.width / double(PANGO_SCALE), h = logical.height / double(PANGO_SCALE);
+    cairo_move_to(cr, cx - w / 2, cy - h / 2);
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+}
+
+void circle(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+}
+
+// A grey head and shoulders on a light disc: the picture of a user without
+// one of their own.
+void person(cairo_t* cr, double side, Rgb back, Rgb figure)
+{
+    circle(cr, side / 2, side / 2, side / 2);
+    cairo_set_source_rgb(cr, back.r, back.g, back.b);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, figure.r, figure.g, figure.b);
+    circle(cr, side / 2, side * 0.4, side * 0.18);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, side / 2, side * 0.98);
+    cairo_scale(cr, side * 0.36, side * 0.3);
+    circle(cr, 0, 0, 1);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    cairo_reset_clip(cr);
+}
+
+// Fills (0, 0, w, h) with a gradient from `from` at the origin to `to` at
+// (x1, y1).
+void gradient(cairo_t* cr, double w, double h, double x1, double y1, Rgb from, Rgb to)
+{
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, x1, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, from.r, from.g, from.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, to.r, to.g, to.b);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// A disc filled and outlined, then the pen set for the strokes drawn on it.
+void outlinedDisc(cairo_t* cr, double cx, double cy, double r, Rgb fill, Rgb outline, Rgb pen, double penWidth)
+{
+    circle(cr, cx, cy, r);
+    cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, outline.r, outline.g, outline.b);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, pen.r, pen.g, pen.b);
+    cairo_set_line_width(cr, penWidth);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+// A round yellow face; `mood` picks eyes and mouth.
+void face(cairo_t* cr, int mood)
+{
+    const double c = 12;
+    outlinedDisc(cr, c, c, 11, { 1.0, 0.82, 0.25 }, { 0.85, 0.6, 0.1 }, { 0.35, 0.2, 0.05 }, 1.4);
+    // Eyes.
+    switch (mood % 4) {
+    case 0: // dots
+        circle(cr, 8, 10, 1.4), circle(cr, 16, 10, 1.4);
+        cairo_fill(cr);
+        break;
+    case 1: // smiling arcs
+        cairo_arc(cr, 8, 11, 2, M_PI, 2 * M_PI);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 16, 11, 2, M_PI, 2 * M_PI);
+        cairo_stroke(cr);
+        break;
+    case 2: // lines
+        cairo_move_to(cr, 6, 10), cairo_line_to(cr, 10, 10);
+        cairo_move_to(cr, 14, 10), cairo_line_to(cr, 18, 10);
+        cairo_stroke(cr);
+        break;
+    default: // wide
+        circle(cr, 8, 10, 2.2), circle(cr, 16, 10, 2.2);
+        cairo_fill(cr);
+        break;
+    }
+    // Mouth.
+    switch (mood / 4) {
+    case 0: cairo_arc(cr, c, 13, 5, 0.15 * M_PI, 0.85 * M_PI); break;
+    case 1: cairo_arc_negative(cr, c, 19, 4, -0.2 * M_PI, -0.8 * M_PI); break;
+    case 2:
+        circle(cr, c, 16, 2.2);
+        cairo_fill(cr);
+        break;
+    default: cairo_move_to(cr, 8, 16), cairo_line_to(cr, 16, 16); break;
+    }
+    cairo_stroke(cr);
+    // Cheeks or tears for some.
+    if (mood == 2 || mood == 4 || mood == 8) {
+        cairo_set_source_rgba(cr, 1, 0.45, 0.5, 0.6);
+        circle(cr, 5.5, 14, 2), circle(cr, 18.5, 14, 2);
+        cairo_fill(cr);
+    }
+    if (mood == 3 || mood == 13) {
+        cairo_set_source_rgba(cr, 0.3, 0.6, 1, 0.9);
+        circle(cr, 7, 15, 1.5);
+        cairo_fill(cr);
+    }
+}
+
 // The four tab pictures, 30 x 30 points, drawn with a pen of `colour`.
 void tabHome(cairo_t* cr)
 {
@@ -119,7 +244,7 @@ void tabPen(cairo_t* cr, bool pressed)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [SAMPLE_FOLDER]\n", argv[0]);
         return 2;
     }
     std::string out = argv[1];
@@ -129,13 +254,7 @@ int main(int argc, char** argv)
     ok &= draw(out, "大角标", 18, 18, [](cairo_t* cr) { badge(cr, 18, 18); });
 
     ok &= draw(out, "顶部背景", 375, 64, [](cairo_t* cr) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 375, 64);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 140 / 255.0, 180 / 255.0);
-        cairo_pattern_add_color_stop_rgb(g, 1, kAccent.r, kAccent.g, kAccent.b);
-        cairo_rectangle(cr, 0, 0, 375, 64);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        gradient(cr, 375, 64, 375, 64, { 1.0, 140 / 255.0, 180 / 255.0 }, kAccent);
     });
 
     ok &= draw(out, "calenderBackImg", 40, 44, [](cairo_t* cr) {
@@ -160,15 +279,7 @@ int main(int argc, char** argv)
     });
 
     ok &= draw(out, "关闭", 30, 30, [](cairo_t* cr) {
-        cairo_arc(cr, 15, 15, 14, 0, 2 * M_PI);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-        cairo_set_line_width(cr, 2);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        outlinedDisc(cr, 15, 15, 14, { 1, 1, 1 }, { 0.8, 0.8, 0.8 }, { 0.45, 0.45, 0.45 }, 2);
         cairo_move_to(cr, 10, 10), cairo_line_to(cr, 20, 20);
         cairo_move_to(cr, 20, 10), cairo_line_to(cr, 10, 20);
         cairo_stroke(cr);
@@ -273,6 +384,115 @@ int main(int argc, char** argv)
             }
         });
     }
+    // Level marks "lv1".."lv15": a pill 12 points high, warmer with the level.
+    for (int level = 1; level <= 15; ++level) {
+        double w = level < 10 ? 24 : 28;
+        ok &= draw(out, "lv" + std::to_string(level), w, 12, [level, w](cairo_t* cr) {
+            double t = (level - 1) / 14.0;
+            roundedRect(cr, 0, 0, w, 12, 6);
+            cairo_set_source_rgb(cr, 0.45 + 0.55 * t, 0.75 - 0.45 * t, 0.95 - 0.6 * t);
+            cairo_fill(cr);
+            text(cr, "Lv" + std::to_string(level), w / 2, 6, 8.5);
+        });
+    }
+
+    ok &= draw(out, "默认头像", 80, 80, [](cairo_t* cr) { person(cr, 80, { 0.93, 0.93, 0.93 }, { 0.75, 0.75, 0.75 }); });
+    ok &= draw(out, "头像", 80, 80, [](cairo_t* cr) { person(cr, 80, { 1.0, 0.9, 0.93 }, { 0.96, 0.66, 0.76 }); });
+
+    auto consultant = [](double side) {
+        return [side](cairo_t* cr) {
+            circle(cr, side / 2, side / 2, side / 2 - 0.5);
+            cairo_set_source_rgb(cr, 0.2, 0.72, 0.55);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            text(cr, "顾", side / 2, side / 2, side * 0.62);
+        };
+    };
+    ok &= draw(out, "顾问团大", 24, 24, consultant(24));
+    ok &= draw(out, "顾问团小", 14, 14, consultant(14));
+
+    ok &= draw(out, "shopTag", 26, 12, [](cairo_t* cr) {
+        roundedRect(cr, 0, 0, 26, 12, 2);
+        cairo_set_source_rgb(cr, 1.0, 0.6, 0.1);
+        cairo_fill(cr);
+        text(cr, "商家", 13, 6, 8.5);
+    });
+
+    ok &= draw(out, "itemSelect", 22, 22, [](cairo_t* cr) {
+        circle(cr, 11, 11, 10);
+        cairo_set_source_rgb(cr, 1.0, 76 / 255.0, 76 / 255.0);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 2.2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, 6, 11.5), cairo_line_to(cr, 9.5, 15), cairo_line_to(cr, 16, 7.5);
+        cairo_stroke(cr);
+    });
+
+    // The tile of the confirm buttons' patterned background.
+    ok &= draw(out, "首页头部背景", 20, 35, [](cairo_t* cr) {
+        gradient(cr, 20, 35, 0, 35, { 1.0, 125 / 255.0, 150 / 255.0 }, { 1.0, 76 / 255.0, 76 / 255.0 });
+    });
+
+    ok &= draw(out, "图片默认", 80, 80, [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, 80, 80);
+        cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+        cairo_fill(cr);
+        // A small landscape: sun and hills.
+        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+        circle(cr, 52, 30, 6);
+        cairo_fill(cr);
+        cairo_move_to(cr, 18, 58), cairo_line_to(cr, 34, 38), cairo_line_to(cr, 46, 52), cairo_line_to(cr, 52, 46),
+            cairo_line_to(cr, 64, 58);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    });
+
+    ok &= draw(out, "Icon", 60, 60, [](cairo_t* cr) {
+        roundedRect(cr, 0, 0, 60, 60, 13);
+        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_fill(cr);
+        text(cr, "禾", 30, 29, 34);
+    });
+
+    ok &= draw(out, "右边箭头", 8, 13, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+        cairo_set_line_width(cr, 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, 1.5, 1.5), cairo_line_to(cr, 6.5, 6.5), cairo_line_to(cr, 1.5, 11.5);
+        cairo_stroke(cr);
+    });
+
+    // The emoticons of resources/emoticons.json, "face01".."face16".
+    for (int mood = 0; mood < 16; ++mood) {
+        char name[16];
+        std::snprintf(name, sizeof name, "face%02d", mood + 1);
+        ok &= draw(out, name, 24, 24, [mood](cairo_t* cr) { face(cr, mood); });
+    }
+    if (argc >= 3) {
+        // A 750 x 300 banner at one pixel a point, like the other samples.
+        std::string sample = std::string(argv[2]) + "/banner3.png";
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 750, 300);
+        cairo_t* cr = cairo_create(s);
+        gradient(cr, 750, 300, 750, 300, { 0.25, 0.75, 0.7 }, { 0.35, 0.5, 0.95 });
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+        circle(cr, 640, 70, 120);
+        circle(cr, 90, 280, 90);
+        cairo_fill(cr);
+        text(cr, "宝宝辅食添加指南", 375, 130, 56);
+        text(cr, "6个月起 · 一步一步来", 375, 205, 30, { 1, 1, 1 }, false);
+        cairo_destroy(cr);
+        bool wrote = cairo_surface_write_to_png(s, sample.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(s);
+        std::printf("%s %s\n", wrote ? "wrote" : "FAILED", sample.c_str());
+        ok &= wrote;
+    }
     // The tab bar: each tab's picture in grey and, pressed, in red.
     struct TabPicture {
         const char* name;
@@ -321,13 +541,7 @@ int main(int argc, char** argv)
 
     // The login button's background: the accent, a little lighter above.
     ok &= draw(out, "登录按钮背景", 110, 40, [](cairo_t* cr) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 40);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 120 / 255.0, 110 / 255.0);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 94 / 255.0, 86 / 255.0);
-        cairo_rectangle(cr, 0, 0, 110, 40);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        gradient(cr, 110, 40, 0, 40, { 1.0, 120 / 255.0, 110 / 255.0 }, { 1.0, 94 / 255.0, 86 / 255.0 });
     });
     return ok ? 0 : 1;
 }

@@ -74,6 +74,26 @@ TEST_F(TimerPauseTest, ResumeAfterAnIntervalCountsFromNow)
     EXPECT_EQ(loop().pendingTimerCount(), 0u);
 }
 
+TEST_F(TimerPauseTest, ThePlainPairPausesForeverAndResumesNowAndLeavesDeadTimersAlone)
+{
+    auto timer = repeating(5);
+    loop().advance(2);
+    NSTimerZAVOAddition::pauseTimer(*timer);
+    loop().advance(100);
+    EXPECT_TRUE(fired.empty());
+    NSTimerZAVOAddition::resumeTimer(*timer);
+    loop().advance(0);
+    EXPECT_EQ(fired, std::vector<double> { 102 });
+
+    timer->invalidate();
+    NSTimerZAVOAddition::pauseTimer(*timer);
+    NSTimerZAVOAddition::resumeTimer(*timer);
+    resumeTimerAfterTimeInterval(*timer, 1);
+    EXPECT_FALSE(timer->isValid());
+    loop().advance(10);
+    EXPECT_EQ(fired.size(), 1u);
+}
+
 TEST(StringTrimmingEnterTest, TrimsOnlyLineBreaksAtTheEnds)
 {
     using NSStringZAVOAddition::stringTrimmingEnter;

@@ -2,6 +2,18 @@
 
 namespace NSTimerZAVOAddition {
 
+void pauseTimer(platform::Timer& timer)
+{
+    if (timer.isValid())
+        timer.setFireDate(platform::Timer::distantFuture);
+}
+
+void resumeTimer(platform::Timer& timer)
+{
+    if (timer.isValid())
+        timer.setFireDate(platform::RunLoop::main().now());
+}
+
 void resumeTimerAfterTimeInterval(platform::Timer& timer, platform::TimeInterval seconds)
 {
     if (!timer.isValid())

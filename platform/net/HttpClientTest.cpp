@@ -415,3 +415,31 @@ TEST_F(HttpClientTest, OnlyWebAddressesAreFetched)
     // Refused before anything is read, as an address the client cannot use.
     EXPECT_EQ(local.error->code, -1000);
 }
+
+namespace {
+
+TEST_F(HttpClientTest, AQueuedRequestCountsAsUndeliveredUntilItsCallbackRan)
+{
+    DevServer server;
+    server.route("GET", "/slow", Reply::json("{}"));
+    server.hold("GET", "/slow");
+    size_t before = HttpOperation::undeliveredCount();
+    HttpClient client(server.baseUrl());
+    Outcome o;
+    client.GET("slow", Json::object(), success(o), failure(o));
+    EXPECT_EQ(HttpOperation::undeliveredCount(), before + 1);
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(HttpOperation::undeliveredCount(), before + 1);
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return o.done(); }));
+    EXPECT_EQ(HttpOperation::undeliveredCount(), before);
+
+    // A cancelled one counts until its failure has been delivered too.
+    Outcome c;
+    auto op = client.GET("slow", Json::object(), success(c), failure(c));
+    op->cancel();
+    ASSERT_TRUE(waitFor([&] { return c.done(); }));
+    EXPECT_EQ(HttpOperation::undeliveredCount(), before);
+}
+
+} // namespace

@@ -8,6 +8,14 @@
 
 namespace platform::net {
 
+std::atomic<size_t>& HttpOperation::undeliveredCounter()
+{
+    static std::atomic<size_t> count { 0 };
+    return count;
+}
+
+size_t HttpOperation::undeliveredCount() { return undeliveredCounter().load(); }
+
 HttpOperation::HttpOperation(HttpRequest request, HttpResponseSerializer serializer, Success success, Failure failure)
     : m_request(std::move(request))
     , m_serializer(std::move(serializer))
@@ -159,6 +167,10 @@ void HttpOperation::deliver()
         if (m_state == State::Finished)
             return;
         m_state = State::Finished;
+        if (m_counted) {
+            m_counted = false;
+            undeliveredCounter().fetch_sub(1);
+        }
         success.swap(m_success);
         failure.swap(m_failure);
         m_progress = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponseSerializer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,10 @@ public:
     // Method, URL, status and request headers, with secrets blanked.
     std::string description() const;
 
+    // Operations of any client that were queued and whose callback has not
+    // run yet (what "requests in flight" means to the app).
+    static size_t undeliveredCount();
+
 private:
     friend class HttpOperationQueue;
     friend class NetworkThread;
@@ -96,6 +101,7 @@ private:
     // Main run loop: runs the callback once.
     void deliver();
     void postProgress(size_t bytes, int64_t total, int64_t expected);
+    static std::atomic<size_t>& undeliveredCounter();
 
     const HttpRequest m_request;
     const HttpResponseSerializer m_serializer;
@@ -109,6 +115,7 @@ private:
     Json m_userInfo = Json::object();
     State m_state = State::Ready;
     bool m_cancelled = false;
+    bool m_counted = false; // counted in undeliveredCount() until delivered
     Reply m_reply;
     Json m_object;
     std::optional<Error> m_error;

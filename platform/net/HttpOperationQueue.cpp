@@ -63,6 +63,8 @@ void HttpOperationQueue::addOperation(const std::shared_ptr<HttpOperation>& oper
             if (operation->m_state != HttpOperation::State::Ready || !operation->m_queue.expired())
                 return; // an operation runs once, in one queue
             operation->m_queue = weak_from_this();
+            operation->m_counted = true;
+            HttpOperation::undeliveredCounter().fetch_add(1);
             if (operation->m_cancelled) {
                 operation->m_state = HttpOperation::State::Completed;
                 alreadyCancelled = true;

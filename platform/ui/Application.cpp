@@ -102,6 +102,8 @@ void Application::reset()
     m_statusBarHidden = false;
     m_networkIndicator = false;
     m_registeredForRemote = false;
+    m_notificationTypes = 0;
+    m_remoteNotificationTypes = 0;
     m_state = ApplicationState::Active;
 }
 

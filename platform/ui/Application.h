@@ -52,6 +52,13 @@ public:
     // Remote-notification registration, recorded.
     void registerForRemoteNotifications() { m_registeredForRemote = true; }
     bool isRegisteredForRemoteNotifications() const { return m_registeredForRemote; }
+    // The notification types the user allows (badge, sound, alert bits; 0:
+    // none), as the current notification settings of newer systems and the
+    // enabled remote-notification types of older ones report them.
+    unsigned userNotificationTypes() const { return m_notificationTypes; }
+    void setUserNotificationTypes(unsigned types) { m_notificationTypes = types; }
+    unsigned enabledRemoteNotificationTypes() const { return m_remoteNotificationTypes; }
+    void setEnabledRemoteNotificationTypes(unsigned types) { m_remoteNotificationTypes = types; }
 
     // Back to the start state (tests).
     void reset();
@@ -65,6 +72,8 @@ private:
     bool m_statusBarHidden = false;
     bool m_networkIndicator = false;
     bool m_registeredForRemote = false;
+    unsigned m_notificationTypes = 0;
+    unsigned m_remoteNotificationTypes = 0;
     ApplicationState m_state = ApplicationState::Active;
 };
 

@@ -4,10 +4,7 @@
 
 namespace ui {
 
-namespace {
-// Length in bytes of the UTF-8 sequence starting with `lead` (1 for a stray
-// continuation byte, so malformed text still advances).
-size_t sequenceLength(unsigned char lead)
+size_t AttributedString::utf8SequenceLength(unsigned char lead)
 {
     if (lead < 0x80)
         return 1;
@@ -19,6 +16,9 @@ size_t sequenceLength(unsigned char lead)
         return 4;
     return 1;
 }
+
+namespace {
+size_t sequenceLength(unsigned char lead) { return AttributedString::utf8SequenceLength(lead); }
 
 void merge(TextAttributes& into, const TextAttributes& from)
 {
@@ -38,6 +38,10 @@ void merge(TextAttributes& into, const TextAttributes& from)
         into.kern = from.kern;
     if (from.link)
         into.link = from.link;
+    if (from.attachment)
+        into.attachment = from.attachment;
+    if (from.allowsLineBreaks)
+        into.allowsLineBreaks = from.allowsLineBreaks;
 }
 } // namespace
 
@@ -170,6 +174,12 @@ std::optional<ParagraphStyle> AttributedString::firstParagraphStyle() const
 size_t AttributedString::byteOffset(size_t utf16Index) const { return byteOffsetIn(m_text, utf16Index); }
 size_t AttributedString::utf16Index(size_t byteOffset) const { return utf16IndexIn(m_text, byteOffset); }
 
+void AttributedString::removeLinkAttributes()
+{
+    for (auto& span : m_spans)
+        span.attributes.link.reset();
+}
+
 bool AttributedString::operator==(const AttributedString& o) const
 {
     if (m_text != o.m_text || m_spans.size() != o.m_spans.size())
@@ -180,7 +190,8 @@ bool AttributedString::operator==(const AttributedString& o) const
         if (a.range != b.range || a.attributes.font != b.attributes.font || a.attributes.foregroundColor != b.attributes.foregroundColor
             || a.attributes.backgroundColor != b.attributes.backgroundColor || a.attributes.paragraphStyle != b.attributes.paragraphStyle
             || a.attributes.underline != b.attributes.underline || a.attributes.strikethrough != b.attributes.strikethrough
-            || a.attributes.kern != b.attributes.kern || a.attributes.link != b.attributes.link)
+            || a.attributes.kern != b.attributes.kern || a.attributes.link != b.attributes.link
+            || a.attributes.attachment != b.attributes.attachment || a.attributes.allowsLineBreaks != b.attributes.allowsLineBreaks)
             return false;
     }
     return true;

@@ -9,9 +9,11 @@
 // order: a later span overrides the fields it sets over its range.
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/TextTypes.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,17 @@ struct ParagraphStyle {
     bool operator==(const ParagraphStyle&) const = default;
 };
 
+class Image;
+
+// A picture laid out inline in place of characters (the platform's text
+// attachment). `bounds` is its size and its offset from the baseline, y
+// upwards as on the platform (a negative y sinks it below the baseline).
+struct TextAttachment {
+    std::shared_ptr<const Image> image;
+    Rect bounds;
+    bool operator==(const TextAttachment&) const = default;
+};
+
 struct TextAttributes {
     std::optional<Font> font;
     std::optional<Color> foregroundColor;
@@ -42,6 +55,12 @@ struct TextAttributes {
     std::optional<bool> strikethrough;
     std::optional<double> kern;
     std::optional<std::string> link;
+    // The characters of the span show as one picture: the first takes its
+    // width, the others none, and no line breaks inside the span.
+    std::optional<TextAttachment> attachment;
+    // false: no line break at any character of the span (a break before
+    // its first character stays allowed).
+    std::optional<bool> allowsLineBreaks;
 };
 
 class AttributedString {
@@ -67,6 +86,8 @@ public:
     void append(const AttributedString& other);
     void append(const std::string& text, const TextAttributes& attributes = {});
     void replaceCharacters(Range range, const std::string& text);
+    // Drops the link attribute everywhere.
+    void removeLinkAttributes();
 
     const std::vector<Span>& spans() const { return m_spans; }
     // The merged attributes at a UTF-16 index.
@@ -81,6 +102,9 @@ public:
     size_t utf16Index(size_t byteOffset) const;
 
     static size_t utf16Length(const std::string& utf8);
+    // Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray
+    // continuation byte, so that malformed text still advances).
+    static size_t utf8SequenceLength(unsigned char lead);
     static size_t byteOffsetIn(const std::string& utf8, size_t utf16Index);
     static size_t utf16IndexIn(const std::string& utf8, size_t byteOffset);
 

@@ -99,6 +99,10 @@ public:
     // How many bytes of pixels the memory cache keeps at most.
     void setMemoryLimit(size_t bytes);
 
+    // URLs asked for whose completions have not run yet (in the caches,
+    // on the network or being decoded).
+    size_t pendingCount() const { return m_pending.size(); }
+
     // Whether a URL is one this loader fetches (http or https, well formed).
     static bool isFetchableURL(const std::string& url);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/TextLayout.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 #include <pango/pangocairo.h>
 
@@ -12,6 +13,35 @@ namespace ui {
 
 namespace {
 constexpr double kUnlimited = 1e7; // wider or taller than this counts as no bound
+
+// Draws the picture of an inline attachment where Pango placed its shaped
+// glyph; the attribute's data holds the picture.
+void renderShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer)
+{
+    auto* image = static_cast<std::shared_ptr<const Image>*>(attr->data);
+    if (doPath || !image || !*image || !(*image)->surface())
+        return;
+    const Image& img = **image;
+    double x, y;
+    cairo_get_current_point(cr, &x, &y);
+    double w = attr->logical_rect.width / double(PANGO_SCALE), h = attr->logical_rect.height / double(PANGO_SCALE);
+    if (w <= 0 || h <= 0 || img.pixelWidth() <= 0 || img.pixelHeight() <= 0)
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, x + attr->logical_rect.x / double(PANGO_SCALE), y + attr->logical_rect.y / double(PANGO_SCALE));
+    cairo_scale(cr, w / img.pixelWidth(), h / img.pixelHeight());
+    cairo_set_source_surface(cr, img.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+gpointer copyShapeData(gconstpointer data)
+{
+    return new std::shared_ptr<const Image>(*static_cast<const std::shared_ptr<const Image>*>(data));
+}
+
+void destroyShapeData(gpointer data) { delete static_cast<std::shared_ptr<const Image>*>(data); }
 
 struct ContextHolder {
     PangoContext* context = nullptr;
@@ -31,6 +61,7 @@ struct ContextHolder {
         pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
         PangoLanguage* zh = pango_language_from_string("zh-cn");
         pango_context_set_language(context, zh);
+        pango_cairo_context_set_shape_renderer(context, renderShape, nullptr, nullptr);
     }
     ~ContextHolder() { g_object_unref(context); }
 };
@@ -81,6 +112,32 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
             add(pango_attr_strikethrough_new(*at.strikethrough));
         if (at.kern)
             add(pango_attr_letter_spacing_new(units(*at.kern)));
+        if (at.allowsLineBreaks && !*at.allowsLineBreaks)
+            add(pango_attr_allow_breaks_new(FALSE));
+        if (at.attachment) {
+            // The span's first character carries the picture, the others
+            // take no room; the whole span stays on one line.
+            size_t first = text.byteOffset(span.range.location);
+            size_t firstEnd = std::min(first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(text.string()[std::min(first, text.string().size() - 1)])),
+                text.byteOffset(span.range.end()));
+            const Rect& r = at.attachment->bounds;
+            PangoRectangle logical { 0, -units(r.origin.y + r.size.height), units(r.size.width), units(r.size.height) };
+            PangoRectangle none { 0, 0, 0, 0 };
+            auto shape = [&](size_t from, size_t to, PangoRectangle rect, const std::shared_ptr<const Image>* image) {
+                from = std::max(from, b0), to = std::min(to, b1);
+                if (to <= from)
+                    return;
+                // The attribute owns its copy of the picture's handle.
+                PangoAttribute* a = image ? pango_attr_shape_new_with_data(&rect, &rect, new std::shared_ptr<const Image>(*image),
+                                                copyShapeData, destroyShapeData)
+                                          : pango_attr_shape_new(&rect, &rect);
+                a->start_index = static_cast<guint>(from - b0), a->end_index = static_cast<guint>(to - b0);
+                pango_attr_list_insert(list, a);
+            };
+            shape(first, firstEnd, logical, &at.attachment->image);
+            shape(firstEnd, text.byteOffset(span.range.end()), none, nullptr);
+            add(pango_attr_allow_breaks_new(FALSE));
+        }
     }
     return list;
 }
@@ -118,11 +175,13 @@ PangoLayout* makeLayout(const std::string& text, const AttributedString* attribu
     PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
     pango_layout_set_font_description(layout, p.font->pangoDescription());
     pango_layout_set_text(layout, text.data() + b0, static_cast<int>(b1 - b0));
-    if (attributed) {
-        PangoAttrList* list = attributesFor(*attributed, b0, b1);
-        pango_layout_set_attributes(layout, list);
-        pango_attr_list_unref(list);
-    }
+    PangoAttrList* list = attributed ? attributesFor(*attributed, b0, b1) : pango_attr_list_new();
+    // A word broken at a character keeps no added hyphen, as on the platform.
+    PangoAttribute* hyphens = pango_attr_insert_hyphens_new(FALSE);
+    hyphens->start_index = 0, hyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
+    pango_attr_list_insert_before(list, hyphens);
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
     pango_layout_set_width(layout, p.width > 0 ? units(p.width) : -1);
     pango_layout_set_wrap(layout, p.lineBreak == LineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, alignmentFor(p.alignment));
@@ -255,6 +314,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         else
             widest = std::max(widest, tailWidth);
         bottom = lastTop + points(logical.height);
+        m_tailStart = lastLineStart;
         g_object_set_data_full(G_OBJECT(layout), kTailKey, tail, g_object_unref);
         auto* top = new double(lastTop);
         g_object_set_data_full(G_OBJECT(layout), kTailTopKey, top, [](gpointer d) { delete static_cast<double*>(d); });
@@ -331,6 +391,44 @@ Rect TextLayout::caretRect(size_t byteOffset) const
     PangoRectangle strong;
     pango_layout_get_cursor_pos(m_layout.get(), static_cast<int>(byteOffset), &strong, nullptr);
     return { points(strong.x), points(strong.y), 0, points(strong.height) };
+}
+
+std::optional<size_t> TextLayout::byteIndexAtPoint(Point point) const
+{
+    if (!m_layout || m_lines == 0 || point.x < 0 || point.y < 0)
+        return std::nullopt;
+    PangoLayout* layout = m_layout.get();
+    PangoLayout* probe = layout;
+    size_t base = 0;
+    double dx = 0, dy = 0;
+    if (auto* tail = static_cast<PangoLayout*>(g_object_get_data(G_OBJECT(layout), kTailKey))) {
+        double top = *static_cast<double*>(g_object_get_data(G_OBJECT(layout), kTailTopKey));
+        if (point.y >= top) {
+            probe = tail, base = m_tailStart, dy = top;
+            PangoRectangle logical;
+            pango_layout_get_extents(tail, nullptr, &logical);
+            double area = bounded(m_bound.width) ? m_bound.width : m_size.width;
+            auto align = pango_layout_get_alignment(tail);
+            if (align == PANGO_ALIGN_CENTER)
+                dx = (area - points(logical.width)) / 2;
+            else if (align == PANGO_ALIGN_RIGHT)
+                dx = area - points(logical.width);
+        }
+    }
+    if (probe == layout && point.y > m_size.height)
+        return std::nullopt;
+    int index = 0, trailing = 0;
+    if (!pango_layout_xy_to_index(probe, units(point.x - dx), units(point.y - dy), &index, &trailing))
+        return std::nullopt;
+    PangoRectangle pos;
+    pango_layout_index_to_pos(probe, index, &pos);
+    // index_to_pos gives a negative width for right-to-left glyphs.
+    double x0 = points(std::min(pos.x, pos.x + pos.width)), x1 = points(std::max(pos.x, pos.x + pos.width));
+    double y0 = points(pos.y), y1 = points(pos.y + pos.height);
+    Point p { point.x - dx, point.y - dy };
+    if (p.x < x0 || p.x >= x1 || p.y < y0 || p.y >= y1)
+        return std::nullopt;
+    return base + static_cast<size_t>(index);
 }
 
 Size TextLayout::measure(const std::string& text, const TextStyle& style, Size bound) { return TextLayout(text, style, bound).size(); }

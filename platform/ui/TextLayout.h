@@ -17,6 +17,7 @@
 #include "platform/ui/TextTypes.h"
 
 #include <memory>
+#include <optional>
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
@@ -67,6 +68,11 @@ public:
     // line's top and height.
     Rect caretRect(size_t byteOffset) const;
 
+    // The UTF-8 byte offset of the character whose glyph box holds `point`
+    // (points from the layout's top left); none between glyphs, beside a
+    // line or below the last line shown.
+    std::optional<size_t> byteIndexAtPoint(Point point) const;
+
     // Convenience: the size a text needs within a bound.
     static Size measure(const std::string& text, const TextStyle& style, Size bound);
     static Size measure(const AttributedString& text, const TextStyle& style, Size bound);
@@ -91,6 +97,7 @@ private:
     bool m_ellipsized = false;
     double m_leading = 0; // extra space per line (font leading)
     double m_spacing = 0; // between lines
+    size_t m_tailStart = 0; // byte where the truncated last line begins
 };
 
 } // namespace ui

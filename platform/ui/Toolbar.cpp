@@ -50,6 +50,12 @@ void Toolbar::setBarTintColor(const Color& c)
     setNeedsDisplay();
 }
 
+void Toolbar::setBarStyle(BarStyle style)
+{
+    m_barStyle = style;
+    setNeedsDisplay();
+}
+
 void Toolbar::setTranslucent(bool t)
 {
     m_translucent = t;
@@ -102,7 +108,8 @@ Size Toolbar::sizeThatFits(Size size) const { return { size.width > 0 ? size.wid
 
 void Toolbar::drawRect(Canvas& canvas, const Rect& rect)
 {
-    canvas.fillRect(rect, m_translucent ? m_barTint.withAlpha(0.94) : m_barTint);
+    Color tint = m_barStyle == BarStyle::Black ? Color::white(0.1) : m_barTint;
+    canvas.fillRect(rect, m_translucent ? tint.withAlpha(0.94) : tint);
     canvas.fillRect({ rect.x(), rect.y(), rect.width(), 0.5 }, Color::white(0, 0.3));
 }
 

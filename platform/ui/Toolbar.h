@@ -11,6 +11,8 @@
 
 namespace ui {
 
+enum class BarStyle { Default, Black };
+
 class Toolbar : public View {
 public:
     explicit Toolbar(Rect frame = {});
@@ -19,6 +21,9 @@ public:
     void setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     const Color& barTintColor() const { return m_barTint; }
     void setBarTintColor(const Color& c);
+    // Black draws the bar dark (the platform's black translucent style).
+    BarStyle barStyle() const { return m_barStyle; }
+    void setBarStyle(BarStyle style);
     bool isTranslucent() const { return m_translucent; }
     void setTranslucent(bool t);
 
@@ -42,6 +47,7 @@ private:
     std::vector<std::shared_ptr<View>> m_itemViews; // parallel to m_items
     Color m_barTint = Color::white(0.97, 1);
     bool m_translucent = true;
+    BarStyle m_barStyle = BarStyle::Default;
 };
 
 } // namespace ui

@@ -173,7 +173,7 @@ void View::attach(const std::shared_ptr<View>& view, size_t index)
             bumpDisplayGeneration();
             return;
         }
-        view->removeFromSuperview();
+        view->detachFromSuperview();
     }
     view->willMoveToSuperview(this);
     m_subviews.insert(m_subviews.begin() + static_cast<long>(std::min(index, m_subviews.size())), view);
@@ -211,7 +211,23 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
     attach(view, it == m_subviews.end() ? m_subviews.size() : static_cast<size_t>(it - m_subviews.begin()) + 1);
 }
 
-void View::removeFromSuperview()
+void View::removeFromSuperview() { detachFromSuperview(); }
+
+const std::any* View::associatedValue(const std::string& key) const
+{
+    auto it = m_associated.find(key);
+    return it == m_associated.end() ? nullptr : &it->second;
+}
+
+void View::setAssociatedValue(const std::string& key, std::any value)
+{
+    if (value.has_value())
+        m_associated[key] = std::move(value);
+    else
+        m_associated.erase(key);
+}
+
+void View::detachFromSuperview()
 {
     View* parent = m_superview;
     if (!parent)

@@ -10,8 +10,10 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
+#include <any>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +105,10 @@ public:
     void insertSubview(const std::shared_ptr<View>& view, size_t index);
     void insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling);
     void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
-    void removeFromSuperview();
+    // Overridable so that a view may leave in its own way (a sheet slides
+    // out first and then calls the base). Moving a view to another parent
+    // does not go through it.
+    virtual void removeFromSuperview();
     void bringSubviewToFront(const View* view);
     void sendSubviewToBack(const View* view);
     bool isDescendantOf(const View* view) const;
@@ -213,6 +218,12 @@ public:
     View* viewWithIdentifier(const std::string& id);
     virtual std::string className() const { return "View"; }
 
+    // Values attached to the view under a key (the runtime's associated
+    // objects): they live as long as the view. An empty value removes the
+    // key.
+    const std::any* associatedValue(const std::string& key) const;
+    void setAssociatedValue(const std::string& key, std::any value);
+
 protected:
     virtual void layoutSubviews() {}
     virtual void drawRect(Canvas& canvas, const Rect& rect);
@@ -231,6 +242,7 @@ protected:
 
 private:
     void attach(const std::shared_ptr<View>& view, size_t index);
+    void detachFromSuperview();
     void resizeSubviews(Size oldSize);
     void notifyMoveToWindow(Window* oldWindow);
 
@@ -265,6 +277,7 @@ private:
     bool m_autoresizesSubviews = true;
     std::string m_identifier;
     Window* m_lastWindow = nullptr;
+    std::map<std::string, std::any> m_associated;
 };
 
 } // namespace ui

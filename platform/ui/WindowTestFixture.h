@@ -30,6 +30,12 @@ protected:
     }
     // Lets animations and delayed work run their course.
     void settle(double seconds = 1.0) { loop().advance(seconds); }
+    // A tap on the middle of a view (laid out first, as the screen shows it).
+    void tapCentre(const View& view)
+    {
+        window->layoutForDisplay();
+        window->tap(view.convertPointTo({ view.bounds().width() / 2, view.bounds().height() / 2 }, nullptr));
+    }
 
     std::shared_ptr<Window> window;
 };

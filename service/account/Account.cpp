@@ -60,10 +60,7 @@ Account::Ptr insertGuestRow(Context& context)
     return account;
 }
 
-platform::Error badReplyError()
-{
-    return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
-}
+constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 } // namespace
 

@@ -14,10 +14,7 @@ namespace {
 constexpr int kRequestType = 2;
 constexpr int kTaobaoBindRequestType = 5;
 
-platform::Error badReplyError()
-{
-    return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
-}
+constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 // The uid of a reply that names a user (1 or more).
 std::optional<int64_t> replyUid(const Json& reply)

@@ -28,10 +28,7 @@ platform::store::Context& context()
     return platform::store::Context::defaultContext();
 }
 
-platform::Error badReplyError()
-{
-    return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
-}
+constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 using NSDictionaryVerified::integerValue;
 

@@ -54,13 +54,12 @@ void stepFollowStatus(int32_t uid, bool follow)
 // The rows of a coin rank whose counter is above 0, imported as accounts.
 void retrieveRankList(const char* path, const char* counter, Account::AccountsSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, path, Json { { "pagesize", kRankPageSize } },
-        [counter, success = std::move(success)](const Json& result) {
+    ZAVOEntityListImport::jsonGetPage(kRequestType, path, Json { { "pagesize", kRankPageSize } },
+        [counter, success = std::move(success)](const Json& rows) {
             Json kept = Json::array();
-            if (result.is_array())
-                for (const Json& row : result)
-                    if (!counter || integerOf(row, counter) > 0)
-                        kept.push_back(row);
+            for (const Json& row : rows)
+                if (!counter || integerOf(row, counter) > 0)
+                    kept.push_back(row);
             auto accounts = context().importFromArray<Account>(kept);
             if (success)
                 success(accounts);
@@ -75,7 +74,7 @@ void retrieveRankList(const char* path, const char* counter, Account::AccountsSu
 void retrieveTaggedRankList(const std::string& path, int16_t tag, Json parameters, ZAVOSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, path, parameters,
+    ZAVOEntityListImport::jsonGetPage(kRequestType, path, parameters,
         [tag, success = std::move(success)](const Json& result) {
             auto me = Account::me();
             platform::store::Predicate rows = key("accountType") == tag;

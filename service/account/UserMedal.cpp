@@ -96,6 +96,11 @@ void UserMedal::getAllUserMedalWithQueryUid(int64_t queryUid, ZAVOSuccess succes
                 auto alive = weak.lock();
                 if (!alive || alive->done)
                     return;
+                // A reply without a list counts as a failed try.
+                if (!ZAVOEntityListImport::pageArray(result)) {
+                    --alive->budget;
+                    return;
+                }
                 alive->done = true;
                 if (alive->timer)
                     alive->timer->cancel();

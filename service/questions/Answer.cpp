@@ -113,15 +113,12 @@ void Answer::syncDeleteWithAnswerId(const std::string& answerId)
 
 std::string Answer::createJsonContent() const
 {
-    Json dict = NSManagedObjectZAVOAddition::toDict(*this);
-    dict.erase("account");
+    Json dict = NSManagedObjectZAVOAddition::toSendDict(*this, Account::me().get());
     // The texts replied to go out as the screens read them, with fallbacks.
     dict["questionNickname"] = questionNickname();
     dict["questionContent"] = questionContent();
-    auto me = Account::me();
-    dict["user"] = me ? NSManagedObjectZAVOAddition::toDict(*me) : Json();
     dict["attachmentList"] = Attachment::listForSending(attachments());
-    return dict.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return NSManagedObjectZAVOAddition::compactJson(dict);
 }
 
 void Answer::syncCreateSuccess(CreateSuccess success, ZAVOFailure failure)

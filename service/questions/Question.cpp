@@ -37,10 +37,7 @@ Context& context()
 
 using NSDictionaryVerified::integerValue;
 
-platform::Error badReplyError()
-{
-    return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
-}
+constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 FirstPage taggedPage(int16_t tag, bool markMaxQuestionId = false, bool writeThrough = false)
 {
@@ -183,43 +180,39 @@ void Question::retrieveLatestQuestionSuccess(QuestionSuccess success, ZAVOFailur
 
 void Question::retrieveFavWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Question>(kRequestType, "question/fav/list.json",
-        Json { { "queryUid", queryUid } }, FirstPage { .list = List::flagged("isFav") }, std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveFavourites<Question>(kRequestType, "question/fav/list.json", queryUid,
+        std::move(success), std::move(failure));
 }
 
 void Question::retrieveMoreFavWithWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Question>(kRequestType, "question/fav/list.json",
-        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, List::flagged("isFav"), std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveMoreFavourites<Question>(kRequestType, "question/fav/list.json", queryUid, maxSeqId,
+        std::move(success), std::move(failure));
 }
 
 void Question::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "question/list/his.json", Json { { "queryUid", queryUid } },
-        [success = std::move(success)](const Json& result) {
-            if (result.is_array()) {
-                for (const Json& object : result) {
-                    if (!object.is_object())
-                        continue;
-                    Ptr stored;
-                    if (auto id = object.find("questionId"); id != object.end() && id->is_string())
-                        stored = findByQuestionId(id->get<std::string>());
-                    if (!stored) {
-                        context().importFromObject<Question>(object);
-                        continue;
-                    }
-                    // The list's copy of the asker must not undo a follow or
-                    // unfollow made since the row was stored.
-                    std::optional<int16_t> followStatus;
-                    if (auto asker = stored->account())
-                        followStatus = asker->followStatus();
-                    context().importValues(*stored, object);
-                    if (auto asker = stored->account(); asker && followStatus)
-                        asker->setFollowStatus(*followStatus);
+    ZAVOEntityListImport::jsonGetPage(kRequestType, "question/list/his.json", Json { { "queryUid", queryUid } },
+        [success = std::move(success)](const Json& rows) {
+            for (const Json& object : rows) {
+                if (!object.is_object())
+                    continue;
+                Ptr stored;
+                if (auto id = object.find("questionId"); id != object.end() && id->is_string())
+                    stored = findByQuestionId(id->get<std::string>());
+                if (!stored) {
+                    context().importFromObject<Question>(object);
+                    continue;
                 }
+                // The list's copy of the asker must not undo a follow or
+                // unfollow made since the row was stored.
+                std::optional<int16_t> followStatus;
+                if (auto asker = stored->account())
+                    followStatus = asker->followStatus();
+                context().importValues(*stored, object);
+                if (auto asker = stored->account(); asker && followStatus)
+                    asker->setFollowStatus(*followStatus);
             }
             if (success)
                 success();
@@ -371,13 +364,10 @@ void Question::resetCallboardMessageRefresher()
 
 std::string Question::createJsonContent() const
 {
-    Json dict = NSManagedObjectZAVOAddition::toDict(*this);
-    dict.erase("account");
     // The asker sent is always the current user, whoever the row links.
-    auto me = Account::me();
-    dict["user"] = me ? NSManagedObjectZAVOAddition::toDict(*me) : Json();
+    Json dict = NSManagedObjectZAVOAddition::toSendDict(*this, Account::me().get());
     dict["attachmentList"] = Attachment::listForSending(attachments());
-    return dict.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return NSManagedObjectZAVOAddition::compactJson(dict);
 }
 
 void Question::syncCreateSuccess(ZAVOSuccess success, ZAVOFailure failure)

@@ -26,4 +26,23 @@ std::optional<int64_t> integerValue(const platform::Json& value)
     return std::nullopt;
 }
 
+std::optional<std::string> textValue(const platform::Json& value)
+{
+    auto v = platform::store::importedValue(platform::store::AttributeType::Text, value);
+    if (!v)
+        return std::nullopt;
+    if (auto* text = std::get_if<std::string>(&*v))
+        return *text;
+    return std::nullopt;
+}
+
+std::optional<std::string> compactText(const platform::Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_object() || value.is_array())
+        return value.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    return std::nullopt;
+}
+
 } // namespace NSDictionaryVerified

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace NSDictionaryVerified {
@@ -20,5 +21,14 @@ const platform::Json* verifiedObjectForKey(const platform::Json& dictionary, std
 // An integer from a number or a numeric text, as the service sends either and
 // as the store's import converts it; nullopt for anything else.
 std::optional<int64_t> integerValue(const platform::Json& value);
+
+// A text from a text or a number written in decimal, as the store's import
+// converts it; nullopt for anything else.
+std::optional<std::string> textValue(const platform::Json& value);
+
+// A text as it came; an object or an array as its compact JSON text (the
+// service sends some "referObj" values as objects, kept as text); nullopt
+// for anything else.
+std::optional<std::string> compactText(const platform::Json& value);
 
 } // namespace NSDictionaryVerified

@@ -20,7 +20,20 @@ platform::Json toDict(const platform::store::ManagedObject& entity)
 
 std::string toJson(const platform::store::ManagedObject& entity)
 {
-    return toDict(entity).dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    return compactJson(toDict(entity));
+}
+
+std::string compactJson(const platform::Json& value)
+{
+    return value.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+}
+
+platform::Json toSendDict(const platform::store::ManagedObject& entity, const platform::store::ManagedObject* author)
+{
+    platform::Json dict = toDict(entity);
+    dict.erase("account");
+    dict["user"] = author ? toDict(*author) : platform::Json();
+    return dict;
 }
 
 std::string relativePostTime(const platform::store::ManagedObject& entity)

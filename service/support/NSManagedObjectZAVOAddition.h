@@ -22,6 +22,13 @@ platform::Json toDict(const platform::store::ManagedObject& entity);
 // rather than failing).
 std::string toJson(const platform::store::ManagedObject& entity);
 
+// What a composer sends of a new entity: toDict without "account", and the
+// author's toDict under "user" (null without an author). The caller adds
+// its attachments and writes it with compactJson.
+platform::Json toSendDict(const platform::store::ManagedObject& entity, const platform::store::ManagedObject* author);
+// Compact JSON text as toJson writes it.
+std::string compactJson(const platform::Json& value);
+
 // The relative text of the entity's "postTime" (NSDateZAVOAdditions::
 // relativeDate: "刚刚", "2分钟前", ..., or a date). Texts of 11 characters
 // or more are absolute dates that no longer change: they are kept in the

@@ -6,6 +6,7 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/support/NSDictionaryVerified.h"
 
 #include <cmath>
 
@@ -57,13 +58,23 @@ std::vector<ObjectPtr> ZAVOEntityListImport::replaceList(const EntityDescription
     bool empty = !array.is_array() || array.empty();
     if (empty && page.keepOnEmptyPage)
         return {};
+    if (page.willReplace)
+        page.willReplace();
     auto& context = Context::defaultContext();
     platform::store::FetchRequest request;
     request.entity = &entity;
     request.predicate = page.list.rows;
-    for (const ObjectPtr& row : context.execute(request))
-        context.deleteObject(row);
+    std::vector<ObjectPtr> previous = context.execute(request);
+    if (!page.carryOver) {
+        for (const ObjectPtr& row : previous)
+            context.deleteObject(row);
+    }
     std::vector<ObjectPtr> rows = appendList(entity, page.list, array);
+    if (page.carryOver) {
+        page.carryOver(previous, rows);
+        for (const ObjectPtr& row : previous)
+            context.deleteObject(row);
+    }
     raiseMarks(page.marks, rows);
     return rows;
 }
@@ -99,6 +110,26 @@ void ZAVOEntityListImport::raiseMarks(const std::vector<Mark>& marks, const std:
     }
 }
 
+platform::Error ZAVOEntityListImport::badReplyError()
+{
+    return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
+}
+
+std::optional<Json> ZAVOEntityListImport::pageArray(const Json& result, std::string_view arrayKey)
+{
+    if (!arrayKey.empty() && result.is_object()) {
+        auto it = result.find(arrayKey);
+        if (it == result.end() || it->is_null())
+            return Json::array();
+        if (it->is_array())
+            return *it;
+        return std::nullopt;
+    }
+    if (result.is_array())
+        return result;
+    return std::nullopt;
+}
+
 bool ZAVOEntityListImport::hasMore(const Json& array, size_t pageSize)
 {
     return array.is_array() && array.size() >= pageSize;
@@ -119,6 +150,15 @@ void ZAVOEntityListImport::linkAuthor(ManagedObject& entity, const Json& importe
         return;
     Account::Ptr account = Account::accountForNestedUser(*context, importedObject, userKey);
     entity.setObjectForKey(relationship, account);
+}
+
+void ZAVOEntityListImport::keepObjectAsText(ManagedObject& entity, const Json& importedObject, std::string_view key)
+{
+    const Json* value = NSDictionaryVerified::verifiedObjectForKey(importedObject, key);
+    if (!value || !value->is_structured())
+        return;
+    if (auto text = NSDictionaryVerified::compactText(*value))
+        entity.setValueForKey(key, platform::store::Value(*text));
 }
 
 // --- service calls -------------------------------------------------------------
@@ -162,15 +202,95 @@ void ZAVOEntityListImport::jsonPost(int requestType, const std::string& path, co
     send(true, requestType, path, parameters, std::move(onResult), std::move(failure));
 }
 
-void ZAVOEntityListImport::retrieveFirstPage(const EntityDescription& entity, int requestType,
-    const std::string& path, const Json& parameters, FirstPage page, ZAVOSuccess success, ZAVOFailure failure)
+void ZAVOEntityListImport::syncPost(int requestType, const std::string& path, const Json& parameters,
+    ZAVOSuccess success, ZAVOFailure failure)
+{
+    jsonPost(
+        requestType, path, parameters,
+        [success = std::move(success)](const Json&) {
+            if (success)
+                success();
+        },
+        std::move(failure));
+}
+
+void ZAVOEntityListImport::jsonGetPage(int requestType, const std::string& path, const Json& parameters,
+    ArrayHandler onArray, ZAVOFailure failure, std::string arrayKey)
 {
     jsonGet(
         requestType, path, parameters,
-        [&entity, page = std::move(page), success = std::move(success)](const Json& result) {
-            replaceList(entity, page, result);
+        [onArray = std::move(onArray), failure, arrayKey = std::move(arrayKey)](const Json& result) {
+            std::optional<Json> array = pageArray(result, arrayKey);
+            if (!array) {
+                if (failure)
+                    failure(badReplyError());
+                return;
+            }
+            if (onArray)
+                onArray(*array);
+        },
+        failure);
+}
+
+namespace {
+
+void saveIf(bool save)
+{
+    if (save)
+        Context::defaultContext().save();
+}
+
+} // namespace
+
+void ZAVOEntityListImport::retrieveFirstPageRows(const EntityDescription& entity, int requestType,
+    const std::string& path, const Json& parameters, FirstPage page, PageSuccess success, ZAVOFailure failure)
+{
+    std::string arrayKey = page.arrayKey;
+    jsonGetPage(
+        requestType, path, parameters,
+        [&entity, page = std::move(page), success = std::move(success)](const Json& array) {
+            std::vector<ObjectPtr> rows = replaceList(entity, page, array);
+            saveIf(page.saveAfterImport);
+            if (success)
+                success(array, rows);
+        },
+        std::move(failure), std::move(arrayKey));
+}
+
+void ZAVOEntityListImport::retrieveFirstPage(const EntityDescription& entity, int requestType,
+    const std::string& path, const Json& parameters, FirstPage page, ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveFirstPageRows(entity, requestType, path, parameters, std::move(page),
+        [success = std::move(success)](const Json&, const std::vector<ObjectPtr>&) {
             if (success)
                 success();
+        },
+        std::move(failure));
+}
+
+void ZAVOEntityListImport::retrieveNextPageRows(const EntityDescription& entity, int requestType,
+    const std::string& path, const Json& parameters, NextPage page, PageSuccess success, ZAVOFailure failure)
+{
+    std::string arrayKey = page.arrayKey;
+    jsonGetPage(
+        requestType, path, parameters,
+        [&entity, page = std::move(page), success = std::move(success)](const Json& array) {
+            std::vector<ObjectPtr> rows = appendList(entity, page.list, array);
+            saveIf(page.saveAfterImport);
+            if (success)
+                success(array, rows);
+        },
+        std::move(failure), std::move(arrayKey));
+}
+
+void ZAVOEntityListImport::retrieveNextPage(const EntityDescription& entity, int requestType,
+    const std::string& path, const Json& parameters, NextPage page, ZAVOMoreSuccess success, ZAVOFailure failure)
+{
+    size_t pageSize = page.pageSize;
+    retrieveNextPageRows(entity, requestType, path, parameters, std::move(page),
+        [success = std::move(success), pageSize](const Json& array, const std::vector<ObjectPtr>&) {
+            if (success)
+                success(hasMore(array, pageSize));
         },
         std::move(failure));
 }
@@ -179,12 +299,20 @@ void ZAVOEntityListImport::retrieveNextPage(const EntityDescription& entity, int
     const std::string& path, const Json& parameters, List list, ZAVOMoreSuccess success, ZAVOFailure failure,
     size_t pageSize)
 {
-    jsonGet(
-        requestType, path, parameters,
-        [&entity, list = std::move(list), success = std::move(success), pageSize](const Json& result) {
-            appendList(entity, list, result);
-            if (success)
-                success(hasMore(result, pageSize));
-        },
-        std::move(failure));
+    retrieveNextPage(entity, requestType, path, parameters, NextPage { .list = std::move(list), .pageSize = pageSize },
+        std::move(success), std::move(failure));
+}
+
+void ZAVOEntityListImport::retrieveFavourites(const EntityDescription& entity, int requestType,
+    const std::string& path, int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveFirstPage(entity, requestType, path, Json { { "queryUid", queryUid } },
+        FirstPage { .list = List::flagged("isFav") }, std::move(success), std::move(failure));
+}
+
+void ZAVOEntityListImport::retrieveMoreFavourites(const EntityDescription& entity, int requestType,
+    const std::string& path, int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
+{
+    retrieveNextPage(entity, requestType, path, Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } },
+        List::flagged("isFav"), std::move(success), std::move(failure));
 }

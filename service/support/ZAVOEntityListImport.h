@@ -20,6 +20,11 @@
 // page imports and marks, deletes nothing, and reports more pages when the
 // reply held a full page. Rows of other lists are never touched.
 //
+// A page reply must hold an array where its rows belong (the "result", or
+// an array inside it): anything else fails with badReplyError() and leaves
+// the store as it was, so one malformed reply never empties a list the user
+// has seen. A real empty array is an empty page.
+//
 // Everything here runs on the main run loop (the HTTP clients call back
 // there) and works on the default object context. Callbacks that are not
 // given are skipped. On failure the store stays as it was.
@@ -33,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +102,44 @@ public:
         std::vector<Mark> marks = {};
         // Some lists keep what they show when the service sends no rows.
         bool keepOnEmptyPage = false;
+        // Where the rows are: empty for the reply's "result" itself, else the
+        // key of the array inside a result object (pageArray).
+        std::string arrayKey = {};
+        // The store is saved after the import and before success (the lists
+        // that are imported in one save of their own).
+        bool saveAfterImport = false;
+        // Runs when the page is about to replace the list's rows (not when an
+        // empty page keeps them).
+        std::function<void()> willReplace = {};
+        // With a carry-over the list's previous rows stay while the page is
+        // imported, are handed over with the new rows, and are deleted only
+        // then: what a previous row knew can pass to its successor.
+        std::function<void(const std::vector<ObjectPtr>& previous, const std::vector<ObjectPtr>& imported)>
+            carryOver = {};
     };
+
+    struct NextPage {
+        List list;
+        // More pages exist when a page holds this many rows or more.
+        size_t pageSize = kPageSize;
+        std::string arrayKey = {};
+        bool saveAfterImport = false;
+    };
+
+    // A page's success with what it brought: the page's array and the rows
+    // imported from it, in reply order.
+    using PageSuccess = std::function<void(const platform::Json& array, const std::vector<ObjectPtr>& rows)>;
+    // The array of a page reply, when it holds one.
+    using ArrayHandler = std::function<void(const platform::Json& array)>;
+
+    // The platform's bad-server-response error: a reply that cannot be what
+    // was asked for.
+    static platform::Error badReplyError();
+    // The rows of a page reply: with an empty `arrayKey` the result itself
+    // when it is an array; with a key, the array under it when the result is
+    // an object (an absent or null key counts as no rows), else the result
+    // itself when it is an array. nullopt for anything else.
+    static std::optional<platform::Json> pageArray(const platform::Json& result, std::string_view arrayKey = {});
 
     // --- store steps ---------------------------------------------------------
     // First page: deletes the list's rows, imports `array` (not an array
@@ -119,6 +162,11 @@ public:
     static void linkAuthor(ManagedObject& entity, const platform::Json& importedObject,
         std::string_view relationship = "account", std::string_view userKey = "user");
 
+    // A text attribute whose reply value may come as an object or an array
+    // (a referred object): that value is kept as its compact JSON text.
+    // Call it from didImport; a text value is the mapper's already.
+    static void keepObjectAsText(ManagedObject& entity, const platform::Json& importedObject, std::string_view key);
+
     // --- service calls -------------------------------------------------------
     // GET or POST `path` on the client of `requestType` (ZAVONetWorkManage).
     // `onResult` gets the reply's "result", `failure` the error. An unknown
@@ -128,15 +176,53 @@ public:
     static void jsonPost(int requestType, const std::string& path, const platform::Json& parameters,
         ZAVOResultHandler onResult, ZAVOFailure failure);
 
-    // GET, then replaceList with the reply's "result", then success().
+    // A change whose reply says nothing more: POST, then success() after a
+    // reply with code 0. Either callback may be empty (a delete nobody
+    // waits for).
+    static void syncPost(int requestType, const std::string& path, const platform::Json& parameters,
+        ZAVOSuccess success, ZAVOFailure failure);
+
+    // GET whose reply must hold a page (pageArray): `onArray` gets its
+    // array; any other reply fails with badReplyError().
+    static void jsonGetPage(int requestType, const std::string& path, const platform::Json& parameters,
+        ArrayHandler onArray, ZAVOFailure failure, std::string arrayKey = {});
+
+    // GET, then replaceList with the page's array, then success().
     static void retrieveFirstPage(const EntityDescription& entity, int requestType, const std::string& path,
         const platform::Json& parameters, FirstPage page, ZAVOSuccess success, ZAVOFailure failure);
+    static void retrieveFirstPageRows(const EntityDescription& entity, int requestType, const std::string& path,
+        const platform::Json& parameters, FirstPage page, PageSuccess success, ZAVOFailure failure);
     // GET, then appendList, then success(hasMore).
+    static void retrieveNextPage(const EntityDescription& entity, int requestType, const std::string& path,
+        const platform::Json& parameters, NextPage page, ZAVOMoreSuccess success, ZAVOFailure failure);
     static void retrieveNextPage(const EntityDescription& entity, int requestType, const std::string& path,
         const platform::Json& parameters, List list, ZAVOMoreSuccess success, ZAVOFailure failure,
         size_t pageSize = kPageSize);
+    static void retrieveNextPageRows(const EntityDescription& entity, int requestType, const std::string& path,
+        const platform::Json& parameters, NextPage page, PageSuccess success, ZAVOFailure failure);
+
+    // A user's favourites, asked by "queryUid" (a next page also by
+    // "maxSeqId"): the rows marked `isFav`; a first page replaces every
+    // favourite row, whoever it belongs to.
+    static void retrieveFavourites(const EntityDescription& entity, int requestType, const std::string& path,
+        int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure);
+    static void retrieveMoreFavourites(const EntityDescription& entity, int requestType, const std::string& path,
+        int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure);
 
     // Typed forms.
+    template<class T>
+    static void retrieveFavourites(int requestType, const std::string& path, int32_t queryUid, ZAVOSuccess success,
+        ZAVOFailure failure)
+    {
+        retrieveFavourites(T::entity(), requestType, path, queryUid, std::move(success), std::move(failure));
+    }
+    template<class T>
+    static void retrieveMoreFavourites(int requestType, const std::string& path, int32_t queryUid, int64_t maxSeqId,
+        ZAVOMoreSuccess success, ZAVOFailure failure)
+    {
+        retrieveMoreFavourites(T::entity(), requestType, path, queryUid, maxSeqId, std::move(success),
+            std::move(failure));
+    }
     template<class T>
     static std::vector<std::shared_ptr<T>> replaceList(const FirstPage& page, const platform::Json& array)
     {
@@ -165,5 +251,12 @@ public:
     {
         retrieveNextPage(T::entity(), requestType, path, parameters, std::move(list), std::move(success),
             std::move(failure), pageSize);
+    }
+    template<class T>
+    static void retrieveNextPage(int requestType, const std::string& path, const platform::Json& parameters,
+        NextPage page, ZAVOMoreSuccess success, ZAVOFailure failure)
+    {
+        retrieveNextPage(T::entity(), requestType, path, parameters, std::move(page), std::move(success),
+            std::move(failure));
     }
 };

@@ -7,6 +7,7 @@
 #include "service/support/ZAVOEntityListImport.h"
 #include "tools/devservice/DevServer.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,15 @@ struct Outcome {
         return [this](bool value) {
             ++successes;
             hasMore = value;
+        };
+    }
+    // A success that hands over a value: the value is kept in `out`.
+    template<class T>
+    std::function<void(const T&)> into(T& out)
+    {
+        return [this, &out](const T& value) {
+            out = value;
+            ++successes;
         };
     }
     ZAVOFailure failure()

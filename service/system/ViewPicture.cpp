@@ -21,7 +21,7 @@ std::vector<ViewPicture::Ptr> picturesWithViewType(int32_t viewType)
 void ViewPicture::retrieveViewPictureWithViewType(int32_t viewType, PicturesSuccess success, ZAVOFailure failure)
 {
     Json parameters { { "viewType", viewType }, { "babyStatus", 0 }, { "babyDay", 0 } };
-    ZAVOEntityListImport::jsonGet(2, kListPath, parameters,
+    ZAVOEntityListImport::jsonGetPage(2, kListPath, parameters,
         [viewType, success = std::move(success)](const Json& result) {
             // The kind's rows are replaced; what the reply says of each row's
             // kind is kept as it came.

@@ -279,6 +279,7 @@ void DevServer::indexFiles()
     // Called with m_mutex held. Symbolic links are skipped so that the set of
     // files served is exactly what lies inside the root.
     m_files.clear();
+    m_variants.clear();
     std::error_code ec;
     if (m_fileRoot.empty() || !fs::is_directory(m_fileRoot, ec))
         return;
@@ -289,26 +290,54 @@ void DevServer::indexFiles()
         auto rel = fs::relative(it->path(), m_fileRoot, ec);
         if (ec)
             continue;
+        // "b~id=7.json": a variant of "b.json" for the parameter id = 7.
+        std::string stem = rel.stem().string();
+        auto tilde = stem.find('~');
+        auto equals = tilde == std::string::npos ? std::string::npos : stem.find('=', tilde);
+        if (equals != std::string::npos && equals > tilde + 1) {
+            fs::path served = rel.parent_path() / (stem.substr(0, tilde) + rel.extension().string());
+            m_variants["/" + served.generic_string()].push_back(
+                Variant { stem.substr(tilde + 1, equals - tilde - 1), stem.substr(equals + 1), it->path() });
+            continue;
+        }
         m_files.emplace("/" + rel.generic_string(), it->path());
     }
+    // The order of a directory listing is not fixed; the first variant that
+    // fits wins, so keep them in a fixed order.
+    for (auto& [path, variants] : m_variants)
+        std::sort(variants.begin(), variants.end(), [](const Variant& a, const Variant& b) { return a.file < b.file; });
 }
 
-std::optional<Reply> DevServer::fileReply(const std::string& path)
+std::optional<fs::path> DevServer::fileFor(const RecordedRequest& request) const
+{
+    // Called with m_mutex held.
+    if (auto v = m_variants.find(request.path); v != m_variants.end()) {
+        for (const Variant& variant : v->second) {
+            if (request.hasParam(variant.parameter) && request.param(variant.parameter) == variant.value)
+                return variant.file;
+        }
+    }
+    if (auto it = m_files.find(request.path); it != m_files.end())
+        return it->second;
+    return std::nullopt;
+}
+
+std::optional<Reply> DevServer::fileReply(const RecordedRequest& request)
 {
     fs::path file;
     {
         std::lock_guard lock(m_mutex);
         if (m_fileRoot.empty())
             return std::nullopt;
-        auto it = m_files.find(path);
-        if (it == m_files.end()) {
+        auto found = fileFor(request);
+        if (!found) {
             // Files added while the program runs are picked up on a miss.
             indexFiles();
-            it = m_files.find(path);
-            if (it == m_files.end())
+            found = fileFor(request);
+            if (!found)
                 return std::nullopt;
         }
-        file = it->second;
+        file = *found;
     }
     Reply reply;
     if (!readWholeFile(file, reply.body))
@@ -430,7 +459,7 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
         reply = Reply { 500, "text/plain", e.what() };
     }
     if (!reply)
-        reply = fileReply(rec.path);
+        reply = fileReply(rec);
     if (!reply)
         reply = notFoundReply();
     if (held)

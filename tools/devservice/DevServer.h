@@ -115,6 +115,11 @@ public:
     // Serves the files under `root` for every method: the path "/a/b.json"
     // answers root/a/b.json when that file is among the files found under
     // root. Requests never name files directly, so no path can leave root.
+    //
+    // Reply variants by one parameter: a file "root/a/b~id=7.json" answers
+    // "/a/b.json" for a request whose parameter "id" is "7" (query, form or
+    // text part); other requests get root/a/b.json. Variants are matched
+    // against the files found, never made into a path from the request.
     void serveFiles(std::filesystem::path root);
 
     // Recording is on by default; a long run (a benchmark) turns it off so
@@ -150,7 +155,8 @@ private:
     struct Record;
     void handle(const httplib::Request& req, httplib::Response& res);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
-    std::optional<Reply> fileReply(const std::string& path);
+    std::optional<Reply> fileReply(const RecordedRequest& request);
+    std::optional<std::filesystem::path> fileFor(const RecordedRequest& request) const;
     void indexFiles();
     void waitInterruptibly(double seconds);
     bool waitForRelease();
@@ -172,6 +178,13 @@ private:
     bool m_gateOpen = false; // releaseAll(): held requests pass until the next hold()
     std::filesystem::path m_fileRoot;
     std::map<std::string, std::filesystem::path> m_files;
+    // A served path's variants: the parameter, its value, the file.
+    struct Variant {
+        std::string parameter;
+        std::string value;
+        std::filesystem::path file;
+    };
+    std::map<std::string, std::vector<Variant>> m_variants;
 };
 
 } // namespace devservice

@@ -80,6 +80,50 @@ TEST(DevServer, PicksUpFilesAddedWhileRunningButNotLinksOutOfTheRoot)
     fs::remove_all(root);
 }
 
+TEST(DevServer, ReplyVariantsByOneParameter)
+{
+    namespace fs = std::filesystem;
+    auto root = fs::temp_directory_path() / ("zavo-devservice-variants-" + std::to_string(::getpid()));
+    fs::create_directories(root / "rest" / "topic");
+    std::ofstream(root / "rest" / "topic" / "detail.json") << "plain";
+    std::ofstream(root / "rest" / "topic" / "detail~topicId=t1001.json") << "t1001";
+    std::ofstream(root / "rest" / "topic" / "detail~tipsId=9.json") << "tips 9";
+    std::ofstream(root / "rest" / "only~id=1.json") << "only 1";
+    DevServer server;
+    server.serveFiles(root);
+    auto c = clientFor(server);
+
+    struct Case {
+        std::string target;
+        std::string form; // POST when not empty
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        { "/rest/topic/detail.json?topicId=t1001", "", 200, "t1001" },
+        { "/rest/topic/detail.json", "topicId=t1001", 200, "t1001" },
+        { "/rest/topic/detail.json?topicId=t1002", "", 200, "plain" },
+        { "/rest/topic/detail.json", "", 200, "plain" },
+        { "/rest/topic/detail.json?tipsId=9", "", 200, "tips 9" },
+        // The value names no file: nothing is made of it.
+        { "/rest/topic/detail.json?topicId=..%2F..%2Fonly", "", 200, "plain" },
+        { "/rest/only.json?id=1", "", 200, "only 1" },
+        // A variant without its plain file answers only its own parameter.
+        { "/rest/only.json?id=2", "", 404, "" },
+        { "/rest/topic/detail~topicId=t1001.json", "", 404, "" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.target + " " + k.form);
+        auto res = k.form.empty() ? c.Get(k.target) : c.Post(k.target, k.form, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, k.status);
+        if (k.status == 200) {
+            EXPECT_EQ(res->body, k.body);
+        }
+    }
+    fs::remove_all(root);
+}
+
 TEST(DevServer, RoutesAnswerBySequenceAndRecordWhatWasSent)
 {
     DevServer server;

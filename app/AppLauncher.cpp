@@ -1,0 +1,106 @@
+#include "app/AppLauncher.h"
+
+#include "frame/ZAVOScreenArguments.h"
+#include "frame/ZAVOScreenRegistry.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+#include <cstdlib>
+
+namespace {
+
+// A plain screen that shows one registered view.
+class ViewHostController : public ui::ViewController {
+public:
+    explicit ViewHostController(std::shared_ptr<ui::View> hosted, std::string name) : m_hosted(std::move(hosted)), m_name(std::move(name)) {}
+    std::string className() const override { return m_name; }
+
+protected:
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+        if (m_hosted->frame().isEmpty())
+            m_hosted->setFrame(ui::Screen::main().bounds());
+        view()->addSubview(m_hosted);
+    }
+
+private:
+    std::shared_ptr<ui::View> m_hosted;
+    std::string m_name;
+};
+
+bool inFlight() { return platform::net::HttpOperation::undeliveredCount() > 0 || ui::ImageLoader::shared().pendingCount() > 0; }
+
+} // namespace
+
+const char* AppLauncher::usage() { return "usage: zavo [--open NAME[?key=value&...]] [--screenshot FILE] [--zoom Z]"; }
+
+std::optional<AppLauncher::Options> AppLauncher::parse(int argc, const char* const* argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--screenshot" && i + 1 < argc) {
+            o.screenshot = argv[++i];
+        } else if (arg == "--open" && i + 1 < argc) {
+            o.open = argv[++i];
+        } else if (arg == "--zoom" && i + 1 < argc) {
+            char* end = nullptr;
+            o.zoom = std::strtod(argv[++i], &end);
+            if (!end || *end || !(o.zoom >= 0.25 && o.zoom <= 4))
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& spec, std::string& message)
+{
+    size_t q = spec.find('?');
+    std::string name = spec.substr(0, q);
+    auto arguments = q == std::string::npos ? ZAVOScreenArguments() : ZAVOScreenArguments::fromQuery(std::string_view(spec).substr(q + 1));
+    auto& registry = ZAVOScreenRegistry::shared();
+    if (!ZAVOScreenRegistry::isValidName(name) || !(registry.hasScreen(name) || registry.hasView(name))) {
+        message = "zavo: no screen named " + name;
+        return std::nullopt;
+    }
+    Opened opened;
+    opened.name = name;
+    if (registry.hasScreen(name)) {
+        opened.screen = registry.makeScreen(name, arguments);
+    } else if (auto view = registry.makeView(name, arguments)) {
+        opened.screen = std::make_shared<ViewHostController>(view, name);
+    }
+    if (!opened.screen) {
+        message = "zavo: " + name + " made nothing";
+        return std::nullopt;
+    }
+    if (registry.isWholeWindow(name)) {
+        opened.root = opened.screen;
+    } else {
+        auto navigation = std::make_shared<ui::NavigationController>(opened.screen);
+        navigation->setNavigationBarHidden(true);
+        opened.root = navigation;
+    }
+    return opened;
+}
+
+bool AppLauncher::waitUntilQuiet(double timeoutSeconds)
+{
+    auto& loop = platform::RunLoop::main();
+    loop.runUntilIdle();
+    bool done = loop.runUntil([] { return !inFlight(); }, timeoutSeconds);
+    // Completions may have started animations (and delayed work).
+    loop.runUntilIdle();
+    loop.runUntil([] { return ui::Animator::runningCount() == 0; }, timeoutSeconds);
+    ui::Animator::finishAll();
+    loop.runUntilIdle();
+    return done;
+}

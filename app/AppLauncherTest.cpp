@@ -1,0 +1,214 @@
+#include "app/AppLauncher.h"
+
+#include "app/AppRegistration.h"
+#include "app/WidgetGalleryViewController.h"
+#include "frame/MLLinkLabel.h"
+#include "frame/ZAVOAlertView.h"
+#include "frame/ZAVOImageCycleScrollView.h"
+#include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOselectItemView.h"
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Folders.h"
+#include "platform/net/HttpClient.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StyledAlertView.h"
+#include "platform/ui/Window.h"
+#include "frame/ZAVOWidgetTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class AppLauncherTest : public ZAVOWidgetTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOWidgetTestFixture::SetUp();
+        AppRegistration::registerAll();
+    }
+    ui::Size screenSize() const override { return { 375, 667 }; }
+    void show(const AppLauncher::Opened& opened)
+    {
+        window->setRootViewController(opened.root);
+        loop().runUntilIdle();
+    }
+    // How many pixels of the window's picture are not the page's grey or
+    // white: enough says the screen is drawn, not blank.
+    int inked()
+    {
+        auto image = render::Renderer::renderWindow(*window, 1);
+        int n = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                auto p = image->pixelAt(x, y);
+                n += !(p.r == p.g && p.g == p.b && p.r >= 240);
+            }
+        return n;
+    }
+};
+
+TEST(AppLauncherOptions, CommandLines)
+{
+    auto parse = [](std::vector<const char*> args) {
+        args.insert(args.begin(), "zavo");
+        return AppLauncher::parse(static_cast<int>(args.size()), args.data());
+    };
+    auto o = parse({ "--open", "WidgetGalleryViewController?x=1", "--screenshot", "/tmp/g.png" });
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->open, "WidgetGalleryViewController?x=1");
+    EXPECT_EQ(o->screenshot, "/tmp/g.png");
+    EXPECT_TRUE(parse({}));
+    EXPECT_FALSE(parse({ "--open" }));
+    EXPECT_FALSE(parse({ "--screenshot" }));
+    EXPECT_FALSE(parse({ "--zoom", "9" }));
+    EXPECT_FALSE(parse({ "--what" }));
+}
+
+TEST_F(AppLauncherTest, OpensRegisteredScreensAndViewsInAHiddenBarNavigation)
+{
+    std::string message;
+    auto gallery = AppLauncher::open("WidgetGalleryViewController", message);
+    ASSERT_TRUE(gallery);
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(gallery->root);
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(navigation->topViewController(), gallery->screen);
+    EXPECT_EQ(gallery->screen->className(), "WidgetGalleryViewController");
+
+    // A view is shown in a plain host screen, with its arguments.
+    auto sheet = AppLauncher::open("ZAVOselectItemView?selectTitle=%E9%80%89%E6%8B%A9&singleSelect=1", message);
+    ASSERT_TRUE(sheet);
+    auto* request = ZAVOScreenRegistry::shared().lastRequest("ZAVOselectItemView");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->arguments.text("selectTitle"), "选择");
+    EXPECT_EQ(request->arguments.flag("singleSelect"), true);
+
+    // A screen that fills the window is the root itself; arguments are
+    // decoded texts, a malformed escape leaves its value out.
+    ZAVOScreenArguments seen;
+    ZAVOScreenRegistry::shared().registerScreen("WholeWindowScreen",
+        [&](const ZAVOScreenArguments& args) {
+            seen = args;
+            return ui::ViewController::make();
+        },
+        { true });
+    auto whole = AppLauncher::open("WholeWindowScreen?title=%E9%97%AE%E7%AD%94&boardId=17&bad=%E9%9", message);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->root, whole->screen);
+    EXPECT_EQ(seen.text("title"), "问答");
+    EXPECT_EQ(seen.integer("boardId"), 17);
+    EXPECT_FALSE(seen.has("bad"));
+}
+
+TEST_F(AppLauncherTest, UnknownOrMalformedNamesAreRefused)
+{
+    for (const char* spec : { "NoSuchScreen", "../etc/passwd", "Widget-Gallery", "问答", "", "?x=1", "Widget GalleryViewController" }) {
+        SCOPED_TRACE(spec);
+        std::string message;
+        EXPECT_FALSE(AppLauncher::open(spec, message));
+        std::string name = std::string(spec).substr(0, std::string(spec).find('?'));
+        EXPECT_EQ(message, "zavo: no screen named " + name);
+    }
+    ZAVOScreenRegistry::shared().registerScreen("EmptyFactory", [](const ZAVOScreenArguments&) { return nullptr; });
+    std::string message;
+    EXPECT_FALSE(AppLauncher::open("EmptyFactory", message));
+    EXPECT_EQ(message, "zavo: EmptyFactory made nothing");
+}
+
+TEST_F(AppLauncherTest, TheScreenshotWaitsForRequestsInFlightButNotForever)
+{
+    platform::net::HttpClient client(server.baseUrl());
+    server.route("GET", "/slow", devservice::Reply(200, "application/json", "{}", 0.3));
+    bool answered = false;
+    client.GET("slow", platform::Json::object(), [&](auto&, auto&) { answered = true; }, [&](auto&, auto&) { answered = true; });
+    EXPECT_TRUE(AppLauncher::waitUntilQuiet(5));
+    EXPECT_TRUE(answered);
+
+    server.route("GET", "/held", devservice::Reply::json("{}"));
+    server.hold("GET", "/held");
+    answered = false;
+    client.GET("held", platform::Json::object(), [&](auto&, auto&) { answered = true; }, [&](auto&, auto&) { answered = true; });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(AppLauncher::waitUntilQuiet(0.5));
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 0.45);
+    EXPECT_LT(waited, 3);
+    EXPECT_FALSE(answered);
+    server.releaseAll();
+    EXPECT_TRUE(AppLauncher::waitUntilQuiet(5));
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
+{
+    server.serveFiles(sampleData());
+    std::string message;
+    auto opened = AppLauncher::open(AppLauncher::kStartScreen, message);
+    ASSERT_TRUE(opened);
+    show(*opened);
+    auto gallery = std::static_pointer_cast<WidgetGalleryViewController>(opened->screen);
+    ASSERT_TRUE(loop().runUntil([] { return ui::ImageLoader::shared().pendingCount() == 0; }, 10));
+    settle();
+    // The banners came from the stand-in.
+    auto& first = gallery->carousel()->imagViewsDic().at("0");
+    EXPECT_EQ(first->image()->pixelWidth(), 750);
+
+    std::filesystem::path shot = platform::Folders::tmp() / "gallery.png";
+    ASSERT_TRUE(render::Renderer::writeWindowPNG(*window, shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 20000u);
+    int page = inked();
+    EXPECT_GT(page, 60000);
+
+    // The link goes to the router's web page by name (not built yet).
+    ASSERT_EQ(gallery->linkLabel()->links().size(), 1u);
+
+    tapCentre(*gallery->sheetButton());
+    settle();
+    std::shared_ptr<ZAVOselectItemView> sheet;
+    for (auto& v : window->subviews())
+        if (auto s = std::dynamic_pointer_cast<ZAVOselectItemView>(v))
+            sheet = s;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->pageCount(), 2);
+    EXPECT_NEAR(sheet->contentView()->bottom(), window->height(), 0.01);
+    EXPECT_GT(inked(), page / 2);
+    tapCentre(*sheet->cancelButton());
+    settle();
+    EXPECT_EQ(sheet->superview(), nullptr);
+
+    tapCentre(*gallery->popupButton());
+    std::shared_ptr<ZAVOAlertView> popup;
+    for (auto& v : window->subviews())
+        if (auto p = std::dynamic_pointer_cast<ZAVOAlertView>(v))
+            popup = p;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GT(inked(), 100000); // the darkened screen
+    tapCentre(*popup->closeButton());
+    EXPECT_EQ(popup->superview(), nullptr);
+
+    tapCentre(*gallery->alertButton());
+    settle();
+    std::shared_ptr<ui::StyledAlertView> alert;
+    // Over the window's root screen (the navigation controller).
+    for (auto& v : opened->root->view()->subviews())
+        if (auto a = std::dynamic_pointer_cast<ui::StyledAlertView>(v))
+            alert = a;
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->titleLabel()->text(), "温馨提示");
+    tapCentre(*alert->buttons()[0]); // 去看看: the welfare page by name
+    settle();
+    auto* welfare = ZAVOScreenRegistry::shared().lastRequest("gotoMyWelfareViewController");
+    ASSERT_NE(welfare, nullptr);
+    EXPECT_FALSE(welfare->built);
+    EXPECT_FALSE(alert->isVisible());
+}
+
+} // namespace

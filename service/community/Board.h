@@ -1,0 +1,87 @@
+#pragma once
+// A community board, with the service calls that fetch every board, the
+// boards the current user follows and one board's details, and that upload
+// the followed set.
+//
+// The two lists share one set of rows: a row of the all-boards list has
+// `isInitLocalBoard`, a followed board `isSelected` (and belongs to the
+// all-boards list too). Boards survive logout. Three ids are special: 11 is
+// the music board, listed only when the server configuration allows it for
+// this version; 16 (same city) and 17 (same age) are named by the client
+// for a guest.
+//
+// Main run loop only.
+#include "platform/foundation/Json.h"
+#include "platform/store/Entity.h"
+#include "service/support/ZAVOEntityListImport.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Account;
+class Attachment;
+class SysConfig;
+
+class Board final : public platform::store::ManagedObject {
+    STORE_ENTITY(Board);
+    STORE_INT32(boardId, setBoardId);
+    STORE_INT32(seqId, setSeqId);
+    STORE_TEXT(boardName, setBoardName);
+    STORE_TEXT(boardDesc, setBoardDesc);
+    STORE_DATE(lastTopicTime, setLastTopicTime);
+    STORE_DATE(lastReplyTime, setLastReplyTime);
+    STORE_TEXT(iconUrl, setIconUrl);
+    STORE_BOOL(isRemoved, setIsRemoved);
+    STORE_BOOL(isSelected, setIsSelected);
+    STORE_TEXT(userUid, setUserUid);
+    STORE_BOOL(isInitLocalBoard, setIsInitLocalBoard);
+    STORE_INT16(orderId, setOrderId);
+    STORE_INT32(sequence, setSequence);
+    STORE_INT32(feedCount, setFeedCount);
+    STORE_TO_MANY(Attachment, attachments, setAttachments, .importKey = "attachmentList");
+    STORE_TO_MANY(Account, masterList, setMasterList);
+    STORE_TO_MANY(Account, talentList, setTalentList);
+
+public:
+    using Ptr = std::shared_ptr<Board>;
+    using BoardSuccess = std::function<void(const Ptr& board)>;
+
+    static constexpr int32_t kMusicBoard = 11;
+    static constexpr int32_t kCityBoard = 16;
+    static constexpr int32_t kSameAgeBoard = 17;
+
+    // Both lists ask for the server configuration once the boards arrived
+    // (the music switch), then import; success comes after both requests.
+    // Failure reports the board request only.
+    //
+    // Followed boards: the rows get the current uid, both flags and the
+    // guest names; a reply with boards replaces the followed rows, an empty
+    // one keeps them.
+    static void retireveMyBoardListSuccess(ZAVOSuccess success, ZAVOFailure failure);
+    // Every board: the list's rows are replaced (also by an empty reply); a
+    // followed board hands its `sequence`, `userUid` and the follow to its
+    // successor with the same id.
+    static void retrieveAllSuccess(ZAVOSuccess success, ZAVOFailure failure);
+    // The board's rows are replaced by the reply's board, which keeps
+    // whether any of them was followed or listed. Success gets null, and
+    // nothing changes, when the reply holds no board.
+    static void retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAVOFailure failure);
+    // Uploads the followed boards' ids ("3,12,17") and remembers the upload
+    // ("boardupload"); nothing is sent when no board is followed. The caller
+    // does not wait, and failures are dropped.
+    static void asynUploadAcccountFollowBoards();
+
+    // Whether the music board is listed under this configuration (null: no
+    // configuration, not listed): an empty version black list lists it,
+    // else the list must not name this version's code.
+    static bool musicBoardListed(const SysConfig* config);
+    // The name a guest sees for board 16 or 17 under the current settings
+    // and account, or nullopt when the service's name stays.
+    static std::optional<std::string> guestBoardName(int32_t boardId);
+
+    // The followed ids as the upload sends them: ascending, joined by ",".
+    static std::string followedBoardIds();
+};

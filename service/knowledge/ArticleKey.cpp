@@ -1,0 +1,3 @@
+#include "service/knowledge/ArticleKey.h"
+
+STORE_DEFINE_ENTITY(ArticleKey);

@@ -1,0 +1,3 @@
+#include "service/knowledge/ArticleProperty.h"
+
+STORE_DEFINE_ENTITY(ArticleProperty);

@@ -1,0 +1,3 @@
+#include "service/knowledge/ArticleTask.h"
+
+STORE_DEFINE_ENTITY(ArticleTask);
