@@ -35,6 +35,10 @@ namespace {
 
 std::shared_ptr<AppDelegate>& instance()
 {
+    // Made first, so they outlive the window, the screens and the
+    // observers the delegate lets go at exit.
+    platform::NotificationCenter::defaultCenter();
+    (void)ui::Window::allWindows();
     static std::shared_ptr<AppDelegate> delegate;
     return delegate;
 }

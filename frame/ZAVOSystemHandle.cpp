@@ -1,5 +1,6 @@
 #include "frame/ZAVOSystemHandle.h"
 
+#include "frame/ZAVOCustomAlert.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
@@ -192,7 +193,7 @@ void ZAVOSystemHandle::zavoPhoneOrTelCallHandleWithphone(const std::optional<std
     } else if (landline) {
         callNumber(*landline);
     } else {
-        platform::log::info("not built yet: 啊哦，商家忘记填写联系方式了!");
+        ZAVOCustomAlert::showCustomtitle("", kNoNumberMessage, 5, "确定", std::nullopt, 0, nullptr, nullptr);
     }
 }
 

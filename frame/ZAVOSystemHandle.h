@@ -28,6 +28,7 @@ public:
     static constexpr const char* kWelfareListLink = "zavo://dl/welfare/list";
     static constexpr size_t kMaxContentBytes = 64 * 1024;
     static constexpr double kBackgroundCountDelay = 0.5;
+    static constexpr const char* kNoNumberMessage = "啊哦，商家忘记填写联系方式了!";
 
     static void handlePushMessageWithUserInfo(const std::optional<platform::Json>& userInfo);
     // The topic message's content: "extraContent" parsed, and inside it

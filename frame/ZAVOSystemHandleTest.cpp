@@ -3,6 +3,7 @@
 #include "frame/ZAVORouterTestFixture.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/StyledAlertView.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,22 @@ TEST_F(ZAVOSystemHandleTest, AVendorWithTwoNumbersOffersAChoice)
         EXPECT_FALSE(tab->presentedViewController());
         EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
     }
+
+    // No usable number: the message box, and no call.
+    phoneApp();
+    ZAVOSystemHandle::zavoPhoneOrTelCallHandleWithphone("无", std::nullopt);
+    settle();
+    std::shared_ptr<ui::StyledAlertView> alert;
+    for (auto& view : tab->view()->subviews()) {
+        if (auto a = std::dynamic_pointer_cast<ui::StyledAlertView>(view))
+            alert = a;
+    }
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->showAnimationType(), ui::StyledAlertView::ShowAnimation(5));
+    ASSERT_EQ(alert->buttons().size(), 1u);
+    EXPECT_EQ(alert->buttons()[0]->currentTitle(), "确定");
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    expectScreenshot("vendor-without-numbers");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarItem.h"
@@ -13,6 +14,8 @@ namespace {
 
 std::shared_ptr<ZAVOTabBarManage>& instance()
 {
+    // Made first, so it outlives the screens and observers let go at exit.
+    platform::NotificationCenter::defaultCenter();
     static std::shared_ptr<ZAVOTabBarManage> manage;
     return manage;
 }
@@ -25,6 +28,8 @@ std::shared_ptr<ui::ViewController> tabScreen(const ZAVOTabBarManage::Tab& tab)
     auto screen = ui::ViewController::make<ZAVOBaseViewController>();
     screen->loadViewIfNeeded();
     screen->titleView()->setTitle(tab.title);
+    // A tab's root has nowhere to go back to.
+    screen->titleView()->leftButton()->setHidden(true);
     return screen;
 }
 

@@ -6,8 +6,10 @@
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOTabBarManage.h"
 #include "frame/ZAVOUITabBarController.h"
+#include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animator.h"
@@ -15,6 +17,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "service/account/Account.h"
+#include "service/community/Subject.h"
+#include "service/community/TopicReply.h"
+#include "service/knowledge/Article.h"
 #include "service/questions/Answer.h"
 #include "service/system/SysConfig.h"
 #include "service/system/ViewPicture.h"
@@ -25,6 +30,8 @@ using Opening = ZAVOViewControllerTransManage::Opening;
 
 std::shared_ptr<ZAVOViewControllerTransManage>& instance()
 {
+    // Made first, so it outlives the screens and observers let go at exit.
+    platform::NotificationCenter::defaultCenter();
     static std::shared_ptr<ZAVOViewControllerTransManage> router;
     return router;
 }
@@ -283,11 +290,11 @@ void ZAVOViewControllerTransManage::goToTopicDetailViewControllerWithTopicId(con
 }
 
 void ZAVOViewControllerTransManage::goToTopicReplyViewControllerWithTopicId(const std::string& topicId,
-    const platform::store::ObjectPtr& topicReply)
+    const std::shared_ptr<TopicReply>& topicReply)
 {
     ZAVOScreenArguments arguments { { "topicId", topicId } };
     if (topicReply)
-        arguments.set("referTopicReply", topicReply);
+        arguments.set("referTopicReply", platform::store::ObjectPtr(topicReply));
     open("ZAVOTopicReplyViewController", arguments, Opening::Present, true, true);
 }
 
@@ -315,9 +322,9 @@ void ZAVOViewControllerTransManage::gotoSendVideoTopiceViewControllerWithBoardId
         withCityAndDate({ { "boardId", boardId } }, "sameCityString", cityString, dateString), Opening::Present, false, true);
 }
 
-void ZAVOViewControllerTransManage::gotoSubjectDetailListViewControllerWithSubject(const platform::store::ObjectPtr& subject)
+void ZAVOViewControllerTransManage::gotoSubjectDetailListViewControllerWithSubject(const std::shared_ptr<Subject>& subject)
 {
-    open("ZAVOSubjectDetailViewController", { { "subject", subject } }, Opening::Push, true);
+    open("ZAVOSubjectDetailViewController", { { "subject", platform::store::ObjectPtr(subject) } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::gotoBoardQuestionViewControllerWithBoardId(int64_t boardId,
@@ -554,14 +561,11 @@ void ZAVOViewControllerTransManage::goToKnowledgeViewController()
     open("ZAVOKnowLedgeViewController", {}, Opening::Push, true);
 }
 
-void ZAVOViewControllerTransManage::goToArticleDetailViewController(const platform::store::ObjectPtr& article)
+void ZAVOViewControllerTransManage::goToArticleDetailViewController(const std::shared_ptr<Article>& article)
 {
-    ZAVOScreenArguments arguments { { "title", std::string("知识详情") }, { "article", article } };
-    if (article) {
-        auto url = article->valueForKey("url");
-        if (const auto* text = std::get_if<std::string>(&url))
-            arguments.set("url", *text);
-    }
+    ZAVOScreenArguments arguments { { "title", std::string("知识详情") }, { "article", platform::store::ObjectPtr(article) } };
+    if (article)
+        arguments.set("url", article->url());
     open("ZAVOArticleDetailViewController", arguments, Opening::Push, true);
 }
 
@@ -658,16 +662,18 @@ void ZAVOViewControllerTransManage::showAdvertisement()
     ui::Animator::transition(window, 0.75, ui::AnimationTransition::CrossDissolve, [&] { window->addSubview(ad); });
 }
 
-void ZAVOViewControllerTransManage::showSelectItemViewWithItemInfoArray(std::any itemInfoArray, std::any settingInfo,
-    const std::string& selectTitle, std::any selectBlock)
+void ZAVOViewControllerTransManage::showSelectItemViewWithItemInfoArray(
+    const std::vector<std::shared_ptr<ZAVOItemInfo>>& itemInfoArray, const selectInfoSettingInfor& settingInfo,
+    const std::string& selectTitle, std::function<void(const std::vector<int64_t>&)> selectBlock)
 {
     auto window = ui::Window::keyWindow();
     if (!window)
         return;
     ZAVOScreenArguments arguments { { "selectTitle", selectTitle } };
-    arguments.set("itemArray", std::move(itemInfoArray));
-    arguments.set("settingInfo", std::move(settingInfo));
-    arguments.set("sureBlock", std::move(selectBlock));
+    arguments.setAny("itemArray", itemInfoArray);
+    arguments.setAny("settingInfo", settingInfo);
+    if (selectBlock)
+        arguments.setAny("sureBlock", ZAVOselectItemView::SureBlock(std::move(selectBlock)));
     if (auto sheet = registry().makeView("ZAVOselectItemView", arguments))
         window->addSubview(sheet);
 }

@@ -29,6 +29,7 @@
 #include "platform/store/Forward.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
+#include "frame/selectInfoSettingInfor.h"
 
 #include <any>
 #include <cstdint>
@@ -36,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 class NavigationController;
@@ -45,8 +47,12 @@ class ViewController;
 
 class Account;
 class Answer;
+class Article;
 class CateItem;
+class Subject;
+class TopicReply;
 class ViewPicture;
+class ZAVOItemInfo;
 class ZAVOScreenArguments;
 
 class ZAVOViewControllerTransManage : public std::enable_shared_from_this<ZAVOViewControllerTransManage> {
@@ -101,14 +107,14 @@ public:
     // Board 11 is the music page, board 1 the Q&A page.
     void gotoBoardWithBoardId(int64_t boardId);
     void goToTopicDetailViewControllerWithTopicId(const std::string& topicId, int64_t topicType);
-    void goToTopicReplyViewControllerWithTopicId(const std::string& topicId, const platform::store::ObjectPtr& topicReply);
+    void goToTopicReplyViewControllerWithTopicId(const std::string& topicId, const std::shared_ptr<TopicReply>& topicReply);
     void goToAccountTopic(const std::shared_ptr<Account>& account);
     void goTOAccountReplyTopic(const std::shared_ptr<Account>& account);
     void gotoSendTopiceViewControllerWithBoardId(int64_t boardId, const std::optional<std::string>& cityString,
         const std::optional<std::string>& dateString);
     void gotoSendVideoTopiceViewControllerWithBoardId(int64_t boardId, const std::optional<std::string>& cityString,
         const std::optional<std::string>& dateString);
-    void gotoSubjectDetailListViewControllerWithSubject(const platform::store::ObjectPtr& subject);
+    void gotoSubjectDetailListViewControllerWithSubject(const std::shared_ptr<Subject>& subject);
     void gotoBoardQuestionViewControllerWithBoardId(int64_t boardId, const std::optional<std::string>& cityString,
         const std::optional<std::string>& dateString);
     // The compose chooser: from the tab bar's centre button (origin 0) it
@@ -156,7 +162,7 @@ public:
     // --- knowledge ----------------------------------------------------------
     void goToKnowledgeViewController();
     // The article's page under the title "知识详情".
-    void goToArticleDetailViewController(const platform::store::ObjectPtr& article);
+    void goToArticleDetailViewController(const std::shared_ptr<Article>& article);
     void goToKnowledgeCatalogViewController();
     void gotoTipsListViewControllerWithTipsGroup(const platform::Json& tipsGroup);
     // The user's tools page, presented bare.
@@ -179,10 +185,10 @@ public:
     // --- shared views -------------------------------------------------------
     // The launch advertisement over the window, fading in over 0.75 s.
     void showAdvertisement();
-    // The selection sheet on the key window; the items and the setting
-    // flags are handed on as the caller gives them.
-    void showSelectItemViewWithItemInfoArray(std::any itemInfoArray, std::any settingInfo, const std::string& selectTitle,
-        std::any selectBlock);
+    // The selection sheet on the key window.
+    void showSelectItemViewWithItemInfoArray(const std::vector<std::shared_ptr<ZAVOItemInfo>>& itemInfoArray,
+        const selectInfoSettingInfor& settingInfo, const std::string& selectTitle,
+        std::function<void(const std::vector<int64_t>& selectIndexs)> selectBlock);
 
     // --- banners and web pages ----------------------------------------------
     // A banner tap: the picture's jump type and value choose the route.

@@ -4,6 +4,10 @@
 #include "frame/ZAVORouterTestFixture.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/ui/Animator.h"
+#include "frame/ZAVOselectItemView.h"
+#include "service/community/Subject.h"
+#include "service/community/TopicReply.h"
+#include "service/knowledge/Article.h"
 #include "service/questions/Answer.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +62,10 @@ TEST_F(ZAVOViewControllerTransManageTest, EveryRouteOpensItsDestination)
     auto account = signIn();
     auto answer = context.insert<Answer>();
     answer->setAnswerId("a9");
+    auto reply = context.insert<TopicReply>();
+    auto subject = context.insert<Subject>();
+    auto article = context.insert<Article>();
+    article->setUrl("http://127.0.0.1:8090/web/article/3.html");
     platform::Json info { { "boardId", 16 } };
 
     struct Case {
@@ -89,13 +97,13 @@ TEST_F(ZAVOViewControllerTransManageTest, EveryRouteOpensItsDestination)
         { [](R& r) { r.gotoBoardWithBoardId(1); }, "ZAVOAskQuestionViewController", "", Opening::Push, true, false },
         { [](R& r) { r.gotoBoardWithBoardId(7); }, "ZAVOBoardTopicListViewController", "boardId=7", Opening::Push, true, false },
         { [](R& r) { r.goToTopicDetailViewControllerWithTopicId("t1", 6); }, "ZAVOTopicDetailViewController", "topicId=t1&topicType=6", Opening::Push, true, false },
-        { [&](R& r) { r.goToTopicReplyViewControllerWithTopicId("t1", answer); }, "ZAVOTopicReplyViewController", "referTopicReply=<Answer>&topicId=t1", Opening::Present, true, true },
+        { [&](R& r) { r.goToTopicReplyViewControllerWithTopicId("t1", reply); }, "ZAVOTopicReplyViewController", "referTopicReply=<TopicReply>&topicId=t1", Opening::Present, true, true },
         { [](R& r) { r.goToTopicReplyViewControllerWithTopicId("t1", nullptr); }, "ZAVOTopicReplyViewController", "topicId=t1", Opening::Present, true, true },
         { [&](R& r) { r.goToAccountTopic(account); }, "ZAVOAccountTopicsViewController", "account=<Account>", Opening::Push, false, false },
         { [&](R& r) { r.goTOAccountReplyTopic(account); }, "ZAVOAccountTopicReplyViewController", "account=<Account>", Opening::Push, false, false },
         { [](R& r) { r.gotoSendTopiceViewControllerWithBoardId(16, "浙江省-杭州市", "2016年01月20日"); }, "ZAVOSendTopicViewController", "boardId=16&dateString=2016年01月20日&sameCityString=浙江省-杭州市", Opening::Present, false, true },
         { [](R& r) { r.gotoSendVideoTopiceViewControllerWithBoardId(3, std::nullopt, std::nullopt); }, "ZAVOSendVideoTopicViewController", "boardId=3", Opening::Present, false, true },
-        { [&](R& r) { r.gotoSubjectDetailListViewControllerWithSubject(answer); }, "ZAVOSubjectDetailViewController", "subject=<Answer>", Opening::Push, true, false },
+        { [&](R& r) { r.gotoSubjectDetailListViewControllerWithSubject(subject); }, "ZAVOSubjectDetailViewController", "subject=<Subject>", Opening::Push, true, false },
         { [](R& r) { r.gotoBoardQuestionViewControllerWithBoardId(16, "浙江省-杭州市", std::nullopt); }, "ZAVOBoardQuestionViewController", "boardId=16&cityString=浙江省-杭州市", Opening::Push, true, false },
         { [](R& r) { r.gotoMobileRegisterViewController(); }, "ZAVOMobieRegistViewController", "", Opening::Push, true, false },
         { [](R& r) { r.gotoModifyPasswordViewControllerWithMobile("13800138000"); }, "ZAVOModifyPasswordViewController", "phoneNumber=13800138000", Opening::Push, true, false },
@@ -115,7 +123,7 @@ TEST_F(ZAVOViewControllerTransManageTest, EveryRouteOpensItsDestination)
         { [](R& r) { r.goToMessageCenterViewController(ui::IndexPath { 0, 2 }); }, "ZAVOMessageCenterViewController", "selectIndexpath=<value>", Opening::Push, true, false },
         { [](R& r) { r.goToMainMessageViewController(); }, "ZAVOMainMessageViewController", "showBackButton=YES", Opening::Push, false, false },
         { [](R& r) { r.goToKnowledgeViewController(); }, "ZAVOKnowLedgeViewController", "", Opening::Push, true, false },
-        { [](R& r) { r.goToArticleDetailViewController(nullptr); }, "ZAVOArticleDetailViewController", "article=<nil>&title=知识详情", Opening::Push, true, false },
+        { [&](R& r) { r.goToArticleDetailViewController(article); }, "ZAVOArticleDetailViewController", "article=<Article>&title=知识详情&url=http://127.0.0.1:8090/web/article/3.html", Opening::Push, true, false },
         { [](R& r) { r.goToKnowledgeCatalogViewController(); }, "ZAVOKnowLedgeCataLogViewController", "", Opening::Push, true, false },
         { [&](R& r) { r.gotoTipsListViewControllerWithTipsGroup(info); }, "ZAVOTipsListWithTipsGroupViewController", "tipsGroup=<value>", Opening::Push, true, false },
         { [](R& r) { r.goToToolsViewController(); }, "ZAVOToolsViewController", "title=小工具&url=http://127.0.0.1:8090/web/tools/57", Opening::Present, false, false },
@@ -405,14 +413,16 @@ TEST_F(ZAVOViewControllerTransManageTest, SheetAndAdvertisementGoOnTheWindow)
         });
     }
     showTabBar();
-    int chosen = 0;
-    std::function<void(std::vector<int>)> onSure = [&](std::vector<int>) { ++chosen; };
-    router().showSelectItemViewWithItemInfoArray(std::vector<std::string> { "备孕", "怀孕" }, std::string("flags"),
-        "选择圈子", onSure);
+    std::vector<int64_t> chosen;
+    std::vector<ZAVOItemInfo::Ptr> items { std::make_shared<ZAVOItemInfo>(), std::make_shared<ZAVOItemInfo>() };
+    router().showSelectItemViewWithItemInfoArray(items, selectInfoSettingInfor { .singleSelect = true }, "选择圈子",
+        [&](const std::vector<int64_t>& picked) { chosen = picked; });
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].description(), "itemArray=<value>&selectTitle=选择圈子&settingInfo=<value>&sureBlock=<value>");
-    (*requests[0].any<std::function<void(std::vector<int>)>>("sureBlock"))({ 1 });
-    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(requests[0].any<std::vector<ZAVOItemInfo::Ptr>>("itemArray"), items);
+    EXPECT_TRUE(requests[0].any<selectInfoSettingInfor>("settingInfo")->singleSelect);
+    (*requests[0].any<ZAVOselectItemView::SureBlock>("sureBlock"))({ 1 });
+    EXPECT_EQ(chosen, std::vector<int64_t> { 1 });
     EXPECT_EQ(window->viewWithIdentifier("ZAVOselectItemView")->superview(), window.get());
 
     router().showAdvertisement();
