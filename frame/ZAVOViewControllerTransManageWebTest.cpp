@@ -151,6 +151,15 @@ TEST_F(ZAVOViewControllerTransManageWebTest, APageOfAGoneRouterOpensNothing)
 
 TEST_F(ZAVOViewControllerTransManageWebTest, TheDailyRebateOpensTheFirstRebatePage)
 {
+    // The stand-in's sample.
+    showTabBar();
+    router().gotoEverydayRebate();
+    ASSERT_TRUE(wait([&] { return !made.empty(); }));
+    settle();
+    EXPECT_EQ(lastMade("ZAVOBaseWebViewController")->arguments().text("url"), "http://127.0.0.1:8090/web/rebate/today");
+
+    resetFrame();
+    made.clear();
     showTabBar();
     // The entity numbers the rows 1, 2, ... in reply order, so only the
     // first picture of the reply can have sortBy 1.
@@ -172,7 +181,7 @@ TEST_F(ZAVOViewControllerTransManageWebTest, TheDailyRebateOpensTheFirstRebatePa
     server.route("GET", "/rest/viewPicture/list.json", Reply::envelope(R"([
         {"seqId":33,"viewType":8,"title":"商城","jumpType":1,"jumpValue":"12"}])"));
     router().gotoEverydayRebate();
-    ASSERT_TRUE(wait([&] { return server.requestCount("/rest/viewPicture/list.json") == 2; }));
+    ASSERT_TRUE(wait([&] { return server.requestCount("/rest/viewPicture/list.json") == 3; }));
     loop().runFor(0.3);
     EXPECT_TRUE(made.empty());
 }
