@@ -161,7 +161,6 @@ void HttpOperation::deliver()
     Failure failure;
     bool cancelled;
     std::optional<Error> error;
-    Json object;
     {
         std::lock_guard lock(m_mutex);
         if (m_state == State::Finished)
@@ -178,14 +177,15 @@ void HttpOperation::deliver()
         if (cancelled)
             m_error = Error::cancelled();
         error = m_error;
-        object = m_object;
     }
     auto self = shared_from_this();
     if (error) {
         if (failure)
             failure(self, *error);
     } else if (success) {
-        success(self, object);
+        // Handed over in place, not copied: the transfer has ended and
+        // nothing writes the decoded reply again.
+        success(self, m_object);
     }
 }
 
