@@ -7,6 +7,7 @@
 // a first run of the app; registration of the screens happens once, before.
 //
 //   StartupBench
+#include "bench/BenchMain.h"
 #include "app/AppRegistration.h"
 #include "frame/AppDelegate.h"
 #include "frame/ZAVOPromptLoginView.h"
@@ -75,15 +76,5 @@ BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
-    if (char* dir = ::mkdtemp(tmpl.data()))
-        platform::Folders::setRoot(dir);
-    platform::log::setConsoleEnabled(false);
-    platform::RunLoop::main();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
-    return 0;
+    return benchmain::runBenchmarks(argc, argv);
 }

@@ -14,10 +14,15 @@ using Router = ZAVOViewControllerTransManage;
 
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
-void storeFlag(const char* key, int64_t value)
+// An alert button that stores the flag's new value, then runs `block`.
+std::shared_ptr<ui::AlertAction> flagAction(const char* title, const char* key, int64_t value, std::function<void()> block)
 {
-    defaults().setInteger(key, value);
-    defaults().synchronize();
+    return ui::AlertAction::make(title, ui::AlertActionStyle::Default, [key, value, block](ui::AlertAction&) {
+        defaults().setInteger(key, value);
+        defaults().synchronize();
+        if (block)
+            block();
+    });
 }
 
 } // namespace
@@ -44,16 +49,8 @@ void ZAVOViewControllerTransManage::showShopCarForTaoBaoAlertView(std::function<
         return;
     auto alert = ui::AlertController::alertControllerWithTitle(std::string("禾禾育儿温馨提示"),
         std::string("禾禾育儿内打开的宝贝详情加入购物车，这里才会显示哦～"), ui::AlertControllerStyle::Alert);
-    alert->addAction(ui::AlertAction::make("不再提示", ui::AlertActionStyle::Default, [block](ui::AlertAction&) {
-        storeFlag(kShopCarPromptFlag, -1);
-        if (block)
-            block();
-    }));
-    alert->addAction(ui::AlertAction::make("知道了", ui::AlertActionStyle::Default, [block](ui::AlertAction&) {
-        storeFlag(kShopCarPromptFlag, 0);
-        if (block)
-            block();
-    }));
+    alert->addAction(flagAction("不再提示", kShopCarPromptFlag, -1, block));
+    alert->addAction(flagAction("知道了", kShopCarPromptFlag, 0, block));
     m_topViewController->presentViewController(alert, true);
 }
 
@@ -85,16 +82,8 @@ void ZAVOViewControllerTransManage::showLoginForTaoBaoAlertView(std::function<vo
     auto alert = ui::AlertController::alertControllerWithTitle(std::string("登录禾禾育儿"),
         std::string("登录禾禾育儿帐号，所购买的商品的金币返利会返到禾禾育儿帐号内，所获得的金币就可以到金币商城兑换商品了."),
         ui::AlertControllerStyle::Alert);
-    alert->addAction(ui::AlertAction::make("不再提示", ui::AlertActionStyle::Default, [block](ui::AlertAction&) {
-        storeFlag(kTaobaoLoginFlag, -1);
-        if (block)
-            block();
-    }));
-    alert->addAction(ui::AlertAction::make("以后再说", ui::AlertActionStyle::Default, [block](ui::AlertAction&) {
-        storeFlag(kTaobaoLoginFlag, 0);
-        if (block)
-            block();
-    }));
+    alert->addAction(flagAction("不再提示", kTaobaoLoginFlag, -1, block));
+    alert->addAction(flagAction("以后再说", kTaobaoLoginFlag, 0, block));
     std::weak_ptr<Router> weak = weak_from_this();
     alert->addAction(ui::AlertAction::make("立刻登录", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
         if (auto self = weak.lock())
