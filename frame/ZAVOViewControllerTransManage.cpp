@@ -1,5 +1,6 @@
 #include "frame/ZAVOViewControllerTransManage.h"
 
+#include "frame/AppDelegate.h"
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOJumpServeOrderViewProtocol.h"
 #include "frame/ZAVOPromptLoginView.h"
@@ -650,7 +651,9 @@ void ZAVOViewControllerTransManage::goToMapForLocationViewControllerWithInitAnno
 
 void ZAVOViewControllerTransManage::showAdvertisement()
 {
-    auto window = ui::Window::keyWindow();
+    auto window = AppDelegate::shared().window();
+    if (!window)
+        window = ui::Window::keyWindow();
     if (!window)
         return;
     ZAVOScreenArguments arguments;

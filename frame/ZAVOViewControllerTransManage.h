@@ -183,7 +183,8 @@ public:
     void goToMapForLocationViewControllerWithInitAnnotation(std::any annotation);
 
     // --- shared views -------------------------------------------------------
-    // The launch advertisement over the window, fading in over 0.75 s.
+    // The launch advertisement over the app delegate's window, fading in
+    // over 0.75 s.
     void showAdvertisement();
     // The selection sheet on the key window.
     void showSelectItemViewWithItemInfoArray(const std::vector<std::shared_ptr<ZAVOItemInfo>>& itemInfoArray,
