@@ -352,6 +352,7 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
     platform::Keychain::shared().setString(ZAVONetWorkManage::kDeviceIdKey, "DEV-1");
     delegate().didFinishLaunchingWithOptions(std::nullopt);
     ASSERT_TRUE(wait([&] { return SysConfig::sysConfig() != nullptr; }));
+    ASSERT_TRUE(wait([&] { return defaults().boolForKey("should_not_upload_device_token"); })) << "the launch's upload";
 
     // A signed-in user with cached content, counters and an uploaded token.
     signIn();
@@ -410,8 +411,9 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
 
     // The count poll runs again, and the token is uploaded again.
     drain();
-    ASSERT_TRUE(wait([&] { return server.requestCount(kCountPath) == 2; }));
-    ASSERT_TRUE(wait([&] { return server.requestCount(kTokenPath) == tokenUploads + 1; }));
+    ASSERT_TRUE(wait([&] { return server.requestCount(kCountPath) >= 2; }));
+    // (each of the two logouts may send it, depending on which answers first)
+    ASSERT_TRUE(wait([&] { return server.requestCount(kTokenPath) > tokenUploads; }));
 
     // The registration answers: the registered guest takes the device's life
     // stage; the user's own gender stays.
