@@ -5,6 +5,8 @@
 // writes the service stand-in's sample pictures there (the third banner).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
+#include "app/artwork/ShareArtwork.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -543,5 +545,6 @@ int main(int argc, char** argv)
     ok &= draw(out, "登录按钮背景", 110, 40, [](cairo_t* cr) {
         gradient(cr, 110, 40, 0, 40, { 1.0, 120 / 255.0, 110 / 255.0 }, { 1.0, 94 / 255.0, 86 / 255.0 });
     });
+    ok &= drawShareArtwork(out, &draw);
     return ok ? 0 : 1;
 }

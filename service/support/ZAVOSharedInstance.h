@@ -29,6 +29,13 @@ public:
         return holder().get();
     }
 
+    // The instance when it has been made, else null; makes nothing.
+    static T* peek()
+    {
+        std::lock_guard lock(mutex());
+        return holder().get();
+    }
+
     // Requests still running on the dropped instance end cancelled.
     static void reset()
     {
