@@ -5,6 +5,7 @@
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/sdk/MobClick.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -202,5 +203,6 @@ void ZAVOSystemHandle::callNumber(const std::string& number)
     auto dialable = dialableNumber(number);
     if (!dialable)
         return;
+    platform::sdk::MobClick::event("phoneCalled");
     ui::Application::shared().openURL("telprompt://" + *dialable);
 }
