@@ -54,8 +54,8 @@ std::optional<Json> contentObject(const Json& value)
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         if (text.size() <= ZAVOSystemHandle::kMaxContentBytes) {
-            Json parsed = Json::parse(text, nullptr, false);
-            if (!parsed.is_discarded() && parsed.is_object())
+            std::optional<Json> parsed = platform::parseJson(text);
+            if (parsed && parsed->is_object())
                 return parsed;
         }
     }
