@@ -16,9 +16,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::useTemporaryRoot();
-    platform::RunLoop::main().adoptCurrentThread();
-    platform::RunLoop::main().useManualClock(1'700'000'000.0);
+    fuzzsupport::useTemporaryRootAndManualLoop();
     platform::Configuration::shared().setOverride(AppDelegate::kAlipaySchemeKey, "zavo");
     return 0;
 }

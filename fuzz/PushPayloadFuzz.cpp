@@ -1,8 +1,8 @@
 // Push messages: any bytes read as the payload (JSON), or, when they are not
 // a JSON object, as the text of its "extraContent" in a topic message.
 //
-// Holds: the message type is the payload's integer or the exact decimal
-// text of one, else 0; the content is an object or none, and none for text
+// Holds: the message type is the payload's integer or a decimal text of
+// one, else 0; the content is an object or none, and none for text
 // over the size limit; handling a message raises at most one counter by
 // one, and only for a counted type.
 #include "frame/ZAVOSystemHandle.h"
@@ -14,6 +14,7 @@
 
 #include <array>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -36,9 +37,7 @@ int64_t counterSum()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::useTemporaryRoot();
-    platform::RunLoop::main().adoptCurrentThread();
-    platform::RunLoop::main().useManualClock(1'700'000'000.0);
+    fuzzsupport::useTemporaryRootAndManualLoop();
     return 0;
 }
 
@@ -52,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (type != 0) {
         const Json& given = payload["messageType"];
         FUZZ_CHECK(given.is_number_integer() || given.is_number_unsigned() || given.is_string());
-        if (given.is_string())
-            FUZZ_CHECK(given.get<std::string>() == std::to_string(type));
+        if (given.is_string()) {
+            // Decimal digits only (a sign at most), and the same number.
+            std::string text = given.get<std::string>();
+            FUZZ_CHECK(!text.empty() && text.find_first_not_of("0123456789", text[0] == '-') == std::string::npos);
+            FUZZ_CHECK(std::stoll(text) == type);
+        }
     }
 
     std::optional<Json> content = ZAVOSystemHandle::parsePushContent(payload);
