@@ -1,7 +1,6 @@
 #include "frame/ZAVOAdView.h"
 
-#include "frame/ZAVOFrameRegistration.h"
-#include "frame/ZAVOFrameTestFixture.h"
+#include "frame/ZAVORouterTestFixture.h"
 #include "platform/store/Context.h"
 #include "platform/ui/Application.h"
 #include "service/media/Attachment.h"
@@ -15,13 +14,13 @@ namespace {
 
 using platform::Json;
 
-class ZAVOAdViewTest : public ZAVOFrameTestFixture {
+// The router's named routes are recorders unless a test puts the real ones
+// back (ZAVOFrameRegistration::registerAll).
+class ZAVOAdViewTest : public ZAVORouterTestFixture {
 protected:
     void SetUp() override
     {
-        ZAVOFrameTestFixture::SetUp();
-        ui::Application::shared().reset();
-        ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
+        ZAVORouterTestFixture::SetUp();
         for (const char* route : { "gotoBoardWithBoardId", "gotoAskViewController", "goToKnowledgeViewController",
                  "gotoWebViewControllerWithUrl", "goToQuestionDetailViewControllerWithQuestionId",
                  "goToTopicDetailViewControllerWithTopicId" }) {
@@ -30,11 +29,6 @@ protected:
                 routes.push_back(name + (arguments.keys().empty() ? "" : " " + arguments.description()));
             });
         }
-    }
-    void TearDown() override
-    {
-        ui::Application::shared().reset();
-        ZAVOFrameTestFixture::TearDown();
     }
     // The sample advertisement fetched from the service with its picture.
     std::shared_ptr<WelcomePicture> storeSamplePicture()
@@ -163,6 +157,63 @@ TEST_F(ZAVOAdViewTest, ATapOpensTheJumpAndAlwaysCloses)
         EXPECT_EQ(routes, c.route.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.route });
         const auto& opened = ui::Application::shared().openedURLs();
         EXPECT_EQ(opened, c.openedUrl.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.openedUrl });
+    }
+}
+
+TEST_F(ZAVOAdViewTest, TheRouterShowsItOverTheTabBarWithACrossDissolve)
+{
+    storeSamplePicture();
+    showTabBar();
+    router().showAdvertisement();
+    auto ad = std::dynamic_pointer_cast<ZAVOAdView>(window->subviews().back());
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->frame(), window->bounds());
+    settle(0.8);
+    expectScreenshot("advertisement");
+    settle(4.5);
+    EXPECT_EQ(ad->superview(), nullptr) << "gone once the zoom has run";
+    EXPECT_EQ(window->rootViewController(), ZAVOTabBarManage::sharedInstance().mainViewController());
+}
+
+TEST_F(ZAVOAdViewTest, ATapOpensItsScreenThroughTheRouter)
+{
+    auto picture = storeSamplePicture();
+    ZAVOFrameRegistration::registerAll(registry());
+    struct Case {
+        int16_t jumpType;
+        std::string jumpValue;
+        std::string screen;
+        std::string arguments;
+    };
+    const std::vector<Case> cases {
+        { 1, "12", "ZAVOBoardTopicListViewController", "boardId=12" },
+        { 2, "1", "ZAVOAskQuestionViewController", "" },
+        { 2, "2", "ZAVOKnowLedgeViewController", "" },
+        { 5, "q-20150901", "ZAVOQuestionDetailViewController", "questionId=q-20150901" },
+        { 6, "t-77", "ZAVOTopicDetailViewController", "topicId=t-77&topicType=6" },
+    };
+    for (const auto& c : cases)
+        recordScreens({ c.screen });
+    signIn();
+    showTabBar();
+    auto home = ZAVOTabBarManage::sharedInstance().navigationControllerOfTab(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        picture->setJumpType(c.jumpType);
+        picture->setJumpValue(c.jumpValue);
+        router().showAdvertisement();
+        settle(0.8);
+        auto ad = std::dynamic_pointer_cast<ZAVOAdView>(window->subviews().back());
+        ASSERT_TRUE(ad);
+        tapCentre(*ad);
+        settle();
+        EXPECT_EQ(ad->superview(), nullptr);
+        auto screen = lastMade(c.screen);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->arguments().description(), c.arguments);
+        EXPECT_EQ(home->topViewController(), screen) << "pushed on the home tab";
+        home->popToRootViewController(false);
+        settle();
     }
 }
 
