@@ -1,6 +1,7 @@
 #include "frame/ZAVOAdView.h"
 
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"
 #include "platform/store/Context.h"
@@ -10,39 +11,7 @@
 #include "service/media/Attachment.h"
 #include "service/system/WelcomePicture.h"
 
-#include <charconv>
-
 namespace {
-
-// A board or page number: decimal digits only (a leading "+" allowed).
-std::optional<int64_t> decimalJumpValue(const std::string& value)
-{
-    if (value.empty() || value.size() > 19)
-        return std::nullopt;
-    const char* first = value.data();
-    const char* last = first + value.size();
-    if (*first == '+')
-        ++first;
-    // Board and page numbers are never negative.
-    if (first != last && *first == '-')
-        return std::nullopt;
-    int64_t number = 0;
-    auto [end, error] = std::from_chars(first, last, number);
-    if (error != std::errc() || end != last || first == last)
-        return std::nullopt;
-    return number;
-}
-
-bool isJumpId(const std::string& value)
-{
-    if (value.empty())
-        return false;
-    for (unsigned char c : value) {
-        if (c < 0x20 || c == 0x7f)
-            return false;
-    }
-    return true;
-}
 
 bool isWebAddress(const std::string& value)
 {
@@ -150,11 +119,11 @@ std::optional<ZAVOAdView::Jump> ZAVOAdView::jumpFor(int64_t jumpType, const std:
 {
     switch (jumpType) {
     case 1:
-        if (auto board = decimalJumpValue(value))
+        if (auto board = ZAVOViewControllerTransManage::decimalJumpValue(value))
             return Jump { "gotoBoardWithBoardId", { { "boardId", *board } }, {} };
         break;
     case 2:
-        if (auto page = decimalJumpValue(value)) {
+        if (auto page = ZAVOViewControllerTransManage::decimalJumpValue(value)) {
             if (*page == 1)
                 return Jump { "gotoAskViewController", {}, {} };
             if (*page == 2)
@@ -171,11 +140,11 @@ std::optional<ZAVOAdView::Jump> ZAVOAdView::jumpFor(int64_t jumpType, const std:
             return Jump { {}, {}, value };
         break;
     case 5:
-        if (isJumpId(value))
+        if (ZAVOViewControllerTransManage::isJumpId(value))
             return Jump { "goToQuestionDetailViewControllerWithQuestionId", { { "questionId", value } }, {} };
         break;
     case 6:
-        if (isJumpId(value))
+        if (ZAVOViewControllerTransManage::isJumpId(value))
             return Jump { "goToTopicDetailViewControllerWithTopicId", { { "topicId", value }, { "topicType", int64_t(6) } }, {} };
         break;
     default:

@@ -129,7 +129,7 @@ TEST_F(ZAVOAdViewTest, ATapOpensTheJumpAndAlwaysCloses)
              { 0, "12", "", "" },
              { 1, "12", "gotoBoardWithBoardId boardId=12", "" },
              { 1, "12; DROP", "", "" },
-             { 1, "-5", "", "" },
+             { 1, "+-5", "", "" },
              { 2, "1", "gotoAskViewController", "" },
              { 2, "2", "goToKnowledgeViewController", "" },
              { 2, "3", "", "" },

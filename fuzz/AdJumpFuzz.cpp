@@ -5,13 +5,14 @@
 //
 // Holds: only types 1 to 6 lead anywhere; an address opened outside the app
 // is exactly the value and an http or https address with a host; a board
-// number is the value's decimal number; a question or topic id is the value
+// number is the value's decimal number (one sign at most); a question or topic id is the value
 // and holds no control characters; the ask and knowledge pages come only
 // from the values 1 and 2.
 #include "frame/ZAVOAdView.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Url.h"
 
+#include <algorithm>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -40,14 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (type) {
     case 1: {
         auto board = jump->arguments.integer("boardId");
-        FUZZ_CHECK(board && value.find_first_not_of("+0123456789") == std::string::npos);
-        // The value's digits without a sign and leading zeros.
-        size_t first = value.find_first_not_of("+0");
-        FUZZ_CHECK(std::to_string(*board) == (first == std::string::npos ? "0" : value.substr(first)));
+        FUZZ_CHECK(board);
+        // One sign at most, then digits; the number is theirs.
+        std::string digits = value;
+        bool negative = false;
+        if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+            negative = digits[0] == '-';
+            digits.erase(0, 1);
+        }
+        FUZZ_CHECK(!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos);
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        FUZZ_CHECK(std::to_string(*board) == (negative && digits != "0" ? "-" + digits : digits));
         break;
     }
     case 2:
-        FUZZ_CHECK(value.find_first_not_of("+0123456789") == std::string::npos);
+        FUZZ_CHECK(value.find_first_not_of("+-0123456789") == std::string::npos);
         FUZZ_CHECK(jump->action == "gotoAskViewController" || jump->action == "goToKnowledgeViewController");
         break;
     case 3:
