@@ -245,3 +245,25 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppLauncherTest, TheGuideAndTheBaseComposerOpenAndDraw)
+{
+    std::string message;
+    auto guide = AppLauncher::open("ZAVOLaunchGuideViewController", message);
+    ASSERT_TRUE(guide) << message;
+    EXPECT_EQ(guide->root, guide->screen) << "the guide fills the window";
+    show(*guide);
+    settle();
+    EXPECT_GT(inked(), 100000);
+
+    auto composer = AppLauncher::open("ZAVOSendViewController", message);
+    ASSERT_TRUE(composer) << message;
+    EXPECT_NE(composer->root, composer->screen) << "in a navigation controller";
+    show(*composer);
+    settle();
+    EXPECT_GT(inked(), 2000) << "title bar and the submit button";
+}
+
+} // namespace

@@ -21,8 +21,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowShell.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <chrono>
@@ -104,10 +102,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
-
-    // The text tint of every text input (caret and selection).
-    ui::TextField::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));
-    ui::TextView::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));
 
     int code = run(*options, start);
     AppDelegate::shared().applicationWillTerminate();

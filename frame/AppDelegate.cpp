@@ -1,6 +1,7 @@
 #include "frame/AppDelegate.h"
 
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOSendViewController.h"
 #include "frame/ZAVOSystemHandle.h"
 #include "frame/ZAVOTabBarManage.h"
 #include "frame/ZAVOThirdPartManage.h"
@@ -99,6 +100,9 @@ AppDelegate::~AppDelegate()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launchOptions)
 {
+    // The text tint of every text input (caret and selection), before any
+    // screen exists.
+    ZAVOSendViewController::load();
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::LightContent);
     installPlatformCallbacks();
     ZAVONetWorkManage::setClearImageCachesHandler([] {

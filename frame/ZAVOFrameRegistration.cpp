@@ -1,11 +1,18 @@
 #include "frame/ZAVOFrameRegistration.h"
 
+#include "frame/MJPhotoToolbar.h"
+#include "frame/ZAVOAdView.h"
 #include "frame/ZAVOBaseViewController.h"
+#include "frame/ZAVOLaunchGuideViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOSendViewController.h"
 #include "frame/ZAVOTabBarManage.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "frame/ZAVOselectItemView.h"
+#include "platform/foundation/Logger.h"
 #include "platform/sdk/MobClick.h"
+#include "platform/ui/PhotoBrowser.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
 namespace {
@@ -34,6 +41,10 @@ std::string pageName(const ZAVOScreenArguments& arguments)
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
+    // Every photo browser of the app has the app's bottom bar.
+    ui::PhotoBrowser::setToolbarFactory([](ui::Rect frame) -> std::shared_ptr<ui::PhotoBrowser::Toolbar> {
+        return ui::View::make<MJPhotoToolbar>(frame);
+    });
     // The base screen opens as the frame every screen shares, under the
     // title it is given.
     registry.registerScreen("ZAVOBaseViewController", [](const ZAVOScreenArguments& arguments) {
@@ -60,6 +71,23 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto url = arguments.text("url"))
             router().gotoWebViewControllerWithUrl(*url, arguments.text("title"));
     });
+    // The routes of the launch advertisement's jumps.
+    registerRoute(registry, "gotoBoardWithBoardId:", [](const ZAVOScreenArguments& arguments) {
+        if (auto boardId = arguments.integer("boardId"))
+            router().gotoBoardWithBoardId(*boardId);
+    });
+    registerRoute(registry, "gotoAskViewController", [](const ZAVOScreenArguments&) { router().gotoAskViewController(); });
+    registerRoute(registry, "goToKnowledgeViewController", [](const ZAVOScreenArguments&) { router().goToKnowledgeViewController(); });
+    registerRoute(registry, "goToQuestionDetailViewControllerWithQuestionId:", [](const ZAVOScreenArguments& arguments) {
+        if (auto questionId = arguments.text("questionId"))
+            router().goToQuestionDetailViewControllerWithQuestionId(*questionId);
+    });
+    registerRoute(registry, "goToTopicDetailViewControllerWithTopicId:topicType:", [](const ZAVOScreenArguments& arguments) {
+        auto topicId = arguments.text("topicId");
+        auto topicType = arguments.integer("topicType");
+        if (topicId && topicType)
+            router().goToTopicDetailViewControllerWithTopicId(*topicId, *topicType);
+    });
 
     // The router shows the selection sheet by this name.
     registry.registerView("ZAVOselectItemView",
@@ -69,4 +97,22 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::beginLogPageView(pageName(arguments)); });
     registry.registerAction("pageEnd",
         [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::endLogPageView(pageName(arguments)); });
+    // The first screen of a first launch fills the window itself.
+    registry.registerScreen("ZAVOLaunchGuideViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOLaunchGuideViewController>();
+    }, { .wholeWindow = true });
+    // The base composer on its own (its hooks do nothing), for --open.
+    registry.registerScreen("ZAVOSendViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOSendViewController>();
+    });
+    // The launch advertisement, made by the router over the whole window
+    // ("frame"); nothing without a stored picture to show.
+    registry.registerView("ZAVOAdView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto ad = ui::View::make<ZAVOAdView>(arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds()));
+        if (ad->hasPicture())
+            return ad;
+        ad->removeFromSuperview(); // stops its zoom
+        platform::log::info("launch advertisement: no stored picture to show");
+        return nullptr;
+    });
 }

@@ -36,6 +36,9 @@ std::optional<int64_t> ZAVOViewControllerTransManage::decimalJumpValue(const std
     const char* last = first + value.size();
     if (*first == '+')
         ++first;
+    // One sign at most: "+-5" is no number.
+    if (first != last && *first == '-' && first != value.data())
+        return std::nullopt;
     int64_t number = 0;
     auto [end, error] = std::from_chars(first, last, number);
     if (error != std::errc() || end != last || first == last)

@@ -65,6 +65,7 @@ TEST_F(ZAVOViewControllerTransManageWebTest, ABannerJumpsByItsTypeAndValue)
         { 1, "11", "ZAVOMusicViewController boardId=11" },
         { 1, "1", "ZAVOAskQuestionViewController " },
         { 1, "7a", "" },
+        { 1, "+-7", "" },
         { 1, "", "" },
         { 2, "1", "ZAVOAskQuestionViewController " },
         { 2, "2", "ZAVOKnowLedgeViewController " },

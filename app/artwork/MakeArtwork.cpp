@@ -5,6 +5,8 @@
 // writes the service stand-in's sample pictures there (the third banner).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
+#include "app/artwork/ArtworkPainting.h"
+#include "app/artwork/GuideArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
@@ -40,16 +42,6 @@ bool draw(const std::string& folder, const std::string& name, double w, double h
     return ok;
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // A pen of `width` with round ends and joins, in white.
 void whitePen(cairo_t* cr, double width)
 {
@@ -73,10 +65,7 @@ void badge(cairo_t* cr, double w, double h)
 // A short text centred on (cx, cy), in white bold unless told.
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Rgb colour = { 1, 1, 1 }, bool bold = true)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
+    PangoLayout* layout = artworkTextLayout(cr, size, bold);
     pango_layout_set_text(layout, s.c_str(), -1);
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
@@ -84,14 +73,7 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
     cairo_move_to(cr, cx - w / 2, cy - h / 2);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(font);
     g_object_unref(layout);
-}
-
-void circle(cairo_t* cr, double cx, double cy, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
 }
 
 // A grey head and shoulders on a light disc: the picture of a user without
@@ -495,6 +477,7 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", wrote ? "wrote" : "FAILED", sample.c_str());
         ok &= wrote;
     }
+    ok &= drawGuideArtwork(out, &draw);
     // The tab bar: each tab's picture in grey and, pressed, in red.
     struct TabPicture {
         const char* name;

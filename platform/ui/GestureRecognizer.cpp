@@ -177,6 +177,13 @@ void GestureRecognizer::tryBegin(State state)
             return;
         }
         if (s == State::Possible && other->m_active) {
+            // Whether the touches allow it (a control's own tap claims them)
+            // is known only while the window still tracks them, not once
+            // the other has failed.
+            if (Window* w = window(); w && !w->recognizerMayBegin(*this)) {
+                fail();
+                return;
+            }
             m_pendingState = state;
             return;
         }

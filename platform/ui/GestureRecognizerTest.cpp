@@ -263,6 +263,26 @@ TEST_F(GestureTest, ButtonTapWinsOverTapRecogniserOfItsSuperview)
     EXPECT_EQ(std::count(log.begin(), log.end(), "tap:ended"), 1) << "a disabled button lets the tap through";
 }
 
+TEST_F(GestureTest, ButtonTapWinsOverASingleTapThatWaitsForADoubleTap)
+{
+    auto single = add<TapGestureRecognizer>("single");
+    auto dbl = add<TapGestureRecognizer>("double");
+    dbl->setNumberOfTapsRequired(2);
+    single->requireGestureRecognizerToFail(dbl);
+    auto button = View::make<Control>(Rect { 10, 10, 60, 40 });
+    int pressed = 0;
+    // A button that turns itself off while it works (a save under way).
+    button->addAction([&](Control& c) { ++pressed, c.setEnabled(false); }, ControlEvent::TouchUpInside);
+    view->addSubview(button);
+    window->tap({ 20, 20 });
+    loop().advance(TapGestureRecognizer::kMaximumTapInterval + 0.01);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "single:ended"), 0) << "the waiting tap does not fire once the touch is gone";
+    window->tap({ 200, 200 });
+    loop().advance(TapGestureRecognizer::kMaximumTapInterval + 0.01);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "single:ended"), 1) << "and still works beside the button";
+}
+
 TEST_F(GestureTest, DisablingARunningRecogniserCancelsIt)
 {
     auto pan = add<PanGestureRecognizer>("pan");

@@ -186,26 +186,32 @@ void PhotoBrowser::reloadPages()
             page->imageView()->setImage(photo->image);
         } else {
             std::weak_ptr<Photo> weak = photo;
+            std::weak_ptr<View> browser = weak_from_this();
             ImageLoader::setImage(page->imageView(), photo->url, photo->placeholder, ImageLoaderOption::RetryFailed,
-                [weak](std::shared_ptr<Image> image, auto, auto, const std::string&) {
-                    if (auto p = weak.lock(); p && image)
-                        p->image = std::move(image);
+                [weak, browser](std::shared_ptr<Image> image, auto, auto, const std::string&) {
+                    auto p = weak.lock();
+                    if (!p || !image)
+                        return;
+                    p->image = std::move(image);
+                    if (auto self = std::static_pointer_cast<PhotoBrowser>(browser.lock()))
+                        self->photoDidLoad(*p);
                 });
         }
         m_pager->addSubview(page);
         m_pages.push_back(page);
     }
-    if (m_toolbar)
-        m_toolbar->removeFromSuperview();
-    Rect barFrame { 0, bounds().size.height - kToolbarHeight, bounds().size.width, kToolbarHeight };
-    m_toolbar = toolbarFactory() ? toolbarFactory()(barFrame) : nullptr;
-    if (!m_toolbar)
-        m_toolbar = View::make<IndexToolbar>(barFrame);
+    // One bar for the browser's life, fed again with every set of photos.
+    if (!m_toolbar) {
+        Rect barFrame { 0, bounds().size.height - kToolbarHeight, bounds().size.width, kToolbarHeight };
+        m_toolbar = toolbarFactory() ? toolbarFactory()(barFrame) : nullptr;
+        if (!m_toolbar)
+            m_toolbar = View::make<IndexToolbar>(barFrame);
+        addSubview(m_toolbar);
+    }
     m_toolbar->setShowDelete(m_showDelete);
     m_toolbar->setPhotos(m_photos);
     m_toolbar->setDeleteBlock([this] { deleteCurrentPhoto(); });
     m_toolbar->setCurrentPhotoIndex(m_current);
-    addSubview(m_toolbar);
     setNeedsLayout();
 }
 
@@ -225,6 +231,13 @@ void PhotoBrowser::layoutSubviews()
     m_pager->setContentOffset({ double(m_current) * b.size.width, 0 });
     if (m_toolbar)
         m_toolbar->setFrame({ 0, b.size.height - kToolbarHeight, b.size.width, kToolbarHeight });
+}
+
+void PhotoBrowser::photoDidLoad(const Photo& photo)
+{
+    // The bar learns that the page on screen has its image now.
+    if (m_toolbar && m_current < m_photos.size() && m_photos[m_current].get() == &photo)
+        m_toolbar->setCurrentPhotoIndex(m_current);
 }
 
 void PhotoBrowser::pageDidChange(size_t index)

@@ -6,10 +6,11 @@
 // source view) and back into it when it closes; a double tap zooms a photo
 // in and out, a single tap closes, a horizontal drag turns pages.
 //
-// A bar runs along the bottom edge. Its maker is set once for the app
-// (setToolbarFactory); the bar is fed, in this order, whether deletion is
-// allowed, the photos, the delete callback, and the current page on every
-// change. Without a maker the bar shows the page as "2 / 5". When deletion
+// A bar runs along the bottom edge, made once per browser by the maker set
+// for the app (setToolbarFactory). With every set of photos the bar is fed,
+// in this order, whether deletion is allowed, the photos, the delete
+// callback and the current page; then the current page on every change, and
+// again when the photo on screen has finished loading (its `image` is set). Without a maker the bar shows the page as "2 / 5". When deletion
 // is allowed, the bar's delete callback removes the current photo and
 // reports its page to deleteBlock; the browser closes when no photo is left.
 //
@@ -91,6 +92,7 @@ private:
     struct PagerDelegate;
     void reloadPages();
     void pageDidChange(size_t index);
+    void photoDidLoad(const Photo& photo);
     void toggleZoom(Point location);
     Rect sourceRect(const Photo& photo) const;
 

@@ -1,0 +1,37 @@
+#pragma once
+// Painting helpers the artwork files share: a text layout in the app's
+// font, a circle and a rounded rectangle as paths of their own.
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+// A layout in Noto Sans CJK SC (bold or regular) of `size` points; the
+// caller unrefs it.
+inline PangoLayout* artworkTextLayout(cairo_t* cr, double size, bool bold)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    return layout;
+}
+
+// A circle added to the path as a sub-path of its own.
+inline void circle(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+}
+
+// A rectangle with corners of radius `r`, added as a sub-path of its own.
+inline void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
