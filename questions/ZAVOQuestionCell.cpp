@@ -338,8 +338,10 @@ void ZAVOQuestionCell::applyKeywordRanges(const std::shared_ptr<Question>& q, co
 {
     // A cell given another question (or other words, or a changed text)
     // since the work started keeps what it shows now.
-    if (model() != q || m_keywordsArray != words || shownContent(q->content()) != shown)
+    if (model() != q || m_keywordsArray != words || shownContent(q->content()) != shown) {
+        platform::log::debug("search words: a result for a question no longer shown dropped");
         return;
+    }
     ui::AttributedString coloured(shown);
     for (const auto& range : ranges)
         coloured.setForegroundColor(ui::Color::rgb(88, 199, 108), { range.location, range.length });

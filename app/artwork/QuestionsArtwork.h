@@ -1,0 +1,13 @@
+#pragma once
+// The pictures of the questions area, drawn by MakeArtwork through its
+// `draw` (one named picture of w x h points painted by a callback).
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
+using ArtworkPaint = std::function<void(cairo_t*)>;
+using ArtworkDraw = std::function<bool(const std::string& name, double w, double h, const ArtworkPaint& paint)>;
+
+// True when every picture was written.
+bool drawQuestionsArtwork(const ArtworkDraw& draw);
