@@ -10,6 +10,7 @@
 #include "frame/UIScrollViewDropspin.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/store/Context.h"
 #include "platform/ui/InfiniteScrollingView.h"
 #include "platform/ui/TableView.h"
@@ -17,6 +18,7 @@
 #include "service/account/Account.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,20 @@ protected:
         window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
         settle(0.05);
     }
+    // Waits for replies while the manual clock moves on, so that the
+    // indicators' own animations can end too.
+    bool waitSettling(const std::function<bool()>& done, double seconds = 10)
+    {
+        for (double waited = 0; !done(); waited += 0.02) {
+            if (waited > seconds)
+                return false;
+            loop().runUntil(done, 0.02);
+            loop().advance(0.05);
+        }
+        return true;
+    }
+    // Every request sent has been answered and its callbacks have run.
+    static bool delivered() { return platform::net::HttpOperation::undeliveredCount() == 0; }
     static bool loadMoreShowing(ui::TableView& table)
     {
         auto* footer = ui::InfiniteScrollingView::of(table);
