@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
+        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         // The count poll would set the counters from the sample reply.
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
@@ -164,8 +165,9 @@ protected:
         }
         return true;
     }
-    // Every request sent has been answered and its callbacks have run.
-    static bool delivered() { return platform::net::HttpOperation::undeliveredCount() == 0; }
+    // Every request this test sent has been answered and its callbacks have
+    // run (requests a test before left in flight are not waited for).
+    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     static bool loadMoreShowing(ui::TableView& table)
     {
         auto* footer = ui::InfiniteScrollingView::of(table);
@@ -174,4 +176,7 @@ protected:
     static bool loading(ui::TableView& table) { return ZAVOListSupport::isLoading(table); }
 
     std::vector<Performed> performed;
+
+private:
+    size_t m_undeliveredBefore = 0;
 };
