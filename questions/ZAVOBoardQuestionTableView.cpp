@@ -27,7 +27,9 @@ platform::DateFormatter& ZAVOBoardQuestionTableView::dateFormatter()
 void ZAVOBoardQuestionTableView::initfetchedResultsController()
 {
     platform::store::Predicate filter;
-    if (m_boardId == kSameAgeBoardId) {
+    if (!hasBoard()) {
+        filter = [](const platform::store::ManagedObject&) { return false; };
+    } else if (m_boardId == kSameAgeBoardId) {
         if (auto date = dateFormatter().dateFromString(m_dateString)) {
             // The birthday's month: its first day at 00:00:00 to one month
             // later less a second, both included.
@@ -51,6 +53,12 @@ void ZAVOBoardQuestionTableView::initfetchedResultsController()
 
 void ZAVOBoardQuestionTableView::refresh()
 {
+    if (!hasBoard()) {
+        // Nothing to ask for; a first page would also drop every cached
+        // question without a board.
+        refreshSuccessBlock()();
+        return;
+    }
     auto weak = weakSelf();
     auto standard = refreshSuccessBlock();
     Question::retrieveBoardQuestionWithBoardId(int32_t(m_boardId), requestCity(), requestBirthday(),
@@ -65,6 +73,10 @@ void ZAVOBoardQuestionTableView::refresh()
 
 void ZAVOBoardQuestionTableView::retrieveMore()
 {
+    if (!hasBoard()) {
+        retrieveMoreSuccessBlock()(false);
+        return;
+    }
     Question::retrieveMoreBoardQuestionWithWithBoardId(int32_t(m_boardId), requestCity(), requestBirthday(),
         Support::lastSeqId(*this), retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
 }

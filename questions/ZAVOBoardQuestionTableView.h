@@ -6,7 +6,8 @@
 // "1" or any text that is no date, by the preparing stage), any other
 // board by its id; pinned first, then newest. Load-more shows after every
 // first page. A tapped row goes to questionDetailBlock (nothing without
-// one). Standard callbacks of the base list.
+// one). Standard callbacks of the base list. A board id below 1 (a missing
+// or malformed one) is no board: no rows, nothing asked of the service.
 #include "frame/ZAVOBaseViewWithTableView.h"
 #include "platform/foundation/DateFormatter.h"
 
@@ -27,6 +28,7 @@ public:
     ZAVOBoardQuestionTableView(ui::Rect frame, int64_t boardId, std::string cityString, std::string dateString);
 
     int64_t boardId() const { return m_boardId; }
+    bool hasBoard() const { return m_boardId >= 1; }
     const std::string& cityString() const { return m_cityString; }
     const std::string& dateString() const { return m_dateString; }
     // Made on first use, "yyyy-MM-dd".
