@@ -8,6 +8,7 @@
 //   PlainImport     the same page imported as new rows, without looking up.
 // Goal: the merge costs at most twice the plain import, which holds only when
 // finding a post does not scan the 10,000 rows. The program prints the ratio.
+#include "bench/BenchMain.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -168,11 +169,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
-    if (char* dir = ::mkdtemp(tmpl.data()))
-        Folders::setRoot(dir);
-    log::setConsoleEnabled(false);
-    RunLoop::main();
+    benchmain::TemporaryHome home;
     benchmark::Initialize(&argc, argv);
     prepareStore();
     RatioReporter reporter;
@@ -184,7 +181,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     postStore().reset();
     RunLoop::main().runUntilIdle();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     return 0;
 }

@@ -1,10 +1,9 @@
 #include "community/ZAVOBoardAction.h"
 
+#include "frame/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/TimeZone.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
-#include "service/support/ZAVOServiceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,9 @@ namespace {
 
 using platform::Json;
 
-class ZAVOBoardActionTest : public ZAVOServiceTestFixture {
+// The device's time zone is Shanghai (the fixture's).
+class ZAVOBoardActionTest : public ZAVOWidgetTestFixture {
 protected:
-    void SetUp() override
-    {
-        ZAVOServiceTestFixture::SetUp();
-        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-    }
-    void TearDown() override
-    {
-        platform::TimeZone::resetDefault();
-        ZAVOServiceTestFixture::TearDown();
-    }
     // The current user, with the city and baby birthday given.
     void signIn(std::optional<std::string> city, std::optional<std::string> birthday)
     {

@@ -23,6 +23,12 @@ int64_t counter(const char* key) { return std::max<int64_t>(0, platform::UserDef
 
 ZAVOScreenRegistry& registry() { return ZAVOScreenRegistry::shared(); }
 
+// A button action: a guest goes to login, anyone else to `route`.
+ui::Control::Action guestToLoginElse(const char* route)
+{
+    return [route](ui::Control&) { registry().perform(Account::isGuestAccount() ? "gotoLogin" : route); };
+}
+
 std::shared_ptr<ui::Button> imageButton(const char* imageName)
 {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -122,12 +128,7 @@ void ZAVOAskQuestionViewController::makeTitleButtons()
     m_messageButon = imageButton("消息");
     m_messageButon->setCenterY(title->height() / 2);
     m_messageButon->setRight(m_searchButon->left());
-    m_messageButon->addAction([](ui::Control&) {
-        if (Account::isGuestAccount())
-            registry().perform("gotoLogin");
-        else
-            registry().perform("goToMainMessageViewController");
-    }, ui::ControlEvent::TouchUpInside);
+    m_messageButon->addAction(guestToLoginElse("goToMainMessageViewController"), ui::ControlEvent::TouchUpInside);
     title->addSubview(m_messageButon);
 
     // A white disc with the number in red, over the title bar's colour.
@@ -151,12 +152,8 @@ void ZAVOAskQuestionViewController::makeAskButton()
     m_putQuestionButton->setSize({ 90, 90 });
     m_putQuestionButton->setRight(view()->right());
     m_putQuestionButton->setBottom(view()->bottom() * 0.97);
-    m_putQuestionButton->addAction([](ui::Control&) {
-        if (Account::isGuestAccount())
-            registry().perform("gotoLogin");
-        else
-            registry().perform("goToAskGuideViewControllerWithQuestionInfo");
-    }, ui::ControlEvent::TouchUpInside);
+    m_putQuestionButton->addAction(guestToLoginElse("goToAskGuideViewControllerWithQuestionInfo"),
+        ui::ControlEvent::TouchUpInside);
     view()->addSubview(m_putQuestionButton);
 }
 

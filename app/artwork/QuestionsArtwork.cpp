@@ -12,6 +12,7 @@ struct Colour {
 constexpr Colour kRed { 1.0, 76 / 255.0, 76 / 255.0 };
 constexpr Colour kAccent { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
 constexpr Colour kGold { 1.0, 0.76, 0.18 };
+constexpr Colour kWhite { 1, 1, 1 };
 constexpr Colour kGrey { 153 / 255.0, 153 / 255.0, 153 / 255.0 };
 
 void source(cairo_t* cr, Colour c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
@@ -22,16 +23,6 @@ void pen(cairo_t* cr, Colour c, double width)
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 // A short bold label centred on (cx, cy).
@@ -52,7 +43,7 @@ void label(cairo_t* cr, const char* text, double cx, double cy, double size, Col
 }
 
 // A speech bubble with its tail at the lower left.
-void bubble(cairo_t* cr, double x, double y, double w, double h)
+void bubble(cairo_t* cr, ArtworkRoundedRect rounded, double x, double y, double w, double h)
 {
     rounded(cr, x, y, w, h, h * 0.3);
     cairo_move_to(cr, x + w * 0.25, y + h);
@@ -62,22 +53,21 @@ void bubble(cairo_t* cr, double x, double y, double w, double h)
 
 } // namespace
 
-bool drawQuestionsArtwork(const ArtworkDraw& draw)
+bool drawQuestionsArtwork(const ArtworkDraw& draw, ArtworkRoundedRect rounded)
 {
     bool ok = true;
-    const Colour white { 1, 1, 1 };
 
     // Title-bar buttons: white line drawings on the bar's colour.
-    ok &= draw("搜索", 36, 44, [white](cairo_t* cr) {
-        pen(cr, white, 2);
+    ok &= draw("搜索", 36, 44, [](cairo_t* cr) {
+        pen(cr, kWhite, 2);
         cairo_arc(cr, 16, 20, 7, 0, 2 * M_PI);
         cairo_stroke(cr);
         cairo_move_to(cr, 21.2, 25.2), cairo_line_to(cr, 26, 30);
         cairo_stroke(cr);
     });
-    ok &= draw("消息", 36, 44, [white](cairo_t* cr) {
-        pen(cr, white, 1.8);
-        bubble(cr, 7, 13, 22, 15);
+    ok &= draw("消息", 36, 44, [rounded](cairo_t* cr) {
+        pen(cr, kWhite, 1.8);
+        bubble(cr, rounded, 7, 13, 22, 15);
         cairo_stroke(cr);
         for (double x : { 13.0, 18.0, 23.0 }) {
             cairo_arc(cr, x, 20.5, 1.3, 0, 2 * M_PI);
@@ -87,7 +77,7 @@ bool drawQuestionsArtwork(const ArtworkDraw& draw)
 
     // The floating ask button: an accent disc with a soft shadow, "提问"
     // and a pen stroke above it.
-    ok &= draw("圆形提问按钮", 90, 90, [white](cairo_t* cr) {
+    ok &= draw("圆形提问按钮", 90, 90, [](cairo_t* cr) {
         for (int i = 6; i >= 1; --i) {
             cairo_arc(cr, 45, 47, 30 + i, 0, 2 * M_PI);
             cairo_set_source_rgba(cr, 0, 0, 0, 0.025);
@@ -96,21 +86,21 @@ bool drawQuestionsArtwork(const ArtworkDraw& draw)
         cairo_arc(cr, 45, 45, 30, 0, 2 * M_PI);
         source(cr, kAccent);
         cairo_fill(cr);
-        pen(cr, white, 2);
+        pen(cr, kWhite, 2);
         cairo_move_to(cr, 39, 36), cairo_line_to(cr, 49, 26);
         cairo_move_to(cr, 37, 38), cairo_line_to(cr, 38.2, 34.8);
         cairo_stroke(cr);
-        label(cr, "提问", 45, 51, 14, white);
+        label(cr, "提问", 45, 51, 14, kWhite);
     });
 
     // The pinned mark: a red ribbon with "顶".
-    ok &= draw("置顶图标", 16, 24, [white](cairo_t* cr) {
+    ok &= draw("置顶图标", 16, 24, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 0), cairo_line_to(cr, 16, 0), cairo_line_to(cr, 16, 24);
         cairo_line_to(cr, 8, 19), cairo_line_to(cr, 0, 24);
         cairo_close_path(cr);
         source(cr, kRed);
         cairo_fill(cr);
-        label(cr, "顶", 8, 9, 10, white);
+        label(cr, "顶", 8, 9, 10, kWhite);
     });
 
     // The coin of a reward.
@@ -125,7 +115,7 @@ bool drawQuestionsArtwork(const ArtworkDraw& draw)
     });
 
     // A question with photos: a small framed landscape.
-    ok &= draw("图片图标", 18, 15, [](cairo_t* cr) {
+    ok &= draw("图片图标", 18, 15, [rounded](cairo_t* cr) {
         pen(cr, kGrey, 1.2);
         rounded(cr, 1, 1, 16, 13, 2);
         cairo_stroke(cr);
@@ -152,20 +142,20 @@ bool drawQuestionsArtwork(const ArtworkDraw& draw)
     });
 
     // No answer yet: a red speech bubble with a pen.
-    ok &= draw("回答图标", 20, 17, [](cairo_t* cr) {
+    ok &= draw("回答图标", 20, 17, [rounded](cairo_t* cr) {
         pen(cr, kRed, 1.4);
-        bubble(cr, 1.5, 1.5, 17, 11);
+        bubble(cr, rounded, 1.5, 1.5, 17, 11);
         cairo_stroke(cr);
         cairo_move_to(cr, 7, 9.5), cairo_line_to(cr, 12.5, 4);
         cairo_stroke(cr);
     });
 
     // The flag after a pinned row's text.
-    ok &= draw("setTop", 26, 14, [white](cairo_t* cr) {
+    ok &= draw("setTop", 26, 14, [rounded](cairo_t* cr) {
         rounded(cr, 0.5, 0.5, 25, 13, 3);
         source(cr, kRed);
         cairo_fill(cr);
-        label(cr, "置顶", 13, 7, 9, white);
+        label(cr, "置顶", 13, 7, 9, kWhite);
     });
     return ok;
 }
