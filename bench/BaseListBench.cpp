@@ -13,8 +13,8 @@
 // BareTableReloadAndDraw: RenderBench's bare table reload-and-draw.
 //
 //   BaseListBench
-#include "bench/BareTableScreen.h"
 #include "bench/BenchMain.h"
+#include "bench/BareTableScreen.h"
 #include "frame/ZAVOBaseViewWithTableView.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
@@ -107,5 +107,5 @@ BENCHMARK(BM_BareTableReloadAndDraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return benchmain::runInTemporaryHome(argc, argv);
+    return benchmain::runBenchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What every benchmark program's main shares: a fresh app folder in a
-// temporary place for the run (removed after), the console log off and the
-// main run loop made on this thread.
+// The main() of a benchmark program: the app's folders in a temporary
+// folder (removed afterwards), no console log, the main run loop on this
+// thread, then every benchmark the command line selects.
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,35 +14,18 @@
 
 namespace benchmain {
 
-class TemporaryHome {
-public:
-    TemporaryHome()
-        : m_folder((std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string())
-    {
-        if (char* dir = ::mkdtemp(m_folder.data()))
-            platform::Folders::setRoot(dir);
-        platform::log::setConsoleEnabled(false);
-        platform::RunLoop::main();
-    }
-    ~TemporaryHome()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-    TemporaryHome(const TemporaryHome&) = delete;
-    TemporaryHome& operator=(const TemporaryHome&) = delete;
-
-private:
-    std::string m_folder;
-};
-
-// Runs the benchmarks the command line selects in a temporary home.
-inline int runInTemporaryHome(int argc, char** argv)
+inline int runBenchmarks(int argc, char** argv)
 {
-    TemporaryHome home;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
+    if (char* dir = ::mkdtemp(tmpl.data()))
+        platform::Folders::setRoot(dir);
+    platform::log::setConsoleEnabled(false);
+    platform::RunLoop::main();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
     return 0;
 }
 

@@ -12,8 +12,8 @@
 // ratio.
 //
 //   QuestionListBench
-#include "bench/BareTableScreen.h"
 #include "bench/BenchMain.h"
+#include "bench/BareTableScreen.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
@@ -160,5 +160,5 @@ BENCHMARK(BM_QuestionListScrollBesideBareTable)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    return benchmain::runInTemporaryHome(argc, argv);
+    return benchmain::runBenchmarks(argc, argv);
 }

@@ -279,5 +279,5 @@ BENCHMARK(ListRefreshAfterPageImport)->UseManualTime()->Unit(benchmark::kMicrose
 
 int main(int argc, char** argv)
 {
-    return benchmain::runInTemporaryHome(argc, argv);
+    return benchmain::runBenchmarks(argc, argv);
 }

@@ -8,7 +8,6 @@
 //   PlainImport     the same page imported as new rows, without looking up.
 // Goal: the merge costs at most twice the plain import, which holds only when
 // finding a post does not scan the 10,000 rows. The program prints the ratio.
-#include "bench/BenchMain.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -169,7 +168,11 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmain::TemporaryHome home;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
+    if (char* dir = ::mkdtemp(tmpl.data()))
+        Folders::setRoot(dir);
+    log::setConsoleEnabled(false);
+    RunLoop::main();
     benchmark::Initialize(&argc, argv);
     prepareStore();
     RatioReporter reporter;
@@ -181,5 +184,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     postStore().reset();
     RunLoop::main().runUntilIdle();
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
     return 0;
 }
