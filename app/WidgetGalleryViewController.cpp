@@ -15,6 +15,7 @@
 #include "frame/ZAVOItemInfo.h"
 #include "frame/ZAVOReplyView.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOShareView.h"
 #include "frame/ZAVOTitleView.h"
 #include "frame/ZAVOTopSegementView.h"
 #include "frame/ZAVOselectItemView.h"
@@ -238,6 +239,11 @@ void WidgetGalleryViewController::viewDidLoad()
         b->setTitleColor(ui::Color::rgb(125, 114, 139));
         b->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 11));
         UIButtonZAVOAdditions::centerImageAndTitle(*b, 2);
+        if (std::string(actions[i][1]) == "分享") {
+            // The app's share sheet, as a post page shows it.
+            b->addAction([](ui::Control&) { ZAVOShareView::showInShareViewWithFavorite(false, false); },
+                ui::ControlEvent::TouchUpInside);
+        }
         root.addSubview(b);
     }
     platform::log::info("gallery: built ({} views)", root.subviews().size());

@@ -3,7 +3,18 @@
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOselectItemView.h"
+#include "platform/sdk/MobClick.h"
 #include "platform/ui/ViewController.h"
+
+namespace {
+
+// The page name of a statistics action: its "title" (the title bar's text).
+std::string pageName(const ZAVOScreenArguments& arguments)
+{
+    return arguments.text("title").value_or("");
+}
+
+} // namespace
 
 void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
@@ -19,4 +30,9 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The router shows the selection sheet by this name.
     registry.registerView("ZAVOselectItemView",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
+    // Page statistics of every screen, reported by the base screen.
+    registry.registerAction("pageBegin",
+        [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::beginLogPageView(pageName(arguments)); });
+    registry.registerAction("pageEnd",
+        [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::endLogPageView(pageName(arguments)); });
 }

@@ -6,6 +6,7 @@
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
 #include "app/artwork/QuestionsArtwork.h"
+#include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -447,5 +448,6 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", wrote ? "wrote" : "FAILED", sample.c_str());
         ok &= wrote;
     }
+    ok &= drawShareArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -53,7 +53,7 @@ void bubble(cairo_t* cr, ArtworkRoundedRect rounded, double x, double y, double 
 
 } // namespace
 
-bool drawQuestionsArtwork(const ArtworkDraw& draw, ArtworkRoundedRect rounded)
+bool drawQuestionsArtwork(const QuestionsArtworkDraw& draw, ArtworkRoundedRect rounded)
 {
     bool ok = true;
 

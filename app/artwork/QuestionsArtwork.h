@@ -8,10 +8,10 @@
 #include <string>
 
 using ArtworkPaint = std::function<void(cairo_t*)>;
-using ArtworkDraw = std::function<bool(const std::string& name, double w, double h, const ArtworkPaint& paint)>;
+using QuestionsArtworkDraw = std::function<bool(const std::string& name, double w, double h, const ArtworkPaint& paint)>;
 
 // A rounded rectangle path (x, y, w, h, corner radius).
 using ArtworkRoundedRect = void (*)(cairo_t*, double, double, double, double, double);
 
 // True when every picture was written.
-bool drawQuestionsArtwork(const ArtworkDraw& draw, ArtworkRoundedRect roundedRect);
+bool drawQuestionsArtwork(const QuestionsArtworkDraw& draw, ArtworkRoundedRect roundedRect);

@@ -43,7 +43,7 @@ std::optional<Date> dateFromISOString(std::string_view text)
         return std::nullopt;
     for (const DateFormatter& f : readers()) {
         if (auto date = f.dateFromString(text))
-            return date;
+            return Date::isPlausible(date->timeIntervalSince1970()) ? date : std::nullopt;
     }
     return std::nullopt;
 }

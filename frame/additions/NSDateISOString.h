@@ -22,6 +22,7 @@ using platform::Date;
 // Tries, in order: "yyyy-MM-dd'T'HH:mm.ss.SSS'Z'", "yyyy-MM-dd HH:mm:ss ZZZ",
 // "yyyy-MM-dd HH:mm:ss Z", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd'T'HH:mm:ss'Z'",
 // "yyyy-MM-dd", "yyyy年MM月dd日". Texts without an offset are read as GMT.
+// A date outside the years 1900 to 5000 (Date::isPlausible) is no date.
 std::optional<Date> dateFromISOString(std::string_view text);
 std::optional<Date> dateFromISOString(const std::string& text);
 std::optional<Date> dateFromISOString(const char* text); // nullptr: no date

@@ -1,6 +1,7 @@
 #include "frame/additions/NSDateZAVOAdditions.h"
 
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/ClampedInteger.h"
 #include "platform/foundation/DateFormatter.h"
 
 #include <cstdint>
@@ -13,10 +14,11 @@ using platform::DateFormatter;
 
 namespace {
 
-// Whole seconds, cut toward zero.
+// Whole seconds, cut toward zero; a span past the integers' range (a date
+// from far outside) is held to it.
 int64_t wholeSeconds(double seconds)
 {
-    return static_cast<int64_t>(seconds);
+    return platform::clampedInteger<int64_t>(seconds);
 }
 
 int yearOf(const Calendar& cal, Date date)

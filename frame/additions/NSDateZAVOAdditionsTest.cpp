@@ -4,6 +4,8 @@
 #include "platform/foundation/TimeZone.h"
 #include "testsupport/ManualClockTest.h"
 
+#include <limits>
+
 using namespace NSDateZAVOAdditions;
 using platform::Calendar;
 using platform::DateComponents;
@@ -67,6 +69,19 @@ TEST_F(DateTextTest, RelativeTextsWithinTheLastHourAndToday)
         EXPECT_EQ(relativeDate(d), c.relative);
         EXPECT_EQ(shortRelativeDate(d), c.shortRelative);
     }
+}
+
+TEST_F(DateTextTest, DatesFarOutsideTheCalendarGiveNoText)
+{
+    for (double far : { 1e300, -1e300, std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN() }) {
+        SCOPED_TRACE(far);
+        EXPECT_EQ(relativeDate(Date(far)), "");
+        EXPECT_EQ(shortRelativeDate(Date(far)), "");
+        EXPECT_EQ(formattedBirthday(Date(far)), "");
+    }
+    EXPECT_EQ(relativeBirthday(Date(1e300)), "") << "a due date past every calendar";
+    EXPECT_EQ(babyAgeFromDate(Date(1e300), now()), "备孕中");
 }
 
 TEST_F(DateTextTest, RelativeTextsOfOtherDays)

@@ -42,9 +42,8 @@ void Bundle::loadInfo()
 {
     std::string text;
     if (Folders::readFile(m_resources / "Info.json", text)) {
-        auto parsed = Json::parse(text, nullptr, false);
-        if (parsed.is_object())
-            m_info = parsed;
+        if (auto parsed = parseJson(text); parsed && parsed->is_object())
+            m_info = std::move(*parsed);
     }
 }
 

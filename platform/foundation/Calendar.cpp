@@ -10,6 +10,13 @@ namespace {
 
 constexpr double kMillis = 1000.0;
 
+// ICU turns the milliseconds into whole days and fields; a date past the
+// years it can count (or not a number) is held to the representable ones.
+UDate icuMillis(Date date)
+{
+    return date.representableInterval() * kMillis;
+}
+
 std::unique_ptr<icu::Calendar> makeCalendar(const TimeZone& zone)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -57,7 +64,7 @@ icu::Calendar& Calendar::reset(Date date) const
 {
     UErrorCode status = U_ZERO_ERROR;
     m_cal->clear();
-    m_cal->setTime(date.timeIntervalSince1970() * kMillis, status);
+    m_cal->setTime(icuMillis(date), status);
     return *m_cal;
 }
 
@@ -89,7 +96,7 @@ DateComponents Calendar::components(unsigned units, Date from, Date to) const
 {
     std::lock_guard lock(m_mutex);
     icu::Calendar& cal = reset(from);
-    const UDate target = to.timeIntervalSince1970() * kMillis;
+    const UDate target = icuMillis(to);
     UErrorCode status = U_ZERO_ERROR;
     DateComponents c;
     // fieldDifference moves the calendar on by the whole steps it counts, so

@@ -5,6 +5,7 @@
 // (Sunday) .. 7 (Saturday). Differences between two dates are taken unit by
 // unit from the largest down, each unit counting whole steps, so that with
 // weeks among the units the day figure is what is left beyond whole weeks.
+// A date outside the years 1 to 9999 counts as the nearer end of them.
 #include "platform/foundation/Date.h"
 #include "platform/foundation/TimeZone.h"
 

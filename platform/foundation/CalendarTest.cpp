@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -85,6 +87,25 @@ TEST(CalendarTest, AddingDaysAndMonths)
     Date after = ny.dateByAddingDays(before, 1);
     EXPECT_EQ(after.timeIntervalSince(before), 23 * 3600);
     EXPECT_EQ(ny.daysBetween(before, after), 1);
+}
+
+TEST(CalendarTest, DatesPastTheFourDigitYearsCountAsTheirNearerEnd)
+{
+    Calendar cal(zone("Asia/Shanghai"));
+    const Date latest(Date::kLatestRepresentable);
+    const Date earliest(Date::kEarliestRepresentable);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double far : { 1e300, inf, 253402300800.0 })
+        EXPECT_EQ(cal.components(Date(far)), cal.components(latest)) << far;
+    for (double far : { -1e300, -inf })
+        EXPECT_EQ(cal.components(Date(far)), cal.components(earliest)) << far;
+    EXPECT_EQ(cal.components(Date(nan)), cal.components(Date(0)));
+    EXPECT_EQ(cal.components(latest, Calendar::Year).year, 10000) << "the last second in UTC is 10000 in +8";
+    EXPECT_EQ(cal.startOfDay(Date(1e300)), cal.startOfDay(latest));
+    EXPECT_EQ(cal.daysBetween(Date(-1e300), Date(1e300)), cal.daysBetween(earliest, latest));
+    EXPECT_GT(cal.daysBetween(Date(-1e300), Date(1e300)), 3'600'000);
+    EXPECT_EQ(cal.components(Calendar::Year, Date(nan), Date(1e300)).year, 9999 - 1970);
 }
 
 } // namespace

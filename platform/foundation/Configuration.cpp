@@ -14,8 +14,8 @@ Json readObject(const std::filesystem::path& file)
     std::string text;
     if (!Folders::readFile(file, text))
         return Json::object();
-    auto parsed = Json::parse(text, nullptr, false);
-    return parsed.is_object() ? parsed : Json::object();
+    auto parsed = parseJson(text);
+    return parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
 }
 
 std::optional<std::string> textValue(const Json& object, std::string_view key)

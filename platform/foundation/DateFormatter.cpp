@@ -110,6 +110,10 @@ icu::SimpleDateFormat* DateFormatter::prepared() const
 
 std::string DateFormatter::stringFromDate(Date date) const
 {
+    // Past the four-digit years there is nothing a pattern could show, and
+    // ICU would count the fields beyond the range of its integers.
+    if (!date.isRepresentable())
+        return {};
     icu::SimpleDateFormat* format = prepared();
     if (!format)
         return {};

@@ -7,7 +7,8 @@
 // own the formatter follows the device's zone at each call.
 //
 // Parsing is strict, as the platform's formatter is by default: the whole
-// text must fit the pattern, else the result is nullopt.
+// text must fit the pattern, else the result is nullopt. A date outside the
+// years 1 to 9999 formats as the empty text.
 //
 // A formatter is not safe to share between threads; make one per thread or
 // per call.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -113,6 +115,16 @@ TEST(DateFormatterTest, LocaleNamesWeekdays)
     EXPECT_EQ(f.stringFromDate(Date(kT)), "2015年03月01日 星期日");
     f.setDateFormat("yyyy-MM-dd");
     EXPECT_EQ(f.stringFromDate(Date(kT)), "2015-03-01"); // Latin digits, Gregorian years
+}
+
+TEST(DateFormatterTest, DatesPastTheFourDigitYearsFormatAsNothing)
+{
+    DateFormatter f("yyyy-MM-dd HH:mm:ss", TimeZone::gmt());
+    EXPECT_EQ(f.stringFromDate(Date(Date::kLatestRepresentable)), "9999-12-31 23:59:59");
+    EXPECT_EQ(f.stringFromDate(Date(Date::kEarliestRepresentable)), "0001-01-01 00:00:00");
+    for (double far : { 253402300800.0, -62135769601.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN() })
+        EXPECT_EQ(f.stringFromDate(Date(far)), "") << far;
 }
 
 } // namespace

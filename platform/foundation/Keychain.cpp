@@ -26,7 +26,7 @@ void Keychain::loadLocked()
     std::string text;
     if (!Folders::readFile(file, text))
         return;
-    Json parsed = Json::parse(text, nullptr, false);
+    Json parsed = parseJson(text).value_or(Json());
     bool ok = parsed.is_object();
     if (ok) {
         for (auto& [key, value] : parsed.items()) {

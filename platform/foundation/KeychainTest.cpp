@@ -49,9 +49,10 @@ TEST_F(KeychainTest, FileIsPrivateToTheUser)
 
 TEST_F(KeychainTest, DamagedFileIsKeptAsideAndTheKeychainStartsEmpty)
 {
-    // Damaged twice within the same second: the second copy must not replace
-    // the first.
-    const std::string damaged[] = { "[\"not an object\"", "{\"deviceId\": 5}" };
+    // Damaged three times within the same second: a later copy must not
+    // replace an earlier one. The last nests past what any reader accepts.
+    const std::string damaged[] = { "[\"not an object\"", "{\"deviceId\": 5}",
+        "{\"deviceId\": " + std::string(20000, '[') + std::string(20000, ']') + "}" };
     for (auto& text : damaged) {
         ASSERT_TRUE(Folders::writeAtomically(Folders::keychainFile(), text, 0600));
         Keychain::shared().reload();

@@ -69,14 +69,15 @@ void NotificationCenter::post(const Notification& notification)
                 targets.emplace_back(e.id, e.callback);
         }
     }
-    for (auto& [id, cb] : targets) {
+    for (auto& target : targets) {
+        const uint64_t id = target.first;
         bool stillThere;
         {
             std::lock_guard lock(m_mutex);
             stillThere = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.id == id; });
         }
         if (stillThere)
-            (*cb)(notification);
+            (*target.second)(notification);
     }
 }
 

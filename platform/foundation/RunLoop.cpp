@@ -5,6 +5,22 @@
 
 namespace platform {
 
+namespace {
+
+// A span of seconds in the steady clock's whole ticks. Beyond a century (or
+// not a number) it is held there: the ticks are integers, and converting a
+// larger span would leave their range.
+std::chrono::steady_clock::duration steadySpan(double seconds)
+{
+    using namespace std::chrono;
+    constexpr double kLongest = 100.0 * 365 * 86400;
+    if (!(seconds > 0))
+        return steady_clock::duration::zero();
+    return duration_cast<steady_clock::duration>(duration<double>(seconds < kLongest ? seconds : kLongest));
+}
+
+} // namespace
+
 TimeInterval SystemClock::now() const
 {
     using namespace std::chrono;
@@ -15,7 +31,7 @@ TimeInterval SystemClock::now() const
 
 Timer::Timer(RunLoop& loop, TimeInterval interval, bool repeats, Callback fn)
     : m_loop(loop)
-    , m_interval(interval < 0.0001 ? 0.0001 : interval)
+    , m_interval(interval >= 0.0001 ? interval : 0.0001) // also for NaN
     , m_repeats(repeats)
     , m_fn(std::move(fn))
 {
@@ -40,7 +56,8 @@ void Timer::setFireDate(TimeInterval date)
         return;
     auto self = shared_from_this();
     m_loop.unschedule(*this);
-    m_fireDate = date;
+    // A date that is not a number would break the order of the schedule.
+    m_fireDate = date == date ? date : distantFuture;
     m_loop.schedule(self);
 }
 
@@ -210,7 +227,7 @@ void RunLoop::runOnce(double maxWait)
     }
     if (wait > 0) {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !m_posted.empty() || m_stopped; });
+        m_cv.wait_for(lock, steadySpan(wait), [&] { return !m_posted.empty() || m_stopped; });
     }
     runUntilIdle();
 }
@@ -218,7 +235,7 @@ void RunLoop::runOnce(double maxWait)
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
 {
     using namespace std::chrono;
-    auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
+    auto deadline = steady_clock::now() + steadySpan(timeoutSeconds);
     for (;;) {
         runUntilIdle();
         if (condition())
@@ -265,7 +282,7 @@ void RunLoop::runFor(TimeInterval seconds)
         return;
     }
     using namespace std::chrono;
-    auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(seconds));
+    auto deadline = steady_clock::now() + steadySpan(seconds);
     for (;;) {
         auto left = duration<double>(deadline - steady_clock::now()).count();
         if (left <= 0)

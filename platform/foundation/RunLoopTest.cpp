@@ -3,6 +3,7 @@
 #include "testsupport/ManualClockTest.h"
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,24 @@ TEST_F(RunLoopTest, TimersFireInDueOrderEachAtItsOwnDate)
     EXPECT_FALSE(a->isValid());
     loop().advance(1.0);
     EXPECT_EQ(fired.back(), std::make_pair(3, 3.0));
+}
+
+TEST_F(RunLoopTest, TimesThatAreNotNumbersKeepTheScheduleInOrder)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<int> fired;
+    double t0 = loop().now();
+    auto shortest = Timer::scheduled(nan, false, [&](Timer&) { fired.push_back(0); });
+    auto parked = Timer::scheduled(1.0, false, [&](Timer&) { fired.push_back(9); });
+    parked->setFireDate(nan);
+    auto later = Timer::scheduled(2.0, false, [&](Timer&) { fired.push_back(2); });
+    EXPECT_EQ(parked->fireDate(), Timer::distantFuture);
+    loop().advance(3.0);
+    EXPECT_EQ(fired, (std::vector<int> { 0, 2 }));
+    EXPECT_TRUE(parked->isValid());
+    EXPECT_EQ(loop().now(), t0 + 3.0);
+    // A wait far past any clock's range returns when its condition holds.
+    EXPECT_TRUE(loop().runUntil([] { return true; }, 1e300));
 }
 
 TEST_F(RunLoopTest, RepeatingTimerPausedAndResumed)

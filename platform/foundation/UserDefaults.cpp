@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/ClampedInteger.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Keychain.h"
@@ -174,13 +175,7 @@ std::string textFromDouble(double d)
 
 int64_t integerFromDouble(double d)
 {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    if (d <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(d);
+    return clampedInteger<int64_t>(d);
 }
 
 UserDefaults& UserDefaults::standard()
@@ -204,7 +199,7 @@ void UserDefaults::loadLocked()
     std::string text;
     if (!Folders::readFile(file, text))
         return;
-    Json parsed = Json::parse(text, nullptr, false);
+    Json parsed = parseJson(text).value_or(Json());
     if (!parsed.is_object()) {
         // A damaged file is kept aside for inspection, never overwritten.
         fs::path aside = Folders::moveAside(file);
@@ -249,9 +244,8 @@ std::optional<UserDefaults::Entry> UserDefaults::lookupLocked(std::string_view k
     loadLocked();
     if (m_secretKeys.contains(key)) {
         if (auto text = Keychain::shared().stringForKey(keychainKey(key))) {
-            Json parsed = Json::parse(*text, nullptr, false);
-            if (!parsed.is_discarded()) {
-                Decoded d = decodeEntry(parsed);
+            if (auto parsed = parseJson(*text)) {
+                Decoded d = decodeEntry(*parsed);
                 if (!d.value.is_null())
                     return Entry { std::move(d.value), d.isDate };
             }

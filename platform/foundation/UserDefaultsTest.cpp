@@ -198,6 +198,28 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     fs::remove(aside[0]);
 }
 
+TEST_F(UserDefaultsTest, FileNestedPastTheLimitIsDamaged)
+{
+    const std::string deep = "{\"a\": 1, \"b\": " + std::string(20000, '[') + std::string(20000, ']') + "}";
+    ASSERT_TRUE(Folders::writeAtomically(Folders::settingsFile(), deep));
+    d().reload();
+    EXPECT_FALSE(d().hasKey("a"));
+    EXPECT_TRUE(d().arrayForKey("b").empty());
+    size_t aside = 0;
+    for (auto& e : fs::directory_iterator(Folders::settingsFile().parent_path())) {
+        if (e.path().filename().string().starts_with("settings.json.damaged-")) {
+            ++aside;
+            fs::remove(e.path());
+        }
+    }
+    EXPECT_EQ(aside, 1u);
+
+    // A secret kept in the keychain is read the same way.
+    d().setString("token", "t-1");
+    ASSERT_TRUE(Keychain::shared().setString("defaults.token", std::string(1000, '[') + std::string(1000, ']')));
+    EXPECT_EQ(d().optionalStringForKey("token"), std::nullopt);
+}
+
 TEST_F(UserDefaultsTest, SecretsReadBackButNeverReachTheSettingsFile)
 {
     d().setString("token", "tok-SECRET-1");

@@ -369,6 +369,37 @@ TEST_F(HttpClientTest, DownloadStreamsIntoAFileWithProgress)
     EXPECT_EQ(steps.back().expected, static_cast<int64_t>(content.size()));
 }
 
+TEST_F(HttpClientTest, UploadReportsTheBytesSent)
+{
+    server.route("POST", "/media/upload", Reply::json(R"({"ok":true})"));
+    HttpClient uploads { server.baseUrl() };
+    std::string bytes(400000, 'x');
+    MultipartFormData form;
+    form.appendData("file", bytes, "a.jpg", "image/jpeg");
+    struct Step {
+        size_t bytes;
+        int64_t total, expected;
+    };
+    std::vector<Step> steps;
+    Outcome o;
+    auto request = uploads.requestSerializer().multipartFormRequest("POST", server.url("media/upload"),
+        Json::object(), std::move(form));
+    auto op = uploads.operationWithRequest(std::move(request), success(o), failure(o));
+    op->setUploadProgressBlock([&](size_t b, int64_t t, int64_t e) { steps.push_back({ b, t, e }); });
+    uploads.enqueue(op);
+    ASSERT_TRUE(waitFor([&] { return o.done(); }));
+    ASSERT_FALSE(o.error) << o.error->description();
+    ASSERT_FALSE(steps.empty());
+    int64_t sum = 0;
+    for (auto& s : steps) {
+        sum += static_cast<int64_t>(s.bytes);
+        EXPECT_EQ(s.total, sum);
+        EXPECT_GT(s.expected, static_cast<int64_t>(bytes.size())); // the body with its part headers
+    }
+    EXPECT_EQ(steps.back().total, steps.back().expected);
+    EXPECT_EQ(server.lastRequest("/media/upload")->part("file")->content, bytes);
+}
+
 TEST_F(HttpClientTest, DownloadOfAnErrorPageWritesNoFile)
 {
     HttpClient downloads { "" };

@@ -55,6 +55,20 @@ void HttpOperation::setDownloadProgressBlock(Progress progress)
     m_progress = std::move(progress);
 }
 
+void HttpOperation::setUploadProgressBlock(Progress progress)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state != State::Ready)
+        return;
+    m_uploadProgress = std::move(progress);
+}
+
+bool HttpOperation::hasUploadProgressBlock() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<bool>(m_uploadProgress);
+}
+
 long HttpOperation::statusCode() const
 {
     std::lock_guard lock(m_mutex);
@@ -161,7 +175,6 @@ void HttpOperation::deliver()
     Failure failure;
     bool cancelled;
     std::optional<Error> error;
-    Json object;
     {
         std::lock_guard lock(m_mutex);
         if (m_state == State::Finished)
@@ -174,36 +187,48 @@ void HttpOperation::deliver()
         success.swap(m_success);
         failure.swap(m_failure);
         m_progress = nullptr;
+        m_uploadProgress = nullptr;
         cancelled = m_cancelled;
         if (cancelled)
             m_error = Error::cancelled();
         error = m_error;
-        object = m_object;
     }
     auto self = shared_from_this();
     if (error) {
         if (failure)
             failure(self, *error);
     } else if (success) {
-        success(self, object);
+        // Handed over in place, not copied: the transfer has ended and
+        // nothing writes the decoded reply again.
+        success(self, m_object);
     }
 }
 
 void HttpOperation::postProgress(size_t bytes, int64_t total, int64_t expected)
 {
+    postProgressTo(&HttpOperation::m_progress, bytes, total, expected);
+}
+
+void HttpOperation::postUploadProgress(size_t bytes, int64_t total, int64_t expected)
+{
+    postProgressTo(&HttpOperation::m_uploadProgress, bytes, total, expected);
+}
+
+void HttpOperation::postProgressTo(Progress HttpOperation::*which, size_t bytes, int64_t total, int64_t expected)
+{
     {
         std::lock_guard lock(m_mutex);
-        if (!m_progress)
+        if (!(this->*which))
             return;
     }
     auto self = shared_from_this();
-    RunLoop::main().post([self, bytes, total, expected] {
+    RunLoop::main().post([self, which, bytes, total, expected] {
         Progress progress;
         {
             std::lock_guard lock(self->m_mutex);
             if (self->m_cancelled || self->m_state == State::Finished)
                 return;
-            progress = self->m_progress;
+            progress = (*self).*which;
         }
         if (progress)
             progress(bytes, total, expected);

@@ -61,6 +61,10 @@ public:
     const std::filesystem::path& outputFile() const { return m_outputFile; }
     int64_t resumeOffset() const { return m_resumeOffset; }
     void setDownloadProgressBlock(Progress progress);
+    // Bytes of the request body sent: this step, in total, and the whole
+    // body's length. Main run loop, whenever more has gone out.
+    void setUploadProgressBlock(Progress progress);
+    bool hasUploadProgressBlock() const;
 
     // The reply; meaningful once the operation has completed.
     long statusCode() const;
@@ -101,6 +105,8 @@ private:
     // Main run loop: runs the callback once.
     void deliver();
     void postProgress(size_t bytes, int64_t total, int64_t expected);
+    void postUploadProgress(size_t bytes, int64_t total, int64_t expected);
+    void postProgressTo(Progress HttpOperation::*which, size_t bytes, int64_t total, int64_t expected);
     static std::atomic<size_t>& undeliveredCounter();
 
     const HttpRequest m_request;
@@ -108,6 +114,7 @@ private:
     std::filesystem::path m_outputFile;
     int64_t m_resumeOffset = 0;
     Progress m_progress;
+    Progress m_uploadProgress;
 
     mutable std::mutex m_mutex;
     Success m_success;

@@ -68,13 +68,18 @@ HttpResponseSerializer::Result HttpResponseSerializer::decode(long status, const
             "Request failed: unacceptable content-type: " + (mime.empty() ? std::string("(none)") : mime));
         return result;
     }
-    auto parsed = Json::parse(body, nullptr, false);
-    if (parsed.is_discarded()) {
+    if (jsonNestingDepth(body) > kMaxJsonDepth) {
+        result.error = Error(Error::kURLErrorDomain, Error::kBadServerResponse,
+            "Request failed: the reply nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return result;
+    }
+    auto parsed = parseJson(body);
+    if (!parsed) {
         // The platform's JSON reader reports this code for a text that is not JSON.
         result.error = Error("NSCocoaErrorDomain", 3840, "未能读取数据，因为它的格式不正确。");
         return result;
     }
-    result.object = std::move(parsed);
+    result.object = std::move(*parsed);
     return result;
 }
 

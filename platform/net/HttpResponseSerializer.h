@@ -4,7 +4,8 @@
 // Every kind checks the status (200 to 299 by default). The JSON kind also
 // checks the content type against its acceptable types ("application/json",
 // "text/json", "text/javascript" unless changed) and parses the body; an
-// empty body decodes to null, a body that is not JSON is an error. The data
+// empty body decodes to null, a body that is not JSON is an error, and so is
+// one nested deeper than kMaxJsonDepth (a bad server response). The data
 // kind keeps the body as it is and decodes nothing.
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"

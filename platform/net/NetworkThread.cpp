@@ -82,6 +82,7 @@ struct NetworkThread::Transfer {
     bool fileFailed = false;
     int64_t fileBase = 0; // bytes already in the file before this reply
     int64_t received = 0;
+    int64_t sent = 0; // request body bytes reported so far
 
     long status() const
     {
@@ -107,6 +108,19 @@ struct NetworkThread::Transfer {
         if (colon != std::string::npos)
             t->reply.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
         return len;
+    }
+
+    // libcurl's transfer-progress hook, set only for operations that follow
+    // their upload: reports each growth of the bytes sent.
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        if (ulNow > t->sent) {
+            size_t step = static_cast<size_t>(ulNow - t->sent);
+            t->sent = ulNow;
+            t->operation->postUploadProgress(step, ulNow, ulTotal > 0 ? ulTotal : -1);
+        }
+        return 0;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -260,6 +274,11 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    if (operation->hasUploadProgressBlock()) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+    }
 
     long timeoutMs = request.timeoutInterval > 0 ? static_cast<long>(std::ceil(request.timeoutInterval * 1000.0)) : 0;
     if (t->toFile) {

@@ -69,15 +69,21 @@ namespace detail {
 template<class T, int N>
 concept HasStoreField = requires(EntityBuilder& b) { T::storeDescribeField(b, FieldIndex<N> {}); };
 
+template<class T, int N>
+int describeField(EntityBuilder& builder)
+{
+    if constexpr (HasStoreField<T, N>)
+        T::storeDescribeField(builder, FieldIndex<N> {});
+    return 0;
+}
+
+// A braced list rather than a fold: a fold over every line nests one
+// expression per line, past what some compilers allow. The list still runs
+// its elements in order.
 template<class T, int... N>
 void describeFields(EntityBuilder& builder, std::integer_sequence<int, N...>)
 {
-    (
-        [&] {
-            if constexpr (HasStoreField<T, N>)
-                T::storeDescribeField(builder, FieldIndex<N> {});
-        }(),
-        ...);
+    [[maybe_unused]] const int described[] = { describeField<T, N>(builder)... };
 }
 } // namespace detail
 

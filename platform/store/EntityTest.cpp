@@ -106,7 +106,7 @@ TEST_F(EntityTest, WorkedExampleImportListAndReload)
 
     int hooked = 0;
     auto posts = context->importFromArray<Post>(reply, [&](Post& post, const Json& object) {
-        EXPECT_EQ(post.postId(), object["postId"]);
+        EXPECT_EQ(Json(post.postId()), object["postId"]);
         post.setType(1); // the list's tag
         ++hooked;
     });

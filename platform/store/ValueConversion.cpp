@@ -234,6 +234,10 @@ std::optional<double> parseDateText(std::string_view text)
 std::string formatDateText(double secondsSince1970)
 {
     using namespace std::chrono;
+    // Beyond the four-digit years the text has no form, and the whole
+    // seconds below would leave their range.
+    if (!Date::isRepresentable(secondsSince1970))
+        return {};
     const double whole = std::floor(secondsSince1970);
     const int64_t local = int64_t(whole) + TimeZone::defaultZone().secondsFromGMT(Date(whole));
     int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
@@ -318,19 +322,18 @@ std::optional<Value> importedValue(AttributeType type, const Json& json)
         if (json.is_number())
             return numberText(json);
         return std::nullopt;
-    case AttributeType::Date:
+    case AttributeType::Date: {
+        std::optional<double> seconds;
         if (json.is_string()) {
-            if (auto d = parseDateText(json.get_ref<const std::string&>()))
-                return *d;
-            return std::nullopt;
-        }
-        if (json.is_number()) {
+            seconds = parseDateText(json.get_ref<const std::string&>());
+        } else if (json.is_number()) {
             double v = json.get<double>();
-            if (!std::isfinite(v))
-                return std::nullopt;
-            return std::fabs(v) >= 1e11 ? v / 1000.0 : v;
+            seconds = std::fabs(v) >= 1e11 ? v / 1000.0 : v;
         }
+        if (seconds && Date::isPlausible(*seconds))
+            return *seconds;
         return std::nullopt;
+    }
     case AttributeType::Data:
         if (json.is_string()) {
             if (auto bytes = base64Decode(json.get_ref<const std::string&>()))

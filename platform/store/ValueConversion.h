@@ -11,7 +11,8 @@
 //                           (12, 2.5; true is "1")
 //   to a date               from a date text (below) or a number of seconds
 //                           since 1970, read as milliseconds when it is
-//                           1e11 or more (no service date is past year 5000)
+//                           1e11 or more; a date outside the years 1900 to
+//                           5000 (UTC, Date::isPlausible) is no date
 //   to data                 from a Base64 text
 //
 // JSON null, and any value that does not convert (a text that is not a
@@ -36,14 +37,16 @@ std::optional<Value> importedValue(AttributeType type, const Json& json);
 
 // Export: numbers as numbers, bools as true/false, texts as texts, a date as
 // "yyyy-MM-dd HH:mm:ss" in the device's time zone, data as Base64; an absent
-// value as the empty text.
+// value, and a date outside the years 1 to 9999, as the empty text.
 Json exportedValue(AttributeType type, const Value& value);
 
 // A value as the attribute keeps it: integers cut to width, bools 0/1, an
 // integer for a double or date widened. nullopt when the kind does not fit.
 std::optional<Value> normalizedValue(AttributeType type, Value value);
 
+// Any four-digit year; the import applies the plausible window on top.
 std::optional<double> parseDateText(std::string_view text);
+// "" outside the years 1 to 9999.
 std::string formatDateText(double secondsSince1970);
 
 } // namespace platform::store

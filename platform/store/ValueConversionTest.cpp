@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 using namespace platform::store;
 
@@ -138,6 +140,50 @@ TEST_F(ValueConversionTest, ExportConversions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(exportedValue(c.type, c.value), Json::parse(c.json)) << attributeTypeName(c.type) << " to " << c.json;
+}
+
+TEST_F(ValueConversionTest, DatesOutsideTheYears1900To5000AreNoDates)
+{
+    struct Case {
+        const char* json;
+        std::optional<double> seconds;
+    };
+    const Case cases[] = {
+        { "1e300", std::nullopt },
+        { "-1e300", std::nullopt },
+        { "\"NaN\"", std::nullopt },
+        { "\"inf\"", std::nullopt },
+        { "253402300800", 253402300.8 },               // 10000-01-01 in seconds reads as milliseconds: 1978
+        { "253402300800000", std::nullopt },           // 10000-01-01 in milliseconds
+        { "\"9999-12-31 23:59:59\"", std::nullopt },
+        { "\"0001-01-01\"", std::nullopt },
+        { "\"1899-12-31T23:59:59Z\"", std::nullopt },
+        { "\"1900-01-01T00:00:00Z\"", -2208988800.0 },   // the window's first second
+        { "-2208988800", -2208988800.0 },
+        { "-2208988801", std::nullopt },
+        { "\"5000-12-31T23:59:59Z\"", 95649119999.0 },   // its last
+        { "95649119999", 95649119999.0 },
+        { "\"5001-01-01T00:00:00Z\"", std::nullopt },
+        { "95649120000", std::nullopt },
+        { "\"2015-03-02 09:05:00\"", 1425258300.0 },
+        { "1425258300", 1425258300.0 },
+    };
+    for (const Case& c : cases) {
+        auto got = importedValue(AttributeType::Date, Json::parse(c.json));
+        EXPECT_EQ(show(got), show(c.seconds ? std::optional<Value>(*c.seconds) : std::nullopt)) << c.json;
+    }
+
+    // A date kept from elsewhere exports as text only within four-digit
+    // years; beyond them as the empty text, like an absent one.
+    const std::pair<double, const char*> exported[] = {
+        { 1e300, "" },
+        { -1e300, "" },
+        { std::numeric_limits<double>::quiet_NaN(), "" },
+        { 253402300800.0, "" },
+        { 253402300799.0 - 8 * 3600, "9999-12-31 23:59:59" },
+    };
+    for (auto [seconds, text] : exported)
+        EXPECT_EQ(exportedValue(AttributeType::Date, seconds), Json(text)) << seconds;
 }
 
 TEST_F(ValueConversionTest, LocalDateTextsFollowTheDeviceZone)

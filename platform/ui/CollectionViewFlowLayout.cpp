@@ -43,7 +43,7 @@ void CollectionViewFlowLayout::prepare(CollectionView& cv, const std::vector<int
         double available = std::max(0.0, across - crossStart - crossEnd);
         along += insetBefore;
 
-        std::vector<Size> sizes(size_t(counts[s]));
+        std::vector<Size> sizes(static_cast<size_t>(counts[s]));
         for (int64_t i = 0; i < counts[s]; ++i)
             sizes[size_t(i)] = dl ? dl->sizeForItemAtIndexPath(cv, { section, i }).value_or(itemSize) : itemSize;
         auto alongOf = [&](Size sz) { return vertical ? sz.height : sz.width; };

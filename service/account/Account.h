@@ -182,6 +182,12 @@ public:
         ZAVOSuccess success, ZAVOFailure failure);
     // POST "user/password/sendemail.json": a password mail.
     static void findPasswordWithEmail(const std::string& email, ZAVOSuccess success, ZAVOFailure failure);
+    // The service login of a social network (POST `path` through request
+    // type 2): the reply's account is imported and becomes the current user
+    // with the reply's "uid" as sent and its "token". A reply naming no user
+    // is a failure.
+    static void loginWithSocialNetwork(const std::string& path, const platform::Json& parameters,
+        AccountSuccess success, ZAVOFailure failure);
     // POST "user/taoBind.json" (request type 5) with the stored Taobao user
     // ("tae_user_userId", "tae_user_avatarUrl", "tae_user_nick"; empty texts
     // for absent ones).

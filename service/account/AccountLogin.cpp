@@ -37,7 +37,7 @@ std::string replyText(const Json& reply, std::string_view key)
 // Login and password reset: the reply's account becomes the current user.
 // A reply that names no user is a failure; without this check the current
 // user would be switched to nobody.
-void switchToReplyAccount(const char* path, Json parameters, bool uidAsText, Account::AccountSuccess success,
+void switchToReplyAccount(const std::string& path, Json parameters, bool uidAsText, Account::AccountSuccess success,
     ZAVOFailure failure)
 {
     ZAVOEntityListImport::jsonPost(kRequestType, path, parameters,
@@ -128,6 +128,12 @@ void Account::findPasswordWithEmail(const std::string& email, ZAVOSuccess succes
 {
     ZAVOEntityListImport::jsonPost(kRequestType, "user/password/sendemail.json", Json { { "email", email } },
         ignoringResult(std::move(success)), std::move(failure));
+}
+
+void Account::loginWithSocialNetwork(const std::string& path, const Json& parameters, AccountSuccess success,
+    ZAVOFailure failure)
+{
+    switchToReplyAccount(path, parameters, false, std::move(success), std::move(failure));
 }
 
 void Account::bindTaobaoUserInfoSuccess(ZAVOSuccess success, ZAVOFailure failure)

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVONetWorkManage.h"
 
 void ZAVOAppDelegateServices::uploadDeviceToken()
 {
@@ -10,4 +11,9 @@ void ZAVOAppDelegateServices::uploadDeviceToken()
     if (token.empty() || defaults.boolForKey("should_not_upload_device_token") || !Account::me())
         return;
     Account::syncDeviceToken(token);
+}
+
+void ZAVOAppDelegateServices::setHttpHeaderMD5()
+{
+    ZAVONetWorkManage::sharedInstance().InitHttpHeadValues();
 }

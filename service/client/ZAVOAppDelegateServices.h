@@ -13,4 +13,9 @@ public:
     // "should_not_upload_device_token") and a current account exists;
     // otherwise does nothing.
     static void uploadDeviceToken();
+
+    // Sets the common headers and the request signature afresh on all eight
+    // service clients (ZAVONetWorkManage::InitHttpHeadValues); the social
+    // clients call it after an authorisation and after their service login.
+    static void setHttpHeaderMD5();
 };

@@ -1,25 +1,23 @@
 #include "service/client/ZAVOBaseHttpRequest.h"
 
+#include "platform/foundation/ClampedInteger.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/client/ZAVOError.h"
+#include "service/support/ZAVOSharedInstance.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 using platform::Error;
 using platform::Json;
 using platform::UserDefaults;
 
 namespace {
-std::mutex g_sharedMutex;
-std::unique_ptr<ZAVOBaseHttpRequest> g_shared;
-
 // A reply that is not a JSON object carries no envelope to read.
 Error malformedReplyError()
 {
@@ -29,17 +27,13 @@ Error malformedReplyError()
 
 ZAVOBaseHttpRequest& ZAVOBaseHttpRequest::sharedClient()
 {
-    std::lock_guard lock(g_sharedMutex);
-    if (!g_shared)
-        g_shared = std::make_unique<ZAVOBaseHttpRequest>(platform::Configuration::shared().serviceBase());
-    return *g_shared;
+    return ZAVOSharedInstance<ZAVOBaseHttpRequest>::get(
+        [] { return std::make_unique<ZAVOBaseHttpRequest>(platform::Configuration::shared().serviceBase()); });
 }
 
 void ZAVOBaseHttpRequest::resetSharedClient()
 {
-    std::unique_ptr<ZAVOBaseHttpRequest> old;
-    std::lock_guard lock(g_sharedMutex);
-    old.swap(g_shared);
+    ZAVOSharedInstance<ZAVOBaseHttpRequest>::reset();
 }
 
 ZAVOBaseHttpRequest::ZAVOBaseHttpRequest(const std::string& baseURL)
@@ -85,7 +79,7 @@ void ZAVOBaseHttpRequest::setHeaderOfMD5Values()
     // Milliseconds since 1970, the fraction dropped; the small allowance keeps
     // a time like x.123 s from reading as x122.99999 ms.
     double now = platform::RunLoop::main().now();
-    auto millis = static_cast<long long>(std::floor(now * 1000.0 + 1e-3));
+    auto millis = platform::clampedInteger<long long>(std::floor(now * 1000.0 + 1e-3));
     std::string clientTime = std::to_string(millis);
     std::string uid = defaults.stringForKey("uid");
     std::string deviceId = defaults.stringForKey("deviceId");
@@ -139,6 +133,15 @@ int64_t ZAVOBaseHttpRequest::replyCode(const Json& reply)
     return 0;
 }
 
+const Json& ZAVOBaseHttpRequest::replyValue(const Json& reply, const char* key)
+{
+    static const Json null;
+    if (!reply.is_object())
+        return null;
+    auto it = reply.find(key);
+    return it == reply.end() ? null : *it;
+}
+
 void ZAVOBaseHttpRequest::sendJson(const std::string& method, const std::string& path, const Json& parameters,
     ReplyHandler handler)
 {
@@ -171,10 +174,8 @@ void ZAVOBaseHttpRequest::jsonRequest(const std::string& method, const std::stri
             }
             int64_t code = replyCode(reply);
             if (code == 0) {
-                if (success) {
-                    auto it = reply.find("result");
-                    success(op, it == reply.end() ? Json() : *it);
-                }
+                if (success)
+                    success(op, replyValue(reply, "result"));
                 return;
             }
             if (failure)

@@ -72,6 +72,9 @@ public:
         const std::string& clientTime, const std::string& signingConstant);
     // The reply's "code" as the platform reads a number (absent: 0).
     static int64_t replyCode(const platform::Json& reply);
+    // The member `key` of a reply object, null when absent: the decoded
+    // reply is handed on in place, never copied.
+    static const platform::Json& replyValue(const platform::Json& reply, const char* key);
 
     // For request-type clients with their own reply handling: sends with the
     // parameters passed through addUidAndToken() and hands over the decoded

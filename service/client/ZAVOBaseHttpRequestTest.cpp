@@ -287,6 +287,31 @@ TEST_F(ZAVOBaseHttpRequestTest, ReplyEnvelope)
     }
 }
 
+TEST_F(ZAVOBaseHttpRequestTest, RepliesNestedPastTheLimitFailAndTheNextRequestWorks)
+{
+    auto nested = [](size_t levels) {
+        return R"({"code":0,"result":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    server.route("GET", "/rest/fine.json", Reply::envelope(R"({"id":7})"));
+    for (size_t levels : { size_t(600), size_t(20000) }) {
+        SCOPED_TRACE(levels);
+        server.route("GET", "/rest/deep.json", Reply::json(nested(levels)));
+        Outcome o = get("deep.json");
+        ASSERT_EQ(o.failures, 1);
+        EXPECT_EQ(o.error->domain, Error::kURLErrorDomain);
+        EXPECT_EQ(o.error->code, Error::kBadServerResponse);
+        EXPECT_TRUE(o.reply.is_null());
+        Outcome next = get("fine.json");
+        ASSERT_EQ(next.successes, 1);
+        EXPECT_EQ(next.result, (Json { { "id", 7 } }));
+    }
+    // As deep as a reply may nest, it is read.
+    server.route("GET", "/rest/deep.json", Reply::json(nested(platform::kMaxJsonDepth - 1)));
+    Outcome o = get("deep.json");
+    ASSERT_EQ(o.successes, 1);
+    EXPECT_TRUE(o.result.is_array());
+}
+
 TEST(ZAVOBaseHttpRequestReplyCode, ReadsTheCodeAsThePlatformReadsANumber)
 {
     const std::pair<const char*, int64_t> cases[] = {

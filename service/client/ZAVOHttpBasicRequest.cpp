@@ -62,8 +62,7 @@ void ZAVOHttpBasicRequest::jsonSendTopicPostPath(const std::string& path, const 
             std::optional<std::string> message;
             if (auto it = reply.find("errorMSg"); it != reply.end() && it->is_string())
                 message = it->get<std::string>();
-            auto result = reply.find("result");
-            success(op, result == reply.end() ? Json() : *result, message);
+            success(op, replyValue(reply, "result"), message);
         },
         std::move(failure));
 }

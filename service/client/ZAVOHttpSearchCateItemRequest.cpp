@@ -39,9 +39,7 @@ void ZAVOHttpSearchCateItemRequest::jsonSendSearchCateitemPostPath(const std::st
         [success = std::move(success)](const OperationPtr& op, const Json& reply) {
             if (!success)
                 return;
-            auto result = reply.find("result");
-            auto keywords = reply.find("keywords");
-            success(op, result == reply.end() ? Json() : *result, keywords == reply.end() ? Json() : *keywords);
+            success(op, replyValue(reply, "result"), replyValue(reply, "keywords"));
         },
         std::move(failure));
 }

@@ -23,6 +23,7 @@
 #include "service/client/ZAVOHttpTaobaoBindRequest.h"
 #include "service/client/ZAVOLifeStageDays.h"
 #include "service/social/ZAVOShareUtilities.h"
+#include "service/support/ZAVOSharedInstance.h"
 
 #include <atomic>
 #include <optional>
@@ -149,24 +150,30 @@ const char* statusText(Reachability::Status status)
 
 ZAVONetWorkManage& ZAVONetWorkManage::sharedInstance()
 {
-    std::lock_guard lock(instanceMutex());
-    auto& holder = instanceHolder();
-    if (!holder) {
-        holder.reset(new ZAVONetWorkManage());
-        if (g_pollOnCreation)
-            holder->checkCount();
+    ZAVONetWorkManage* made = nullptr;
+    ZAVONetWorkManage* instance = nullptr;
+    {
+        std::lock_guard lock(instanceMutex());
+        auto& holder = instanceHolder();
+        if (!holder) {
+            holder.reset(new ZAVONetWorkManage());
+            made = holder.get();
+        }
+        instance = holder.get();
     }
-    return *holder;
+    // Started outside the instance lock: a firing of the poll asks for the
+    // shared instance while it holds its gate, so the instance lock must
+    // never be held while the poll's locks are taken.
+    if (made && g_pollOnCreation)
+        made->checkCount();
+    return *instance;
 }
 
 ZAVONetWorkManage::ZAVONetWorkManage() = default;
 
 ZAVONetWorkManage::~ZAVONetWorkManage()
 {
-    {
-        std::lock_guard lock(m_pollMutex);
-        stopCountPollLocked(false);
-    }
+    stopCountPoll(false);
     if (m_adRetry)
         disposeOnMain(std::move(m_adRetry->source));
 }
@@ -178,6 +185,21 @@ void ZAVONetWorkManage::resetForTests(bool pollOnCreation)
     {
         std::lock_guard lock(instanceMutex());
         old.swap(instanceHolder());
+    }
+}
+
+ZAVOBaseHttpRequest* ZAVONetWorkManage::existingHttpRequestWithRequestType(int requestType)
+{
+    switch (requestType) {
+    case 1: return ZAVOSharedInstance<ZAVOBaseHttpRequest>::existing();
+    case 2: return ZAVOSharedInstance<ZAVOHttpBasicRequest>::existing();
+    case 3: return ZAVOSharedInstance<ZAVOHttpSearchRequest>::existing();
+    case 4: return ZAVOSharedInstance<ZAVOHttpMarketRequest>::existing();
+    case 5: return ZAVOSharedInstance<ZAVOHttpTaobaoBindRequest>::existing();
+    case 6: return ZAVOSharedInstance<ZAVOHttpSearchCateItemRequest>::existing();
+    case 7: return ZAVOSharedInstance<ZAVOHttpCateItemUrlRequest>::existing();
+    case 8: return ZAVOSharedInstance<ZAVOHttpQQUrlRequest>::existing();
+    default: return nullptr;
     }
 }
 
@@ -312,10 +334,11 @@ void ZAVONetWorkManage::startNetWorkMonitor()
 
 void ZAVONetWorkManage::checkCount()
 {
+    stopCountPoll(false);
     std::lock_guard lock(m_pollMutex);
-    stopCountPollLocked(false);
     m_pollStoppedByLogout = false;
-    startCountPollLocked();
+    if (!m_poll)
+        startCountPollLocked();
 }
 
 void ZAVONetWorkManage::startCountPollLocked()
@@ -337,13 +360,19 @@ void ZAVONetWorkManage::startCountPollLocked()
     m_poll = std::move(poll);
 }
 
-void ZAVONetWorkManage::stopCountPollLocked(bool byLogout)
+void ZAVONetWorkManage::stopCountPoll(bool byLogout)
 {
-    if (byLogout)
-        m_pollStoppedByLogout = true;
-    if (!m_poll)
+    std::shared_ptr<Poll> poll;
+    {
+        std::lock_guard lock(m_pollMutex);
+        if (byLogout)
+            m_pollStoppedByLogout = true;
+        poll = std::move(m_poll);
+    }
+    if (!poll)
         return;
-    auto poll = std::move(m_poll);
+    // The gate is closed outside the poll lock: a firing holds the gate
+    // while it sends, and what it calls may reach the shared instance.
     {
         std::lock_guard gate(poll->gate);
         poll->alive = false;
@@ -394,12 +423,14 @@ void ZAVONetWorkManage::updateAd()
 
 void ZAVONetWorkManage::logout()
 {
-    {
-        std::lock_guard lock(m_pollMutex);
-        stopCountPollLocked(true);
+    stopCountPoll(true);
+    // Only the clients already made: making one may read the server
+    // configuration from the object store, which belongs to the main loop,
+    // and a client never made has nothing to cancel.
+    for (int type = kFirstRequestType; type <= kLastRequestType; ++type) {
+        if (ZAVOBaseHttpRequest* client = existingHttpRequestWithRequestType(type))
+            client->cancelAllHttpRequest();
     }
-    for (int type = kFirstRequestType; type <= kLastRequestType; ++type)
-        createZAVOHttpRequestWithRequestType(type)->cancelAllHttpRequest();
     onMain([] { ZAVOCountChangeUtilities::clearDynamicReplyCount(); });
     onMain([] {
         std::function<void()> handler;

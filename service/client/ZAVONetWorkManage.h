@@ -13,9 +13,11 @@
 //
 // Threads: the poll and the retry fire on the global queue and hand their
 // work to the main run loop, where the counters and the launch picture's
-// retry counter are read and written. Header set-up and the day arithmetic
-// run on the main loop (they read the current account). logout() may run on
-// any thread.
+// retry counter are read and written. Header set-up, the day arithmetic and
+// making clients run on the main loop (they read the current account and
+// the server configuration). logout() may run on any thread: it cancels
+// the clients already made and touches neither the store nor a setting
+// there.
 //
 // The count poll starts when the shared instance is made. A logout stops it;
 // the next InitHttpHeadValues() (the start-up initialisation that the app's
@@ -48,8 +50,13 @@ public:
     ~ZAVONetWorkManage();
 
     // The shared client of the type (made on first use), or null for a type
-    // outside 1..8.
+    // outside 1..8. Making the clients of types 4, 6 and 7 reads the server
+    // configuration from the object store: main loop only (start-up makes
+    // all eight in InitHttpHeadValues).
     ZAVOBaseHttpRequest* createZAVOHttpRequestWithRequestType(int requestType);
+    // The shared client of the type when it has been made, else null; any
+    // thread, never makes one.
+    static ZAVOBaseHttpRequest* existingHttpRequestWithRequestType(int requestType);
 
     // setHttpHeadValues, setDeviceId, setHttpHeaderDayTypeAndDayCount, then
     // initHttpRequestHead on the clients of types 1 to 8 in turn (which
@@ -109,10 +116,16 @@ private:
     struct AdRetry;
     ZAVONetWorkManage();
     void startCountPollLocked();
-    void stopCountPollLocked(bool byLogout);
+    void stopCountPoll(bool byLogout);
 
-    // Guards the poll: its timer, and the check a firing makes before it
-    // sends, so that no count request starts once logout has begun.
+    // Lock order, one way only: a poll's gate (held by a firing while it
+    // sends, which reaches the shared instance and the clients' locks) is
+    // never taken with m_pollMutex held, and the shared instance's lock is
+    // never held while either is taken.
+    //
+    // Guards the poll's timer and whether a logout stopped it; each poll's
+    // gate guards the check a firing makes before it sends, so that no
+    // count request starts once logout has begun.
     mutable std::mutex m_pollMutex;
     std::shared_ptr<Poll> m_poll;
     bool m_pollStoppedByLogout = false;

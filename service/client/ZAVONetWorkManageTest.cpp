@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
@@ -560,6 +561,51 @@ TEST_F(NetWorkManageTest, LogoutCancelsEveryClientAndStopsThePoll)
     settle();
     EXPECT_EQ(countRequests(), 1u);
     EXPECT_EQ(client(2)->operationQueue().operationCount(), 0u);
+}
+
+TEST_F(NetWorkManageTest, LogoutOffTheMainThreadMakesNoClientAndLeavesTheStoreAlone)
+{
+    // A configuration row in the store: making the shop clients reads it,
+    // and making type 7 writes a setting.
+    ASSERT_TRUE(SysConfig::adoptConfiguration(
+        Json { { "zavoTaeMallUrl", server.url("mall/") }, { "ExtZavoContentUrl", server.url("ext/extract.json") } }));
+    defaults().removeObjectForKey("cateitem_url_path");
+    server.route("GET", kCountPath, Reply::envelope("{}"));
+    manager().checkCount();
+    settle();
+    ASSERT_TRUE(wait([&] { return countChanges == 1; }));
+    server.route("GET", "/rest/probe.json", Reply::envelope("1"));
+    server.hold("GET", "/rest/probe.json");
+    std::optional<platform::Error> held;
+    client(1)->jsonGetPath(
+        "probe.json", Json::object(), nullptr, [&](const auto&, const platform::Error& error, const Json&) { held = error; });
+    ASSERT_TRUE(server.waitForHeld(1));
+
+    std::atomic<bool> loggedOut { false };
+    platform::DispatchQueue::global().async([&] {
+        ZAVONetWorkManage::sharedInstance().logout();
+        loggedOut = true;
+    });
+    // The main loop goes on using the store meanwhile.
+    for (int uid = 1; !loggedOut; ++uid) {
+        platform::store::Context::defaultContext().insert<Account>()->setUid(uid);
+        loop().runUntilIdle();
+    }
+    platform::DispatchQueue::global().drain();
+    ASSERT_TRUE(wait([&] { return held.has_value(); }));
+    server.releaseAll();
+    EXPECT_TRUE(held->isCancelled());
+    for (int type : { 4, 6, 7 })
+        EXPECT_EQ(ZAVONetWorkManage::existingHttpRequestWithRequestType(type), nullptr) << type;
+    EXPECT_FALSE(defaults().hasKey("cateitem_url_path"));
+    EXPECT_EQ(manager().timer(), nullptr);
+
+    // The start-up initialisation on the main loop makes them.
+    manager().InitHttpHeadValues();
+    for (int type = 1; type <= 8; ++type)
+        EXPECT_NE(ZAVONetWorkManage::existingHttpRequestWithRequestType(type), nullptr) << type;
+    EXPECT_EQ(client(4)->baseURL(), server.url("mall/"));
+    EXPECT_EQ(defaults().stringForKey("cateitem_url_path"), "/ext/extract.json");
 }
 
 TEST_F(NetWorkManageTest, ThePollRunsAgainWhenTheStartUpInitialisationRunsAfterLogout)

@@ -168,6 +168,16 @@ TEST_F(BoardTest, MusicSwitch)
     for (const Case& c : cases) {
         for (bool followed : { true, false }) {
             SCOPED_TRACE(std::string(c.name) + (followed ? " followed" : " all"));
+            // The configuration's retry of the last round may still be on
+            // its way; it must land before the record is cleared.
+            SysConfig::resetForTests();
+            wait([] {
+                return ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(2)
+                           ->operationQueue()
+                           .operationCount()
+                    == 0;
+            });
+            loop().runUntilIdle();
             Context::resetDefaultContext();
             SysConfig::resetForTests();
             server.route("GET", "/rest/admin/sys/config.json",
@@ -176,6 +186,11 @@ TEST_F(BoardTest, MusicSwitch)
             server.route("GET", path, ok(boards({ 11, 12 })));
             server.clearRequests();
             retrieve(followed);
+            // A failed configuration starts its retry at once; let that request
+            // reach the stand-in now so it cannot land in the next case's list.
+            if (!c.config) {
+                ASSERT_TRUE(wait([&] { return server.requestCount("/rest/admin/sys/config.json") >= 2; }));
+            }
             EXPECT_EQ(static_cast<bool>(stored(11)), c.listed);
             EXPECT_TRUE(stored(12));
             // The configuration is asked once the boards have arrived.

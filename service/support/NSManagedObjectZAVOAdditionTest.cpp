@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 using platform::Date;
 using platform::Json;
@@ -80,7 +81,7 @@ TEST_F(NSManagedObjectZAVOAdditionTest, DictionaryHasEveryAttributeAndNoRelation
 TEST_F(NSManagedObjectZAVOAdditionTest, JsonTextSurvivesBytesThatAreNotUtf8)
 {
     post->setContent(std::string("ab\xff", 3));
-    EXPECT_NO_THROW(Json::parse(NSManagedObjectZAVOAddition::toJson(*post)));
+    EXPECT_TRUE(platform::parseJson(NSManagedObjectZAVOAddition::toJson(*post)).has_value());
 }
 
 TEST_F(NSManagedObjectZAVOAdditionTest, RelativeTimeIsMemoisedOnlyOnceItIsADate)
@@ -109,6 +110,58 @@ TEST_F(NSManagedObjectZAVOAdditionTest, RelativeTimeIsMemoisedOnlyOnceItIsADate)
 
     auto undated = Context::defaultContext().insert<TestPost>();
     EXPECT_EQ(NSManagedObjectZAVOAddition::relativePostTime(*undated), "");
+}
+
+TEST_F(NSManagedObjectZAVOAdditionTest, ReplyDatesOutsideTheYears1900To5000ImportAsAbsent)
+{
+    // The device is in Shanghai; now is 2023-11-15 06:13:20 there.
+    struct Case {
+        const char* postTime; // as the reply gives it
+        bool present;
+        const char* exported;  // toDict, nullptr: a text, whatever it says
+        const char* relative;  // the list cell's text, nullptr: a text
+    };
+    const Case cases[] = {
+        { "1e300", false, "", "" },
+        { "-1e300", false, "", "" },
+        { "\"NaN\"", false, "", "" },
+        { "253402300800", true, "1978-01-12 05:31:40", "1978年01月12日 05:31" }, // milliseconds
+        { "\"9999-12-31 23:59:59\"", false, "", "" },
+        { "\"1899-12-31T23:59:59Z\"", false, "", "" },
+        { "\"1900-01-01T00:00:00Z\"", true, nullptr, nullptr },
+        { "\"5000-12-31T23:59:59Z\"", true, "5001-01-01 07:59:59", "5001年01月01日 07:59" },
+        { "\"5001-01-01T00:00:00Z\"", false, "", "" },
+        { "1699999880", true, "2023-11-15 06:11:20", "2分钟前" },
+    };
+    int64_t seqId = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.postTime);
+        const Json reply = Json::parse(std::string(R"({"seqId": )") + std::to_string(++seqId) + R"(, "postTime": )"
+            + c.postTime + "}");
+        auto row = Context::defaultContext().importFromObject<TestPost>(reply);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->postTime().has_value(), c.present);
+        const Json dict = NSManagedObjectZAVOAddition::toDict(*row);
+        ASSERT_TRUE(dict["postTime"].is_string());
+        if (c.exported)
+            EXPECT_EQ(dict["postTime"], c.exported);
+        else
+            EXPECT_FALSE(dict["postTime"].get<std::string>().empty());
+        const std::string relative = NSManagedObjectZAVOAddition::relativePostTime(*row);
+        if (c.relative)
+            EXPECT_EQ(relative, c.relative);
+        else
+            EXPECT_FALSE(relative.empty());
+    }
+
+    // A date far outside that reached a row some other way shows and
+    // exports as nothing rather than as a number past every range.
+    for (double far : { 1e300, -1e300, std::numeric_limits<double>::quiet_NaN() }) {
+        post->setSeqId(++seqId);
+        post->setPostTime(Date(far));
+        EXPECT_EQ(NSManagedObjectZAVOAddition::toDict(*post)["postTime"], "") << far;
+        EXPECT_EQ(NSManagedObjectZAVOAddition::relativePostTime(*post), "") << far;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "service/support/ZAVOEntityListImport.h"
 
+#include "platform/foundation/ClampedInteger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
@@ -23,7 +24,7 @@ std::optional<int64_t> markValue(const platform::store::ManagedObject& row, cons
     if (const int64_t* i = std::get_if<int64_t>(&value))
         return *i;
     if (const double* d = std::get_if<double>(&value))
-        return static_cast<int64_t>(std::floor(*d));
+        return platform::clampedInteger<int64_t>(std::floor(*d));
     return std::nullopt;
 }
 

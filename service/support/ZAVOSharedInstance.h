@@ -21,6 +21,21 @@ public:
         return *holder();
     }
 
+    // The instance when it has been made, else null; never makes it (making
+    // may read the object store, which only the main loop touches).
+    static T* existing()
+    {
+        std::lock_guard lock(mutex());
+        return holder().get();
+    }
+
+    // The instance when it has been made, else null; makes nothing.
+    static T* peek()
+    {
+        std::lock_guard lock(mutex());
+        return holder().get();
+    }
+
     // Requests still running on the dropped instance end cancelled.
     static void reset()
     {

@@ -360,7 +360,11 @@ std::string DevServer::contentTypeForFile(const fs::path& file)
         { ".html", "text/html; charset=utf-8" },
         { ".txt", "text/plain; charset=utf-8" },
     };
-    auto it = types.find(lower(file.extension().string()));
+    std::string extension = lower(file.extension().string());
+    // Interfaces whose paths have no extension answer JSON.
+    if (extension.empty())
+        return "application/json; charset=utf-8";
+    auto it = types.find(extension);
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 

@@ -120,6 +120,8 @@ public:
     // "/a/b.json" for a request whose parameter "id" is "7" (query, form or
     // text part); other requests get root/a/b.json. Variants are matched
     // against the files found, never made into a path from the request.
+    // A file without an extension is served as JSON (interfaces whose paths
+    // have none).
     void serveFiles(std::filesystem::path root);
 
     // Recording is on by default; a long run (a benchmark) turns it off so

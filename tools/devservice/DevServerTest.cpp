@@ -124,6 +124,21 @@ TEST(DevServer, ReplyVariantsByOneParameter)
     fs::remove_all(root);
 }
 
+TEST(DevServer, FilesWithoutExtensionAreJson)
+{
+    namespace fs = std::filesystem;
+    auto root = fs::temp_directory_path() / ("zavo-devservice-plain-" + std::to_string(::getpid()));
+    fs::create_directories(root / "qq" / "user");
+    std::ofstream(root / "qq" / "user" / "get_simple_userinfo") << R"({"ret":0})";
+    DevServer server;
+    server.serveFiles(root);
+    auto c = clientFor(server);
+    auto plain = c.Get("/qq/user/get_simple_userinfo?openid=1");
+    EXPECT_EQ(plain->body, R"({"ret":0})");
+    EXPECT_EQ(plain->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    fs::remove_all(root);
+}
+
 TEST(DevServer, RoutesAnswerBySequenceAndRecordWhatWasSent)
 {
     DevServer server;

@@ -1,8 +1,13 @@
 // zavo-devservice: answers the service's paths with the sample replies kept
 // in tools/devservice/data, on 127.0.0.1 only.
 //
-//   zavo-devservice [--port N] [--data DIR]
+//   zavo-devservice [--port N] [--data DIR] [--uploads DIR]
+//
+// Photos and videos the app uploads are kept in the uploads folder
+// ($ZAVO_DEVSERVICE_UPLOADS, else $XDG_CACHE_HOME/zavo-devservice/uploads,
+// else ~/.cache/zavo-devservice/uploads) and served back.
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/MediaUploads.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,7 +21,17 @@
 namespace {
 void usage()
 {
-    std::fprintf(stderr, "usage: zavo-devservice [--port N] [--data DIR]\n");
+    std::fprintf(stderr, "usage: zavo-devservice [--port N] [--data DIR] [--uploads DIR]\n");
+}
+
+std::filesystem::path defaultUploads()
+{
+    if (const char* env = std::getenv("ZAVO_DEVSERVICE_UPLOADS"); env && *env)
+        return env;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return std::filesystem::path(cache) / "zavo-devservice" / "uploads";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : "/tmp") / ".cache" / "zavo-devservice" / "uploads";
 }
 } // namespace
 
@@ -24,6 +39,7 @@ int main(int argc, char** argv)
 {
     int port = 8090;
     std::filesystem::path data = ZAVO_DEVSERVICE_DATA;
+    std::filesystem::path uploads = defaultUploads();
     if (const char* env = std::getenv("ZAVO_DEVSERVICE_DATA"); env && *env)
         data = env;
     for (int i = 1; i < argc; ++i) {
@@ -38,6 +54,8 @@ int main(int argc, char** argv)
             port = static_cast<int>(v);
         } else if (arg == "--data" && i + 1 < argc) {
             data = argv[++i];
+        } else if (arg == "--uploads" && i + 1 < argc) {
+            uploads = argv[++i];
         } else {
             usage();
             return 2;
@@ -61,6 +79,7 @@ int main(int argc, char** argv)
         return 1;
     }
     server.serveFiles(data);
+    devservice::MediaUploads::install(server, uploads);
     std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
     std::fflush(stdout);
 

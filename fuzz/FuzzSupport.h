@@ -1,0 +1,42 @@
+#pragma once
+// What the fuzz programs share: the check that states an invariant (a broken
+// one prints what broke and aborts, so libFuzzer keeps the input and the
+// test suite's replay fails), and a private application root for the run.
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Logger.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#define FUZZ_CHECK(condition)                                                                                     \
+    do {                                                                                                          \
+        if (!(condition)) {                                                                                       \
+            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);             \
+            std::abort();                                                                                         \
+        }                                                                                                         \
+    } while (0)
+
+namespace fuzzsupport {
+
+// Settings, keychain and store of the run live in a fresh temporary folder,
+// and nothing is logged to the console.
+inline void useTemporaryRoot()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-fuzz-XXXXXX").string();
+    if (char* dir = ::mkdtemp(tmpl.data())) {
+        ::setenv("ZAVO_HOME", dir, 1);
+        platform::Folders::setRoot(dir);
+    }
+    platform::log::setConsoleEnabled(false);
+}
+
+inline std::string_view bytes(const uint8_t* data, size_t size)
+{
+    return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+} // namespace fuzzsupport

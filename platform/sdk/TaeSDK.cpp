@@ -1,0 +1,239 @@
+#include "platform/sdk/TaeSDK.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
+#include "platform/sdk/AppSwitch.h"
+#include "platform/sdk/CallbackNonces.h"
+#include "platform/sdk/StandInConfiguration.h"
+#include "platform/sdk/TaeMediaEngine.h"
+
+#include <map>
+#include <memory>
+
+namespace platform::sdk {
+
+namespace {
+
+struct PendingLogin {
+    TaeSDK::Script::Login outcome;
+    TaeSDK::LoginSuccess success;
+    TaeSDK::Failure failure;
+};
+
+TaeSDK::Script scriptFromConfiguration()
+{
+    TaeSDK::Script script;
+    if (StandInConfiguration::text("sdk_taobao_login", "cancel") == "grant")
+        script.login = TaeSDK::Script::Login::Grant;
+    std::string trade = StandInConfiguration::text("sdk_taobao_trade", "closed");
+    if (trade == "success")
+        script.trade = TaeSDK::Script::Trade::Success;
+    else if (trade == "failure")
+        script.trade = TaeSDK::Script::Trade::Failure;
+    return script;
+}
+
+struct State {
+    TaeSDK::Script script = scriptFromConfiguration();
+    SdkCallLog log;
+    CallbackNonces nonces;
+    std::map<std::string, PendingLogin> logins; // by nonce
+};
+
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+Json screenArguments(const TaeSDK::Screen& screen)
+{
+    return { { "itemId", screen.itemId }, { "pageUrl", screen.pageUrl }, { "title", screen.title },
+        { "taokePid", screen.taokePid }, { "params", screen.params } };
+}
+
+} // namespace
+
+TaeSDK& TaeSDK::sharedInstance()
+{
+    static TaeSDK kit;
+    return kit;
+}
+
+void TaeSDK::setAppTag(const std::string& tag)
+{
+    state().log.record("setAppTag", { { "tag", tag } });
+    m_appTag = tag;
+}
+
+void TaeSDK::asyncInit(Success success, Failure failure)
+{
+    state().log.record("asyncInit");
+    bool ok = state().script.initSucceeds && !m_appTag.empty();
+    RunLoop::main().post([ok, success = std::move(success), failure = std::move(failure)] {
+        if (ok) {
+            if (success)
+                success();
+        } else if (failure) {
+            failure(Error(kErrorDomain, kErrorInitFailed, "初始化失败"));
+        }
+    });
+}
+
+void TaeSDK::setSessionStateChangedHandler(SessionHandler handler)
+{
+    state().log.record("setSessionStateChangedHandler");
+    m_sessionHandler = std::move(handler);
+}
+
+void TaeSDK::reportSession()
+{
+    if (m_sessionHandler) {
+        SessionHandler handler = m_sessionHandler;
+        handler(m_session);
+    }
+}
+
+void TaeSDK::changeSession(bool loggedIn)
+{
+    const Script& script = state().script;
+    m_session = Session();
+    if (loggedIn) {
+        m_session.m_login = true;
+        m_session.m_userId = script.userId;
+        m_session.m_user = script.user;
+    }
+    RunLoop::main().post([] { sharedInstance().reportSession(); });
+}
+
+void TaeSDK::showLogin(LoginSuccess success, Failure failure)
+{
+    auto& s = state();
+    s.log.record("showLogin");
+    PendingLogin pending { s.script.login, std::move(success), std::move(failure) };
+    RunLoop::main().post([pending = std::move(pending)]() mutable {
+        auto& s = state();
+        std::string nonce = s.nonces.issue();
+        std::string tag = sharedInstance().m_appTag;
+        s.logins.emplace(nonce, std::move(pending));
+        AppSwitch::shared().openApp(tag + "://login?nonce=" + nonce);
+    });
+}
+
+bool TaeSDK::handleOpenURL(const std::string& url)
+{
+    auto& s = state();
+    s.log.record("handleOpenURL", { { "url", url } });
+    Url parsed(url);
+    if (!parsed.isValid() || m_appTag.empty() || parsed.scheme() != m_appTag)
+        return false;
+    auto nonce = parsed.queryValue("nonce");
+    if (!nonce || !s.nonces.redeem(*nonce))
+        return false;
+    auto it = s.logins.find(*nonce);
+    if (it == s.logins.end())
+        return false;
+    PendingLogin pending = std::move(it->second);
+    s.logins.erase(it);
+    switch (pending.outcome) {
+    case Script::Login::Grant:
+        m_session = Session();
+        m_session.m_login = true;
+        m_session.m_userId = s.script.userId;
+        m_session.m_user = s.script.user;
+        reportSession();
+        if (pending.success)
+            pending.success(m_session);
+        break;
+    case Script::Login::Cancel:
+        if (pending.failure)
+            pending.failure(Error(kErrorDomain, kErrorLoginCancelled, "用户取消了登录"));
+        break;
+    case Script::Login::Fail:
+        if (pending.failure)
+            pending.failure(Error(kErrorDomain, kErrorLoginFailed, "登录失败"));
+        break;
+    }
+    return true;
+}
+
+void TaeSDK::logout()
+{
+    state().log.record("logout");
+    bool wasLoggedIn = m_session.isLogin();
+    m_session = Session();
+    if (wasLoggedIn)
+        RunLoop::main().post([] { sharedInstance().reportSession(); });
+}
+
+void TaeSDK::showScreen(const char* call, const Screen& screen, TradeSuccess success, Failure failure)
+{
+    auto& s = state();
+    s.log.record(call, screenArguments(screen));
+    Script::Trade trade = s.script.trade;
+    std::vector<std::string> orders = s.script.orders;
+    RunLoop::main().post([trade, orders, success = std::move(success), failure = std::move(failure)] {
+        switch (trade) {
+        case Script::Trade::Success:
+            if (success)
+                success(TradeResult { orders, {} });
+            break;
+        case Script::Trade::Failure:
+            if (failure)
+                failure(Error(kErrorDomain, kErrorTradeFailed, "交易失败"));
+            break;
+        case Script::Trade::Closed:
+            if (failure)
+                failure(Error(kErrorDomain, kErrorTradeClosed));
+            break;
+        }
+    });
+}
+
+void TaeSDK::showItemDetail(const Screen& screen, TradeSuccess success, Failure failure)
+{
+    showScreen("showItemDetail", screen, std::move(success), std::move(failure));
+}
+
+void TaeSDK::showTaoKeItemDetail(const Screen& screen, TradeSuccess success, Failure failure)
+{
+    showScreen("showTaoKeItemDetail", screen, std::move(success), std::move(failure));
+}
+
+void TaeSDK::showCart(const Screen& screen, TradeSuccess success, Failure failure)
+{
+    showScreen("showCart", screen, std::move(success), std::move(failure));
+}
+
+void TaeSDK::showPage(const Screen& screen, TradeSuccess success, Failure failure)
+{
+    showScreen("showPage", screen, std::move(success), std::move(failure));
+}
+
+TaeMediaEngine& TaeSDK::mediaService()
+{
+    state().log.record("getService", { { "protocol", "ALBBMediaServiceProtocol" } });
+    return TaeMediaEngine::shared();
+}
+
+TaeSDK::Script& TaeSDK::script()
+{
+    return state().script;
+}
+
+SdkCallLog& TaeSDK::log()
+{
+    return state().log;
+}
+
+void TaeSDK::resetForTests()
+{
+    state() = State();
+    auto& kit = sharedInstance();
+    kit.m_appTag.clear();
+    kit.m_sessionHandler = nullptr;
+    kit.m_session = Session();
+}
+
+} // namespace platform::sdk

@@ -1,0 +1,5 @@
+#include "service/media/VideoCache.h"
+
+STORE_DEFINE_ENTITY(VideoCache);
+
+void VideoCache::deleteCache() { }
