@@ -24,22 +24,29 @@ platform::DateFormatter& ZAVOBoardQuestionTableView::dateFormatter()
     return *m_dateFormatter;
 }
 
+std::optional<std::pair<platform::Date, platform::Date>> ZAVOBoardQuestionTableView::birthdayMonth(
+    platform::DateFormatter& formatter, const std::string& dateString)
+{
+    auto date = formatter.dateFromString(dateString);
+    if (!date)
+        return std::nullopt;
+    auto calendar = platform::Calendar::current();
+    auto parts = calendar.components(*date, platform::Calendar::Year | platform::Calendar::Month);
+    parts.day = 1;
+    platform::Date start = calendar.dateFromComponents(parts);
+    parts.month = parts.month.value_or(1) + 1;
+    platform::Date end = calendar.dateFromComponents(parts).addingTimeInterval(-1);
+    return std::pair { start, end };
+}
+
 void ZAVOBoardQuestionTableView::initfetchedResultsController()
 {
     platform::store::Predicate filter;
     if (!hasBoard()) {
         filter = [](const platform::store::ManagedObject&) { return false; };
     } else if (m_boardId == kSameAgeBoardId) {
-        if (auto date = dateFormatter().dateFromString(m_dateString)) {
-            // The birthday's month: its first day at 00:00:00 to one month
-            // later less a second, both included.
-            auto calendar = platform::Calendar::current();
-            auto parts = calendar.components(*date, platform::Calendar::Year | platform::Calendar::Month);
-            parts.day = 1;
-            platform::Date start = calendar.dateFromComponents(parts);
-            parts.month = parts.month.value_or(1) + 1;
-            platform::Date end = calendar.dateFromComponents(parts).addingTimeInterval(-1);
-            filter = key("babyBirthday") >= start && key("babyBirthday") <= end;
+        if (auto month = birthdayMonth(dateFormatter(), m_dateString)) {
+            filter = key("babyBirthday") >= month->first && key("babyBirthday") <= month->second;
         } else {
             filter = key("bbStatus") == 1;
         }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Question;
 
@@ -31,6 +32,11 @@ public:
     bool hasBoard() const { return m_boardId >= 1; }
     const std::string& cityString() const { return m_cityString; }
     const std::string& dateString() const { return m_dateString; }
+    // The month of a "yyyy-MM-dd" birthday read with `formatter`: its first
+    // day at 00:00:00 to one month later less a second, both included;
+    // nullopt for a text that is no date.
+    static std::optional<std::pair<platform::Date, platform::Date>> birthdayMonth(platform::DateFormatter& formatter,
+        const std::string& dateString);
     // Made on first use, "yyyy-MM-dd".
     platform::DateFormatter& dateFormatter();
     const QuestionDetailBlock& questionDetailBlock() const { return m_questionDetailBlock; }

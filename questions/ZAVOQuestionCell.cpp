@@ -51,44 +51,7 @@ double cityLineHeight()
     return height;
 }
 
-// The city a "province-city[-district]" text shows: its second part.
-std::string cityShown(const std::optional<std::string>& city)
-{
-    if (!city)
-        return ZAVOQuestionCell::kUnknownCity;
-    size_t dash = city->find('-');
-    if (dash == std::string::npos)
-        return *city;
-    size_t next = city->find('-', dash + 1);
-    return city->substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
-}
-
 ui::Size imageSize(const std::shared_ptr<ui::Image>& image) { return image ? image->size() : ui::Size {}; }
-
-// The ranges of the search words in a text; a word that is no pattern or
-// runs past the time limit is logged and skipped. Any thread.
-std::vector<platform::Range> keywordRanges(const std::string& cellName, const std::string& text,
-    const std::vector<std::string>& words)
-{
-    std::vector<platform::Range> ranges;
-    for (const auto& word : words) {
-        auto regex = platform::Regex::make(word, platform::Regex::CaseInsensitive);
-        if (!regex) {
-            platform::log::debug("Error for create regular expression:\nString: {}\nPattern {}\nError: {}\n", cellName,
-                word, "not a valid pattern");
-            continue;
-        }
-        auto matches = regex->matchesWithinTimeLimit(text, ZAVOQuestionCell::kKeywordTimeLimit);
-        if (!matches) {
-            platform::log::debug("Error for create regular expression:\nString: {}\nPattern {}\nError: {}\n", cellName,
-                word, "the match ran past its time limit");
-            continue;
-        }
-        for (const auto& match : *matches)
-            ranges.push_back(match.range());
-    }
-    return ranges;
-}
 
 } // namespace
 
@@ -185,6 +148,40 @@ const std::shared_ptr<ui::ImageView>& ZAVOQuestionCell::noAnswerImageView()
 }
 
 std::shared_ptr<Question> ZAVOQuestionCell::question() const { return std::dynamic_pointer_cast<Question>(model()); }
+
+std::string ZAVOQuestionCell::cityShown(const std::optional<std::string>& city)
+{
+    if (!city)
+        return kUnknownCity;
+    size_t dash = city->find('-');
+    if (dash == std::string::npos)
+        return *city;
+    size_t next = city->find('-', dash + 1);
+    return city->substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
+}
+
+std::vector<platform::Range> ZAVOQuestionCell::keywordRanges(const std::string& text,
+    const std::vector<std::string>& words, const std::string& cellName)
+{
+    std::vector<platform::Range> ranges;
+    for (const auto& word : words) {
+        auto regex = platform::Regex::make(word, platform::Regex::CaseInsensitive);
+        if (!regex) {
+            platform::log::debug("Error for create regular expression:\nString: {}\nPattern {}\nError: {}\n", cellName,
+                word, "not a valid pattern");
+            continue;
+        }
+        auto matches = regex->matchesWithinTimeLimit(text, kKeywordTimeLimit);
+        if (!matches) {
+            platform::log::debug("Error for create regular expression:\nString: {}\nPattern {}\nError: {}\n", cellName,
+                word, "the match ran past its time limit");
+            continue;
+        }
+        for (const auto& match : *matches)
+            ranges.push_back(match.range());
+    }
+    return ranges;
+}
 
 std::string ZAVOQuestionCell::shownContent(const std::string& content)
 {
@@ -321,7 +318,7 @@ void ZAVOQuestionCell::checkAndRefreshKeywords()
     std::weak_ptr<ui::View> weak = weak_from_this();
     std::weak_ptr<Question> weakQuestion = q;
     platform::DispatchQueue::global().async([weak, weakQuestion, words = m_keywordsArray, shown, name = className()] {
-        auto ranges = keywordRanges(name, shown, words);
+        auto ranges = keywordRanges(shown, words, name);
         if (ranges.empty())
             return;
         platform::DispatchQueue::main().async([weak, weakQuestion, words, shown, ranges = std::move(ranges)] {

@@ -51,6 +51,14 @@ public:
     static double heightForQuestionDetail(const std::string& content);
     // The text as the cell shows it: leading line breaks removed.
     static std::string shownContent(const std::string& content);
+    // The city a "province-city[-district]" text shows: its second part
+    // ("未知" without a city).
+    static std::string cityShown(const std::optional<std::string>& city);
+    // The UTF-16 ranges of the search words in a text; a word that is no
+    // pattern or runs past the time limit is logged (with `cellName`) and
+    // skipped. Any thread.
+    static std::vector<platform::Range> keywordRanges(const std::string& text, const std::vector<std::string>& words,
+        const std::string& cellName = "ZAVOQuestionCell");
 
     void refresh() override;
     // Starts colouring the search words (refresh does, when there are any).
