@@ -12,7 +12,6 @@
 // the date.
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Utf16.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
@@ -30,9 +29,7 @@ constexpr double kDay = 24 * 3600;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::useTemporaryRoot();
-    platform::RunLoop::main().adoptCurrentThread();
-    platform::RunLoop::main().useManualClock(1'700'000'000.0);
+    fuzzsupport::useTemporaryRootAndManualLoop();
     platform::TimeZone::setDefault(platform::TimeZone::withSecondsFromGMT(8 * 3600));
     return 0;
 }
