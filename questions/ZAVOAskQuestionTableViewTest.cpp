@@ -25,7 +25,7 @@ using platform::Json;
 using Counts = ZAVOCountChangeUtilities;
 using ListPtr = std::shared_ptr<ZAVOBaseViewWithTableView>;
 const ui::Rect kFrame { 0, 64, 375, 603 };
-constexpr const char* kDetailRoute = "goToQuestionDetailViewControllerWithQuestionId";
+constexpr const char* kDetailRoute = "ZAVOQuestionDetailViewController";
 
 struct ListKind {
     const char* name;
@@ -59,7 +59,7 @@ protected:
     {
         ZAVOQuestionsTestFixture::SetUp();
         signIn();
-        recordActions({ kDetailRoute, "goToProfileViewControllerWithAccountUid" });
+        recordScreens({ kDetailRoute, "ZAVOAccountProfileViewController" });
         observation = platform::NotificationCenter::defaultCenter().observe(Counts::kChangedNotification,
             [this](const platform::Notification&) { ++countNotifications; });
     }
@@ -328,7 +328,7 @@ TEST_F(ZAVOQuestionListsTest, ATapOpensTheQuestionsDetail)
             EXPECT_FALSE(opened[0].arguments.has("questionType"));
         else
             EXPECT_EQ(opened[0].arguments.integer("questionType"), kind.tag);
-        EXPECT_TRUE(performedNamed("goToProfileViewControllerWithAccountUid").empty());
+        EXPECT_TRUE(performedNamed("ZAVOAccountProfileViewController").empty());
         list->removeFromSuperview();
         context().truncate<Question>();
     }

@@ -1,7 +1,7 @@
 #include "questions/ZAVOAskQuestionViewController.h"
 
 #include "frame/UIViewZAVOAddition.h"
-#include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "questions/ZAVOAskQuestionTableView.h"
@@ -21,12 +21,17 @@ constexpr int64_t kBadgeCap = 99;
 
 int64_t counter(const char* key) { return std::max<int64_t>(0, platform::UserDefaults::standard().integerForKey(key)); }
 
-ZAVOScreenRegistry& registry() { return ZAVOScreenRegistry::shared(); }
+ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
 
-// A button action: a guest goes to login, anyone else to `route`.
-ui::Control::Action guestToLoginElse(const char* route)
+// A button action: a guest gets the login prompt, anyone else `route`.
+ui::Control::Action guestToLoginElse(void (*route)(ZAVOViewControllerTransManage&))
 {
-    return [route](ui::Control&) { registry().perform(Account::isGuestAccount() ? "gotoLogin" : route); };
+    return [route](ui::Control&) {
+        if (Account::isGuestAccount())
+            router().gotoLogin();
+        else
+            route(router());
+    };
 }
 
 std::shared_ptr<ui::Button> imageButton(const char* imageName)
@@ -121,14 +126,14 @@ void ZAVOAskQuestionViewController::makeTitleButtons()
     m_searchButon = imageButton("搜索");
     m_searchButon->setCenterY(title->height() / 2);
     m_searchButon->setRight(title->width() - 10);
-    m_searchButon->addAction([](ui::Control&) { registry().perform("gotoSearchQuestionController"); },
+    m_searchButon->addAction([](ui::Control&) { router().gotoSearchQuestionController(); },
         ui::ControlEvent::TouchUpInside);
     title->addSubview(m_searchButon);
 
     m_messageButon = imageButton("消息");
     m_messageButon->setCenterY(title->height() / 2);
     m_messageButon->setRight(m_searchButon->left());
-    m_messageButon->addAction(guestToLoginElse("goToMainMessageViewController"), ui::ControlEvent::TouchUpInside);
+    m_messageButon->addAction(guestToLoginElse([](ZAVOViewControllerTransManage& r) { r.goToMainMessageViewController(); }), ui::ControlEvent::TouchUpInside);
     title->addSubview(m_messageButon);
 
     // A white disc with the number in red, over the title bar's colour.
@@ -152,7 +157,7 @@ void ZAVOAskQuestionViewController::makeAskButton()
     m_putQuestionButton->setSize({ 90, 90 });
     m_putQuestionButton->setRight(view()->right());
     m_putQuestionButton->setBottom(view()->bottom() * 0.97);
-    m_putQuestionButton->addAction(guestToLoginElse("goToAskGuideViewControllerWithQuestionInfo"),
+    m_putQuestionButton->addAction(guestToLoginElse([](ZAVOViewControllerTransManage& r) { r.goToAskGuideViewControllerWithQuestionInfo(std::nullopt); }),
         ui::ControlEvent::TouchUpInside);
     view()->addSubview(m_putQuestionButton);
 }
@@ -171,7 +176,7 @@ void ZAVOAskQuestionViewController::appendTableViewAtIndex(uint32_t index)
             self->checkCount();
     });
     list->setAvatarBlock([weak](int32_t uid) {
-        registry().perform("goToProfileViewControllerWithAccountUid", { { "uid", int64_t(uid) }, { "showShop", false } });
+        router().goToProfileViewControllerWithAccountUid(uid, false);
         if (auto self = std::static_pointer_cast<ZAVOAskQuestionViewController>(weak.lock()))
             self->setGotoSubView(true);
     });

@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         ZAVOQuestionsTestFixture::SetUp();
-        recordActions({ "gotoLogin", "gotoSearchQuestionController", "goToMainMessageViewController",
-            "goToAskGuideViewControllerWithQuestionInfo", "goToQuestionDetailViewControllerWithQuestionId" });
+        recordScreens({ "ZAVOSearchQuestionController", "ZAVOMainMessageViewController", "ZAVOAskGuideViewController",
+            "ZAVOQuestionDetailViewController" });
     }
     void TearDown() override
     {
@@ -42,6 +42,7 @@ protected:
         auto nav = ui::ViewController::make<ui::NavigationController>(page);
         nav->setNavigationBarHidden(true);
         window->setRootViewController(nav);
+        routeFrom(nav);
         window->layoutForDisplay();
         settle(0.1);
     }
@@ -287,29 +288,35 @@ TEST_F(ZAVOAskQuestionViewControllerTest, ChoosingTheNewestWithABadgeRefreshesIt
 
 TEST_F(ZAVOAskQuestionViewControllerTest, ButtonsOfAGuestAndOfAUser)
 {
+    // The screen each button opens; none: the login prompt instead.
     struct Case {
         bool guest;
         const char* search;
         const char* message;
         const char* ask;
     };
-    for (const Case& c : { Case { true, "gotoSearchQuestionController", "gotoLogin", "gotoLogin" },
-             Case { false, "gotoSearchQuestionController", "goToMainMessageViewController",
-                 "goToAskGuideViewControllerWithQuestionInfo" } }) {
+    for (const Case& c : { Case { true, "ZAVOSearchQuestionController", nullptr, nullptr },
+             Case { false, "ZAVOSearchQuestionController", "ZAVOMainMessageViewController", "ZAVOAskGuideViewController" } }) {
         SCOPED_TRACE(c.guest ? "guest" : "user");
         context().truncate<Account>();
         if (c.guest)
             beGuest();
         else
             signIn();
-        openLoaded();
-        for (auto* button : { page->searchButon().get(), page->messageButon().get(), page->putQuestionButton().get() }) {
+        for (int which = 0; which < 3; ++which) {
+            // Afresh for each button: what one opens covers the page.
+            ZAVOPromptLoginView::resetForTests();
+            open();
+            auto& button = which == 0 ? page->searchButon() : which == 1 ? page->messageButon() : page->putQuestionButton();
+            const char* expected = which == 0 ? c.search : which == 1 ? c.message : c.ask;
             performed.clear();
             tapView(*button);
-            ASSERT_EQ(performed.size(), 1u);
-            const char* expected = button == page->searchButon().get() ? c.search
-                : button == page->messageButon().get()                ? c.message
-                                                                       : c.ask;
+            EXPECT_EQ(loginPrompted(), expected == nullptr) << which;
+            if (!expected) {
+                EXPECT_TRUE(performed.empty()) << which;
+                continue;
+            }
+            ASSERT_EQ(performed.size(), 1u) << which;
             EXPECT_EQ(performed[0].name, expected);
             EXPECT_FALSE(performed[0].arguments.has("questionInfo"));
         }

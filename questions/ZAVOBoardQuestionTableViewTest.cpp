@@ -142,7 +142,7 @@ TEST_F(ZAVOBoardQuestionTableViewTest, WhatTheServiceIsAskedFor)
 
 TEST_F(ZAVOBoardQuestionTableViewTest, ATapGoesToTheBlockOrNowhere)
 {
-    recordActions({ "goToQuestionDetailViewControllerWithQuestionId" });
+    recordScreens({ "ZAVOQuestionDetailViewController" });
     server.route("GET", kBoardPath, entitytest::ok(page(3, 500)));
     show(3, "", "");
     refreshAndWait();

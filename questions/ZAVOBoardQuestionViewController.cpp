@@ -2,6 +2,7 @@
 
 #include "community/ZAVOBoardAction.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
 #include "questions/ZAVOQuestionListSupport.h"
@@ -83,7 +84,6 @@ void ZAVOBoardQuestionViewController::askTapped()
 {
     if (checkAndPromptIsGuestAccount())
         return;
-    ZAVOScreenArguments arguments;
-    arguments.setAny("questionInfo", ZAVOBoardAction::getQuestionInfoFromBoardId(m_boardId, m_cityString, m_dateString));
-    ZAVOScreenRegistry::shared().perform("goToAskGuideViewControllerWithQuestionInfo", arguments);
+    ZAVOViewControllerTransManage::sharedInstance().goToAskGuideViewControllerWithQuestionInfo(
+        ZAVOBoardAction::getQuestionInfoFromBoardId(m_boardId, m_cityString, m_dateString));
 }

@@ -13,14 +13,15 @@ namespace {
 using platform::Json;
 using Page = ZAVOBoardQuestionViewController;
 constexpr const char* kBoardPath = "/rest/question/list/board.json";
-constexpr const char* kAskGuide = "goToAskGuideViewControllerWithQuestionInfo";
+constexpr const char* kAskGuide = "ZAVOAskGuideViewController";
+constexpr const char* kDetail = "ZAVOQuestionDetailViewController";
 
 class ZAVOBoardQuestionViewControllerTest : public ZAVOQuestionsTestFixture {
 protected:
     void SetUp() override
     {
         ZAVOQuestionsTestFixture::SetUp();
-        recordActions({ "gotoLogin", kAskGuide, "goToQuestionDetailViewControllerWithQuestionId" });
+        recordScreens({ kAskGuide, kDetail });
     }
     void TearDown() override
     {
@@ -37,6 +38,7 @@ protected:
         nav = ui::ViewController::make<ui::NavigationController>(page);
         nav->setNavigationBarHidden(true);
         window->setRootViewController(nav);
+        routeFrom(nav);
         window->layoutForDisplay();
         settle(0.1);
     }
@@ -100,7 +102,7 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, ATappedQuestionOpensItsDetail)
     auto cell = page->boardQuestionTableView()->tableview()->cellForRowAtIndexPath({ 0, 0 });
     ASSERT_NE(cell, nullptr);
     tapView(*cell);
-    auto opened = performedNamed("goToQuestionDetailViewControllerWithQuestionId");
+    auto opened = performedNamed(kDetail);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].arguments.text("questionId"));
     EXPECT_TRUE(opened[0].arguments.integer("questionType"));
@@ -112,8 +114,8 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, AGuestIsSentToLogin)
     open({ { "boardId", int64_t(16) }, { "cityString", std::string("浙江省-杭州市") } });
     waitForReplies();
     tapView(*page->askButton());
-    EXPECT_EQ(performedNamed("gotoLogin").size(), 1u);
-    EXPECT_TRUE(performedNamed(kAskGuide).empty());
+    EXPECT_TRUE(loginPrompted());
+    EXPECT_TRUE(performed.empty());
 }
 
 TEST_F(ZAVOBoardQuestionViewControllerTest, TheAskGuideGetsTheBoardsQuestionInformation)

@@ -2,7 +2,7 @@
 
 #include "frame/HUDZAVOAddition.h"
 #include "frame/ZAVOListSupport.h"
-#include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 
@@ -106,10 +106,11 @@ ZAVOFailure pageFailedCallback(ListRef list, bool firstPage)
 
 void openQuestionDetail(const Question& question, std::optional<int64_t> questionType)
 {
-    ZAVOScreenArguments arguments { { "questionId", question.questionId() } };
+    auto& router = ZAVOViewControllerTransManage::sharedInstance();
     if (questionType)
-        arguments.set("questionType", *questionType);
-    ZAVOScreenRegistry::shared().perform("goToQuestionDetailViewControllerWithQuestionId", arguments);
+        router.goToQuestionDetailViewControllerWithQuestionId(question.questionId(), *questionType);
+    else
+        router.goToQuestionDetailViewControllerWithQuestionId(question.questionId());
 }
 
 } // namespace ZAVOQuestionListSupport

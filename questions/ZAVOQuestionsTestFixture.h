@@ -2,17 +2,23 @@
 // Base of the questions area's tests: the frame fixture (service stand-in
 // with the sample replies, a 375 x 667 key window on the manual clock,
 // screenshots), the device's time zone pinned, the count poll kept from
-// changing the counters, the area's screens registered, router operations
-// recorded by name, a signed-in user or the guest, reply rows and the
-// touches a user makes.
+// changing the counters, the area's screens and the frame's routes
+// registered, a fresh router and login prompt, the router's destinations
+// recorded by screen name, a signed-in user or the guest, reply rows and
+// the touches a user makes.
+#include "frame/ZAVOFrameRegistration.h"
 #include "frame/ZAVOFrameTestFixture.h"
 #include "frame/ZAVOListSupport.h"
 #include "frame/UIScrollViewDropspin.h"
+#include "frame/ZAVOBaseViewController.h"
+#include "frame/ZAVOPromptLoginView.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/store/Context.h"
 #include "platform/ui/InfiniteScrollingView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "questions/ZAVOQuestionsRegistration.h"
 #include "service/account/Account.h"
@@ -36,10 +42,18 @@ protected:
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         // The count poll would set the counters from the sample reply.
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        ZAVOPromptLoginView::resetForTests();
+        ZAVOViewControllerTransManage::resetForTests();
+        ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
         ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry::shared());
+        // Until a test routes from its own screen, the router pushes onto a
+        // navigation controller of its own.
+        routeFrom(ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>()));
     }
     void TearDown() override
     {
+        ZAVOPromptLoginView::resetForTests();
+        ZAVOViewControllerTransManage::resetForTests();
         ZAVOFrameTestFixture::TearDown();
         platform::TimeZone::resetDefault();
     }
@@ -63,13 +77,22 @@ protected:
         Account::makeTempAccount();
     }
 
-    // --- router operations by name ----------------------------------------------
-    void recordActions(const std::vector<std::string>& names)
+    // --- the router's destinations ---------------------------------------------
+    static void routeFrom(std::shared_ptr<ui::NavigationController> nav)
+    {
+        ZAVOViewControllerTransManage::sharedInstance().setTopViewController(std::move(nav));
+    }
+    // Destinations of other parts, registered as recorders: each made screen
+    // is a plain base screen, its name and arguments kept in `performed`.
+    void recordScreens(const std::vector<std::string>& names)
     {
         for (const auto& name : names)
-            ZAVOScreenRegistry::shared().registerAction(name,
-                [this, name](const ZAVOScreenArguments& arguments) { performed.push_back({ name, arguments }); });
+            ZAVOScreenRegistry::shared().registerScreen(name, [this, name](const ZAVOScreenArguments& arguments) {
+                performed.push_back({ name, arguments });
+                return ui::ViewController::make<ZAVOBaseViewController>();
+            });
     }
+    static bool loginPrompted() { return ZAVOPromptLoginView::isShowing(); }
     std::vector<Performed> performedNamed(const std::string& name) const
     {
         std::vector<Performed> out;
