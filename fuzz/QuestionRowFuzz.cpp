@@ -5,8 +5,8 @@
 //
 // Holds: every coloured range lies inside the shown text and no word runs
 // for ever (the time limit ends it); the shown text is the text without
-// its leading line breaks; the row's text height is a finite size of at
-// most two lines (with room for the pictures of emoticons); the city shown
+// its leading line breaks; the row's text height (of text that is valid
+// UTF-8, as every stored text is) is a finite size of at most two lines (with room for the pictures of emoticons); the city shown
 // is a dash-free piece of the city text; a birthday month, when the text
 // is a date, runs forward from its first day, lasts 28 to 31 days and holds
 // the date.
@@ -16,6 +16,8 @@
 #include "platform/foundation/Utf16.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
 #include "questions/ZAVOQuestionCell.h"
+
+#include <glib.h>
 
 #include <cmath>
 
@@ -59,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& range : ZAVOQuestionCell::keywordRanges(shown, words))
         FUZZ_CHECK(range.location <= length && range.length <= length - range.location);
 
-    double height = ZAVOQuestionCell::heightForQuestionDetail(shown);
-    FUZZ_CHECK(std::isfinite(height) && height >= 0 && height <= 2 * 40);
+    // A question's text reaches the row from a JSON reply or the store,
+    // both valid UTF-8; the text layout is measured only for such text.
+    if (g_utf8_validate(shown.data(), gssize(shown.size()), nullptr)) {
+        double height = ZAVOQuestionCell::heightForQuestionDetail(shown);
+        FUZZ_CHECK(std::isfinite(height) && height >= 0 && height <= 2 * 40);
+    }
 
     std::string city = ZAVOQuestionCell::cityShown(text);
     FUZZ_CHECK(city.find('-') == std::string::npos);
