@@ -48,6 +48,10 @@ public:
     size_t numberOfCaptureGroups() const;
 
     std::vector<Match> matches(std::string_view text) const;
+    // The matches of a search that may take at most `timeLimit` of ICU's
+    // time-limit steps (about a few milliseconds each); nullopt when the
+    // engine gave up, for text from outside against a pattern from outside.
+    std::optional<std::vector<Match>> matchesWithin(std::string_view text, int32_t timeLimit) const;
     std::optional<Match> firstMatch(std::string_view text) const;
     size_t numberOfMatches(std::string_view text) const;
     // The whole text matches (the predicate "SELF MATCHES pattern").
