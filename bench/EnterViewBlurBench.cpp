@@ -4,7 +4,7 @@
 // that size in the same run. The ratio of the two is the figure asked for.
 //
 //   EnterViewBlurBench
-#include "bench/BareTableScreen.h"
+#include "bench/BareFill.h"
 #include "frame/UIImageGrayImage.h"
 #include "frame/ZAVOEnterView.h"
 #include "platform/foundation/Bundle.h"
@@ -19,15 +19,7 @@ using namespace benchscreen;
 // The floor: one opaque paint of the whole surface.
 void BM_BarePaint750x1334(benchmark::State& state)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    for (auto _ : state) {
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    }
-    cairo_surface_destroy(surface);
+    bareFill(state);
 }
 BENCHMARK(BM_BarePaint750x1334)->Unit(benchmark::kMillisecond);
 

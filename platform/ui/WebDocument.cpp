@@ -99,13 +99,13 @@ litehtml::element::ptr firstBox(const litehtml::element::ptr& element)
     return element;
 }
 
-bool isWebAddress(const std::string& url)
+} // namespace
+
+bool WebDocument::isWebAddress(const std::string& url)
 {
     platform::Url parsed(url);
     return parsed.isValid() && (parsed.scheme() == "http" || parsed.scheme() == "https") && !parsed.host().empty();
 }
-
-} // namespace
 
 class WebDocument::Container final : public litehtml::document_container {
 public:

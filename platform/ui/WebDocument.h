@@ -70,6 +70,8 @@ public:
     // Picture addresses asked for so far.
     std::vector<std::string> requestedImages() const;
 
+    // An absolute http or https address with a host.
+    static bool isWebAddress(const std::string& url);
     // An address of the page resolved against its base; nothing unless the
     // result is http or https.
     std::optional<std::string> resolve(const std::string& reference) const;

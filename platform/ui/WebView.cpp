@@ -16,12 +16,6 @@ namespace ui {
 
 namespace {
 
-bool isWebAddress(const std::string& url)
-{
-    platform::Url parsed(url);
-    return parsed.isValid() && (parsed.scheme() == "http" || parsed.scheme() == "https") && !parsed.host().empty();
-}
-
 std::string lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -143,7 +137,7 @@ void WebView::navigate(Navigation navigation)
     if (auto d = delegate(); d && !d->webViewShouldStartLoadWithRequest(*this, navigation.url, navigation.type))
         return;
     stopLoading();
-    if (!isWebAddress(navigation.url)) {
+    if (!WebDocument::isWebAddress(navigation.url)) {
         platform::log::info("web view: not loaded (not http or https): {}", navigation.url);
         fail(platform::Error(platform::Error::kURLErrorDomain, kUnsupportedURL, "unsupported URL"));
         return;
@@ -195,7 +189,7 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
                 self->fail(platform::Error(kErrorDomain, kFrameLoadInterrupted, "Frame load interrupted"));
                 return;
             }
-            if (!isWebAddress(next.url)) {
+            if (!WebDocument::isWebAddress(next.url)) {
                 self->fail(platform::Error(platform::Error::kURLErrorDomain, kUnsupportedURL, "unsupported URL"));
                 return;
             }
