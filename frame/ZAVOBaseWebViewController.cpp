@@ -3,6 +3,7 @@
 #include "frame/HUDZAVOAddition.h"
 #include "frame/MLLinkLabel.h"
 #include "frame/ZAVOShareView.h"
+#include "frame/ZAVOSystemHandle.h"
 #include "frame/ZAVOSystemSettingRead.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -47,14 +48,6 @@ std::optional<platform::Regex> usablePattern(const std::string& text)
     if (logged.insert(text).second)
         platform::log::warn("showDetailPatternInPage is not usable (invalid or without a capture group): {}", text);
     return std::nullopt;
-}
-
-// The system handler of the app's own addresses. It is the router's issue
-// to build; until then it handles nothing.
-bool systemHandles(const std::string& text)
-{
-    (void)text;
-    return false;
 }
 
 std::string hostOf(const std::string& url)
@@ -334,7 +327,7 @@ bool ZAVOBaseWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& w
             platform::log::warn("web page: refused {} from {}", text, webView.currentURL());
             return false;
         }
-        return !systemHandles(text);
+        return !ZAVOSystemHandle::zavoURLSchemeHandle(text);
     }
     if (matched || beginsWith(text, "fanli")) {
         auto keep = shared_from_this();

@@ -3,6 +3,7 @@
 #include "frame/ZAVOFrameRegistration.h"
 #include "frame/ZAVOFrameTestFixture.h"
 #include "frame/ZAVOShareView.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "frame/ZAVOSystemSettingRead.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
@@ -110,7 +111,8 @@ TEST_F(ZAVOBaseWebViewControllerTest, Interception)
     const std::vector<Case> cases {
         { "no callback: nothing is intercepted", std::nullopt, false, article(1001), "zavo://dl/welfare/list", true, {} },
         { "no callback: goods load", "/web/goods/(\\d+)\\.html", false, article(1001), goods, true, {} },
-        { "own host: handed to the app", std::nullopt, true, article(1001), "zavo://other/thing", true, {} },
+        { "own host: not the app's address, loaded", std::nullopt, true, article(1001), "zavo://other/thing", true, {} },
+        { "own host: the welfare list opens in the app", std::nullopt, true, article(1001), "zavo://dl/welfare/list", false, {} },
         { "foreign host: refused", std::nullopt, true, article(1001, "localhost"), "zavo://dl/welfare/list", false, {} },
         { "fanli without a pattern", std::nullopt, true, article(1001), "fanli://item?id=5", false, { "fanli://item?id=5" } },
         { "goods captured", "/web/goods/(\\d+)\\.html", true, article(1001), goods, false, { "2001" } },
@@ -127,11 +129,39 @@ TEST_F(ZAVOBaseWebViewControllerTest, Interception)
         open(c.from, std::nullopt, c.intercept);
         setPattern(c.pattern);
         intercepted.clear();
+        ZAVOScreenRegistry::shared().clearRecord();
         EXPECT_EQ(offer(c.address), c.loads) << c.name;
         EXPECT_EQ(intercepted, c.intercepted) << c.name;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        EXPECT_EQ(welfare, std::string(c.name).find("welfare") != std::string::npos) << c.name;
         nav->popViewController(false);
         settle();
     }
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
+{
+    ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
+    ZAVOViewControllerTransManage::resetForTests();
+    auto& router = ZAVOViewControllerTransManage::sharedInstance();
+    router.setTopViewController(nav);
+    router.gotoWebViewControllerWithUrl(article(1001), std::nullopt);
+    ASSERT_TRUE(loop().runUntil([&] { return std::dynamic_pointer_cast<ZAVOBaseWebViewController>(nav->topViewController()) != nullptr; }, 10));
+    page = std::static_pointer_cast<ZAVOBaseWebViewController>(nav->topViewController());
+    waitForPage();
+    EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
+    ASSERT_TRUE(page->shouldStartLoadWithRequestBlock()) << "the router installs its goods handler";
+
+    // The goods link of the sample page goes to the router, not the web view;
+    // the welfare link to the app.
+    tapLink(server.url("web/goods/2001.html"));
+    settle();
+    EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u);
+    tapLink("zavo://dl/welfare/list");
+    settle();
+    EXPECT_NE(ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare"), nullptr);
+    EXPECT_EQ(page->webView()->currentURL(), article(1001));
+    ZAVOViewControllerTransManage::resetForTests();
 }
 
 TEST_F(ZAVOBaseWebViewControllerTest, HistoryAndCloseByTapping)
