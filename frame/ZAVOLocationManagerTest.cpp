@@ -1,5 +1,6 @@
 #include "frame/ZAVOLocationManager.h"
 
+#include "frame/ZAVOFrameRegistration.h"
 #include "frame/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -20,6 +21,7 @@ protected:
         ZAVOWidgetTestFixture::SetUp();
         LocationScript::resetForTests();
         LocationManager::resetForTests();
+        Geocoder::resetForTests();
         ZAVOLocationManager::resetForTests();
         script() = LocationScript {};
         root = ui::ViewController::make<ui::ViewController>();
@@ -139,6 +141,28 @@ TEST_F(ZAVOLocationManagerTest, NamingRule)
     for (const auto& c : cases)
         EXPECT_EQ(ZAVOLocationManager::placeName(c.mark), c.name) << c.mark.administrativeArea << "|" << c.mark.locality
                                                                   << "|" << c.mark.subLocality;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZAVOLocationManagerTest, StartUpAndForegroundStartItByName)
+{
+    ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
+    script().authorization = AuthorizationStatus::AuthorizedWhenInUse;
+    script().fix = Coordinate { 30.26, 120.13 };
+    script().placemark = Placemark { "浙江省", "杭州市", "西湖区" };
+    ASSERT_TRUE(ZAVOScreenRegistry::shared().perform("ZAVOLocationManager.startLocationManage"));
+    settle();
+    auto first = ZAVOLocationManager::sharedInstance()->locationManager();
+    EXPECT_EQ(settings().stringForKey("location_city"), "浙江省-杭州市-西湖区");
+    // The return to the foreground starts it again with a new platform manager.
+    ASSERT_TRUE(ZAVOScreenRegistry::shared().perform("ZAVOLocationManager.startLocationManage"));
+    EXPECT_NE(ZAVOLocationManager::sharedInstance()->locationManager(), first);
+    EXPECT_EQ(Geocoder::requestCount(), 1);
+    settle();
+    EXPECT_EQ(Geocoder::requestCount(), 2);
 }
 
 } // namespace
