@@ -4,10 +4,15 @@
 #include "app/WidgetGalleryViewController.h"
 #include "frame/MLLinkLabel.h"
 #include "frame/ZAVOAlertView.h"
+#include "frame/ZAVOBaseWebViewController.h"
+#include "frame/ZAVOCityPickerView.h"
+#include "frame/ZAVOEnterView.h"
 #include "frame/ZAVOImageCycleScrollView.h"
 #include "frame/ZAVOPromptLoginView.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOTabBarManage.h"
+#include "frame/ZAVOToolsActionSmallView.h"
+#include "frame/ZAVOVerticalSelectView.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -20,6 +25,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlertView.h"
+#include "platform/ui/WebDocument.h"
 #include "platform/ui/Window.h"
 #include "frame/ZAVOWidgetTestFixture.h"
 
@@ -140,6 +146,28 @@ TEST_F(AppLauncherTest, OpensRegisteredScreensAndViewsOnTheSelectedTab)
     EXPECT_FALSE(seen.has("bad"));
 }
 
+TEST_F(AppLauncherTest, OpensTheWebPageWithItsAddressAndTitle)
+{
+    server.serveFiles(sampleData());
+    std::string address = server.url("web/article/1001.html");
+    std::string encoded;
+    for (char c : address)
+        encoded += (c == ':' ? std::string("%3A") : c == '/' ? std::string("%2F") : std::string(1, c));
+    std::string message;
+    auto opened = AppLauncher::open("ZAVOBaseWebViewController?url=" + encoded + "&titleString=%E6%96%87%E7%AB%A0", message);
+    ASSERT_TRUE(opened) << message;
+    show(*opened);
+    auto page = std::dynamic_pointer_cast<ZAVOBaseWebViewController>(opened->screen);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->url(), address);
+    ASSERT_TRUE(loop().runUntil([&] { return page->webView()->document() && !page->webView()->isLoading(); }, 10));
+    EXPECT_TRUE(AppLauncher::waitUntilQuiet(5));
+    settle();
+    EXPECT_EQ(page->titleView()->title(), "文章");
+    EXPECT_EQ(page->webView()->document()->title(), "孕早期饮食指南");
+    EXPECT_GT(inked(), 40000) << "the page is drawn";
+}
+
 TEST_F(AppLauncherTest, UnknownOrMalformedNamesAreRefused)
 {
     for (const char* spec : { "NoSuchScreen", "../etc/passwd", "Widget-Gallery", "问答", "", "?x=1", "Widget GalleryViewController" }) {
@@ -215,6 +243,62 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     tapCentre(*sheet->cancelButton());
     settle();
     EXPECT_EQ(sheet->superview(), nullptr);
+
+    // The city picker slides up over the page and goes on "取消".
+    tapCentre(*gallery->cityButton());
+    settle();
+    std::shared_ptr<ZAVOCityPickerView> picker;
+    for (auto& v : window->subviews())
+        if (auto p = std::dynamic_pointer_cast<ZAVOCityPickerView>(v))
+            picker = p;
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->isPickerHidden());
+    EXPECT_EQ(picker->titleForRow(0, 0), "北京市");
+    EXPECT_TRUE(render::Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "gallery-picker.png"));
+    EXPECT_GT(inked(), page);
+    tapCentre(*picker->cancelButton());
+    settle();
+    EXPECT_EQ(picker->superview(), nullptr);
+
+    // The entry box over a blurred copy of the page.
+    tapCentre(*gallery->entryButton());
+    settle();
+    std::shared_ptr<ZAVOEnterView> entry;
+    for (auto& v : window->subviews())
+        if (auto e = std::dynamic_pointer_cast<ZAVOEnterView>(v))
+            entry = e;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->backImgView()->image(), nullptr);
+    EXPECT_EQ(entry->contentTextView()->text(), "请输入帖子标题");
+    EXPECT_TRUE(render::Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "gallery-entry.png"));
+    EXPECT_GT(inked(), page);
+    tapCentre(*entry->cancelButton());
+    settle();
+    EXPECT_EQ(entry->superview(), nullptr);
+
+    // The category column and the tool tiles.
+    tapCentre(*gallery->toolsButton());
+    settle();
+    auto tools = window->subviews().back();
+    std::vector<std::shared_ptr<ZAVOToolsActionSmallView>> tiles;
+    std::shared_ptr<ZAVOVerticalSelectView> column;
+    for (auto& v : tools->subviews()[1]->subviews()) {
+        if (auto t = std::dynamic_pointer_cast<ZAVOToolsActionSmallView>(v))
+            tiles.push_back(t);
+        if (auto c = std::dynamic_pointer_cast<ZAVOVerticalSelectView>(v))
+            column = c;
+    }
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(tiles.size(), 6u);
+    EXPECT_EQ(column->buttons().size(), 14u);
+    tapCentre(*column->buttons()[3]);
+    settle();
+    EXPECT_EQ(column->currentSelectIndex(), 3);
+    EXPECT_TRUE(render::Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "gallery-tools.png"));
+    EXPECT_GT(inked(), 20000) << "the column, the tiles and the dimmed strip";
+    window->tap({ 100, 30 });
+    settle();
+    EXPECT_EQ(tools->superview(), nullptr);
 
     tapCentre(*gallery->popupButton());
     std::shared_ptr<ZAVOAlertView> popup;

@@ -10,14 +10,18 @@
 #include "frame/ZAVOAlertView.h"
 #include "frame/ZAVOAvatarNameTimeView.h"
 #include "frame/ZAVOAvatarView.h"
+#include "frame/ZAVOCityPickerView.h"
 #include "frame/ZAVOCustomAlert.h"
+#include "frame/ZAVOEnterView.h"
 #include "frame/ZAVOImageCycleScrollView.h"
 #include "frame/ZAVOItemInfo.h"
 #include "frame/ZAVOReplyView.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOShareView.h"
 #include "frame/ZAVOTitleView.h"
+#include "frame/ZAVOToolsActionSmallViewLayout.h"
 #include "frame/ZAVOTopSegementView.h"
+#include "frame/ZAVOVerticalSelectView.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Date.h"
@@ -210,9 +214,13 @@ void WidgetGalleryViewController::viewDidLoad()
         { "face10", "选择板块", &WidgetGalleryViewController::showSheet, &m_sheetButton },
         { "face08", "分享有礼", &WidgetGalleryViewController::showPopup, &m_popupButton },
         { "face15", "签到提示", &WidgetGalleryViewController::showAlert, &m_alertButton },
+        { "face03", "选择城市", &WidgetGalleryViewController::showCityPicker, &m_cityButton },
+        { "face05", "写标题", &WidgetGalleryViewController::showEntryBox, &m_entryButton },
+        { "face12", "分类工具", &WidgetGalleryViewController::showToolsPanel, &m_toolsButton },
     };
-    double slot = bar->width() / 3;
-    for (size_t i = 0; i < 3; ++i) {
+    const size_t count = std::size(entries);
+    double slot = bar->width() / double(count);
+    for (size_t i = 0; i < count; ++i) {
         auto button = UIButtonZAVOAdditions::homeTabButtonWithImageName(entries[i].picture, entries[i].title);
         button->setCenter({ slot * (i + 0.5), bar->height() / 2 });
         auto open = entries[i].open;
@@ -307,4 +315,100 @@ void WidgetGalleryViewController::showAlert()
 {
     ZAVOCustomAlert::showCustomtitle("温馨提示", "今日签到成功，获得5金币！", 6, "知道了", std::string("去看看"), 0,
         [] { ZAVOScreenRegistry::shared().perform("gotoMyWelfareViewController"); }, nullptr);
+}
+
+void WidgetGalleryViewController::showCityPicker()
+{
+    auto window = ui::Window::keyWindow();
+    if (!window)
+        return;
+    auto picker = ui::View::make<ZAVOCityPickerView>(window->bounds());
+    std::weak_ptr<ZAVOCityPickerView> weak = picker;
+    // As the board page uses it: the owner removes the picker when it closes.
+    picker->setDismissBlock([weak] {
+        if (auto p = weak.lock())
+            p->removeFromSuperview();
+    });
+    window->addSubview(picker);
+    picker->setCitySelectedBlock([weak](const std::string& city) {
+        platform::log::info("gallery: city {}", city);
+        if (auto p = weak.lock())
+            p->dismiss();
+    });
+}
+
+void WidgetGalleryViewController::showEntryBox()
+{
+    auto window = ui::Window::keyWindow();
+    if (!window)
+        return;
+    auto box = ui::View::make<ZAVOEnterView>("帖子标题", "请输入帖子标题", std::nullopt, 30, 2,
+        [](const std::string& text) { platform::log::info("gallery: title {}", text); });
+    box->setTextChangeBlock([](const std::string& text) { platform::log::info("gallery: draft {}", text); });
+    window->addSubview(box);
+}
+
+void WidgetGalleryViewController::showToolsPanel()
+{
+    auto window = ui::Window::keyWindow();
+    if (!window)
+        return;
+    const ui::Rect bounds = window->bounds();
+    // A sheet over the page: the category column on the left, tool tiles
+    // on the right; a tap on the dimmed top closes it.
+    const double top = 64;
+    auto sheet = ui::View::make(bounds);
+    auto dim = ui::View::make<ZAVOBaseView>(ui::Rect { 0, 0, bounds.width(), top });
+    dim->setBackgroundColor(ui::Color::white(0, 0.4));
+    std::weak_ptr<ui::View> weakSheet = sheet;
+    dim->setViewTapBlock([weakSheet] {
+        if (auto s = weakSheet.lock())
+            s->removeFromSuperview();
+    });
+    sheet->addSubview(dim);
+    auto panel = ui::View::make(ui::Rect { 0, top, bounds.width(), bounds.height() - top });
+    panel->setBackgroundColor(ui::Color::whiteColor());
+    sheet->addSubview(panel);
+
+    auto current = caption("当前分类：孕妈营养", { 95, 12, bounds.width() - 110, 20 }, ui::Color::rgb(51, 51, 51));
+    std::weak_ptr<ui::Label> weakCurrent = current;
+    auto column = ui::View::make<ZAVOVerticalSelectView>(ui::Rect { 0, 0, ZAVOVerticalSelectView::kColumnWidth, panel->height() },
+        [weakCurrent](const ZAVOItemInfo::Ptr& info) {
+            if (auto label = weakCurrent.lock(); label && info)
+                label->setText("当前分类：" + info->bigTitle().value_or(""));
+        });
+    ZAVOItemInfo::Rows rows;
+    for (const char* title : { "孕妈营养", "宝宝辅食", "待产必备", "婴儿洗护", "早教玩具", "孕妇装", "喂养用品", "安全座椅",
+             "童车童床", "纸尿裤", "防辐射服", "产后修复", "儿童图书", "宝宝零食" }) {
+        auto row = std::make_shared<ZAVOItemInfo>();
+        row->setBigTitle(title);
+        rows.push_back(row);
+    }
+    column->setItemInfoArray(rows);
+    panel->addSubview(column);
+    panel->addSubview(current);
+
+    using Info = ZAVOToolsActionSmallViewLayout::Info;
+    auto log = [](const char* name) { return [name] { platform::log::info("gallery: tile {}", name); }; };
+    const double tilesLeft = 90, tilesWidth = bounds.width() - tilesLeft;
+    ZAVOToolsActionSmallViewLayout tools({ Info { "能不能吃", "能不能吃", std::nullopt, log("能不能吃") },
+                                             Info { "能不能做", "能不能做", std::nullopt, log("能不能做") },
+                                             Info { "快速提问", "快速提问", std::nullopt, log("快速提问") },
+                                             Info { "小工具", "小工具", std::nullopt, log("小工具") } },
+        90);
+    tools.setLineCount(2);
+    tools.setLineWith(tilesWidth);
+    ZAVOToolsActionSmallViewLayout money({ Info { "金币", std::nullopt, "1280", log("金币") },
+                                             Info { "禾币", std::nullopt, "36", log("禾币") } },
+        0);
+    money.setLineCount(2);
+    money.setLineWith(tilesWidth);
+    money.setStartY(250);
+    for (auto* layout : { &tools, &money })
+        for (auto& tile : layout->toolsActionSmallViewsArry()) {
+            tile->setLeft(tile->left() + tilesLeft);
+            tile->setTop(tile->top() + 40);
+            panel->addSubview(tile);
+        }
+    window->addSubview(sheet);
 }

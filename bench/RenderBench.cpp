@@ -4,7 +4,7 @@
 //
 //   RenderBench                  every case
 //   RenderBench --benchmark_filter=Table
-#include "bench/BareTableScreen.h"
+#include "bench/BareFill.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -19,15 +19,7 @@ using namespace benchscreen;
 // The floor: one opaque fill of the whole surface.
 void BM_BareCairoFill(benchmark::State& state)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    for (auto _ : state) {
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    }
-    cairo_surface_destroy(surface);
+    bareFill(state);
 }
 BENCHMARK(BM_BareCairoFill)->Unit(benchmark::kMillisecond);
 

@@ -185,15 +185,18 @@ uint32_t MLLinkLabel::linkTypeOfString(const std::string& text, uint32_t types)
 
 bool MLLinkLabel::linkInAllowLinkArray(const std::string& url) const
 {
-    if (!m_allowLinkArray)
-        return true;
-    if (m_allowLinkArray->empty())
+    return !m_allowLinkArray || hostInList(url, *m_allowLinkArray);
+}
+
+bool MLLinkLabel::hostInList(const std::string& url, const std::vector<std::string>& hosts)
+{
+    if (hosts.empty())
         return false;
     platform::Url parsed(url);
     std::string host = lower(parsed.host());
     if (!parsed.isValid() || host.empty())
         return false;
-    for (const auto& entry : *m_allowLinkArray) {
+    for (const auto& entry : hosts) {
         std::string e = lower(entry);
         if (e.empty() || e == ".")
             continue;

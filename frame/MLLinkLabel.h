@@ -104,6 +104,9 @@ public:
     // when none does or the bits are 0.
     static uint32_t linkTypeOfString(const std::string& text, uint32_t types);
     bool linkInAllowLinkArray(const std::string& url) const;
+    // Whether the address's host is on a list of hosts, matched as the
+    // allow-list is (at a dot boundary, without regard to case).
+    static bool hostInList(const std::string& url, const std::vector<std::string>& hosts);
     // The link under a point of the label, if any.
     std::shared_ptr<MLLink> linkAtPoint(ui::Point point) const;
 

@@ -5,7 +5,7 @@
 
 namespace UIViewExtend {
 
-void showAlertByTitle(const std::string& title, const std::string& message)
+void presentAlert(const std::shared_ptr<ui::AlertController>& alert)
 {
     auto window = ui::Window::keyWindow();
     auto presenter = window ? window->rootViewController() : nullptr;
@@ -13,9 +13,14 @@ void showAlertByTitle(const std::string& title, const std::string& message)
         return;
     while (presenter->presentedViewController())
         presenter = presenter->presentedViewController();
+    presenter->presentViewController(alert, true);
+}
+
+void showAlertByTitle(const std::string& title, const std::string& message)
+{
     auto alert = ui::AlertController::alertControllerWithTitle(title, message, ui::AlertControllerStyle::Alert);
     alert->addAction(ui::AlertAction::make("OK", ui::AlertActionStyle::Default));
-    presenter->presentViewController(alert, true);
+    presentAlert(alert);
 }
 
 void showAlertByMessage(const std::string& message) { showAlertByTitle("提示", message); }

@@ -4,9 +4,14 @@
 #include "frame/ZAVOAdView.h"
 #include "frame/ZAVOBaseViewController.h"
 #include "frame/ZAVOLaunchGuideViewController.h"
+#include "frame/ZAVOBaseWebViewController.h"
+#include "frame/ZAVOCityPickerView.h"
+#include "frame/ZAVOEnterView.h"
+#include "frame/ZAVOLocationManager.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOSendViewController.h"
 #include "frame/ZAVOTabBarManage.h"
+#include "frame/ZAVOVerticalSelectView.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/Logger.h"
@@ -54,6 +59,69 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
             screen->titleView()->setTitle(*title);
         return screen;
     });
+    // The in-app web page: "url", "titleString" (the router's "title"),
+    // "shareTitleType" and the interception callback
+    // "shouldStartLoadWithRequestBlock".
+    registry.registerScreen("ZAVOBaseWebViewController", [](const ZAVOScreenArguments& arguments) {
+        auto title = arguments.text("titleString");
+        if (!title)
+            title = arguments.text("title");
+        auto page = ui::ViewController::make<ZAVOBaseWebViewController>(arguments.text("url").value_or(""), title);
+        if (auto type = arguments.integer("shareTitleType"))
+            page->setShareTitleType(static_cast<int>(*type));
+        if (auto block = arguments.any<ZAVOBaseWebViewController::ShouldStartLoadWithRequestBlock>("shouldStartLoadWithRequestBlock"))
+            page->setShouldStartLoadWithRequestBlock(*block);
+        return page;
+    });
+    // The pickers and the entry box, made as their callers make them; from
+    // the command line their callbacks only log.
+    registry.registerView("ZAVOCityPickerView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto picker = ui::View::make<ZAVOCityPickerView>(ui::Screen::main().bounds());
+        picker->setDismissBlock(arguments.any<ZAVOCityPickerView::DismissBlock>("dismissBlock")
+                                    .value_or([] { platform::log::info("city picker: dismissed"); }));
+        auto selected = arguments.any<ZAVOCityPickerView::CitySelectedBlock>("citySelectedBlock")
+                            .value_or([](const std::string& city) { platform::log::info("city picker: {}", city); });
+        // Shown once it is in a window (the slide-up is an animation).
+        picker->setCitySelectedBlock(selected);
+        return picker;
+    });
+    registry.registerView("ZAVOEnterView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto box = ui::View::make<ZAVOEnterView>(arguments.text("title"), arguments.text("placeHolder"),
+            arguments.text("defaultString"), static_cast<int32_t>(arguments.integer("maxLength").value_or(6000)),
+            static_cast<int32_t>(arguments.integer("minLength").value_or(0)),
+            arguments.any<ZAVOEnterView::TextBlock>("callBackBlock")
+                .value_or([](const std::string& text) { platform::log::info("entry box: {}", text); }));
+        if (auto block = arguments.any<ZAVOEnterView::TextBlock>("textChangeBlock"))
+            box->setTextChangeBlock(*block);
+        return box;
+    });
+    // The column of rows: "itemInfoArray", or from the command line the
+    // row titles in "titles", separated by ",".
+    registry.registerView("ZAVOVerticalSelectView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto block = arguments.any<ZAVOVerticalSelectView::SelectBlock>("selectBlock").value_or([](const ZAVOItemInfo::Ptr& info) {
+            platform::log::info("vertical selector: {}", info ? info->bigTitle().value_or("") : "");
+        });
+        auto selector = ui::View::make<ZAVOVerticalSelectView>(
+            ui::Rect { 0, 0, ZAVOVerticalSelectView::kColumnWidth, ui::Screen::main().bounds().height() - 64 }, block);
+        auto rows = arguments.any<ZAVOItemInfo::Rows>("itemInfoArray");
+        if (!rows) {
+            rows.emplace();
+            std::string titles = arguments.text("titles").value_or("");
+            for (size_t start = 0; start < titles.size();) {
+                size_t comma = titles.find(',', start);
+                auto row = std::make_shared<ZAVOItemInfo>();
+                row->setBigTitle(titles.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                rows->push_back(row);
+                start = comma == std::string::npos ? titles.size() : comma + 1;
+            }
+        }
+        selector->setItemInfoArray(*rows);
+        return selector;
+    });
+    // Start-up and every return to the foreground start the location
+    // manager (the first time makes it).
+    registry.registerAction("ZAVOLocationManager.startLocationManage",
+        [](const ZAVOScreenArguments&) { ZAVOLocationManager::start(); });
 
     // The main tab bar: one for the whole run, filling the window.
     registry.registerScreen("ZAVOUITabBarController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {

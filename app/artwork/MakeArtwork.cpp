@@ -270,6 +270,39 @@ int main(int argc, char** argv)
         cairo_stroke(cr);
     });
 
+    // The web page's share button: three white dots.
+    ok &= draw(out, "更多", 24, 24, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        for (double x : { 5.0, 12.0, 19.0 }) {
+            circle(cr, x, 12, 2.2);
+            cairo_fill(cr);
+        }
+    });
+
+    // The thumbnail of pages shared to WeChat: the accent square with 禾.
+    ok &= draw(out, "sharelogo", 60, 60, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        roundedRect(cr, 0, 0, 60, 60, 12);
+        cairo_fill(cr);
+        text(cr, "禾", 30, 30, 34);
+    });
+
+    // Entry tiles of the knowledge page: a coloured disc with one character.
+    struct Tile {
+        const char* name;
+        const char* glyph;
+        Rgb colour;
+    };
+    for (const Tile& tile : { Tile { "能不能吃", "吃", { 1.0, 0.6, 0.35 } }, Tile { "能不能做", "做", { 0.35, 0.7, 0.95 } },
+             Tile { "快速提问", "问", kAccent }, Tile { "小工具", "具", { 0.45, 0.8, 0.5 } } }) {
+        ok &= draw(out, tile.name, 40, 40, [&](cairo_t* cr) {
+            cairo_set_source_rgb(cr, tile.colour.r, tile.colour.g, tile.colour.b);
+            circle(cr, 20, 20, 20);
+            cairo_fill(cr);
+            text(cr, tile.glyph, 20, 20, 20);
+        });
+    }
+
     // The back arrow of the title bar: a white chevron.
     ok &= draw(out, "返回", 22, 22, [](cairo_t* cr) {
         whitePen(cr, 2.5);

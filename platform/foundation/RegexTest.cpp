@@ -86,3 +86,15 @@ TEST(RegexTest, MatchingWithinATimeLimit)
 }
 
 } // namespace
+
+TEST(RegexWithinTest, GivesUpOnRunawayPatterns)
+{
+    auto simple = platform::Regex::make("/goods/(\\d+)", platform::Regex::CaseInsensitive);
+    auto found = simple->matchesWithinTimeLimit("http://h/GOODS/12/goods/34", 10);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 2u);
+    EXPECT_EQ((*found)[1].textAt(1), "34");
+
+    auto runaway = platform::Regex::make("(a+)+b");
+    EXPECT_EQ(runaway->matchesWithinTimeLimit(std::string(40, 'a'), 1), std::nullopt);
+}

@@ -113,6 +113,25 @@ std::string utf16Replace(std::string_view utf8, Range range, std::string_view re
     return toUtf8(s);
 }
 
+std::string utf16Prefix(std::string_view utf8, size_t length)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+    const int32_t n = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    size_t units = 0;
+    while (i < n) {
+        int32_t next = i;
+        UChar32 c;
+        U8_NEXT(p, next, n, c);
+        size_t width = (c >= 0x10000) ? 2 : 1;
+        if (units + width > length)
+            break;
+        units += width;
+        i = next;
+    }
+    return std::string(utf8.substr(0, static_cast<size_t>(i)));
+}
+
 size_t utf8OffsetOfUtf16Index(std::string_view utf8, size_t index)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());

@@ -28,6 +28,9 @@ std::string toUtf8(std::u16string_view utf16);
 std::string utf16Substring(std::string_view utf8, Range range);
 std::string utf16SubstringFrom(std::string_view utf8, size_t location);
 std::string utf16SubstringTo(std::string_view utf8, size_t location);
+// The first `length` UTF-16 units, one fewer when the cut would fall
+// between the two halves of a surrogate pair (a character is never split).
+std::string utf16Prefix(std::string_view utf8, size_t length);
 std::string utf16Replace(std::string_view utf8, Range range, std::string_view replacement);
 
 // Byte offset in the UTF-8 text of a UTF-16 index (cut to the text), and

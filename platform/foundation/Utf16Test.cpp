@@ -80,3 +80,15 @@ TEST(Utf16Test, Trimming)
 }
 
 } // namespace
+
+TEST(Utf16PrefixTest, NeverSplitsASurrogatePair)
+{
+    const std::string text = "a😀b"; // 1 + 2 + 1 units
+    struct Case {
+        size_t length;
+        std::string prefix;
+    };
+    for (auto& c : std::vector<Case> { { 0, "" }, { 1, "a" }, { 2, "a" }, { 3, "a😀" }, { 4, "a😀b" }, { 99, "a😀b" } })
+        EXPECT_EQ(platform::utf16Prefix(text, c.length), c.prefix) << c.length;
+    EXPECT_EQ(platform::utf16Prefix("宝宝", 1), "宝");
+}

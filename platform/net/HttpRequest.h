@@ -20,6 +20,9 @@ struct HttpRequest {
     // Seconds the whole exchange may take; 0: no limit. For a request whose
     // reply streams into a file it is the longest silence instead.
     double timeoutInterval = 60;
+    // Off: a redirect reply is handed back as it is (its "Location" read by
+    // the caller, which decides whether to go there).
+    bool followRedirects = true;
 
     // A plain GET of `url` with no headers.
     static HttpRequest get(std::string url);

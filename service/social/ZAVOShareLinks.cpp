@@ -70,13 +70,7 @@ std::string ZAVOShareLinks::topicLink(std::string_view topicId)
 
 std::string ZAVOShareLinks::cutToUtf16Units(std::string_view text, size_t maxUnits)
 {
-    std::u16string units = platform::toUtf16(text);
-    if (units.size() <= maxUnits)
-        return std::string(text);
-    size_t end = maxUnits;
-    if (end > 0 && units[end - 1] >= 0xD800 && units[end - 1] <= 0xDBFF)
-        --end;
-    return platform::toUtf8(std::u16string_view(units).substr(0, end));
+    return platform::utf16Prefix(text, maxUnits);
 }
 
 void ZAVOShareLinks::logInterfaceFailure(const std::shared_ptr<platform::net::HttpOperation>& operation,

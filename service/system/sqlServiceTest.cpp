@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,6 +95,66 @@ TEST_F(sqlServiceTest, MissingOrDamagedDatabase)
     sqlite3_exec(db, "CREATE TABLE other (x TEXT);", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     EXPECT_EQ(service.getCityListByProvinceCode("0"), std::nullopt);
+}
+
+// The database the app ships, against the data file it is built from.
+TEST(ShippedCityDatabaseTest, AgreesWithItsDataFileInOrder)
+{
+    fs::path resources = platform::Bundle::main().resourcePath();
+    std::ifstream in(resources / "City.tsv");
+    ASSERT_TRUE(in) << "resources/City.tsv";
+    struct Row {
+        std::string code, name, belong;
+    };
+    std::vector<Row> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        auto tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+        ASSERT_NE(tab2, std::string::npos) << line;
+        rows.push_back({ line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1) });
+    }
+
+    // The whole table, in stored order.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((resources / "City.db").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.get(), "SELECT sCode, sName, sBelongCode FROM tCity ORDER BY rowid", -1, &statement, nullptr),
+        SQLITE_OK);
+    size_t i = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ASSERT_LT(i, rows.size()) << "more places in the database than in the file";
+        for (int column = 0; column < 3; ++column) {
+            std::string value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const std::string& expected = column == 0 ? rows[i].code : column == 1 ? rows[i].name : rows[i].belong;
+            EXPECT_EQ(value, expected) << "row " << i;
+        }
+        ++i;
+    }
+    sqlite3_finalize(statement);
+    EXPECT_EQ(i, rows.size()) << "run scripts/build-city-db after changing the data file";
+
+    // What the reader lists under each place is the file's order.
+    std::map<std::string, std::vector<City>> children;
+    for (auto& r : rows)
+        children[r.belong].push_back({ r.code, r.name });
+    sqlService service;
+    for (auto& [belong, list] : children)
+        EXPECT_EQ(service.getCityListByProvinceCode(belong), list) << belong;
+
+    // Coverage: every province-level division with its cities; districts of
+    // the four municipalities (each its own single city) and of Zhejiang.
+    ASSERT_EQ(children["0"].size(), 34u);
+    for (auto& province : children["0"])
+        EXPECT_FALSE(children[province.sCode].empty()) << province.sName;
+    for (const char* municipality : { "110000", "120000", "310000", "500000" }) {
+        auto& cities = children[municipality];
+        ASSERT_EQ(cities.size(), 1u) << municipality;
+        EXPECT_FALSE(children[cities[0].sCode].empty()) << municipality;
+    }
+    for (auto& city : children["330000"])
+        EXPECT_FALSE(children[city.sCode].empty()) << city.sName;
 }
 
 } // namespace
