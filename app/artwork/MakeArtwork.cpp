@@ -5,6 +5,7 @@
 // writes the service stand-in's sample pictures there (the third banner).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
+#include "app/artwork/AskArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
@@ -447,5 +448,6 @@ int main(int argc, char** argv)
         ok &= wrote;
     }
     ok &= drawShareArtwork(out, &draw);
+    ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     return ok ? 0 : 1;
 }
