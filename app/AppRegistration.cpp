@@ -1,13 +1,17 @@
 #include "app/AppRegistration.h"
 
 #include "app/WidgetGalleryViewController.h"
+#include "community/ZAVOCommunityRegistration.h"
 #include "frame/ZAVOFrameRegistration.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "questions/ZAVOQuestionsRegistration.h"
 
 void AppRegistration::registerAll()
 {
     auto& registry = ZAVOScreenRegistry::shared();
     ZAVOFrameRegistration::registerAll(registry);
+    ZAVOCommunityRegistration::registerAll(registry);
+    ZAVOQuestionsRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }

@@ -13,6 +13,7 @@
 // BareTableReloadAndDraw: RenderBench's bare table reload-and-draw.
 //
 //   BaseListBench
+#include "bench/BenchMain.h"
 #include "bench/BareTableScreen.h"
 #include "frame/ZAVOBaseViewWithTableView.h"
 #include "platform/foundation/Folders.h"
@@ -106,15 +107,5 @@ BENCHMARK(BM_BareTableReloadAndDraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
-    if (char* dir = ::mkdtemp(tmpl.data()))
-        platform::Folders::setRoot(dir);
-    platform::log::setConsoleEnabled(false);
-    platform::RunLoop::main();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
-    return 0;
+    return benchmain::runBenchmarks(argc, argv);
 }

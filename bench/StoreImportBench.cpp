@@ -12,6 +12,7 @@
 // (delete the rows of its tag, import a 20-object page with the tag) and the
 // timed part is the run-loop turn in which the list refreshes and reports.
 // Goal: under 1 ms.
+#include "bench/BenchMain.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -278,15 +279,5 @@ BENCHMARK(ListRefreshAfterPageImport)->UseManualTime()->Unit(benchmark::kMicrose
 
 int main(int argc, char** argv)
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
-    if (char* dir = ::mkdtemp(tmpl.data()))
-        Folders::setRoot(dir);
-    log::setConsoleEnabled(false);
-    RunLoop::main();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
-    return 0;
+    return benchmain::runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
 #include "app/artwork/AskArtwork.h"
+#include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
@@ -429,6 +430,7 @@ int main(int argc, char** argv)
         std::snprintf(name, sizeof name, "face%02d", mood + 1);
         ok &= draw(out, name, 24, 24, [mood](cairo_t* cr) { face(cr, mood); });
     }
+    ok &= drawQuestionsArtwork([&out](const std::string& n, double w, double h, const ArtworkPaint& p) { return draw(out, n, w, h, p); }, roundedRect);
     if (argc >= 3) {
         // A 750 x 300 banner at one pixel a point, like the other samples.
         std::string sample = std::string(argv[2]) + "/banner3.png";

@@ -85,6 +85,22 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const
     return out;
 }
 
+std::optional<std::vector<Regex::Match>> Regex::matchesWithinTimeLimit(std::string_view text, int32_t timeLimit) const
+{
+    std::vector<Match> out;
+    const icu::UnicodeString input = fromUtf8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(m_compiled->matcher(input, status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    m->setTimeLimit(timeLimit, status);
+    while (U_SUCCESS(status) && m->find(status) && U_SUCCESS(status))
+        out.push_back(matchFrom(*m, input));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return out;
+}
+
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const
 {
     const icu::UnicodeString input = fromUtf8(text);

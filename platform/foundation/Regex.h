@@ -48,6 +48,12 @@ public:
     size_t numberOfCaptureGroups() const;
 
     std::vector<Match> matches(std::string_view text) const;
+    // As matches(), but the engine gives up once a match has run for
+    // `timeLimit` steps of its own clock (ICU's match time limit: a step is
+    // of the order of a millisecond): nullopt then. For patterns that come
+    // from users, whose backtracking could otherwise hold a thread for
+    // ever ("(a+)+$" on a long run of "a").
+    std::optional<std::vector<Match>> matchesWithinTimeLimit(std::string_view text, int32_t timeLimit) const;
     std::optional<Match> firstMatch(std::string_view text) const;
     size_t numberOfMatches(std::string_view text) const;
     // The whole text matches (the predicate "SELF MATCHES pattern").

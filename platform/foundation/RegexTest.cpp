@@ -68,4 +68,21 @@ TEST(RegexTest, OptionsAndReplacement)
     EXPECT_EQ(Regex::make("(unclosed"), std::nullopt);
 }
 
+TEST(RegexTest, MatchingWithinATimeLimit)
+{
+    // Within the limit the matches are those of matches().
+    auto word = Regex::make("宝宝", Regex::CaseInsensitive);
+    auto found = word->matchesWithinTimeLimit("宝宝睡觉，宝宝吃奶", 100);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 2u);
+    EXPECT_EQ((*found)[1].range(), (Range { 5, 2 }));
+
+    // Catastrophic backtracking stops at the limit instead of running for
+    // ever (2^40 ways to split the run of "a").
+    auto nested = Regex::make("(a+)+$");
+    EXPECT_EQ(nested->matchesWithinTimeLimit(std::string(40, 'a') + "!", 5), std::nullopt);
+    // A limit of 0 is no limit.
+    EXPECT_EQ(nested->matchesWithinTimeLimit("aaa", 0)->size(), 1u);
+}
+
 } // namespace

@@ -1,0 +1,161 @@
+#include "app/artwork/QuestionsArtwork.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+namespace {
+
+struct Colour {
+    double r, g, b;
+};
+constexpr Colour kRed { 1.0, 76 / 255.0, 76 / 255.0 };
+constexpr Colour kAccent { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
+constexpr Colour kGold { 1.0, 0.76, 0.18 };
+constexpr Colour kWhite { 1, 1, 1 };
+constexpr Colour kGrey { 153 / 255.0, 153 / 255.0, 153 / 255.0 };
+
+void source(cairo_t* cr, Colour c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void pen(cairo_t* cr, Colour c, double width)
+{
+    source(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+// A short bold label centred on (cx, cy).
+void label(cairo_t* cr, const char* text, double cx, double cy, double size, Colour colour)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC Bold");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, text, -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_move_to(cr, cx - logical.width / double(PANGO_SCALE) / 2, cy - logical.height / double(PANGO_SCALE) / 2);
+    source(cr, colour);
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+}
+
+// A speech bubble with its tail at the lower left.
+void bubble(cairo_t* cr, ArtworkRoundedRect rounded, double x, double y, double w, double h)
+{
+    rounded(cr, x, y, w, h, h * 0.3);
+    cairo_move_to(cr, x + w * 0.25, y + h);
+    cairo_line_to(cr, x + w * 0.18, y + h + h * 0.35);
+    cairo_line_to(cr, x + w * 0.45, y + h);
+}
+
+} // namespace
+
+bool drawQuestionsArtwork(const QuestionsArtworkDraw& draw, ArtworkRoundedRect rounded)
+{
+    bool ok = true;
+
+    // Title-bar buttons: white line drawings on the bar's colour.
+    ok &= draw("搜索", 36, 44, [](cairo_t* cr) {
+        pen(cr, kWhite, 2);
+        cairo_arc(cr, 16, 20, 7, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 21.2, 25.2), cairo_line_to(cr, 26, 30);
+        cairo_stroke(cr);
+    });
+    ok &= draw("消息", 36, 44, [rounded](cairo_t* cr) {
+        pen(cr, kWhite, 1.8);
+        bubble(cr, rounded, 7, 13, 22, 15);
+        cairo_stroke(cr);
+        for (double x : { 13.0, 18.0, 23.0 }) {
+            cairo_arc(cr, x, 20.5, 1.3, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    });
+
+    // The floating ask button: an accent disc with a soft shadow, "提问"
+    // and a pen stroke above it.
+    ok &= draw("圆形提问按钮", 90, 90, [](cairo_t* cr) {
+        for (int i = 6; i >= 1; --i) {
+            cairo_arc(cr, 45, 47, 30 + i, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.025);
+            cairo_fill(cr);
+        }
+        cairo_arc(cr, 45, 45, 30, 0, 2 * M_PI);
+        source(cr, kAccent);
+        cairo_fill(cr);
+        pen(cr, kWhite, 2);
+        cairo_move_to(cr, 39, 36), cairo_line_to(cr, 49, 26);
+        cairo_move_to(cr, 37, 38), cairo_line_to(cr, 38.2, 34.8);
+        cairo_stroke(cr);
+        label(cr, "提问", 45, 51, 14, kWhite);
+    });
+
+    // The pinned mark: a red ribbon with "顶".
+    ok &= draw("置顶图标", 16, 24, [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 0), cairo_line_to(cr, 16, 0), cairo_line_to(cr, 16, 24);
+        cairo_line_to(cr, 8, 19), cairo_line_to(cr, 0, 24);
+        cairo_close_path(cr);
+        source(cr, kRed);
+        cairo_fill(cr);
+        label(cr, "顶", 8, 9, 10, kWhite);
+    });
+
+    // The coin of a reward.
+    ok &= draw("金币图标", 14, 14, [](cairo_t* cr) {
+        cairo_arc(cr, 7, 7, 6.5, 0, 2 * M_PI);
+        source(cr, kGold);
+        cairo_fill(cr);
+        cairo_arc(cr, 7, 7, 4.6, 0, 2 * M_PI);
+        pen(cr, { 0.92, 0.6, 0.05 }, 1);
+        cairo_stroke(cr);
+        label(cr, "金", 7, 7, 6.5, { 0.85, 0.5, 0.02 });
+    });
+
+    // A question with photos: a small framed landscape.
+    ok &= draw("图片图标", 18, 15, [rounded](cairo_t* cr) {
+        pen(cr, kGrey, 1.2);
+        rounded(cr, 1, 1, 16, 13, 2);
+        cairo_stroke(cr);
+        cairo_arc(cr, 12.5, 5, 1.6, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_move_to(cr, 2.5, 12.5), cairo_line_to(cr, 7, 7), cairo_line_to(cr, 10.5, 10.5), cairo_line_to(cr, 12.5, 9),
+            cairo_line_to(cr, 15.5, 12.5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    });
+
+    // The city's pin, grey.
+    ok &= draw("地理位置灰色", 9, 12, [](cairo_t* cr) {
+        cairo_move_to(cr, 4.5, 11.5);
+        cairo_curve_to(cr, 0, 7, 0.2, 4.5, 0.5, 4.5);
+        cairo_arc(cr, 4.5, 4.5, 4, M_PI, 2 * M_PI);
+        cairo_curve_to(cr, 8.8, 4.5, 9, 7, 4.5, 11.5);
+        cairo_close_path(cr);
+        source(cr, kGrey);
+        cairo_fill(cr);
+        cairo_arc(cr, 4.5, 4.5, 1.6, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+    });
+
+    // No answer yet: a red speech bubble with a pen.
+    ok &= draw("回答图标", 20, 17, [rounded](cairo_t* cr) {
+        pen(cr, kRed, 1.4);
+        bubble(cr, rounded, 1.5, 1.5, 17, 11);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 7, 9.5), cairo_line_to(cr, 12.5, 4);
+        cairo_stroke(cr);
+    });
+
+    // The flag after a pinned row's text.
+    ok &= draw("setTop", 26, 14, [rounded](cairo_t* cr) {
+        rounded(cr, 0.5, 0.5, 25, 13, 3);
+        source(cr, kRed);
+        cairo_fill(cr);
+        label(cr, "置顶", 13, 7, 9, kWhite);
+    });
+    return ok;
+}

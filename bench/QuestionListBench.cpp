@@ -1,0 +1,164 @@
+// The Q&A page's all-questions list scrolled frame by frame, beside a bare
+// table scrolled the same way in the same run. Goal: at most 5 times the
+// bare table's time per frame.
+//
+// QuestionListScrollBesideBareTable: the Q&A page at 375 x 667 points in a
+// window, its all list filled with 200 questions through its own first
+// page (from a local service stand-in), and a bare ui::TableView of 200
+// one-label cells in a window of the same size. Each frame moves a list's
+// content offset one step (wrapping at the end), lays the window out and
+// draws it into a 750 x 1334 pixel surface; the question list and the bare
+// table take turns. Counters: list_ms and bare_ms per frame, and their
+// ratio.
+//
+//   QuestionListBench
+#include "bench/BenchMain.h"
+#include "bench/BareTableScreen.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Logger.h"
+#include "platform/store/Context.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/NavigationController.h"
+#include "questions/ZAVOAskQuestionTableView.h"
+#include "questions/ZAVOAskQuestionViewController.h"
+#include "tools/devservice/DevServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace benchscreen;
+constexpr int kQuestions = 200;
+constexpr double kStep = 23;
+
+platform::Json questions()
+{
+    platform::Json rows = platform::Json::array();
+    for (int i = 0; i < kQuestions; ++i) {
+        rows.push_back({
+            { "questionId", "bench-" + std::to_string(i) },
+            { "seqId", 100000 - i },
+            { "content", std::string(kTitles[i % 5]) + (i % 3 ? "[#微笑] 有没有妈妈遇到过？" : "") },
+            { "postTime", "2026-12-13 10:00:00" },
+            { "commentCount", i % 7 },
+            { "isTop", i < 3 },
+            { "reward", i % 11 == 0 ? 20 : 0 },
+            { "city", "浙江省-杭州市" },
+            { "babyBirthday", "2025-03-18 00:00:00" },
+            { "isDoctorAnswer", i % 13 == 0 },
+            { "user", { { "uid", 1000 + i }, { "nickname", "妈妈" + std::to_string(i) }, { "level", 1 + i % 15 } } },
+        });
+    }
+    return rows;
+}
+
+class PlainCell : public ui::TableViewCell {
+public:
+    PlainCell()
+        : ui::TableViewCell(ui::TableViewCellStyle::Default, "plain")
+    {
+        label = ui::View::make<ui::Label>();
+        label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+        contentView().addSubview(label);
+    }
+    std::shared_ptr<ui::Label> label;
+
+protected:
+    void layoutSubviews() override
+    {
+        ui::TableViewCell::layoutSubviews();
+        label->setFrame(contentView().bounds().insetBy(10, 5));
+    }
+};
+
+class PlainRows : public ui::TableViewDataSource {
+public:
+    int64_t numberOfRowsInSection(ui::TableView&, int64_t) override { return kQuestions; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = std::static_pointer_cast<PlainCell>(table.dequeueReusableCell("plain"));
+        if (!cell)
+            cell = ui::View::make<PlainCell>();
+        cell->label->setText(kTitles[path.row % 5]);
+        return cell;
+    }
+};
+
+// One frame: the offset a step on (back to the top past the end), then
+// layout and drawing of the whole window.
+void scrollFrame(ui::Window& window, ui::ScrollView& list, cairo_surface_t* surface)
+{
+    double y = list.contentOffset().y + kStep;
+    if (y > list.maximumContentOffset().y)
+        y = 0;
+    list.setContentOffset({ 0, y });
+    drawFrame(window, surface);
+}
+
+void BM_QuestionListScrollBesideBareTable(benchmark::State& state)
+{
+    devservice::DevServer server;
+    server.route("GET", "/rest/question/list.json", devservice::Reply::envelope(questions().dump()));
+    server.route("*", "/rest/answer/util/count.json", devservice::Reply::envelope("null", 1));
+    platform::Configuration::shared().setOverride(platform::Configuration::kServiceBase, server.url("rest/"));
+
+    auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
+    window->setBackgroundColor(ui::Color::whiteColor());
+    auto page = ui::ViewController::make<ZAVOAskQuestionViewController>();
+    auto nav = ui::ViewController::make<ui::NavigationController>(page);
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    window->layoutForDisplay();
+    auto& loop = platform::RunLoop::main();
+    auto list = page->askQuestionTableView();
+    auto& table = *list->tableview();
+    loop.runUntil([&] { return table.numberOfRowsInSection(0) == kQuestions; }, 30);
+    loop.runFor(1); // the HUD's dismissal and the rows' growth
+    ui::Animator::finishAll();
+    if (table.numberOfRowsInSection(0) != kQuestions) {
+        state.SkipWithError("the list did not fill from the service stand-in");
+        return;
+    }
+
+    auto bareWindow = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
+    bareWindow->setBackgroundColor(ui::Color::whiteColor());
+    auto rows = std::make_shared<PlainRows>();
+    auto bare = ui::View::make<ui::TableView>(ui::Rect { 0, 0, kWidth, kHeight });
+    bare->setDataSource(rows);
+    bareWindow->addSubview(bare);
+    bare->reloadData();
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    using Clock = std::chrono::steady_clock;
+    double listSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ui::Animator::performWithoutAnimation([&] { scrollFrame(*window, table, surface); });
+        auto t1 = Clock::now();
+        ui::Animator::performWithoutAnimation([&] { scrollFrame(*bareWindow, *bare, surface); });
+        auto t2 = Clock::now();
+        listSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double frames = double(state.iterations());
+    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
+    cairo_surface_destroy(surface);
+    window->setRootViewController(nullptr);
+    platform::store::Context::resetDefaultContext();
+}
+BENCHMARK(BM_QuestionListScrollBesideBareTable)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchmain::runBenchmarks(argc, argv);
+}

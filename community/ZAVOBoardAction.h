@@ -1,0 +1,28 @@
+#pragma once
+// ZAVOBoardAction: board operations that screens of several areas share.
+// No instances.
+#include "platform/foundation/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class ZAVOBoardAction {
+public:
+    ZAVOBoardAction() = delete;
+
+    static constexpr int64_t kSameCityBoardId = 16;
+    static constexpr int64_t kSameAgeBoardId = 17;
+    static constexpr const char* kDefaultCity = "浙江省-杭州市";
+
+    // What a question asked from a board carries: "boardId"; "city" as
+    // "province-city" (board 16: the given city text, any other board: the
+    // current user's city; a one-part city is doubled, none gives
+    // "浙江省-杭州市"); "babyBirthday" of the current user as "yyyy-MM-dd".
+    // Entries go in the order boardId, city, babyBirthday (board 17:
+    // boardId, babyBirthday, city) and stop at the first that is missing:
+    // on board 17 a user without a birthday gets "boardId" alone. The date
+    // text is not read.
+    static platform::Json getQuestionInfoFromBoardId(int64_t boardId, const std::optional<std::string>& cityString,
+        const std::optional<std::string>& dateString);
+};

@@ -1,0 +1,96 @@
+#include "questions/ZAVOBoardQuestionTableView.h"
+
+#include "platform/foundation/Calendar.h"
+#include "questions/ZAVOQuestionCell.h"
+#include "questions/ZAVOQuestionListSupport.h"
+
+namespace Support = ZAVOQuestionListSupport;
+using platform::store::key;
+
+ZAVOBoardQuestionTableView::ZAVOBoardQuestionTableView(ui::Rect frame, int64_t boardId, std::string cityString,
+    std::string dateString)
+    : ZAVOBaseViewWithTableView(frame)
+    , m_boardId(boardId)
+    , m_cityString(std::move(cityString))
+    , m_dateString(std::move(dateString))
+{
+    registerCellClass<ZAVOQuestionCell>(ZAVOQuestionCell::kReuseIdentifier);
+}
+
+platform::DateFormatter& ZAVOBoardQuestionTableView::dateFormatter()
+{
+    if (!m_dateFormatter)
+        m_dateFormatter.emplace("yyyy-MM-dd");
+    return *m_dateFormatter;
+}
+
+std::optional<std::pair<platform::Date, platform::Date>> ZAVOBoardQuestionTableView::birthdayMonth(
+    platform::DateFormatter& formatter, const std::string& dateString)
+{
+    auto date = formatter.dateFromString(dateString);
+    if (!date)
+        return std::nullopt;
+    auto calendar = platform::Calendar::current();
+    auto parts = calendar.components(*date, platform::Calendar::Year | platform::Calendar::Month);
+    parts.day = 1;
+    platform::Date start = calendar.dateFromComponents(parts);
+    parts.month = parts.month.value_or(1) + 1;
+    platform::Date end = calendar.dateFromComponents(parts).addingTimeInterval(-1);
+    return std::pair { start, end };
+}
+
+void ZAVOBoardQuestionTableView::initfetchedResultsController()
+{
+    platform::store::Predicate filter;
+    if (!hasBoard()) {
+        filter = [](const platform::store::ManagedObject&) { return false; };
+    } else if (m_boardId == kSameAgeBoardId) {
+        if (auto month = birthdayMonth(dateFormatter(), m_dateString)) {
+            filter = key("babyBirthday") >= month->first && key("babyBirthday") <= month->second;
+        } else {
+            filter = key("bbStatus") == 1;
+        }
+    } else if (m_boardId == kSameCityBoardId) {
+        filter = key("city") == m_cityString;
+    } else {
+        filter = key("boardId") == m_boardId;
+    }
+    Support::fetchQuestions(*this, std::move(filter), Support::kQuestCache);
+}
+
+void ZAVOBoardQuestionTableView::refresh()
+{
+    if (!hasBoard()) {
+        // Nothing to ask for; a first page would also drop every cached
+        // question without a board.
+        refreshSuccessBlock()();
+        return;
+    }
+    auto weak = weakSelf();
+    auto standard = refreshSuccessBlock();
+    Question::retrieveBoardQuestionWithBoardId(int32_t(m_boardId), requestCity(), requestBirthday(),
+        [weak, standard] {
+            standard();
+            // Load-more after every first page, however short.
+            if (auto* self = weak.get())
+                self->setHasMore(true);
+        },
+        refreshFailureBlock());
+}
+
+void ZAVOBoardQuestionTableView::retrieveMore()
+{
+    if (!hasBoard()) {
+        retrieveMoreSuccessBlock()(false);
+        return;
+    }
+    Question::retrieveMoreBoardQuestionWithWithBoardId(int32_t(m_boardId), requestCity(), requestBirthday(),
+        Support::lastSeqId(*this), retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
+}
+
+void ZAVOBoardQuestionTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+{
+    auto q = Support::questionAt(*this, indexPath);
+    if (q && m_questionDetailBlock)
+        m_questionDetailBlock(q);
+}

@@ -1,0 +1,89 @@
+#include "questions/ZAVOBoardQuestionViewController.h"
+
+#include "community/ZAVOBoardAction.h"
+#include "frame/ZAVOScreenRegistry.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "questions/ZAVOBoardQuestionTableView.h"
+#include "questions/ZAVOQuestionListSupport.h"
+
+ZAVOBoardQuestionViewController::ZAVOBoardQuestionViewController() = default;
+
+ZAVOBoardQuestionViewController::~ZAVOBoardQuestionViewController()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<ZAVOBoardQuestionViewController> ZAVOBoardQuestionViewController::makeWithArguments(
+    const ZAVOScreenArguments& arguments)
+{
+    auto screen = ui::ViewController::make<ZAVOBoardQuestionViewController>();
+    screen->setBoardId(arguments.integer("boardId").value_or(0));
+    screen->setCityString(arguments.text("cityString").value_or(""));
+    screen->setDateString(arguments.text("dateString").value_or(""));
+    return screen;
+}
+
+const std::shared_ptr<ZAVOBoardQuestionTableView>& ZAVOBoardQuestionViewController::boardQuestionTableView()
+{
+    if (!m_boardQuestionTableView) {
+        m_boardQuestionTableView = ui::View::make<ZAVOBoardQuestionTableView>(getFullFrameWithoutTitleView(), m_boardId,
+            m_cityString, m_dateString);
+        m_boardQuestionTableView->setQuestionDetailBlock([](const std::shared_ptr<Question>& question) {
+            ZAVOQuestionListSupport::openQuestionDetail(*question, question->type());
+        });
+    }
+    return m_boardQuestionTableView;
+}
+
+const std::shared_ptr<ui::Button>& ZAVOBoardQuestionViewController::askButton()
+{
+    if (!m_askButton) {
+        m_askButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        m_askButton->setImage(ui::Image::imageNamed("圆形提问按钮"));
+        m_askButton->setSize({ 90, 90 });
+        m_askButton->setRight(view()->right());
+        m_askButton->setBottom(view()->bottom() * 0.97);
+        m_askButton->setSelected(false);
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        m_askButton->addAction([weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<ZAVOBoardQuestionViewController>(weak.lock()))
+                self->askTapped();
+        }, ui::ControlEvent::TouchUpInside);
+    }
+    return m_askButton;
+}
+
+void ZAVOBoardQuestionViewController::viewDidLoad()
+{
+    ZAVOBaseViewController::viewDidLoad();
+    titleView()->setTitle(kTitle);
+    view()->addSubview(boardQuestionTableView());
+    view()->addSubview(askButton());
+    // Removed in the destructor, so the page may be held plainly.
+    platform::NotificationCenter::defaultCenter().addObserver(this, kSendQuestionFinishNotification,
+        [this](const platform::Notification&) { questionSended(); });
+}
+
+void ZAVOBoardQuestionViewController::viewWillAppear(bool animated)
+{
+    ZAVOBaseViewController::viewWillAppear(animated);
+    if (isFirstRefreshed())
+        return;
+    boardQuestionTableView()->refreshWithShowLoading(true);
+    setIsFirstRefreshed(true);
+}
+
+void ZAVOBoardQuestionViewController::questionSended()
+{
+    if (m_boardQuestionTableView)
+        m_boardQuestionTableView->refreshWithShowLoading(false);
+}
+
+void ZAVOBoardQuestionViewController::askTapped()
+{
+    if (checkAndPromptIsGuestAccount())
+        return;
+    ZAVOScreenArguments arguments;
+    arguments.setAny("questionInfo", ZAVOBoardAction::getQuestionInfoFromBoardId(m_boardId, m_cityString, m_dateString));
+    ZAVOScreenRegistry::shared().perform("goToAskGuideViewControllerWithQuestionInfo", arguments);
+}

@@ -1,0 +1,24 @@
+#include "questions/ZAVOQuestionsRegistration.h"
+
+#include "frame/ZAVOScreenRegistry.h"
+#include "platform/ui/Screen.h"
+#include "questions/ZAVOAskQuestionViewController.h"
+#include "questions/ZAVOBoardQuestionViewController.h"
+#include "questions/ZAVOQuestionCollectTableView.h"
+#include "service/account/Account.h"
+
+void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
+{
+    registry.registerScreen("ZAVOAskQuestionViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOAskQuestionViewController>(); });
+    registry.registerScreen("ZAVOBoardQuestionViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOBoardQuestionViewController::makeWithArguments(arguments);
+        });
+    // "accountUid": whose favourites; the current user's without one.
+    registry.registerView("ZAVOQuestionCollectTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto me = Account::me();
+        int64_t uid = arguments.integer("accountUid").value_or(me ? me->uid() : 0);
+        return ui::View::make<ZAVOQuestionCollectTableView>(ui::Screen::main().bounds(), int32_t(uid));
+    });
+}

@@ -1,0 +1,182 @@
+#pragma once
+// Base of the questions area's tests: the frame fixture (service stand-in
+// with the sample replies, a 375 x 667 key window on the manual clock,
+// screenshots), the device's time zone pinned, the count poll kept from
+// changing the counters, the area's screens registered, router operations
+// recorded by name, a signed-in user or the guest, reply rows and the
+// touches a user makes.
+#include "frame/ZAVOFrameTestFixture.h"
+#include "frame/ZAVOListSupport.h"
+#include "frame/UIScrollViewDropspin.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/store/Context.h"
+#include "platform/ui/InfiniteScrollingView.h"
+#include "platform/ui/TableView.h"
+#include "questions/ZAVOQuestionsRegistration.h"
+#include "service/account/Account.h"
+#include "service/support/ZAVOEntityTestSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ZAVOQuestionsTestFixture : public ZAVOFrameTestFixture {
+protected:
+    struct Performed {
+        std::string name;
+        ZAVOScreenArguments arguments;
+    };
+
+    void SetUp() override
+    {
+        ZAVOFrameTestFixture::SetUp();
+        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+        // The count poll would set the counters from the sample reply.
+        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry::shared());
+    }
+    void TearDown() override
+    {
+        ZAVOFrameTestFixture::TearDown();
+        platform::TimeZone::resetDefault();
+    }
+
+    static platform::store::Context& context() { return platform::store::Context::defaultContext(); }
+    static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+    // --- who uses the app -------------------------------------------------------
+    Account::Ptr signIn(int32_t uid = 57)
+    {
+        auto me = context().insert<Account>();
+        me->setUid(uid);
+        me->setNickname("小雨妈妈");
+        me->setCity("浙江省-杭州市-西湖区");
+        Account::initUserDefaultWithUid(uid, "0123456789abcdef0123456789abcdef");
+        return me;
+    }
+    void beGuest()
+    {
+        context().truncate<Account>();
+        Account::makeTempAccount();
+    }
+
+    // --- router operations by name ----------------------------------------------
+    void recordActions(const std::vector<std::string>& names)
+    {
+        for (const auto& name : names)
+            ZAVOScreenRegistry::shared().registerAction(name,
+                [this, name](const ZAVOScreenArguments& arguments) { performed.push_back({ name, arguments }); });
+    }
+    std::vector<Performed> performedNamed(const std::string& name) const
+    {
+        std::vector<Performed> out;
+        for (const auto& p : performed)
+            if (p.name == name)
+                out.push_back(p);
+        return out;
+    }
+
+    // --- reply rows ---------------------------------------------------------------
+    // A question as the service sends it, with its asker.
+    static platform::Json questionRow(int64_t seqId, platform::Json extra = platform::Json::object())
+    {
+        platform::Json row {
+            { "questionId", "q-" + std::to_string(seqId) },
+            { "seqId", seqId },
+            { "content", "问题" + std::to_string(seqId) + "：宝宝晚上总是醒，怎么办？" },
+            { "postTime", "2026-12-13 10:00:00" },
+            { "commentCount", 3 },
+            { "isTop", false },
+            { "reward", 0 },
+            { "boardId", 3 },
+            { "city", "浙江省-杭州市" },
+            { "bbStatus", 0 },
+            { "babyBirthday", "2025-03-18 00:00:00" },
+            { "isDoctorAnswer", false },
+            { "user", { { "uid", 100000 + seqId % 1000 }, { "nickname", "妈妈" + std::to_string(seqId) }, { "level", 3 } } },
+        };
+        for (auto& [k, v] : extra.items())
+            row[k] = v;
+        return row;
+    }
+    // `count` rows, seqId from `first` down.
+    static platform::Json page(int count, int64_t first, platform::Json extra = platform::Json::object())
+    {
+        platform::Json rows = platform::Json::array();
+        for (int i = 0; i < count; ++i)
+            rows.push_back(questionRow(first - i, extra));
+        return rows;
+    }
+    void routePage(const std::string& path, const platform::Json& rows) { server.route("GET", path, entitytest::ok(rows)); }
+
+    // --- touches --------------------------------------------------------------------
+    static ui::Point centreOf(const ui::View& view)
+    {
+        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
+    }
+    void tapView(const ui::View& view)
+    {
+        window->layoutForDisplay();
+        window->tap(centreOf(view));
+        settle(0.1);
+    }
+    // Drags a list down past the band's threshold and lets go.
+    void pullDown(ui::TableView& table)
+    {
+        ui::Point start = centreOf(table);
+        double y = start.y - 150;
+        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
+        while (table.contentOffset().y > -70 && y < start.y + 250) {
+            loop().advance(0.01);
+            window->sendTouch(ui::TouchPhase::Moved, { start.x, y += 2 });
+        }
+        loop().advance(0.2);
+        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
+        settle(0.7);
+    }
+    // Scrolls a list to its end and drags it up past it: load-more.
+    void pullUp(ui::TableView& table)
+    {
+        table.setContentOffset(table.maximumContentOffset());
+        settle(0.1);
+        ui::Point start = centreOf(table);
+        double y = start.y + 100;
+        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
+        for (int i = 0; i < 40; ++i) {
+            loop().advance(0.01);
+            window->sendTouch(ui::TouchPhase::Moved, { start.x, y -= 4 });
+        }
+        loop().advance(0.2);
+        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
+        settle(0.05);
+    }
+    // Waits for replies while the manual clock moves on, so that the
+    // indicators' own animations can end too.
+    bool waitSettling(const std::function<bool()>& done, double seconds = 10)
+    {
+        for (double waited = 0; !done(); waited += 0.02) {
+            if (waited > seconds)
+                return false;
+            loop().runUntil(done, 0.02);
+            loop().advance(0.05);
+        }
+        return true;
+    }
+    // Every request this test sent has been answered and its callbacks have
+    // run (requests a test before left in flight are not waited for).
+    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
+    static bool loadMoreShowing(ui::TableView& table)
+    {
+        auto* footer = ui::InfiniteScrollingView::of(table);
+        return footer && footer->isShowing();
+    }
+    static bool loading(ui::TableView& table) { return ZAVOListSupport::isLoading(table); }
+
+    std::vector<Performed> performed;
+
+private:
+    size_t m_undeliveredBefore = 0;
+};
