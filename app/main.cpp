@@ -12,6 +12,7 @@
 // display, and says so and exits when there is none.
 #include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
+#include "frame/ZAVOSendViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
@@ -20,8 +21,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowShell.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>
@@ -54,8 +53,7 @@ int main(int argc, char** argv)
     }
 
     // The text tint of every text input (caret and selection).
-    ui::TextField::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));
-    ui::TextView::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));
+    ZAVOSendViewController::load();
 
     auto window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
     window->setBackgroundColor(ui::Color::whiteColor());

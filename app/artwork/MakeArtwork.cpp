@@ -7,6 +7,7 @@
 // tools/devservice/data/images/.
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
+#include "app/artwork/GuideArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
@@ -449,6 +450,7 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", wrote ? "wrote" : "FAILED", sample.c_str());
         ok &= wrote;
     }
+    ok &= drawGuideArtwork(out, &draw);
     ok &= drawShareArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     return ok ? 0 : 1;

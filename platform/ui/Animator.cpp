@@ -191,6 +191,7 @@ struct Animation {
     // Basic animations.
     double repeatCount = 1;
     bool cumulative = false;
+    bool autoreverses = false;
     bool removedOnCompletion = true;
     // Keyed animations.
     const View* keyView = nullptr;
@@ -263,17 +264,24 @@ double progress(const Animation& a, double t, bool& done)
         return 1 - springRemaining(a.zeta, a.omega, a.velocity, e);
     }
     case Timing::Basic: {
+        // An auto-reversing repeat comes back to where it began, so it adds
+        // nothing to the next one even when cumulative.
+        double end = a.autoreverses ? 0 : a.cumulative ? a.repeatCount : 1;
+        double cycle = a.autoreverses ? 2 * a.duration : a.duration;
         if (a.duration <= 0) {
             done = true;
-            return a.cumulative ? a.repeatCount : 1;
+            return end;
         }
-        double total = a.repeatCount * a.duration;
+        double total = a.repeatCount * cycle;
         if (std::isfinite(total) && e >= total) {
             done = true;
-            return a.cumulative ? a.repeatCount : 1;
+            return end;
         }
-        double cycles = std::floor(e / a.duration);
-        double frac = animationCurveValue(a.curve, (e - cycles * a.duration) / a.duration);
+        double cycles = std::floor(e / cycle);
+        double within = e - cycles * cycle;
+        if (a.autoreverses)
+            return animationCurveValue(a.curve, within < a.duration ? within / a.duration : 2 - within / a.duration);
+        double frac = animationCurveValue(a.curve, within / a.duration);
         return a.cumulative ? cycles + frac : frac;
     }
     }
@@ -586,6 +594,7 @@ void Animator::add(const std::shared_ptr<View>& view, const std::string& key, co
     a->duration = animation.duration;
     a->repeatCount = animation.repeatCount;
     a->cumulative = animation.cumulative;
+    a->autoreverses = animation.autoreverses;
     a->removedOnCompletion = animation.removedOnCompletion;
     a->completion = std::move(completion);
     start(std::move(a));
@@ -695,7 +704,8 @@ void Animator::finishAll()
     for (auto& a : std::vector(list)) {
         if (a->timing == Timing::Basic && !std::isfinite(a->repeatCount))
             continue;
-        double p = a->timing == Timing::Basic && a->cumulative ? a->repeatCount : 1;
+        bool done = false;
+        double p = a->timing == Timing::Basic ? progress(*a, std::numeric_limits<double>::infinity(), done) : 1;
         finishAnimation(*a, p);
         completions.emplace_back(std::move(a->completion), true);
         std::erase(list, a);

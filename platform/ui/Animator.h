@@ -69,6 +69,9 @@ struct BasicAnimation {
     double duration = 0.25;
     double repeatCount = 1; // infinity repeats without end
     bool cumulative = false; // each repeat starts where the last ended
+    // Each repeat plays forward and then backward with the same curve, so a
+    // repeat lasts twice the duration and the animation ends at `from`.
+    bool autoreverses = false;
     bool removedOnCompletion = true; // false: the end value stays
     AnimationCurve curve = AnimationCurve::Linear;
 };

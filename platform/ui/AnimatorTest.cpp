@@ -253,6 +253,46 @@ TEST_F(AnimatorTest, FiniteBasicAnimationWithFillKeepsItsEnd)
     EXPECT_DOUBLE_EQ(view->alpha(), 0.2);
 }
 
+TEST_F(AnimatorTest, AutoreversingAnimationGoesThereAndBackThenStops)
+{
+    BasicAnimation zoom;
+    zoom.property = AnimatedProperty::Scale;
+    zoom.from = { 1, 1 };
+    zoom.to = { 1.1, 1.1 };
+    zoom.duration = 2.5;
+    zoom.autoreverses = true;
+    zoom.curve = AnimationCurve::EaseInOut;
+    int stops = 0;
+    bool finished = false;
+    Animator::add(view, "scale-layer", zoom, [&](bool f) {
+        ++stops;
+        finished = f;
+    });
+    auto scale = [&] { return Animator::read(*view, AnimatedProperty::Scale)[0]; };
+    loop().advance(1.25);
+    double rising = scale();
+    EXPECT_GT(rising, 1.02);
+    EXPECT_LT(rising, 1.08);
+    loop().advance(1.25);
+    EXPECT_NEAR(scale(), 1.1, 0.002) << "the far end at half time";
+    loop().advance(1.25);
+    EXPECT_NEAR(scale(), rising, 0.005) << "the way back mirrors the way out";
+    loop().advance(1.2);
+    EXPECT_EQ(stops, 0) << "a repeat lasts twice the duration";
+    loop().advance(0.1);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(finished);
+    EXPECT_DOUBLE_EQ(scale(), 1);
+
+    // Finishing early lands on the start, where a reversed repeat ends.
+    zoom.removedOnCompletion = false;
+    zoom.repeatCount = 2;
+    Animator::add(view, "scale-layer", zoom);
+    loop().advance(2);
+    Animator::finishAll();
+    EXPECT_DOUBLE_EQ(scale(), 1);
+}
+
 TEST_F(AnimatorTest, CrossDissolveAppliesAtOnceAndCompletesLater)
 {
     bool done = false;

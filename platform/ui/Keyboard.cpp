@@ -5,6 +5,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -38,6 +40,32 @@ Rect Keyboard::frameFromUserInfo(const platform::Json& userInfo, const std::stri
     return { num("x"), num("y"), num("width"), num("height") };
 }
 
+double Keyboard::animationDurationFromUserInfo(const platform::Json& userInfo)
+{
+    auto it = userInfo.is_object() ? userInfo.find(kAnimationDurationUserInfoKey) : userInfo.end();
+    if (it == userInfo.end() || !it->is_number())
+        return 0;
+    double seconds = it->get<double>();
+    return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+AnimationCurve Keyboard::animationCurveFromUserInfo(const platform::Json& userInfo)
+{
+    auto it = userInfo.is_object() ? userInfo.find(kAnimationCurveUserInfoKey) : userInfo.end();
+    if (it == userInfo.end() || !it->is_number_integer())
+        return AnimationCurve::EaseInOut;
+    switch (it->get<int64_t>()) {
+    case 1:
+        return AnimationCurve::EaseIn;
+    case 2:
+        return AnimationCurve::EaseOut;
+    case 3:
+        return AnimationCurve::Linear;
+    default:
+        return AnimationCurve::EaseInOut;
+    }
+}
+
 void Keyboard::post(bool show)
 {
     Rect begin = show ? (m_visible ? shownFrame() : hiddenFrame()) : shownFrame();
@@ -53,14 +81,34 @@ void Keyboard::post(bool show)
     View::bumpDisplayGeneration();
 }
 
-void Keyboard::inputDidBegin()
+void Keyboard::inputDidBegin(const View& input)
 {
     ++m_generation; // a pending hide is void
+    if (!input.window()) {
+        m_pending = input.weak_from_this();
+        return;
+    }
+    m_pending.reset();
     post(true);
 }
 
-void Keyboard::inputDidEnd()
+void Keyboard::inputDidMoveToWindow(const View& input)
 {
+    if (m_pending.lock().get() != &input || !input.window())
+        return;
+    m_pending.reset();
+    if (input.isFirstResponder()) {
+        ++m_generation;
+        post(true);
+    }
+}
+
+void Keyboard::inputDidEnd(const View& input)
+{
+    if (m_pending.lock().get() == &input) {
+        m_pending.reset(); // it never showed the keyboard
+        return;
+    }
     uint64_t generation = ++m_generation;
     platform::RunLoop::main().post([this, generation] {
         if (generation == m_generation && m_visible)
@@ -71,6 +119,7 @@ void Keyboard::inputDidEnd()
 void Keyboard::reset()
 {
     ++m_generation;
+    m_pending.reset();
     m_visible = false;
 }
 

@@ -13,11 +13,15 @@
 // is posted on the next turn of the main loop, so moving focus between
 // inputs does not close the keyboard.
 #include "platform/foundation/Json.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Geometry.h"
 
+#include <memory>
 #include <string>
 
 namespace ui {
+
+class View;
 
 class Keyboard {
 public:
@@ -43,10 +47,20 @@ public:
     static Rect hiddenFrame();
     // Reads a frame written by the notifications.
     static Rect frameFromUserInfo(const platform::Json& userInfo, const std::string& key);
+    // The animation the notifications announce: its duration (0 when
+    // missing) and its curve, the platform's numbers 0 to 3 (ease in and
+    // out, ease in, ease out, linear); the keyboard's own curve 7 and
+    // anything else move as ease in and out.
+    static double animationDurationFromUserInfo(const platform::Json& userInfo);
+    static AnimationCurve animationCurveFromUserInfo(const platform::Json& userInfo);
 
-    // Called by text inputs.
-    void inputDidBegin();
-    void inputDidEnd();
+    // Called by text inputs. An input that takes the focus outside any
+    // window (a screen focusing its input while it is being built) shows
+    // the keyboard when it enters one, as the platform shows it with the
+    // screen.
+    void inputDidBegin(const View& input);
+    void inputDidMoveToWindow(const View& input);
+    void inputDidEnd(const View& input);
     // Back to hidden without notifications (tests).
     void reset();
 
@@ -55,6 +69,7 @@ private:
     void post(bool show);
     bool m_visible = false;
     uint64_t m_generation = 0;
+    std::weak_ptr<const View> m_pending; // focused outside a window
 };
 
 } // namespace ui

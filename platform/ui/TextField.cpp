@@ -173,9 +173,15 @@ void TextField::didBecomeFirstResponder()
         d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEvent::EditingDidBegin);
     platform::NotificationCenter::defaultCenter().post(kTextDidBeginEditingNotification, this);
-    Keyboard::shared().inputDidBegin();
+    Keyboard::shared().inputDidBegin(*this);
     setNeedsLayout();
     setNeedsDisplay();
+}
+
+void TextField::didMoveToWindow()
+{
+    Control::didMoveToWindow();
+    Keyboard::shared().inputDidMoveToWindow(*this);
 }
 
 void TextField::didResignFirstResponder()
@@ -187,7 +193,7 @@ void TextField::didResignFirstResponder()
         d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvent::EditingDidEnd);
     platform::NotificationCenter::defaultCenter().post(kTextDidEndEditingNotification, this);
-    Keyboard::shared().inputDidEnd();
+    Keyboard::shared().inputDidEnd(*this);
     setNeedsLayout();
     setNeedsDisplay();
 }

@@ -133,6 +133,7 @@ protected:
     void drawRect(Canvas& canvas, const Rect& rect) override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    void didMoveToWindow() override;
 
 private:
     bool replace(Range range, const std::string& text);

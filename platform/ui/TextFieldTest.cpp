@@ -125,6 +125,54 @@ TEST_F(TextFieldTest, MovingFocusBetweenInputsShowsAgainWithoutHiding)
     EXPECT_EQ(Keyboard::frameFromUserInfo(lastInfo, Keyboard::kFrameBeginUserInfoKey), Keyboard::shownFrame());
 }
 
+TEST_F(TextFieldTest, AnInputFocusedOutsideAWindowShowsTheKeyboardWhenItEntersOne)
+{
+    for (bool entersWindow : { true, false }) {
+        SCOPED_TRACE(entersWindow ? "enters a window" : "gives the focus up first");
+        auto page = View::make<View>(Rect { 0, 0, 375, 667 });
+        auto input = View::make<TextView>(Rect { 10, 80, 300, 200 });
+        page->addSubview(input);
+        keyboard.clear();
+        ASSERT_TRUE(input->becomeFirstResponder());
+        EXPECT_TRUE(input->isEditing());
+        EXPECT_TRUE(keyboard.empty()) << "no keyboard for a screen still being built";
+        if (!entersWindow)
+            input->resignFirstResponder();
+        window->addSubview(page);
+        loop().runUntilIdle();
+        EXPECT_EQ(std::count(keyboard.begin(), keyboard.end(), Keyboard::kWillShowNotification), entersWindow ? 1 : 0);
+        EXPECT_EQ(std::count(keyboard.begin(), keyboard.end(), Keyboard::kWillHideNotification), 0);
+        EXPECT_EQ(Keyboard::shared().isVisible(), entersWindow);
+        input->resignFirstResponder();
+        loop().runUntilIdle();
+        page->removeFromSuperview();
+    }
+}
+
+TEST(KeyboardUserInfoTest, DurationAndCurveOfTheAnnouncedAnimation)
+{
+    using platform::Json;
+    struct Case {
+        Json info;
+        double duration;
+        AnimationCurve curve;
+    };
+    for (const auto& c : std::vector<Case> {
+             { { { Keyboard::kAnimationDurationUserInfoKey, 0.25 }, { Keyboard::kAnimationCurveUserInfoKey, 7 } }, 0.25,
+                 AnimationCurve::EaseInOut },
+             { { { Keyboard::kAnimationDurationUserInfoKey, 0.4 }, { Keyboard::kAnimationCurveUserInfoKey, 1 } }, 0.4, AnimationCurve::EaseIn },
+             { { { Keyboard::kAnimationCurveUserInfoKey, 2 } }, 0, AnimationCurve::EaseOut },
+             { { { Keyboard::kAnimationDurationUserInfoKey, -1 }, { Keyboard::kAnimationCurveUserInfoKey, 3 } }, 0, AnimationCurve::Linear },
+             { { { Keyboard::kAnimationDurationUserInfoKey, "0.3" }, { Keyboard::kAnimationCurveUserInfoKey, "3" } }, 0,
+                 AnimationCurve::EaseInOut },
+             { Json(), 0, AnimationCurve::EaseInOut },
+         }) {
+        SCOPED_TRACE(c.info.dump());
+        EXPECT_EQ(Keyboard::animationDurationFromUserInfo(c.info), c.duration);
+        EXPECT_EQ(Keyboard::animationCurveFromUserInfo(c.info), c.curve);
+    }
+}
+
 TEST_F(TextFieldTest, TheDelegateDecidesEveryEdit)
 {
     field->becomeFirstResponder();

@@ -160,9 +160,15 @@ void TextView::didBecomeFirstResponder()
     if (auto d = m_delegate.lock())
         d->textViewDidBeginEditing(*this);
     platform::NotificationCenter::defaultCenter().post(kTextDidBeginEditingNotification, this);
-    Keyboard::shared().inputDidBegin();
+    Keyboard::shared().inputDidBegin(*this);
     scrollToEnd();
     setNeedsDisplay();
+}
+
+void TextView::didMoveToWindow()
+{
+    View::didMoveToWindow();
+    Keyboard::shared().inputDidMoveToWindow(*this);
 }
 
 void TextView::didResignFirstResponder()
@@ -173,7 +179,7 @@ void TextView::didResignFirstResponder()
     if (auto d = m_delegate.lock())
         d->textViewDidEndEditing(*this);
     platform::NotificationCenter::defaultCenter().post(kTextDidEndEditingNotification, this);
-    Keyboard::shared().inputDidEnd();
+    Keyboard::shared().inputDidEnd(*this);
     setNeedsDisplay();
 }
 

@@ -112,6 +112,7 @@ protected:
     void drawRect(Canvas& canvas, const Rect& rect) override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    void didMoveToWindow() override;
     void boundsDidChange(const Rect& old) override;
 
 private:

@@ -38,6 +38,8 @@ class IFlyRecognizerView : public ui::View {
 public:
     static constexpr const char* kErrorDomain = "IFlySpeechErrorDomain";
     static constexpr long kErrorCancelled = 20017;
+    // The network time-out setting, in milliseconds.
+    static constexpr const char* kNetTimeoutParameter = "net_timeout";
 
     class Delegate {
     public:

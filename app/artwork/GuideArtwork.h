@@ -1,0 +1,14 @@
+#pragma once
+// The pictures of the first-launch guide ("yd-1" … "yd-4") and of the
+// photo browser's bar ("save_icon", "save_icon_highlighted", "删除图标"),
+// drawn by zavo_artwork through its `draw` (one named picture of w x h
+// points painted by a callback, written into `folder`).
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
+// True when every picture was written.
+bool drawGuideArtwork(const std::string& folder,
+    bool (*draw)(const std::string& folder, const std::string& name, double w, double h,
+        const std::function<void(cairo_t*)>& paint));
