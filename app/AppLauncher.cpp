@@ -2,6 +2,7 @@
 
 #include "frame/ZAVOScreenArguments.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOTabBarManage.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/Animator.h"
@@ -61,16 +62,25 @@ std::optional<AppLauncher::Options> AppLauncher::parse(int argc, const char* con
     return o;
 }
 
+bool AppLauncher::canOpen(const std::string& spec, std::string& message)
+{
+    std::string name = spec.substr(0, spec.find('?'));
+    auto& registry = ZAVOScreenRegistry::shared();
+    if (!ZAVOScreenRegistry::isValidName(name) || !(registry.hasScreen(name) || registry.hasView(name))) {
+        message = "zavo: no screen named " + name;
+        return false;
+    }
+    return true;
+}
+
 std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& spec, std::string& message)
 {
+    if (!canOpen(spec, message))
+        return std::nullopt;
     size_t q = spec.find('?');
     std::string name = spec.substr(0, q);
     auto arguments = q == std::string::npos ? ZAVOScreenArguments() : ZAVOScreenArguments::fromQuery(std::string_view(spec).substr(q + 1));
     auto& registry = ZAVOScreenRegistry::shared();
-    if (!ZAVOScreenRegistry::isValidName(name) || !(registry.hasScreen(name) || registry.hasView(name))) {
-        message = "zavo: no screen named " + name;
-        return std::nullopt;
-    }
     Opened opened;
     opened.name = name;
     if (registry.hasScreen(name)) {
@@ -84,11 +94,17 @@ std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& spec, st
     }
     if (registry.isWholeWindow(name)) {
         opened.root = opened.screen;
-    } else {
-        auto navigation = std::make_shared<ui::NavigationController>(opened.screen);
-        navigation->setNavigationBarHidden(true);
-        opened.root = navigation;
+        return opened;
     }
+    auto& tabs = ZAVOTabBarManage::sharedInstance();
+    opened.root = tabs.mainViewController();
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tabs.mainViewController()->selectedViewController());
+    if (!navigation) {
+        message = "zavo: no tab to open " + name + " on";
+        return std::nullopt;
+    }
+    opened.screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(opened.screen, false);
     return opened;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the zavo executable does between parsing its command line and
-// running: the options, the screen it opens (`--open NAME[?key=value&...]`,
-// else the widget gallery) and the wait before a screenshot. Kept apart
-// from main() so that tests drive the same code.
+// running: the options, the screen `--open NAME[?key=value&...]` adds to
+// what the app delegate started with, and the wait before a screenshot.
+// Kept apart from main() so that tests drive the same code.
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -11,7 +11,8 @@
 
 class AppLauncher {
 public:
-    static constexpr const char* kStartScreen = "WidgetGalleryViewController";
+    // The demo of the shared widgets, reached with --open.
+    static constexpr const char* kGalleryScreen = "WidgetGalleryViewController";
     // At most this long (real seconds) for requests in flight, and again
     // for running animations, before a screenshot is taken.
     static constexpr double kQuietTimeout = 5.0;
@@ -30,11 +31,16 @@ public:
         std::shared_ptr<ui::ViewController> screen; // the screen asked for
         std::string name;
     };
+    // Whether "NAME" or "NAME?query" names a registered screen or view;
+    // else false with the message for the user.
+    static bool canOpen(const std::string& spec, std::string& message);
     // The screen (or view, in a plain host screen) the registry makes for
-    // "NAME" or "NAME?query" (values percent-decoded texts), inside a
-    // navigation controller with a hidden bar unless it fills the window
-    // itself. None, with the message for the user, when NAME is not a
-    // registered name (or not a name at all) or its factory gave nothing.
+    // "NAME" or "NAME?query" (values percent-decoded texts), pushed without
+    // animation on the main tab bar's selected tab with the bottom bar
+    // hidden, the tab bar being the root; a screen that fills the window
+    // itself is the root. None, with the message for the user, when NAME is
+    // not a registered name (or not a name at all) or its factory gave
+    // nothing.
     static std::optional<Opened> open(const std::string& spec, std::string& message);
 
     // Runs the main loop until no request is in flight (HTTP operations

@@ -5,7 +5,10 @@
 #include "frame/MLLinkLabel.h"
 #include "frame/ZAVOAlertView.h"
 #include "frame/ZAVOImageCycleScrollView.h"
+#include "frame/ZAVOPromptLoginView.h"
 #include "frame/ZAVOScreenRegistry.h"
+#include "frame/ZAVOTabBarManage.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
@@ -31,7 +34,25 @@ protected:
     void SetUp() override
     {
         ZAVOWidgetTestFixture::SetUp();
+        resetFrame();
         AppRegistration::registerAll();
+    }
+    void TearDown() override
+    {
+        resetFrame();
+        ZAVOWidgetTestFixture::TearDown();
+    }
+    static void resetFrame()
+    {
+        ZAVOPromptLoginView::resetForTests();
+        ZAVOTabBarManage::resetForTests();
+        ZAVOViewControllerTransManage::resetForTests();
+    }
+    // The navigation controller of the tab bar's selected tab.
+    static std::shared_ptr<ui::NavigationController> selectedTab()
+    {
+        return std::dynamic_pointer_cast<ui::NavigationController>(
+            ZAVOTabBarManage::sharedInstance().mainViewController()->selectedViewController());
     }
     ui::Size screenSize() const override { return { 375, 667 }; }
     void show(const AppLauncher::Opened& opened)
@@ -71,20 +92,32 @@ TEST(AppLauncherOptions, CommandLines)
     EXPECT_FALSE(parse({ "--what" }));
 }
 
-TEST_F(AppLauncherTest, OpensRegisteredScreensAndViewsInAHiddenBarNavigation)
+TEST_F(AppLauncherTest, OpensRegisteredScreensAndViewsOnTheSelectedTab)
 {
     std::string message;
     auto gallery = AppLauncher::open("WidgetGalleryViewController", message);
     ASSERT_TRUE(gallery);
-    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(gallery->root);
+    EXPECT_EQ(gallery->root, ZAVOTabBarManage::sharedInstance().mainViewController());
+    auto navigation = selectedTab();
     ASSERT_NE(navigation, nullptr);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     EXPECT_EQ(navigation->topViewController(), gallery->screen);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "over the tab's own screen";
+    EXPECT_TRUE(gallery->screen->hidesBottomBarWhenPushed());
     EXPECT_EQ(gallery->screen->className(), "WidgetGalleryViewController");
+    show(*gallery);
+    EXPECT_TRUE(ZAVOTabBarManage::sharedInstance().mainViewController()->tabBar().isHidden());
+
+    // On another selected tab.
+    ZAVOTabBarManage::sharedInstance().changeSelectIndex(3);
+    auto again = AppLauncher::open("WidgetGalleryViewController", message);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(ZAVOTabBarManage::sharedInstance().navigationControllerOfTab(3)->topViewController(), again->screen);
 
     // A view is shown in a plain host screen, with its arguments.
     auto sheet = AppLauncher::open("ZAVOselectItemView?selectTitle=%E9%80%89%E6%8B%A9&singleSelect=1", message);
     ASSERT_TRUE(sheet);
+    EXPECT_EQ(selectedTab()->topViewController(), sheet->screen);
     auto* request = ZAVOScreenRegistry::shared().lastRequest("ZAVOselectItemView");
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->arguments.text("selectTitle"), "选择");
@@ -150,7 +183,7 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
 {
     server.serveFiles(sampleData());
     std::string message;
-    auto opened = AppLauncher::open(AppLauncher::kStartScreen, message);
+    auto opened = AppLauncher::open(AppLauncher::kGalleryScreen, message);
     ASSERT_TRUE(opened);
     show(*opened);
     auto gallery = std::static_pointer_cast<WidgetGalleryViewController>(opened->screen);
@@ -196,7 +229,7 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     tapCentre(*gallery->alertButton());
     settle();
     std::shared_ptr<ui::StyledAlertView> alert;
-    // Over the window's root screen (the navigation controller).
+    // Over the window's root screen (the tab bar).
     for (auto& v : opened->root->view()->subviews())
         if (auto a = std::dynamic_pointer_cast<ui::StyledAlertView>(v))
             alert = a;

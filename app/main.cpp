@@ -1,17 +1,19 @@
-// zavo: the app's executable.
+// zavo: the app's executable, a thin shell around the app delegate.
 //
 //   zavo [--open NAME[?key=value&...]] [--screenshot FILE] [--zoom Z]
 //
-// Start-up sets up logging, the bundle and the app's folders, registers
-// every library's screens, builds the key window with its root screen (the
-// one --open names, else the widget gallery) and reports each step. An
-// unknown NAME prints "zavo: no screen named NAME" and exits with 2. With
-// --screenshot it waits for requests in flight (at most 5 s) and running
-// animations, writes the window as a PNG and exits (no display needed).
-// Otherwise it opens a desktop window of the device's size when there is a
-// display, and says so and exits when there is none.
+// Sets up logging, registers every library's screens and hands start-up to
+// the app delegate, which opens on the first-launch guide or the main tab
+// bar. --open pushes the screen NAME names on the selected tab (a screen
+// that fills the window becomes the root); an unknown NAME prints "zavo: no
+// screen named NAME" and exits with 2. With --screenshot it waits for
+// requests in flight (at most 5 s) and running animations, writes the
+// window as a PNG and exits (no display needed). Otherwise it opens a
+// desktop window of the device's size when there is a display, and says
+// so and exits when there is none. Every way out saves the object store.
 #include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
+#include "frame/AppDelegate.h"
 #include "frame/ZAVOSendViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -20,23 +22,74 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowShell.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
+
+namespace {
+
+int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_point start)
+{
+    auto& loop = platform::RunLoop::main();
+    auto& app = AppDelegate::shared();
+    app.didFinishLaunchingWithOptions(std::nullopt);
+    auto window = app.window();
+    if (options.open) {
+        std::string message;
+        auto opened = AppLauncher::open(*options.open, message);
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 2;
+        }
+        if (window->rootViewController() != opened->root)
+            window->setRootViewController(opened->root);
+    }
+    platform::log::info("start-up: key window shown with {}", window->rootViewController()->className());
+    loop.runUntilIdle();
+
+    if (!options.screenshot && render::WindowShell::displayAvailable()) {
+        render::WindowShell shell(window, options.zoom, "zavo");
+        if (!shell.open()) {
+            platform::log::error("window: {}", shell.error());
+            return 1;
+        }
+        return shell.run();
+    }
+
+    // Headless: the first frame is drawn off screen.
+    render::Renderer::renderWindow(*window, platform::DeviceProfile::current().scale);
+    auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    platform::log::info("start-up: first frame drawn {:.0f} ms after start", elapsed);
+
+    if (options.screenshot) {
+        // Let posted work and short timers run, then what is in flight.
+        loop.runFor(0.3);
+        if (!AppLauncher::waitUntilQuiet())
+            platform::log::warn("screenshot: requests still in flight after {} s", AppLauncher::kQuietTimeout);
+        if (!render::Renderer::writeWindowPNG(*window, *options.screenshot)) {
+            platform::log::error("screenshot: could not write {}", *options.screenshot);
+            return 1;
+        }
+        platform::log::info("screenshot: wrote {}", *options.screenshot);
+        return 0;
+    }
+    platform::log::info("no display: set DISPLAY to open the window, or use --screenshot FILE");
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    auto start = std::chrono::steady_clock::now();
     auto options = AppLauncher::parse(argc, argv);
     if (!options) {
         std::fprintf(stderr, "%s\n", AppLauncher::usage());
         return 2;
     }
     platform::log::init();
-    auto& loop = platform::RunLoop::main();
     const auto& device = platform::DeviceProfile::current();
     platform::log::info("zavo {} starting", platform::Bundle::main().shortVersionString());
     platform::log::info("start-up: resources at {}", platform::Bundle::main().resourcePath().string());
@@ -46,8 +99,7 @@ int main(int argc, char** argv)
 
     AppRegistration::registerAll();
     std::string message;
-    auto opened = AppLauncher::open(options->open.value_or(AppLauncher::kStartScreen), message);
-    if (!opened) {
+    if (options->open && !AppLauncher::canOpen(*options->open, message)) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
@@ -55,34 +107,7 @@ int main(int argc, char** argv)
     // The text tint of every text input (caret and selection).
     ZAVOSendViewController::load();
 
-    auto window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
-    window->setBackgroundColor(ui::Color::whiteColor());
-    window->setRootViewController(opened->root);
-    window->makeKeyAndVisible();
-    platform::log::info("start-up: key window shown with {}", opened->screen->className());
-    loop.runUntilIdle();
-
-    if (options->screenshot) {
-        // Let posted work and short timers run, then what is in flight.
-        loop.runFor(0.3);
-        if (!AppLauncher::waitUntilQuiet())
-            platform::log::warn("screenshot: requests still in flight after {} s", AppLauncher::kQuietTimeout);
-        if (!render::Renderer::writeWindowPNG(*window, *options->screenshot)) {
-            platform::log::error("screenshot: could not write {}", *options->screenshot);
-            return 1;
-        }
-        platform::log::info("screenshot: wrote {}", *options->screenshot);
-        return 0;
-    }
-
-    if (!render::WindowShell::displayAvailable()) {
-        platform::log::info("no display: set DISPLAY to open the window, or use --screenshot FILE");
-        return 0;
-    }
-    render::WindowShell shell(window, options->zoom, "zavo");
-    if (!shell.open()) {
-        platform::log::error("window: {}", shell.error());
-        return 1;
-    }
-    return shell.run();
+    int code = run(*options, start);
+    AppDelegate::shared().applicationWillTerminate();
+    return code;
 }

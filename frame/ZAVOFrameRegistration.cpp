@@ -5,6 +5,8 @@
 #include "frame/ZAVOLaunchGuideViewController.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOSendViewController.h"
+#include "frame/ZAVOTabBarManage.h"
+#include "frame/ZAVOViewControllerTransManage.h"
 #include "frame/ZAVOselectItemView.h"
 #include "platform/foundation/Logger.h"
 #include "platform/sdk/MobClick.h"
@@ -12,6 +14,20 @@
 #include "platform/ui/ViewController.h"
 
 namespace {
+
+ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
+
+// A router operation other parts call by name, under its selector and
+// under its member's name.
+void registerRoute(ZAVOScreenRegistry& registry, const std::string& selector, const ZAVOScreenRegistry::Action& action)
+{
+    registry.registerAction(selector, action);
+    if (auto colon = selector.find(':'); colon != std::string::npos) {
+        std::string member = selector.substr(0, colon);
+        // "…WithAccountUid:showShop:" and its member share the first keyword.
+        registry.registerAction(member, action);
+    }
+}
 
 // The page name of a statistics action: its "title" (the title bar's text).
 std::string pageName(const ZAVOScreenArguments& arguments)
@@ -32,6 +48,24 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
             screen->titleView()->setTitle(*title);
         return screen;
     });
+
+    // The main tab bar: one for the whole run, filling the window.
+    registry.registerScreen("ZAVOUITabBarController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ZAVOTabBarManage::sharedInstance().mainViewController();
+    }, { .wholeWindow = true });
+
+    registerRoute(registry, "gotoLogin", [](const ZAVOScreenArguments&) { router().gotoLogin(); });
+    registerRoute(registry, "goToShopCarViewController", [](const ZAVOScreenArguments&) { router().goToShopCarViewController(); });
+    registerRoute(registry, "goToServeOrderPayedList", [](const ZAVOScreenArguments&) { router().goToServeOrderPayedList(); });
+    registerRoute(registry, "goToProfileViewControllerWithAccountUid:showShop:", [](const ZAVOScreenArguments& arguments) {
+        if (auto uid = arguments.integer("uid"))
+            router().goToProfileViewControllerWithAccountUid(*uid, arguments.flag("showShop").value_or(false));
+    });
+    registerRoute(registry, "gotoWebViewControllerWithUrl:title:", [](const ZAVOScreenArguments& arguments) {
+        if (auto url = arguments.text("url"))
+            router().gotoWebViewControllerWithUrl(*url, arguments.text("title"));
+    });
+
     // The router shows the selection sheet by this name.
     registry.registerView("ZAVOselectItemView",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });

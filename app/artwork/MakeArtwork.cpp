@@ -195,6 +195,55 @@ void face(cairo_t* cr, int mood)
     }
 }
 
+// The four tab pictures, 30 x 30 points, drawn with a pen of `colour`.
+void tabHome(cairo_t* cr)
+{
+    cairo_move_to(cr, 4, 14), cairo_line_to(cr, 15, 4), cairo_line_to(cr, 26, 14);
+    cairo_move_to(cr, 7.5, 12), cairo_line_to(cr, 7.5, 26), cairo_line_to(cr, 22.5, 26), cairo_line_to(cr, 22.5, 12);
+    cairo_move_to(cr, 12.5, 26), cairo_line_to(cr, 12.5, 19), cairo_line_to(cr, 17.5, 19), cairo_line_to(cr, 17.5, 26);
+    cairo_stroke(cr);
+}
+
+void tabGood(cairo_t* cr)
+{
+    // A shopping bag with its handle.
+    cairo_move_to(cr, 6, 10), cairo_line_to(cr, 24, 10), cairo_line_to(cr, 25.5, 26), cairo_line_to(cr, 4.5, 26);
+    cairo_close_path(cr);
+    cairo_move_to(cr, 11, 13), cairo_curve_to(cr, 11, 2.5, 19, 2.5, 19, 13);
+    cairo_stroke(cr);
+}
+
+void tabMessage(cairo_t* cr)
+{
+    // A speech bubble with three dots.
+    roundedRect(cr, 3.5, 5, 23, 16, 4);
+    cairo_move_to(cr, 10, 21), cairo_line_to(cr, 8, 26.5), cairo_line_to(cr, 15, 21);
+    cairo_stroke(cr);
+    for (double x : { 9.5, 15.0, 20.5 }) {
+        cairo_arc(cr, x, 13, 1.4, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void tabUser(cairo_t* cr)
+{
+    cairo_arc(cr, 15, 10, 5.5, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 5, 26.5), cairo_curve_to(cr, 5, 16.5, 25, 16.5, 25, 26.5);
+    cairo_stroke(cr);
+}
+
+void tabPen(cairo_t* cr, bool pressed)
+{
+    if (pressed)
+        cairo_set_source_rgb(cr, 1.0, 0.3, 0.3);
+    else
+        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_line_width(cr, 1.8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -451,6 +500,56 @@ int main(int argc, char** argv)
         ok &= wrote;
     }
     ok &= drawGuideArtwork(out, &draw);
+    // The tab bar: each tab's picture in grey and, pressed, in red.
+    struct TabPicture {
+        const char* name;
+        void (*paint)(cairo_t*);
+    };
+    for (TabPicture tab : { TabPicture { "Home", tabHome }, TabPicture { "Good", tabGood },
+             TabPicture { "Message", tabMessage }, TabPicture { "User", tabUser } }) {
+        for (bool pressed : { false, true }) {
+            ok &= draw(out, std::string(tab.name) + (pressed ? " press" : " normal"), 30, 30, [tab, pressed](cairo_t* cr) {
+                tabPen(cr, pressed);
+                tab.paint(cr);
+            });
+        }
+    }
+
+    // The centre compose button: a white plus on the accent disc, standing
+    // above the bar.
+    ok &= draw(out, "+", 56, 56, [](cairo_t* cr) {
+        cairo_arc(cr, 28, 28, 26, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_arc(cr, 28, 28, 23, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_fill(cr);
+        whitePen(cr, 3.5);
+        cairo_move_to(cr, 28, 17), cairo_line_to(cr, 28, 39);
+        cairo_move_to(cr, 17, 28), cairo_line_to(cr, 39, 28);
+        cairo_stroke(cr);
+    });
+
+    // The login prompt's icon: a padlock on a pale disc.
+    ok &= draw(out, "prompt_icon", 50, 50, [](cairo_t* cr) {
+        cairo_arc(cr, 25, 25, 24, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1.0, 0.93, 0.95);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_line_width(cr, 3);
+        cairo_arc(cr, 25, 22, 7, M_PI, 2 * M_PI);
+        cairo_stroke(cr);
+        roundedRect(cr, 14, 22, 22, 16, 3);
+        cairo_fill(cr);
+        cairo_arc(cr, 25, 29, 2.2, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+    });
+
+    // The login button's background: the accent, a little lighter above.
+    ok &= draw(out, "登录按钮背景", 110, 40, [](cairo_t* cr) {
+        gradient(cr, 110, 40, 0, 40, { 1.0, 120 / 255.0, 110 / 255.0 }, { 1.0, 94 / 255.0, 86 / 255.0 });
+    });
     ok &= drawShareArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     return ok ? 0 : 1;

@@ -518,6 +518,37 @@ void Context::truncate(const EntityDescription& entity)
     }
 }
 
+void Context::truncateAllExcept(const std::set<std::string>& kept)
+{
+    std::set<std::string> described;
+    std::vector<const EntityDescription*> emptied;
+    for (const EntityDescription* entity : EntityDescription::described()) {
+        described.insert(entity->name());
+        if (!kept.count(entity->name()))
+            emptied.push_back(entity);
+    }
+    // A deny rule may refuse a delete until the object it guards is gone
+    // too: pass again while a pass deletes something.
+    for (size_t pass = 0; pass <= emptied.size(); ++pass) {
+        size_t before = 0, after = 0;
+        for (const EntityDescription* entity : emptied) {
+            before += count(*entity);
+            truncate(*entity);
+            after += count(*entity);
+        }
+        if (after == 0 || after == before)
+            break;
+    }
+    if (!m_store)
+        return;
+    for (const std::string& name : m_store->storedEntityNames()) {
+        if (kept.count(name) || described.count(name))
+            continue;
+        if (m_store->clearStoredEntity(name) != SqliteStore::Status::Ok)
+            log::error("store: could not clear {}: {}", name, m_store->lastError());
+    }
+}
+
 // --- import ------------------------------------------------------------------
 
 ObjectPtr Context::importFromObject(const EntityDescription& entity, const Json& object)

@@ -35,6 +35,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -117,6 +119,12 @@ public:
     size_t count(F predicate) { return count(T::entity(), Predicate::of<T>(std::move(predicate))); }
     template<class T>
     void truncate() { truncate(T::entity()); }
+    // Deletes every object of every entity kind but those named in `kept`:
+    // the kinds described in this run through truncate (delete rules
+    // applied, saved by the next save), and the rows of kinds that only the
+    // store file knows (stored in an earlier run, not yet described in this
+    // one) straight from the file.
+    void truncateAllExcept(const std::set<std::string>& kept);
 
     // --- import ----------------------------------------------------------
     // One JSON object into the entity: the entity's own import when it has

@@ -683,4 +683,59 @@ TEST_F(ContextTest, AStoreFoundUnreadableLaterKeepsWhatIsInMemory)
     EXPECT_EQ(context->count<Row>(), 0u);
 }
 
+TEST_F(ContextTest, EmptyingAllKindsButSomeReachesKindsOnlyTheFileKnows)
+{
+    auto author = context->insert<Author>();
+    author->setUid(7);
+    auto post = context->insert<Post>();
+    post->setAuthor(author);
+    auto photo = context->insert<Photo>();
+    photo->setPost(post);
+    auto folder = context->insert<Folder>();
+    folder->setLock(context->insert<Lock>()); // the lock denies the folder's delete
+    context->insert<Item>()->setKey(1);
+    ASSERT_TRUE(context->save());
+    context.reset();
+    {
+        // A kind an earlier run stored that no code of this run describes.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                      "CREATE TABLE \"Ghost\" (\"Z_PK\" INTEGER PRIMARY KEY, \"name\" TEXT);"
+                      "INSERT INTO \"Ghost\" VALUES (1, 'a'), (2, 'b');"
+                      "CREATE TABLE \"Z_Ghost_links\" (\"Z_SRC\" INTEGER, \"Z_DST\" INTEGER, \"Z_POS\" INTEGER);"
+                      "INSERT INTO \"Z_Ghost_links\" VALUES (1, 2, 0);"
+                      "CREATE TABLE \"Z_Ghostly\" (\"x\" INTEGER); INSERT INTO \"Z_Ghostly\" VALUES (1);"
+                      "INSERT INTO \"Z_PRIMARYKEY\" VALUES ('Ghost', 2);",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    context = Context::open(path);
+    context->truncateAllExcept({ "Author", "Ghostly" });
+    ASSERT_TRUE(context->save());
+    reopen();
+    EXPECT_EQ(context->count<Author>(), 1u);
+    EXPECT_TRUE(context->fetch<Author>()[0]->posts().empty());
+    for (size_t n : { context->count<Post>(), context->count<Photo>(), context->count<Folder>(), context->count<Lock>(),
+             context->count<Item>() })
+        EXPECT_EQ(n, 0u);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    auto rows = [db](const char* table) {
+        sqlite3_stmt* st = nullptr;
+        std::string sql = std::string("SELECT count(*) FROM \"") + table + "\"";
+        int n = -1;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    EXPECT_EQ(rows("Ghost"), 0);
+    EXPECT_EQ(rows("Z_Ghost_links"), 0);
+    EXPECT_EQ(rows("Z_Ghostly"), 1) << "another table that merely begins alike";
+    sqlite3_close(db);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/store/EntityDescription.h"
 
+#include <mutex>
 #include <stdexcept>
 
 namespace platform::store {
@@ -84,6 +85,28 @@ void EntityBuilder::addRelationship(int ordinal, const char* name, bool toMany, 
     m_relationships.push_back(std::move(r));
 }
 
+namespace {
+
+struct DescribedKinds {
+    std::mutex mutex;
+    std::vector<const EntityDescription*> kinds;
+};
+
+DescribedKinds& describedKinds()
+{
+    static DescribedKinds kinds;
+    return kinds;
+}
+
+} // namespace
+
+std::vector<const EntityDescription*> EntityDescription::described()
+{
+    auto& d = describedKinds();
+    std::lock_guard lock(d.mutex);
+    return d.kinds;
+}
+
 EntityDescription::EntityDescription(EntityBuilder&& builder)
     : m_name(std::move(builder.m_name))
     , m_attributes(std::move(builder.m_attributes))
@@ -129,6 +152,9 @@ EntityDescription::EntityDescription(EntityBuilder&& builder)
         if (m_primary->type != AttributeType::Text && !isIntegerType(m_primary->type))
             fail("primary attribute must be an integer or a text");
     }
+    auto& d = describedKinds();
+    std::lock_guard lock(d.mutex);
+    d.kinds.push_back(this);
 }
 
 const AttributeDescription* EntityDescription::attributeNamed(std::string_view name) const

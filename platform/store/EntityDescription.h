@@ -126,6 +126,9 @@ public:
     EntityDescription& operator=(const EntityDescription&) = delete;
 
     const std::string& name() const { return m_name; }
+    // Every entity kind described so far in this run (each kind is
+    // described on its first use), in the order they were described.
+    static std::vector<const EntityDescription*> described();
     const std::vector<AttributeDescription>& attributes() const { return m_attributes; }
     const std::vector<RelationshipDescription>& relationships() const { return m_relationships; }
     const AttributeDescription* attributeNamed(std::string_view name) const;

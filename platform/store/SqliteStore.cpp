@@ -447,4 +447,47 @@ SqliteStore::Status SqliteStore::save(const Batch& batch)
     return s;
 }
 
+std::vector<std::string> SqliteStore::storedEntityNames()
+{
+    std::vector<std::string> names;
+    SqliteStatement select = m_db.prepare("SELECT \"Z_ENTITY\" FROM \"Z_PRIMARYKEY\" ORDER BY \"Z_ENTITY\"");
+    if (!select.isValid())
+        return names;
+    while (select.step() == SQLITE_ROW)
+        names.push_back(select.columnText(0));
+    return names;
+}
+
+SqliteStore::Status SqliteStore::clearStoredEntity(const std::string& name)
+{
+    // The entity's table and the join tables of its relationships
+    // ("Z_<entity>_<relationship>"), those that exist.
+    std::vector<std::string> tables;
+    {
+        const std::string prefix = "Z_" + name + "_";
+        SqliteStatement select = m_db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                              "AND (name = ? OR substr(name, 1, ?) = ?)");
+        if (!select.isValid())
+            return failure("list tables of " + name);
+        select.bindText(1, name);
+        select.bindInt64(2, int64_t(prefix.size()));
+        select.bindText(3, prefix);
+        while (select.step() == SQLITE_ROW)
+            tables.push_back(select.columnText(0));
+    }
+    if (int rc = m_db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+        return failure("begin", rc);
+    for (const std::string& table : tables) {
+        if (int rc = m_db.exec("DELETE FROM " + SqliteDatabase::quote(table)); rc != SQLITE_OK) {
+            m_db.exec("ROLLBACK");
+            return failure("clear " + table, rc);
+        }
+    }
+    if (int rc = m_db.exec("COMMIT"); rc != SQLITE_OK) {
+        m_db.exec("ROLLBACK");
+        return failure("commit", rc);
+    }
+    return Status::Ok;
+}
+
 } // namespace platform::store

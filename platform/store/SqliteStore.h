@@ -61,6 +61,12 @@ public:
     };
     Status save(const Batch& batch);
 
+    // The entities that ever stored a row in the file, by name.
+    std::vector<std::string> storedEntityNames();
+    // Deletes every row of an entity the file holds by name only (no code of
+    // this run described it), with its join tables.
+    Status clearStoredEntity(const std::string& name);
+
     // Moves the file aside and starts a new store (see above).
     void recover(const std::string& reason);
 

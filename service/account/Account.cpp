@@ -240,8 +240,9 @@ Account::Ptr adoptRegisteredGuest(const Json& reply)
     auto& defaults = UserDefaults::standard();
     account->setCity(defaults.optionalStringForKey("location"));
     account->setBabyBirthday(settingsDate("baby_birthday"));
+    // The stored gender is the baby's; the user's own stays as registered.
     if (int64_t gender = defaults.integerForKey("baby_gender"); gender != 0)
-        account->setGender(static_cast<int16_t>(gender));
+        account->setBabyGender(static_cast<int16_t>(gender));
     const Json* token = NSDictionaryVerified::verifiedObjectForKey(reply, "token");
     Account::initUserDefaultWithUid(reply["uid"], token && token->is_string() ? token->get<std::string>() : std::string());
     return account;

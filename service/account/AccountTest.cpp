@@ -238,7 +238,8 @@ TEST_F(AccountTest, RegisteredGuestReplacesEveryCachedAccount)
     EXPECT_EQ(reg.account->nickname(), "游客230871");
     EXPECT_EQ(reg.account->city(), "上海市-上海市");
     EXPECT_EQ(reg.account->formattedBirthday(), "2016年01月20日");
-    EXPECT_EQ(reg.account->gender(), 2);
+    EXPECT_EQ(reg.account->babyGender(), 2) << "the stored gender is the baby's";
+    EXPECT_EQ(reg.account->gender(), 0) << "the user's own, as registered";
     EXPECT_EQ(reg.account->token(), "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a");
     EXPECT_EQ(context().count<Account>(), 1u);
     EXPECT_EQ(Account::me(), reg.account);

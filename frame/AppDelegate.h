@@ -1,0 +1,134 @@
+#pragma once
+// AppDelegate: the application's delegate, the one object the platform
+// calls when the app starts, changes activity, terminates, is opened
+// through a call-back URL, registers for push messages or receives one. It
+// owns the window, chooses the first screen (the first-launch guide, or the
+// main tab bar once "user_notFirstLaunch" is set), runs the start-up
+// initialisation the other parts rely on, answers the call-backs of the
+// payment, commerce, QQ and Weibo apps, registers with the push service,
+// keeps the icon badge, and resets the app at logout.
+//
+// The account screens call four of its operations on the shared delegate:
+// setHttpHeaderMD5, initBaseSetting, handleStautsWithAccount and
+// logoutWithHandlerBlock.
+//
+// Logout runs on the main loop, step by step in order: network, player,
+// Taobao, settings (all but the keep-list, keychain-held secrets included;
+// the keychain's device id stays), the object store (all but `Board`,
+// `CateItem` and `SysConfig`), the start-up initialisation (which restarts
+// the count poll), one local guest, then one guest registration at a time;
+// the badge is cleared and the caller's callback runs right after, without
+// waiting for the registration.
+//
+// Call-back URLs, push payloads and the device token are never logged
+// whole: scheme and host, message type, length only.
+//
+// Mapping: the platform's `application:…` call-backs become members named
+// by what they report (`application:didFinishLaunchingWithOptions:` ->
+// didFinishLaunchingWithOptions(options)); the app's own operations keep
+// their first keyword.
+//
+// One shared instance; main loop only.
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class Window;
+}
+
+class Account;
+
+class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
+public:
+    static constexpr const char* kNotFirstLaunchKey = "user_notFirstLaunch";
+    static constexpr const char* kDeviceTokenKey = "deviceToken";
+    // The launch option holding a push payload.
+    static constexpr const char* kRemoteNotificationLaunchKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+    static constexpr const char* kGuideScreen = "ZAVOLaunchGuideViewController";
+    // Configuration key of the scheme the payment app calls back with.
+    static constexpr const char* kAlipaySchemeKey = "alipay_callback_scheme";
+    // The settings that survive logout (" new_login" begins with a blank).
+    static constexpr std::array<const char*, 20> kKeepList { {
+        "user_notFirstLaunch", "status_type", "last_menses_date", "menses_days", "menses_period_days",
+        "baby_birthday", "baby_gender", "location", "location_x", "location_y", "location_z", "location_city",
+        "askforlocationdate", "tae_user_userId", "tae_user_avatarUrl", "tae_user_nick", "deviceToken",
+        "cateitem_url_path", " new_login", "recommend_user",
+    } };
+    // The entity kinds that survive logout.
+    static constexpr std::array<const char*, 3> kKeptEntities { { "Board", "CateItem", "SysConfig" } };
+    // The counters summed into the icon badge.
+    static constexpr std::array<const char*, 6> kBadgeCounters { {
+        "newAnswerCount", "newAppreciationCount", "newAcceptedAnswerCount", "newMessageCount",
+        "newTopicReplyCount", "newMailCount",
+    } };
+
+    static AppDelegate& shared();
+    static std::shared_ptr<AppDelegate> sharedPointer();
+    // Tests: the next use makes a new delegate (no window).
+    static void resetForTests();
+
+    AppDelegate();
+    ~AppDelegate();
+
+    const std::shared_ptr<ui::Window>& window() const { return m_window; }
+    void setWindow(std::shared_ptr<ui::Window> window) { m_window = std::move(window); }
+
+    // --- the platform's call-backs -------------------------------------------
+    // Start-up; the options may hold a push payload under
+    // kRemoteNotificationLaunchKey. Answers true.
+    bool didFinishLaunchingWithOptions(const std::optional<platform::Json>& launchOptions);
+    void applicationWillResignActive();
+    void applicationDidEnterBackground() {}
+    void applicationWillEnterForeground();
+    void applicationDidBecomeActive() {}
+    // Saves the object store and lets it go.
+    void applicationWillTerminate();
+    bool openURL(const std::string& url, const std::string& sourceApplication) { (void)sourceApplication; return handleLoginUrl(url); }
+    bool handleOpenURL(const std::string& url) { return handleLoginUrl(url); }
+    // `token` is the token's bytes.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token);
+    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error);
+    void didRegisterUserNotificationSettings();
+    void didReceiveRemoteNotification(const platform::Json& userInfo);
+
+    // --- the app's own -------------------------------------------------------
+    // Whether a call-back URL was handled: the payment result ("safepay" on
+    // the payment scheme), then the Taobao, QQ and Weibo libraries, then
+    // "zavo://" (handled, nothing to do); anything else, or a URL that does
+    // not parse, is not.
+    bool handleLoginUrl(const std::string& url);
+    void appInit();
+    void uploadAlias();
+    void uploadDeviceToken();
+    void setHttpHeaderMD5();
+    void initBaseSetting();
+    // Brings the life-stage settings and the account into agreement after
+    // a login or a registration.
+    void handleStautsWithAccount(const std::shared_ptr<Account>& account);
+    void logoutWithHandlerBlock(std::function<void()> block);
+    // Removes every setting not on the keep-list and saves.
+    void resetDefaults();
+
+    // The token's text form: hexadecimal in groups of four bytes separated
+    // by single blanks.
+    static std::string deviceTokenText(const std::string& token);
+    // 0 for a guest, else the six counters' sum, at most 99.
+    static int64_t iconBadgeNumber();
+    // Whether a guest registration started by logout is still trying.
+    bool isRegisteringGuest() const { return m_registeringGuest; }
+
+private:
+    void observeApplication();
+    void registerGuest();
+
+    std::shared_ptr<ui::Window> m_window;
+    bool m_observing = false;
+    bool m_registeringGuest = false;
+};
