@@ -13,7 +13,9 @@ struct DeviceProfile {
     double scale = 2;
     std::string systemVersion = "9.0";
     std::string model = "iPhone";
-    // The image picker offers the camera only when set.
+    // The image picker offers the camera only when set; the configuration's
+    // "device_has_camera" ("1" or "true") sets it at start.
+    static constexpr const char* kHasCameraKey = "device_has_camera";
     bool hasCamera = false;
 
     static DeviceProfile& current();
