@@ -91,7 +91,7 @@ TEST(TaeMediaEngineReply, OnlyAWebAddressWithAHostIsAStoredFile)
         { R"({"url":"http://files.example/a/b.jpg"})", "http://files.example/a/b.jpg" },
         { R"({"url":"HTTPS://files.example/b.jpg","size":-5})", "HTTPS://files.example/b.jpg" },
         { R"({"url":"file:///etc/passwd"})", std::nullopt },
-        { R"({"url":"javascript:alert(1)"})", std::nullopt },
+        { R"({"url":"javascript:void"})", std::nullopt },
         { R"({"url":"/files/b.jpg"})", std::nullopt },
         { R"({"url":"http:///b.jpg"})", std::nullopt },
         { R"({"url":""})", std::nullopt },
