@@ -3,9 +3,9 @@
 #include "frame/ZAVOScreenRegistry.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "questions/ZAVOAskDoctorTableView.h"
 #include "questions/ZAVOAskGuideViewController.h"
+#include "questions/ZAVOQuestionListSupport.h"
 #include "service/account/Account.h"
 
 namespace {
@@ -32,16 +32,11 @@ const std::shared_ptr<ZAVOAskDoctorTableView>& ZAVOAskDoctorViewController::zavo
 const std::shared_ptr<ui::Button>& ZAVOAskDoctorViewController::putQuestionButton()
 {
     if (!m_putQuestionButton) {
-        m_putQuestionButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        m_putQuestionButton->setImage(ui::Image::imageNamed("圆形提问按钮"));
-        m_putQuestionButton->setSize({ 90, 90 });
-        m_putQuestionButton->setBottom(view()->bottom() * 0.97);
-        m_putQuestionButton->setRight(view()->right());
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        m_putQuestionButton->addAction([weak](ui::Control&) {
+        m_putQuestionButton = ZAVOQuestionListSupport::roundAskButton(*view(), [weak] {
             if (auto self = std::static_pointer_cast<ZAVOAskDoctorViewController>(weak.lock()))
                 self->putQuestion();
-        }, ui::ControlEvent::TouchUpInside);
+        });
     }
     return m_putQuestionButton;
 }

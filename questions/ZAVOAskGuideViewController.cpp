@@ -72,16 +72,21 @@ ZAVOAskGuideViewController::~ZAVOAskGuideViewController() = default;
 std::shared_ptr<ZAVOAskGuideViewController> ZAVOAskGuideViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOAskGuideViewController>();
-    if (auto info = arguments.any<platform::Json>("questionInfo"); info && info->is_object()) {
-        screen->setQuestionInfo(*info);
-    } else if (arguments.has("boardId") || arguments.has("city") || arguments.has("babyBirthday")) {
-        platform::Json made = platform::Json::object();
-        for (const char* key : { "boardId", "city", "babyBirthday" })
-            if (auto text = arguments.text(key))
-                made[key] = *text;
-        screen->setQuestionInfo(made);
-    }
+    screen->setQuestionInfo(questionInfoFromArguments(arguments));
     return screen;
+}
+
+std::optional<platform::Json> ZAVOAskGuideViewController::questionInfoFromArguments(const ZAVOScreenArguments& arguments)
+{
+    if (auto info = arguments.any<platform::Json>("questionInfo"); info && info->is_object())
+        return *info;
+    if (!arguments.has("boardId") && !arguments.has("city") && !arguments.has("babyBirthday"))
+        return std::nullopt;
+    platform::Json made = platform::Json::object();
+    for (const char* key : { "boardId", "city", "babyBirthday" })
+        if (auto text = arguments.text(key))
+            made[key] = *text;
+    return made;
 }
 
 int32_t ZAVOAskGuideViewController::priceForRow(int64_t row)

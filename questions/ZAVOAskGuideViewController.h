@@ -48,6 +48,9 @@ public:
     // "questionInfo" (a JSON object), else one made of "boardId", "city" and
     // "babyBirthday" texts (`zavo --open`), else none.
     static std::shared_ptr<ZAVOAskGuideViewController> makeWithArguments(const ZAVOScreenArguments& arguments);
+    // The question information of screen arguments, as above (the composer
+    // takes it the same way).
+    static std::optional<platform::Json> questionInfoFromArguments(const ZAVOScreenArguments& arguments);
 
     const std::optional<platform::Json>& questionInfo() const { return m_questionInfo; }
     void setQuestionInfo(std::optional<platform::Json> info) { m_questionInfo = std::move(info); }

@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "questions/GridPhotoView.h"
+#include "questions/ZAVOAskGuideViewController.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
 #include "service/questions/Question.h"
@@ -48,20 +49,6 @@ void removeDraft()
 {
     defaults().removeObjectForKey(ZAVOputQuestionViewController::kDraftKey);
     defaults().synchronize();
-}
-
-// The "questionInfo" of the arguments, else one of their texts.
-std::optional<platform::Json> questionInfoArgument(const ZAVOScreenArguments& arguments)
-{
-    if (auto info = arguments.any<platform::Json>("questionInfo"); info && info->is_object())
-        return *info;
-    if (!arguments.has("boardId") && !arguments.has("city") && !arguments.has("babyBirthday"))
-        return std::nullopt;
-    platform::Json made = platform::Json::object();
-    for (const char* key : { "boardId", "city", "babyBirthday" })
-        if (auto text = arguments.text(key))
-            made[key] = *text;
-    return made;
 }
 
 // The integer value of a JSON number or decimal text, 0 for anything else.
@@ -96,7 +83,7 @@ std::shared_ptr<ZAVOputQuestionViewController> ZAVOputQuestionViewController::ma
     auto screen = ui::ViewController::make<ZAVOputQuestionViewController>();
     screen->setQuestionType(int16_t(std::clamp<int64_t>(arguments.integer("questionType").value_or(1), INT16_MIN, INT16_MAX)));
     screen->setCoinsNubmer(int32_t(std::clamp<int64_t>(arguments.integer("coinsNubmer").value_or(0), INT32_MIN, INT32_MAX)));
-    screen->setQuestionInfo(questionInfoArgument(arguments));
+    screen->setQuestionInfo(ZAVOAskGuideViewController::questionInfoFromArguments(arguments));
     return screen;
 }
 
