@@ -227,12 +227,15 @@ void ZAVOputQuestionViewController::viewDidLoad()
     auto& hint = placeHolder();
     showPlaceHolder(input->text().empty());
     {
-        // Sized for the hint's own text, whatever it shows now.
+        // Sized for the hint's own text, whatever it shows now; tall enough
+        // for its line spacing, which the plain measure leaves out.
         auto measure = ui::View::make<ui::Label>();
         measure->setNumberOfLines(0);
         measure->setFont(hint->font());
         UILabelZAVOAdditions::setTextWithLineHeight(*measure, std::string(kPlaceHolderText));
-        hint->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*measure, { screenWidth() - 40, 0 }));
+        ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*measure, { screenWidth() - 40, 1e6 });
+        size.height = std::max(size.height, measure->sizeThatFits({ size.width, 1e6 }).height);
+        hint->setSize(size);
     }
     hint->setOrigin({ input->left() + 10, input->top() + 10 });
     backgroundView()->addSubview(hint);
