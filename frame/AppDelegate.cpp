@@ -3,6 +3,7 @@
 #include "frame/ZAVOScreenRegistry.h"
 #include "frame/ZAVOSystemHandle.h"
 #include "frame/ZAVOTabBarManage.h"
+#include "frame/ZAVOThirdPartManage.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "frame/additions/NSDateISOString.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
@@ -13,6 +14,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/AlipaySDK.h"
+#include "platform/sdk/AppSwitch.h"
+#include "platform/sdk/TaeSDK.h"
+#include "platform/sdk/TencentOAuth.h"
+#include "platform/sdk/WeiboSDK.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/Application.h"
@@ -24,12 +30,14 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/system/SysConfig.h"
 
 #include <algorithm>
 #include <set>
 
 using platform::Json;
+using platform::sdk::MiPushSDK;
 
 namespace {
 
@@ -92,6 +100,7 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launchOptions)
 {
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    installPlatformCallbacks();
     ZAVONetWorkManage::setClearImageCachesHandler([] {
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearDisk();
@@ -121,6 +130,25 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
             ZAVOSystemHandle::handlePushMessageWithUserInfo(*payload);
     }
     return true;
+}
+
+void AppDelegate::installPlatformCallbacks()
+{
+    // The delegate outlives the process's run; tests make a new one and
+    // install again.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    platform::sdk::AppSwitch::shared().setOpenURLHandler([weak](const std::string& url) {
+        auto self = weak.lock();
+        return self && self->handleOpenURL(url);
+    });
+    MiPushSDK::setDeviceTokenHandler([weak](const std::string& token) {
+        if (auto self = weak.lock())
+            self->didRegisterForRemoteNotificationsWithDeviceToken(token);
+    });
+    MiPushSDK::setNotificationHandler([weak](const Json& payload) {
+        if (auto self = weak.lock())
+            self->didReceiveRemoteNotification(payload);
+    });
 }
 
 void AppDelegate::observeApplication()
@@ -182,6 +210,7 @@ std::string AppDelegate::deviceTokenText(const std::string& token)
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token)
 {
     std::string text = deviceTokenText(token);
+    MiPushSDK::bindDeviceToken(token);
     platform::log::debug("push: device token of {} bytes", token.size());
     store(kDeviceTokenKey, text);
     uploadDeviceToken();
@@ -200,6 +229,12 @@ void AppDelegate::didRegisterUserNotificationSettings()
 void AppDelegate::didReceiveRemoteNotification(const Json& userInfo)
 {
     platform::log::debug("push: message of type {}", ZAVOSystemHandle::messageType(userInfo));
+    std::string messageId;
+    if (userInfo.is_object()) {
+        if (auto id = userInfo.find("_id_"); id != userInfo.end() && id->is_string())
+            messageId = id->get<std::string>();
+    }
+    MiPushSDK::openAppNotify(messageId);
     ZAVOSystemHandle::handlePushMessageWithUserInfo(userInfo);
 }
 
@@ -214,22 +249,24 @@ bool AppDelegate::handleLoginUrl(const std::string& text)
     }
     platform::log::debug("call-back: {}://{}", url.scheme(), url.host());
     std::string alipayScheme = platform::Configuration::shared().string(kAlipaySchemeKey);
-    if (url.host() == "safepay" && !alipayScheme.empty() && url.scheme() == alipayScheme)
+    if (url.host() == "safepay" && !alipayScheme.empty() && url.scheme() == alipayScheme) {
+        platform::sdk::AlipaySDK::defaultService().processOrderWithPaymentResult(text,
+            [](const Json& result) { ZAVOThirdPartManage::sharedInstance().alipayCallBack(result); });
         return true;
-    if (text.rfind("tbopen", 0) == 0)
-        return false;
-    if (text.rfind("tencent", 0) == 0)
-        return false;
-    if (text.rfind("wb", 0) == 0)
-        return false;
-    if (text.rfind("zavo://", 0) == 0)
-        return true;
-    return false;
+    }
+    if (text.starts_with("tbopen"))
+        return platform::sdk::TaeSDK::sharedInstance().handleOpenURL(text);
+    if (text.starts_with("tencent"))
+        return platform::sdk::TencentOAuth::HandleOpenURL(text);
+    if (text.starts_with("wb"))
+        return platform::sdk::WeiboSDK::handleOpenURL(text, &ZAVOWeiboHTTPClient::sharedClient());
+    return text.starts_with("zavo://");
 }
 
 void AppDelegate::appInit()
 {
     ui::HUD::setBackgroundColorForAll(ui::Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
+    ZAVOThirdPartManage::sharedInstance();
     auto& network = ZAVONetWorkManage::sharedInstance();
     network.startNetWorkMonitor();
     ZAVOScreenRegistry::shared().perform("ZAVOLocationManager.startLocationManage");
@@ -237,6 +274,8 @@ void AppDelegate::appInit()
         Account::makeTempAccount();
     network.InitHttpHeadValues();
     SysConfig::retrieveSysConfigSuccess([] {}, nullptr);
+    MiPushSDK::registerMiPush(this);
+    MiPushSDK::registerMiPush(this, MiPushSDK::kNotificationTypeNone, true);
     uploadDeviceToken();
     uploadAlias();
 }
@@ -248,6 +287,8 @@ void AppDelegate::uploadAlias()
     auto me = Account::me();
     if (!me)
         return;
+    MiPushSDK::setAlias("ask_" + std::to_string(me->uid()));
+    MiPushSDK::subscribe("default_topic");
 }
 
 void AppDelegate::uploadDeviceToken()
@@ -341,6 +382,8 @@ void AppDelegate::logoutWithHandlerBlock(std::function<void()> block)
             return;
         ZAVONetWorkManage::sharedInstance().logout();
         ZAVOScreenRegistry::shared().perform("ZAVOSoundManager.pause");
+        ZAVOThirdPartManage::sharedInstance().logout();
+        ZAVOThirdPartManage::sharedInstance().initTaeEvents();
         self->resetDefaults();
         platform::store::FetchedResultsController::deleteCacheWithName("");
         auto& context = platform::store::Context::defaultContext();

@@ -31,6 +31,7 @@
 // One shared instance; main loop only.
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/sdk/MiPushSDK.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,7 @@ class Window;
 
 class Account;
 
-class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
+class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public platform::sdk::MiPushSDK::Delegate {
 public:
     static constexpr const char* kNotFirstLaunchKey = "user_notFirstLaunch";
     static constexpr const char* kDeviceTokenKey = "deviceToken";
@@ -82,7 +83,8 @@ public:
 
     // --- the platform's call-backs -------------------------------------------
     // Start-up; the options may hold a push payload under
-    // kRemoteNotificationLaunchKey. Answers true.
+    // kRemoteNotificationLaunchKey. Answers true. Installs the delegate's
+    // open-URL, device-token and push call-backs with the platform.
     bool didFinishLaunchingWithOptions(const std::optional<platform::Json>& launchOptions);
     void applicationWillResignActive();
     void applicationDidEnterBackground() {}
@@ -96,15 +98,23 @@ public:
     void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token);
     void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error);
     void didRegisterUserNotificationSettings();
+    // Reports the opened message ("_id_") to the push client, then routes it.
     void didReceiveRemoteNotification(const platform::Json& userInfo);
+    // The push client's request call-backs: nothing.
+    void miPushRequestSuccWithSelector(const std::string&, const platform::Json&) override {}
+    void miPushRequestErrWithSelector(const std::string&, const platform::Error&, const platform::Json&) override {}
 
     // --- the app's own -------------------------------------------------------
     // Whether a call-back URL was handled: the payment result ("safepay" on
-    // the payment scheme), then the Taobao, QQ and Weibo libraries, then
-    // "zavo://" (handled, nothing to do); anything else, or a URL that does
-    // not parse, is not.
+    // the payment scheme, read by the payment library and shown or opened
+    // by ZAVOThirdPartManage), then what the Taobao, QQ and Weibo libraries
+    // answer, then "zavo://" (handled, nothing to do); anything else, or a
+    // URL that does not parse, is not. WeChat's call-backs are not routed.
     bool handleLoginUrl(const std::string& url);
+    // The outside libraries (first use), network monitor, location, a local
+    // guest, headers, configuration, push registration, token and alias.
     void appInit();
+    // Push alias "ask_<uid>" and the topic "default_topic".
     void uploadAlias();
     void uploadDeviceToken();
     void setHttpHeaderMD5();
@@ -126,6 +136,7 @@ public:
 
 private:
     void observeApplication();
+    void installPlatformCallbacks();
     void registerGuest();
 
     std::shared_ptr<ui::Window> m_window;

@@ -6,6 +6,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/sdk/StandInTestSupport.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Window.h"
@@ -22,6 +23,7 @@ namespace {
 using devservice::Reply;
 using platform::Json;
 using platform::UserDefaults;
+using namespace platform::sdk;
 
 const char* const kConfigPath = "/rest/admin/sys/config.json";
 const char* const kTokenPath = "/rest/user/deviceToken/update.json";
@@ -54,6 +56,8 @@ protected:
         loop().runUntilIdle();
     }
     static std::string dateText(platform::Date date) { return NSDateISOString::stringFromDateWithMidYear(date); }
+
+    int paidOrdersOpened = 0;
 };
 
 // --- launch ----------------------------------------------------------------------
@@ -81,6 +85,51 @@ TEST_F(AppDelegateTest, ALaunchAfterTheFirstOpensOnTheTabBar)
     ASSERT_TRUE(wait([&] { return SysConfig::sysConfig() != nullptr; }));
     EXPECT_EQ(server.requestCount(kConfigPath), 1u);
     EXPECT_FALSE(server.lastRequest(kConfigPath)->header("X-APPID").empty());
+}
+
+TEST_F(AppDelegateTest, StartUpSetsUpTheOutsidePartiesAndRegistersForPush)
+{
+    defaults().setBool(AppDelegate::kNotFirstLaunchKey, true);
+    delegate().didFinishLaunchingWithOptions(std::nullopt);
+    // In order: the outside libraries, then two push registrations, then the
+    // alias of the local guest and its topic.
+    std::vector<std::pair<uint64_t, std::string>> calls;
+    for (auto* log : { &TaeSDK::log(), &WXApi::log(), &MobClick::log(), &MiPushSDK::log() })
+        for (auto& call : log->calls())
+            if (!call.name.ends_with("LogPageView")) // the first tab's page statistics
+                calls.emplace_back(call.sequence, call.name);
+    std::sort(calls.begin(), calls.end());
+    std::vector<std::string> names;
+    for (auto& c : calls)
+        names.push_back(c.second);
+    EXPECT_EQ(names, (std::vector<std::string> { "setAppTag", "asyncInit", "setSessionStateChangedHandler", "registerApp",
+                         "startWithAppkey", "setAppVersion", "registerMiPush", "registerMiPush", "setAlias",
+                         "subscribe" }));
+    auto& registrations = MiPushSDK::log().calls();
+    EXPECT_EQ(registrations[0].arguments["connect"], false);
+    EXPECT_EQ(registrations[1].arguments["connect"], true);
+    EXPECT_EQ(registrations[1].arguments["type"], 0);
+    EXPECT_EQ(MiPushSDK::log().last("setAlias")->arguments["alias"], "ask_1000");
+    EXPECT_EQ(MiPushSDK::log().last("subscribe")->arguments["topic"], "default_topic");
+
+    // The platform answers the registration with the token: handed to the
+    // push client, kept as text and uploaded for the current account.
+    loop().runUntilIdle();
+    EXPECT_EQ(MiPushSDK::log().count("bindDeviceToken"), 2u) << "one token per registration";
+    EXPECT_EQ(defaults().stringForKey(AppDelegate::kDeviceTokenKey), "0a1b2c3d 4e5f6071");
+    ASSERT_TRUE(wait([&] { return defaults().boolForKey("should_not_upload_device_token"); }));
+    EXPECT_EQ(server.lastRequest(kTokenPath)->param("deviceToken"), "0a1b2c3d 4e5f6071");
+
+    // A push message arrives: reported as opened with its id, then routed.
+    MiPushSDK::injectPayload({ { "_id_", "m-77" }, { "messageType", "104" } });
+    loop().runUntilIdle();
+    EXPECT_EQ(MiPushSDK::log().last("openAppNotify")->arguments["messageId"], "m-77");
+    EXPECT_EQ(defaults().integerForKey(ZAVOCountChangeUtilities::kNewMailCount), 1);
+
+    // A signed-in user's alias after login.
+    signIn(57);
+    delegate().initBaseSetting();
+    EXPECT_EQ(MiPushSDK::log().last("setAlias")->arguments["alias"], "ask_57");
 }
 
 TEST_F(AppDelegateTest, AFirstLaunchOpensOnTheGuideAndStillRoutesItsPush)
@@ -123,10 +172,13 @@ TEST_F(AppDelegateTest, CallBackURLsAreHandledByTheirRule)
         bool handled;
     };
     std::vector<Case> cases {
-        { "zavo://safepay/?ResultStatus=9000", true },
+        { "zavo://safepay/?ResultStatus=9000", true }, // read by the payment library, which refuses it
         { "alipay://safepay/?x=1", false },
         { "zavo://safepayx/?x=1", true }, // a "zavo://" link: handled, nothing done
         { "zavo://dl/welfare/list", true },
+        { "tbopen10000001://login?nonce=made-up", false },
+        { "tencent100000002://qzapp/mqzone/0?nonce=made-up", false },
+        { "wb100000001://response?nonce=made-up", false },
         { "wx0000000000000001://oauth?code=1", false },
         { "http://example.org/", false },
         { "not a url", false },
@@ -137,7 +189,49 @@ TEST_F(AppDelegateTest, CallBackURLsAreHandledByTheirRule)
         EXPECT_EQ(delegate().handleOpenURL(c.url), c.handled) << c.url;
         EXPECT_EQ(delegate().openURL(c.url, "com.example"), c.handled) << c.url;
     }
+    loop().runUntilIdle();
     EXPECT_TRUE(made.empty());
+    EXPECT_EQ(AlipaySDK::log().count("processOrderWithPaymentResult"), 2u) << "only the right scheme and host";
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+}
+
+TEST_F(AppDelegateTest, TheOutsideAppsAnswersComeBackThroughTheDelegate)
+{
+    registry().registerAction("goToServeOrderPayedList", [&](const ZAVOScreenArguments&) { ++paidOrdersOpened; });
+    platform::Configuration::shared().setOverride(AppDelegate::kAlipaySchemeKey, "zavo");
+    defaults().setBool(AppDelegate::kNotFirstLaunchKey, true);
+    delegate().didFinishLaunchingWithOptions(std::nullopt);
+    settle();
+
+    // A paid order: the payment app opens the app with its result.
+    AlipaySDK::script().installed = true;
+    AlipaySDK::script().resultStatus = "9000";
+    AlipaySDK::script().result = "partner=\"2088\"&success=\"true\"&sign_type=\"RSA\"";
+    AlipaySDK::defaultService().payOrder("order", "zavo", [](const Json&) {});
+    loop().runUntilIdle();
+    ASSERT_EQ(AppSwitch::shared().deliveries().size(), 1u);
+    EXPECT_TRUE(AppSwitch::shared().deliveries()[0].handled);
+    EXPECT_EQ(paidOrdersOpened, 1);
+    // Delivered again, the same address is refused by the library.
+    EXPECT_TRUE(delegate().handleOpenURL(AppSwitch::shared().deliveries()[0].url));
+    EXPECT_EQ(paidOrdersOpened, 1);
+
+    // The Taobao login answer goes to the kit, which takes it once.
+    TaeSDK::script().login = TaeSDK::Script::Login::Grant;
+    bool loggedIn = false;
+    TaeSDK::sharedInstance().showLogin([&](const TaeSDK::Session&) { loggedIn = true; }, nullptr);
+    loop().runUntilIdle();
+    ASSERT_EQ(AppSwitch::shared().deliveries().size(), 2u);
+    EXPECT_TRUE(AppSwitch::shared().deliveries()[1].handled);
+    EXPECT_TRUE(loggedIn);
+    EXPECT_FALSE(delegate().handleOpenURL(AppSwitch::shared().deliveries()[1].url));
+
+    // A cancelled Weibo login goes to the Weibo client.
+    WeiboSDK::registerApp("100000001");
+    WeiboSDK::sendRequest({ "https://api.weibo.com/oauth2/default.html", "all", nullptr });
+    loop().runUntilIdle();
+    ASSERT_EQ(AppSwitch::shared().deliveries().size(), 3u);
+    EXPECT_TRUE(AppSwitch::shared().deliveries()[2].handled);
 }
 
 // --- badge and device token ----------------------------------------------------------
@@ -349,6 +443,7 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
     defaults().setString("baby_birthday", "2016年01月20日");
     defaults().setInteger("status_type", 3);
     defaults().setString(AppDelegate::kDeviceTokenKey, "01234567 89abcdef");
+    MiPushSDK::script().deviceToken = std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8);
     platform::Keychain::shared().setString(ZAVONetWorkManage::kDeviceIdKey, "DEV-1");
     delegate().didFinishLaunchingWithOptions(std::nullopt);
     ASSERT_TRUE(wait([&] { return SysConfig::sysConfig() != nullptr; }));
@@ -384,8 +479,11 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
     drain();
     ASSERT_TRUE(server.waitForHeld(1));
 
-    // Done, badge cleared, before the registration answered.
+    // Done, badge cleared, before the registration answered; out of Taobao,
+    // the kit started again.
     EXPECT_TRUE(done);
+    EXPECT_EQ(TaeSDK::log().count("logout"), 2u);
+    EXPECT_EQ(TaeSDK::log().count("asyncInit"), 3u);
     EXPECT_EQ(steps, (std::vector<std::string> { "pause", "pause", "callback" }));
     EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(delegate().isRegisteringGuest());
@@ -395,7 +493,8 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
     EXPECT_TRUE(defaults().boolForKey(AppDelegate::kNotFirstLaunchKey));
     EXPECT_EQ(defaults().stringForKey(AppDelegate::kDeviceTokenKey), "01234567 89abcdef");
     EXPECT_EQ(defaults().integerForKey("baby_gender"), 2);
-    EXPECT_FALSE(defaults().hasKey("newAnswerCount"));
+    // (the restarted count poll may have written its own zero already)
+    EXPECT_EQ(defaults().integerForKey("newAnswerCount"), 0);
     EXPECT_FALSE(defaults().hasKey(ZAVOViewControllerTransManage::kShopCarPromptFlag));
     EXPECT_FALSE(defaults().hasKey("qqToken"));
     EXPECT_FALSE(platform::Keychain::shared().stringForKey("defaults.qqToken"));

@@ -10,12 +10,16 @@
 #include "frame/ZAVOFrameTestFixture.h"
 #include "frame/ZAVOPromptLoginView.h"
 #include "frame/ZAVOTabBarManage.h"
+#include "frame/ZAVOThirdPartManage.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/StandInTestSupport.h"
 #include "platform/store/Context.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "service/account/Account.h"
+#include "service/shop/ZAVOTAEManager.h"
+#include "service/social/ZAVOWeiboHTTPClient.h"
 
 #include <map>
 #include <memory>
@@ -64,10 +68,17 @@ protected:
 
     static void resetFrame()
     {
+        // The push client's answers hold the delegate by pointer, as the
+        // platform does: they run before the delegate goes.
+        platform::RunLoop::main().runUntilIdle();
         ZAVOPromptLoginView::resetForTests();
         ZAVOTabBarManage::resetForTests();
         ZAVOViewControllerTransManage::resetForTests();
         AppDelegate::resetForTests();
+        ZAVOThirdPartManage::resetForTests();
+        ZAVOTAEManager::resetForTests();
+        ZAVOWeiboHTTPClient::resetSharedClient();
+        platform::sdk::resetStandInsForTests();
     }
 
     static ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }

@@ -5,6 +5,7 @@
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/sdk/MobClick.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -53,8 +54,8 @@ std::optional<Json> contentObject(const Json& value)
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         if (text.size() <= ZAVOSystemHandle::kMaxContentBytes) {
-            Json parsed = Json::parse(text, nullptr, false);
-            if (!parsed.is_discarded() && parsed.is_object())
+            std::optional<Json> parsed = platform::parseJson(text);
+            if (parsed && parsed->is_object())
                 return parsed;
         }
     }
@@ -202,5 +203,6 @@ void ZAVOSystemHandle::callNumber(const std::string& number)
     auto dialable = dialableNumber(number);
     if (!dialable)
         return;
+    platform::sdk::MobClick::event("phoneCalled");
     ui::Application::shared().openURL("telprompt://" + *dialable);
 }

@@ -209,12 +209,17 @@ TEST_F(ZAVOSystemHandleTest, NumbersAreCalledOnlyWhenDialable)
         { "１３８００１３８０００", "" },
         { "", "" },
     };
+    size_t dialled = 0;
     for (const Case& c : cases) {
         phoneApp();
         ZAVOSystemHandle::callNumber(c.number);
         auto& opened = ui::Application::shared().openedURLs();
         EXPECT_EQ(opened.empty() ? "" : opened.front(), c.called) << c.number;
+        dialled += !c.called.empty();
     }
+    // Each call is counted by the statistics, only the calls made.
+    EXPECT_EQ(platform::sdk::MobClick::log().count("event"), dialled);
+    EXPECT_EQ(platform::sdk::MobClick::log().last("event")->arguments["eventId"], "phoneCalled");
 }
 
 TEST_F(ZAVOSystemHandleTest, AVendorWithTwoNumbersOffersAChoice)

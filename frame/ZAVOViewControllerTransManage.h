@@ -26,6 +26,7 @@
 // only.
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/sdk/TaeSDK.h"
 #include "platform/store/Forward.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
@@ -209,7 +210,8 @@ public:
     static bool isJumpId(const std::string& value);
 
     // --- Taobao goods and cart ----------------------------------------------
-    using TradeSuccess = std::function<void(const platform::Json& result)>;
+    // The Taobao screens are pushed by the kit; each reports its trade once.
+    using TradeSuccess = std::function<void(const platform::sdk::TaeSDK::TradeResult& result)>;
     using TradeFailure = std::function<void(const platform::Error& error)>;
     // A guest gets the login prompt; else the cart, after a notice the
     // first time.

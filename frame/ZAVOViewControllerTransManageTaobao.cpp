@@ -1,16 +1,19 @@
 // The router's Taobao goods and cart routes.
 #include "frame/ZAVOViewControllerTransManage.h"
 
+#include "frame/ZAVOSystemSettingRead.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/shop/CateItem.h"
+#include "service/shop/ZAVOTAEManager.h"
 
 namespace {
 
 using Router = ZAVOViewControllerTransManage;
+using platform::sdk::TaeSDK;
 
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
@@ -23,6 +26,37 @@ std::shared_ptr<ui::AlertAction> flagAction(const char* title, const char* key, 
         if (block)
             block();
     });
+}
+
+// After every trade step that succeeded the Taobao user is bound to the
+// account.
+void bindTaobaoUser()
+{
+    Account::bindTaobaoUserInfoSuccess(nullptr, nullptr);
+}
+
+Router::TradeSuccess afterTrade(Router::TradeSuccess success)
+{
+    return [success = std::move(success)](const TaeSDK::TradeResult& result) {
+        bindTaobaoUser();
+        if (success)
+            success(result);
+    };
+}
+
+// A goods page: the goods' title on the settings, the sub-controller flag
+// set for the shop tab.
+TaeSDK::Screen goodsScreen(const CateItem& item)
+{
+    auto settings = ZAVOTAEManager::taeSetting();
+    settings.title = item.title();
+    ZAVOSystemSettingRead::setGotoSubController(true);
+    TaeSDK::Screen screen;
+    screen.itemId = item.tbItemId();
+    screen.itemType = item.itemType();
+    screen.title = settings.title;
+    screen.params = ZAVOTAEManager::taeParamsDic();
+    return screen;
 }
 
 } // namespace
@@ -105,20 +139,39 @@ void ZAVOViewControllerTransManage::showItemCateItemDetail(const std::shared_ptr
 
 void ZAVOViewControllerTransManage::gotoShopCar()
 {
-    platform::log::info("not built yet: Taobao cart");
+    ZAVOSystemSettingRead::setGotoSubController(true);
+    TaeSDK::Screen screen;
+    screen.title = ZAVOTAEManager::taeSetting().title;
+    TaeSDK::sharedInstance().showCart(screen, [](const TaeSDK::TradeResult&) { bindTaobaoUser(); },
+        [](const platform::Error&) { platform::log::info("打开购物车失败"); });
 }
 
-void ZAVOViewControllerTransManage::showTaobaoCateItemDetail(const std::shared_ptr<CateItem>&, TradeSuccess, TradeFailure)
+void ZAVOViewControllerTransManage::showTaobaoCateItemDetail(const std::shared_ptr<CateItem>& item,
+    TradeSuccess success, TradeFailure failure)
 {
-    platform::log::info("not built yet: Taobao goods");
+    if (!item)
+        return;
+    TaeSDK::Screen screen = goodsScreen(*item);
+    TaeSDK::sharedInstance().showItemDetail(screen, afterTrade(std::move(success)), std::move(failure));
 }
 
-void ZAVOViewControllerTransManage::showTaoKeCateItemDetail(const std::shared_ptr<CateItem>&, TradeSuccess, TradeFailure)
+void ZAVOViewControllerTransManage::showTaoKeCateItemDetail(const std::shared_ptr<CateItem>& item,
+    TradeSuccess success, TradeFailure failure)
 {
-    platform::log::info("not built yet: Taobao goods");
+    if (!item)
+        return;
+    auto taoKeParams = ZAVOTAEManager::taoKeParams();
+    taoKeParams.pid = item->taobaoPid();
+    TaeSDK::Screen screen = goodsScreen(*item);
+    screen.taokePid = taoKeParams.pid;
+    TaeSDK::sharedInstance().showTaoKeItemDetail(screen, afterTrade(std::move(success)), std::move(failure));
 }
 
-void ZAVOViewControllerTransManage::showCateItemPage(const std::string&, TradeSuccess, TradeFailure)
+void ZAVOViewControllerTransManage::showCateItemPage(const std::string& pageUrl, TradeSuccess success,
+    TradeFailure failure)
 {
-    platform::log::info("not built yet: Taobao page");
+    TaeSDK::Screen screen;
+    screen.pageUrl = pageUrl;
+    screen.title = ZAVOTAEManager::taeSetting().title;
+    TaeSDK::sharedInstance().showPage(screen, afterTrade(std::move(success)), std::move(failure));
 }

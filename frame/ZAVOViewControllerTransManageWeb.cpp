@@ -141,7 +141,7 @@ void ZAVOViewControllerTransManage::handleGoodsLink(const std::string& goodsId)
                 if (auto* context = item->managedObjectContext())
                     context->deleteObject(item);
             };
-            self->checkAccountLoginForTaobaoTAEDetail(item, [forget](const platform::Json&) { forget(); },
+            self->checkAccountLoginForTaobaoTAEDetail(item, [forget](const platform::sdk::TaeSDK::TradeResult&) { forget(); },
                 [forget](const platform::Error&) { forget(); });
         },
         nullptr);

@@ -28,9 +28,7 @@ std::vector<std::string> issued;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::useTemporaryRoot();
-    platform::RunLoop::main().adoptCurrentThread();
-    platform::RunLoop::main().useManualClock(1'700'000'000.0);
+    fuzzsupport::useTemporaryRootAndManualLoop();
     return 0;
 }
 

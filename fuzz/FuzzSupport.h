@@ -4,6 +4,7 @@
 // test suite's replay fails), and a private application root for the run.
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,16 @@ inline void useTemporaryRoot()
         platform::Folders::setRoot(dir);
     }
     platform::log::setConsoleEnabled(false);
+}
+
+// For readers that post work to the main loop: a private root, and the
+// main loop on this thread with a manual clock (delays pass when the
+// program runs the loop for them).
+inline void useTemporaryRootAndManualLoop()
+{
+    useTemporaryRoot();
+    platform::RunLoop::main().adoptCurrentThread();
+    platform::RunLoop::main().useManualClock(1'700'000'000.0);
 }
 
 inline std::string_view bytes(const uint8_t* data, size_t size)

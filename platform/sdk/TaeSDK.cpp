@@ -49,7 +49,7 @@ State& state()
 
 Json screenArguments(const TaeSDK::Screen& screen)
 {
-    return { { "itemId", screen.itemId }, { "pageUrl", screen.pageUrl }, { "title", screen.title },
+    return { { "itemId", screen.itemId }, { "itemType", screen.itemType }, { "pageUrl", screen.pageUrl }, { "title", screen.title },
         { "taokePid", screen.taokePid }, { "params", screen.params } };
 }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/sdk/SdkCallLog.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +65,7 @@ public:
     // rebate parameters the app passes (recorded as given).
     struct Screen {
         std::string itemId;     // item and rebate-item screens
+        int64_t itemType = 0;   // item and rebate-item screens
         std::string pageUrl;    // page screen
         std::string title;      // of the display settings
         std::string taokePid;   // rebate-item screen

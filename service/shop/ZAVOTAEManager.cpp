@@ -60,6 +60,21 @@ void ZAVOTAEManager::logout()
     TaeSDK::sharedInstance().logout();
 }
 
+ZAVOTAEManager::TaeWebViewUISettings ZAVOTAEManager::taeSetting()
+{
+    return {};
+}
+
+ZAVOTAEManager::TaeTaokeParams ZAVOTAEManager::taoKeParams()
+{
+    return {};
+}
+
+platform::Json ZAVOTAEManager::taeParamsDic()
+{
+    return { { "_viewType", "taobaoH5" } };
+}
+
 TaeMediaEngine& ZAVOTAEManager::getTaaMediaEngine()
 {
     if (!g_mediaEngine) {

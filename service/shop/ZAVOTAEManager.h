@@ -6,9 +6,11 @@
 //
 // Mapping: class operations only, as static members.
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/sdk/TaeSDK.h"
 
 #include <functional>
+#include <string>
 
 namespace platform::sdk {
 class TaeMediaEngine;
@@ -17,6 +19,21 @@ class TaeMediaEngine;
 class ZAVOTAEManager {
 public:
     ZAVOTAEManager() = delete;
+
+    // The display settings of the kit's screens: the title (the router sets
+    // the goods' title), the bar patterned with the home header picture,
+    // and the app's own back and close buttons (45 x 40).
+    struct TaeWebViewUISettings {
+        std::string title;
+        double titleFontSize = 14;
+        std::string barTintPatternImage = "首页头部背景";
+        std::string backButtonImage = "淘宝回退箭头";
+        std::string closeButtonImage = "淘宝关闭按钮";
+    };
+    // The rebate parameters of a rebate-tracked item page: the partner id.
+    struct TaeTaokeParams {
+        std::string pid;
+    };
 
     using SessionHandler = std::function<void(const platform::sdk::TaeSDK::Session& session, bool isLogin)>;
 
@@ -30,6 +47,12 @@ public:
     static void writeTaobaoUserInfoWithSession(const platform::sdk::TaeSDK::Session& session);
     static void clearTaobaoUserInfo();
     static void logout();
+    // A new settings object on every call.
+    static TaeWebViewUISettings taeSetting();
+    // New and empty; the caller sets the partner id.
+    static TaeTaokeParams taoKeParams();
+    // The extra parameters of the kit's item pages: {"_viewType": "taobaoH5"}.
+    static platform::Json taeParamsDic();
     // The kit's media upload service, taken once (with a global notification
     // that does nothing) and kept for the run.
     static platform::sdk::TaeMediaEngine& getTaaMediaEngine();
