@@ -135,6 +135,19 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto uid = arguments.integer("uid"))
             router().goToProfileViewControllerWithAccountUid(*uid, arguments.flag("showShop").value_or(false));
     });
+    // Asking a question: the guide's presented stack, the ask-a-doctor page,
+    // the composer on the calling screen's stack ("vc", held weakly).
+    registerRoute(registry, "goToAskGuideViewControllerWithQuestionInfo:", [](const ZAVOScreenArguments& arguments) {
+        router().goToAskGuideViewControllerWithQuestionInfo(arguments.any<platform::Json>("questionInfo"));
+    });
+    registerRoute(registry, "gotoAskDoctorViewController", [](const ZAVOScreenArguments&) { router().gotoAskDoctorViewController(); });
+    registerRoute(registry, "gotoPutQuestionViewControllerWithQuestionType:coinsNubmer:vc:questionInfo:",
+        [](const ZAVOScreenArguments& arguments) {
+            auto vc = arguments.any<std::weak_ptr<ui::ViewController>>("vc").value_or(std::weak_ptr<ui::ViewController>()).lock();
+            router().gotoPutQuestionViewControllerWithQuestionType(int16_t(arguments.integer("questionType").value_or(1)),
+                arguments.integer("coinsNubmer").value_or(0), vc.get(), arguments.any<platform::Json>("questionInfo"));
+        });
+    registerRoute(registry, "goToGoldMissionViewController", [](const ZAVOScreenArguments&) { router().goToGoldMissionViewController(); });
     registerRoute(registry, "gotoWebViewControllerWithUrl:title:", [](const ZAVOScreenArguments& arguments) {
         if (auto url = arguments.text("url"))
             router().gotoWebViewControllerWithUrl(*url, arguments.text("title"));

@@ -39,17 +39,11 @@ const std::shared_ptr<ZAVOBoardQuestionTableView>& ZAVOBoardQuestionViewControll
 const std::shared_ptr<ui::Button>& ZAVOBoardQuestionViewController::askButton()
 {
     if (!m_askButton) {
-        m_askButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        m_askButton->setImage(ui::Image::imageNamed("圆形提问按钮"));
-        m_askButton->setSize({ 90, 90 });
-        m_askButton->setRight(view()->right());
-        m_askButton->setBottom(view()->bottom() * 0.97);
-        m_askButton->setSelected(false);
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        m_askButton->addAction([weak](ui::Control&) {
+        m_askButton = ZAVOQuestionListSupport::roundAskButton(*view(), [weak] {
             if (auto self = std::static_pointer_cast<ZAVOBoardQuestionViewController>(weak.lock()))
                 self->askTapped();
-        }, ui::ControlEvent::TouchUpInside);
+        });
     }
     return m_askButton;
 }

@@ -5,6 +5,8 @@
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 namespace ZAVOQuestionListSupport {
 
@@ -111,6 +113,17 @@ void openQuestionDetail(const Question& question, std::optional<int64_t> questio
         router.goToQuestionDetailViewControllerWithQuestionId(question.questionId(), *questionType);
     else
         router.goToQuestionDetailViewControllerWithQuestionId(question.questionId());
+}
+
+std::shared_ptr<ui::Button> roundAskButton(const ui::View& host, std::function<void()> action)
+{
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setImage(ui::Image::imageNamed("圆形提问按钮"));
+    button->setSize({ 90, 90 });
+    button->setRight(host.right());
+    button->setBottom(host.bottom() * 0.97);
+    button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEvent::TouchUpInside);
+    return button;
 }
 
 } // namespace ZAVOQuestionListSupport

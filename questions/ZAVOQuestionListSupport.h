@@ -2,9 +2,11 @@
 // What the question lists share: their store query (pinned rows first, then
 // newest; never a question the service has not accepted), the paging mark
 // (the last row's sequence number) and the callbacks of the lists that hand
-// the Question class their own instead of the base list's.
+// the Question class their own instead of the base list's; and the round
+// ask button that floats over the pages showing them.
 #include "frame/ZAVOBaseViewWithTableView.h"
 #include "platform/store/Predicate.h"
+#include "platform/ui/Button.h"
 #include "service/account/Account.h"
 #include "service/questions/Question.h"
 
@@ -50,6 +52,11 @@ using ListRef = ZAVOWeakRef<ZAVOBaseViewWithTableView>;
 ZAVOSuccess firstPageCallback(ListRef list, std::function<void(ZAVOBaseViewWithTableView&)> then = {});
 ZAVOMoreSuccess nextPageCallback(ListRef list);
 ZAVOFailure pageFailedCallback(ListRef list, bool firstPage);
+
+// The round ask button of a question page: 90 x 90 points showing
+// "圆形提问按钮", its bottom at 0.97 of the host view's bottom and its right
+// edge at the host's right edge; a touch runs `action`.
+std::shared_ptr<ui::Button> roundAskButton(const ui::View& host, std::function<void()> action);
 
 // A row's avatar callback: the list's own avatar callback (when the list
 // lives and has one) with the uid of the question's asker.

@@ -2,9 +2,12 @@
 
 #include "frame/ZAVOScreenRegistry.h"
 #include "platform/ui/Screen.h"
+#include "questions/ZAVOAskDoctorViewController.h"
+#include "questions/ZAVOAskGuideViewController.h"
 #include "questions/ZAVOAskQuestionViewController.h"
 #include "questions/ZAVOBoardQuestionViewController.h"
 #include "questions/ZAVOQuestionCollectTableView.h"
+#include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
 
 void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
@@ -21,4 +24,17 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
         int64_t uid = arguments.integer("accountUid").value_or(me ? me->uid() : 0);
         return ui::View::make<ZAVOQuestionCollectTableView>(ui::Screen::main().bounds(), int32_t(uid));
     });
+    // Asking: the guide ("questionInfo", or the texts "boardId", "city",
+    // "babyBirthday"), the ask-a-doctor page and the composer (also
+    // "questionType" and "coinsNubmer").
+    registry.registerScreen("ZAVOAskGuideViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOAskGuideViewController::makeWithArguments(arguments);
+        });
+    registry.registerScreen("ZAVOAskDoctorViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOAskDoctorViewController>(); });
+    registry.registerScreen("ZAVOputQuestionViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOputQuestionViewController::makeWithArguments(arguments);
+        });
 }

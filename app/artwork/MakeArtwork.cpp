@@ -6,6 +6,7 @@
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
 #include "app/artwork/ArtworkPainting.h"
+#include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ShareArtwork.h"
@@ -564,5 +565,6 @@ int main(int argc, char** argv)
         gradient(cr, 110, 40, 0, 40, { 1.0, 120 / 255.0, 110 / 255.0 }, { 1.0, 94 / 255.0, 86 / 255.0 });
     });
     ok &= drawShareArtwork(out, &draw);
+    ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     return ok ? 0 : 1;
 }

@@ -1,12 +1,19 @@
 #include "platform/foundation/DeviceProfile.h"
 
+#include "platform/foundation/Configuration.h"
+
 #include <cstdlib>
 
 namespace platform {
 
 DeviceProfile& DeviceProfile::current()
 {
-    static DeviceProfile profile;
+    static DeviceProfile profile = [] {
+        DeviceProfile made;
+        std::string camera = Configuration::shared().string(kHasCameraKey);
+        made.hasCamera = camera == "1" || camera == "true" || camera == "YES";
+        return made;
+    }();
     return profile;
 }
 

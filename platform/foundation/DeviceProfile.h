@@ -1,7 +1,8 @@
 #pragma once
-// The device the app believes it runs on: screen size in points, scale and
-// system version. Defaults are a 375x667 screen at scale 2 on system "9.0";
-// tests and the window shell may change them.
+// The device the app believes it runs on: screen size in points, scale,
+// system version and whether it has a camera. Defaults are a 375x667 screen
+// at scale 2 on system "9.0" without a camera; tests and the window shell
+// may change them.
 #include <string>
 
 namespace platform {
@@ -12,6 +13,10 @@ struct DeviceProfile {
     double scale = 2;
     std::string systemVersion = "9.0";
     std::string model = "iPhone";
+    // The image picker offers the camera only when set; the configuration's
+    // "device_has_camera" ("1" or "true") sets it at start.
+    static constexpr const char* kHasCameraKey = "device_has_camera";
+    bool hasCamera = false;
 
     static DeviceProfile& current();
     double systemVersionNumber() const;

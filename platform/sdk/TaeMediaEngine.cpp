@@ -3,6 +3,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/MultipartFormData.h"
 
@@ -133,13 +134,12 @@ void TaeMediaEngine::upload(UploadParameters parameters, Notification notificati
     auto op = m_client->operationWithRequest(
         std::move(request),
         [this, upload](const net::HttpClient::OperationPtr& op, const Json&) {
-            Json reply = platform::parseJson(op->responseString()).value_or(Json());
-            auto url = reply.is_object() ? reply.find("url") : reply.end();
-            if (!reply.is_object() || url == reply.end() || !url->is_string() || url->get<std::string>().empty()) {
+            auto url = storedFileUrl(op->responseString());
+            if (!url) {
                 fail(upload, badReplyError());
                 return;
             }
-            upload->session.url = url->get<std::string>();
+            upload->session.url = std::move(*url);
             sendCallback(upload);
         },
         [this, upload](const net::HttpClient::OperationPtr&, const Error& error) { fail(upload, error); });
@@ -195,6 +195,22 @@ void TaeMediaEngine::fail(const std::shared_ptr<Upload>& upload, const Error& er
     for (auto* n : { &upload->notification, &m_global })
         if (n->failed)
             n->failed(error);
+}
+
+std::optional<std::string> TaeMediaEngine::storedFileUrl(std::string_view replyText)
+{
+    auto reply = platform::parseJson(replyText);
+    if (!reply || !reply->is_object())
+        return std::nullopt;
+    auto url = reply->find("url");
+    if (url == reply->end() || !url->is_string())
+        return std::nullopt;
+    // The address goes into posts and is loaded by every reader: a web
+    // address or nothing.
+    Url parsed(url->get_ref<const std::string&>());
+    if (!parsed.isValid() || (parsed.scheme() != "http" && parsed.scheme() != "https") || parsed.host().empty())
+        return std::nullopt;
+    return url->get<std::string>();
 }
 
 TaeMediaEngine::Script& TaeMediaEngine::script()

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::net {
@@ -80,6 +81,10 @@ public:
 
     // The configured media address.
     static std::string mediaUploadUrl();
+    // The stored file's address in the media address's reply {"url": …}:
+    // an http or https address with a host, else nothing (the upload
+    // fails).
+    static std::optional<std::string> storedFileUrl(std::string_view replyText);
 
     // --- stand-in --------------------------------------------------------
     struct Script {

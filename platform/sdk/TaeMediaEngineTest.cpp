@@ -81,6 +81,29 @@ TEST_F(TaeMediaEngineTest, SendsTheBytesThenTheCallBackThenReportsTheAddress)
     EXPECT_EQ(o.progress.back(), 100u);
 }
 
+TEST(TaeMediaEngineReply, OnlyAWebAddressWithAHostIsAStoredFile)
+{
+    struct Case {
+        const char* reply;
+        std::optional<std::string> url;
+    };
+    const Case cases[] = {
+        { R"({"url":"http://files.example/a/b.jpg"})", "http://files.example/a/b.jpg" },
+        { R"({"url":"HTTPS://files.example/b.jpg","size":-5})", "HTTPS://files.example/b.jpg" },
+        { R"({"url":"file:///etc/passwd"})", std::nullopt },
+        { R"({"url":"javascript:void"})", std::nullopt },
+        { R"({"url":"/files/b.jpg"})", std::nullopt },
+        { R"({"url":"http:///b.jpg"})", std::nullopt },
+        { R"({"url":""})", std::nullopt },
+        { R"({"url":7})", std::nullopt },
+        { R"({})", std::nullopt },
+        { R"(["http://files.example/b.jpg"])", std::nullopt },
+        { "not json", std::nullopt },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(TaeMediaEngine::storedFileUrl(c.reply), c.url) << c.reply;
+}
+
 TEST_F(TaeMediaEngineTest, FailuresReachTheFailureCallback)
 {
     struct Case {
@@ -91,6 +114,8 @@ TEST_F(TaeMediaEngineTest, FailuresReachTheFailureCallback)
     const Case cases[] = {
         { "scripted", [] { TaeMediaEngine::script().failure = platform::Error("TFEErrorDomain", 7, "上传失败"); }, false },
         { "no address in the reply", [this] { server.route("POST", "/media/upload", Reply::json("{}")); }, false },
+        { "not a web address",
+            [this] { server.route("POST", "/media/upload", Reply::json(R"({"url":"file:///etc/passwd"})")); }, false },
         { "storage refuses", [this] { server.route("POST", "/media/upload", Reply(500, "text/plain", "no")); }, false },
         { "call-back refused",
             [this] { server.route("POST", "/rest/attachment/tae/callback2.json", Reply(404, "text/plain", "")); }, true },

@@ -1,0 +1,38 @@
+// A file of the photo library folder: it is a photo only when the decoder
+// reads it, with both sides above zero and at most 64 M pixels, and then it
+// can be redrawn at the upload width.
+#include "fuzz/FuzzSupport.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PhotoLibrary.h"
+
+#include <fstream>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzsupport::useTemporaryRoot();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::filesystem::path file = platform::Folders::root() / "library" / "photo.jpg";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    auto photo = ui::PhotoLibrary::readPhoto(file);
+    auto listed = ui::PhotoLibrary::load(file.parent_path());
+    FUZZ_CHECK(listed.size() == (photo ? 1u : 0u));
+    if (!photo)
+        return 0;
+    FUZZ_CHECK(photo->pixelWidth() > 0 && photo->pixelHeight() > 0);
+    FUZZ_CHECK(double(photo->pixelWidth()) * photo->pixelHeight() <= 64.0 * 1024 * 1024);
+    // Small enough to redraw within the run's memory: as the composer does.
+    if (double(photo->pixelWidth()) * photo->pixelHeight() <= 4.0 * 1024 * 1024) {
+        auto size = photo->size();
+        auto redrawn = photo->resized({ 640, 640 * size.height / size.width }, 1.0);
+        FUZZ_CHECK(redrawn && redrawn->pixelWidth() == 640);
+    }
+    return 0;
+}

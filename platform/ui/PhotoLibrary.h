@@ -1,0 +1,39 @@
+#pragma once
+// ui::PhotoLibrary: the photos the pickers offer, as the platform's photo
+// library. Here the library is the image files of one folder: the
+// configuration's "photo_library_folder", else the sample photos shipped in
+// the bundle's resources/photos/. Files are listed in name order; only
+// regular files (no links, no folders, no devices) that the image decoder
+// reads count, everything else is skipped. The decoder refuses images with
+// a zero side or more than 64 M pixels.
+//
+// Differences from the platform: no albums, no videos, no live updates; the
+// folder is read again on every load().
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Image;
+
+class PhotoLibrary {
+public:
+    static constexpr const char* kFolderKey = "photo_library_folder";
+    static constexpr const char* kDefaultFolder = "photos"; // inside the bundle's resources
+
+    struct Asset {
+        std::filesystem::path path;
+        std::shared_ptr<Image> image; // decoded at scale 1: a point per pixel
+    };
+
+    // The configured folder, else the bundle's sample photos.
+    static std::filesystem::path folder();
+    // The photos of `folder` (of folder() when empty).
+    static std::vector<Asset> load(const std::filesystem::path& folder = {});
+    // One file: null unless it is a regular file the decoder reads.
+    static std::shared_ptr<Image> readPhoto(const std::filesystem::path& path);
+};
+
+} // namespace ui

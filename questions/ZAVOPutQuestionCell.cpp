@@ -1,0 +1,32 @@
+#include "questions/ZAVOPutQuestionCell.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+ZAVOPutQuestionCell::ZAVOPutQuestionCell()
+    : TableViewCell(ui::TableViewCellStyle::Value1)
+{
+    setAccessoryView(ui::View::make<ui::ImageView>(ui::Image::imageNamed("cell的箭头")));
+    m_iconView = ui::View::make<ui::ImageView>(ui::Image::imageNamed("免费提问"));
+    addSubview(m_iconView);
+}
+
+void ZAVOPutQuestionCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    auto& title = textLabel();
+    title.setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+    title.setTextColor(ui::Color::black());
+    title.setLeft(57);
+    m_iconView->setLeft(15);
+    m_iconView->setCenterY(title.convertPointTo({ 0, title.bounds().midY() }, this).y);
+    auto& detail = detailTextLabel();
+    detail.setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
+    detail.setTextColor(ui::Color::rgb(255, 76, 76));
+    detail.sizeToFit();
+    if (auto& arrow = accessoryView())
+        detail.setCenterY(arrow->convertPointTo({ 0, arrow->bounds().midY() }, detail.superview()).y);
+    detail.setRight(width() - 30);
+}
