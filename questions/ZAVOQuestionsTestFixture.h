@@ -92,6 +92,13 @@ protected:
                 return ui::ViewController::make<ZAVOBaseViewController>();
             });
     }
+    // Named actions of other parts, registered as recorders.
+    void recordActions(const std::vector<std::string>& names)
+    {
+        for (const auto& name : names)
+            ZAVOScreenRegistry::shared().registerAction(name,
+                [this, name](const ZAVOScreenArguments& arguments) { performed.push_back({ name, arguments }); });
+    }
     static bool loginPrompted() { return ZAVOPromptLoginView::isShowing(); }
     std::vector<Performed> performedNamed(const std::string& name) const
     {

@@ -90,22 +90,26 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitlePictureAndUserAgent)
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), WebView::userAgent());
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("alert(1)"), "");
     ASSERT_TRUE(loop().runUntil([&] { return server.requestCount("/pic.png") == 1; }, 10));
-    loop().runUntilIdle();
     EXPECT_EQ(server.lastRequest("/a.html")->header("User-Agent"), WebView::kDefaultUserAgent);
     EXPECT_EQ(server.lastRequest("/pic.png")->header("User-Agent"), WebView::kDefaultUserAgent);
     EXPECT_GT(web->scrollView()->contentSize().height, 100);
 
-    // The page is drawn: the red picture and dark text are on it.
-    window->layoutIfNeeded();
-    auto shot = snapshotView(*web, 1, true);
+    // The page is drawn: the red picture (once its reply has arrived, which
+    // takes real time after the stand-in saw the request) and dark text.
     int red = 0, dark = 0;
-    for (int y = 0; y < shot->pixelHeight(); ++y)
-        for (int x = 0; x < shot->pixelWidth(); ++x) {
-            auto p = shot->pixelAt(x, y);
-            red += p.r > 200 && p.g < 60 && p.b < 60;
-            dark += p.r < 100 && p.g < 100 && p.b < 100;
-        }
-    EXPECT_GT(red, 1000) << "the 40 x 30 picture";
+    auto countPixels = [&] {
+        window->layoutIfNeeded();
+        auto shot = snapshotView(*web, 1, true);
+        red = dark = 0;
+        for (int y = 0; y < shot->pixelHeight(); ++y)
+            for (int x = 0; x < shot->pixelWidth(); ++x) {
+                auto p = shot->pixelAt(x, y);
+                red += p.r > 200 && p.g < 60 && p.b < 60;
+                dark += p.r < 100 && p.g < 100 && p.b < 100;
+            }
+        return red > 1000;
+    };
+    EXPECT_TRUE(loop().runUntil(countPixels, 10)) << "the 40 x 30 picture";
     EXPECT_GT(dark, 100) << "the text";
 }
 
