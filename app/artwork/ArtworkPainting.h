@@ -5,6 +5,13 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+
+// How an area's file has one named picture of w x h points drawn into
+// `folder`: MakeArtwork's `draw`, handed to each area's function.
+using ArtworkDraw = bool (*)(const std::string& folder, const std::string& name, double w, double h,
+    const std::function<void(cairo_t*)>& paint);
 
 // A layout in Noto Sans CJK SC (bold or regular) of `size` points; the
 // caller unrefs it.

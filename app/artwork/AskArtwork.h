@@ -2,7 +2,7 @@
 // The pictures of asking a question (the ask guide's online badge and kind
 // icons, the row arrow, the photo grid's add cell), and the sample photos
 // of the photo library stand-in, drawn by zavo_artwork.
-#include "app/artwork/ShareArtwork.h"
+#include "app/artwork/ArtworkPainting.h"
 
 #include <string>
 

@@ -3,12 +3,9 @@
 // photo browser's bar ("save_icon", "save_icon_highlighted", "删除图标"),
 // drawn by zavo_artwork through its `draw` (one named picture of w x h
 // points painted by a callback, written into `folder`).
-#include <cairo.h>
+#include "app/artwork/ArtworkPainting.h"
 
-#include <functional>
 #include <string>
 
 // True when every picture was written.
-bool drawGuideArtwork(const std::string& folder,
-    bool (*draw)(const std::string& folder, const std::string& name, double w, double h,
-        const std::function<void(cairo_t*)>& paint));
+bool drawGuideArtwork(const std::string& folder, ArtworkDraw draw);

@@ -494,7 +494,7 @@ int main(int argc, char** argv)
         std::snprintf(name, sizeof name, "face%02d", mood + 1);
         ok &= draw(out, name, 24, 24, [mood](cairo_t* cr) { face(cr, mood); });
     }
-    ok &= drawQuestionsArtwork([&out](const std::string& n, double w, double h, const ArtworkPaint& p) { return draw(out, n, w, h, p); }, roundedRect);
+    ok &= drawQuestionsArtwork(out, &draw);
     if (argc >= 3) {
         // A 750 x 300 banner at one pixel a point, like the other samples.
         std::string sample = std::string(argv[2]) + "/banner3.png";

@@ -1,9 +1,5 @@
 #include "app/artwork/QuestionsArtwork.h"
 
-#include <pango/pangocairo.h>
-
-#include <cmath>
-
 namespace {
 
 struct Colour {
@@ -28,24 +24,20 @@ void pen(cairo_t* cr, Colour c, double width)
 // A short bold label centred on (cx, cy).
 void label(cairo_t* cr, const char* text, double cx, double cy, double size, Colour colour)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC Bold");
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
+    PangoLayout* layout = artworkTextLayout(cr, size, true);
     pango_layout_set_text(layout, text, -1);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     cairo_move_to(cr, cx - logical.width / double(PANGO_SCALE) / 2, cy - logical.height / double(PANGO_SCALE) / 2);
     source(cr, colour);
     pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(font);
     g_object_unref(layout);
 }
 
 // A speech bubble with its tail at the lower left.
-void bubble(cairo_t* cr, ArtworkRoundedRect rounded, double x, double y, double w, double h)
+void bubble(cairo_t* cr, double x, double y, double w, double h)
 {
-    rounded(cr, x, y, w, h, h * 0.3);
+    roundedRect(cr, x, y, w, h, h * 0.3);
     cairo_move_to(cr, x + w * 0.25, y + h);
     cairo_line_to(cr, x + w * 0.18, y + h + h * 0.35);
     cairo_line_to(cr, x + w * 0.45, y + h);
@@ -53,8 +45,11 @@ void bubble(cairo_t* cr, ArtworkRoundedRect rounded, double x, double y, double 
 
 } // namespace
 
-bool drawQuestionsArtwork(const QuestionsArtworkDraw& draw, ArtworkRoundedRect rounded)
+bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
 {
+    auto draw = [&](const std::string& name, double w, double h, const std::function<void(cairo_t*)>& paint) {
+        return drawInto(folder, name, w, h, paint);
+    };
     bool ok = true;
 
     // Title-bar buttons: white line drawings on the bar's colour.
@@ -65,9 +60,9 @@ bool drawQuestionsArtwork(const QuestionsArtworkDraw& draw, ArtworkRoundedRect r
         cairo_move_to(cr, 21.2, 25.2), cairo_line_to(cr, 26, 30);
         cairo_stroke(cr);
     });
-    ok &= draw("消息", 36, 44, [rounded](cairo_t* cr) {
+    ok &= draw("消息", 36, 44, [](cairo_t* cr) {
         pen(cr, kWhite, 1.8);
-        bubble(cr, rounded, 7, 13, 22, 15);
+        bubble(cr, 7, 13, 22, 15);
         cairo_stroke(cr);
         for (double x : { 13.0, 18.0, 23.0 }) {
             cairo_arc(cr, x, 20.5, 1.3, 0, 2 * M_PI);
@@ -115,9 +110,9 @@ bool drawQuestionsArtwork(const QuestionsArtworkDraw& draw, ArtworkRoundedRect r
     });
 
     // A question with photos: a small framed landscape.
-    ok &= draw("图片图标", 18, 15, [rounded](cairo_t* cr) {
+    ok &= draw("图片图标", 18, 15, [](cairo_t* cr) {
         pen(cr, kGrey, 1.2);
-        rounded(cr, 1, 1, 16, 13, 2);
+        roundedRect(cr, 1, 1, 16, 13, 2);
         cairo_stroke(cr);
         cairo_arc(cr, 12.5, 5, 1.6, 0, 2 * M_PI);
         cairo_fill(cr);
@@ -142,17 +137,17 @@ bool drawQuestionsArtwork(const QuestionsArtworkDraw& draw, ArtworkRoundedRect r
     });
 
     // No answer yet: a red speech bubble with a pen.
-    ok &= draw("回答图标", 20, 17, [rounded](cairo_t* cr) {
+    ok &= draw("回答图标", 20, 17, [](cairo_t* cr) {
         pen(cr, kRed, 1.4);
-        bubble(cr, rounded, 1.5, 1.5, 17, 11);
+        bubble(cr, 1.5, 1.5, 17, 11);
         cairo_stroke(cr);
         cairo_move_to(cr, 7, 9.5), cairo_line_to(cr, 12.5, 4);
         cairo_stroke(cr);
     });
 
     // The flag after a pinned row's text.
-    ok &= draw("setTop", 26, 14, [rounded](cairo_t* cr) {
-        rounded(cr, 0.5, 0.5, 25, 13, 3);
+    ok &= draw("setTop", 26, 14, [](cairo_t* cr) {
+        roundedRect(cr, 0.5, 0.5, 25, 13, 3);
         source(cr, kRed);
         cairo_fill(cr);
         label(cr, "置顶", 13, 7, 9, kWhite);
