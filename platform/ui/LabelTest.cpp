@@ -128,6 +128,24 @@ TEST(LabelTest, LineLimitAndTruncation)
     EXPECT_LE(one.size().width, 100);
 }
 
+TEST(LabelTest, TruncatedTailStopsAtEveryKindOfParagraphEnd)
+{
+    // Two lines shown of many paragraphs: the truncated last line holds its
+    // own paragraph only, whatever separates the paragraphs.
+    auto label = View::make<Label>();
+    label->setFont(Font::systemFontOfSize(14));
+    label->setNumberOfLines(2);
+    label->setLineBreakMode(LineBreakMode::ByTruncatingTail);
+    double line = label->font().lineHeight();
+    for (const char* separator : { "\n", "\r", "\r\n", "\u2029" }) {
+        std::string text;
+        for (int i = 0; i < 20; ++i)
+            text += std::string("第") + std::to_string(i) + "段" + separator;
+        label->setText(text);
+        EXPECT_NEAR(label->sizeThatFits({ 100, 0 }).height, 2 * line, 0.01) << int(separator[0]);
+    }
+}
+
 TEST(LabelTest, AttributedRunsAndSpacingChangeTheMeasure)
 {
     const std::string text = "第一行文字比较长需要换行显示出来看看效果";

@@ -297,8 +297,10 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         needTail = true;
     m_ellipsized = false;
     if (needTail) {
-        // From the start of the last line shown to the end of its paragraph.
-        size_t end = text.find('\n', lastLineStart);
+        // From the start of the last line shown to the end of its paragraph:
+        // Pango ends a paragraph at "\n", "\r" and U+2029 alike, and a tail
+        // running past one would hold every following paragraph's lines.
+        size_t end = std::min(text.find_first_of("\r\n", lastLineStart), text.find("\u2029", lastLineStart));
         if (end == std::string::npos)
             end = text.size();
         Params tailParams = p;
