@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string resultText = text != result.end() && text->is_string() ? text->get<std::string>() : std::string();
     std::string flag = ZAVOThirdPartManage::alipaySuccessFlag(resultText);
     if (flag != resultText) {
-        size_t at = resultText.find("success=" + flag);
-        FUZZ_CHECK(at != std::string::npos);
-        FUZZ_CHECK(at == 0 || resultText[at - 1] == '&');
+        // The flag is a whole item of the "&"-separated text (an earlier
+        // item may hold "success=" inside it).
+        FUZZ_CHECK(("&" + resultText).find("&success=" + flag) != std::string::npos);
         FUZZ_CHECK(flag.find('&') == std::string::npos);
     }
     if (flag == "\"true\"")
