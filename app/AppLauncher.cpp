@@ -1,15 +1,15 @@
 #include "app/AppLauncher.h"
 
-#include "frame/ZAVOScreenArguments.h"
-#include "frame/ZAVOScreenRegistry.h"
-#include "frame/ZAVOTabBarManage.h"
+#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOTabBarManage.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpOperation.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/ImageLoader.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/core/View.h"
 
 #include <cstdlib>
 

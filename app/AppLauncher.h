@@ -3,7 +3,7 @@
 // running: the options, the screen `--open NAME[?key=value&...]` adds to
 // what the app delegate started with, and the wait before a screenshot.
 // Kept apart from main() so that tests drive the same code.
-#include "platform/ui/ViewController.h"
+#include "platform/ui/core/ViewController.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "app/WidgetGalleryViewController.h"
 #include "community/ZAVOCommunityRegistration.h"
-#include "frame/ZAVOFrameRegistration.h"
-#include "frame/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "questions/ZAVOQuestionsRegistration.h"
 
 void AppRegistration::registerAll()

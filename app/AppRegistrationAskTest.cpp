@@ -3,8 +3,8 @@
 // them by name.
 #include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
-#include "frame/ZAVOWidgetTestFixture.h"
-#include "platform/ui/Label.h"
+#include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/ui/text/Label.h"
 #include "questions/ZAVOAskGuideViewController.h"
 #include "questions/ZAVOputQuestionViewController.h"
 

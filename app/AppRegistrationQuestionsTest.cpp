@@ -2,10 +2,10 @@
 // them by name from text arguments, and the router's routes open them.
 #include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
-#include "frame/ZAVOBaseViewController.h"
-#include "frame/ZAVOViewControllerTransManage.h"
-#include "frame/ZAVOWidgetTestFixture.h"
-#include "platform/ui/NavigationController.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "questions/ZAVOBoardQuestionViewController.h"
 
 #include <gtest/gtest.h>

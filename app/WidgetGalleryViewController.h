@@ -7,7 +7,7 @@
 // sheet, the popup, the styled alert, the city picker, the text entry box
 // and a panel of the category column with tool tiles. Registered by its
 // class name.
-#include "platform/ui/ViewController.h"
+#include "platform/ui/core/ViewController.h"
 
 #include <memory>
 #include <vector>

@@ -13,7 +13,7 @@
 // so and exits when there is none. Every way out saves the object store.
 #include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
-#include "frame/AppDelegate.h"
+#include "frame/startup/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
@@ -21,7 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowShell.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/core/Window.h"
 
 #include <chrono>
 #include <cstdio>

@@ -15,11 +15,11 @@
 //   BaseListBench
 #include "bench/BenchMain.h"
 #include "bench/BareTableScreen.h"
-#include "frame/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/store/Context.h"
-#include "platform/ui/Animator.h"
+#include "platform/ui/core/Animator.h"
 #include "service/account/Account.h"
 #include "service/questions/Question.h"
 

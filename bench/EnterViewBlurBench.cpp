@@ -5,8 +5,8 @@
 //
 //   EnterViewBlurBench
 #include "bench/BareFill.h"
-#include "frame/UIImageGrayImage.h"
-#include "frame/ZAVOEnterView.h"
+#include "frame/viewadditions/UIImageGrayImage.h"
+#include "frame/widgets/ZAVOEnterView.h"
 #include "platform/foundation/Bundle.h"
 
 #include <benchmark/benchmark.h>

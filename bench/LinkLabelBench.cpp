@@ -5,10 +5,10 @@
 // The "ratio" counter is the label's time over the bare layouts' time.
 //
 //   LinkLabelBench
-#include "frame/MLLinkLabel.h"
+#include "frame/widgets/MLLinkLabel.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextLayout.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>

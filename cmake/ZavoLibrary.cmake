@@ -4,11 +4,26 @@
 # excluded) and, when the folder holds *Test.cpp files, one test program for
 # them registered with ctest. Sources are globbed so that adding a class is
 # adding its two files. RECURSE takes the subfolders too: a layer that grew
-# past one flat folder keeps its area subfolders in one library.
+# past one flat folder keeps its area subfolders in one library. A subfolder
+# with its own CMakeLists.txt is a library of its own and is left out.
 function(zavo_library name)
   cmake_parse_arguments(ZL "RECURSE" "" "LINKS;TEST_LINKS" ${ARGN})
   if(ZL_RECURSE)
-    file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(_all "")
+    foreach(f ${_found})
+      get_filename_component(_dir ${f} DIRECTORY)
+      set(_own FALSE)
+      while(NOT _dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+        if(EXISTS ${_dir}/CMakeLists.txt)
+          set(_own TRUE)
+        endif()
+        get_filename_component(_dir ${_dir} DIRECTORY)
+      endwhile()
+      if(NOT _own)
+        list(APPEND _all ${f})
+      endif()
+    endforeach()
   else()
     file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()

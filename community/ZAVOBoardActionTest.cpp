@@ -1,6 +1,6 @@
 #include "community/ZAVOBoardAction.h"
 
-#include "frame/ZAVOWidgetTestFixture.h"
+#include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"

@@ -1,6 +1,6 @@
 #include "community/ZAVOCommunityRegistration.h"
 
-#include "frame/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOScreenRegistry.h"
 
 void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry&)
 {

@@ -8,7 +8,7 @@
 // number is the value's decimal number (one sign at most); a question or topic id is the value
 // and holds no control characters; the ask and knowledge pages come only
 // from the values 1 and 2.
-#include "frame/ZAVOAdView.h"
+#include "frame/startup/ZAVOAdView.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Url.h"
 

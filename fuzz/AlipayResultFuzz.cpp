@@ -5,7 +5,7 @@
 // flag is the whole text or a piece of it after "success="; only the exact
 // flag "true" in quotes with status 9000 counts as paid; every status has a
 // message (possibly empty).
-#include "frame/ZAVOThirdPartManage.h"
+#include "frame/startup/ZAVOThirdPartManage.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -6,13 +6,13 @@
 // app's own "zavo://" form or is a payment result on the configured
 // payment scheme; the libraries take no address they did not issue; no
 // outside address opens.
-#include "frame/AppDelegate.h"
+#include "frame/startup/AppDelegate.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/sdk/StandInTestSupport.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/core/Application.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -7,7 +7,7 @@
 // keys, and nothing is read from keys longer than the limit; a phrase
 // wrapped as the library wraps it, in one word or cut into several, reads
 // back as itself.
-#include "frame/ZAVOSendViewController.h"
+#include "frame/base/ZAVOSendViewController.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Utf16.h"
 

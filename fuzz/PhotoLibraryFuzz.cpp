@@ -2,8 +2,8 @@
 // reads it, with both sides above zero and at most 64 M pixels, and then it
 // can be redrawn at the upload width.
 #include "fuzz/FuzzSupport.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/PhotoLibrary.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/images/PhotoLibrary.h"
 
 #include <fstream>
 

@@ -6,7 +6,7 @@
 // size of at most 64 million pixels, and encodes again as a PNG that
 // decodes to the same size.
 #include "fuzz/FuzzSupport.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/images/Image.h"
 
 #include <string>
 

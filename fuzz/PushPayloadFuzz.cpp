@@ -5,11 +5,11 @@
 // one, else 0; the content is an object or none, and none for text
 // over the size limit; handling a message raises at most one counter by
 // one, and only for a counted type.
-#include "frame/ZAVOSystemHandle.h"
+#include "frame/startup/ZAVOSystemHandle.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/core/Application.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 
 #include <array>

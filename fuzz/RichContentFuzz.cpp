@@ -7,7 +7,7 @@
 // every tag is followed by exactly one segment, numbered in order; every
 // attachment placed is one of the post's; the clean text is the first
 // segment's when there is text.
-#include "frame/ZAVOImageTextManage.h"
+#include "frame/widgets/ZAVOImageTextManage.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/store/Context.h"

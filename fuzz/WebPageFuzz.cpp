@@ -7,8 +7,8 @@
 // and probing never fail.
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Url.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/WebDocument.h"
+#include "platform/ui/core/Canvas.h"
+#include "platform/ui/web/WebDocument.h"
 
 #include <cairo.h>
 

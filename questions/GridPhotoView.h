@@ -11,7 +11,7 @@
 // the grid; the prompt carries a tag far outside that range. Photos are
 // shown by position, so the order in which cells sit among the subviews
 // does not matter.
-#include "platform/ui/View.h"
+#include "platform/ui/core/View.h"
 
 #include <cstdint>
 #include <functional>

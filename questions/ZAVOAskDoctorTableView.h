@@ -3,7 +3,7 @@
 // page. Every row, pinned or not, is a full question row at that row's
 // height. Callbacks as the Q&A page's lists (without the pinned strip and
 // the new-question count).
-#include "frame/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "questions/ZAVOAskDoctorViewController.h"
 
-#include "frame/ZAVOScreenRegistry.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Button.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/Button.h"
 #include "questions/ZAVOAskDoctorTableView.h"
 #include "questions/ZAVOAskGuideViewController.h"
 #include "questions/ZAVOQuestionListSupport.h"

@@ -5,7 +5,7 @@
 // prompt, a user with 100 coins or more goes to the question composer
 // (type 9, 100 coins, question information made from the user) on this
 // page's stack, and anyone else is offered the coin missions.
-#include "frame/ZAVOBaseViewController.h"
+#include "frame/base/ZAVOBaseViewController.h"
 
 #include <memory>
 #include <string>

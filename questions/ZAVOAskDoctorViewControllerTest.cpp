@@ -1,7 +1,7 @@
 #include "questions/ZAVOAskDoctorViewController.h"
 
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/Button.h"
 #include "questions/ZAVOAskDoctorTableView.h"
 #include "questions/ZAVOAskTestFixture.h"
 #include "service/questions/Question.h"

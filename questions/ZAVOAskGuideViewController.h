@@ -10,9 +10,9 @@
 // record asks: count C plus a random number below ⌊C·R⌋ (R the record's
 // ratio). A negative count shows as 0; a ratio that is negative, not finite
 // or makes C·R overflow counts as 0. The random source can be set (tests).
-#include "frame/ZAVOBaseViewController.h"
+#include "frame/base/ZAVOBaseViewController.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "questions/ZAVOAskQuestionTableView.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/core/Screen.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionListSupport.h"
 #include "questions/ZAVOTopQuestionCell.h"

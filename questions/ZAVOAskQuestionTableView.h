@@ -9,7 +9,7 @@
 // The list hands the Question class callbacks of its own (they hold it
 // weakly): a first page stops both indicators, shows load-more and lets
 // the HUD go after 0.5 s; a failure shows the standard message.
-#include "frame/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "questions/ZAVOAskQuestionTableView.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/HUD.h"
+#include "platform/ui/controls/HUD.h"
 #include "questions/ZAVOAskDoctorTableView.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionCollectTableView.h"

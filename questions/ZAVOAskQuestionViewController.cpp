@@ -1,7 +1,7 @@
 #include "questions/ZAVOAskQuestionViewController.h"
 
-#include "frame/UIViewZAVOAddition.h"
-#include "frame/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "questions/ZAVOAskQuestionTableView.h"

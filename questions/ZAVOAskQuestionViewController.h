@@ -11,10 +11,10 @@
 //
 // Guests go to login from the message and ask buttons; search and the
 // lists are open to them. Destinations are asked of the router by name.
-#include "frame/ZAVOBaseViewController.h"
-#include "frame/ZAVOCountBadge.h"
-#include "frame/ZAVOTopSegementView.h"
-#include "platform/ui/ScrollView.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/widgets/ZAVOCountBadge.h"
+#include "frame/widgets/ZAVOTopSegementView.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
 #include <map>

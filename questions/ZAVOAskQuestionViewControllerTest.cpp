@@ -1,7 +1,7 @@
 #include "questions/ZAVOAskQuestionViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "questions/ZAVOAskQuestionTableView.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionsTestFixture.h"

@@ -4,14 +4,14 @@
 // window), the keyboard and the outside libraries' stand-ins reset, the
 // media uploads answered by the service stand-in (the stored address and
 // the attachment call-back), and typing into a composer.
-#include "frame/ZAVOFrameRegistration.h"
-#include "frame/ZAVOViewControllerTransManage.h"
+#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/sdk/TaeMediaEngine.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/text/TextView.h"
 #include "questions/ZAVOQuestionsTestFixture.h"
 #include "questions/ZAVOputQuestionViewController.h"
 #include "service/shop/ZAVOTAEManager.h"

@@ -8,7 +8,7 @@
 // first page. A tapped row goes to questionDetailBlock (nothing without
 // one). Standard callbacks of the base list. A board id below 1 (a missing
 // or malformed one) is no board: no rows, nothing asked of the service.
-#include "frame/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "platform/foundation/DateFormatter.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "questions/ZAVOBoardQuestionViewController.h"
 
 #include "community/ZAVOBoardAction.h"
-#include "frame/ZAVOScreenRegistry.h"
-#include "frame/ZAVOViewControllerTransManage.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
 #include "questions/ZAVOQuestionListSupport.h"

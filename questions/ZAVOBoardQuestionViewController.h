@@ -5,7 +5,7 @@
 // ("SEND_QUESTION_FINISH_NOTIFY"), and the round ask button, which sends a
 // guest to login and anyone else to the ask guide with the board's
 // question information. A tapped question opens its detail.
-#include "frame/ZAVOBaseViewController.h"
+#include "frame/base/ZAVOBaseViewController.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
 #include "questions/ZAVOQuestionsTestFixture.h"
 

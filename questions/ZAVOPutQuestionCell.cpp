@@ -1,9 +1,9 @@
 #include "questions/ZAVOPutQuestionCell.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 ZAVOPutQuestionCell::ZAVOPutQuestionCell()
     : TableViewCell(ui::TableViewCellStyle::Value1)

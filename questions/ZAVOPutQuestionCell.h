@@ -1,7 +1,7 @@
 #pragma once
 // ZAVOPutQuestionCell: a row of the ask guide: the kind's icon, its title on
 // the left, its price on the right before the row arrow.
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "questions/ZAVOQuestionCell.h"
 
-#include "frame/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
 #include "service/questions/Question.h"

@@ -12,13 +12,13 @@
 // or runs past the limit is logged and skipped. The result is applied on
 // the main loop only while the cell still shows the same question with the
 // same words: a reused cell never shows another question's colouring.
-#include "frame/MLLinkLabel.h"
-#include "frame/ZAVOAvatarNameTimeView.h"
-#include "frame/ZAVOBaseTableCell.h"
+#include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOAvatarNameTimeView.h"
+#include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/foundation/Regex.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "questions/ZAVOQuestionCollectTableView.h"
 
-#include "frame/HUDZAVOAddition.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/store/Context.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionListSupport.h"

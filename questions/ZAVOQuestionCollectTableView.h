@@ -3,7 +3,7 @@
 // collections page. It always starts empty: making it forgets the cached
 // favourites, shows the loading HUD and asks the service at once. It uses
 // the base list's standard callbacks.
-#include "frame/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 
 #include <cstdint>
 

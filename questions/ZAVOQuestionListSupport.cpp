@@ -1,12 +1,12 @@
 #include "questions/ZAVOQuestionListSupport.h"
 
-#include "frame/HUDZAVOAddition.h"
-#include "frame/ZAVOListSupport.h"
-#include "frame/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/base/ZAVOListSupport.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/Image.h"
 
 namespace ZAVOQuestionListSupport {
 

@@ -4,9 +4,9 @@
 // (the last row's sequence number) and the callbacks of the lists that hand
 // the Question class their own instead of the base list's; and the round
 // ask button that floats over the pages showing them.
-#include "frame/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "platform/store/Predicate.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "service/account/Account.h"
 #include "service/questions/Question.h"
 

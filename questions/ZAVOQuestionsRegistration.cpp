@@ -1,7 +1,7 @@
 #include "questions/ZAVOQuestionsRegistration.h"
 
-#include "frame/ZAVOScreenRegistry.h"
-#include "platform/ui/Screen.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/ui/core/Screen.h"
 #include "questions/ZAVOAskDoctorViewController.h"
 #include "questions/ZAVOAskGuideViewController.h"
 #include "questions/ZAVOAskQuestionViewController.h"

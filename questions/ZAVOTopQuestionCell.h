@@ -2,9 +2,9 @@
 // ZAVOTopQuestionCell: the compact one-line row of a question pinned by the
 // service, at the head of the Q&A page's lists: a white card with the
 // text and the "置顶" flag after it. Always 35 points high.
-#include "frame/ZAVOBaseTableCell.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "frame/base/ZAVOBaseTableCell.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 #include <memory>
 #include <string>

@@ -25,10 +25,10 @@
 // text, the draft and the grid's photos; a cancel keeps the draft.
 //
 // No action bar: photos come only through the grid's add cell.
-#include "frame/ZAVOSendViewController.h"
+#include "frame/base/ZAVOSendViewController.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/ImagePickerController.h"
-#include "platform/ui/PhotoLibraryPicker.h"
+#include "platform/ui/images/ImagePickerController.h"
+#include "platform/ui/images/PhotoLibraryPicker.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,12 +2,12 @@
 
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextLayout.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/ViewSnapshot.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/core/ViewController.h"
+#include "platform/ui/core/ViewSnapshot.h"
 
 #include <cairo.h>
 

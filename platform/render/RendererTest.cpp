@@ -1,9 +1,9 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/foundation/Folders.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/core/ViewController.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <gtest/gtest.h>

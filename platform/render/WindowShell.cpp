@@ -3,9 +3,9 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/core/View.h"
 
 #include <SDL2/SDL.h>
 #include <cairo.h>

@@ -5,7 +5,7 @@
 // text, input-method composition and the delete and return keys into the
 // first responder's input, runs the main run loop between events, and
 // redraws when View::displayGeneration() moves.
-#include "platform/ui/Window.h"
+#include "platform/ui/core/Window.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "platform/render/WindowShell.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/TextField.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <SDL2/SDL.h>

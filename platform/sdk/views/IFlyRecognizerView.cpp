@@ -3,9 +3,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/sdk/IFlySpeechUtility.h"
 #include "platform/sdk/StandInConfiguration.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/core/Window.h"
 
 namespace platform::sdk {
 

@@ -15,7 +15,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/SdkCallLog.h"
-#include "platform/ui/View.h"
+#include "platform/ui/core/View.h"
 
 #include <map>
 #include <memory>

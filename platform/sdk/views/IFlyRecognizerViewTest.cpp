@@ -1,7 +1,7 @@
 #include "platform/sdk/views/IFlyRecognizerView.h"
 
 #include "platform/sdk/StandInTestSupport.h"
-#include "platform/ui/WindowTestFixture.h"
+#include "platform/ui/core/WindowTestFixture.h"
 
 namespace {
 

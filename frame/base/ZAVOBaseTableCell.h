@@ -1,0 +1,29 @@
+#pragma once
+// ZAVOBaseTableCell: the base of every list row that shows one entity of the
+// object store. A list asks the cell class for a row's height with the
+// class operation heightForModel (0 here; each subclass gives its own, and
+// a subclass hides the base's by declaring one), then dequeues a cell,
+// hands it the entity with setModel and asks it to refresh. Setting the
+// model does not redraw.
+#include "platform/store/Forward.h"
+#include "platform/ui/lists/TableViewCell.h"
+
+class ZAVOBaseTableCell : public ui::TableViewCell {
+public:
+    // Clear cell, white content view, no selection highlight.
+    explicit ZAVOBaseTableCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+        std::string reuseIdentifier = {});
+    ~ZAVOBaseTableCell() override;
+
+    static double heightForModel(const platform::store::ObjectPtr& model);
+    // Redraws the content from the model (nothing in the base).
+    virtual void refresh() {}
+
+    const platform::store::ObjectPtr& model() const { return m_model; }
+    void setModel(platform::store::ObjectPtr model) { m_model = std::move(model); }
+
+    std::string className() const override { return "ZAVOBaseTableCell"; }
+
+private:
+    platform::store::ObjectPtr m_model;
+};

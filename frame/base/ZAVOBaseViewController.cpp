@@ -1,0 +1,202 @@
+#include "frame/base/ZAVOBaseViewController.h"
+
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Regex.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/core/Screen.h"
+#include "service/account/Account.h"
+#include "service/client/ZAVONetWorkManage.h"
+
+#include <mutex>
+#include <optional>
+
+namespace {
+
+ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
+
+bool matches(const char* pattern, const std::string& text)
+{
+    auto regex = platform::Regex::make(pattern);
+    return regex && regex->matchesWhole(text);
+}
+
+// A running count-down. It owns itself through its timer's handler until
+// the last call has gone to the main loop, where it lets go of the timer.
+struct CountDown {
+    std::mutex mutex;
+    int remaining = 0;
+    bool finished = false;
+    std::function<void(int)> block;
+    std::unique_ptr<platform::DispatchTimerSource> source;
+};
+
+} // namespace
+
+ZAVOBaseViewController::ZAVOBaseViewController() = default;
+
+ZAVOBaseViewController::~ZAVOBaseViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void ZAVOBaseViewController::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    m_isViewDidLoad = true;
+    view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    setNeedsStatusBarAppearanceUpdate();
+    m_titleView = ui::View::make<ZAVOTitleView>(ui::Rect { 0, kTitleViewTop, screenBounds().width(), kTitleViewHeight });
+    if (auto* nav = navigationController()) {
+        // The swipe back works although the navigation bar is hidden.
+        auto& pop = nav->interactivePopGestureRecognizer();
+        pop->setEnabled(true);
+        pop->setDelegate(std::shared_ptr<ui::GestureRecognizerDelegate>(shared_from_this(), this));
+    }
+
+    auto& back = m_titleView->leftButton();
+    back->setImage(ui::Image::imageNamed(kBackImageName));
+    back->removeAllActions();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    back->addAction([weak](ui::Control&) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto* nav = self->navigationController())
+            nav->popViewController(true);
+        else
+            self->dismissViewController(true);
+    }, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(m_titleView);
+
+    if (dynamic_cast<ZAVOViewControllerProtocol*>(this)) {
+        // Removed in the destructor, so the screen itself may be held plainly.
+        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVONetWorkManage::kNetWorkChangeNotification,
+            [this](const platform::Notification& notification) { netChangeed(notification); });
+    }
+}
+
+void ZAVOBaseViewController::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    reportPage("pageBegin");
+}
+
+void ZAVOBaseViewController::viewDidDisappear(bool animated)
+{
+    ui::ViewController::viewDidDisappear(animated);
+    ui::HUD::dismiss();
+    reportPage("pageEnd");
+}
+
+void ZAVOBaseViewController::reportPage(const char* action)
+{
+    std::string title = m_titleView ? m_titleView->title() : std::string();
+    ZAVOScreenRegistry::shared().perform(action, { { "title", title } });
+}
+
+void ZAVOBaseViewController::netChangeed(const platform::Notification& notification)
+{
+    const auto& info = notification.userInfo;
+    auto status = info.is_object() ? info.find(ZAVONetWorkManage::kNetWorkStatueKey) : info.end();
+    if (info.is_object() && status != info.end() && status->is_string() && status->get<std::string>() == "UnReachable")
+        return;
+    if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this))
+        hook->refresh();
+}
+
+bool ZAVOBaseViewController::isViewDidDisappear() const
+{
+    return isViewLoaded() && const_cast<ZAVOBaseViewController*>(this)->view()->window() == nullptr;
+}
+
+bool ZAVOBaseViewController::checkAndPromptIsGuestAccount()
+{
+    if (!Account::isGuestAccount())
+        return false;
+    ZAVOScreenRegistry::shared().perform("gotoLogin");
+    return true;
+}
+
+ui::Rect ZAVOBaseViewController::getFullFrameWithoutTitleView()
+{
+    ui::Rect frame = view()->bounds();
+    double top = m_titleView ? m_titleView->bottom() : 0;
+    frame.origin.y = top;
+    frame.size.height -= top;
+    return frame;
+}
+
+std::shared_ptr<ui::Button> ZAVOBaseViewController::shopCarButton()
+{
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame({ view()->width() - 50, screenBounds().height() - 105, 40, 40 });
+    button->setBackgroundColor(ui::Color(1.0, 211 / 255.0, 0, 0.8));
+    button->setImage(ui::Image::imageNamed(kShopCarImageName));
+    button->setCornerRadius(button->width() / 2);
+    button->setClipsToBounds(true);
+    view()->addSubview(button);
+    button->removeAllActions();
+    button->addAction([](ui::Control&) { ZAVOScreenRegistry::shared().perform("goToShopCarViewController"); },
+        ui::ControlEvent::TouchUpInside);
+    return button;
+}
+
+void ZAVOBaseViewController::appendShopCarButton()
+{
+    auto button = shopCarButton();
+    if (hidesBottomBarWhenPushed())
+        button->setTop(screenBounds().height() - 10 - button->height());
+    view()->addSubview(button);
+}
+
+std::shared_ptr<ui::Toolbar> ZAVOBaseViewController::getInputAccessoryView()
+{
+    auto toolbar = ui::View::make<ui::Toolbar>();
+    toolbar->sizeToFit();
+    toolbar->setFrame({ 0, 0, screenBounds().width(), 28 });
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame({ 0, 0, 35, 16 });
+    button->setImage(ui::Image::imageNamed(kHideKeyboardImageName));
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    button->addAction([weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<ZAVOBaseViewController>(weak.lock()))
+            self->dismissKeyBoard();
+    }, ui::ControlEvent::TouchUpInside);
+    toolbar->setItems({ ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FlexibleSpace),
+                          ui::BarButtonItem::withCustomView(button) },
+        true);
+    return toolbar;
+}
+
+bool ZAVOBaseViewController::checkPhoneNumber(const std::string& text) { return matches("^(1[0-9])\\d{9}$", text); }
+
+bool ZAVOBaseViewController::checkPositiveNumber(const std::string& text) { return matches("^[1-9]\\d*$", text); }
+
+void ZAVOBaseViewController::startTimerWithSecond(int seconds, std::function<void(int residual)> residualBlock)
+{
+    auto countDown = std::make_shared<CountDown>();
+    countDown->remaining = seconds;
+    countDown->block = std::move(residualBlock);
+    // Ticks may overlap on the concurrent queue: the count is read, handed
+    // to the main loop and lowered under one lock, so the calls arrive in
+    // order.
+    countDown->source = std::make_unique<platform::DispatchTimerSource>(platform::DispatchQueue::global(), 0, 1, [countDown] {
+        std::lock_guard lock(countDown->mutex);
+        if (countDown->finished)
+            return;
+        if (countDown->remaining >= 1) {
+            int residual = countDown->remaining % 60;
+            platform::DispatchQueue::main().async([countDown, residual] {
+                if (countDown->block)
+                    countDown->block(residual);
+            });
+            --countDown->remaining;
+            return;
+        }
+        countDown->finished = true;
+        platform::DispatchQueue::main().async([countDown] {
+            countDown->source.reset();
+            if (countDown->block)
+                countDown->block(countDown->remaining);
+        });
+    });
+}

@@ -1,0 +1,102 @@
+#pragma once
+// ZAVOBaseViewController: the base of every full screen. It gives each
+// screen the same frame: the app's title bar (ZAVOTitleView, 20 points from
+// the top) with a back button in place of the platform's navigation bar,
+// the grey 244 page, the light status bar, the swipe from the left edge
+// that goes back although the navigation bar is hidden, a reload when the
+// network comes back, the page statistics under the title, the standard
+// failure callback, and a few shared operations (guest check, floating
+// shop-cart button, keyboard toolbar, two input checks, a one-second
+// count-down).
+//
+// A screen that reloads from the service derives from
+// ZAVOViewControllerProtocol (refresh); only such a screen hears
+// "ZAVONetWorkChange", and reloads on every status but "UnReachable".
+// Page statistics and the two router operations are named actions of the
+// screen registry: "pageBegin" / "pageEnd" with the title under "title",
+// "gotoLogin" and "goToShopCarViewController".
+//
+// Screens are made with plain construction; the frame is built in
+// viewDidLoad. Main thread only, except the count-down's ticks.
+#include "frame/base/ZAVOBaseView.h"
+#include "frame/base/ZAVOTitleView.h"
+#include "frame/base/ZAVOViewControllerProtocol.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/core/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ZAVOBaseViewController : public ui::ViewController, public ui::GestureRecognizerDelegate {
+public:
+    using ErrorBlock = ZAVOBaseView::ErrorBlock;
+
+    static constexpr const char* kBackImageName = "返回";
+    static constexpr const char* kShopCarImageName = "shopCar";
+    static constexpr const char* kHideKeyboardImageName = "收缩键盘";
+    static constexpr double kTitleViewTop = 20;
+    static constexpr double kTitleViewHeight = 44;
+
+    ZAVOBaseViewController();
+    ~ZAVOBaseViewController() override;
+
+    const std::shared_ptr<ZAVOTitleView>& titleView() const { return m_titleView; }
+    void setTitleView(std::shared_ptr<ZAVOTitleView> titleView) { m_titleView = std::move(titleView); }
+    // The HUD shows the error's description, or is dismissed when there is
+    // none (whatever the code). A new callback on every read.
+    ErrorBlock errorBlock() const { return ZAVOBaseView::standardErrorBlock(); }
+    bool isViewDidLoad() const { return m_isViewDidLoad; }
+    void setIsViewDidLoad(bool value) { m_isViewDidLoad = value; }
+    bool isFirstRefreshed() const { return m_isFirstRefreshed; }
+    void setIsFirstRefreshed(bool value) { m_isFirstRefreshed = value; }
+    // Loaded and not in a window; false for a view never loaded.
+    bool isViewDidDisappear() const;
+
+    // For a guest: asks the router for the login prompt and answers true
+    // (the caller stops its action); else false.
+    bool checkAndPromptIsGuestAccount();
+    // The view's bounds below the title bar.
+    ui::Rect getFullFrameWithoutTitleView();
+    // A new floating shop-cart button on the view (every call makes one).
+    std::shared_ptr<ui::Button> shopCarButton();
+    // The shop-cart button of this screen, near the bottom edge when the
+    // screen hides the bottom bar.
+    void appendShopCarButton();
+    // A toolbar for text inputs whose one button ends editing
+    // (dismissKeyBoard).
+    std::shared_ptr<ui::Toolbar> getInputAccessoryView();
+    virtual void dismissKeyBoard() { endEditing(); }
+
+    // Eleven digits beginning with 1.
+    static bool checkPhoneNumber(const std::string& text);
+    // A positive whole number without a leading zero.
+    static bool checkPositiveNumber(const std::string& text);
+    // Calls `residualBlock` on the main loop with the seconds part of the
+    // count (seconds % 60) at once and then every second, counting down,
+    // and a last time with 0: N + 1 calls for N below 60. The count-down
+    // owns itself and runs to its end whatever becomes of the screen (the
+    // callback should hold its screen weakly); the calls come in order.
+    static void startTimerWithSecond(int seconds, std::function<void(int residual)> residualBlock);
+
+    // The network-change hook: refreshes unless the status is "UnReachable".
+    void netChangeed(const platform::Notification& notification);
+
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
+    std::string className() const override { return "ZAVOBaseViewController"; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void reportPage(const char* action);
+
+    std::shared_ptr<ZAVOTitleView> m_titleView;
+    bool m_isViewDidLoad = false;
+    bool m_isFirstRefreshed = false;
+};

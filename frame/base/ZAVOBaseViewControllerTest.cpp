@@ -1,0 +1,346 @@
+#include "frame/base/ZAVOBaseViewController.h"
+
+#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/base/ZAVOFrameTestFixture.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/Context.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/text/TextField.h"
+#include "service/account/Account.h"
+#include "service/client/ZAVONetWorkManage.h"
+#include "service/client/ZAVOError.h"
+#include "service/support/ZAVOEntityTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using platform::Json;
+
+class TitledScreen : public ZAVOBaseViewController {
+public:
+    explicit TitledScreen(std::string title = "问答")
+        : m_title(std::move(title))
+    {
+    }
+
+protected:
+    void viewDidLoad() override
+    {
+        ZAVOBaseViewController::viewDidLoad();
+        titleView()->setTitle(m_title);
+    }
+
+private:
+    std::string m_title;
+};
+
+class RefreshingScreen : public TitledScreen, public virtual ZAVOViewControllerProtocol {
+public:
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+class ZAVOBaseViewControllerTest : public ZAVOFrameTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOFrameTestFixture::SetUp();
+        root = ui::ViewController::make<TitledScreen>("首页");
+        nav = ui::ViewController::make<ui::NavigationController>(root);
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        settle();
+    }
+    void recordAction(const std::string& name)
+    {
+        ZAVOScreenRegistry::shared().registerAction(name, [this, name](const ZAVOScreenArguments& args) {
+            actions.push_back(name + (args.has("title") ? " " + args.text("title").value_or("?") : ""));
+        });
+    }
+    // The centre of a view in window coordinates.
+    static ui::Point centreOf(const ui::View& view)
+    {
+        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
+    }
+
+    std::shared_ptr<TitledScreen> root;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::vector<std::string> actions;
+};
+
+TEST_F(ZAVOBaseViewControllerTest, BuildsTheScreensFrame)
+{
+    auto screen = ui::ViewController::make<TitledScreen>("问答");
+    EXPECT_FALSE(screen->isViewDidDisappear()) << "never loaded";
+    nav->pushViewController(screen, false);
+    settle();
+    EXPECT_TRUE(screen->isViewDidLoad());
+    EXPECT_FALSE(screen->isFirstRefreshed());
+    EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::rgb(244, 244, 244));
+    EXPECT_EQ(screen->titleView()->frame(), (ui::Rect { 0, 20, 375, 44 }));
+    EXPECT_EQ(screen->titleView()->superview(), screen->view().get());
+    EXPECT_NE(screen->titleView()->leftButton()->imageForState(ui::ControlState::Normal), nullptr);
+    EXPECT_EQ(screen->getFullFrameWithoutTitleView(), (ui::Rect { 0, 64, 375, 603 }));
+    EXPECT_EQ(screen->preferredStatusBarStyle(), ui::StatusBarStyle::LightContent);
+    EXPECT_EQ(ui::ViewController::statusBarStyleInForce(), ui::StatusBarStyle::LightContent);
+    EXPECT_FALSE(screen->isViewDidDisappear());
+    auto pop = nav->interactivePopGestureRecognizer();
+    EXPECT_TRUE(pop->isEnabled());
+    EXPECT_EQ(pop->delegate().get(), static_cast<ui::GestureRecognizerDelegate*>(screen.get()));
+    expectScreenshot("base-screen");
+    nav->popViewController(false);
+    settle();
+    EXPECT_TRUE(screen->isViewDidDisappear());
+}
+
+TEST_F(ZAVOBaseViewControllerTest, TheBackButtonPopsOrDismisses)
+{
+    auto pushed = ui::ViewController::make<TitledScreen>("详情");
+    nav->pushViewController(pushed, false);
+    settle();
+    window->tap(centreOf(*pushed->titleView()->leftButton()));
+    settle();
+    EXPECT_EQ(nav->topViewController(), root);
+
+    auto presented = ui::ViewController::make<TitledScreen>("登录");
+    root->presentViewController(presented, false);
+    settle();
+    ASSERT_EQ(nav->presentedViewController(), presented) << "presented from the top of the hierarchy";
+    EXPECT_EQ(presented->navigationController(), nullptr);
+    window->tap(centreOf(*presented->titleView()->leftButton()));
+    settle();
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+TEST_F(ZAVOBaseViewControllerTest, TheSwipeFromTheLeftEdgeGoesBackWithTheBarHidden)
+{
+    auto pushed = ui::ViewController::make<TitledScreen>("详情");
+    nav->pushViewController(pushed, false);
+    settle();
+    window->drag({ 5, 300 }, { 250, 300 }, 8, 0.3);
+    settle();
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(ZAVOBaseViewControllerTest, NetworkChangesReloadAScreenWithRefresh)
+{
+    auto screen = ui::ViewController::make<RefreshingScreen>();
+    screen->loadViewIfNeeded();
+    auto post = [](Json info) {
+        platform::NotificationCenter::defaultCenter().post(ZAVONetWorkManage::kNetWorkChangeNotification, nullptr, info);
+    };
+    struct Case {
+        const char* name;
+        Json info;
+        bool reloads;
+    };
+    const Case cases[] = {
+        { "unreachable", { { "NetWorkStatue", "UnReachable" } }, false },
+        { "wifi", { { "NetWorkStatue", "WIFI" } }, true },
+        { "mobile", { { "NetWorkStatue", "WWAN" } }, true },
+        { "unknown", { { "NetWorkStatue", "UnKnow" } }, true },
+        { "no status", Json::object(), true },
+        { "a number", { { "NetWorkStatue", 5 } }, true },
+        { "no user information", nullptr, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int before = screen->refreshes;
+        post(c.info);
+        EXPECT_EQ(screen->refreshes - before, c.reloads ? 1 : 0);
+    }
+
+    // A screen without refresh does not listen; a released screen stops.
+    size_t listening = platform::NotificationCenter::defaultCenter().observerCount(ZAVONetWorkManage::kNetWorkChangeNotification);
+    auto plain = ui::ViewController::make<TitledScreen>();
+    plain->loadViewIfNeeded();
+    EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(ZAVONetWorkManage::kNetWorkChangeNotification), listening);
+    screen.reset();
+    EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(ZAVONetWorkManage::kNetWorkChangeNotification), listening - 1);
+    post({ { "NetWorkStatue", "WIFI" } });
+}
+
+TEST_F(ZAVOBaseViewControllerTest, PageStatisticsGoUnderTheTitleShown)
+{
+    recordAction("pageBegin");
+    recordAction("pageEnd");
+    auto screen = ui::ViewController::make<TitledScreen>("问答");
+    nav->pushViewController(screen, false);
+    settle();
+    screen->titleView()->setTitle("我的问答");
+    nav->popViewController(false);
+    settle();
+    // The platform's order: the new screen appears before the old one has
+    // disappeared.
+    EXPECT_EQ(actions, (std::vector<std::string> { "pageBegin 问答", "pageEnd 首页", "pageBegin 首页", "pageEnd 我的问答" }));
+}
+
+TEST_F(ZAVOBaseViewControllerTest, AGuestIsSentToTheLoginPrompt)
+{
+    recordAction("gotoLogin");
+    auto screen = ui::ViewController::make<TitledScreen>();
+    EXPECT_TRUE(screen->checkAndPromptIsGuestAccount()) << "nobody is logged in";
+    Account::makeTempAccount();
+    EXPECT_TRUE(screen->checkAndPromptIsGuestAccount());
+    EXPECT_EQ(actions, (std::vector<std::string> { "gotoLogin", "gotoLogin" }));
+
+    auto member = entitytest::context().insert<Account>();
+    member->setUid(321);
+    Account::initUserDefaultWithUid(321, "t-321");
+    EXPECT_FALSE(screen->checkAndPromptIsGuestAccount());
+    EXPECT_EQ(actions.size(), 2u);
+}
+
+TEST_F(ZAVOBaseViewControllerTest, TheStandardFailureCallback)
+{
+    auto screen = ui::ViewController::make<TitledScreen>();
+    ui::HUD::showWithStatus("加载中");
+    screen->errorBlock()(ZAVOError::errorWithCode(-403));
+    EXPECT_EQ(hudText(), "帐号验证失败");
+    ui::HUD::showWithStatus("加载中");
+    screen->errorBlock()(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kTimedOut));
+    EXPECT_FALSE(ui::HUD::isVisible()) << "no description: only dismissed, whatever the code";
+}
+
+TEST(ZAVOBaseViewControllerChecks, NumberChecks)
+{
+    struct Case {
+        const char* text;
+        bool phone;
+        bool positive;
+    };
+    const Case cases[] = {
+        { "13800138000", true, true },
+        { "10000000000", true, true },
+        { "23800138000", false, true },
+        { "1380013800", false, true },
+        { "138001380001", false, true },
+        { "138 0013 800", false, false },
+        { "+13800138000", false, false },
+        { "1", false, true },
+        { "0", false, false },
+        { "007", false, false },
+        { "-5", false, false },
+        { "1.5", false, false },
+        { "", false, false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZAVOBaseViewController::checkPhoneNumber(c.text), c.phone) << '"' << c.text << '"';
+        EXPECT_EQ(ZAVOBaseViewController::checkPositiveNumber(c.text), c.positive) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(ZAVOBaseViewControllerTest, CountDowns)
+{
+    struct Case {
+        int seconds;
+        std::vector<int> expected;
+    };
+    std::vector<int> thirty, sixty { 0 };
+    for (int i = 30; i >= 0; --i)
+        thirty.push_back(i);
+    for (int i = 59; i >= 0; --i)
+        sixty.push_back(i);
+    const Case cases[] = { { 0, { 0 } }, { 30, thirty }, { 60, sixty } };
+    size_t timersBefore = loop().pendingTimerCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        std::vector<int> seen;
+        ZAVOBaseViewController::startTimerWithSecond(c.seconds, [&](int residual) { seen.push_back(residual); });
+        for (size_t tick = 1; tick <= c.expected.size(); ++tick) {
+            ASSERT_TRUE(wait([&] { return seen.size() >= tick; }));
+            EXPECT_EQ(seen.size(), tick) << "one call a second";
+            loop().advance(1);
+        }
+        loop().advance(3);
+        wait([] { return false; }, 0.05);
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_EQ(loop().pendingTimerCount(), timersBefore) << "the finished count-down lets go of its timer";
+    }
+}
+
+TEST_F(ZAVOBaseViewControllerTest, ACountDownOutlivesItsScreen)
+{
+    auto screen = ui::ViewController::make<TitledScreen>();
+    std::weak_ptr<ui::ViewController> weak = screen;
+    std::vector<int> seen;
+    int sawScreen = 0;
+    ZAVOBaseViewController::startTimerWithSecond(3, [&, weak](int residual) {
+        seen.push_back(residual);
+        sawScreen += weak.lock() != nullptr;
+    });
+    ASSERT_TRUE(wait([&] { return seen.size() == 1; }));
+    screen.reset();
+    for (int i = 0; i < 3; ++i) {
+        loop().advance(1);
+        ASSERT_TRUE(wait([&] { return seen.size() == size_t(i + 2); }));
+    }
+    EXPECT_EQ(seen, (std::vector<int> { 3, 2, 1, 0 }));
+    EXPECT_EQ(sawScreen, 1);
+}
+
+TEST_F(ZAVOBaseViewControllerTest, TheShopCartButton)
+{
+    recordAction("goToShopCarViewController");
+    auto screen = ui::ViewController::make<TitledScreen>("商城");
+    nav->pushViewController(screen, false);
+    settle();
+    double screenHeight = ui::Screen::main().bounds().height();
+    auto button = screen->shopCarButton();
+    EXPECT_EQ(button->frame(), (ui::Rect { 375 - 50, screenHeight - 105, 40, 40 }));
+    EXPECT_EQ(button->backgroundColor(), ui::Color(1.0, 211 / 255.0, 0, 0.8));
+    EXPECT_EQ(button->cornerRadius(), 20);
+    EXPECT_TRUE(button->clipsToBounds());
+    EXPECT_NE(button->imageForState(ui::ControlState::Normal), nullptr);
+    EXPECT_NE(screen->shopCarButton(), button) << "every call makes another";
+    window->tap(centreOf(*button));
+    EXPECT_EQ(actions, (std::vector<std::string> { "goToShopCarViewController" }));
+
+    auto hidingBar = ui::ViewController::make<TitledScreen>("商城");
+    hidingBar->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(hidingBar, false);
+    settle();
+    size_t before = hidingBar->view()->subviews().size();
+    hidingBar->appendShopCarButton();
+    auto appended = std::dynamic_pointer_cast<ui::Button>(hidingBar->view()->subviews().back());
+    ASSERT_NE(appended, nullptr);
+    EXPECT_EQ(hidingBar->view()->subviews().size(), before + 1);
+    EXPECT_EQ(appended->bottom(), screenHeight - 10);
+}
+
+TEST_F(ZAVOBaseViewControllerTest, TheKeyboardToolbarEndsEditing)
+{
+    auto screen = ui::ViewController::make<TitledScreen>("提问");
+    nav->pushViewController(screen, false);
+    settle();
+    auto field = ui::View::make<ui::TextField>(ui::Rect { 10, 100, 300, 30 });
+    screen->view()->addSubview(field);
+    auto toolbar = screen->getInputAccessoryView();
+    EXPECT_EQ(toolbar->frame(), (ui::Rect { 0, 0, 375, 28 }));
+    ASSERT_EQ(toolbar->items().size(), 2u);
+    EXPECT_TRUE(toolbar->items()[0]->isFlexibleSpace());
+    auto button = std::dynamic_pointer_cast<ui::Button>(toolbar->items()[1]->customView());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->size(), (ui::Size { 35, 16 }));
+    EXPECT_NE(button->imageForState(ui::ControlState::Normal), nullptr);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    button->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(ZAVOBaseViewControllerTest, OpensByNameWithItsTitle)
+{
+    ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
+    auto screen = std::dynamic_pointer_cast<ZAVOBaseViewController>(
+        ZAVOScreenRegistry::shared().makeScreen("ZAVOBaseViewController", { { "title", std::string("示例") } }));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->titleView()->title(), "示例");
+}
+
+} // namespace

@@ -1,0 +1,363 @@
+#include "frame/base/ZAVOBaseViewWithTableView.h"
+
+#include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/viewadditions/UIScrollViewDropspin.h"
+#include "platform/foundation/Logger.h"
+#include "platform/store/Context.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/lists/InfiniteScrollingView.h"
+
+using platform::store::ChangeType;
+
+ZAVOBaseViewWithTableView::ZAVOBaseViewWithTableView(ui::Rect frame)
+    : ZAVOBaseView(frame)
+{
+    setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    addSubview(tableview());
+}
+
+ZAVOBaseViewWithTableView::~ZAVOBaseViewWithTableView()
+{
+    if (m_fetchedResultsController)
+        m_fetchedResultsController->setDelegate({});
+    if (m_tableview) {
+        m_tableview->setDelegate({});
+        m_tableview->setDataSource({});
+    }
+    m_fetchedResultsController.reset();
+    m_tableview.reset();
+}
+
+// ---- the table ----
+
+std::shared_ptr<ui::TableView> ZAVOBaseViewWithTableView::makeTable()
+{
+    auto table = ui::View::make<ui::TableView>(ui::Rect { 0, 0, width(), height() }, ui::TableViewStyle::Plain);
+    table->setDelegate(ZAVOWeakRef<ZAVOBaseViewWithTableView>::weakAs<ui::TableViewDelegate>(this, m_token));
+    table->setDataSource(ZAVOWeakRef<ZAVOBaseViewWithTableView>::weakAs<ui::TableViewDataSource>(this, m_token));
+    table->setScrollsToTop(true);
+    table->setBackgroundColor(ui::Color::clear());
+    table->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleHeight);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    return table;
+}
+
+const std::shared_ptr<ui::TableView>& ZAVOBaseViewWithTableView::tableview()
+{
+    if (!m_tableview)
+        m_tableview = makeTable();
+    attachHooksIfNeeded();
+    return m_tableview;
+}
+
+void ZAVOBaseViewWithTableView::setTableview(std::shared_ptr<ui::TableView> table)
+{
+    m_tableview = std::move(table);
+    m_hooksAttached = false;
+}
+
+void ZAVOBaseViewWithTableView::attachHooksIfNeeded()
+{
+    // Only once the list is whole: in a constructor neither the hooks of
+    // the subclass nor a weak reference to the list are known yet.
+    if (m_hooksAttached || !m_tableview || weak_from_this().expired())
+        return;
+    m_hooksAttached = true;
+    ZAVOListSupport::attachHookControls(*m_tableview, [weak = weakSelf()] { return weak.get(); }, {},
+        [this] { configLoadMoreLabelForInfiniteScrollingView(); });
+}
+
+void ZAVOBaseViewWithTableView::layoutSubviews()
+{
+    attachHooksIfNeeded();
+    ZAVOBaseView::layoutSubviews();
+}
+
+void ZAVOBaseViewWithTableView::didMoveToSuperview() { attachHooksIfNeeded(); }
+
+void ZAVOBaseViewWithTableView::refreshWithShowLoading(bool showLoading)
+{
+    attachHooksIfNeeded();
+    if (showLoading)
+        HUDZAVOAddition::showLoading();
+    else
+        ui::HUD::dismiss();
+    if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this))
+        hook->refresh();
+}
+
+void ZAVOBaseViewWithTableView::reloadDataTableView() { tableview()->reloadData(); }
+
+void ZAVOBaseViewWithTableView::setScrollToTop(bool scrollsToTop)
+{
+    if (m_tableview)
+        m_tableview->setScrollsToTop(scrollsToTop);
+}
+
+void ZAVOBaseViewWithTableView::cancelPreviousHttpRequest()
+{
+    if (m_tableview)
+        ZAVOListSupport::cancelPreviousHttpRequest(*m_tableview);
+}
+
+bool ZAVOBaseViewWithTableView::hasData() { return tableview()->numberOfRowsInSection(0) > 0; }
+
+void ZAVOBaseViewWithTableView::setHasMore(bool hasMore)
+{
+    m_hasMore = hasMore;
+    attachHooksIfNeeded();
+    if (m_tableview && dynamic_cast<ZAVORetrieveMoreProtocol*>(this))
+        ZAVOListSupport::setLoadMoreShowing(*m_tableview, hasMore);
+}
+
+void ZAVOBaseViewWithTableView::configLoadMoreLabelForInfiniteScrollingView()
+{
+    if (m_tableview)
+        ZAVOListSupport::configLoadMoreLabel(*m_tableview);
+}
+
+// ---- the store query ----
+
+ZAVOBaseViewWithTableView::FetchedResultsControllerPtr ZAVOBaseViewWithTableView::fetchedResultsController()
+{
+    if (!m_fetchedResultsController) {
+        if (auto* hook = dynamic_cast<ZAVOFetchedResultsProtocol*>(this))
+            hook->initfetchedResultsController();
+    }
+    return m_fetchedResultsController;
+}
+
+void ZAVOBaseViewWithTableView::setFetchedResultsController(FetchedResultsControllerPtr controller)
+{
+    if (m_fetchedResultsController && m_fetchedResultsController != controller)
+        m_fetchedResultsController->setDelegate({});
+    m_fetchedResultsController = std::move(controller);
+    if (m_fetchedResultsController)
+        m_fetchedResultsController->setDelegate(
+            ZAVOWeakRef<ZAVOBaseViewWithTableView>::weakAs<platform::store::FetchedResultsControllerDelegate>(this, m_token));
+}
+
+void ZAVOBaseViewWithTableView::fetchWithRequest(platform::store::FetchRequest request, std::string sectionNameKeyPath)
+{
+    auto controller = std::make_shared<platform::store::FetchedResultsController>(std::move(request),
+        platform::store::Context::defaultContext(), std::move(sectionNameKeyPath));
+    setFetchedResultsController(controller);
+    controller->performFetch();
+}
+
+platform::store::ObjectPtr ZAVOBaseViewWithTableView::objectAtIndexPath(const ui::IndexPath& indexPath)
+{
+    auto frc = fetchedResultsController();
+    if (!frc || indexPath.section < 0 || indexPath.row < 0)
+        return nullptr;
+    return frc->objectAtIndexPath({ size_t(indexPath.section), size_t(indexPath.row) });
+}
+
+// ---- standard callbacks ----
+
+void ZAVOBaseViewWithTableView::finishRefresh(std::optional<bool> hasMore, bool resetPage)
+{
+    auto keep = weak_from_this().lock();
+    HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
+    ZAVOListSupport::stopPullToRefresh(*m_tableview);
+    setHasMore(hasMore.value_or(true));
+    m_lastUpdatedDate = platform::Date::now();
+    if (resetPage)
+        m_currPage = 2;
+    commonAction();
+    if (m_tableview && dynamic_cast<ZAVORetrieveMoreProtocol*>(this))
+        ZAVOListSupport::setLoadMoreShowing(*m_tableview, m_hasMore);
+}
+
+void ZAVOBaseViewWithTableView::failRefresh(const std::optional<platform::Error>& error, bool stopPullToRefresh)
+{
+    auto keep = weak_from_this().lock();
+    ZAVOListSupport::showFailureMessage(error);
+    if (stopPullToRefresh)
+        ZAVOListSupport::stopPullToRefresh(*m_tableview);
+    commonAction();
+}
+
+ZAVOBaseViewWithTableView::Block ZAVOBaseViewWithTableView::refreshSuccessBlock()
+{
+    attachHooksIfNeeded();
+    return [weak = weakSelf()] {
+        if (auto* self = weak.get(); self && !self->isGone())
+            self->finishRefresh(std::nullopt, true);
+    };
+}
+
+ZAVOBaseViewWithTableView::Block ZAVOBaseViewWithTableView::pagingRefreshSuccessBlock()
+{
+    attachHooksIfNeeded();
+    return [weak = weakSelf()] {
+        if (auto* self = weak.get(); self && !self->isGone())
+            self->finishRefresh(std::nullopt, false);
+    };
+}
+
+ZAVOBaseViewWithTableView::HasMoreBlock ZAVOBaseViewWithTableView::refreshSuccessWithHasMoreBlock()
+{
+    attachHooksIfNeeded();
+    return [weak = weakSelf()](bool hasMore) {
+        if (auto* self = weak.get(); self && !self->isGone())
+            self->finishRefresh(hasMore, true);
+    };
+}
+
+ZAVOBaseViewWithTableView::FailureBlock ZAVOBaseViewWithTableView::refreshFailureBlock()
+{
+    attachHooksIfNeeded();
+    return [weak = weakSelf()](const std::optional<platform::Error>& error) {
+        if (auto* self = weak.get(); self && !self->isGone())
+            self->failRefresh(error, true);
+    };
+}
+
+ZAVOBaseViewWithTableView::HasMoreBlock ZAVOBaseViewWithTableView::retrieveMoreSuccessBlock()
+{
+    attachHooksIfNeeded();
+    return [weak = weakSelf()](bool hasMore) {
+        HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
+        auto* self = weak.get();
+        if (!self || self->isGone())
+            return;
+        auto keep = self->weak_from_this().lock();
+        self->setHasMore(hasMore);
+        ++self->m_currPage;
+        self->commonAction();
+    };
+}
+
+ZAVOBaseViewWithTableView::FailureBlock ZAVOBaseViewWithTableView::retrieveMoreFailureBlock()
+{
+    attachHooksIfNeeded();
+    return [weak = weakSelf()](const std::optional<platform::Error>& error) {
+        if (auto* self = weak.get(); self && !self->isGone())
+            self->failRefresh(error, false);
+    };
+}
+
+void ZAVOBaseViewWithTableView::commonAction()
+{
+    if (m_tableview)
+        ZAVOListSupport::stopLoadMore(*m_tableview);
+    checkNoContentView();
+}
+
+// ---- the empty-list picture ----
+
+void ZAVOBaseViewWithTableView::checkNoContentView()
+{
+    size_t count = 0;
+    if (auto frc = fetchedResultsController())
+        for (auto& section : frc->sections())
+            count += section.numberOfObjects();
+    auto& table = tableview();
+    if (count > 0) {
+        if (m_nocontentImgView)
+            m_nocontentImgView->removeFromSuperview();
+        table->setTableFooterView(nullptr);
+        return;
+    }
+    m_nocontentImgView = ZAVOListSupport::makeNoContentImageView(*table);
+    table->setTableFooterView(m_nocontentImgView);
+}
+
+// ---- table data ----
+
+int64_t ZAVOBaseViewWithTableView::numberOfSectionsInTableView(ui::TableView&)
+{
+    auto frc = fetchedResultsController();
+    return frc ? int64_t(frc->sections().size()) : 1;
+}
+
+int64_t ZAVOBaseViewWithTableView::numberOfRowsInSection(ui::TableView&, int64_t section)
+{
+    auto frc = fetchedResultsController();
+    if (!frc || section < 0 || size_t(section) >= frc->sections().size())
+        return 0;
+    return int64_t(frc->sections()[size_t(section)].numberOfObjects());
+}
+
+std::shared_ptr<ui::TableViewCell> ZAVOBaseViewWithTableView::cellForRowAtIndexPath(ui::TableView& tableView,
+    const ui::IndexPath& indexPath)
+{
+    auto model = objectAtIndexPath(indexPath);
+    if (!model) {
+        platform::log::error("{}: no row at ({}, {})", className(), indexPath.section, indexPath.row);
+        return nullptr;
+    }
+    auto cell = std::dynamic_pointer_cast<ZAVOBaseTableCell>(tableView.dequeueReusableCell(m_reuseIdentifier, indexPath));
+    if (!cell) {
+        platform::log::error("{}: no cell class for its rows", className());
+        return nullptr;
+    }
+    cell->setModel(model);
+    cell->refresh();
+    return cell;
+}
+
+double ZAVOBaseViewWithTableView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+{
+    if (!m_heightForModel)
+        return -1;
+    return m_heightForModel(objectAtIndexPath(indexPath));
+}
+
+void ZAVOBaseViewWithTableView::willDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell,
+    const ui::IndexPath& indexPath)
+{
+    ZAVOListSupport::animateAppearingCell(cell, indexPath, tableView.indexPathsForVisibleRows(), { 1, 0.5 });
+}
+
+// ---- store changes, applied as animated table updates ----
+
+void ZAVOBaseViewWithTableView::controllerWillChangeContent(platform::store::FetchedResultsController&)
+{
+    tableview()->beginUpdates();
+}
+
+void ZAVOBaseViewWithTableView::controllerDidChangeSection(platform::store::FetchedResultsController&,
+    const platform::store::SectionInfo&, size_t sectionIndex, ChangeType type)
+{
+    auto& table = tableview();
+    if (type == ChangeType::Insert)
+        table->insertSections({ int64_t(sectionIndex) }, ui::TableViewRowAnimation::Fade);
+    else if (type == ChangeType::Delete)
+        table->deleteSections({ int64_t(sectionIndex) }, ui::TableViewRowAnimation::Fade);
+}
+
+void ZAVOBaseViewWithTableView::controllerDidChangeObject(platform::store::FetchedResultsController&,
+    const platform::store::ObjectPtr&, std::optional<platform::store::IndexPath> indexPath, ChangeType type,
+    std::optional<platform::store::IndexPath> newIndexPath)
+{
+    auto row = [](const platform::store::IndexPath& ip) { return ui::IndexPath { int64_t(ip.section), int64_t(ip.row) }; };
+    auto& table = tableview();
+    switch (type) {
+    case ChangeType::Insert:
+        if (newIndexPath)
+            table->insertRows({ row(*newIndexPath) }, ui::TableViewRowAnimation::Automatic);
+        break;
+    case ChangeType::Delete:
+        if (indexPath)
+            table->deleteRows({ row(*indexPath) }, ui::TableViewRowAnimation::Fade);
+        break;
+    case ChangeType::Move:
+        if (indexPath && newIndexPath) {
+            table->deleteRows({ row(*indexPath) }, ui::TableViewRowAnimation::Automatic);
+            table->insertRows({ row(*newIndexPath) }, ui::TableViewRowAnimation::Automatic);
+        }
+        break;
+    case ChangeType::Update:
+        if (indexPath)
+            table->reloadRows({ row(*indexPath) }, ui::TableViewRowAnimation::Automatic);
+        break;
+    }
+}
+
+void ZAVOBaseViewWithTableView::controllerDidChangeContent(platform::store::FetchedResultsController&)
+{
+    tableview()->endUpdates();
+    checkNoContentView();
+}

@@ -1,0 +1,350 @@
+#include "frame/base/ZAVOBaseWebViewController.h"
+
+#include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOShareView.h"
+#include "frame/startup/ZAVOSystemHandle.h"
+#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/sdk/WXApi.h"
+#include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/core/Screen.h"
+#include "service/social/ZAVOQQHTTPClient.h"
+#include "service/social/ZAVOWeiboHTTPClient.h"
+#include "service/system/SysConfig.h"
+
+#include <mutex>
+#include <set>
+
+namespace {
+
+constexpr const char* kAppScheme = "zavo://";
+
+bool beginsWith(const std::string& text, std::string_view prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A pattern is usable when it compiles and has a group to capture; one that
+// is not is logged once.
+std::optional<platform::Regex> usablePattern(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    auto regex = platform::Regex::make(text, platform::Regex::CaseInsensitive);
+    if (regex && regex->numberOfCaptureGroups() >= 1)
+        return regex;
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    std::lock_guard lock(mutex);
+    if (logged.insert(text).second)
+        platform::log::warn("showDetailPatternInPage is not usable (invalid or without a capture group): {}", text);
+    return std::nullopt;
+}
+
+std::string hostOf(const std::string& url)
+{
+    platform::Url parsed(url);
+    return parsed.isValid() ? parsed.host() : std::string();
+}
+
+} // namespace
+
+ZAVOBaseWebViewController::ZAVOBaseWebViewController() = default;
+
+ZAVOBaseWebViewController::ZAVOBaseWebViewController(std::string url, std::optional<std::string> titleString)
+    : m_url(std::move(url))
+    , m_titleString(std::move(titleString))
+{
+}
+
+ZAVOBaseWebViewController::~ZAVOBaseWebViewController()
+{
+    if (m_webView) {
+        m_webView->setDelegate({});
+        m_webView->scrollView()->setDelegate({});
+        m_webView->stopLoading();
+    }
+}
+
+void ZAVOBaseWebViewController::viewDidLoad()
+{
+    const ui::Rect screen = ui::Screen::main().bounds();
+    view()->setFrame(screen);
+    ZAVOBaseViewController::viewDidLoad();
+    titleView()->setTitle(m_titleString.value_or(""));
+
+    const double top = platform::DeviceProfile::current().systemVersionNumber() < 7.0 ? 44 : 64;
+    m_webView = ui::View::make<ui::WebView>(ui::Rect { 0, top, screen.width(), screen.height() - 64 });
+    m_webView->setDataDetectorTypes(ui::DataDetectorTypes::Link);
+    m_webView->setDelegate(std::shared_ptr<ui::WebViewDelegate>(shared_from_this(), this));
+    view()->addSubview(m_webView);
+
+    m_activityIndicatorView = ui::View::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::White);
+    m_activityIndicatorView->setColor(ui::Color::black());
+    m_activityIndicatorView->setHidesWhenStopped(true);
+    m_activityIndicatorView->setCenter(m_webView->center());
+    view()->addSubview(m_activityIndicatorView);
+
+    appendSharedButton();
+    showUserAgent(true, *m_webView);
+    m_webView->loadRequest(m_url);
+
+    auto& back = titleView()->leftButton();
+    back->removeAllActions();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    back->addAction(
+        [weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
+                self->backTapped();
+        },
+        ui::ControlEvent::TouchUpInside);
+}
+
+void ZAVOBaseWebViewController::viewWillAppear(bool animated)
+{
+    ZAVOBaseViewController::viewWillAppear(animated);
+    if (m_webView)
+        m_webView->loadRequest(m_url);
+}
+
+void ZAVOBaseWebViewController::leave()
+{
+    if (auto* nav = navigationController())
+        nav->popViewController(true);
+    else
+        dismissViewController(true);
+}
+
+void ZAVOBaseWebViewController::backTapped()
+{
+    if (!m_webView->canGoBack()) {
+        leave();
+        return;
+    }
+    auto& back = titleView()->leftButton();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    m_closeButton = ui::View::make<ui::Button>(ui::Rect { back->right(), back->top(), back->width(), back->height() });
+    m_closeButton->setBackgroundColor(ui::Color::clear());
+    m_closeButton->setTitle("关闭");
+    m_closeButton->setTitleColor(ui::Color::whiteColor());
+    m_closeButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
+    m_closeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    m_closeButton->addAction(
+        [weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
+                self->leave();
+        },
+        ui::ControlEvent::TouchUpInside);
+    titleView()->addSubview(m_closeButton);
+    back->removeAllActions();
+    back->addAction(
+        [weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
+                self->m_webView->goBack();
+        },
+        ui::ControlEvent::TouchUpInside);
+}
+
+void ZAVOBaseWebViewController::appendSharedButton()
+{
+    const double w = ui::Screen::main().bounds().width();
+    m_shareButton = ui::View::make<ui::Button>(ui::Rect { w - 43, 3, 40, 40 });
+    m_shareButton->setImage(ui::Image::imageNamed(kShareImageName));
+    m_shareButton->setTitleColor(ui::Color::whiteColor());
+    m_shareButton->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(12));
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    m_shareButton->addAction(
+        [weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
+                self->showShareView();
+        },
+        ui::ControlEvent::TouchUpInside);
+    titleView()->addSubview(m_shareButton);
+}
+
+std::string ZAVOBaseWebViewController::shareTitle(bool weixin) const
+{
+    if (m_shareTitleType == 1)
+        return kFixedShareTitle;
+    std::string title = titleView() ? titleView()->title() : std::string();
+    if (title.empty() && weixin)
+        return kShareHeading;
+    return title;
+}
+
+void ZAVOBaseWebViewController::showShareView()
+{
+    ZAVOShareView::showInShareViewWithShowFavorite(false);
+    auto sheet = ZAVOShareView::sharedView();
+    // The sheet keeps its callbacks after the page is gone: they hold the
+    // page weakly.
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto page = [weak] { return std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()); };
+    sheet->setWeiboBlock([page] {
+        auto self = page();
+        if (!self)
+            return;
+        ui::HUD::showWithStatus("发送中...");
+        ZAVOWeiboHTTPClient::sharedClient().shareWithTitle(
+            kShareHeading, self->shareTitle(false), self->m_url, [] { ui::HUD::showSuccessWithStatus("分享成功"); },
+            [](const platform::Error& error) {
+                if (!error.localizedDescription().empty())
+                    ui::HUD::showErrorWithStatus(error.localizedDescription());
+                else if (error.code == platform::Error::kCancelled)
+                    ui::HUD::dismiss();
+                else
+                    ui::HUD::showErrorWithStatus("分享失败，网络不给力");
+            });
+    });
+    auto qq = [page](int type) {
+        auto self = page();
+        if (!self)
+            return;
+        ZAVOQQHTTPClient::sharedClient().sendToFriendWithTitle(
+            kShareHeading, self->shareTitle(false), self->m_url, type, [] {},
+            [](const platform::Error& error) {
+                ui::HUD::showErrorWithStatus(error.domain.empty() ? std::string("分享失败") : error.domain);
+            });
+    };
+    sheet->setQQBlock([qq] { qq(0); });
+    sheet->setQQSpaceBlock([qq] { qq(1); });
+    sheet->setWeixinBlock([page] {
+        if (auto self = page())
+            self->wxshare(platform::sdk::WXApi::kSceneSession);
+    });
+    sheet->setFriendsBlock([page] {
+        if (auto self = page())
+            self->wxshare(platform::sdk::WXApi::kSceneTimeline);
+    });
+}
+
+void ZAVOBaseWebViewController::wxshare(int scene)
+{
+    using platform::sdk::WXApi;
+    if (WXApi::isWXAppInstalled() && WXApi::isWXAppSupportApi()) {
+        std::string title = shareTitle(true);
+        WXApi::SendMessageToWXReq request;
+        request.bText = false;
+        request.message.title = title;
+        request.message.description = platform::utf16Length(title) >= kWeChatDescriptionLength + 1
+            ? platform::utf16Prefix(title, kWeChatDescriptionLength)
+            : title;
+        request.message.thumbImageName = "sharelogo";
+        request.message.mediaObject.webpageUrl = m_url;
+        request.scene = scene;
+        WXApi::sendReq(request);
+        return;
+    }
+    auto alert = ui::AlertController::alertControllerWithTitle("", kNoWeChatMessage, ui::AlertControllerStyle::Alert);
+    alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default));
+    presentViewController(alert, true);
+}
+
+std::string ZAVOBaseWebViewController::userAgentMark()
+{
+    return " zavo360/" + ZAVOSystemSettingRead::shortVersionString().value_or("") + " (zavo360-ios)";
+}
+
+void ZAVOBaseWebViewController::showUserAgent(bool show, ui::WebView& webView)
+{
+    const std::string mark = userAgentMark();
+    std::string agent = webView.stringByEvaluatingJavaScriptFromString("navigator.userAgent");
+    bool marked = agent.size() >= mark.size() && agent.compare(agent.size() - mark.size(), mark.size(), mark) == 0;
+    if (show == marked)
+        return;
+    if (show) {
+        agent += mark;
+    } else {
+        for (size_t at; (at = agent.find(mark)) != std::string::npos;)
+            agent.erase(at, mark.size());
+    }
+    platform::UserDefaults::standard().registerDefaults({ { ui::WebView::kUserAgentKey, agent } });
+}
+
+std::vector<std::string> ZAVOBaseWebViewController::ownHosts()
+{
+    auto& config = platform::Configuration::shared();
+    std::vector<std::string> hosts;
+    for (const char* key : { platform::Configuration::kServiceBase, platform::Configuration::kSearchBase,
+             platform::Configuration::kAskBase, "product_web_url" }) {
+        std::string host = hostOf(config.string(key));
+        if (!host.empty())
+            hosts.push_back(host);
+    }
+    std::string extra = config.string("own_web_domains");
+    for (size_t start = 0; start <= extra.size();) {
+        size_t comma = extra.find(',', start);
+        std::string entry = platform::trimmingWhitespaceAndNewlines(
+            extra.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!entry.empty())
+            hosts.push_back(entry);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return hosts;
+}
+
+std::optional<std::string> ZAVOBaseWebViewController::detailAddress(const std::string& pattern, const std::string& address)
+{
+    auto regex = usablePattern(pattern);
+    if (!regex)
+        return std::nullopt;
+    // Addresses come from pages: the search may not run away.
+    auto found = regex->matchesWithinTimeLimit(address, kPatternTimeLimit);
+    if (!found || found->empty())
+        return std::nullopt;
+    return found->back().textAt(1).value_or("");
+}
+
+bool ZAVOBaseWebViewController::mayHandAppAddress(const ui::WebView& webView) const
+{
+    // Before any page was shown the load is the app's own.
+    std::string from = webView.currentURL();
+    return from.empty() || MLLinkLabel::hostInList(from, ownHosts());
+}
+
+bool ZAVOBaseWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
+    ui::WebViewNavigationType)
+{
+    if (!m_shouldStartBlock)
+        return true;
+    auto config = SysConfig::sysConfig();
+    auto captured = detailAddress(config ? config->showDetailPatternInPage() : std::string(), url);
+    bool matched = captured.has_value();
+    std::string text = captured.value_or(url);
+    if (beginsWith(text, kAppScheme)) {
+        if (!mayHandAppAddress(webView)) {
+            platform::log::warn("web page: refused {} from {}", text, webView.currentURL());
+            return false;
+        }
+        return !ZAVOSystemHandle::zavoURLSchemeHandle(text);
+    }
+    if (matched || beginsWith(text, "fanli")) {
+        auto keep = shared_from_this();
+        m_shouldStartBlock(text);
+        return false;
+    }
+    return true;
+}
+
+void ZAVOBaseWebViewController::webViewDidStartLoad(ui::WebView&)
+{
+    m_activityIndicatorView->startAnimating();
+}
+
+void ZAVOBaseWebViewController::webViewDidFinishLoad(ui::WebView& webView)
+{
+    if (!m_titleString)
+        titleView()->setTitle(webView.stringByEvaluatingJavaScriptFromString("document.title"));
+    m_activityIndicatorView->stopAnimating();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// ZAVOBaseWebViewController: the in-app web page. The app's title bar over
+// a web view showing one address, reloaded on every appearance; the title
+// is the fixed one or else the page's document title. The back button
+// leaves the page until the page has history; from then on it walks the
+// history and a "关闭" button beside it leaves. The share button opens the
+// share sheet (QQ, Qzone, WeChat chat and moments) for the page's address.
+// The app's mark " zavo360/VERSION (zavo360-ios)" is added to the user
+// agent (the registered default "UserAgent") before the first request.
+//
+// Link interception, for every load, when an interception callback is set:
+// the configured showDetailPatternInPage (case-insensitive, at least one
+// capture group; invalid or without a group it counts as absent, logged
+// once) runs over the address under ICU's time limit, the last match's
+// first group becoming the address; an address beginning "zavo://" is
+// handed to the system handler, which opens what it names, but only when
+// the load comes from the app (the page's first load) or from a page on the
+// app's own hosts (those of the service and web-site addresses and the
+// configuration's "own_web_domains", comma separated, matched at a dot
+// boundary); from any other page it is refused and logged. A matched
+// address, or one beginning "fanli", goes to the callback instead of
+// loading. A page that fails to load leaves the spinner turning.
+#include "frame/base/ZAVOBaseViewController.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/web/WebView.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ZAVOBaseWebViewController : public ZAVOBaseViewController, public ui::WebViewDelegate {
+public:
+    using ShouldStartLoadWithRequestBlock = std::function<void(const std::string& text)>;
+    static constexpr const char* kShareImageName = "更多";
+    static constexpr const char* kFixedShareTitle = "来自禾禾育儿的分享";
+    static constexpr const char* kShareHeading = "禾禾育儿";
+    static constexpr const char* kNoWeChatMessage = "请安装最新的微信客户端";
+    static constexpr size_t kWeChatDescriptionLength = 100;
+    // ICU time-limit steps the address pattern may take.
+    static constexpr int32_t kPatternTimeLimit = 20;
+
+    ZAVOBaseWebViewController();
+    // `initWithUrl:title:`
+    ZAVOBaseWebViewController(std::string url, std::optional<std::string> titleString);
+    ~ZAVOBaseWebViewController() override;
+
+    const std::string& url() const { return m_url; }
+    void setUrl(std::string url) { m_url = std::move(url); }
+    const std::optional<std::string>& titleString() const { return m_titleString; }
+    void setTitleString(std::optional<std::string> title) { m_titleString = std::move(title); }
+    int shareTitleType() const { return m_shareTitleType; }
+    void setShareTitleType(int type) { m_shareTitleType = type; }
+    const ShouldStartLoadWithRequestBlock& shouldStartLoadWithRequestBlock() const { return m_shouldStartBlock; }
+    void setShouldStartLoadWithRequestBlock(ShouldStartLoadWithRequestBlock block) { m_shouldStartBlock = std::move(block); }
+    const std::shared_ptr<ui::WebView>& webView() const { return m_webView; }
+    const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicatorView() const { return m_activityIndicatorView; }
+    // The "关闭" button, once the page had history.
+    const std::shared_ptr<ui::Button>& closeButton() const { return m_closeButton; }
+    const std::shared_ptr<ui::Button>& shareButton() const { return m_shareButton; }
+
+    void appendSharedButton();
+    void showShareView();
+    void wxshare(int scene);
+    static void showUserAgent(bool show, ui::WebView& webView);
+    // " zavo360/VERSION (zavo360-ios)"
+    static std::string userAgentMark();
+
+    // The share title for Weibo and QQ (weixin false) or WeChat (true).
+    std::string shareTitle(bool weixin) const;
+    // The address text after the configured pattern: the first group of its
+    // last match; nothing when the pattern is absent or unusable (invalid,
+    // no group), does not match, or runs past its time limit.
+    static std::optional<std::string> detailAddress(const std::string& pattern, const std::string& address);
+    // The hosts whose pages may hand "zavo://" addresses to the app.
+    static std::vector<std::string> ownHosts();
+
+    bool webViewShouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
+        ui::WebViewNavigationType type) override;
+    void webViewDidStartLoad(ui::WebView& webView) override;
+    void webViewDidFinishLoad(ui::WebView& webView) override;
+
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::Default; }
+    std::string className() const override { return "ZAVOBaseWebViewController"; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void backTapped();
+    void leave();
+    bool mayHandAppAddress(const ui::WebView& webView) const;
+
+    std::string m_url;
+    std::optional<std::string> m_titleString;
+    int m_shareTitleType = 0;
+    ShouldStartLoadWithRequestBlock m_shouldStartBlock;
+    std::shared_ptr<ui::WebView> m_webView;
+    std::shared_ptr<ui::ActivityIndicatorView> m_activityIndicatorView;
+    std::shared_ptr<ui::Button> m_closeButton;
+    std::shared_ptr<ui::Button> m_shareButton;
+};

@@ -1,0 +1,331 @@
+#include "frame/base/ZAVOBaseWebViewController.h"
+
+#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/widgets/ZAVOShareView.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/sdk/QQApiInterface.h"
+#include "platform/sdk/WXApi.h"
+#include "platform/ui/controls/AlertController.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/web/WebDocument.h"
+#include "service/social/ZAVOWeiboHTTPClient.h"
+#include "service/system/SysConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Json;
+
+class ZAVOBaseWebViewControllerTest : public ZAVOFrameTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOFrameTestFixture::SetUp();
+        platform::UserDefaults::standard().registerDefaults({ { "UserAgent", nullptr } });
+        platform::sdk::WXApi::resetForTests();
+        platform::sdk::WXApi::registerApp("wx0000000000000001");
+        platform::sdk::QQApiInterface::resetForTests();
+        ZAVOShareView::resetForTests();
+        setPattern("/web/goods/(\\d+)\\.html");
+        root = ui::ViewController::make<ZAVOBaseViewController>();
+        nav = ui::ViewController::make<ui::NavigationController>(root);
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        settle();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        nav.reset();
+        root.reset();
+        ZAVOShareView::resetForTests();
+        platform::UserDefaults::standard().registerDefaults({ { "UserAgent", nullptr } });
+        ZAVOFrameTestFixture::TearDown();
+    }
+    static void setPattern(const std::optional<std::string>& pattern)
+    {
+        Json config = Json::object();
+        if (pattern)
+            config["showDetailPatternInPage"] = *pattern;
+        SysConfig::adoptConfiguration(config);
+    }
+    std::string article(int id, const std::string& host = "127.0.0.1")
+    {
+        return "http://" + host + ":" + std::to_string(server.port()) + "/web/article/" + std::to_string(id) + ".html";
+    }
+    // Opens a page as the router does and waits for it.
+    void open(const std::string& url, std::optional<std::string> title = std::nullopt, bool intercept = true)
+    {
+        page = ui::ViewController::make<ZAVOBaseWebViewController>(url, title);
+        if (intercept)
+            page->setShouldStartLoadWithRequestBlock([this](const std::string& text) { intercepted.push_back(text); });
+        nav->pushViewController(page, false);
+        waitForPage();
+    }
+    void waitForPage()
+    {
+        ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading() && page->webView()->document(); }, 10));
+        settle();
+    }
+    bool offer(const std::string& url)
+    {
+        return page->webViewShouldStartLoadWithRequest(*page->webView(), url, ui::WebViewNavigationType::LinkClicked);
+    }
+    void tapCentre(const ui::View& view)
+    {
+        window->layoutForDisplay();
+        window->tap(view.convertPointTo({ view.bounds().width() / 2, view.bounds().height() / 2 }, nullptr));
+    }
+    void tapLink(const std::string& url)
+    {
+        window->layoutIfNeeded();
+        auto frame = page->webView()->frameOfLink(url);
+        ASSERT_TRUE(frame) << url;
+        auto at = page->webView()->convertRectTo(*frame, nullptr);
+        window->tap({ at.midX(), at.midY() });
+    }
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<ZAVOBaseWebViewController> page;
+    std::vector<std::string> intercepted;
+};
+
+TEST_F(ZAVOBaseWebViewControllerTest, Interception)
+{
+    const std::string goods = server.url("web/goods/2001.html");
+    struct Case {
+        const char* name;
+        std::optional<std::string> pattern;
+        bool intercept;
+        std::string from;
+        std::string address;
+        bool loads;
+        std::vector<std::string> intercepted;
+    };
+    const std::vector<Case> cases {
+        { "no callback: nothing is intercepted", std::nullopt, false, article(1001), "zavo://dl/welfare/list", true, {} },
+        { "no callback: goods load", "/web/goods/(\\d+)\\.html", false, article(1001), goods, true, {} },
+        { "own host: not the app's address, loaded", std::nullopt, true, article(1001), "zavo://other/thing", true, {} },
+        { "own host: the welfare list opens in the app", std::nullopt, true, article(1001), "zavo://dl/welfare/list", false, {} },
+        { "foreign host: refused", std::nullopt, true, article(1001, "localhost"), "zavo://dl/welfare/list", false, {} },
+        { "fanli without a pattern", std::nullopt, true, article(1001), "fanli://item?id=5", false, { "fanli://item?id=5" } },
+        { "goods captured", "/web/goods/(\\d+)\\.html", true, article(1001), goods, false, { "2001" } },
+        { "last match wins", "/web/goods/(\\d+)\\.html", true, article(1001),
+            "http://shop.example/web/goods/1.html?next=/web/goods/2.html", false, { "2" } },
+        { "captured zavo address from a foreign page", "(zavo://.*)", true, article(1001, "localhost"),
+            "http://x.example/?to=zavo://dl/welfare/list", false, {} },
+        { "invalid pattern counts as absent", "/web/goods/(", true, article(1001), goods, true, {} },
+        { "pattern without a group counts as absent", "/web/goods/", true, article(1001), goods, true, {} },
+        { "plain page", "/web/goods/(\\d+)\\.html", true, article(1001), article(1002), true, {} },
+    };
+    for (const auto& c : cases) {
+        setPattern(std::nullopt);
+        open(c.from, std::nullopt, c.intercept);
+        setPattern(c.pattern);
+        intercepted.clear();
+        ZAVOScreenRegistry::shared().clearRecord();
+        EXPECT_EQ(offer(c.address), c.loads) << c.name;
+        EXPECT_EQ(intercepted, c.intercepted) << c.name;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        EXPECT_EQ(welfare, std::string(c.name).find("welfare") != std::string::npos) << c.name;
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
+{
+    ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
+    ZAVOViewControllerTransManage::resetForTests();
+    auto& router = ZAVOViewControllerTransManage::sharedInstance();
+    router.setTopViewController(nav);
+    router.gotoWebViewControllerWithUrl(article(1001), std::nullopt);
+    ASSERT_TRUE(loop().runUntil([&] { return std::dynamic_pointer_cast<ZAVOBaseWebViewController>(nav->topViewController()) != nullptr; }, 10));
+    page = std::static_pointer_cast<ZAVOBaseWebViewController>(nav->topViewController());
+    waitForPage();
+    EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
+    ASSERT_TRUE(page->shouldStartLoadWithRequestBlock()) << "the router installs its goods handler";
+
+    // The goods link of the sample page goes to the router, not the web view;
+    // the welfare link to the app.
+    tapLink(server.url("web/goods/2001.html"));
+    settle();
+    EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u);
+    tapLink("zavo://dl/welfare/list");
+    settle();
+    EXPECT_NE(ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare"), nullptr);
+    EXPECT_EQ(page->webView()->currentURL(), article(1001));
+    ZAVOViewControllerTransManage::resetForTests();
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, HistoryAndCloseByTapping)
+{
+    open(article(1001));
+    EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
+    EXPECT_FALSE(page->activityIndicatorView()->isAnimating());
+
+    // The goods link goes to the callback and is not loaded.
+    tapLink(server.url("web/goods/2001.html"));
+    settle();
+    EXPECT_EQ(intercepted, (std::vector<std::string> { "2001" }));
+    EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u);
+
+    tapLink(article(1002));
+    waitForPage();
+    EXPECT_EQ(page->titleView()->title(), "孕中期运动小贴士");
+    EXPECT_EQ(page->closeButton(), nullptr);
+
+    // The first tap of back only brings "关闭".
+    tapCentre(*page->titleView()->leftButton());
+    settle();
+    ASSERT_NE(page->closeButton(), nullptr);
+    EXPECT_EQ(page->closeButton()->titleLabel()->text(), "关闭");
+    EXPECT_DOUBLE_EQ(page->closeButton()->left(), page->titleView()->leftButton()->right());
+    EXPECT_EQ(page->webView()->currentURL(), article(1002));
+    EXPECT_EQ(nav->topViewController(), page);
+
+    tapCentre(*page->titleView()->leftButton());
+    waitForPage();
+    EXPECT_EQ(page->webView()->currentURL(), article(1001));
+    EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
+
+    tapCentre(*page->closeButton());
+    settle();
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, FixedTitleAndUserAgentMark)
+{
+    open(article(1001), std::string("育儿知识"));
+    EXPECT_EQ(page->titleView()->title(), "育儿知识");
+
+    const std::string mark = " zavo360/" + ZAVOSystemSettingRead::shortVersionString().value_or("") + " (zavo360-ios)";
+    EXPECT_EQ(ZAVOBaseWebViewController::userAgentMark(), mark);
+    std::string seen = server.lastRequest("/web/article/1001.html")->header("User-Agent");
+    EXPECT_EQ(seen, std::string(ui::WebView::kDefaultUserAgent) + mark);
+
+    ZAVOBaseWebViewController::showUserAgent(true, *page->webView());
+    ZAVOBaseWebViewController::showUserAgent(true, *page->webView());
+    EXPECT_EQ(ui::WebView::userAgent(), std::string(ui::WebView::kDefaultUserAgent) + mark) << "the mark once";
+    ZAVOBaseWebViewController::showUserAgent(false, *page->webView());
+    EXPECT_EQ(ui::WebView::userAgent(), ui::WebView::kDefaultUserAgent);
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, ShareCallbacks)
+{
+    open(article(1001));
+    page->showShareView();
+    auto sheet = ZAVOShareView::sharedView();
+    settle();
+
+    // WeChat: the title, the page's address and the scene.
+    sheet->friendsBlock()();
+    auto* sent = platform::sdk::WXApi::log().last("sendReq");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->arguments["title"], "孕早期饮食指南");
+    EXPECT_EQ(sent->arguments["webpageUrl"], article(1001));
+    EXPECT_EQ(sent->arguments["scene"], 1);
+    EXPECT_EQ(sent->arguments["thumbImage"], "sharelogo");
+
+    // A long title: its first 100 units as the description, without
+    // splitting the character that straddles the cut.
+    std::string longTitle = "孕";
+    for (int i = 0; i < 80; ++i)
+        longTitle += "😀";
+    page->titleView()->setTitle(longTitle);
+    sheet->weixinBlock()();
+    sent = platform::sdk::WXApi::log().last("sendReq");
+    EXPECT_EQ(sent->arguments["title"], longTitle);
+    EXPECT_EQ(platform::utf16Length(sent->arguments["description"].get<std::string>()), 99u) << "no half character";
+    page->setShareTitleType(1);
+    sheet->weixinBlock()();
+    EXPECT_EQ(platform::sdk::WXApi::log().last("sendReq")->arguments["title"], "来自禾禾育儿的分享");
+
+    // Without WeChat an alert says so.
+    platform::sdk::WXApi::script().installed = false;
+    sheet->weixinBlock()();
+    settle();
+    auto presenter = nav->presentedViewController() ? std::shared_ptr<ui::ViewController>(nav) : std::shared_ptr<ui::ViewController>(page);
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(presenter->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "请安装最新的微信客户端");
+    EXPECT_EQ(alert->actions().size(), 1u);
+    presenter->dismissViewController(false);
+    settle();
+
+    // QQ: a failure shows its text, none "分享失败"; success shows nothing.
+    platform::sdk::QQApiInterface::script().sendResult = 0;
+    sheet->QQBlock()();
+    EXPECT_EQ(hudText(), "");
+    platform::sdk::QQApiInterface::script().sendResult = 1;
+    sheet->QQSpaceBlock()();
+    EXPECT_NE(hudText(), "");
+
+    // Weibo without a login: the client's message.
+    sheet->weiboBlock()();
+    settle(0.1);
+    EXPECT_EQ(hudText(), ZAVOWeiboHTTPClient::notLoggedInError().localizedDescription());
+
+    // Weibo with a login: "发送中..." while the post is under way, then
+    // "分享成功"; the post is the share title and the page's address.
+    platform::Configuration::shared().setOverride(ZAVOWeiboHTTPClient::kWeiboApiBaseKey, server.url("weibo/"));
+    ZAVOWeiboHTTPClient::resetSharedClient();
+    platform::UserDefaults::standard().setObject(ZAVOWeiboHTTPClient::kUserInfoKey,
+        Json { { "uid", "5012345678" }, { "access_token", "weibo-token" } });
+    server.route("POST", "/weibo/2/statuses/upload_url_text.json", devservice::Reply::json("{}"));
+    sheet->weiboBlock()();
+    EXPECT_EQ(hudText(), "发送中...");
+    ASSERT_TRUE(loop().runUntil([&] { return hudText() != "发送中..."; }, 10));
+    EXPECT_EQ(hudText(), "分享成功");
+    EXPECT_EQ(server.lastRequest("/weibo/2/statuses/upload_url_text.json")->param("status"),
+        "来自禾禾育儿的分享" + article(1001));
+    server.route("POST", "/weibo/2/statuses/upload_url_text.json", devservice::Reply(500, "application/json", "{}"));
+    sheet->weiboBlock()();
+    ASSERT_TRUE(loop().runUntil([&] { return hudText() != "发送中..."; }, 10));
+    EXPECT_NE(hudText(), "分享成功");
+    EXPECT_NE(hudText(), "");
+
+    // The sheet keeps the callbacks; once the page is gone they do nothing.
+    nav->popViewController(false);
+    page.reset();
+    settle();
+    size_t sends = platform::sdk::WXApi::log().count("sendReq");
+    platform::sdk::WXApi::script().installed = true;
+    sheet->weixinBlock()();
+    EXPECT_EQ(platform::sdk::WXApi::log().count("sendReq"), sends);
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, BadAddressesLeaveTheSpinner)
+{
+    for (const std::string& url : { std::string("ftp://127.0.0.1/x.html"), server.url("web/article/missing.html"),
+             server.url("rest/admin/sys/config.json") }) {
+        page = ui::ViewController::make<ZAVOBaseWebViewController>(url, std::nullopt);
+        nav->pushViewController(page, false);
+        settle();
+        ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10));
+        settle();
+        EXPECT_EQ(page->webView()->document(), nullptr) << url;
+        if (url.rfind("http", 0) == 0) {
+            EXPECT_TRUE(page->activityIndicatorView()->isAnimating()) << url;
+        }
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, SamplePageScreenshot)
+{
+    open(article(1001));
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount("/images/banner1.png") > 0; }, 10));
+    loop().runUntil([&] { return platform::net::HttpOperation::undeliveredCount() == 0; }, 10);
+    settle();
+    expectScreenshot("web-page");
+}
+
+} // namespace

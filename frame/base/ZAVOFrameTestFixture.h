@@ -1,0 +1,80 @@
+#pragma once
+// Base of the frame's tests that drive screens and lists as a user does:
+// the service stand-in of ZAVOServiceTestFixture (serving the sample
+// replies), a key window of the device's size on the manual clock, the
+// animator, the HUD and the screen registry reset around each test, and a
+// headless screenshot that must not be blank.
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/Folders.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Window.h"
+#include "service/support/ZAVOServiceTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+class ZAVOFrameTestFixture : public ZAVOServiceTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOServiceTestFixture::SetUp();
+        ui::Animator::reset();
+        ui::HUD::reset();
+        ui::Window::resetKeyWindow();
+        ZAVOScreenRegistry::reset();
+        server.serveFiles(sampleData());
+        window = ui::View::make<ui::Window>(ui::Rect { 0, 0, 375, 667 });
+        window->setBackgroundColor(ui::Color::whiteColor());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        ui::HUD::reset();
+        ui::Animator::reset();
+        window.reset();
+        ui::Window::resetKeyWindow();
+        ZAVOScreenRegistry::reset();
+        ZAVOServiceTestFixture::TearDown();
+    }
+
+    // Lets animations and delayed work run their course.
+    void settle(double seconds = 1.0) { loop().advance(seconds); }
+
+    // The HUD's status while it shows, "" otherwise.
+    static std::string hudText()
+    {
+        ui::HUD* hud = ui::HUD::current();
+        return hud && ui::HUD::isVisible() ? hud->status() : std::string();
+    }
+
+    // Draws the window headless into <test home>/screenshots/NAME.png and
+    // checks that the picture holds something: several colours, and more
+    // than a sliver of pixels unlike the top-left one.
+    void expectScreenshot(const std::string& name)
+    {
+        auto image = render::Renderer::renderWindow(*window, 2);
+        ASSERT_NE(image, nullptr);
+        std::filesystem::path folder = platform::Folders::root() / "screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(render::Renderer::writePNG(*image, folder / (name + ".png")));
+        auto corner = image->pixelAt(0, image->pixelHeight() - 1);
+        std::set<int> colours;
+        long differing = 0, total = 0;
+        for (int y = 0; y < image->pixelHeight(); y += 3)
+            for (int x = 0; x < image->pixelWidth(); x += 3) {
+                auto p = image->pixelAt(x, y);
+                colours.insert((p.r / 16) << 8 | (p.g / 16) << 4 | (p.b / 16));
+                differing += !(p == corner);
+                ++total;
+            }
+        EXPECT_GE(colours.size(), 4u) << name << " looks blank";
+        EXPECT_GT(double(differing) / double(total), 0.02) << name << " looks blank";
+    }
+
+    std::shared_ptr<ui::Window> window;
+};

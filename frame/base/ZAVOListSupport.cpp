@@ -1,0 +1,122 @@
+#include "frame/base/ZAVOListSupport.h"
+
+#include "frame/viewadditions/UIScrollViewDropspin.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/InfiniteScrollingView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "service/client/ZAVOBaseHttpRequest.h"
+
+#include <algorithm>
+
+namespace ZAVOListSupport {
+
+void showFailureMessage(const std::optional<platform::Error>& error)
+{
+    std::string description = error ? error->localizedDescription() : std::string();
+    if (!description.empty())
+        ui::HUD::showErrorWithStatus(description);
+    else if (error && error->code == platform::Error::kCancelled)
+        ui::HUD::dismiss();
+    else
+        ui::HUD::showErrorWithStatus(kFailureText);
+}
+
+void attachPullToRefresh(ui::ScrollView& scrollView, std::function<std::string()> loadingSubtitle, Block refresh)
+{
+    std::weak_ptr<ui::View> weak = scrollView.weak_from_this();
+    UIScrollViewDropspin::addPullToRefreshWithActionHandler(scrollView,
+        [weak, loadingSubtitle = std::move(loadingSubtitle), refresh = std::move(refresh)] {
+            if (auto sv = std::dynamic_pointer_cast<ui::ScrollView>(weak.lock())) {
+                if (DropspinView* band = UIScrollViewDropspin::pullToRefreshView(*sv))
+                    band->setSubtitle(loadingSubtitle ? loadingSubtitle() : std::string(), DropspinView::kStateLoading);
+            }
+            if (refresh)
+                refresh();
+        });
+}
+
+std::shared_ptr<ui::Label> makeLoadMoreLabel()
+{
+    auto label = ui::View::make<ui::Label>(ui::Rect { 0, 0, ui::Screen::main().bounds().width(), 33 });
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setBackgroundColor(ui::Color::clear());
+    label->setFont(ui::Font::systemFontOfSize(14));
+    label->setTextColor(ui::Color::white(0.4));
+    label->setText(kLoadMoreText);
+    return label;
+}
+
+void configLoadMoreLabel(ui::ScrollView& scrollView)
+{
+    if (auto* footer = ui::InfiniteScrollingView::of(scrollView))
+        footer->setCustomView(makeLoadMoreLabel(), ui::InfiniteScrollingState::Triggered);
+}
+
+void stopPullToRefresh(ui::ScrollView& scrollView)
+{
+    if (DropspinView* band = UIScrollViewDropspin::pullToRefreshView(scrollView))
+        band->stopAnimating();
+}
+
+void stopLoadMore(ui::ScrollView& scrollView)
+{
+    if (auto* footer = ui::InfiniteScrollingView::of(scrollView))
+        footer->stopAnimating();
+}
+
+void setLoadMoreShowing(ui::ScrollView& scrollView, bool showing)
+{
+    if (auto* footer = ui::InfiniteScrollingView::of(scrollView))
+        footer->setShowing(showing);
+}
+
+bool isLoading(const ui::ScrollView& scrollView)
+{
+    DropspinView* band = UIScrollViewDropspin::pullToRefreshView(scrollView);
+    auto* footer = ui::InfiniteScrollingView::of(scrollView);
+    return (band && band->isAnimating()) || (footer && footer->isAnimating());
+}
+
+void cancelPreviousHttpRequest(ui::ScrollView& scrollView)
+{
+    if (!isLoading(scrollView))
+        return;
+    stopPullToRefresh(scrollView);
+    stopLoadMore(scrollView);
+    ZAVOBaseHttpRequest::sharedClient().cancelAllHttpRequest();
+}
+
+std::shared_ptr<ui::ImageView> makeNoContentImageView(const ui::View& over)
+{
+    auto picture = ui::View::make<ui::ImageView>();
+    picture->setImage(ui::Image::imageNamed(kNoContentImageName));
+    picture->setSize(over.size());
+    picture->setCenter(over.center());
+    picture->setTag(kNoContentTag);
+    picture->setContentMode(ui::ContentMode::Center);
+    return picture;
+}
+
+void animateAppearingCell(ui::View& cell, const ui::IndexPath& indexPath, const std::vector<ui::IndexPath>& visible,
+    ui::Size from)
+{
+    ui::IndexPath last { 0, 0 };
+    for (auto& ip : visible)
+        if (ip != indexPath)
+            last = std::max(last, ip);
+    if (indexPath > last) {
+        cell.setTransform(ui::AffineTransform::scale(from.width, from.height));
+        ui::View* target = &cell;
+        ui::Animator::animate(kAppearDuration, [target] { target->setTransform({}); });
+    } else if (!ui::Animator::isAnimating(&cell)) {
+        // A reused cell keeps no scale from an animation cut short.
+        cell.setTransform({});
+    }
+}
+
+} // namespace ZAVOListSupport

@@ -1,0 +1,99 @@
+#pragma once
+// What the base table screen, the base list and the base grid share: the
+// standard failure message, the load-more label, the empty-list picture,
+// attaching pull-to-refresh and load-more with their standard actions, the
+// cancel of running loads and the appearing-row animation.
+#include "frame/base/ZAVOViewControllerProtocol.h"
+#include "platform/foundation/Error.h"
+#include "platform/ui/core/Geometry.h"
+#include "platform/ui/lists/IndexPath.h"
+#include "platform/ui/lists/InfiniteScrollingView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class ImageView;
+class Label;
+class ScrollView;
+class View;
+} // namespace ui
+
+namespace ZAVOListSupport {
+
+inline constexpr int64_t kNoContentTag = 1234;
+inline constexpr const char* kNoContentImageName = "任何地方空白页面";
+inline constexpr const char* kLoadMoreText = "上拉加载更多";
+inline constexpr const char* kFailureText = "网络不给力";
+// The HUD goes this long after a page came.
+inline constexpr double kHUDDismissDelay = 0.5;
+inline constexpr double kAppearDuration = 0.4;
+
+using Block = std::function<void()>;
+using HasMoreBlock = std::function<void(bool hasMore)>;
+using FailureBlock = std::function<void(const std::optional<platform::Error>& error)>;
+
+// The error's description in the HUD's error form when it has one; a
+// cancelled request (-999) without one only dismisses the HUD; anything
+// else, a missing error included, shows "网络不给力".
+void showFailureMessage(const std::optional<platform::Error>& error);
+
+// Pull-to-refresh whose action sets the band's loading subtitle to
+// `loadingSubtitle()` and then runs `refresh`.
+void attachPullToRefresh(ui::ScrollView& scrollView, std::function<std::string()> loadingSubtitle, Block refresh);
+// Pull-to-refresh and load-more as the object's hooks allow: `lookup`
+// gives the screen or list while it lives (null after), and the actions
+// send its refresh and retrieveMore; `configLoadMoreLabel` runs once
+// load-more is attached.
+template<class Lookup>
+void attachHookControls(ui::ScrollView& scrollView, Lookup lookup, std::function<std::string()> loadingSubtitle,
+    const Block& configLoadMoreLabel)
+{
+    auto* object = lookup();
+    if (dynamic_cast<ZAVOViewControllerProtocol*>(object)) {
+        attachPullToRefresh(scrollView, std::move(loadingSubtitle), [lookup] {
+            if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(lookup()))
+                hook->refresh();
+        });
+    }
+    if (dynamic_cast<ZAVORetrieveMoreProtocol*>(object)) {
+        ui::InfiniteScrollingView::add(scrollView, [lookup] {
+            if (auto* hook = dynamic_cast<ZAVORetrieveMoreProtocol*>(lookup()))
+                hook->retrieveMore();
+        });
+        if (configLoadMoreLabel)
+            configLoadMoreLabel();
+    }
+}
+
+// The label "上拉加载更多" (screen width by 33, centred, system 14, grey
+// 0.4, clear), the load-more footer's view for its triggered state; nothing
+// when the scroll view has no footer.
+void configLoadMoreLabel(ui::ScrollView& scrollView);
+std::shared_ptr<ui::Label> makeLoadMoreLabel();
+
+// Each does nothing when the scroll view lacks the band or the footer.
+void stopPullToRefresh(ui::ScrollView& scrollView);
+void stopLoadMore(ui::ScrollView& scrollView);
+void setLoadMoreShowing(ui::ScrollView& scrollView, bool showing);
+bool isLoading(const ui::ScrollView& scrollView);
+
+// When the band or the footer is animating: stops both and cancels every
+// request of the request-type-1 client. Otherwise nothing.
+void cancelPreviousHttpRequest(ui::ScrollView& scrollView);
+
+// A new empty-list picture with the size and centre of `over`, tag 1234,
+// drawn at its own size in the middle.
+std::shared_ptr<ui::ImageView> makeNoContentImageView(const ui::View& over);
+
+// A cell shown after the last of the other visible ones (by section, then
+// row) starts scaled by `from` and grows to full size over 0.4 s; others
+// show at full size at once.
+void animateAppearingCell(ui::View& cell, const ui::IndexPath& indexPath, const std::vector<ui::IndexPath>& visible,
+    ui::Size from);
+
+} // namespace ZAVOListSupport

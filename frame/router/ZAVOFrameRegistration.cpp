@@ -1,0 +1,199 @@
+#include "frame/router/ZAVOFrameRegistration.h"
+
+#include "frame/widgets/MJPhotoToolbar.h"
+#include "frame/startup/ZAVOAdView.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/startup/ZAVOLaunchGuideViewController.h"
+#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOCityPickerView.h"
+#include "frame/widgets/ZAVOEnterView.h"
+#include "frame/startup/ZAVOLocationManager.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/base/ZAVOSendViewController.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/widgets/ZAVOVerticalSelectView.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOselectItemView.h"
+#include "platform/foundation/Logger.h"
+#include "platform/sdk/MobClick.h"
+#include "platform/ui/images/PhotoBrowser.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/core/ViewController.h"
+
+namespace {
+
+ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
+
+// A router operation other parts call by name, under its selector and
+// under its member's name.
+void registerRoute(ZAVOScreenRegistry& registry, const std::string& selector, const ZAVOScreenRegistry::Action& action)
+{
+    registry.registerAction(selector, action);
+    if (auto colon = selector.find(':'); colon != std::string::npos) {
+        std::string member = selector.substr(0, colon);
+        // "…WithAccountUid:showShop:" and its member share the first keyword.
+        registry.registerAction(member, action);
+    }
+}
+
+// The page name of a statistics action: its "title" (the title bar's text).
+std::string pageName(const ZAVOScreenArguments& arguments)
+{
+    return arguments.text("title").value_or("");
+}
+
+} // namespace
+
+void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
+{
+    // Every photo browser of the app has the app's bottom bar.
+    ui::PhotoBrowser::setToolbarFactory([](ui::Rect frame) -> std::shared_ptr<ui::PhotoBrowser::Toolbar> {
+        return ui::View::make<MJPhotoToolbar>(frame);
+    });
+    // The base screen opens as the frame every screen shares, under the
+    // title it is given.
+    registry.registerScreen("ZAVOBaseViewController", [](const ZAVOScreenArguments& arguments) {
+        auto screen = ui::ViewController::make<ZAVOBaseViewController>();
+        screen->loadViewIfNeeded();
+        if (auto title = arguments.text("title"))
+            screen->titleView()->setTitle(*title);
+        return screen;
+    });
+    // The in-app web page: "url", "titleString" (the router's "title"),
+    // "shareTitleType" and the interception callback
+    // "shouldStartLoadWithRequestBlock".
+    registry.registerScreen("ZAVOBaseWebViewController", [](const ZAVOScreenArguments& arguments) {
+        auto title = arguments.text("titleString");
+        if (!title)
+            title = arguments.text("title");
+        auto page = ui::ViewController::make<ZAVOBaseWebViewController>(arguments.text("url").value_or(""), title);
+        if (auto type = arguments.integer("shareTitleType"))
+            page->setShareTitleType(static_cast<int>(*type));
+        if (auto block = arguments.any<ZAVOBaseWebViewController::ShouldStartLoadWithRequestBlock>("shouldStartLoadWithRequestBlock"))
+            page->setShouldStartLoadWithRequestBlock(*block);
+        return page;
+    });
+    // The pickers and the entry box, made as their callers make them; from
+    // the command line their callbacks only log.
+    registry.registerView("ZAVOCityPickerView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto picker = ui::View::make<ZAVOCityPickerView>(ui::Screen::main().bounds());
+        picker->setDismissBlock(arguments.any<ZAVOCityPickerView::DismissBlock>("dismissBlock")
+                                    .value_or([] { platform::log::info("city picker: dismissed"); }));
+        auto selected = arguments.any<ZAVOCityPickerView::CitySelectedBlock>("citySelectedBlock")
+                            .value_or([](const std::string& city) { platform::log::info("city picker: {}", city); });
+        // Shown once it is in a window (the slide-up is an animation).
+        picker->setCitySelectedBlock(selected);
+        return picker;
+    });
+    registry.registerView("ZAVOEnterView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto box = ui::View::make<ZAVOEnterView>(arguments.text("title"), arguments.text("placeHolder"),
+            arguments.text("defaultString"), static_cast<int32_t>(arguments.integer("maxLength").value_or(6000)),
+            static_cast<int32_t>(arguments.integer("minLength").value_or(0)),
+            arguments.any<ZAVOEnterView::TextBlock>("callBackBlock")
+                .value_or([](const std::string& text) { platform::log::info("entry box: {}", text); }));
+        if (auto block = arguments.any<ZAVOEnterView::TextBlock>("textChangeBlock"))
+            box->setTextChangeBlock(*block);
+        return box;
+    });
+    // The column of rows: "itemInfoArray", or from the command line the
+    // row titles in "titles", separated by ",".
+    registry.registerView("ZAVOVerticalSelectView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto block = arguments.any<ZAVOVerticalSelectView::SelectBlock>("selectBlock").value_or([](const ZAVOItemInfo::Ptr& info) {
+            platform::log::info("vertical selector: {}", info ? info->bigTitle().value_or("") : "");
+        });
+        auto selector = ui::View::make<ZAVOVerticalSelectView>(
+            ui::Rect { 0, 0, ZAVOVerticalSelectView::kColumnWidth, ui::Screen::main().bounds().height() - 64 }, block);
+        auto rows = arguments.any<ZAVOItemInfo::Rows>("itemInfoArray");
+        if (!rows) {
+            rows.emplace();
+            std::string titles = arguments.text("titles").value_or("");
+            for (size_t start = 0; start < titles.size();) {
+                size_t comma = titles.find(',', start);
+                auto row = std::make_shared<ZAVOItemInfo>();
+                row->setBigTitle(titles.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                rows->push_back(row);
+                start = comma == std::string::npos ? titles.size() : comma + 1;
+            }
+        }
+        selector->setItemInfoArray(*rows);
+        return selector;
+    });
+    // Start-up and every return to the foreground start the location
+    // manager (the first time makes it).
+    registry.registerAction("ZAVOLocationManager.startLocationManage",
+        [](const ZAVOScreenArguments&) { ZAVOLocationManager::start(); });
+
+    // The main tab bar: one for the whole run, filling the window.
+    registry.registerScreen("ZAVOUITabBarController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ZAVOTabBarManage::sharedInstance().mainViewController();
+    }, { .wholeWindow = true });
+
+    registerRoute(registry, "gotoLogin", [](const ZAVOScreenArguments&) { router().gotoLogin(); });
+    registerRoute(registry, "goToShopCarViewController", [](const ZAVOScreenArguments&) { router().goToShopCarViewController(); });
+    registerRoute(registry, "goToServeOrderPayedList", [](const ZAVOScreenArguments&) { router().goToServeOrderPayedList(); });
+    registerRoute(registry, "goToProfileViewControllerWithAccountUid:showShop:", [](const ZAVOScreenArguments& arguments) {
+        if (auto uid = arguments.integer("uid"))
+            router().goToProfileViewControllerWithAccountUid(*uid, arguments.flag("showShop").value_or(false));
+    });
+    // Asking a question: the guide's presented stack, the ask-a-doctor page,
+    // the composer on the calling screen's stack ("vc", held weakly).
+    registerRoute(registry, "goToAskGuideViewControllerWithQuestionInfo:", [](const ZAVOScreenArguments& arguments) {
+        router().goToAskGuideViewControllerWithQuestionInfo(arguments.any<platform::Json>("questionInfo"));
+    });
+    registerRoute(registry, "gotoAskDoctorViewController", [](const ZAVOScreenArguments&) { router().gotoAskDoctorViewController(); });
+    registerRoute(registry, "gotoPutQuestionViewControllerWithQuestionType:coinsNubmer:vc:questionInfo:",
+        [](const ZAVOScreenArguments& arguments) {
+            auto vc = arguments.any<std::weak_ptr<ui::ViewController>>("vc").value_or(std::weak_ptr<ui::ViewController>()).lock();
+            router().gotoPutQuestionViewControllerWithQuestionType(int16_t(arguments.integer("questionType").value_or(1)),
+                arguments.integer("coinsNubmer").value_or(0), vc.get(), arguments.any<platform::Json>("questionInfo"));
+        });
+    registerRoute(registry, "goToGoldMissionViewController", [](const ZAVOScreenArguments&) { router().goToGoldMissionViewController(); });
+    registerRoute(registry, "gotoWebViewControllerWithUrl:title:", [](const ZAVOScreenArguments& arguments) {
+        if (auto url = arguments.text("url"))
+            router().gotoWebViewControllerWithUrl(*url, arguments.text("title"));
+    });
+    // The routes of the launch advertisement's jumps.
+    registerRoute(registry, "gotoBoardWithBoardId:", [](const ZAVOScreenArguments& arguments) {
+        if (auto boardId = arguments.integer("boardId"))
+            router().gotoBoardWithBoardId(*boardId);
+    });
+    registerRoute(registry, "gotoAskViewController", [](const ZAVOScreenArguments&) { router().gotoAskViewController(); });
+    registerRoute(registry, "goToKnowledgeViewController", [](const ZAVOScreenArguments&) { router().goToKnowledgeViewController(); });
+    registerRoute(registry, "goToQuestionDetailViewControllerWithQuestionId:", [](const ZAVOScreenArguments& arguments) {
+        if (auto questionId = arguments.text("questionId"))
+            router().goToQuestionDetailViewControllerWithQuestionId(*questionId);
+    });
+    registerRoute(registry, "goToTopicDetailViewControllerWithTopicId:topicType:", [](const ZAVOScreenArguments& arguments) {
+        auto topicId = arguments.text("topicId");
+        auto topicType = arguments.integer("topicType");
+        if (topicId && topicType)
+            router().goToTopicDetailViewControllerWithTopicId(*topicId, *topicType);
+    });
+
+    // The router shows the selection sheet by this name.
+    registry.registerView("ZAVOselectItemView",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
+    // Page statistics of every screen, reported by the base screen.
+    registry.registerAction("pageBegin",
+        [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::beginLogPageView(pageName(arguments)); });
+    registry.registerAction("pageEnd",
+        [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::endLogPageView(pageName(arguments)); });
+    // The first screen of a first launch fills the window itself.
+    registry.registerScreen("ZAVOLaunchGuideViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOLaunchGuideViewController>();
+    }, { .wholeWindow = true });
+    // The base composer on its own (its hooks do nothing), for --open.
+    registry.registerScreen("ZAVOSendViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOSendViewController>();
+    });
+    // The launch advertisement, made by the router over the whole window
+    // ("frame"); nothing without a stored picture to show.
+    registry.registerView("ZAVOAdView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto ad = ui::View::make<ZAVOAdView>(arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds()));
+        if (ad->hasPicture())
+            return ad;
+        ad->removeFromSuperview(); // stops its zoom
+        platform::log::info("launch advertisement: no stored picture to show");
+        return nullptr;
+    });
+}

@@ -1,0 +1,143 @@
+#pragma once
+// Base of the tests of the app frame around the router: the frame fixture,
+// with the router, the main tab bar, the login prompt and the app delegate
+// made afresh for each test, destinations registered as recorders (a base
+// screen that keeps its class name and the arguments it was made with),
+// and a current user who is a guest or signed in.
+#include "frame/startup/AppDelegate.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/StandInTestSupport.h"
+#include "platform/store/Context.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "service/account/Account.h"
+#include "service/shop/ZAVOTAEManager.h"
+#include "service/social/ZAVOWeiboHTTPClient.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A destination standing in for a screen of another part: a titled base
+// screen under the class name it was registered for.
+class ZAVORecordedScreen : public ZAVOBaseViewController {
+public:
+    ZAVORecordedScreen(std::string name, ZAVOScreenArguments arguments)
+        : m_name(std::move(name))
+        , m_arguments(std::move(arguments))
+    {
+    }
+    const ZAVOScreenArguments& arguments() const { return m_arguments; }
+    std::string className() const override { return m_name; }
+
+protected:
+    void viewDidLoad() override
+    {
+        ZAVOBaseViewController::viewDidLoad();
+        titleView()->setTitle(m_arguments.text("title").value_or(m_name));
+    }
+
+private:
+    std::string m_name;
+    ZAVOScreenArguments m_arguments;
+};
+
+class ZAVORouterTestFixture : public ZAVOFrameTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOFrameTestFixture::SetUp();
+        resetFrame();
+        ui::Application::shared().reset();
+        ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
+    }
+    void TearDown() override
+    {
+        resetFrame();
+        ui::Application::shared().reset();
+        ZAVOFrameTestFixture::TearDown();
+    }
+
+    static void resetFrame()
+    {
+        // The push client's answers hold the delegate by pointer, as the
+        // platform does: they run before the delegate goes.
+        platform::RunLoop::main().runUntilIdle();
+        ZAVOPromptLoginView::resetForTests();
+        ZAVOTabBarManage::resetForTests();
+        ZAVOViewControllerTransManage::resetForTests();
+        AppDelegate::resetForTests();
+        ZAVOThirdPartManage::resetForTests();
+        ZAVOTAEManager::resetForTests();
+        ZAVOWeiboHTTPClient::resetSharedClient();
+        platform::sdk::resetStandInsForTests();
+    }
+
+    static ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
+    static ZAVOScreenRegistry& registry() { return ZAVOScreenRegistry::shared(); }
+
+    // Registers recorders for `names`; made screens are kept in `made`.
+    void recordScreens(const std::vector<std::string>& names)
+    {
+        for (const auto& name : names) {
+            registry().registerScreen(name, [this, name](const ZAVOScreenArguments& arguments) {
+                auto screen = ui::ViewController::make<ZAVORecordedScreen>(name, arguments);
+                made.push_back(screen);
+                return screen;
+            });
+        }
+    }
+    std::shared_ptr<ZAVORecordedScreen> lastMade(const std::string& name) const
+    {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            if ((*it)->className() == name)
+                return *it;
+        }
+        return nullptr;
+    }
+
+    // The main tab bar as the window's root, shown.
+    std::shared_ptr<ZAVOUITabBarController> showTabBar()
+    {
+        auto tab = ZAVOTabBarManage::sharedInstance().mainViewController();
+        window->setRootViewController(tab);
+        settle();
+        return tab;
+    }
+
+    // The current user: the local guest, or a signed-in user.
+    void beGuest()
+    {
+        platform::store::Context::defaultContext().truncate<Account>();
+        Account::makeTempAccount();
+    }
+    Account::Ptr signIn(int32_t uid = 57)
+    {
+        auto account = platform::store::Context::defaultContext().insert<Account>();
+        account->setUid(uid);
+        account->setNickname("小雨妈妈");
+        Account::initUserDefaultWithUid(uid, "0123456789abcdef0123456789abcdef");
+        return account;
+    }
+
+    // The centre of a view in window coordinates.
+    static ui::Point centreOf(const ui::View& view)
+    {
+        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
+    }
+    void tapView(const ui::View& view)
+    {
+        window->tap(centreOf(view));
+        settle();
+    }
+
+    std::vector<std::shared_ptr<ZAVORecordedScreen>> made;
+};

@@ -1,0 +1,682 @@
+#include "frame/router/ZAVOViewControllerTransManage.h"
+
+#include "frame/startup/AppDelegate.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/router/ZAVOJumpServeOrderViewProtocol.h"
+#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/router/ZAVOUITabBarController.h"
+#include "frame/widgets/ZAVOselectItemView.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/core/Window.h"
+#include "service/account/Account.h"
+#include "service/community/Subject.h"
+#include "service/community/TopicReply.h"
+#include "service/knowledge/Article.h"
+#include "service/questions/Answer.h"
+#include "service/system/SysConfig.h"
+#include "service/system/ViewPicture.h"
+
+namespace {
+
+using Opening = ZAVOViewControllerTransManage::Opening;
+
+std::shared_ptr<ZAVOViewControllerTransManage>& instance()
+{
+    // Made first, so it outlives the screens and observers let go at exit.
+    platform::NotificationCenter::defaultCenter();
+    static std::shared_ptr<ZAVOViewControllerTransManage> router;
+    return router;
+}
+
+ZAVOScreenRegistry& registry() { return ZAVOScreenRegistry::shared(); }
+
+ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
+
+platform::store::ObjectPtr object(const std::shared_ptr<Account>& account)
+{
+    return account;
+}
+
+ZAVOScreenArguments withCityAndDate(ZAVOScreenArguments arguments, const char* cityKey,
+    const std::optional<std::string>& cityString, const std::optional<std::string>& dateString)
+{
+    if (cityString)
+        arguments.set(cityKey, *cityString);
+    if (dateString)
+        arguments.set("dateString", *dateString);
+    return arguments;
+}
+
+// The configured address with exactly one "/" between it and `path`.
+std::string joined(const char* key, const std::string& path)
+{
+    std::string base = platform::Configuration::shared().string(key);
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    std::string tail = path;
+    while (!tail.empty() && tail.front() == '/')
+        tail.erase(tail.begin());
+    return base + "/" + tail;
+}
+
+} // namespace
+
+ZAVOViewControllerTransManage& ZAVOViewControllerTransManage::sharedInstance()
+{
+    return *sharedPointer();
+}
+
+std::shared_ptr<ZAVOViewControllerTransManage> ZAVOViewControllerTransManage::sharedPointer()
+{
+    auto& router = instance();
+    if (!router)
+        router = std::make_shared<ZAVOViewControllerTransManage>();
+    return router;
+}
+
+void ZAVOViewControllerTransManage::resetForTests()
+{
+    instance().reset();
+}
+
+ZAVOViewControllerTransManage::ZAVOViewControllerTransManage() = default;
+ZAVOViewControllerTransManage::~ZAVOViewControllerTransManage() = default;
+
+void ZAVOViewControllerTransManage::setTopViewController(std::shared_ptr<ui::NavigationController> controller)
+{
+    m_topViewController = std::move(controller);
+}
+
+void ZAVOViewControllerTransManage::initTopViewController()
+{
+    auto& tab = ZAVOTabBarManage::sharedInstance().mainViewController();
+    setTopViewController(std::dynamic_pointer_cast<ui::NavigationController>(tab->selectedViewController()));
+}
+
+bool ZAVOViewControllerTransManage::stopsForGuest()
+{
+    if (!Account::isGuestAccount())
+        return false;
+    gotoLogin();
+    return true;
+}
+
+void ZAVOViewControllerTransManage::gotoLogin()
+{
+    std::weak_ptr<ZAVOViewControllerTransManage> weak = weak_from_this();
+    ZAVOPromptLoginView::showWithActionBlock([weak] {
+        auto self = weak.lock();
+        if (!self || !self->m_topViewController)
+            return;
+        auto login = registry().makeScreen("ZAVOLoginViewController");
+        if (!login)
+            return;
+        login->setHidesBottomBarWhenPushed(true);
+        auto nav = ui::ViewController::make<ui::NavigationController>(login);
+        nav->setNavigationBarHidden(true);
+        self->m_topViewController->presentViewController(nav, true);
+        // The screens of the login flow push inside it until the login
+        // screen closes (initTopViewController).
+        self->setTopViewController(nav);
+    });
+}
+
+void ZAVOViewControllerTransManage::currentNavigationPop()
+{
+    if (m_topViewController)
+        m_topViewController->popViewController(true);
+}
+
+std::shared_ptr<ui::ViewController> ZAVOViewControllerTransManage::open(const std::string& screenName,
+    const ZAVOScreenArguments& arguments, Opening opening, bool hidesBottomBar, bool guestCheck)
+{
+    if (guestCheck && stopsForGuest())
+        return nullptr;
+    auto top = m_topViewController;
+    if (!top) {
+        platform::log::info("router: no top controller to open {}", screenName);
+        return nullptr;
+    }
+    auto screen = registry().makeScreen(screenName, arguments);
+    if (!screen)
+        return nullptr;
+    if (hidesBottomBar)
+        screen->setHidesBottomBarWhenPushed(true);
+    switch (opening) {
+    case Opening::Push:
+        top->pushViewController(screen, true);
+        break;
+    case Opening::PresentNav: {
+        auto nav = ui::ViewController::make<ui::NavigationController>(screen);
+        nav->setNavigationBarHidden(true);
+        top->presentViewController(nav, true);
+        break;
+    }
+    case Opening::Present:
+        top->presentViewController(screen, true);
+        break;
+    }
+    return screen;
+}
+
+std::shared_ptr<ui::ViewController> ZAVOViewControllerTransManage::topScreen() const
+{
+    return m_topViewController ? m_topViewController->topViewController() : nullptr;
+}
+
+std::string ZAVOViewControllerTransManage::webSiteAddress(const std::string& path)
+{
+    return joined(kWebSiteRootKey, path);
+}
+
+std::string ZAVOViewControllerTransManage::secondWebHostAddress(const std::string& path)
+{
+    return joined(kSecondWebHostKey, path);
+}
+
+// --- questions ---------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::gotoAskViewController()
+{
+    open("ZAVOAskQuestionViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToQuestionDetailViewControllerWithQuestionId(const std::string& questionId,
+    int64_t questionType)
+{
+    open("ZAVOQuestionDetailViewController", { { "questionId", questionId }, { "questionType", questionType } },
+        Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToQuestionDetailViewControllerWithQuestionId(const std::string& questionId)
+{
+    open("ZAVOQuestionDetailViewController", { { "questionId", questionId } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoSearchQuestionController()
+{
+    if (auto screen = open("ZAVOSearchQuestionController", {}, Opening::PresentNav, false)) {
+        if (auto* nav = screen->navigationController())
+            setTopViewController(std::static_pointer_cast<ui::NavigationController>(nav->shared_from_this()));
+    }
+}
+
+void ZAVOViewControllerTransManage::gotoHomeSearchController()
+{
+    if (auto screen = open("ZAVOHomeSearchViewController", {}, Opening::PresentNav, false)) {
+        if (auto* nav = screen->navigationController())
+            setTopViewController(std::static_pointer_cast<ui::NavigationController>(nav->shared_from_this()));
+    }
+}
+
+void ZAVOViewControllerTransManage::gotoAskDoctorViewController()
+{
+    open("ZAVOAskDoctorViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoAnswerViewContrWithQuestionId(const std::string& questionId,
+    const std::shared_ptr<Answer>& answer)
+{
+    ZAVOScreenArguments arguments { { "questionId", questionId } };
+    if (answer)
+        arguments.set("referAnswer", platform::store::ObjectPtr(answer));
+    open("ZAVOReplyViewController", arguments, Opening::Present, false, true);
+}
+
+void ZAVOViewControllerTransManage::goToAccountQuestion(const std::shared_ptr<Account>& account)
+{
+    open("ZAVOAccountQuestionViewController", { { "account", object(account) } }, Opening::Push, false);
+}
+
+void ZAVOViewControllerTransManage::goToAccountReplyQuestion(const std::shared_ptr<Account>& account)
+{
+    open("ZAVOAccounQuestionReplyViewController", { { "account", object(account) } }, Opening::Push, false);
+}
+
+void ZAVOViewControllerTransManage::goToAskGuideViewControllerWithQuestionInfo(const std::optional<platform::Json>& questionInfo)
+{
+    ZAVOScreenArguments arguments;
+    if (questionInfo)
+        arguments.setAny("questionInfo", *questionInfo);
+    open("ZAVOAskGuideViewController", arguments, Opening::PresentNav, false);
+}
+
+void ZAVOViewControllerTransManage::gotoPutQuestionViewControllerWithQuestionType(int16_t questionType,
+    int64_t coinsNubmer, ui::ViewController* vc, const std::optional<platform::Json>& questionInfo)
+{
+    auto* nav = vc ? vc->navigationController() : nullptr;
+    if (!nav)
+        return;
+    ZAVOScreenArguments arguments { { "questionType", int64_t(questionType) }, { "coinsNubmer", coinsNubmer } };
+    if (questionInfo)
+        arguments.setAny("questionInfo", *questionInfo);
+    if (auto screen = registry().makeScreen("ZAVOputQuestionViewController", arguments))
+        nav->pushViewController(screen, true);
+}
+
+// --- community ---------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::gotoMyboardViewController()
+{
+    open("ZAVOMyZAVOBoardViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoBoardListViewController()
+{
+    open("ZAVOZAVOBoardsViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoBoardWithBoardId(int64_t boardId)
+{
+    if (boardId == 11)
+        goToZAVOMusicViewControllerWithBoardId(11);
+    else if (boardId == 1)
+        gotoAskViewController();
+    else
+        open("ZAVOBoardTopicListViewController", { { "boardId", boardId } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToTopicDetailViewControllerWithTopicId(const std::string& topicId, int64_t topicType)
+{
+    open("ZAVOTopicDetailViewController", { { "topicId", topicId }, { "topicType", topicType } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToTopicReplyViewControllerWithTopicId(const std::string& topicId,
+    const std::shared_ptr<TopicReply>& topicReply)
+{
+    ZAVOScreenArguments arguments { { "topicId", topicId } };
+    if (topicReply)
+        arguments.set("referTopicReply", platform::store::ObjectPtr(topicReply));
+    open("ZAVOTopicReplyViewController", arguments, Opening::Present, true, true);
+}
+
+void ZAVOViewControllerTransManage::goToAccountTopic(const std::shared_ptr<Account>& account)
+{
+    open("ZAVOAccountTopicsViewController", { { "account", object(account) } }, Opening::Push, false);
+}
+
+void ZAVOViewControllerTransManage::goTOAccountReplyTopic(const std::shared_ptr<Account>& account)
+{
+    open("ZAVOAccountTopicReplyViewController", { { "account", object(account) } }, Opening::Push, false);
+}
+
+void ZAVOViewControllerTransManage::gotoSendTopiceViewControllerWithBoardId(int64_t boardId,
+    const std::optional<std::string>& cityString, const std::optional<std::string>& dateString)
+{
+    open("ZAVOSendTopicViewController", withCityAndDate({ { "boardId", boardId } }, "sameCityString", cityString, dateString),
+        Opening::Present, false, true);
+}
+
+void ZAVOViewControllerTransManage::gotoSendVideoTopiceViewControllerWithBoardId(int64_t boardId,
+    const std::optional<std::string>& cityString, const std::optional<std::string>& dateString)
+{
+    open("ZAVOSendVideoTopicViewController",
+        withCityAndDate({ { "boardId", boardId } }, "sameCityString", cityString, dateString), Opening::Present, false, true);
+}
+
+void ZAVOViewControllerTransManage::gotoSubjectDetailListViewControllerWithSubject(const std::shared_ptr<Subject>& subject)
+{
+    open("ZAVOSubjectDetailViewController", { { "subject", platform::store::ObjectPtr(subject) } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoBoardQuestionViewControllerWithBoardId(int64_t boardId,
+    const std::optional<std::string>& cityString, const std::optional<std::string>& dateString)
+{
+    open("ZAVOBoardQuestionViewController", withCityAndDate({ { "boardId", boardId } }, "cityString", cityString, dateString),
+        Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::PopSendViewWithBoardId(int64_t boardId, const std::optional<std::string>& cityString,
+    const std::optional<std::string>& dateString, uint64_t fromType, std::function<void()> removeBlock)
+{
+    if (stopsForGuest())
+        return;
+    // Where it goes is known before it is made, so nothing is made in vain.
+    ui::View* host = nullptr;
+    if (fromType == 0) {
+        host = ZAVOTabBarManage::sharedInstance().mainViewController()->view().get();
+    } else if (auto screen = topScreen()) {
+        host = screen->view().get();
+    }
+    if (!host)
+        return;
+    ZAVOScreenArguments arguments = withCityAndDate({ { "fromType", int64_t(fromType) }, { "boardId", boardId } },
+        "cityString", cityString, dateString);
+    if (removeBlock)
+        arguments.setAny("removeBlock", std::move(removeBlock));
+    if (auto chooser = registry().makeView("ZAVOSendView", arguments))
+        host->addSubview(chooser);
+}
+
+void ZAVOViewControllerTransManage::goToMasterView()
+{
+    pushBaseScreen("ZAVOMasterTableView", {}, "禾禾达人");
+}
+
+std::shared_ptr<ui::ViewController> ZAVOViewControllerTransManage::pushBaseScreen(const std::string& viewName,
+    const ZAVOScreenArguments& arguments, const std::string& title)
+{
+    auto top = m_topViewController;
+    if (!top)
+        return nullptr;
+    auto screen = ui::ViewController::make<ZAVOBaseViewController>();
+    screen->loadViewIfNeeded();
+    ui::Rect frame { 0, 64, screenBounds().width(), screenBounds().height() - 64 };
+    ZAVOScreenArguments listArguments = arguments;
+    listArguments.setAny("frame", frame);
+    if (auto list = registry().makeView(viewName, listArguments)) {
+        list->setFrame(frame);
+        screen->view()->addSubview(list);
+    }
+    screen->titleView()->setTitle(title);
+    top->pushViewController(screen, true);
+    return screen;
+}
+
+// --- accounts ----------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::gotoMobileRegisterViewController()
+{
+    open("ZAVOMobieRegistViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoModifyPasswordViewControllerWithMobile(const std::string& phoneNumber)
+{
+    open("ZAVOModifyPasswordViewController", { { "phoneNumber", phoneNumber } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoShareViewController()
+{
+    open("ZAVOShareViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoMotherStatusViewController()
+{
+    open("ZAVOMotherStatusViewController", {}, Opening::PresentNav, true);
+}
+
+void ZAVOViewControllerTransManage::goToProfileViewControllerWithAccountUid(int64_t uid, bool showShop)
+{
+    open("ZAVOAccountProfileViewController", { { "uid", uid }, { "showShop", showShop } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goTOLevelRule()
+{
+    gotoWebViewControllerWithUrl(webSiteAddress("index.php?m=Mobile&a=level"), std::string("等级规则"));
+}
+
+void ZAVOViewControllerTransManage::goTOmedalViewController(int64_t uid)
+{
+    open("ZAVOMedalListViewController", { { "userUid", uid } }, Opening::Push, false);
+}
+
+void ZAVOViewControllerTransManage::goToAccountFollowViewController(int64_t uid)
+{
+    open("ZAVOFollowListViewController", { { "uid", uid }, { "followType", int64_t(0) } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToAccountFansViewController(int64_t uid)
+{
+    open("ZAVOFollowListViewController", { { "uid", uid }, { "followType", int64_t(1) } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToPersonalDataViewControllerShowFinishButton(bool showFinishButton)
+{
+    open("ZAVOPersonalDataViewController", { { "shouldShowFinishButton", showFinishButton } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToSettingViewController()
+{
+    open("ZAVOSettingViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToReportViewController(const std::shared_ptr<Account>& account)
+{
+    open("ZAVOReportViewController", { { "account", object(account) } }, Opening::Present, true);
+}
+
+void ZAVOViewControllerTransManage::goToRankViewController()
+{
+    open("ZAVORankViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToConsultantRankView()
+{
+    auto screen = pushBaseScreen("ZAVOBaseRankTableView", { { "accountType", int64_t(9) } }, "宝妈顾问团");
+    auto* base = dynamic_cast<ZAVOBaseViewController*>(screen.get());
+    if (!base)
+        return;
+    auto& rules = base->titleView()->rightButton();
+    rules->setTitle("顾问团规则");
+    rules->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(12));
+    std::weak_ptr<ZAVOViewControllerTransManage> weak = weak_from_this();
+    rules->addAction([weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->gotoWebViewControllerWithUrl(secondWebHostAddress("index.php?m=Mobile&a=counsellor"), std::string("顾问团规则"));
+    }, ui::ControlEvent::TouchUpInside);
+}
+
+void ZAVOViewControllerTransManage::pushSubRank(const std::string& rankName, const std::string& first, const std::string& second)
+{
+    ZAVOScreenArguments arguments { { "rankName", rankName } };
+    arguments.setAny("rankTableArray", std::vector<std::string> { first, second });
+    open("ZAVOSubRankViewController", arguments, Opening::Push, false);
+}
+
+void ZAVOViewControllerTransManage::goToGoldRankView()
+{
+    pushSubRank("金币排行榜", "昨日排行榜", "总排行榜");
+}
+
+void ZAVOViewControllerTransManage::goToAnswerRankView()
+{
+    pushSubRank("回答排行榜", "今日排行榜", "总排行榜");
+}
+
+void ZAVOViewControllerTransManage::goToTodayReplyTopicRankView()
+{
+    pushBaseScreen("ZAVOOtherRankTableView", { { "accountType", int64_t(6) } }, "今日回帖榜");
+}
+
+void ZAVOViewControllerTransManage::goToAcceptedRankView()
+{
+    pushSubRank("被采纳排行榜", "今日排行榜", "总排行榜");
+}
+
+void ZAVOViewControllerTransManage::goToCollectViewController()
+{
+    open("ZAVOCollectViewController", {}, Opening::Push, true, true);
+}
+
+// --- coins -------------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::goToBindAliPayForCoinsViewController()
+{
+    open("ZAVOBindAliPayForCoinsViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToChangeCoinsViewController()
+{
+    open("ZAVOChangeCoinsViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToCashCoinsViewController()
+{
+    open("ZAVOCashCoinsViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoMyZavCoinsViewController()
+{
+    open("ZAVOMyZACoinsViewController", {}, Opening::Push, true, true);
+}
+
+void ZAVOViewControllerTransManage::goToWelfareViewController()
+{
+    open("ZAVOWelfareViewController", {}, Opening::Push, true, true);
+}
+
+void ZAVOViewControllerTransManage::goToGoldMissionViewController()
+{
+    open("ZAVOGoldMissionViewController", {}, Opening::Push, true, true);
+}
+
+void ZAVOViewControllerTransManage::goToGoldCoinMarketViewController()
+{
+    open("ZAVOGoldMarketViewController", {}, Opening::Push, true, true);
+}
+
+void ZAVOViewControllerTransManage::goToReceiveAddressViewController(std::any giftArray)
+{
+    ZAVOScreenArguments arguments;
+    arguments.set("giftArray", std::move(giftArray));
+    open("ZAVOReceiveAddressViewController", arguments, Opening::Push, true);
+}
+
+// --- messages ----------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::goToMessageCenterViewController(const ui::IndexPath& selectIndexpath)
+{
+    ZAVOScreenArguments arguments;
+    arguments.setAny("selectIndexpath", selectIndexpath);
+    open("ZAVOMessageCenterViewController", arguments, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToMainMessageViewController()
+{
+    open("ZAVOMainMessageViewController", { { "showBackButton", true } }, Opening::Push, false);
+}
+
+// --- knowledge ---------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::goToKnowledgeViewController()
+{
+    open("ZAVOKnowLedgeViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToArticleDetailViewController(const std::shared_ptr<Article>& article)
+{
+    ZAVOScreenArguments arguments { { "title", std::string("知识详情") }, { "article", platform::store::ObjectPtr(article) } };
+    if (article)
+        arguments.set("url", article->url());
+    open("ZAVOArticleDetailViewController", arguments, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToKnowledgeCatalogViewController()
+{
+    open("ZAVOKnowLedgeCataLogViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoTipsListViewControllerWithTipsGroup(const platform::Json& tipsGroup)
+{
+    ZAVOScreenArguments arguments;
+    arguments.setAny("tipsGroup", tipsGroup);
+    open("ZAVOTipsListWithTipsGroupViewController", arguments, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToToolsViewController()
+{
+    std::string uid = platform::UserDefaults::standard().stringForKey("uid");
+    open("ZAVOToolsViewController", { { "url", webSiteAddress("tools/" + uid) }, { "title", std::string("小工具") } },
+        Opening::Present, false);
+}
+
+// --- music -------------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::goToZAVOMusicViewControllerWithBoardId(int64_t boardId)
+{
+    open("ZAVOMusicViewController", { { "boardId", boardId } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::gotoMusicListControllerWithTopic(const platform::store::ObjectPtr& topicMusic, bool beginPlay)
+{
+    open("ZAVOMusicListViewController", { { "topicMusic", topicMusic }, { "beginPlay", beginPlay } }, Opening::Push, false);
+}
+
+void ZAVOViewControllerTransManage::gotoLocalMusicListControllerBeginPlay(bool beginPlay)
+{
+    open("ZAVOLocalMusicViewController", { { "beginPlay", beginPlay } }, Opening::Push, false);
+}
+
+// --- shop --------------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::goToOrderListViewController()
+{
+    open("ZAVOMineOrderListViewController", {}, Opening::Push, true, true);
+}
+
+void ZAVOViewControllerTransManage::goToServeOrderPayedList()
+{
+    auto screen = open("ZAVOMineOrderListViewController", {}, Opening::Push, true, true);
+    if (!screen)
+        return;
+    std::weak_ptr<ui::ViewController> weak = screen;
+    platform::RunLoop::main().postDelayed(0.5, [weak] {
+        if (auto* list = dynamic_cast<ZAVOJumpServeOrderViewProtocol*>(weak.lock().get()))
+            list->jumpServeOrderView();
+    });
+}
+
+void ZAVOViewControllerTransManage::goToShopOrderDetailViewControllerWithShopOrderId(const std::string& shopOrderId)
+{
+    open("ZAVOShopOrderDetailViewController", { { "shopOrderId", shopOrderId } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToHomeMarketViewController()
+{
+    open("ZAVOMarketHomeViewController", {}, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goTOCateItemSearchViewControllerWithKeyWords(const std::string& keyWords)
+{
+    open("ZAVOCateItemSearchViewController", { { "keyword", keyWords } }, Opening::Push, true);
+}
+
+void ZAVOViewControllerTransManage::goToMapForLocationViewControllerWithInitAnnotation(std::any annotation)
+{
+    ZAVOScreenArguments arguments;
+    arguments.set("firstAnnotation", std::move(annotation));
+    open("ZAVOMapForLocationViewController", arguments, Opening::Push, true);
+}
+
+// --- shared views ------------------------------------------------------------
+
+void ZAVOViewControllerTransManage::showAdvertisement()
+{
+    auto window = AppDelegate::shared().window();
+    if (!window)
+        window = ui::Window::keyWindow();
+    if (!window)
+        return;
+    ZAVOScreenArguments arguments;
+    arguments.setAny("frame", window->bounds());
+    auto ad = registry().makeView("ZAVOAdView", arguments);
+    if (!ad)
+        return;
+    ad->setFrame(window->bounds());
+    ui::Animator::transition(window, 0.75, ui::AnimationTransition::CrossDissolve, [&] { window->addSubview(ad); });
+}
+
+void ZAVOViewControllerTransManage::showSelectItemViewWithItemInfoArray(
+    const std::vector<std::shared_ptr<ZAVOItemInfo>>& itemInfoArray, const selectInfoSettingInfor& settingInfo,
+    const std::string& selectTitle, std::function<void(const std::vector<int64_t>&)> selectBlock)
+{
+    auto window = ui::Window::keyWindow();
+    if (!window)
+        return;
+    ZAVOScreenArguments arguments { { "selectTitle", selectTitle } };
+    arguments.setAny("itemArray", itemInfoArray);
+    arguments.setAny("settingInfo", settingInfo);
+    if (selectBlock)
+        arguments.setAny("sureBlock", ZAVOselectItemView::SureBlock(std::move(selectBlock)));
+    if (auto sheet = registry().makeView("ZAVOselectItemView", arguments))
+        window->addSubview(sheet);
+}

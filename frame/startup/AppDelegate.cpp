@@ -1,0 +1,437 @@
+#include "frame/startup/AppDelegate.h"
+
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/base/ZAVOSendViewController.h"
+#include "frame/startup/ZAVOSystemHandle.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/additions/NSDateISOString.h"
+#include "frame/additions/NSDateZAVOAdditions.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/AlipaySDK.h"
+#include "platform/sdk/AppSwitch.h"
+#include "platform/sdk/TaeSDK.h"
+#include "platform/sdk/TencentOAuth.h"
+#include "platform/sdk/WeiboSDK.h"
+#include "platform/store/Context.h"
+#include "platform/store/FetchedResultsController.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "platform/ui/core/Window.h"
+#include "service/account/Account.h"
+#include "service/client/ZAVOAppDelegateServices.h"
+#include "service/client/ZAVONetWorkManage.h"
+#include "service/social/ZAVOWeiboHTTPClient.h"
+#include "service/system/SysConfig.h"
+
+#include <algorithm>
+#include <set>
+
+using platform::Json;
+using platform::sdk::MiPushSDK;
+
+namespace {
+
+std::shared_ptr<AppDelegate>& instance()
+{
+    // Made first, so they outlive the window, the screens and the
+    // observers the delegate lets go at exit.
+    platform::NotificationCenter::defaultCenter();
+    (void)ui::Window::allWindows();
+    static std::shared_ptr<AppDelegate> delegate;
+    return delegate;
+}
+
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+void setWhereZero(const char* key, int64_t value)
+{
+    if (defaults().integerForKey(key) == 0) {
+        defaults().setInteger(key, value);
+        defaults().synchronize();
+    }
+}
+
+void store(const char* key, const std::string& value)
+{
+    defaults().setString(key, value);
+    defaults().synchronize();
+}
+
+void store(const char* key, int64_t value)
+{
+    defaults().setInteger(key, value);
+    defaults().synchronize();
+}
+
+} // namespace
+
+AppDelegate& AppDelegate::shared() { return *sharedPointer(); }
+
+std::shared_ptr<AppDelegate> AppDelegate::sharedPointer()
+{
+    auto& delegate = instance();
+    if (!delegate)
+        delegate = std::make_shared<AppDelegate>();
+    return delegate;
+}
+
+void AppDelegate::resetForTests() { instance().reset(); }
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    if (m_observing)
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// --- the platform's call-backs -----------------------------------------------
+
+bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launchOptions)
+{
+    // The text tint of every text input (caret and selection), before any
+    // screen exists.
+    ZAVOSendViewController::load();
+    ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    installPlatformCallbacks();
+    ZAVONetWorkManage::setClearImageCachesHandler([] {
+        ui::ImageLoader::shared().clearMemory();
+        ui::ImageLoader::shared().clearDisk();
+    });
+    observeApplication();
+    appInit();
+
+    m_window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
+    m_window->setBackgroundColor(ui::Color::whiteColor());
+    std::shared_ptr<ui::ViewController> root;
+    if (defaults().boolForKey(kNotFirstLaunchKey)) {
+        root = ZAVOTabBarManage::sharedInstance().mainViewController();
+    } else {
+        root = ZAVOScreenRegistry::shared().makeScreen(kGuideScreen);
+        if (!root) {
+            platform::log::info("launch: no first-launch guide yet, the main tab bar instead");
+            root = ZAVOTabBarManage::sharedInstance().mainViewController();
+        }
+    }
+    m_window->setRootViewController(root);
+    m_window->makeKeyAndVisible();
+    // The screens were made before their window was key.
+    root->setNeedsStatusBarAppearanceUpdate();
+
+    if (launchOptions && launchOptions->is_object()) {
+        if (auto payload = launchOptions->find(kRemoteNotificationLaunchKey); payload != launchOptions->end())
+            ZAVOSystemHandle::handlePushMessageWithUserInfo(*payload);
+    }
+    return true;
+}
+
+void AppDelegate::installPlatformCallbacks()
+{
+    // The delegate outlives the process's run; tests make a new one and
+    // install again.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    platform::sdk::AppSwitch::shared().setOpenURLHandler([weak](const std::string& url) {
+        auto self = weak.lock();
+        return self && self->handleOpenURL(url);
+    });
+    MiPushSDK::setDeviceTokenHandler([weak](const std::string& token) {
+        if (auto self = weak.lock())
+            self->didRegisterForRemoteNotificationsWithDeviceToken(token);
+    });
+    MiPushSDK::setNotificationHandler([weak](const Json& payload) {
+        if (auto self = weak.lock())
+            self->didReceiveRemoteNotification(payload);
+    });
+}
+
+void AppDelegate::observeApplication()
+{
+    if (m_observing)
+        return;
+    m_observing = true;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    // Removed in the destructor, so the delegate may be held plainly.
+    center.addObserver(this, ui::Application::kWillResignActiveNotification,
+        [this](const platform::Notification&) { applicationWillResignActive(); });
+    center.addObserver(this, ui::Application::kWillEnterForegroundNotification,
+        [this](const platform::Notification&) { applicationWillEnterForeground(); });
+}
+
+int64_t AppDelegate::iconBadgeNumber()
+{
+    if (Account::isGuestAccount())
+        return 0;
+    int64_t sum = 0;
+    for (const char* key : kBadgeCounters)
+        sum += std::max<int64_t>(0, defaults().integerForKey(key));
+    return std::min<int64_t>(sum, 99);
+}
+
+void AppDelegate::applicationWillResignActive()
+{
+    ui::Application::shared().setApplicationIconBadgeNumber(iconBadgeNumber());
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    ZAVOScreenRegistry::shared().perform("ZAVOLocationManager.startLocationManage");
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    auto& context = platform::store::Context::defaultContext();
+    platform::Error error;
+    if (!context.save(&error))
+        platform::log::error("terminate: the store was not saved: {}", error.description());
+    platform::store::Context::resetDefaultContext();
+}
+
+std::string AppDelegate::deviceTokenText(const std::string& token)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < token.size(); ++i) {
+        if (i > 0 && i % 4 == 0)
+            text += ' ';
+        auto byte = static_cast<unsigned char>(token[i]);
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token)
+{
+    std::string text = deviceTokenText(token);
+    MiPushSDK::bindDeviceToken(token);
+    platform::log::debug("push: device token of {} bytes", token.size());
+    store(kDeviceTokenKey, text);
+    uploadDeviceToken();
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error)
+{
+    platform::log::debug("push: registration failed: {}", error.localizedDescription());
+}
+
+void AppDelegate::didRegisterUserNotificationSettings()
+{
+    ui::Application::shared().registerForRemoteNotifications();
+}
+
+void AppDelegate::didReceiveRemoteNotification(const Json& userInfo)
+{
+    platform::log::debug("push: message of type {}", ZAVOSystemHandle::messageType(userInfo));
+    std::string messageId;
+    if (userInfo.is_object()) {
+        if (auto id = userInfo.find("_id_"); id != userInfo.end() && id->is_string())
+            messageId = id->get<std::string>();
+    }
+    MiPushSDK::openAppNotify(messageId);
+    ZAVOSystemHandle::handlePushMessageWithUserInfo(userInfo);
+}
+
+// --- the app's own -----------------------------------------------------------
+
+bool AppDelegate::handleLoginUrl(const std::string& text)
+{
+    platform::Url url(text);
+    if (!url.isValid()) {
+        platform::log::debug("call-back: not a URL");
+        return false;
+    }
+    platform::log::debug("call-back: {}://{}", url.scheme(), url.host());
+    std::string alipayScheme = platform::Configuration::shared().string(kAlipaySchemeKey);
+    if (url.host() == "safepay" && !alipayScheme.empty() && url.scheme() == alipayScheme) {
+        platform::sdk::AlipaySDK::defaultService().processOrderWithPaymentResult(text,
+            [](const Json& result) { ZAVOThirdPartManage::sharedInstance().alipayCallBack(result); });
+        return true;
+    }
+    if (text.starts_with("tbopen"))
+        return platform::sdk::TaeSDK::sharedInstance().handleOpenURL(text);
+    if (text.starts_with("tencent"))
+        return platform::sdk::TencentOAuth::HandleOpenURL(text);
+    if (text.starts_with("wb"))
+        return platform::sdk::WeiboSDK::handleOpenURL(text, &ZAVOWeiboHTTPClient::sharedClient());
+    return text.starts_with("zavo://");
+}
+
+void AppDelegate::appInit()
+{
+    ui::HUD::setBackgroundColorForAll(ui::Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
+    ZAVOThirdPartManage::sharedInstance();
+    auto& network = ZAVONetWorkManage::sharedInstance();
+    network.startNetWorkMonitor();
+    ZAVOScreenRegistry::shared().perform("ZAVOLocationManager.startLocationManage");
+    if (!Account::me())
+        Account::makeTempAccount();
+    network.InitHttpHeadValues();
+    SysConfig::retrieveSysConfigSuccess([] {}, nullptr);
+    MiPushSDK::registerMiPush(this);
+    MiPushSDK::registerMiPush(this, MiPushSDK::kNotificationTypeNone, true);
+    uploadDeviceToken();
+    uploadAlias();
+}
+
+void AppDelegate::uploadAlias()
+{
+    if (!Account::me())
+        Account::makeTempAccount();
+    auto me = Account::me();
+    if (!me)
+        return;
+    MiPushSDK::setAlias("ask_" + std::to_string(me->uid()));
+    MiPushSDK::subscribe("default_topic");
+}
+
+void AppDelegate::uploadDeviceToken()
+{
+    ZAVOAppDelegateServices::uploadDeviceToken();
+}
+
+void AppDelegate::setHttpHeaderMD5()
+{
+    ZAVONetWorkManage::sharedInstance().InitHttpHeadValues();
+}
+
+void AppDelegate::initBaseSetting()
+{
+    setHttpHeaderMD5();
+    auto root = m_window ? m_window->rootViewController() : nullptr;
+    if (dynamic_cast<ui::TabBarController*>(root.get())) {
+        ZAVOViewControllerTransManage::sharedInstance().initTopViewController();
+        if (root->presentedViewController())
+            root->dismissViewController(true);
+    } else {
+        ZAVOTabBarManage::sharedInstance().mainViewController()->setSelectedIndex(0);
+    }
+    SysConfig::retrieveSysConfigSuccess([] {}, [](const platform::Error&) {});
+    uploadDeviceToken();
+    uploadAlias();
+}
+
+void AppDelegate::handleStautsWithAccount(const std::shared_ptr<Account>& account)
+{
+    if (!account)
+        return;
+    using NSDateISOString::stringFromDateWithMidYear;
+    using NSDateISOString::stringFromGregorianDateWithMidYear;
+
+    std::string location = defaults().stringForKey("location");
+    if (account->city().empty() && !location.empty()) {
+        account->setCity(location);
+        auto me = Account::me();
+        if (!(me && me->uid() == Account::kGuestUid))
+            account->syncUpdateWithSuccessBlock(nullptr, nullptr);
+    } else {
+        store("location", account->city().empty() ? std::string("浙江省-杭州市-西湖区") : account->city());
+    }
+
+    if (auto birthday = account->babyBirthday()) {
+        if (NSDateZAVOAdditions::isBabyBirthed(*birthday)) {
+            store("status_type", int64_t(3));
+            store("baby_gender", int64_t(account->babyGender()));
+        } else {
+            store("status_type", int64_t(2));
+        }
+        setWhereZero("menses_days", 7);
+        setWhereZero("menses_period_days", 28);
+        store("baby_birthday", stringFromGregorianDateWithMidYear(*birthday));
+        store("last_menses_date", stringFromDateWithMidYear(birthday->addingTimeInterval(-280.0 * 86400)));
+        return;
+    }
+
+    if (defaults().integerForKey("status_type") != 0) {
+        std::string stored = defaults().stringForKey("baby_birthday");
+        std::optional<platform::Date> date = stored.empty() ? std::nullopt : NSDateISOString::dateFromISOString(stored);
+        account->setBabyBirthday(stored.empty() ? std::optional<platform::Date>(NSDateZAVOAdditions::today()) : date);
+        if (int64_t gender = defaults().integerForKey("baby_gender"); gender != 0)
+            account->setBabyGender(static_cast<int16_t>(gender));
+    }
+    setWhereZero("status_type", 1);
+    setWhereZero("menses_days", 7);
+    setWhereZero("menses_period_days", 28);
+    if (defaults().stringForKey("last_menses_date").empty())
+        store("last_menses_date", stringFromDateWithMidYear(NSDateZAVOAdditions::today()));
+}
+
+void AppDelegate::resetDefaults()
+{
+    std::set<std::string> keep(kKeepList.begin(), kKeepList.end());
+    for (const std::string& key : defaults().allKeys()) {
+        if (!keep.count(key))
+            defaults().removeObjectForKey(key);
+    }
+    defaults().synchronize();
+}
+
+void AppDelegate::logoutWithHandlerBlock(std::function<void()> block)
+{
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    auto& loop = platform::RunLoop::main();
+    loop.post([weak, block = std::move(block)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        ZAVONetWorkManage::sharedInstance().logout();
+        ZAVOScreenRegistry::shared().perform("ZAVOSoundManager.pause");
+        ZAVOThirdPartManage::sharedInstance().logout();
+        ZAVOThirdPartManage::sharedInstance().initTaeEvents();
+        self->resetDefaults();
+        platform::store::FetchedResultsController::deleteCacheWithName("");
+        auto& context = platform::store::Context::defaultContext();
+        context.truncateAllExcept(std::set<std::string>(kKeptEntities.begin(), kKeptEntities.end()));
+        platform::Error error;
+        if (!context.save(&error))
+            platform::log::error("logout: the store was not saved: {}", error.description());
+        self->appInit();
+        // appInit made the local guest already; one is enough.
+        if (!Account::me())
+            Account::makeTempAccount();
+        self->registerGuest();
+        platform::RunLoop::main().post([block] {
+            ui::Application::shared().setApplicationIconBadgeNumber(0);
+            if (block)
+                block();
+        });
+    });
+}
+
+void AppDelegate::registerGuest()
+{
+    if (m_registeringGuest)
+        return;
+    m_registeringGuest = true;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    Account::getGuestAccountWithDeviceId(platform::Keychain::shared().stringForKey(ZAVONetWorkManage::kDeviceIdKey),
+        [weak](const std::shared_ptr<Account>& account) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_registeringGuest = false;
+            self->setHttpHeaderMD5();
+            if (!account)
+                return;
+            if (account->babyBirthday()) {
+                std::string stored = defaults().stringForKey("baby_birthday");
+                account->setBabyBirthday(NSDateISOString::dateFromISOString(stored));
+            }
+            if (int64_t gender = defaults().integerForKey("baby_gender"); gender != 0)
+                account->setBabyGender(static_cast<int16_t>(gender));
+            auto me = Account::me();
+            if (!account->city().empty() && !(me && me->uid() == Account::kGuestUid))
+                account->syncUpdateWithSuccessBlock(nullptr, nullptr);
+        },
+        [](const platform::Error&) {});
+}

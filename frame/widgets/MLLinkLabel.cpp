@@ -1,0 +1,442 @@
+#include "frame/widgets/MLLinkLabel.h"
+
+#include "frame/widgets/ZAVOEmoticonTable.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/text/Pasteboard.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+struct Expression {
+    uint32_t bit;
+    const char* pattern;
+};
+
+// In table order; a link's type is its expression's position + 1.
+constexpr Expression kExpressions[] = {
+    { MLDataDetectorType::URL,
+        "((http[s]{0,1}|ftp)://[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)|"
+        "(www.[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)" },
+    { MLDataDetectorType::PhoneNumber, "\\d{3}-\\d{8}|\\d{3}-\\d{7}|\\d{4}-\\d{8}|\\d{4}-\\d{7}|1+[358]+\\d{9}|\\d{8}|\\d{7}" },
+    { MLDataDetectorType::Email, "[A-Z0-9a-z\\._%+-]+@([A-Za-z0-9-]+\\.)+[A-Za-z]{2,4}" },
+    { MLDataDetectorType::UserHandle, "@[\\u4e00-\\u9fa5\\w\\-]+" },
+    { MLDataDetectorType::Hashtag, "#([\\u4e00-\\u9fa5\\w\\-]+)" },
+};
+
+// Compiled once for the process (a function-local static is made once even
+// when first asked from two threads).
+const std::vector<platform::Regex>& compiled()
+{
+    static const std::vector<platform::Regex> all = [] {
+        std::vector<platform::Regex> out;
+        for (const auto& e : kExpressions)
+            out.push_back(*platform::Regex::make(e.pattern, platform::Regex::CaseInsensitive));
+        return out;
+    }();
+    return all;
+}
+
+bool overlaps(platform::Range a, platform::Range b)
+{
+    size_t start = std::max(a.location, b.location);
+    size_t end = std::min(a.end(), b.end());
+    return end > start;
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+const ui::Color kLinkColor(0.061, 0.515, 0.862);
+
+} // namespace
+
+MLLinkLabel::MLLinkLabel(ui::Rect frame)
+    : ui::RichLabel(frame)
+    , m_dataDetectorTypes(MLDataDetectorType::Attributed | MLDataDetectorType::Email | MLDataDetectorType::URL
+          | MLDataDetectorType::PhoneNumber)
+{
+    setExclusiveTouch(true);
+    setUserInteractionEnabled(true);
+    // The recogniser belongs to the label and loses its action when the
+    // label goes, so the action may hold the label plainly.
+    m_longPress = std::make_shared<ui::LongPressGestureRecognizer>([this](ui::GestureRecognizer& r) { longPressGestureDidFire(r); });
+    addGestureRecognizer(m_longPress);
+    setExpression(ZAVOEmoticonTable::expression());
+}
+
+MLLinkLabel::~MLLinkLabel()
+{
+    if (m_longPress)
+        m_longPress->removeAllTargets();
+    if (m_activeLinkTimer)
+        m_activeLinkTimer->invalidate();
+}
+
+std::shared_ptr<MLLinkLabel> MLLinkLabel::krCustomInit()
+{
+    auto label = std::make_shared<MLLinkLabel>();
+    label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 17));
+    label->setTextColor(ui::Color::rgb(85, 85, 85));
+    label->setNumberOfLines(0);
+    label->setTextAlignment(ui::TextAlignment::Left);
+    label->setAllowLineBreakInsideLinks(false);
+    label->setLinkTextAttributes(std::nullopt);
+    label->setActiveLinkTextAttributes(std::nullopt);
+    label->setDataDetectorTypes(MLDataDetectorType::URL);
+    return label;
+}
+
+// ---- text ------------------------------------------------------------------
+
+void MLLinkLabel::setText(const std::string& text)
+{
+    if (!m_dontReCreateLinks) {
+        m_links = linksWithString(ui::AttributedString(text), false).value_or(LinkArray {});
+        m_activeLink.reset();
+    }
+    ui::RichLabel::setText(text);
+}
+
+void MLLinkLabel::setAttributedText(const ui::AttributedString& text)
+{
+    if (!m_dontReCreateLinks) {
+        m_links = linksWithString(text, true).value_or(LinkArray {});
+        m_activeLink.reset();
+    }
+    ui::RichLabel::setAttributedText(text);
+}
+
+void MLLinkLabel::invalidateDisplayForLinks()
+{
+    m_dontReCreateLinks = true;
+    reRenderText();
+    m_dontReCreateLinks = false;
+}
+
+void MLLinkLabel::setDataDetectorTypes(uint32_t types)
+{
+    m_dataDetectorTypes = types;
+    reRenderText();
+}
+
+void MLLinkLabel::setDataDetectorTypesOfAttributedLinkValue(uint32_t types)
+{
+    m_dataDetectorTypesOfAttributedLinkValue = types;
+    reRenderText();
+}
+
+void MLLinkLabel::setLinkTextAttributes(std::optional<ui::TextAttributes> attributes)
+{
+    m_linkTextAttributes = std::move(attributes);
+    invalidateDisplayForLinks();
+}
+
+void MLLinkLabel::setActiveLinkTextAttributes(std::optional<ui::TextAttributes> attributes)
+{
+    m_activeLinkTextAttributes = std::move(attributes);
+    invalidateDisplayForLinks();
+}
+
+void MLLinkLabel::setAllowLineBreakInsideLinks(bool allow)
+{
+    if (allow == m_allowLineBreakInsideLinks)
+        return;
+    m_allowLineBreakInsideLinks = allow;
+    invalidateDisplayForLinks();
+}
+
+// ---- finding links ---------------------------------------------------------
+
+std::vector<std::pair<uint32_t, const platform::Regex*>> MLLinkLabel::regexpsWithDataDetectorTypes(uint32_t types)
+{
+    std::vector<std::pair<uint32_t, const platform::Regex*>> out;
+    const auto& all = compiled();
+    for (size_t i = 0; i < std::size(kExpressions); ++i)
+        if (types & kExpressions[i].bit)
+            out.emplace_back(static_cast<uint32_t>(i + 1), &all[i]);
+    return out;
+}
+
+uint32_t MLLinkLabel::linkTypeOfString(const std::string& text, uint32_t types)
+{
+    if (types == 0)
+        return MLLinkType::Other;
+    size_t length = platform::utf16Length(text);
+    for (auto& [type, regex] : regexpsWithDataDetectorTypes(types)) {
+        auto match = regex->firstMatch(text);
+        if (match && match->range().location == 0 && match->range().length == length)
+            return type;
+    }
+    return MLLinkType::Other;
+}
+
+bool MLLinkLabel::linkInAllowLinkArray(const std::string& url) const
+{
+    return !m_allowLinkArray || hostInList(url, *m_allowLinkArray);
+}
+
+bool MLLinkLabel::hostInList(const std::string& url, const std::vector<std::string>& hosts)
+{
+    if (hosts.empty())
+        return false;
+    platform::Url parsed(url);
+    std::string host = lower(parsed.host());
+    if (!parsed.isValid() || host.empty())
+        return false;
+    for (const auto& entry : hosts) {
+        std::string e = lower(entry);
+        if (e.empty() || e == ".")
+            continue;
+        if (e.front() == '.' ? endsWith(host, e) : (host == e || endsWith(host, "." + e)))
+            return true;
+    }
+    return false;
+}
+
+std::optional<MLLinkLabel::LinkArray> MLLinkLabel::linksWithString(const ui::AttributedString& text, bool attributed) const
+{
+    if (m_dataDetectorTypes == 0 || text.empty())
+        return std::nullopt;
+    LinkArray result;
+    auto add = [&](std::shared_ptr<MLLink> link) {
+        if (m_beforeAddLinkBlock)
+            m_beforeAddLinkBlock(link);
+        result.push_back(std::move(link));
+    };
+
+    if (attributed && (m_dataDetectorTypes & MLDataDetectorType::Attributed)) {
+        // Runs of one link value.
+        size_t length = text.length();
+        size_t i = 0;
+        while (i < length) {
+            auto value = text.attributesAt(i).link;
+            size_t j = i + 1;
+            while (j < length && text.attributesAt(j).link == value)
+                ++j;
+            if (value && !value->empty() && linkInAllowLinkArray(*value))
+                add(MLLink::linkWithType(linkTypeOfString(*value, m_dataDetectorTypesOfAttributedLinkValue), *value, { i, j - i }));
+            i = j;
+        }
+    }
+
+    const std::string& plain = text.string();
+    for (auto& [type, regex] : regexpsWithDataDetectorTypes(m_dataDetectorTypes)) {
+        for (const auto& match : regex->matches(plain)) {
+            platform::Range range = match.range();
+            bool taken = std::any_of(result.begin(), result.end(), [&](const auto& l) { return overlaps(l->linkRange(), range); });
+            if (taken || !linkInAllowLinkArray(match.text()))
+                continue;
+            add(MLLink::linkWithType(type, match.text(), range));
+        }
+    }
+    if (result.empty())
+        return std::nullopt;
+    return result;
+}
+
+// ---- looks -----------------------------------------------------------------
+
+ui::AttributedString MLLinkLabel::attributedTextForTextStorage() const
+{
+    ui::AttributedString out = ui::RichLabel::attributedTextForTextStorage();
+    out.removeLinkAttributes();
+    bool keepWhole = !m_allowLineBreakInsideLinks && lineBreakMode() != ui::LineBreakMode::ByCharWrapping;
+    for (const auto& link : m_links) {
+        ui::Range range { link->linkRange().location, link->linkRange().length };
+        ui::TextAttributes look;
+        if (link == m_activeLink) {
+            if (link->activeLinkTextAttributes())
+                look = *link->activeLinkTextAttributes();
+            else if (m_activeLinkTextAttributes)
+                look = *m_activeLinkTextAttributes;
+            else {
+                look.foregroundColor = kLinkColor;
+                look.backgroundColor = ui::Color::white(0.215, 0.3);
+            }
+        } else {
+            if (link->linkTextAttributes())
+                look = *link->linkTextAttributes();
+            else if (m_linkTextAttributes)
+                look = *m_linkTextAttributes;
+            else
+                look.foregroundColor = kLinkColor;
+        }
+        if (keepWhole)
+            look.allowsLineBreaks = false;
+        out.addAttributes(look, range);
+    }
+    return out;
+}
+
+bool MLLinkLabel::shouldBreakLineByWordBeforeCharacterAtIndex(size_t index) const
+{
+    if (lineBreakMode() == ui::LineBreakMode::ByCharWrapping)
+        return false;
+    if (!m_allowLineBreakInsideLinks)
+        for (const auto& link : m_links)
+            if (link->linkRange().location <= index && index < link->linkRange().end())
+                return false;
+    return true;
+}
+
+void MLLinkLabel::setActiveLink(std::shared_ptr<MLLink> link)
+{
+    if (!link && !m_activeLink)
+        return;
+    bool changed = link != m_activeLink;
+    m_activeLink = std::move(link);
+    if (changed)
+        invalidateDisplayForLinks();
+}
+
+// ---- adding links ----------------------------------------------------------
+
+bool MLLinkLabel::addLink(const std::shared_ptr<MLLink>& link) { return !addLinks({ link }).empty(); }
+
+std::shared_ptr<MLLink> MLLinkLabel::addLinkWithType(uint32_t type, std::string value, platform::Range range)
+{
+    auto link = MLLink::linkWithType(type, std::move(value), range);
+    return addLink(link) ? link : nullptr;
+}
+
+MLLinkLabel::LinkArray MLLinkLabel::addLinks(const LinkArray& links)
+{
+    LinkArray added;
+    size_t length = textStorage().length();
+    for (const auto& link : links) {
+        if (!link || link->linkRange().end() > length)
+            continue;
+        if (m_beforeAddLinkBlock)
+            m_beforeAddLinkBlock(link);
+        m_links.push_back(link);
+        added.push_back(link);
+    }
+    invalidateDisplayForLinks();
+    return added;
+}
+
+// ---- touches ---------------------------------------------------------------
+
+std::shared_ptr<MLLink> MLLinkLabel::linkAtPoint(ui::Point point) const
+{
+    if (m_links.empty() || textStorage().empty() || bounds().width() <= 0 || bounds().height() <= 0)
+        return nullptr;
+    const ui::TextLayout& layout = layoutForBounds();
+    ui::Point offset = textOffsetForUsedSize(layout.size());
+    auto byte = layout.byteIndexAtPoint({ point.x - offset.x, point.y - offset.y });
+    if (!byte)
+        return nullptr;
+    size_t index = platform::utf16IndexOfUtf8Offset(textStorage().string(), *byte);
+    for (const auto& link : m_links)
+        if (link->linkRange().location <= index && index < link->linkRange().end())
+            return link;
+    return nullptr;
+}
+
+std::shared_ptr<MLLink> MLLinkLabel::linkAt(const ui::Touch& touch) const { return linkAtPoint(touch.location(this)); }
+
+void MLLinkLabel::report(const std::shared_ptr<MLLink>& link, const MLLink::Block& (MLLink::*own)() const, const MLLink::Block& labels,
+    void (MLLinkLabelDelegate::*delegated)(const std::shared_ptr<MLLink>&, const std::string&, MLLinkLabel&))
+{
+    std::string text = linkText(*link);
+    if (auto block = ((*link).*own)())
+        block(link, text, *this);
+    else if (labels)
+        labels(link, text, *this);
+    else if (auto d = delegate())
+        ((*d).*delegated)(link, text, *this);
+}
+
+std::string MLLinkLabel::linkText(const MLLink& link) const
+{
+    return platform::utf16Substring(textStorage().string(), link.linkRange());
+}
+
+void MLLinkLabel::touchesBegan(const std::vector<ui::Touch>& touches)
+{
+    if (m_activeLinkTimer)
+        m_activeLinkTimer->invalidate();
+    setActiveLink(touches.empty() ? nullptr : linkAt(touches.front()));
+    if (!m_activeLink)
+        ui::RichLabel::touchesBegan(touches);
+}
+
+void MLLinkLabel::touchesMoved(const std::vector<ui::Touch>& touches)
+{
+    if (m_activeLink) {
+        if (touches.empty() || linkAt(touches.front()) != m_activeLink)
+            setActiveLink(nullptr);
+        return;
+    }
+    ui::RichLabel::touchesMoved(touches);
+}
+
+void MLLinkLabel::touchesEnded(const std::vector<ui::Touch>& touches)
+{
+    if (!m_activeLink) {
+        ui::RichLabel::touchesEnded(touches);
+        return;
+    }
+    auto keep = std::static_pointer_cast<MLLinkLabel>(shared_from_this());
+    report(m_activeLink, &MLLink::didClickLinkBlock, m_didClickLinkBlock, &MLLinkLabelDelegate::didClickLink);
+    // The highlight stays a moment after the finger lifts.
+    std::weak_ptr<MLLinkLabel> weak = keep;
+    m_activeLinkTimer = platform::Timer::scheduled(m_activeLinkToNilDelay, false, [weak](platform::Timer&) {
+        if (auto self = weak.lock())
+            self->setActiveLink(nullptr);
+    });
+}
+
+void MLLinkLabel::touchesCancelled(const std::vector<ui::Touch>& touches)
+{
+    if (m_activeLink) {
+        setActiveLink(nullptr);
+        return;
+    }
+    ui::RichLabel::touchesCancelled(touches);
+}
+
+void MLLinkLabel::longPressGestureDidFire(ui::GestureRecognizer& recognizer)
+{
+    if (recognizer.state() != ui::GestureRecognizerState::Began)
+        return;
+    auto keep = std::static_pointer_cast<MLLinkLabel>(shared_from_this());
+    if (auto link = linkAtPoint(recognizer.locationInView(this))) {
+        report(link, &MLLink::didLongPressLinkBlock, m_didLongPressLinkBlock, &MLLinkLabelDelegate::didLongPressLink);
+        return;
+    }
+    becomeFirstResponder();
+    auto& menu = ui::MenuController::shared();
+    menu.setMenuItems({ { kCopyTitle, kCopyAction } });
+    menu.setTargetRect(frame(), superview());
+    menu.setMenuVisible(true, true);
+}
+
+// ---- copying ---------------------------------------------------------------
+
+void MLLinkLabel::copyText()
+{
+    const auto& last = lastAttributedText();
+    ui::Pasteboard::general().setString(last ? last->string() : text());
+}
+
+bool MLLinkLabel::canPerformAction(const std::string& action) const { return action == kCopyAction; }
+
+void MLLinkLabel::performAction(const std::string& action)
+{
+    if (action == kCopyAction)
+        copyText();
+}

@@ -1,0 +1,79 @@
+#include "frame/widgets/ZAVOAvatarNameTimeView.h"
+
+#include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/additions/NSDateZAVOAdditions.h"
+#include "service/account/Account.h"
+
+#include <algorithm>
+
+using namespace UILabelZAVOAdditions;
+
+ZAVOAvatarNameTimeView::ZAVOAvatarNameTimeView(std::shared_ptr<Account> account, platform::Date time)
+    : m_account(std::move(account))
+    , m_time(time)
+{
+    build();
+}
+
+ZAVOAvatarNameTimeView::ZAVOAvatarNameTimeView(std::shared_ptr<Account> account, std::string timestring)
+    : m_account(std::move(account))
+    , m_timestr(std::move(timestring))
+{
+    build();
+}
+
+void ZAVOAvatarNameTimeView::setAvatarBlock(std::function<void()> block)
+{
+    m_avatarBlock = block;
+    m_avatarView->setAvatarBlock(std::move(block));
+}
+
+void ZAVOAvatarNameTimeView::build()
+{
+    const Account* a = m_account.get();
+    m_avatarView = std::make_shared<ZAVOAvatarView>(ui::Rect { 0, 0, 40, 40 }, std::nullopt, false, false, a ? a->uid() : 0);
+    m_avatarView->setImageUrlString(a ? a->profileImageOptional() : std::nullopt);
+    m_avatarView->setIsConsultant(a && a->isCounsellor());
+    addSubview(m_avatarView);
+
+    m_nameLabel = nameLabelWithFrame({ m_avatarView->right() + 10, 0, 160, 18 });
+    m_nameLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+    m_nameLabel->setTextColor(a && a->isSystemUser() ? ui::Color::rgb(255, 76, 76) : ui::Color::black());
+    m_nameLabel->setText(a ? a->nickname() : std::string());
+    m_nameLabel->setTop(m_avatarView->top());
+    m_nameLabel->setLeft(m_avatarView->right() + 10);
+    m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));
+    addSubview(m_nameLabel);
+
+    m_levelImgView = ui::View::make<ui::ImageView>();
+    m_levelImgView->setBackgroundColor(ui::Color::clear());
+    m_levelImgView->setClipsToBounds(true);
+    std::string levelName = "lv" + std::to_string(a ? a->level() : 0);
+    auto level = ui::Image::hasImageNamed(levelName) ? ui::Image::imageNamed(levelName) : nullptr;
+    m_levelImgView->setImage(level);
+    m_levelImgView->setSize({ level ? level->size().width : 0, 12 });
+    m_levelImgView->setLeft(m_nameLabel->right() + 5);
+    m_levelImgView->setTop(m_nameLabel->top() + 3);
+    addSubview(m_levelImgView);
+
+    m_askTimeLabel = timeLabelWithFrame({ 49, m_nameLabel->bottom() + 2, 150, 10 });
+    m_askTimeLabel->setText(m_timestr ? *m_timestr : (m_time ? NSDateZAVOAdditions::shortRelativeDate(*m_time) : std::string()));
+    m_askTimeLabel->setSize(m_askTimeLabel->sizeThatFits({ 200, 100 }));
+    m_askTimeLabel->setLeft(m_nameLabel->left());
+    addSubview(m_askTimeLabel);
+
+    m_avatarView->setOrigin({ 0, 0 });
+    m_nameLabel->setTop(m_avatarView->top() + (m_avatarView->height() - m_nameLabel->height() - 3 - m_askTimeLabel->height()) / 2);
+    m_levelImgView->setTop(m_nameLabel->top() + (m_nameLabel->height() - m_levelImgView->height()) / 2);
+    m_askTimeLabel->setTop(m_nameLabel->bottom() + 5);
+    double right = m_levelImgView->right();
+    if (a && (a->userType() == 1 || a->userType() == 2)) {
+        m_shopTagImgView = ui::View::make<ui::ImageView>(ui::Image::imageNamed("shopTag"));
+        m_shopTagImgView->setLeft(m_levelImgView->right() + 5);
+        m_shopTagImgView->setCenterY(m_levelImgView->centerY());
+        addSubview(m_shopTagImgView);
+        right = m_shopTagImgView->right();
+    }
+    setWidth(std::max(m_askTimeLabel->right(), right));
+    setHeight(m_avatarView->bottom());
+}

@@ -1,0 +1,225 @@
+#include "frame/widgets/ZAVOCityPickerView.h"
+
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/core/Touch.h"
+
+// The wheel's data source and delegate: the picker holds them weakly and
+// the view cannot hand out a weak reference to itself while it is built, so
+// the view owns this relay, which may therefore refer to it plainly.
+class ZAVOCityPickerView::Relay final : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+public:
+    explicit Relay(ZAVOCityPickerView& owner)
+        : m_owner(owner)
+    {
+    }
+    int numberOfComponentsInPickerView(ui::PickerView&) override { return m_owner.numberOfComponentsInPickerView(); }
+    int numberOfRowsInComponent(ui::PickerView&, int component) override
+    {
+        return m_owner.numberOfRowsInComponent(component);
+    }
+    std::string titleForRow(ui::PickerView&, int row, int component) override { return m_owner.titleForRow(row, component); }
+    void didSelectRow(ui::PickerView&, int row, int component) override { m_owner.didSelectRow(row, component); }
+
+private:
+    ZAVOCityPickerView& m_owner;
+};
+
+namespace {
+
+std::shared_ptr<ui::Button> toolbarButton(const std::string& title)
+{
+    auto button = ui::View::make<ui::Button>(ui::Rect { 0, 0, 50, 30 });
+    button->setCornerRadius(3);
+    button->setBorderWidth(0.5);
+    button->setBorderColor(ui::Color::darkGray());
+    button->setTitle(title);
+    button->setTitleColor(ui::Color::darkGray());
+    button->titleLabel()->setFont(ui::Font::systemFontOfSize(12));
+    return button;
+}
+
+template<typename T>
+const T* at(const std::vector<T>& list, int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
+}
+
+} // namespace
+
+ZAVOCityPickerView::ZAVOCityPickerView(ui::Rect frame)
+    : ZAVOBaseView(frame)
+    , m_relay(std::make_shared<Relay>(*this))
+{
+    setBackgroundColor(ui::Color(0.2, 0.2, 0.2, 0));
+    appendCityPicker();
+}
+
+ZAVOCityPickerView::~ZAVOCityPickerView() = default;
+
+std::vector<ZAVOCityPickerView::Place> ZAVOCityPickerView::placesUnder(const std::string& code)
+{
+    return m_service.getCityListByProvinceCode(code).value_or(std::vector<Place> {});
+}
+
+void ZAVOCityPickerView::appendCityPicker()
+{
+    if (m_cityPicker)
+        return;
+    m_proviceArray = placesUnder("0");
+    m_cityArray = m_proviceArray.empty() ? std::vector<Place> {} : placesUnder(m_proviceArray.front().sCode);
+    m_regionArray = m_cityArray.empty() ? std::vector<Place> {} : placesUnder(m_cityArray.front().sCode);
+
+    const double screenWidth = ui::Screen::main().bounds().width();
+    m_cityPicker = ui::View::make<ui::PickerView>(ui::Rect { 0, height(), screenWidth, kPickerHeight });
+    m_cityPicker->setBackgroundColor(ui::Color::whiteColor());
+    m_cityPicker->setShowsSelectionIndicator(true);
+    m_cityPicker->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth);
+    m_cityPicker->setDataSource(m_relay);
+    m_cityPicker->setDelegate(m_relay);
+    m_cityPicker->reloadAllComponents();
+    for (int component = 0; component < 3; ++component)
+        m_cityPicker->selectRow(0, component, false);
+    addSubview(m_cityPicker);
+
+    m_toolbar = ui::View::make<ui::Toolbar>(ui::Rect { 0, height(), screenWidth, kToolbarHeight });
+    m_cancelButton = toolbarButton("取消");
+    m_sureButton = toolbarButton("确定");
+    // The view owns the toolbar and its buttons: their actions may refer to
+    // it plainly.
+    m_cancelButton->addAction([this](ui::Control&) { hidePickView(false); }, ui::ControlEvent::TouchUpInside);
+    m_sureButton->addAction([this](ui::Control&) { hidePickView(true); }, ui::ControlEvent::TouchUpInside);
+    auto title = ui::View::make<ui::Label>(ui::Rect { 0, 0, screenWidth, kToolbarHeight });
+    title->setBackgroundColor(ui::Color::clear());
+    title->setText("选择所在省市");
+    title->setFont(ui::Font::systemFontOfSize(14));
+    title->setTextColor(ui::Color::darkGray());
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setUserInteractionEnabled(false);
+    m_toolbar->addSubview(title);
+    m_toolbar->setItems({ ui::BarButtonItem::withCustomView(m_cancelButton),
+        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FlexibleSpace),
+        ui::BarButtonItem::withCustomView(m_sureButton) });
+    addSubview(m_toolbar);
+}
+
+void ZAVOCityPickerView::setCitySelectedBlock(CitySelectedBlock block)
+{
+    m_citySelectedBlock = std::move(block);
+    auto picker = m_cityPicker;
+    auto toolbar = m_toolbar;
+    auto self = std::static_pointer_cast<ZAVOCityPickerView>(shared_from_this());
+    ui::Animator::animate(kAnimationDuration, [self, picker, toolbar] {
+        self->setBackgroundColor(ui::Color(0.2, 0.2, 0.2, 0.3));
+        self->bringSubviewToFront(toolbar.get());
+        picker->setTop(self->height() - picker->height());
+        toolbar->setTop(picker->top());
+    });
+}
+
+bool ZAVOCityPickerView::isPickerHidden() const
+{
+    return m_cityPicker->top() == height();
+}
+
+void ZAVOCityPickerView::dismiss()
+{
+    hidePickView(false);
+}
+
+void ZAVOCityPickerView::hidePickView(bool confirmed)
+{
+    auto self = std::static_pointer_cast<ZAVOCityPickerView>(shared_from_this());
+    if (isPickerHidden()) {
+        if (m_dismissBlock)
+            m_dismissBlock();
+        return;
+    }
+    auto picker = m_cityPicker;
+    auto toolbar = m_toolbar;
+    ui::Animator::animate(
+        kAnimationDuration,
+        [self, picker, toolbar] {
+            picker->setTop(self->height());
+            toolbar->setTop(picker->top());
+            self->setBackgroundColor(ui::Color(0.2, 0.2, 0.2, 0));
+        },
+        [self, confirmed](bool) {
+            if (!confirmed) {
+                if (self->m_dismissBlock)
+                    self->m_dismissBlock();
+                return;
+            }
+            self->m_addressString = self->result();
+            if (self->m_citySelectedBlock)
+                self->m_citySelectedBlock(self->m_addressString);
+        });
+}
+
+std::string ZAVOCityPickerView::result() const
+{
+    std::string text;
+    if (auto province = at(m_proviceArray, m_cityPicker->selectedRowInComponent(0)))
+        text = province->sName;
+    if (auto city = at(m_cityArray, m_cityPicker->selectedRowInComponent(1)); city && city->sName != text)
+        text += "-" + city->sName;
+    if (text.empty())
+        text = kFallbackResult;
+    return text;
+}
+
+int ZAVOCityPickerView::numberOfRowsInComponent(int component) const
+{
+    switch (component) {
+    case 0:
+        return static_cast<int>(m_proviceArray.size());
+    case 1:
+        return static_cast<int>(m_cityArray.size());
+    case 2:
+        return static_cast<int>(m_regionArray.size());
+    default:
+        return 0;
+    }
+}
+
+std::string ZAVOCityPickerView::titleForRow(int row, int component) const
+{
+    const std::vector<Place>* list = component == 0 ? &m_proviceArray
+        : component == 1                            ? &m_cityArray
+        : component == 2                            ? &m_regionArray
+                                                    : nullptr;
+    const Place* place = list ? at(*list, row) : nullptr;
+    return place ? place->sName : std::string();
+}
+
+void ZAVOCityPickerView::didSelectRow(int row, int component)
+{
+    if (component == 0) {
+        auto province = at(m_proviceArray, row);
+        m_cityArray = province ? placesUnder(province->sCode) : std::vector<Place> {};
+        m_cityPicker->reloadComponent(1);
+        m_regionArray = m_cityArray.empty() ? std::vector<Place> {} : placesUnder(m_cityArray.front().sCode);
+        m_cityPicker->reloadComponent(2);
+        m_cityPicker->selectRow(0, 1, true);
+        if (m_cityArray.size() >= 2)
+            m_cityPicker->selectRow(0, 2, true);
+    } else if (component == 1) {
+        auto city = at(m_cityArray, row);
+        m_regionArray = city ? placesUnder(city->sCode) : std::vector<Place> {};
+        m_cityPicker->reloadComponent(2);
+        if (m_cityArray.size() >= 2)
+            m_cityPicker->selectRow(0, 2, true);
+    }
+}
+
+void ZAVOCityPickerView::touchesBegan(const std::vector<ui::Touch>& touches)
+{
+    ZAVOBaseView::touchesBegan(touches);
+    // Only a touch on the veil cancels; the wheel and the toolbar keep theirs.
+    for (const auto& touch : touches) {
+        ui::Point p = convertPointFrom(touch.locationInWindow, nullptr);
+        if (m_cityPicker->frame().contains(p) || m_toolbar->frame().contains(p))
+            return;
+    }
+    dismiss();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Fixture of the widget tests: the service stand-in, settings, store and
+// manual clock of ZAVOServiceTestFixture, a 320 x 568 device and key window
+// (the screen size the widgets' own examples use; a subclass may ask for
+// another with screenSize()), the device time zone
+// pinned to Shanghai, and a fresh screen registry, animator, HUD, menu and
+// pasteboard per test.
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/text/MenuController.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/core/ViewSnapshot.h"
+#include "platform/ui/core/Window.h"
+#include "service/account/Account.h"
+#include "service/support/ZAVOServiceTestFixture.h"
+
+class ZAVOWidgetTestFixture : public ZAVOServiceTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOServiceTestFixture::SetUp();
+        m_savedDevice = platform::DeviceProfile::current();
+        auto& device = platform::DeviceProfile::current();
+        ui::Size screen = screenSize();
+        device.screenWidth = screen.width, device.screenHeight = screen.height, device.systemVersion = "9.0";
+        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+        ZAVOScreenRegistry::reset();
+        ZAVOSystemSettingRead::resetForTests();
+        ui::Animator::reset();
+        ui::HUD::reset();
+        ui::MenuController::shared().reset();
+        ui::Pasteboard::general().reset();
+        ui::Application::shared().reset();
+        ui::ImageLoader::shared().clearMemory();
+        ui::ImageLoader::shared().clearFailedURLs();
+        ui::Window::resetKeyWindow();
+        window = ui::View::make<ui::Window>(ui::Rect { 0, 0, screen.width, screen.height });
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        ui::MenuController::shared().reset();
+        ui::HUD::reset();
+        ui::Animator::reset();
+        window.reset();
+        ui::Window::resetKeyWindow();
+        ZAVOScreenRegistry::reset();
+        ZAVOSystemSettingRead::resetForTests();
+        platform::TimeZone::resetDefault();
+        platform::DeviceProfile::current() = m_savedDevice;
+        ZAVOServiceTestFixture::TearDown();
+    }
+
+    virtual ui::Size screenSize() const { return { 320, 568 }; }
+    void settle(double seconds = 1.0) { loop().advance(seconds); }
+    void tapCentre(const ui::View& view)
+    {
+        window->layoutForDisplay();
+        window->tap(view.convertPointTo({ view.bounds().width() / 2, view.bounds().height() / 2 }, nullptr));
+    }
+    // A stored account (not saved to disk).
+    std::shared_ptr<Account> account(int32_t uid, const std::string& nickname = "小雨妈妈")
+    {
+        auto a = platform::store::Context::defaultContext().insert<Account>();
+        a->setUid(uid);
+        a->setNickname(nickname);
+        return a;
+    }
+    // The view drawn alone on white: how many pixels are not white.
+    static int inkedPixels(ui::View& view)
+    {
+        view.layoutIfNeeded();
+        auto image = ui::snapshotView(view, 1, true);
+        int n = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                auto p = image->pixelAt(x, y);
+                n += p.r < 245 || p.g < 245 || p.b < 245;
+            }
+        return n;
+    }
+
+    std::shared_ptr<ui::Window> window;
+
+private:
+    platform::DeviceProfile m_savedDevice;
+};

@@ -1,0 +1,128 @@
+#include "platform/ui/controls/HUD.h"
+
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/core/WindowTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+class HUDTest : public WindowTestFixture { };
+
+TEST_F(HUDTest, LoadingShowsUntilDismissed)
+{
+    HUD::showWithStatus("加载中");
+    ASSERT_TRUE(HUD::isVisible());
+    HUD* hud = HUD::current();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->style(), HUDStyle::Loading);
+    EXPECT_EQ(hud->status(), "加载中");
+    EXPECT_EQ(hud->superview(), window.get());
+    loop().advance(30);
+    EXPECT_TRUE(HUD::isVisible()) << "a loading display never goes by itself";
+    HUD::dismiss();
+    EXPECT_FALSE(HUD::isVisible());
+    loop().advance(1);
+    EXPECT_EQ(hud->superview(), nullptr);
+}
+
+TEST_F(HUDTest, MessageFormsGoAwayByThemselves)
+{
+    struct Case {
+        void (*show)(const std::string&, HUDMaskType);
+        HUDStyle style;
+    };
+    const Case cases[] = {
+        { &HUD::showSuccessWithStatus, HUDStyle::Success },
+        { &HUD::showInfoWithStatus, HUDStyle::Info },
+        { &HUD::showErrorWithStatus, HUDStyle::Error },
+    };
+    for (auto& c : cases) {
+        c.show("网络不给力", HUDMaskType::None);
+        ASSERT_TRUE(HUD::isVisible());
+        EXPECT_EQ(HUD::current()->style(), c.style);
+        loop().advance(HUD::displayDuration("网络不给力") - 0.1);
+        EXPECT_TRUE(HUD::isVisible());
+        loop().advance(0.2);
+        EXPECT_FALSE(HUD::isVisible());
+        loop().advance(1);
+    }
+}
+
+TEST_F(HUDTest, LongerTextsStayLongerWithinLimits)
+{
+    EXPECT_EQ(HUD::displayDuration(""), HUD::kMinimumDisplayTime);
+    EXPECT_GT(HUD::displayDuration(std::string(30, 'x')), HUD::displayDuration("短"));
+    EXPECT_EQ(HUD::displayDuration(std::string(500, 'x')), HUD::kMaximumDisplayTime);
+    EXPECT_EQ(HUD::displayDuration("一二三四五六七八九十一二三四五六七八九十一二三四五"),
+        HUD::displayDuration("abcdefghijklmnopqrstuvwxy")) << "characters count, not bytes";
+}
+
+TEST_F(HUDTest, NewShowReplacesAndCancelsTheAutomaticDismissal)
+{
+    HUD::showErrorWithStatus("出错了");
+    loop().advance(1);
+    HUD::showWithStatus("发送中");
+    loop().advance(10);
+    EXPECT_TRUE(HUD::isVisible());
+    EXPECT_EQ(HUD::current()->style(), HUDStyle::Loading);
+    EXPECT_EQ(window->subviews().back().get(), HUD::current()) << "one display, on top";
+}
+
+TEST_F(HUDTest, DismissWithDelayIsCancelledByANewShow)
+{
+    HUD::showWithStatus("加载中");
+    HUD::dismissWithDelay(0.5);
+    loop().advance(0.6);
+    EXPECT_FALSE(HUD::isVisible());
+    HUD::showWithStatus("加载中");
+    HUD::dismissWithDelay(0.5);
+    loop().advance(0.2);
+    HUD::showWithStatus("发送中");
+    loop().advance(1);
+    EXPECT_TRUE(HUD::isVisible());
+}
+
+TEST_F(HUDTest, ClearMaskKeepsTouchesFromTheScreen)
+{
+    auto button = View::make<Control>(Rect { 0, 0, 320, 480 });
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    window->insertSubview(button, 0);
+    HUD::showWithStatus("发送中", HUDMaskType::Clear);
+    window->tap({ 20, 20 });
+    EXPECT_EQ(taps, 0);
+    HUD::dismiss();
+    window->tap({ 20, 20 });
+    EXPECT_EQ(taps, 1) << "the mask lets go as soon as the display is dismissed";
+    HUD::showWithStatus("加载中");
+    window->tap({ 20, 20 });
+    EXPECT_EQ(taps, 2) << "without a mask touches around the display reach the screen";
+}
+
+TEST_F(HUDTest, BackgroundColourIsSharedByEveryDisplay)
+{
+    HUD::setBackgroundColorForAll(Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
+    HUD::showSuccessWithStatus("分享成功");
+    EXPECT_EQ(HUD::current()->panel()->backgroundColor(), Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
+}
+
+TEST_F(HUDTest, NoKeyWindowShowsNothing)
+{
+    Window::resetKeyWindow();
+    HUD::showWithStatus("加载中");
+    EXPECT_FALSE(HUD::isVisible());
+    HUD::dismiss();
+}
+
+TEST_F(HUDTest, StatusWraps)
+{
+    HUD::showInfoWithStatus(std::string(200, 'w'));
+    window->layoutForDisplay();
+    EXPECT_LE(HUD::current()->panel()->width(), 200 + 24 + 1e-9);
+    EXPECT_GT(HUD::current()->panel()->height(), 100);
+}
+
+} // namespace
+} // namespace ui

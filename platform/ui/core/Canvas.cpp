@@ -1,0 +1,276 @@
+#include "platform/ui/core/Canvas.h"
+
+#include "platform/ui/images/Image.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+Canvas::Canvas(cairo_t* cr, double scale) : m_cr(cr), m_scale(scale > 0 ? scale : 1) {}
+Canvas::~Canvas() = default;
+
+void Canvas::save() { cairo_save(m_cr); }
+void Canvas::restore() { cairo_restore(m_cr); }
+void Canvas::translate(double dx, double dy) { cairo_translate(m_cr, dx, dy); }
+void Canvas::scaleBy(double sx, double sy) { cairo_scale(m_cr, sx, sy); }
+
+void Canvas::concat(const AffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(m_cr, &m);
+}
+
+void Canvas::clipToRect(const Rect& r)
+{
+    cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+    cairo_clip(m_cr);
+}
+
+void Canvas::clipToRoundedRect(const Rect& r, double radius)
+{
+    roundedRectPath(r, radius);
+    cairo_clip(m_cr);
+}
+
+Rect Canvas::clipBounds() const
+{
+    double x0, y0, x1, y1;
+    cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+void Canvas::roundedRectPath(const Rect& r, double radius)
+{
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(m_cr);
+    cairo_arc(m_cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(m_cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(m_cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(m_cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(m_cr);
+}
+
+void Canvas::setColor(const Color& c) { cairo_set_source_rgba(m_cr, c.r, c.g, c.b, c.a); }
+
+void Canvas::fillRect(const Rect& r, const Color& c)
+{
+    if (c.isClear())
+        return;
+    cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+    setColor(c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::fillRoundedRect(const Rect& r, double radius, const Color& c)
+{
+    if (c.isClear())
+        return;
+    roundedRectPath(r, radius);
+    setColor(c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::fillEllipse(const Rect& r, const Color& c)
+{
+    if (r.isEmpty() || c.isClear())
+        return;
+    cairo_save(m_cr);
+    cairo_translate(m_cr, r.midX(), r.midY());
+    cairo_scale(m_cr, r.width() / 2, r.height() / 2);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(m_cr);
+    setColor(c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::strokeRect(const Rect& r, const Color& c, double width) { strokeRoundedRect(r, 0, c, width); }
+
+void Canvas::strokeRoundedRect(const Rect& r, double radius, const Color& c, double width)
+{
+    if (width <= 0 || c.isClear())
+        return;
+    Rect inner = r.insetBy(width / 2, width / 2);
+    roundedRectPath(inner, std::max(0.0, radius - width / 2));
+    setColor(c);
+    cairo_set_line_width(m_cr, width);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::strokeEllipse(const Rect& r, const Color& c, double width)
+{
+    if (r.isEmpty() || width <= 0 || c.isClear())
+        return;
+    Rect inner = r.insetBy(width / 2, width / 2);
+    cairo_save(m_cr);
+    cairo_translate(m_cr, inner.midX(), inner.midY());
+    cairo_scale(m_cr, inner.width() / 2, inner.height() / 2);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(m_cr);
+    setColor(c);
+    cairo_set_line_width(m_cr, width);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::drawLine(Point a, Point b, const Color& c, double width)
+{
+    cairo_move_to(m_cr, a.x, a.y);
+    cairo_line_to(m_cr, b.x, b.y);
+    setColor(c);
+    cairo_set_line_width(m_cr, width);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::fillPath(const std::vector<Point>& polygon, const Color& c)
+{
+    if (polygon.size() < 3)
+        return;
+    cairo_move_to(m_cr, polygon[0].x, polygon[0].y);
+    for (size_t i = 1; i < polygon.size(); ++i)
+        cairo_line_to(m_cr, polygon[i].x, polygon[i].y);
+    cairo_close_path(m_cr);
+    setColor(c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::strokeArc(Point centre, double radius, double a0, double a1, const Color& c, double width)
+{
+    cairo_new_sub_path(m_cr);
+    cairo_arc(m_cr, centre.x, centre.y, radius, a0, a1);
+    setColor(c);
+    cairo_set_line_width(m_cr, width);
+    cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(m_cr);
+    cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
+}
+
+Rect Canvas::imageRect(Size s, const Rect& r, ContentMode mode)
+{
+    if (s.width <= 0 || s.height <= 0)
+        return r;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+        return r;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        double sx = r.width() / s.width, sy = r.height() / s.height;
+        double k = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        double w = s.width * k, h = s.height * k;
+        return { r.midX() - w / 2, r.midY() - h / 2, w, h };
+    }
+    default:
+        break;
+    }
+    double x = r.midX() - s.width / 2, y = r.midY() - s.height / 2;
+    switch (mode) {
+    case ContentMode::Top: y = r.minY(); break;
+    case ContentMode::Bottom: y = r.maxY() - s.height; break;
+    case ContentMode::Left: x = r.minX(); break;
+    case ContentMode::Right: x = r.maxX() - s.width; break;
+    case ContentMode::TopLeft: x = r.minX(), y = r.minY(); break;
+    case ContentMode::TopRight: x = r.maxX() - s.width, y = r.minY(); break;
+    case ContentMode::BottomLeft: x = r.minX(), y = r.maxY() - s.height; break;
+    case ContentMode::BottomRight: x = r.maxX() - s.width, y = r.maxY() - s.height; break;
+    default: break;
+    }
+    return { x, y, s.width, s.height };
+}
+
+namespace {
+// Draws the pixel rectangle `src` of `image` into `dst` (points).
+void drawSlice(cairo_t* cr, const Image& image, double sx, double sy, double sw, double sh, const Rect& dst, double alpha)
+{
+    if (sw <= 0 || sh <= 0 || dst.isEmpty())
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
+    cairo_clip(cr);
+    cairo_translate(cr, dst.x(), dst.y());
+    cairo_scale(cr, dst.width() / sw, dst.height() / sh);
+    cairo_set_source_surface(cr, image.surface(), -sx, -sy);
+    cairo_pattern_t* p = cairo_get_source(cr);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    // Good filtering when shrinking; plain bilinear otherwise.
+    double k = std::min(dst.width() / sw, dst.height() / sh);
+    cairo_pattern_set_filter(p, k < 0.75 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+} // namespace
+
+void Canvas::drawImage(const Image& image, const Rect& r, double alpha)
+{
+    if (!image.surface() || r.isEmpty() || alpha <= 0)
+        return;
+    double pw = image.pixelWidth(), ph = image.pixelHeight();
+    const EdgeInsets& caps = image.capInsets();
+    if (caps == EdgeInsets {}) {
+        drawSlice(m_cr, image, 0, 0, pw, ph, r, alpha);
+        return;
+    }
+    // Nine slices: corners keep their size, edges and centre stretch.
+    double s = image.scale();
+    double xs[4] = { 0, caps.left * s, pw - caps.right * s, pw };
+    double ys[4] = { 0, caps.top * s, ph - caps.bottom * s, ph };
+    double dx[4] = { r.minX(), r.minX() + caps.left, r.maxX() - caps.right, r.maxX() };
+    double dy[4] = { r.minY(), r.minY() + caps.top, r.maxY() - caps.bottom, r.maxY() };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            drawSlice(m_cr, image, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j],
+                { dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j] }, alpha);
+}
+
+void Canvas::drawImage(const Image& image, const Rect& r, ContentMode mode, double alpha)
+{
+    drawImage(image, imageRect(image.size(), r, mode), alpha);
+}
+
+void Canvas::drawPattern(const Image& image, const Rect& r, double alpha)
+{
+    if (!image.surface() || r.isEmpty())
+        return;
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+    cairo_clip(m_cr);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(image.surface());
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    // Pattern space is pixels; one point is `scale` pixels.
+    cairo_matrix_init_scale(&m, image.scale(), image.scale());
+    cairo_matrix_translate(&m, -r.x(), -r.y());
+    cairo_pattern_set_matrix(p, &m);
+    cairo_set_source(m_cr, p);
+    cairo_paint_with_alpha(m_cr, alpha);
+    cairo_pattern_destroy(p);
+    cairo_restore(m_cr);
+}
+
+void Canvas::fill(const Rect& r, const Color& c)
+{
+    if (c.pattern)
+        drawPattern(*c.pattern, r, c.a);
+    else
+        fillRect(r, c);
+}
+
+void Canvas::beginTransparencyLayer() { cairo_push_group(m_cr); }
+
+void Canvas::endTransparencyLayer(double alpha)
+{
+    cairo_pop_group_to_source(m_cr);
+    cairo_paint_with_alpha(m_cr, alpha);
+}
+
+} // namespace ui

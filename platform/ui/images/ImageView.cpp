@@ -1,0 +1,168 @@
+#include "platform/ui/images/ImageView.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/core/Canvas.h"
+
+#include <cmath>
+
+namespace ui {
+
+ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
+
+ImageView::ImageView(std::shared_ptr<Image> image) : View(image ? Rect({ 0, 0 }, image->size()) : Rect {})
+{
+    setUserInteractionEnabled(false);
+    m_image = std::move(image);
+}
+
+ImageView::~ImageView()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+void ImageView::setImage(std::shared_ptr<Image> image)
+{
+    if (image == m_image)
+        return;
+    m_image = std::move(image);
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(std::shared_ptr<Image> image)
+{
+    m_highlightedImage = std::move(image);
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+
+void ImageView::setAnimationImages(std::vector<std::shared_ptr<Image>> images)
+{
+    std::erase(images, nullptr);
+    m_animationImages = std::move(images);
+    if (m_animationImages.empty())
+        stopAnimating();
+    setNeedsDisplay();
+}
+
+double ImageView::frameDuration() const
+{
+    size_t n = m_animationImages.size();
+    if (n == 0)
+        return 0;
+    // The platform's default is 1/30 s per frame.
+    double total = m_animationDuration > 0 ? m_animationDuration : n / 30.0;
+    return total / double(n);
+}
+
+void ImageView::startAnimating()
+{
+    if (m_animationImages.empty() || m_animating)
+        return;
+    m_animating = true;
+    m_animationStart = platform::RunLoop::main().now();
+    updateTimer();
+    setNeedsDisplay();
+}
+
+void ImageView::didMoveToWindow() { updateTimer(); }
+
+void ImageView::updateTimer()
+{
+    // The timer only asks for redraws, so it runs only while the view is
+    // in a window; the frame shown is worked out from the clock.
+    bool wanted = m_animating && window() && frameDuration() > 0;
+    if (!wanted) {
+        if (m_timer) {
+            m_timer->invalidate();
+            m_timer.reset();
+        }
+        return;
+    }
+    if (m_timer)
+        return;
+    std::weak_ptr<View> weak = weak_from_this();
+    m_timer = platform::Timer::scheduled(frameDuration(), true, [weak](platform::Timer& timer) {
+        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->setNeedsDisplay();
+        if (!self->isAnimating()) {
+            // A finite repeat count has run out.
+            self->m_animating = false;
+            self->updateTimer();
+        }
+    });
+}
+
+void ImageView::stopAnimating()
+{
+    m_animating = false;
+    if (m_timer) {
+        m_timer->invalidate();
+        m_timer.reset();
+    }
+    setNeedsDisplay();
+}
+
+bool ImageView::isAnimating() const
+{
+    if (!m_animating)
+        return false;
+    if (m_repeatCount <= 0)
+        return true;
+    double total = frameDuration() * double(m_animationImages.size());
+    return platform::RunLoop::main().now() - m_animationStart < total * m_repeatCount;
+}
+
+size_t ImageView::currentAnimationFrame() const
+{
+    if (!isAnimating())
+        return 0;
+    double step = frameDuration();
+    if (step <= 0)
+        return 0;
+    double elapsed = platform::RunLoop::main().now() - m_animationStart;
+    // A tolerance so that a frame boundary reached exactly counts as
+    // reached despite the rounding of times near 1.7e9 seconds.
+    auto index = static_cast<size_t>(std::floor(elapsed / step + 1e-4));
+    return index % m_animationImages.size();
+}
+
+std::shared_ptr<Image> ImageView::displayedImage() const
+{
+    if (isAnimating())
+        return m_animationImages[currentAnimationFrame()];
+    if (m_highlighted && m_highlightedImage)
+        return m_highlightedImage;
+    if (m_image && !m_image->images().empty() && m_image->duration() > 0) {
+        // An animated image plays by itself.
+        double elapsed = platform::RunLoop::main().now();
+        size_t n = m_image->images().size();
+        auto index = static_cast<size_t>(std::floor(elapsed / (m_image->duration() / double(n)))) % n;
+        return m_image->images()[index];
+    }
+    return m_image;
+}
+
+Size ImageView::sizeThatFits(Size) const { return m_image ? m_image->size() : Size {}; }
+Size ImageView::intrinsicContentSize() const { return m_image ? m_image->size() : Size { -1, -1 }; }
+
+void ImageView::drawRect(Canvas& canvas, const Rect& rect)
+{
+    auto image = displayedImage();
+    if (!image)
+        return;
+    canvas.drawImage(*image, rect, contentMode());
+}
+
+} // namespace ui

@@ -1,0 +1,105 @@
+#include "platform/ui/images/ImageView.h"
+
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/core/Window.h"
+#include "testsupport/ManualClockTest.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+class ImageViewTest : public testsupport::ManualClockTest {
+protected:
+    std::vector<std::shared_ptr<Image>> frames(int n)
+    {
+        std::vector<std::shared_ptr<Image>> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(Image::imageWithColor(i / double(n), 0, 0, 1, { 2, 2 }, 1));
+        return out;
+    }
+};
+
+TEST_F(ImageViewTest, AnimationFramesFollowTheClock)
+{
+    auto window = View::make<Window>(Rect { 0, 0, 100, 100 });
+    auto view = View::make<ImageView>(Rect { 0, 0, 10, 10 });
+    auto images = frames(4);
+    view->setAnimationImages(images);
+    view->setAnimationDuration(0.4); // 0.1 s a frame
+    window->addSubview(view);
+    view->startAnimating();
+    EXPECT_EQ(view->displayedImage(), images[0]);
+    loop().advance(0.1);
+    EXPECT_EQ(view->currentAnimationFrame(), 1u);
+    loop().advance(0.25);
+    EXPECT_EQ(view->currentAnimationFrame(), 3u);
+    loop().advance(0.05);
+    EXPECT_EQ(view->currentAnimationFrame(), 0u) << "loops without end";
+
+    // Redraws are asked for while it runs.
+    uint64_t before = View::displayGeneration();
+    loop().advance(0.1);
+    EXPECT_GT(View::displayGeneration(), before);
+
+    // Starting again while running does not restart the frames.
+    view->startAnimating();
+    EXPECT_EQ(view->currentAnimationFrame(), 1u);
+
+    view->stopAnimating();
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(ImageViewTest, ARepeatCountEndsTheAnimation)
+{
+    auto window = View::make<Window>(Rect { 0, 0, 100, 100 });
+    auto view = View::make<ImageView>();
+    auto still = Image::imageWithColor(0, 1, 0, 1, { 2, 2 }, 1);
+    view->setImage(still);
+    view->setAnimationImages(frames(2));
+    view->setAnimationDuration(0.2);
+    view->setAnimationRepeatCount(2);
+    window->addSubview(view);
+    view->startAnimating();
+    loop().advance(0.3);
+    EXPECT_TRUE(view->isAnimating());
+    loop().advance(0.2);
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), still);
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(ImageViewTest, NoTimerRunsOffScreen)
+{
+    auto view = View::make<ImageView>();
+    view->setAnimationImages(frames(3));
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+    auto window = View::make<Window>(Rect { 0, 0, 100, 100 });
+    window->addSubview(view);
+    EXPECT_EQ(loop().pendingTimerCount(), 1u);
+    view->removeFromSuperview();
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(ImageViewTest, ActivityIndicatorTurnsAndHidesWhenStopped)
+{
+    auto window = View::make<Window>(Rect { 0, 0, 100, 100 });
+    auto spinner = View::make<ActivityIndicatorView>(ActivityIndicatorViewStyle::WhiteLarge);
+    window->addSubview(spinner);
+    EXPECT_TRUE(spinner->isHidden());
+    EXPECT_EQ(spinner->bounds().size, (Size { 37, 37 }));
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    loop().advance(0.25);
+    EXPECT_EQ(spinner->leadingSpoke(), 3);
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+}
+
+} // namespace
+} // namespace ui

@@ -1,0 +1,98 @@
+#include "platform/ui/images/PhotoLibrary.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Folders.h"
+#include "platform/ui/images/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::Image;
+using ui::PhotoLibrary;
+
+class PhotoLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = platform::Folders::root() / ("library-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        platform::Configuration::shared().clearOverrides();
+        fs::remove_all(dir);
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    static std::string png(double w, double h)
+    {
+        return Image::imageWithColor(0.2, 0.4, 0.6, 1, { w, h })->pngData();
+    }
+    std::vector<std::string> names(const std::vector<PhotoLibrary::Asset>& assets)
+    {
+        std::vector<std::string> out;
+        for (auto& a : assets)
+            out.push_back(a.path.filename().string());
+        return out;
+    }
+    fs::path dir;
+};
+
+TEST_F(PhotoLibraryTest, OnlyRegularFilesTheDecoderReadsInNameOrder)
+{
+    write("b.png", png(40, 30));
+    write("a.jpg", Image::imageWithColor(1, 0, 0, 1, { 20, 10 })->jpegData(0.9));
+    write("c.txt", "not a picture");
+    write("d.png", "");                          // empty
+    write("e.png", png(8, 8).substr(0, 20));     // cut short
+    fs::create_directories(dir / "f.png");       // a folder with an image's name
+    fs::create_symlink(dir / "b.png", dir / "g.png"); // a link is not followed
+    auto assets = PhotoLibrary::load(dir);
+    EXPECT_EQ(names(assets), (std::vector<std::string> { "a.jpg", "b.png" }));
+    ASSERT_EQ(assets.size(), 2u);
+    // A point per pixel.
+    EXPECT_EQ(assets[1].image->size().width, 40);
+    EXPECT_EQ(assets[1].image->scale(), 1);
+}
+
+TEST_F(PhotoLibraryTest, RefusesPicturesWithAZeroSideOrTooManyPixels)
+{
+    // A PNG header claiming 9000 x 9000 pixels (81 M) with no data behind it.
+    std::string header = png(1, 1);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = char((v >> (24 - 8 * i)) & 0xff);
+    };
+    put32(16, 9000);
+    put32(20, 9000);
+    write("huge.png", header);
+    put32(16, 0);
+    write("zero.png", header);
+    EXPECT_TRUE(PhotoLibrary::load(dir).empty());
+    EXPECT_EQ(PhotoLibrary::readPhoto(dir / "huge.png"), nullptr);
+}
+
+TEST_F(PhotoLibraryTest, FolderComesFromTheConfigurationElseTheBundlesSamples)
+{
+    platform::Configuration::shared().setOverride(PhotoLibrary::kFolderKey, std::nullopt);
+    EXPECT_EQ(PhotoLibrary::folder(), platform::Bundle::main().resourcePath() / "photos");
+    // The shipped samples are photos the library reads.
+    EXPECT_GE(PhotoLibrary::load().size(), 6u);
+
+    write("only.png", png(10, 10));
+    platform::Configuration::shared().setOverride(PhotoLibrary::kFolderKey, dir.string());
+    EXPECT_EQ(names(PhotoLibrary::load()), (std::vector<std::string> { "only.png" }));
+    // A folder that is not there is an empty library.
+    platform::Configuration::shared().setOverride(PhotoLibrary::kFolderKey, (dir / "missing").string());
+    EXPECT_TRUE(PhotoLibrary::load().empty());
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "platform/ui/text/Keyboard.h"
+
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/core/View.h"
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+platform::Json frameJson(const Rect& r) { return { { "x", r.x() }, { "y", r.y() }, { "width", r.width() }, { "height", r.height() } }; }
+} // namespace
+
+Keyboard& Keyboard::shared()
+{
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+Rect Keyboard::shownFrame()
+{
+    const auto& d = platform::DeviceProfile::current();
+    return { 0, d.screenHeight - kHeight, d.screenWidth, kHeight };
+}
+
+Rect Keyboard::hiddenFrame()
+{
+    const auto& d = platform::DeviceProfile::current();
+    return { 0, d.screenHeight, d.screenWidth, kHeight };
+}
+
+Rect Keyboard::frameFromUserInfo(const platform::Json& userInfo, const std::string& key)
+{
+    auto it = userInfo.find(key);
+    if (it == userInfo.end() || !it->is_object())
+        return {};
+    auto num = [&](const char* k) { return it->contains(k) && (*it)[k].is_number() ? (*it)[k].get<double>() : 0.0; };
+    return { num("x"), num("y"), num("width"), num("height") };
+}
+
+double Keyboard::animationDurationFromUserInfo(const platform::Json& userInfo)
+{
+    auto it = userInfo.is_object() ? userInfo.find(kAnimationDurationUserInfoKey) : userInfo.end();
+    if (it == userInfo.end() || !it->is_number())
+        return 0;
+    double seconds = it->get<double>();
+    return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+AnimationCurve Keyboard::animationCurveFromUserInfo(const platform::Json& userInfo)
+{
+    auto it = userInfo.is_object() ? userInfo.find(kAnimationCurveUserInfoKey) : userInfo.end();
+    if (it == userInfo.end() || !it->is_number_integer())
+        return AnimationCurve::EaseInOut;
+    switch (it->get<int64_t>()) {
+    case 1:
+        return AnimationCurve::EaseIn;
+    case 2:
+        return AnimationCurve::EaseOut;
+    case 3:
+        return AnimationCurve::Linear;
+    default:
+        return AnimationCurve::EaseInOut;
+    }
+}
+
+void Keyboard::post(bool show)
+{
+    Rect begin = show ? (m_visible ? shownFrame() : hiddenFrame()) : shownFrame();
+    Rect end = show ? shownFrame() : hiddenFrame();
+    platform::Json info = { { kFrameBeginUserInfoKey, frameJson(begin) }, { kFrameEndUserInfoKey, frameJson(end) },
+        { kAnimationDurationUserInfoKey, kAnimationDuration }, { kAnimationCurveUserInfoKey, kAnimationCurve } };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    m_visible = show;
+    center.post(kWillChangeFrameNotification, nullptr, info);
+    center.post(show ? kWillShowNotification : kWillHideNotification, nullptr, info);
+    center.post(show ? kDidShowNotification : kDidHideNotification, nullptr, info);
+    center.post(kDidChangeFrameNotification, nullptr, info);
+    View::bumpDisplayGeneration();
+}
+
+void Keyboard::inputDidBegin(const View& input)
+{
+    ++m_generation; // a pending hide is void
+    if (!input.window()) {
+        m_pending = input.weak_from_this();
+        return;
+    }
+    m_pending.reset();
+    post(true);
+}
+
+void Keyboard::inputDidMoveToWindow(const View& input)
+{
+    if (m_pending.lock().get() != &input || !input.window())
+        return;
+    m_pending.reset();
+    if (input.isFirstResponder()) {
+        ++m_generation;
+        post(true);
+    }
+}
+
+void Keyboard::inputDidEnd(const View& input)
+{
+    if (m_pending.lock().get() == &input) {
+        m_pending.reset(); // it never showed the keyboard
+        return;
+    }
+    uint64_t generation = ++m_generation;
+    platform::RunLoop::main().post([this, generation] {
+        if (generation == m_generation && m_visible)
+            post(false);
+    });
+}
+
+void Keyboard::reset()
+{
+    ++m_generation;
+    m_pending.reset();
+    m_visible = false;
+}
+
+} // namespace ui

@@ -1,0 +1,168 @@
+#include "platform/ui/text/Label.h"
+
+#include "platform/ui/core/Canvas.h"
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+const double kUnbounded = 1e7;
+}
+
+Label::Label(Rect frame) : View(frame)
+{
+    m_style.font = Font::systemFontOfSize(17);
+    m_style.color = Color::black();
+    m_style.numberOfLines = 1;
+    m_style.lineBreakMode = LineBreakMode::ByTruncatingTail;
+    m_style.alignment = TextAlignment::Natural;
+    setUserInteractionEnabled(false);
+}
+
+Label::~Label() = default;
+
+const std::string& Label::text() const { return m_attributed ? m_attributed->string() : m_text; }
+
+void Label::invalidate()
+{
+    m_cache[0].reset();
+    m_cache[1].reset();
+    setNeedsDisplay();
+}
+
+void Label::setText(const std::string& text)
+{
+    if (!m_attributed && text == m_text)
+        return;
+    m_attributed.reset();
+    m_text = text;
+    invalidate();
+}
+
+void Label::setAttributedText(const AttributedString& text)
+{
+    m_attributed = text;
+    m_text = text.string();
+    invalidate();
+}
+
+void Label::setFont(const Font& font)
+{
+    if (font == m_style.font)
+        return;
+    m_style.font = font;
+    invalidate();
+}
+
+void Label::setTextColor(const Color& color)
+{
+    if (color == m_style.color)
+        return;
+    m_style.color = color;
+    invalidate();
+}
+
+void Label::setHighlightedTextColor(const Color& color)
+{
+    m_highlightedColor = color;
+    m_hasHighlightedColor = true;
+    setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+
+void Label::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    if (alignment == m_style.alignment)
+        return;
+    m_style.alignment = alignment;
+    invalidate();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    lines = std::max(0, lines);
+    if (lines == m_style.numberOfLines)
+        return;
+    m_style.numberOfLines = lines;
+    invalidate();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode)
+{
+    if (mode == m_style.lineBreakMode)
+        return;
+    m_style.lineBreakMode = mode;
+    invalidate();
+}
+
+const TextLayout& Label::layoutFor(Size bound) const
+{
+    for (int i = 0; i < 2; ++i) {
+        if (m_cache[i] && m_cache[i]->bound() == bound) {
+            m_lastUsed = i;
+            return *m_cache[i];
+        }
+    }
+    int slot = 1 - m_lastUsed;
+    if (m_attributed)
+        m_cache[slot].emplace(*m_attributed, m_style, bound);
+    else
+        m_cache[slot].emplace(m_text, m_style, bound);
+    m_lastUsed = slot;
+    return *m_cache[slot];
+}
+
+Size Label::sizeThatFits(Size size) const
+{
+    if (!hasText())
+        return {};
+    double w = size.width > 0 ? size.width : kUnbounded;
+    Size s = layoutFor({ w, kUnbounded }).size();
+    return s;
+}
+
+Size Label::intrinsicContentSize() const { return sizeThatFits({ 0, 0 }); }
+
+Rect Label::textRectForBounds(const Rect& bounds, int lines) const
+{
+    if (!hasText())
+        return { bounds.origin, { 0, 0 } };
+    (void)lines;
+    Size s = layoutFor({ bounds.size.width, bounds.size.height }).size();
+    return { bounds.origin.x, bounds.origin.y + (bounds.size.height - s.height) / 2, s.width, s.height };
+}
+
+void Label::drawRect(Canvas& canvas, const Rect&) { drawTextInRect(canvas, bounds()); }
+
+void Label::drawTextInRect(Canvas& canvas, const Rect& rect)
+{
+    if (!hasText() || rect.isEmpty())
+        return;
+    const TextLayout& layout = layoutFor({ rect.size.width, rect.size.height });
+    Color color = m_style.color;
+    if (m_highlighted && m_hasHighlightedColor)
+        color = m_highlightedColor;
+    if (!m_enabled)
+        color = color.withAlpha(color.a * 0.44);
+    // Centred vertically, as the platform's label draws.
+    double y = rect.origin.y + (rect.size.height - layout.size().height) / 2;
+    layout.draw(canvas.cairo(), { rect.origin.x, y }, color);
+}
+
+} // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+// ui::Label: read-only text, as the platform's label. Plain text in one font
+// and colour, or attributed text; alignment, number of lines (0: no limit),
+// line-break mode (word or character wrap, clipping, truncation at the head,
+// middle or tail). The text is centred vertically in the bounds, as on the
+// platform.
+//
+// sizeThatFits() and drawing share one TextLayout (cached until the text,
+// style or width change), so a measured label draws exactly at its size.
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/core/View.h"
+
+#include <optional>
+
+namespace ui {
+
+class Label : public View {
+public:
+    explicit Label(Rect frame = {});
+    ~Label() override;
+
+    // The plain text; with attributed text set, its characters.
+    const std::string& text() const;
+    void setText(const std::string& text);
+    bool hasText() const { return !text().empty(); }
+
+    // Attributed text replaces the plain text (and the other way round).
+    const std::optional<AttributedString>& attributedText() const { return m_attributed; }
+    void setAttributedText(const AttributedString& text);
+
+    const Font& font() const { return m_style.font; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return m_style.color; }
+    void setTextColor(const Color& color);
+    const Color& highlightedTextColor() const { return m_highlightedColor; }
+    void setHighlightedTextColor(const Color& color);
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    TextAlignment textAlignment() const { return m_style.alignment; }
+    void setTextAlignment(TextAlignment alignment);
+    int numberOfLines() const { return m_style.numberOfLines; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return m_style.lineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode);
+
+    // The style in force (font, colour, alignment, lines, break mode).
+    const TextStyle& textStyle() const { return m_style; }
+
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+    // Where the text is drawn within `bounds` for at most `lines` lines.
+    Rect textRectForBounds(const Rect& bounds, int lines) const;
+
+    std::string className() const override { return "Label"; }
+
+protected:
+    void drawRect(Canvas& canvas, const Rect& rect) override;
+    // Draws the text within `rect` (vertically centred).
+    virtual void drawTextInRect(Canvas& canvas, const Rect& rect);
+
+private:
+    const TextLayout& layoutFor(Size bound) const;
+    void invalidate();
+
+    std::string m_text;
+    std::optional<AttributedString> m_attributed;
+    TextStyle m_style;
+    Color m_highlightedColor;
+    bool m_hasHighlightedColor = false;
+    bool m_highlighted = false;
+    bool m_enabled = true;
+    // Two layouts: the one measured and the one drawn often differ in
+    // their height bound, and a cell does both every pass.
+    mutable std::optional<TextLayout> m_cache[2];
+    mutable int m_lastUsed = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,208 @@
+#include "platform/ui/text/Label.h"
+
+#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/core/ViewSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ui {
+namespace {
+
+// The box of pixels that differ from the white page, in points.
+Rect inkBounds(const Image& image)
+{
+    int x0 = image.pixelWidth(), y0 = image.pixelHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            auto p = image.pixelAt(x, y);
+            if (p.r < 200 || p.g < 200 || p.b < 200) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        }
+    if (x1 < 0)
+        return {};
+    double s = image.scale();
+    return { x0 / s, y0 / s, (x1 - x0 + 1) / s, (y1 - y0 + 1) / s };
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    double width; // the width the label may use
+    int lines;    // 0: any number
+};
+
+const Case kCases[] = {
+    { "latin one line", "Hello, world", 300, 1 },
+    { "cjk one line", "宝宝今天会翻身了", 300, 1 },
+    { "latin wrapped", "The quick brown fox jumps over the lazy dog again and again until the page ends", 120, 0 },
+    { "cjk wrapped", "宝宝八个月了，晚上总是醒好几次，白天睡得也不多，这样正常吗？请各位妈妈支招。", 150, 0 },
+    { "mixed wrapped", "今天去医院 checkup，医生说一切 normal，放心了。", 110, 0 },
+};
+
+// A label sized by sizeThatFits draws all of its lines inside that size, and
+// the drawing reaches its last line: measuring and drawing agree.
+TEST(LabelTest, MeasuredSizeIsWhatItDraws)
+{
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto page = View::make<View>(Rect { 0, 0, 400, 400 });
+        page->setBackgroundColor(Color::whiteColor());
+        auto label = View::make<Label>(Rect { 20, 20, c.width, 10 });
+        label->setNumberOfLines(c.lines);
+        label->setFont(Font::fontWithName("HiraginoSansGB-W3", 15));
+        label->setText(c.text);
+        Size size = label->sizeThatFits({ c.width, 0 });
+        ASSERT_GT(size.height, 0);
+        EXPECT_LE(size.width, c.width + 1e-9);
+        label->setSize(size);
+        page->addSubview(label);
+
+        TextLayout measured(std::string(c.text), label->textStyle(), { c.width, 0 });
+        TextLayout drawn(std::string(c.text), label->textStyle(), size);
+        EXPECT_EQ(measured.lineCount(), drawn.lineCount());
+        EXPECT_FALSE(drawn.isTruncated());
+        if (c.lines == 0) {
+            EXPECT_GT(measured.lineCount(), 1);
+        }
+
+        auto shot = snapshotView(*page, 2);
+        Rect ink = inkBounds(*shot);
+        Rect frame = label->frame();
+        // Glyph ink may overhang the advance by a fraction of a point.
+        EXPECT_GE(ink.minX(), frame.minX() - 1);
+        EXPECT_LE(ink.maxX(), frame.maxX() + 1);
+        EXPECT_GE(ink.minY(), frame.minY() - 0.5);
+        EXPECT_LE(ink.maxY(), frame.maxY() + 0.5);
+        double lineHeight = label->font().lineHeight();
+        EXPECT_GT(ink.maxY(), frame.maxY() - lineHeight) << "the last line is drawn";
+    }
+}
+
+TEST(LabelTest, SizesAreUnroundedAndIndependentOfTheDrawingScale)
+{
+    auto label = View::make<Label>();
+    label->setFont(Font::systemFontOfSize(13));
+    label->setText("Width of this text");
+    Size s = label->sizeThatFits({ 0, 0 });
+    EXPECT_NE(s.width, std::floor(s.width));
+    // Measuring needs no window, and gives the same size every time.
+    EXPECT_EQ(label->sizeThatFits({ 0, 0 }), s);
+    EXPECT_EQ(TextLayout::measure(std::string("Width of this text"), label->textStyle(), { 0, 0 }), s);
+}
+
+TEST(LabelTest, LineLimitAndTruncation)
+{
+    const std::string text = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+    auto label = View::make<Label>();
+    label->setFont(Font::systemFontOfSize(14));
+    label->setText(text);
+    double line = label->font().lineHeight();
+
+    label->setNumberOfLines(2);
+    Size two = label->sizeThatFits({ 100, 0 });
+    EXPECT_NEAR(two.height, 2 * line, 0.01);
+    TextLayout limited(text, label->textStyle(), { 100, 0 });
+    EXPECT_EQ(limited.lineCount(), 2);
+    EXPECT_TRUE(limited.isTruncated());
+
+    label->setNumberOfLines(0);
+    Size all = label->sizeThatFits({ 100, 0 });
+    EXPECT_GT(all.height, 3 * line);
+
+    // A height bound shows only the whole lines that fit, at least one.
+    TextLayout clipped(text, label->textStyle(), { 100, line * 2.5 });
+    EXPECT_EQ(clipped.lineCount(), 2);
+    TextLayout tiny(text, label->textStyle(), { 100, 1 });
+    EXPECT_EQ(tiny.lineCount(), 1);
+
+    // One line truncated at the tail is no wider than the bound.
+    label->setNumberOfLines(1);
+    label->setLineBreakMode(LineBreakMode::ByTruncatingTail);
+    TextLayout one(text, label->textStyle(), { 100, 0 });
+    EXPECT_EQ(one.lineCount(), 1);
+    EXPECT_TRUE(one.isTruncated());
+    EXPECT_LE(one.size().width, 100);
+}
+
+TEST(LabelTest, TruncatedTailStopsAtEveryKindOfParagraphEnd)
+{
+    // Two lines shown of many paragraphs: the truncated last line holds its
+    // own paragraph only, whatever separates the paragraphs.
+    auto label = View::make<Label>();
+    label->setFont(Font::systemFontOfSize(14));
+    label->setNumberOfLines(2);
+    label->setLineBreakMode(LineBreakMode::ByTruncatingTail);
+    double line = label->font().lineHeight();
+    for (const char* separator : { "\n", "\r", "\r\n", "\u2029" }) {
+        std::string text;
+        for (int i = 0; i < 20; ++i)
+            text += std::string("第") + std::to_string(i) + "段" + separator;
+        label->setText(text);
+        EXPECT_NEAR(label->sizeThatFits({ 100, 0 }).height, 2 * line, 0.01) << int(separator[0]);
+    }
+}
+
+TEST(LabelTest, AttributedRunsAndSpacingChangeTheMeasure)
+{
+    const std::string text = "第一行文字比较长需要换行显示出来看看效果";
+    auto label = View::make<Label>();
+    label->setNumberOfLines(0);
+    label->setFont(Font::systemFontOfSize(14));
+    label->setText(text);
+    Size plain = label->sizeThatFits({ 120, 0 });
+
+    ParagraphStyle spaced;
+    spaced.lineSpacing = 4;
+    TextAttributes a;
+    a.paragraphStyle = spaced;
+    AttributedString attributed(text, a);
+    label->setAttributedText(attributed);
+    Size withSpacing = label->sizeThatFits({ 120, 0 });
+    TextLayout layout(attributed, label->textStyle(), { 120, 0 });
+    EXPECT_NEAR(withSpacing.height, plain.height + 4 * (layout.lineCount() - 1), 0.01);
+
+    // A bigger font over part of the text makes that line taller.
+    AttributedString big(text);
+    big.setFont(Font::systemFontOfSize(28), { 0, 2 });
+    label->setAttributedText(big);
+    EXPECT_GT(label->sizeThatFits({ 120, 0 }).height, plain.height);
+    EXPECT_EQ(label->text(), text);
+}
+
+TEST(LabelTest, EmptyTextMeasuresZero)
+{
+    auto label = View::make<Label>();
+    EXPECT_EQ(label->sizeThatFits({ 100, 100 }), Size {});
+    label->setText("x");
+    label->setText("");
+    EXPECT_EQ(label->sizeThatFits({ 0, 0 }), Size {});
+}
+
+TEST(LabelTest, AlignmentPlacesTheTextInTheBounds)
+{
+    struct Row {
+        TextAlignment alignment;
+        double expectedCentre; // of the ink, in points
+    };
+    for (auto row : { Row { TextAlignment::Left, 0 }, Row { TextAlignment::Center, 100 }, Row { TextAlignment::Right, 200 } }) {
+        auto page = View::make<View>(Rect { 0, 0, 200, 40 });
+        page->setBackgroundColor(Color::whiteColor());
+        auto label = View::make<Label>(Rect { 0, 0, 200, 40 });
+        label->setText("中文");
+        label->setTextAlignment(row.alignment);
+        page->addSubview(label);
+        Rect ink = inkBounds(*snapshotView(*page, 2));
+        double w = label->sizeThatFits({ 0, 0 }).width;
+        double expected = row.alignment == TextAlignment::Left ? w / 2 : row.alignment == TextAlignment::Center ? 100 : 200 - w / 2;
+        EXPECT_NEAR(ink.midX(), expected, 2.5) << int(row.alignment);
+        // Vertically centred.
+        EXPECT_NEAR(ink.midY(), 20, 3);
+    }
+}
+
+} // namespace
+} // namespace ui

@@ -1,0 +1,121 @@
+#include "platform/ui/text/RichLabel.h"
+
+#include "platform/ui/core/Canvas.h"
+
+namespace ui {
+
+namespace {
+constexpr double kUnbounded = 1e7;
+}
+
+RichLabel::RichLabel(Rect frame) : View(frame)
+{
+    m_style.font = Font::systemFontOfSize(17);
+    m_style.color = Color::black();
+    m_style.numberOfLines = 1;
+    m_style.lineBreakMode = LineBreakMode::ByTruncatingTail;
+    m_style.alignment = TextAlignment::Natural;
+    m_style.usesFontLeading = true;
+}
+
+RichLabel::~RichLabel() = default;
+
+const std::string& RichLabel::text() const { return m_current.string(); }
+
+void RichLabel::setText(const std::string& text)
+{
+    m_current = AttributedString(text);
+    // Plain text replaces whatever attributed text came before.
+    m_lastAttributed.reset();
+    render();
+}
+
+void RichLabel::setAttributedText(const AttributedString& text)
+{
+    m_current = text;
+    m_lastAttributed = text;
+    render();
+}
+
+void RichLabel::reRenderText()
+{
+    if (m_lastAttributed)
+        setAttributedText(AttributedString(*m_lastAttributed));
+    else
+        setText(std::string(m_current.string()));
+}
+
+
+void RichLabel::setFont(const Font& font) { setStyleField(m_style.font, font); }
+
+void RichLabel::setTextColor(const Color& color) { setStyleField(m_style.color, color); }
+
+void RichLabel::setTextAlignment(TextAlignment alignment) { setStyleField(m_style.alignment, alignment); }
+
+void RichLabel::setNumberOfLines(int lines) { setStyleField(m_style.numberOfLines, std::max(0, lines)); }
+
+void RichLabel::setLineBreakMode(LineBreakMode mode) { setStyleField(m_style.lineBreakMode, mode); }
+
+void RichLabel::setExpression(std::shared_ptr<const TextExpression> expression)
+{
+    m_expression = std::move(expression);
+    reRenderText();
+}
+
+AttributedString RichLabel::attributedTextForTextStorage() const
+{
+    TextAttributes base;
+    base.font = m_style.font;
+    base.foregroundColor = m_style.color;
+    AttributedString out(m_current.string(), base);
+    for (const auto& span : m_current.spans())
+        out.addAttributes(span.attributes, span.range);
+    if (m_expression && m_expression->imageForMatch && !out.empty()) {
+        double side = m_style.font.ascender() + m_style.font.descender();
+        for (const auto& match : m_expression->pattern.matches(out.string())) {
+            auto image = m_expression->imageForMatch(match);
+            if (!image)
+                continue;
+            TextAttributes picture;
+            picture.attachment = TextAttachment { image, { 0, -m_style.font.descender(), side, side } };
+            out.addAttributes(picture, { match.range().location, match.range().length });
+        }
+    }
+    return out;
+}
+
+void RichLabel::render()
+{
+    m_storage = attributedTextForTextStorage();
+    m_layout.reset();
+    setNeedsDisplay();
+}
+
+const TextLayout& RichLabel::layoutForBounds() const
+{
+    Size bound = bounds().size;
+    if (!m_layout || m_layout->bound() != bound)
+        m_layout.emplace(m_storage, m_style, bound);
+    return *m_layout;
+}
+
+Point RichLabel::textOffsetForUsedSize(Size used) const { return { 0, (bounds().height() - used.height) / 2 }; }
+
+Size RichLabel::sizeThatFits(Size size) const
+{
+    if (m_storage.empty())
+        return {};
+    double w = size.width > 0 ? size.width : kUnbounded;
+    return TextLayout(m_storage, m_style, { w, kUnbounded }).size();
+}
+
+void RichLabel::drawRect(Canvas& canvas, const Rect&)
+{
+    if (m_storage.empty() || bounds().isEmpty())
+        return;
+    const TextLayout& layout = layoutForBounds();
+    Point offset = textOffsetForUsedSize(layout.size());
+    layout.draw(canvas, offset);
+}
+
+} // namespace ui

@@ -1,0 +1,443 @@
+#include "platform/ui/text/TextLayout.h"
+
+#include "platform/ui/core/Canvas.h"
+#include "platform/ui/images/Image.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+constexpr double kUnlimited = 1e7; // wider or taller than this counts as no bound
+
+// Draws the picture of an inline attachment where Pango placed its shaped
+// glyph; the attribute's data holds the picture.
+void renderShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer)
+{
+    auto* image = static_cast<std::shared_ptr<const Image>*>(attr->data);
+    if (doPath || !image || !*image || !(*image)->surface())
+        return;
+    const Image& img = **image;
+    double x, y;
+    cairo_get_current_point(cr, &x, &y);
+    double w = attr->logical_rect.width / double(PANGO_SCALE), h = attr->logical_rect.height / double(PANGO_SCALE);
+    if (w <= 0 || h <= 0 || img.pixelWidth() <= 0 || img.pixelHeight() <= 0)
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, x + attr->logical_rect.x / double(PANGO_SCALE), y + attr->logical_rect.y / double(PANGO_SCALE));
+    cairo_scale(cr, w / img.pixelWidth(), h / img.pixelHeight());
+    cairo_set_source_surface(cr, img.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+gpointer copyShapeData(gconstpointer data)
+{
+    return new std::shared_ptr<const Image>(*static_cast<const std::shared_ptr<const Image>*>(data));
+}
+
+void destroyShapeData(gpointer data) { delete static_cast<std::shared_ptr<const Image>*>(data); }
+
+struct ContextHolder {
+    PangoContext* context = nullptr;
+    ContextHolder()
+    {
+        context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        // Unhinted metrics and unrounded positions: sizes do not depend on
+        // the scale the text is later drawn at.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(context, 72);
+        pango_context_set_round_glyph_positions(context, FALSE);
+        pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+        PangoLanguage* zh = pango_language_from_string("zh-cn");
+        pango_context_set_language(context, zh);
+        pango_cairo_context_set_shape_renderer(context, renderShape, nullptr, nullptr);
+    }
+    ~ContextHolder() { g_object_unref(context); }
+};
+
+inline int units(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
+inline double points(int u) { return u / double(PANGO_SCALE); }
+bool bounded(double v) { return v > 0 && std::isfinite(v) && v < kUnlimited; }
+
+guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+
+void insertColor(PangoAttrList* list, const Color& c, bool background, guint start, guint end)
+{
+    PangoAttribute* a = background ? pango_attr_background_new(channel(c.r), channel(c.g), channel(c.b))
+                                   : pango_attr_foreground_new(channel(c.r), channel(c.g), channel(c.b));
+    a->start_index = start, a->end_index = end;
+    pango_attr_list_insert(list, a);
+    PangoAttribute* alpha = background ? pango_attr_background_alpha_new(std::max<guint16>(1, channel(c.a)))
+                                       : pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.a)));
+    alpha->start_index = start, alpha->end_index = end;
+    pango_attr_list_insert(list, alpha);
+}
+
+// Pango attributes for the bytes [b0, b1) of an attributed text, shifted so
+// that b0 is index 0.
+PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
+{
+    PangoAttrList* list = pango_attr_list_new();
+    for (const auto& span : text.spans()) {
+        size_t s = text.byteOffset(span.range.location), e = text.byteOffset(span.range.end());
+        s = std::max(s, b0), e = std::min(e, b1);
+        if (e <= s)
+            continue;
+        auto start = static_cast<guint>(s - b0), end = static_cast<guint>(e - b0);
+        auto add = [&](PangoAttribute* a) {
+            a->start_index = start, a->end_index = end;
+            pango_attr_list_insert(list, a);
+        };
+        const auto& at = span.attributes;
+        if (at.font)
+            add(pango_attr_font_desc_new(at.font->pangoDescription()));
+        if (at.foregroundColor && !at.foregroundColor->pattern)
+            insertColor(list, *at.foregroundColor, false, start, end);
+        if (at.backgroundColor && !at.backgroundColor->isClear())
+            insertColor(list, *at.backgroundColor, true, start, end);
+        if (at.underline)
+            add(pango_attr_underline_new(*at.underline ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
+        if (at.strikethrough)
+            add(pango_attr_strikethrough_new(*at.strikethrough));
+        if (at.kern)
+            add(pango_attr_letter_spacing_new(units(*at.kern)));
+        if (at.allowsLineBreaks && !*at.allowsLineBreaks)
+            add(pango_attr_allow_breaks_new(FALSE));
+        if (at.attachment) {
+            // The span's first character carries the picture, the others
+            // take no room; the whole span stays on one line.
+            size_t first = text.byteOffset(span.range.location);
+            size_t firstEnd = std::min(first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(text.string()[std::min(first, text.string().size() - 1)])),
+                text.byteOffset(span.range.end()));
+            const Rect& r = at.attachment->bounds;
+            PangoRectangle logical { 0, -units(r.origin.y + r.size.height), units(r.size.width), units(r.size.height) };
+            PangoRectangle none { 0, 0, 0, 0 };
+            auto shape = [&](size_t from, size_t to, PangoRectangle rect, const std::shared_ptr<const Image>* image) {
+                from = std::max(from, b0), to = std::min(to, b1);
+                if (to <= from)
+                    return;
+                // The attribute owns its copy of the picture's handle.
+                PangoAttribute* a = image ? pango_attr_shape_new_with_data(&rect, &rect, new std::shared_ptr<const Image>(*image),
+                                                copyShapeData, destroyShapeData)
+                                          : pango_attr_shape_new(&rect, &rect);
+                a->start_index = static_cast<guint>(from - b0), a->end_index = static_cast<guint>(to - b0);
+                pango_attr_list_insert(list, a);
+            };
+            shape(first, firstEnd, logical, &at.attachment->image);
+            shape(firstEnd, text.byteOffset(span.range.end()), none, nullptr);
+            add(pango_attr_allow_breaks_new(FALSE));
+        }
+    }
+    return list;
+}
+
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::ByTruncatingHead: return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::ByTruncatingMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::ByTruncatingTail: return PANGO_ELLIPSIZE_END;
+    default: return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+PangoAlignment alignmentFor(TextAlignment a)
+{
+    switch (a) {
+    case TextAlignment::Center: return PANGO_ALIGN_CENTER;
+    case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
+    default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+struct Params {
+    const Font* font;
+    TextAlignment alignment;
+    LineBreakMode lineBreak;
+    double spacing;
+    double width; // <= 0: unlimited
+};
+
+PangoLayout* makeLayout(const std::string& text, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
+    PangoEllipsizeMode ellipsize)
+{
+    PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
+    pango_layout_set_font_description(layout, p.font->pangoDescription());
+    pango_layout_set_text(layout, text.data() + b0, static_cast<int>(b1 - b0));
+    PangoAttrList* list = attributed ? attributesFor(*attributed, b0, b1) : pango_attr_list_new();
+    // A word broken at a character keeps no added hyphen, as on the platform.
+    PangoAttribute* hyphens = pango_attr_insert_hyphens_new(FALSE);
+    hyphens->start_index = 0, hyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
+    pango_attr_list_insert_before(list, hyphens);
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+    pango_layout_set_width(layout, p.width > 0 ? units(p.width) : -1);
+    pango_layout_set_wrap(layout, p.lineBreak == LineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, alignmentFor(p.alignment));
+    pango_layout_set_justify(layout, p.alignment == TextAlignment::Justified);
+    pango_layout_set_spacing(layout, units(p.spacing));
+    pango_layout_set_ellipsize(layout, ellipsize);
+    return layout;
+}
+
+// The truncated last line: its own one-line layout, ellipsized at the width.
+struct Tail {
+    PangoLayout* layout = nullptr;
+    double top = 0; // in the main layout's coordinates
+};
+} // namespace
+
+PangoContext* TextLayout::pangoContext()
+{
+    thread_local ContextHolder holder;
+    return holder.context;
+}
+
+void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const
+{
+    if (layout)
+        g_object_unref(layout);
+}
+
+// The tail layout is kept as user data on the main layout so the class
+// stays one handle.
+static const char* kTailKey = "zavo-tail";
+static const char* kTailTopKey = "zavo-tail-top";
+
+TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size bound) { build(text, nullptr, style, bound); }
+
+TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Size bound) { build(text.string(), &text, style, bound); }
+
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+
+void TextLayout::build(const std::string& text, const AttributedString* attributed, const TextStyle& style, Size bound)
+{
+    m_color = style.color;
+    m_bound = bound;
+    Params p { &style.font, style.alignment, style.lineBreakMode, style.lineSpacing, bounded(bound.width) ? bound.width : 0 };
+    if (attributed) {
+        if (auto ps = attributed->firstParagraphStyle()) {
+            p.alignment = ps->alignment;
+            p.lineBreak = ps->lineBreakMode;
+            p.spacing = ps->lineSpacing;
+        }
+    }
+    m_leading = style.usesFontLeading ? style.font.leading() : 0;
+    m_spacing = p.spacing;
+    p.spacing += m_leading;
+
+    bool truncating = ellipsizeFor(p.lineBreak) != PANGO_ELLIPSIZE_NONE;
+    bool clipping = p.lineBreak == LineBreakMode::ByClipping;
+    int maxLines = style.numberOfLines > 0 ? style.numberOfLines : INT_MAX;
+    // One line that may not wrap: clipped or truncated at the width.
+    bool singleLine = maxLines == 1 && (truncating || clipping);
+    Params mainParams = p;
+    if (singleLine)
+        mainParams.width = 0;
+    m_layout.reset(makeLayout(text, attributed, 0, text.size(), mainParams, PANGO_ELLIPSIZE_NONE));
+    PangoLayout* layout = m_layout.get();
+
+    if (text.empty()) {
+        m_size = {};
+        m_lines = m_totalLines = 0;
+        return;
+    }
+
+    m_totalLines = pango_layout_get_line_count(layout);
+    // Lines that fit the height bound (at least one).
+    int fit = m_totalLines;
+    if (bounded(bound.height)) {
+        fit = 0;
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            if (fit > 0 && points(logical.y + logical.height) + m_leading > bound.height + 1e-6)
+                break;
+            ++fit;
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+    }
+    m_lines = std::min({ m_totalLines, maxLines, fit });
+
+    // A tail is needed when lines were cut under a truncating mode, or when
+    // a single non-wrapping line is wider than the bound.
+    double widest = 0, lastTop = 0, bottom = 0;
+    int index = 0;
+    size_t lastLineStart = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        if (index >= m_lines)
+            break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        widest = std::max(widest, points(logical.width));
+        lastTop = points(logical.y);
+        bottom = points(logical.y + logical.height);
+        lastLineStart = static_cast<size_t>(pango_layout_iter_get_index(it));
+        ++index;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+
+    bool needTail = false;
+    if (truncating && (m_lines < m_totalLines || (singleLine && p.width > 0 && widest > p.width + 1e-6)))
+        needTail = true;
+    m_ellipsized = false;
+    if (needTail) {
+        // From the start of the last line shown to the end of its paragraph:
+        // Pango ends a paragraph at "\n", "\r" and U+2029 alike, and a tail
+        // running past one would hold every following paragraph's lines.
+        size_t end = std::min(text.find_first_of("\r\n", lastLineStart), text.find("\u2029", lastLineStart));
+        if (end == std::string::npos)
+            end = text.size();
+        Params tailParams = p;
+        PangoLayout* tail = makeLayout(text, attributed, lastLineStart, end, tailParams, ellipsizeFor(p.lineBreak));
+        PangoRectangle logical;
+        pango_layout_get_extents(tail, nullptr, &logical);
+        // Replace the last line's width by the tail's.
+        double tailWidth = points(logical.width);
+        if (pango_layout_is_ellipsized(tail))
+            m_ellipsized = true;
+        if (m_lines == 1)
+            widest = tailWidth;
+        else
+            widest = std::max(widest, tailWidth);
+        bottom = lastTop + points(logical.height);
+        m_tailStart = lastLineStart;
+        g_object_set_data_full(G_OBJECT(layout), kTailKey, tail, g_object_unref);
+        auto* top = new double(lastTop);
+        g_object_set_data_full(G_OBJECT(layout), kTailTopKey, top, [](gpointer d) { delete static_cast<double*>(d); });
+    } else if (singleLine && clipping && p.width > 0) {
+        widest = std::min(widest, p.width);
+    }
+    m_size = { widest, bottom + m_leading };
+}
+
+void TextLayout::draw(Canvas& canvas, Point origin) const { draw(canvas.cairo(), origin, m_color); }
+
+void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor) const
+{
+    if (!m_layout || m_lines == 0)
+        return;
+    PangoLayout* layout = m_layout.get();
+    auto* tail = static_cast<PangoLayout*>(g_object_get_data(G_OBJECT(layout), kTailKey));
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, defaultColor.r, defaultColor.g, defaultColor.b, defaultColor.a);
+    // Lines are placed by their own extents (which include the alignment
+    // offset within the layout's width).
+    double alignWidth = pango_layout_get_width(layout) > 0 ? points(pango_layout_get_width(layout)) : m_size.width;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    int index = 0;
+    do {
+        if (index >= m_lines)
+            break;
+        bool last = index == m_lines - 1;
+        if (last && tail) {
+            PangoRectangle logical;
+            pango_layout_get_extents(tail, nullptr, &logical);
+            double w = points(logical.width);
+            double x = 0;
+            auto align = pango_layout_get_alignment(tail);
+            double area = bounded(m_bound.width) ? m_bound.width : alignWidth;
+            if (align == PANGO_ALIGN_CENTER)
+                x = (area - w) / 2;
+            else if (align == PANGO_ALIGN_RIGHT)
+                x = area - w;
+            double top = *static_cast<double*>(g_object_get_data(G_OBJECT(layout), kTailTopKey));
+            cairo_move_to(cr, origin.x + x, origin.y + top + points(pango_layout_get_baseline(tail)));
+            PangoLayoutLine* line = pango_layout_get_line_readonly(tail, 0);
+            pango_cairo_show_layout_line(cr, line);
+        } else {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            double baseline = points(pango_layout_iter_get_baseline(it));
+            double x = points(logical.x);
+            if (pango_layout_get_width(layout) <= 0) {
+                // A layout without a wrapping width (one line that may not
+                // wrap) aligns within the bound's width, else against its
+                // widest line.
+                double area = bounded(m_bound.width) ? m_bound.width : m_size.width;
+                auto align = pango_layout_get_alignment(layout);
+                x = 0;
+                if (align == PANGO_ALIGN_CENTER)
+                    x = (area - points(logical.width)) / 2;
+                else if (align == PANGO_ALIGN_RIGHT)
+                    x = area - points(logical.width);
+            }
+            cairo_move_to(cr, origin.x + x, origin.y + baseline);
+            pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(it));
+        }
+        ++index;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    cairo_restore(cr);
+}
+
+Rect TextLayout::caretRect(size_t byteOffset) const
+{
+    if (!m_layout)
+        return {};
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_layout.get(), static_cast<int>(byteOffset), &strong, nullptr);
+    return { points(strong.x), points(strong.y), 0, points(strong.height) };
+}
+
+std::optional<size_t> TextLayout::byteIndexAtPoint(Point point) const
+{
+    if (!m_layout || m_lines == 0 || point.x < 0 || point.y < 0)
+        return std::nullopt;
+    PangoLayout* layout = m_layout.get();
+    PangoLayout* probe = layout;
+    size_t base = 0;
+    double dx = 0, dy = 0;
+    if (auto* tail = static_cast<PangoLayout*>(g_object_get_data(G_OBJECT(layout), kTailKey))) {
+        double top = *static_cast<double*>(g_object_get_data(G_OBJECT(layout), kTailTopKey));
+        if (point.y >= top) {
+            probe = tail, base = m_tailStart, dy = top;
+            PangoRectangle logical;
+            pango_layout_get_extents(tail, nullptr, &logical);
+            double area = bounded(m_bound.width) ? m_bound.width : m_size.width;
+            auto align = pango_layout_get_alignment(tail);
+            if (align == PANGO_ALIGN_CENTER)
+                dx = (area - points(logical.width)) / 2;
+            else if (align == PANGO_ALIGN_RIGHT)
+                dx = area - points(logical.width);
+        }
+    }
+    if (probe == layout && point.y > m_size.height)
+        return std::nullopt;
+    int index = 0, trailing = 0;
+    if (!pango_layout_xy_to_index(probe, units(point.x - dx), units(point.y - dy), &index, &trailing))
+        return std::nullopt;
+    PangoRectangle pos;
+    pango_layout_index_to_pos(probe, index, &pos);
+    // index_to_pos gives a negative width for right-to-left glyphs.
+    double x0 = points(std::min(pos.x, pos.x + pos.width)), x1 = points(std::max(pos.x, pos.x + pos.width));
+    double y0 = points(pos.y), y1 = points(pos.y + pos.height);
+    Point p { point.x - dx, point.y - dy };
+    if (p.x < x0 || p.x >= x1 || p.y < y0 || p.y >= y1)
+        return std::nullopt;
+    return base + static_cast<size_t>(index);
+}
+
+Size TextLayout::measure(const std::string& text, const TextStyle& style, Size bound) { return TextLayout(text, style, bound).size(); }
+
+Size TextLayout::measure(const AttributedString& text, const TextStyle& style, Size bound)
+{
+    return TextLayout(text, style, bound).size();
+}
+
+} // namespace ui

@@ -1,0 +1,103 @@
+#pragma once
+// ui::TextLayout: the one text layout path of the platform. Labels, buttons,
+// text fields and the measuring operations all lay text out here, on Pango,
+// with unhinted metrics and unrounded glyph positions, so that the size a
+// text is measured at is exactly the size it draws at, at any screen scale,
+// and measuring needs no window or surface.
+//
+// Maps to the platform's string drawing and bounding-rectangle measuring:
+// a width (<= 0 or infinite: unlimited), a height bound that limits the
+// number of whole lines shown (at least one), a number of lines (0: no
+// limit), a line-break mode and alignment; the font-leading option adds the
+// face's line gap to every line.
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/core/Color.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/core/Geometry.h"
+#include "platform/ui/text/TextTypes.h"
+
+#include <memory>
+#include <optional>
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+class Canvas;
+
+struct TextStyle {
+    Font font;
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::Natural;
+    LineBreakMode lineBreakMode = LineBreakMode::ByWordWrapping;
+    int numberOfLines = 0; // 0: as many as needed
+    double lineSpacing = 0;
+    bool usesFontLeading = true;
+};
+
+class TextLayout {
+public:
+    // Plain text in one font and colour.
+    TextLayout(const std::string& text, const TextStyle& style, Size bound);
+    // Attributed text; spans override the style's font and colour, and the
+    // first paragraph style overrides alignment, line break and spacing.
+    TextLayout(const AttributedString& text, const TextStyle& style, Size bound);
+    ~TextLayout();
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The size of the lines shown, in points, unrounded. An empty text is
+    // (0, 0).
+    Size size() const { return m_size; }
+    int lineCount() const { return m_lines; }      // lines shown
+    int totalLineCount() const { return m_totalLines; } // lines before any limit
+    bool isTruncated() const { return m_lines < m_totalLines || m_ellipsized; }
+    Size bound() const { return m_bound; }
+
+    // Draws the lines shown with their top-left corner at `origin`; with a
+    // bounded width the lines are aligned within [origin.x, origin.x + width].
+    void draw(Canvas& canvas, Point origin) const;
+    void draw(cairo_t* cr, Point origin, const Color& defaultColor) const;
+
+    // The caret's x position (points from the layout's left) before the
+    // character at a UTF-8 byte offset of the text, on its line; and the
+    // line's top and height.
+    Rect caretRect(size_t byteOffset) const;
+
+    // The UTF-8 byte offset of the character whose glyph box holds `point`
+    // (points from the layout's top left); none between glyphs, beside a
+    // line or below the last line shown.
+    std::optional<size_t> byteIndexAtPoint(Point point) const;
+
+    // Convenience: the size a text needs within a bound.
+    static Size measure(const std::string& text, const TextStyle& style, Size bound);
+    static Size measure(const AttributedString& text, const TextStyle& style, Size bound);
+
+    // The calling thread's Pango context for text (unhinted metrics,
+    // unrounded positions). Views and text belong to the main thread; other
+    // threads get a context of their own.
+    static PangoContext* pangoContext();
+
+private:
+    void build(const std::string& text, const AttributedString* attributed, const TextStyle& style, Size bound);
+
+    struct LayoutDeleter {
+        void operator()(PangoLayout* layout) const;
+    };
+    std::unique_ptr<PangoLayout, LayoutDeleter> m_layout;
+    Color m_color;
+    Size m_bound;
+    Size m_size;
+    int m_lines = 0;
+    int m_totalLines = 0;
+    bool m_ellipsized = false;
+    double m_leading = 0; // extra space per line (font leading)
+    double m_spacing = 0; // between lines
+    size_t m_tailStart = 0; // byte where the truncated last line begins
+};
+
+} // namespace ui

@@ -1,0 +1,512 @@
+#include "platform/ui/web/WebDocument.h"
+
+#include "platform/foundation/Url.h"
+#include "platform/ui/core/Canvas.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextLayout.h"
+
+#include <litehtml/litehtml.h>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <cairo.h>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// The HTML defaults every page starts from (what a browser's user-agent
+// sheet gives), kept to the elements a page of the app's web sites uses.
+constexpr const char* kMasterStyleSheet = R"css(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset,
+h1, h2, h3, h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre,
+header, footer, section, article, nav, aside, main, figure, figcaption { display: block; }
+li { display: list-item; }
+head, script, style, title, link, meta, noscript, template { display: none; }
+html { font-family: sans-serif; color: black; }
+body { margin: 8px; line-height: 1.4; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
+h4, p, blockquote, ul, fieldset, form, ol, dl, dir, menu, figure { margin: 1.12em 0; }
+h5 { font-size: .83em; margin: 1.5em 0; font-weight: bold; }
+h6 { font-size: .75em; margin: 1.67em 0; font-weight: bold; }
+h4 { font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, cite, em, var, address { font-style: italic; }
+pre, tt, code, kbd, samp { font-family: monospace; }
+pre { white-space: pre; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: .83em; }
+blockquote { margin-left: 40px; margin-right: 40px; }
+ol, ul, dir, menu, dd { margin-left: 40px; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+hr { border: 1px inset; margin: .5em 0; }
+center { text-align: center; }
+a:link, a { color: #0066cc; text-decoration: underline; cursor: pointer; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+tr { display: table-row; }
+thead { display: table-header-group; }
+tbody { display: table-row-group; }
+tfoot { display: table-footer-group; }
+td, th { display: table-cell; padding: 1px; }
+caption { display: table-caption; text-align: center; }
+br { display: block; }
+)css";
+
+litehtml::context& masterContext()
+{
+    // Parsed once for the process; the documents only read it.
+    static litehtml::context* context = [] {
+        auto* c = new litehtml::context;
+        c->load_master_stylesheet(kMasterStyleSheet);
+        return c;
+    }();
+    return *context;
+}
+
+struct WebFont {
+    Font font;
+    bool underline = false;
+    bool lineThrough = false;
+};
+
+Color colorOf(const litehtml::web_color& c)
+{
+    return Color(c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+Rect rectOf(const litehtml::position& p)
+{
+    return Rect { double(p.x), double(p.y), double(p.width), double(p.height) };
+}
+
+// An inline element has no box of its own: the first piece of its content
+// with one stands for it.
+litehtml::element::ptr firstBox(const litehtml::element::ptr& element)
+{
+    for (size_t i = 0; i < element->get_children_count(); ++i) {
+        auto child = firstBox(element->get_child(int(i)));
+        if (child->get_placement().width > 0)
+            return child;
+    }
+    return element;
+}
+
+} // namespace
+
+bool WebDocument::isWebAddress(const std::string& url)
+{
+    platform::Url parsed(url);
+    return parsed.isValid() && (parsed.scheme() == "http" || parsed.scheme() == "https") && !parsed.host().empty();
+}
+
+class WebDocument::Container final : public litehtml::document_container {
+public:
+    explicit Container(WebDocument& owner)
+        : m_owner(owner)
+    {
+    }
+    ~Container() = default;
+
+    litehtml::document::ptr document;
+    Canvas* canvas = nullptr;
+
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style,
+        unsigned int decoration, litehtml::font_metrics* fm) override
+    {
+        auto* f = new WebFont;
+        double points = std::max(1, size);
+        f->font = weight >= 600 ? Font::boldSystemFontOfSize(points) : Font::systemFontOfSize(points);
+        f->underline = decoration & litehtml::font_decoration_underline;
+        f->lineThrough = decoration & litehtml::font_decoration_linethrough;
+        if (fm) {
+            fm->ascent = int(std::ceil(f->font.ascender()));
+            fm->descent = int(std::ceil(f->font.descender()));
+            fm->height = fm->ascent + fm->descent;
+            fm->x_height = int(std::round(points * 0.5));
+            fm->draw_spaces = f->underline || f->lineThrough;
+        }
+        return reinterpret_cast<litehtml::uint_ptr>(f);
+    }
+
+    void delete_font(litehtml::uint_ptr font) override { delete reinterpret_cast<WebFont*>(font); }
+
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override
+    {
+        if (!font || !text || !*text)
+            return 0;
+        TextStyle style;
+        style.font = reinterpret_cast<WebFont*>(font)->font;
+        style.numberOfLines = 1;
+        return int(std::ceil(TextLayout(text, style, { 0, 0 }).size().width));
+    }
+
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr font,
+        litehtml::web_color color, const litehtml::position& pos) override
+    {
+        if (!canvas || !font || !text || !*text)
+            return;
+        auto* f = reinterpret_cast<WebFont*>(font);
+        TextStyle style;
+        style.font = f->font;
+        style.color = colorOf(color);
+        style.numberOfLines = 1;
+        TextLayout layout(text, style, { 0, 0 });
+        layout.draw(*canvas, { double(pos.x), double(pos.y) });
+        double baseline = pos.y + f->font.ascender();
+        if (f->underline)
+            canvas->drawLine({ double(pos.x), baseline + 1.5 }, { double(pos.x) + layout.size().width, baseline + 1.5 },
+                style.color, 1);
+        if (f->lineThrough) {
+            double y = baseline - f->font.ascender() * 0.35;
+            canvas->drawLine({ double(pos.x), y }, { double(pos.x) + layout.size().width, y }, style.color, 1);
+        }
+    }
+
+    int pt_to_px(int pt) const override { return pt * 4 / 3; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
+
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) override
+    {
+        if (!canvas)
+            return;
+        Rect r = rectOf(marker.pos);
+        Color c = colorOf(marker.color);
+        switch (marker.marker_type) {
+        case litehtml::list_style_type_circle:
+            canvas->strokeEllipse(r, c, 1);
+            break;
+        case litehtml::list_style_type_square:
+            canvas->fillRect(r, c);
+            break;
+        case litehtml::list_style_type_none:
+            break;
+        default:
+            canvas->fillEllipse(r, c);
+            break;
+        }
+    }
+
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
+    {
+        auto url = resolved(src, baseurl);
+        if (!url || m_owner.m_images.count(*url))
+            return;
+        m_owner.m_images[*url] = nullptr;
+        if (m_owner.m_imageRequest)
+            m_owner.m_imageRequest(*url);
+    }
+
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
+    {
+        sz.width = sz.height = 0;
+        if (auto image = imageFor(src, baseurl)) {
+            Size s = image->size();
+            sz.width = int(std::round(s.width));
+            sz.height = int(std::round(s.height));
+        }
+    }
+
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) override
+    {
+        if (!canvas)
+            return;
+        Canvas::State state(*canvas);
+        Rect clip = rectOf(bg.clip_box);
+        canvas->clipToRect(clip);
+        if (bg.color.alpha)
+            canvas->fillRect(clip, colorOf(bg.color));
+        if (bg.image.empty())
+            return;
+        auto image = imageFor(bg.image.c_str(), bg.baseurl.c_str());
+        if (!image)
+            return;
+        Size size { double(bg.image_size.width), double(bg.image_size.height) };
+        if (size.width <= 0 || size.height <= 0)
+            size = image->size();
+        Rect at { double(bg.position_x), double(bg.position_y), size.width, size.height };
+        if (bg.repeat == litehtml::background_repeat_no_repeat)
+            canvas->drawImage(*image, at);
+        else
+            canvas->drawPattern(*image, clip);
+    }
+
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& pos, bool) override
+    {
+        if (!canvas)
+            return;
+        Rect r = rectOf(pos);
+        auto side = [&](const litehtml::border& border, Rect area) {
+            if (border.width <= 0 || border.style == litehtml::border_style_none
+                || border.style == litehtml::border_style_hidden)
+                return;
+            canvas->fillRect(area, colorOf(border.color));
+        };
+        side(b.top, { r.x(), r.y(), r.width(), double(b.top.width) });
+        side(b.bottom, { r.x(), r.maxY() - b.bottom.width, r.width(), double(b.bottom.width) });
+        side(b.left, { r.x(), r.y(), double(b.left.width), r.height() });
+        side(b.right, { r.maxX() - b.right.width, r.y(), double(b.right.width), r.height() });
+    }
+
+    void set_caption(const litehtml::tchar_t* caption) override { m_owner.m_title = caption ? caption : ""; }
+
+    void set_base_url(const litehtml::tchar_t* base) override
+    {
+        if (!base)
+            return;
+        std::string joined = platform::joinUrl(m_owner.m_url, base);
+        if (isWebAddress(joined))
+            m_owner.m_base = joined;
+    }
+
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+
+    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override
+    {
+        if (url)
+            m_owner.m_clicked = url;
+    }
+
+    void set_cursor(const litehtml::tchar_t*) override {}
+
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override
+    {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+        if (tt == litehtml::text_transform_uppercase)
+            u.toUpper();
+        else if (tt == litehtml::text_transform_lowercase)
+            u.toLower();
+        else if (tt == litehtml::text_transform_capitalize && u.length())
+            u.replace(0, 1, icu::UnicodeString(u, 0, 1).toUpper());
+        text.clear();
+        u.toUTF8String(text);
+    }
+
+    // Style sheets of other addresses are not fetched.
+    void import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) override { text.clear(); }
+
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override
+    {
+        if (!canvas)
+            return;
+        canvas->save();
+        ++m_clips;
+        canvas->clipToRect(rectOf(pos));
+    }
+
+    void del_clip() override
+    {
+        if (!canvas || m_clips == 0)
+            return;
+        --m_clips;
+        canvas->restore();
+    }
+
+    void get_client_rect(litehtml::position& client) const override
+    {
+        client.x = client.y = 0;
+        client.width = int(m_owner.m_width);
+        client.height = int(m_owner.m_viewportHeight);
+    }
+
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>&) override
+    {
+        return nullptr;
+    }
+
+    void get_media_features(litehtml::media_features& media) const override
+    {
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = int(m_owner.m_width);
+        media.height = media.device_height = int(m_owner.m_viewportHeight);
+        media.color = 8;
+        media.monochrome = 0;
+        media.color_index = 256;
+        media.resolution = 96;
+    }
+
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override
+    {
+        language = "zh";
+        culture = "zh-CN";
+    }
+
+    // Words end at ICU's line-break opportunities, so that Chinese text,
+    // which has no spaces, wraps between characters as it should.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
+        const std::function<void(const litehtml::tchar_t*)>& onSpace) override
+    {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+        if (U_FAILURE(status) || !breaks) {
+            onWord(text);
+            return;
+        }
+        breaks->setText(u);
+        int32_t start = breaks->first();
+        for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
+            int32_t wordEnd = end;
+            while (wordEnd > start && u_isWhitespace(u.char32At(wordEnd - 1)))
+                --wordEnd;
+            if (wordEnd > start) {
+                std::string word;
+                icu::UnicodeString(u, start, wordEnd - start).toUTF8String(word);
+                onWord(word.c_str());
+            }
+            for (int32_t i = wordEnd; i < end; ++i) {
+                std::string space;
+                icu::UnicodeString(u, i, 1).toUTF8String(space);
+                onSpace(space.c_str());
+            }
+        }
+    }
+
+    std::optional<std::string> resolved(const char* src, const char* baseurl) const
+    {
+        if (!src || !*src)
+            return std::nullopt;
+        std::string base = baseurl && *baseurl ? platform::joinUrl(m_owner.m_base, baseurl) : m_owner.m_base;
+        std::string url = platform::joinUrl(base, src);
+        if (!isWebAddress(url))
+            return std::nullopt;
+        return url;
+    }
+
+private:
+    std::shared_ptr<Image> imageFor(const char* src, const char* baseurl) const
+    {
+        auto url = resolved(src, baseurl);
+        if (!url)
+            return nullptr;
+        auto it = m_owner.m_images.find(*url);
+        return it == m_owner.m_images.end() ? nullptr : it->second;
+    }
+
+    WebDocument& m_owner;
+    int m_clips = 0;
+};
+
+WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest imageRequest)
+    : m_url(std::move(url))
+    , m_base(m_url)
+    , m_imageRequest(std::move(imageRequest))
+    , m_container(std::make_unique<Container>(*this))
+{
+    m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext());
+}
+
+WebDocument::~WebDocument()
+{
+    // The document calls its container while it goes (fonts).
+    m_container->document.reset();
+}
+
+double WebDocument::layout(double width, double viewportHeight)
+{
+    m_width = std::max(1.0, std::floor(width));
+    m_viewportHeight = std::max(0.0, viewportHeight);
+    if (!m_container->document)
+        return 0;
+    m_container->document->media_changed();
+    m_container->document->render(int(m_width));
+    return height();
+}
+
+double WebDocument::width() const
+{
+    return m_container->document ? m_container->document->width() : 0;
+}
+
+double WebDocument::height() const
+{
+    return m_container->document ? m_container->document->height() : 0;
+}
+
+void WebDocument::draw(Canvas& canvas, const Rect& clip)
+{
+    if (!m_container->document)
+        return;
+    litehtml::position area(int(std::floor(clip.x())), int(std::floor(clip.y())), int(std::ceil(clip.width())) + 1,
+        int(std::ceil(clip.height())) + 1);
+    Canvas::State state(canvas);
+    m_container->canvas = &canvas;
+    m_container->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, 0, &area);
+    m_container->canvas = nullptr;
+}
+
+std::optional<std::string> WebDocument::linkAt(Point point)
+{
+    if (!m_container->document)
+        return std::nullopt;
+    m_clicked.reset();
+    litehtml::position::vector redraw;
+    int x = int(std::floor(point.x)), y = int(std::floor(point.y));
+    m_container->document->on_mouse_over(x, y, x, y, redraw);
+    m_container->document->on_lbutton_down(x, y, x, y, redraw);
+    m_container->document->on_lbutton_up(x, y, x, y, redraw);
+    m_container->document->on_mouse_leave(redraw);
+    auto clicked = std::move(m_clicked);
+    m_clicked.reset();
+    if (!clicked)
+        return std::nullopt;
+    return linkAddress(*clicked);
+}
+
+std::optional<Rect> WebDocument::frameOfLink(const std::string& url)
+{
+    if (!m_container->document)
+        return std::nullopt;
+    for (auto& anchor : m_container->document->root()->select_all("a[href]")) {
+        const char* href = anchor->get_attr("href");
+        if (href && linkAddress(href) == url)
+            return rectOf(firstBox(anchor)->get_placement());
+    }
+    return std::nullopt;
+}
+
+void WebDocument::setImage(const std::string& url, std::shared_ptr<Image> image)
+{
+    auto it = m_images.find(url);
+    if (it == m_images.end())
+        return;
+    it->second = std::move(image);
+    if (m_width > 0)
+        layout(m_width, m_viewportHeight);
+}
+
+std::vector<std::string> WebDocument::requestedImages() const
+{
+    std::vector<std::string> out;
+    for (auto& [url, image] : m_images)
+        out.push_back(url);
+    return out;
+}
+
+std::optional<std::string> WebDocument::linkAddress(const std::string& reference) const
+{
+    std::string url = platform::joinUrl(m_base, reference);
+    platform::Url parsed(url);
+    if (!parsed.isValid() || parsed.scheme().empty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<std::string> WebDocument::resolve(const std::string& reference) const
+{
+    std::string url = platform::joinUrl(m_base, reference);
+    if (!isWebAddress(url))
+        return std::nullopt;
+    return url;
+}
+
+} // namespace ui

@@ -1,0 +1,150 @@
+#pragma once
+// ui::WebView: the platform's web view, showing one page at a time with its
+// history. Pages and their pictures are fetched through platform/net (http
+// and https only, with the user agent below) and drawn by ui::WebDocument
+// inside a scroll view.
+//
+// Every load the view is about to start is first offered to the delegate's
+// shouldStartLoadWithRequest: the first load, a tapped link, a step back or
+// forward and each redirect target (redirects are followed here, one at a
+// time, not inside the HTTP library). An address that is not http or https
+// is never loaded: the delegate hears of it and the load fails. Then
+// didStartLoad; once the page has arrived, been parsed and laid out,
+// didFinishLoad; a failure (no connection, a status outside 200..299, a
+// reply that is not HTML) calls didFailLoadWithError and leaves the page
+// that was shown before. A new load cancels one still running.
+//
+// History: a load of another address than the current one adds an entry
+// (dropping those ahead of it); loading the current address again (a
+// reload) replaces it; back and forward move within the list once the page
+// has arrived.
+//
+// User agent: the setting "UserAgent" (a registered default counts) when
+// it is set, else kDefaultUserAgent; read at each request.
+//
+// Differences from the platform: no scripts. Evaluating a script answers
+// only "document.title" and "navigator.userAgent" (exactly those texts);
+// anything else gives "". No forms, no zoom, no data detectors beyond the
+// page's own links (the property is kept for callers).
+#include "platform/foundation/Error.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/core/View.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::net {
+class HttpClient;
+class HttpOperation;
+} // namespace platform::net
+
+namespace ui {
+
+class WebDocument;
+class WebView;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+namespace DataDetectorTypes {
+constexpr unsigned None = 0;
+constexpr unsigned PhoneNumber = 1u << 0;
+constexpr unsigned Link = 1u << 1;
+constexpr unsigned Address = 1u << 2;
+constexpr unsigned CalendarEvent = 1u << 3;
+constexpr unsigned All = ~0u;
+} // namespace DataDetectorTypes
+
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    virtual bool webViewShouldStartLoadWithRequest(WebView& webView, const std::string& url, WebViewNavigationType type)
+    {
+        (void)webView, (void)url, (void)type;
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView& webView) { (void)webView; }
+    virtual void webViewDidFinishLoad(WebView& webView) { (void)webView; }
+    virtual void webViewDidFailLoadWithError(WebView& webView, const platform::Error& error) { (void)webView, (void)error; }
+};
+
+class WebView : public View {
+public:
+    static constexpr const char* kUserAgentKey = "UserAgent";
+    static constexpr const char* kDefaultUserAgent
+        = "Mozilla/5.0 (iPhone; CPU iPhone OS 9_0 like Mac OS X) AppleWebKit/601.1.46 (KHTML, like Gecko) Mobile/13A344";
+    static constexpr const char* kErrorDomain = "WebKitErrorDomain";
+    static constexpr long kFrameLoadInterrupted = 102; // a redirect the delegate refused
+    static constexpr long kUnsupportedURL = -1002;     // in NSURLErrorDomain
+    static constexpr int kMaximumRedirects = 10;
+
+    explicit WebView(Rect frame = {});
+    ~WebView() override;
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
+    unsigned dataDetectorTypes() const { return m_dataDetectorTypes; }
+    void setDataDetectorTypes(unsigned types) { m_dataDetectorTypes = types; }
+
+    void loadRequest(const std::string& url);
+    void reload();
+    void stopLoading();
+    bool isLoading() const { return static_cast<bool>(m_operation); }
+    bool canGoBack() const { return m_historyIndex > 0; }
+    bool canGoForward() const { return m_historyIndex + 1 < m_history.size(); }
+    void goBack();
+    void goForward();
+
+    // The page shown ("" before the first page arrived).
+    std::string currentURL() const;
+    const std::vector<std::string>& history() const { return m_history; }
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
+
+    // The user agent requests are sent with now.
+    static std::string userAgent();
+
+    // The shown document (null before the first page arrived).
+    WebDocument* document() const { return m_document.get(); }
+    // Where a link of the page lies, in this view's coordinates (tests tap it).
+    std::optional<Rect> frameOfLink(const std::string& url) const;
+    // Follows the link at a point of this view, as a tap does.
+    bool tapLinkAt(Point point);
+
+    std::string className() const override { return "WebView"; }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    class ContentView;
+    struct Navigation {
+        std::string url;
+        WebViewNavigationType type;
+        std::optional<size_t> historyIndex; // a step back or forward to this entry
+    };
+
+    void navigate(Navigation navigation);
+    void fetch(Navigation navigation, int redirectsLeft);
+    void pageArrived(const Navigation& navigation, const std::string& finalUrl, const std::string& html);
+    void fail(const platform::Error& error);
+    void fetchImage(const std::string& url);
+    void updateContentSize();
+    std::shared_ptr<platform::net::HttpOperation> get(const std::string& url,
+        std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done);
+
+    std::weak_ptr<WebViewDelegate> m_delegate;
+    std::shared_ptr<ScrollView> m_scrollView;
+    std::shared_ptr<ContentView> m_contentView;
+    std::unique_ptr<WebDocument> m_document;
+    std::unique_ptr<platform::net::HttpClient> m_client;
+    std::shared_ptr<platform::net::HttpOperation> m_operation;
+    std::vector<std::string> m_history;
+    size_t m_historyIndex = 0;
+    unsigned m_dataDetectorTypes = DataDetectorTypes::PhoneNumber;
+    uint64_t m_generation = 0; // bumped by every load, so late replies of older ones are dropped
+};
+
+} // namespace ui
