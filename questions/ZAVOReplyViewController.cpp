@@ -8,10 +8,8 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/Context.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"
@@ -21,17 +19,14 @@
 #include "platform/ui/Screen.h"
 #include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
-#include "service/media/Attachment.h"
 #include "service/questions/Answer.h"
 #include "service/questions/Question.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
 platform::store::Context& context() { return platform::store::Context::defaultContext(); }
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 // The input's height when the action bar sits on the keyboard, remembered
 // by the first answer composer of the run.
@@ -39,21 +34,6 @@ std::optional<double>& rememberedInputHeight()
 {
     static std::optional<double> height;
     return height;
-}
-
-// The stored draft; a value that is not text is no draft.
-std::optional<std::string> storedDraft()
-{
-    auto value = defaults().objectForKey(ZAVOReplyViewController::kDraftKey);
-    if (!value.is_string())
-        return std::nullopt;
-    return value.get<std::string>();
-}
-
-void removeDraft()
-{
-    defaults().removeObjectForKey(ZAVOReplyViewController::kDraftKey);
-    defaults().synchronize();
 }
 
 // "%@" of a format filled with a text.
@@ -65,11 +45,12 @@ std::string filled(const char* format, const std::string& text)
     return out;
 }
 
-int32_t clampedPoints(double value) { return int32_t(std::clamp(value, 0.0, double(INT32_MAX))); }
-
 } // namespace
 
-ZAVOReplyViewController::ZAVOReplyViewController() = default;
+ZAVOReplyViewController::ZAVOReplyViewController()
+    : m_draft(kDraftKey, [this](bool show) { showPlaceHolder(show); })
+{
+}
 ZAVOReplyViewController::~ZAVOReplyViewController() = default;
 
 std::shared_ptr<ZAVOReplyViewController> ZAVOReplyViewController::self()
@@ -109,20 +90,11 @@ const std::shared_ptr<ui::Label>& ZAVOReplyViewController::placeHolder()
 
 void ZAVOReplyViewController::showPlaceHolder(bool show) { placeHolder()->setText(show ? kPlaceHolderText : ""); }
 
-void ZAVOReplyViewController::restoreDraft()
-{
-    if (auto draft = storedDraft()) {
-        inputView()->setText(*draft);
-        if (m_placeHolder)
-            showPlaceHolder(draft->empty());
-    }
-}
-
 void ZAVOReplyViewController::viewDidLoad()
 {
     // Before the base focuses the input: the focus then finds the draft and
     // keeps it.
-    restoreDraft();
+    m_draft.restoreInto(*inputView());
     ZAVOSendViewController::viewDidLoad();
     // Made before the title bar was there: under it now.
     inputView()->setTop(titleView()->bottom());
@@ -141,7 +113,7 @@ void ZAVOReplyViewController::viewWillAppear(bool animated)
 {
     ZAVOSendViewController::viewWillAppear(animated);
     // Also back from a picker; text not kept as a draft stays as it is.
-    restoreDraft();
+    m_draft.restoreInto(*inputView());
 }
 
 void ZAVOReplyViewController::viewDidAppear(bool animated)
@@ -201,46 +173,24 @@ void ZAVOReplyViewController::addactinBar()
 
 // --- draft and hint ----------------------------------------------------------
 
-void ZAVOReplyViewController::keepDraftOf(const std::string& text)
-{
-    if (!text.empty()) {
-        showPlaceHolder(false);
-        defaults().setString(kDraftKey, text);
-        defaults().synchronize();
-    } else {
-        showPlaceHolder(true);
-        removeDraft();
-    }
-}
-
-void ZAVOReplyViewController::textViewDidChange(ui::TextView& textView) { keepDraftOf(textView.text()); }
+void ZAVOReplyViewController::textViewDidChange(ui::TextView& textView) { m_draft.textDidChange(textView.text()); }
 
 bool ZAVOReplyViewController::textViewShouldBeginEditing(ui::TextView& textView)
 {
-    if (!textView.text().empty()) {
-        showPlaceHolder(false);
-    } else {
-        showPlaceHolder(true);
-        removeDraft();
-    }
+    m_draft.shouldBeginOrEndEditing(textView.text());
     return true;
 }
 
 bool ZAVOReplyViewController::textViewShouldEndEditing(ui::TextView& textView)
 {
-    if (textView.text().empty()) {
-        showPlaceHolder(true);
-        removeDraft();
-    } else {
-        showPlaceHolder(false);
-    }
+    m_draft.shouldBeginOrEndEditing(textView.text());
     return true;
 }
 
 void ZAVOReplyViewController::onResult(const platform::Json& resultArray, bool isLast)
 {
     ZAVOSendViewController::onResult(resultArray, isLast);
-    keepDraftOf(inputView()->text());
+    m_draft.textDidChange(inputView()->text());
 }
 
 // --- photo -------------------------------------------------------------------
@@ -266,19 +216,11 @@ void ZAVOReplyViewController::photo()
         openPicker(ui::ImagePickerSourceType::PhotoLibrary);
         return;
     }
-    // System 9.0: an action sheet of the alert controller.
     std::weak_ptr<ZAVOReplyViewController> weak = self();
-    auto choose = [weak](ui::ImagePickerSourceType source) {
+    ZAVOComposerSupport::offerCameraOrAlbum(*this, [weak](ui::ImagePickerSourceType source) {
         if (auto composer = weak.lock())
             composer->openPicker(source);
-    };
-    auto sheet = ui::AlertController::alertControllerWithTitle(std::nullopt, std::nullopt, ui::AlertControllerStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Cancel));
-    sheet->addAction(ui::AlertAction::make("拍照", ui::AlertActionStyle::Default,
-        [choose](ui::AlertAction&) { choose(ui::ImagePickerSourceType::Camera); }));
-    sheet->addAction(ui::AlertAction::make("相册", ui::AlertActionStyle::Default,
-        [choose](ui::AlertAction&) { choose(ui::ImagePickerSourceType::PhotoLibrary); }));
-    presentViewController(sheet, true);
+    });
 }
 
 void ZAVOReplyViewController::openPicker(ui::ImagePickerSourceType source)
@@ -362,21 +304,11 @@ void ZAVOReplyViewController::removePhoto(const ZAVOSmallButton* thumbnail)
 
 // --- sending -----------------------------------------------------------------
 
-void ZAVOReplyViewController::dropAttachments(Answer& answer)
-{
-    auto earlier = answer.attachments();
-    if (earlier.empty())
-        return;
-    answer.setAttachments(std::vector<std::shared_ptr<Attachment>> {});
-    for (auto& attachment : earlier)
-        context().deleteObject(attachment);
-}
-
 void ZAVOReplyViewController::done()
 {
     // The clear mask takes touches while sending; this also holds for a tap
     // that reaches "发布" some other way.
-    if (m_sending)
+    if (m_attempts.isSending())
         return;
     if (!checkWordWithMinLength(kMinimumLength))
         return;
@@ -386,7 +318,7 @@ void ZAVOReplyViewController::done()
         m_answer->setAnswerId(platform::makeUuid());
     } else {
         // The answer of a failed create goes again, with this attempt's photo only.
-        dropAttachments(*m_answer);
+        ZAVOComposerSupport::dropAttachments(*m_answer);
     }
     auto& a = *m_answer;
     a.setIsTypeQuestionDetail(true);
@@ -400,10 +332,8 @@ void ZAVOReplyViewController::done()
     }
     ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
 
-    uint64_t attempt = ++m_attempt;
-    m_sending = true;
     auto photos = m_imagesArray.value_or(std::vector<std::shared_ptr<ui::Image>> {});
-    m_outstanding = photos.size();
+    uint64_t attempt = m_attempts.begin(photos.size());
     if (photos.empty()) {
         send(attempt);
         return;
@@ -420,18 +350,10 @@ void ZAVOReplyViewController::upload(uint64_t attempt, const std::shared_ptr<ui:
     auto composer = self();
     ZAVOThirdPartManage::sharedInstance().uploadImage(*image, attId + ".jpg", {},
         [composer, attempt, attId, size](const platform::sdk::TaeMediaEngine::UploadSession& upload, const std::string& url) {
-            if (!composer->isCurrent(attempt) || !composer->m_answer)
+            if (!composer->m_attempts.isCurrent(attempt) || !composer->m_answer)
                 return;
-            auto attachment = context().insert<Attachment>();
-            attachment->setAttId(attId);
-            attachment->setFileName(attId + ".jpg");
-            attachment->setWidth(clampedPoints(size.width));
-            attachment->setHeight(clampedPoints(size.height));
-            attachment->setFileUrl(url);
-            attachment->setAttSize(int32_t(std::clamp<int64_t>(upload.size, 0, INT32_MAX)));
-            attachment->setType(0);
-            composer->m_answer->addAttachmentsObject(attachment);
-            if (--composer->m_outstanding == 0)
+            composer->m_answer->addAttachmentsObject(ZAVOComposerSupport::uploadedAttachment(attId, size, url, upload.size));
+            if (composer->m_attempts.uploaded(attempt))
                 composer->send(attempt);
         },
         [composer, attempt](const platform::Error& error) { composer->uploadFailed(attempt, error); });
@@ -439,9 +361,8 @@ void ZAVOReplyViewController::upload(uint64_t attempt, const std::shared_ptr<ui:
 
 void ZAVOReplyViewController::uploadFailed(uint64_t attempt, const platform::Error& error)
 {
-    if (!isCurrent(attempt))
+    if (!m_attempts.end(attempt))
         return;
-    m_sending = false;
     errorBlock()(error);
     discardAnswer();
 }
@@ -450,7 +371,7 @@ void ZAVOReplyViewController::discardAnswer()
 {
     if (!m_answer)
         return;
-    dropAttachments(*m_answer);
+    ZAVOComposerSupport::dropAttachments(*m_answer);
     context().deleteObject(m_answer);
     m_answer.reset();
     // It may have been saved by a failed create.
@@ -459,7 +380,7 @@ void ZAVOReplyViewController::discardAnswer()
 
 void ZAVOReplyViewController::send(uint64_t attempt)
 {
-    if (!isCurrent(attempt) || !m_answer)
+    if (!m_attempts.isCurrent(attempt) || !m_answer)
         return;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     m_answer->syncCreateSuccess(
@@ -476,10 +397,9 @@ void ZAVOReplyViewController::send(uint64_t attempt)
 
 void ZAVOReplyViewController::createSucceeded(uint64_t attempt, const std::optional<std::string>& noticeMsg)
 {
-    if (!isCurrent(attempt))
+    if (!m_attempts.end(attempt))
         return;
-    m_sending = false;
-    removeDraft();
+    m_draft.remove();
     if (auto question = Question::findByQuestionId(m_questionId)) {
         // Answered: no longer waiting for a first answer.
         if (question->type() == 3)
@@ -497,23 +417,15 @@ void ZAVOReplyViewController::createSucceeded(uint64_t attempt, const std::optio
 
 void ZAVOReplyViewController::createFailed(uint64_t attempt, const platform::Error& error)
 {
-    if (!isCurrent(attempt))
+    if (!m_attempts.end(attempt))
         return;
-    m_sending = false;
-    std::string message = error.localizedDescription();
-    if (!message.empty())
-        ui::HUD::showErrorWithStatus(message);
-    else if (error.code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
-    else
-        ui::HUD::showErrorWithStatus(kSendFailedText);
+    ZAVOComposerSupport::showCreateFailure(error, kSendFailedText);
 }
 
 void ZAVOReplyViewController::deleteEntityAndDissmiss()
 {
     // Results of an attempt still under way change nothing from now on.
-    ++m_attempt;
-    m_sending = false;
+    m_attempts.cancel();
     discardAnswer();
     endEditing();
     close();

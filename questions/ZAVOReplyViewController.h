@@ -26,6 +26,7 @@
 // answering another. Failures keep the text, the draft and the photo.
 #include "frame/ZAVOSendViewController.h"
 #include "platform/ui/ImagePickerController.h"
+#include "questions/ZAVOComposerSupport.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,7 +87,7 @@ public:
     // The thumbnails shown, one per chosen photo; a tap removes its photo.
     const std::vector<std::shared_ptr<ZAVOSmallButton>>& thumbnailButtons() const { return m_thumbnails; }
     // An attempt's upload or create call is under way.
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_attempts.isSending(); }
 
     void addactinBar() override;
     void done() override;
@@ -118,14 +119,10 @@ protected:
 
 private:
     std::shared_ptr<ZAVOReplyViewController> self();
-    void restoreDraft();
     void showPlaceHolder(bool show);
-    void keepDraftOf(const std::string& text);
     void openPicker(ui::ImagePickerSourceType source);
     void removePhoto(const ZAVOSmallButton* thumbnail);
-    void dropAttachments(Answer& answer);
     void upload(uint64_t attempt, const std::shared_ptr<ui::Image>& image);
-    bool isCurrent(uint64_t attempt) const { return m_sending && attempt == m_attempt; }
     void uploadFailed(uint64_t attempt, const platform::Error& error);
     void send(uint64_t attempt);
     void createSucceeded(uint64_t attempt, const std::optional<std::string>& noticeMsg);
@@ -133,6 +130,7 @@ private:
     void discardAnswer();
     void close();
 
+    ZAVOComposerSupport::Draft m_draft;
     std::string m_questionId;
     std::shared_ptr<Answer> m_referAnswer;
     std::optional<std::vector<std::shared_ptr<ui::Image>>> m_imagesArray;
@@ -140,7 +138,5 @@ private:
     std::shared_ptr<ui::Label> m_placeHolder;
     std::shared_ptr<ZAVOSmallButton> m_photoButton;
     std::vector<std::shared_ptr<ZAVOSmallButton>> m_thumbnails;
-    uint64_t m_attempt = 0;
-    bool m_sending = false;
-    size_t m_outstanding = 0;
+    ZAVOComposerSupport::Attempts m_attempts;
 };
