@@ -313,12 +313,19 @@ void ZAVOReplyViewController::done()
     if (!checkWordWithMinLength(kMinimumLength))
         return;
 
-    if (!m_answer) {
+    if (m_answer && m_answer->isDeleted()) {
+        // The unsent answer of a failed create was removed under the
+        // composer (a first page of detail answers replaces them all): it
+        // goes again under its id.
         m_answer = context().insert<Answer>();
-        m_answer->setAnswerId(platform::makeUuid());
-    } else {
+        m_answer->setAnswerId(m_answerId);
+    } else if (m_answer) {
         // The answer of a failed create goes again, with this attempt's photo only.
         ZAVOComposerSupport::dropAttachments(*m_answer);
+    } else {
+        m_answerId = platform::makeUuid();
+        m_answer = context().insert<Answer>();
+        m_answer->setAnswerId(m_answerId);
     }
     auto& a = *m_answer;
     a.setIsTypeQuestionDetail(true);
@@ -371,8 +378,10 @@ void ZAVOReplyViewController::discardAnswer()
 {
     if (!m_answer)
         return;
-    ZAVOComposerSupport::dropAttachments(*m_answer);
-    context().deleteObject(m_answer);
+    if (!m_answer->isDeleted()) {
+        ZAVOComposerSupport::dropAttachments(*m_answer);
+        context().deleteObject(m_answer);
+    }
     m_answer.reset();
     // It may have been saved by a failed create.
     context().save();

@@ -135,6 +135,7 @@ private:
     std::shared_ptr<Answer> m_referAnswer;
     std::optional<std::vector<std::shared_ptr<ui::Image>>> m_imagesArray;
     std::shared_ptr<Answer> m_answer;
+    std::string m_answerId; // of m_answer, kept should it be deleted under us
     std::shared_ptr<ui::Label> m_placeHolder;
     std::shared_ptr<ZAVOSmallButton> m_photoButton;
     std::vector<std::shared_ptr<ZAVOSmallButton>> m_thumbnails;

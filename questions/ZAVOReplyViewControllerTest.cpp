@@ -464,6 +464,36 @@ TEST_F(ZAVOReplyViewControllerTest, CancelAfterAFailedCreateDeletesTheUnsentAnsw
     EXPECT_EQ(defaults().stringForKey(ZAVOReplyViewController::kDraftKey), "宝宝可能缺钙") << "cancel keeps the draft";
 }
 
+TEST_F(ZAVOReplyViewControllerTest, AnUnsentAnswerRemovedByARefreshOfTheAnswersGoesAgainUnderItsId)
+{
+    server.route("POST", kAnswerCreatePath, entitytest::serviceError(-500));
+    auto composer = openComposer();
+    type(*composer->inputView(), "宝宝可能缺钙");
+    tapSend(*composer);
+    ASSERT_TRUE(waitSettling([&] { return answerCreates() == 1 && !composer->isSending(); }));
+    std::string answerId = lastAnswerContent()["answerId"];
+    auto unsent = composer->answer();
+    ASSERT_TRUE(unsent);
+
+    // A first page of a question's answers replaces every detail answer.
+    bool refreshed = false;
+    Answer::retrieveWithQuestion(question, [&] { refreshed = true; }, [](const platform::Error&) {});
+    ASSERT_TRUE(waitSettling([&] { return refreshed; }));
+    ASSERT_TRUE(unsent->isDeleted());
+
+    server.removeRoute("POST", kAnswerCreatePath);
+    settle(6);
+    tapSend(*composer);
+    ASSERT_TRUE(waitAnswerCreate(2));
+    settle(2);
+    EXPECT_EQ(lastAnswerContent()["answerId"], answerId);
+    EXPECT_EQ(lastAnswerContent()["content"], "宝宝可能缺钙");
+    auto sent = Answer::findByAnswerId(answerId);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->seqId(), 8901);
+    EXPECT_EQ(topScreen(), home);
+}
+
 TEST_F(ZAVOReplyViewControllerTest, AnUploadFailureKeepsTextDraftAndPhotoAndLateResultsChangeNothing)
 {
     auto answersBefore = context().count<Answer>();
