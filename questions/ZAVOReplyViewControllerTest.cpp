@@ -355,6 +355,13 @@ TEST_F(ZAVOReplyViewControllerTest, TheActionBarHoldsPhotoAndVoiceAndRidesOnTheK
     EXPECT_EQ(composer->placeHolder()->text(), "回答问题可获1金币～!");
     EXPECT_EQ(composer->placeHolder()->frame().origin, (ui::Point { 10, 10 }));
 
+    // The voice button dictates.
+    tapView(*composer->voiceButton());
+    settle();
+    EXPECT_TRUE(composer->iFlyRecognizerView());
+    composer->inputView()->becomeFirstResponder();
+    settle(0.6);
+
     // Closing the keyboard takes the bar below the view.
     composer->endEditing();
     settle(0.6);
@@ -623,6 +630,21 @@ TEST_F(ZAVOReplyViewControllerTest, WithACameraTheUserChoosesCameraOrAlbum)
     tapView(*sheet->buttonForAction(*sheet->actions()[2]));
     settle();
     auto album = presentedAs<ui::ImagePickerController>();
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->sourceType(), ui::ImagePickerSourceType::PhotoLibrary);
+    tapView(*album->pickerView()->cancelButton());
+    settle();
+
+    // The camera gone by the time "拍照" is chosen: the album instead.
+    tapView(*composer->photoButton());
+    settle();
+    sheet = presentedAs<ui::AlertController>();
+    ASSERT_TRUE(sheet);
+    platform::DeviceProfile::current().hasCamera = false;
+    tapView(*sheet->buttonForAction(*sheet->actions()[1]));
+    settle(0.3);
+    EXPECT_EQ(hudText(), "相机不可用");
+    album = presentedAs<ui::ImagePickerController>();
     ASSERT_TRUE(album);
     EXPECT_EQ(album->sourceType(), ui::ImagePickerSourceType::PhotoLibrary);
 }
