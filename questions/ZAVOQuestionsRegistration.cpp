@@ -7,6 +7,7 @@
 #include "questions/ZAVOAskQuestionViewController.h"
 #include "questions/ZAVOBoardQuestionViewController.h"
 #include "questions/ZAVOQuestionCollectTableView.h"
+#include "questions/ZAVOReplyViewController.h"
 #include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
 
@@ -36,5 +37,11 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOputQuestionViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             return ZAVOputQuestionViewController::makeWithArguments(arguments);
+        });
+    // The answer composer: "questionId", and the answer replied to as the
+    // object "referAnswer" (the router) or its id "referAnswerId".
+    registry.registerScreen("ZAVOReplyViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOReplyViewController::makeWithArguments(arguments);
         });
 }

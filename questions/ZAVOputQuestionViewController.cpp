@@ -8,10 +8,8 @@
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/Context.h"
-#include "platform/ui/controls/AlertController.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/Image.h"
@@ -21,6 +19,7 @@
 #include "platform/ui/core/Screen.h"
 #include "questions/GridPhotoView.h"
 #include "questions/ZAVOAskGuideViewController.h"
+#include "questions/ZAVOComposerSupport.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
 #include "service/questions/Question.h"
@@ -34,22 +33,6 @@ namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
 platform::store::Context& context() { return platform::store::Context::defaultContext(); }
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
-
-// The stored draft; a value that is not text is no draft.
-std::optional<std::string> storedDraft()
-{
-    auto value = defaults().objectForKey(ZAVOputQuestionViewController::kDraftKey);
-    if (!value.is_string())
-        return std::nullopt;
-    return value.get<std::string>();
-}
-
-void removeDraft()
-{
-    defaults().removeObjectForKey(ZAVOputQuestionViewController::kDraftKey);
-    defaults().synchronize();
-}
 
 // The integer value of a JSON number or decimal text, 0 for anything else.
 int64_t integerValue(const platform::Json& value)
@@ -75,7 +58,10 @@ int64_t integerValue(const platform::Json& value)
 
 } // namespace
 
-ZAVOputQuestionViewController::ZAVOputQuestionViewController() = default;
+ZAVOputQuestionViewController::ZAVOputQuestionViewController()
+    : m_draft(kDraftKey, [this](bool show) { showPlaceHolder(show); })
+{
+}
 ZAVOputQuestionViewController::~ZAVOputQuestionViewController() = default;
 
 std::shared_ptr<ZAVOputQuestionViewController> ZAVOputQuestionViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
@@ -198,20 +184,11 @@ const std::shared_ptr<ui::View>& ZAVOputQuestionViewController::coinsView()
     return m_coinsView;
 }
 
-void ZAVOputQuestionViewController::restoreDraft()
-{
-    if (auto draft = storedDraft()) {
-        inputView()->setText(*draft);
-        if (m_placeHolder)
-            showPlaceHolder(draft->empty());
-    }
-}
-
 void ZAVOputQuestionViewController::viewDidLoad()
 {
     // Before the base focuses the input: the focus then finds the draft and
     // keeps it.
-    restoreDraft();
+    m_draft.restoreInto(*inputView());
     ZAVOSendViewController::viewDidLoad();
     titleView()->setTitle(kTitle);
     view()->addSubview(backgroundView());
@@ -249,48 +226,22 @@ void ZAVOputQuestionViewController::viewWillAppear(bool animated)
 {
     ZAVOSendViewController::viewWillAppear(animated);
     coinsLabel()->setText(std::to_string(m_coinsNubmer) + "金币");
-    restoreDraft();
+    m_draft.restoreInto(*inputView());
 }
 
 // --- draft and hint ----------------------------------------------------------
 
-void ZAVOputQuestionViewController::storeDraft(const std::string& text)
-{
-    defaults().setString(kDraftKey, text);
-    defaults().synchronize();
-}
-
-void ZAVOputQuestionViewController::textViewDidChange(ui::TextView& textView)
-{
-    const std::string& text = textView.text();
-    if (!text.empty()) {
-        showPlaceHolder(false);
-        storeDraft(text);
-    } else {
-        showPlaceHolder(true);
-        removeDraft();
-    }
-}
+void ZAVOputQuestionViewController::textViewDidChange(ui::TextView& textView) { m_draft.textDidChange(textView.text()); }
 
 bool ZAVOputQuestionViewController::textViewShouldBeginEditing(ui::TextView& textView)
 {
-    if (!textView.text().empty()) {
-        showPlaceHolder(false);
-    } else {
-        showPlaceHolder(true);
-        removeDraft();
-    }
+    m_draft.shouldBeginOrEndEditing(textView.text());
     return true;
 }
 
 bool ZAVOputQuestionViewController::textViewShouldEndEditing(ui::TextView& textView)
 {
-    if (textView.text().empty()) {
-        showPlaceHolder(true);
-        removeDraft();
-    } else {
-        showPlaceHolder(false);
-    }
+    m_draft.shouldBeginOrEndEditing(textView.text());
     return true;
 }
 
@@ -333,14 +284,7 @@ void ZAVOputQuestionViewController::photo()
         choose(ui::ImagePickerSourceType::PhotoLibrary);
         return;
     }
-    // System 9.0: an action sheet of the alert controller.
-    auto sheet = ui::AlertController::alertControllerWithTitle(std::nullopt, std::nullopt, ui::AlertControllerStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Cancel));
-    sheet->addAction(ui::AlertAction::make("拍照", ui::AlertActionStyle::Default,
-        [choose](ui::AlertAction&) { choose(ui::ImagePickerSourceType::Camera); }));
-    sheet->addAction(ui::AlertAction::make("相册", ui::AlertActionStyle::Default,
-        [choose](ui::AlertAction&) { choose(ui::ImagePickerSourceType::PhotoLibrary); }));
-    presentViewController(sheet, true);
+    ZAVOComposerSupport::offerCameraOrAlbum(*this, choose);
 }
 
 void ZAVOputQuestionViewController::imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
@@ -393,38 +337,26 @@ void ZAVOputQuestionViewController::applyQuestionInfo(Question& question, const 
     }
 }
 
-void ZAVOputQuestionViewController::dropEarlierAttachments(Question& question)
-{
-    auto earlier = question.attachments();
-    if (earlier.empty())
-        return;
-    question.setAttachments(std::vector<std::shared_ptr<Attachment>> {});
-    for (auto& attachment : earlier)
-        context().deleteObject(attachment);
-}
-
 void ZAVOputQuestionViewController::done()
 {
     // The clear mask takes touches while sending; this also holds for a
     // tap that reaches "发布" some other way.
-    if (m_sending)
+    if (m_attempts.isSending())
         return;
     if (!checkWordWithMinLength(kMinimumLength))
         return;
     ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
 
     auto& q = question();
-    dropEarlierAttachments(*q);
+    ZAVOComposerSupport::dropAttachments(*q);
     q->setPostTime(platform::Date::now());
     q->setContent(inputView()->text());
     q->setType(m_questionType);
     q->setReward(m_coinsNubmer);
     applyQuestionInfo(*q, m_questionInfo.value_or(platform::Json::object()));
 
-    uint64_t attempt = ++m_attempt;
-    m_sending = true;
     auto photos = gridPhotoView()->imagesArray();
-    m_outstanding = photos.size();
+    uint64_t attempt = m_attempts.begin(photos.size());
     if (photos.empty()) {
         send(attempt);
         return;
@@ -442,18 +374,10 @@ void ZAVOputQuestionViewController::upload(uint64_t attempt, const std::shared_p
     ZAVOThirdPartManage::sharedInstance().uploadImage(*image, attId + ".jpg", {},
         [self, attempt, attId, size](const platform::sdk::TaeMediaEngine::UploadSession& upload, const std::string& url) {
             auto composer = self();
-            if (!composer || !composer->isCurrent(attempt) || !composer->m_question)
+            if (!composer || !composer->m_attempts.isCurrent(attempt) || !composer->m_question)
                 return;
-            auto attachment = context().insert<Attachment>();
-            attachment->setAttId(attId);
-            attachment->setFileName(attId + ".jpg");
-            attachment->setWidth(int32_t(std::clamp(size.width, 0.0, double(INT32_MAX))));
-            attachment->setHeight(int32_t(std::clamp(size.height, 0.0, double(INT32_MAX))));
-            attachment->setFileUrl(url);
-            attachment->setAttSize(int32_t(std::clamp<int64_t>(upload.size, 0, INT32_MAX)));
-            attachment->setType(0);
-            composer->m_question->addAttachmentsObject(attachment);
-            if (--composer->m_outstanding == 0)
+            composer->m_question->addAttachmentsObject(ZAVOComposerSupport::uploadedAttachment(attId, size, url, upload.size));
+            if (composer->m_attempts.uploaded(attempt))
                 composer->send(attempt);
         },
         [self, attempt](const platform::Error& error) {
@@ -464,13 +388,12 @@ void ZAVOputQuestionViewController::upload(uint64_t attempt, const std::shared_p
 
 void ZAVOputQuestionViewController::uploadFailed(uint64_t attempt, const platform::Error& error)
 {
-    if (!isCurrent(attempt))
-        return;
     // The attempt ends: its other results change nothing.
-    m_sending = false;
+    if (!m_attempts.end(attempt))
+        return;
     errorBlock()(error);
     if (m_question) {
-        dropEarlierAttachments(*m_question);
+        ZAVOComposerSupport::dropAttachments(*m_question);
         context().deleteObject(m_question);
         m_question.reset();
     }
@@ -478,7 +401,7 @@ void ZAVOputQuestionViewController::uploadFailed(uint64_t attempt, const platfor
 
 void ZAVOputQuestionViewController::send(uint64_t attempt)
 {
-    if (!isCurrent(attempt) || !m_question)
+    if (!m_attempts.isCurrent(attempt) || !m_question)
         return;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto question = m_question;
@@ -496,11 +419,10 @@ void ZAVOputQuestionViewController::send(uint64_t attempt)
 
 void ZAVOputQuestionViewController::createSucceeded(uint64_t attempt)
 {
-    if (!isCurrent(attempt))
+    if (!m_attempts.end(attempt))
         return;
-    m_sending = false;
     context().save();
-    removeDraft();
+    m_draft.remove();
     platform::NotificationCenter::defaultCenter().post(kFinishNotification);
     // Screens dismiss the HUD as they disappear: the message shows once the
     // composer (and the guide) have gone.
@@ -509,23 +431,15 @@ void ZAVOputQuestionViewController::createSucceeded(uint64_t attempt)
 
 void ZAVOputQuestionViewController::createFailed(uint64_t attempt, const platform::Error& error)
 {
-    if (!isCurrent(attempt))
+    if (!m_attempts.end(attempt))
         return;
-    m_sending = false;
-    std::string message = error.localizedDescription();
-    if (!message.empty())
-        ui::HUD::showErrorWithStatus(message);
-    else if (error.code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
-    else
-        ui::HUD::showErrorWithStatus(kSendFailedText);
+    ZAVOComposerSupport::showCreateFailure(error, kSendFailedText);
 }
 
 void ZAVOputQuestionViewController::deleteEntityAndDissmiss()
 {
     // Results of an attempt still under way change nothing from now on.
-    ++m_attempt;
-    m_sending = false;
+    m_attempts.cancel();
     if (m_question) {
         context().deleteObject(m_question);
         m_question.reset();

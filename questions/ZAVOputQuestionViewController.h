@@ -29,6 +29,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/images/ImagePickerController.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
+#include "questions/ZAVOComposerSupport.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,7 +83,7 @@ public:
     const std::shared_ptr<ui::View>& coinsView();
     const std::shared_ptr<ui::Label>& coinsLabel();
     // An attempt's uploads or create call are under way.
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_attempts.isSending(); }
 
     void done() override;
     void deleteEntityAndDissmiss() override;
@@ -115,12 +116,8 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
-    void restoreDraft();
     void showPlaceHolder(bool show);
-    void storeDraft(const std::string& text);
-    void dropEarlierAttachments(Question& question);
     void upload(uint64_t attempt, const std::shared_ptr<ui::Image>& image);
-    bool isCurrent(uint64_t attempt) const { return m_sending && attempt == m_attempt; }
     void uploadFailed(uint64_t attempt, const platform::Error& error);
     void send(uint64_t attempt);
     void createSucceeded(uint64_t attempt);
@@ -131,14 +128,13 @@ private:
     int16_t m_questionType = 1;
     int32_t m_coinsNubmer = 0;
     std::optional<platform::Json> m_questionInfo;
+    ZAVOComposerSupport::Draft m_draft;
     std::shared_ptr<Question> m_question;
     std::shared_ptr<ui::View> m_backgroundView;
     std::shared_ptr<ui::Label> m_placeHolder;
     std::shared_ptr<GridPhotoView> m_gridPhotoView;
     std::shared_ptr<ui::View> m_coinsView;
     std::shared_ptr<ui::Label> m_coinsLabel;
-    uint64_t m_attempt = 0;
-    bool m_sending = false;
-    size_t m_outstanding = 0;
+    ZAVOComposerSupport::Attempts m_attempts;
     std::function<void()> m_afterDisappearing;
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/images/PhotoBrowser.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/ViewController.h"
+#include "service/questions/Answer.h"
 
 namespace {
 
@@ -147,6 +148,12 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
             router().gotoPutQuestionViewControllerWithQuestionType(int16_t(arguments.integer("questionType").value_or(1)),
                 arguments.integer("coinsNubmer").value_or(0), vc.get(), arguments.any<platform::Json>("questionInfo"));
         });
+    // Answering: "questionId" and the answer replied to ("answer", none for
+    // a plain answer).
+    registerRoute(registry, "gotoAnswerViewContrWithQuestionId:answer:", [](const ZAVOScreenArguments& arguments) {
+        if (auto questionId = arguments.text("questionId"))
+            router().gotoAnswerViewContrWithQuestionId(*questionId, arguments.object<Answer>("answer"));
+    });
     registerRoute(registry, "goToGoldMissionViewController", [](const ZAVOScreenArguments&) { router().goToGoldMissionViewController(); });
     registerRoute(registry, "gotoWebViewControllerWithUrl:title:", [](const ZAVOScreenArguments& arguments) {
         if (auto url = arguments.text("url"))
