@@ -10,6 +10,7 @@
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
+#include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
@@ -568,5 +569,6 @@ int main(int argc, char** argv)
     ok &= drawShareArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     ok &= drawAnswerCellArtwork(out, &draw);
+    ok &= drawReplyCellArtwork(out, &draw);
     return ok ? 0 : 1;
 }
