@@ -2,11 +2,11 @@
 
 #include "frame/UILabelZAVOAdditions.h"
 #include "frame/ZAVOImageTextManage.h"
+#include "frame/ZAVOPhotoBrowserSupport.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageLoader.h"
-#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/account/Account.h"
@@ -117,10 +117,7 @@ ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::
     contentView().setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
-    m_backView = ui::View::make(ui::Rect { 5, 5, cardWidth, 0 });
-    m_backView->setBackgroundColor(ui::Color::whiteColor());
-    m_backView->setCornerRadius(5);
-    m_backView->setClipsToBounds(true);
+    m_backView = makeCardView();
     contentView().addSubview(m_backView);
 
     m_floorIndexLabel = ui::View::make<ui::Label>(ui::Rect { 0, 15, 0, 0 });
@@ -296,17 +293,11 @@ void ZAVOReceivedReplyCell::addPicture(const std::shared_ptr<Attachment>& attach
 
 void ZAVOReceivedReplyCell::showImageFullScreen(ui::GestureRecognizer&)
 {
+    // Only the first attachment is ever shown, so only it opens.
     if (m_attachmentsArray.empty())
         return;
-    ui::PhotoBrowser::Photo photo;
-    photo.url = m_attachmentsArray.front()->fileUrl();
-    photo.placeholder = ui::Image::imageNamed("图片默认");
-    if (ui::ImageView* source = pictureView())
-        photo.sourceView = source->weak_from_this();
-    auto browser = ui::View::make<ui::PhotoBrowser>();
-    browser->setPhotos({ std::move(photo) });
-    browser->setCurrentPhotoIndex(0);
-    browser->show();
+    ZAVOPhotoBrowserSupport::showAttachments({ m_attachmentsArray.front() },
+        [this](size_t) -> ui::View* { return pictureView(); }, 0);
 }
 
 void ZAVOReceivedReplyCell::replyToThisReply()

@@ -4,10 +4,7 @@ bool drawReplyCellArtwork(const std::string& folder, ArtworkDraw draw)
 {
     // Reply to this reply: a grey speech bubble with a curved arrow.
     return draw(folder, "topicReply", 22, 20, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 153 / 255.0, 153 / 255.0, 153 / 255.0);
-        cairo_set_line_width(cr, 1.4);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        artworkPen(cr, 153 / 255.0, 153 / 255.0, 153 / 255.0, 1.4);
         roundedRect(cr, 1.5, 1.5, 19, 13, 3.5);
         cairo_move_to(cr, 6, 14.5), cairo_line_to(cr, 5, 18.5), cairo_line_to(cr, 10, 14.5);
         cairo_stroke(cr);
