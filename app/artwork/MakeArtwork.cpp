@@ -6,10 +6,12 @@
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
 #include "app/artwork/ArtworkPainting.h"
+#include "app/artwork/AnswerCellArtwork.h"
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
+#include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
@@ -568,5 +570,7 @@ int main(int argc, char** argv)
     ok &= drawShareArtwork(out, &draw);
     ok &= drawReplyComposerArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
+    ok &= drawAnswerCellArtwork(out, &draw);
+    ok &= drawReplyCellArtwork(out, &draw);
     return ok ? 0 : 1;
 }
