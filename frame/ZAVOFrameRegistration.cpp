@@ -6,6 +6,7 @@
 #include "frame/ZAVOLaunchGuideViewController.h"
 #include "frame/ZAVOBaseWebViewController.h"
 #include "frame/ZAVOCityPickerView.h"
+#include "frame/ZAVOEnterToReplyView.h"
 #include "frame/ZAVOEnterView.h"
 #include "frame/ZAVOLocationManager.h"
 #include "frame/ZAVOScreenRegistry.h"
@@ -94,6 +95,12 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto block = arguments.any<ZAVOEnterView::TextBlock>("textChangeBlock"))
             box->setTextChangeBlock(*block);
         return box;
+    });
+    // The reply bar of the detail pages; its tap only logs here.
+    registry.registerView("ZAVOEnterToReplyView", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::View> {
+        auto bar = ui::View::make<ZAVOEnterToReplyView>();
+        bar->setViewTapBlock([] { platform::log::info("reply bar: tapped"); });
+        return bar;
     });
     // The column of rows: "itemInfoArray", or from the command line the
     // row titles in "titles", separated by ",".
