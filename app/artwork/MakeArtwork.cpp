@@ -6,6 +6,7 @@
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
 #include "app/artwork/ArtworkPainting.h"
+#include "app/artwork/AnswerCellArtwork.h"
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
@@ -566,5 +567,6 @@ int main(int argc, char** argv)
     });
     ok &= drawShareArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
+    ok &= drawAnswerCellArtwork(out, &draw);
     return ok ? 0 : 1;
 }
