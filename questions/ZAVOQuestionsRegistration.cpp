@@ -7,6 +7,7 @@
 #include "questions/ZAVOAskQuestionViewController.h"
 #include "questions/ZAVOBoardQuestionViewController.h"
 #include "questions/ZAVOQuestionCollectTableView.h"
+#include "questions/ZAVOQuestionDetailViewController.h"
 #include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
 
@@ -36,5 +37,10 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOputQuestionViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             return ZAVOputQuestionViewController::makeWithArguments(arguments);
+        });
+    // A question's page: "questionId" and its list type "questionType".
+    registry.registerScreen("ZAVOQuestionDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOQuestionDetailViewController::makeWithArguments(arguments);
         });
 }
