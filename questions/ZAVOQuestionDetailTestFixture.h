@@ -12,6 +12,7 @@
 #include "questions/ZAVOQuestionDetailView.h"
 #include "questions/ZAVOQuestionDetailViewController.h"
 #include "service/questions/Answer.h"
+#include "service/questions/Question.h"
 #include "service/system/SysConfig.h"
 
 #include <string>

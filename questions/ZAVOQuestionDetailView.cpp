@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using platform::store::FetchedResultsController;
 using platform::store::FetchRequest;
@@ -189,6 +190,22 @@ std::shared_ptr<ui::View> ZAVOQuestionDetailView::viewForHeaderInSection(ui::Tab
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
     label->setText(sectionTitle(section));
     return label;
+}
+
+void ZAVOQuestionDetailView::controllerDidChangeSection(platform::store::FetchedResultsController& controller,
+    const platform::store::SectionInfo& section, size_t sectionIndex, platform::store::ChangeType type)
+{
+    m_sectionsChanged = true;
+    ZAVOBaseViewWithTableView::controllerDidChangeSection(controller, section, sectionIndex, type);
+}
+
+void ZAVOQuestionDetailView::controllerDidChangeContent(platform::store::FetchedResultsController& controller)
+{
+    ZAVOBaseViewWithTableView::controllerDidChangeContent(controller);
+    // A heading names the other answers by how many sections there are:
+    // when an accepted section comes or goes, the kept one must say so.
+    if (std::exchange(m_sectionsChanged, false))
+        tableview()->reloadData();
 }
 
 std::shared_ptr<ui::TableViewCell> ZAVOQuestionDetailView::cellForRowAtIndexPath(ui::TableView& tableView,

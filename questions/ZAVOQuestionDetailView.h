@@ -95,6 +95,9 @@ public:
     double heightForHeaderInSection(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int64_t section) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void controllerDidChangeSection(platform::store::FetchedResultsController& controller,
+        const platform::store::SectionInfo& section, size_t sectionIndex, platform::store::ChangeType type) override;
+    void controllerDidChangeContent(platform::store::FetchedResultsController& controller) override;
 
     std::string className() const override { return "ZAVOQuestionDetailView"; }
 
@@ -120,4 +123,5 @@ private:
     int32_t m_rewardLevel = 0;
     bool m_mayAnswer = true;
     bool m_favouriteRunning = false;
+    bool m_sectionsChanged = false;
 };
