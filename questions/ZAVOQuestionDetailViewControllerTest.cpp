@@ -258,4 +258,20 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, ThePromptIsOnlyShownNotRead)
     EXPECT_EQ(hudText(), "");
 }
 
+TEST_F(ZAVOQuestionDetailViewControllerTest, DrawsThePageOfASampleQuestionWithAnOpenBar)
+{
+    signIn();
+    storeConfig();
+    auto page = openPage("1E27A1C0-8A6A-43EC-A4ED-E6A46B4CB242");
+    ASSERT_TRUE(page && page->hasQuestionDetailView());
+    ASSERT_EQ(table(*page).numberOfSections(), 2);
+    EXPECT_GE(body(*page).headView()->attachmentsArray().size(), 2u);
+    auto cell = openBar(*page, 0, 0);
+    ASSERT_TRUE(cell);
+    table(*page).setContentOffset({ 0, table(*page).contentOffset().y - 120 });
+    waitSettling([this] { return delivered(); }, 5);
+    settle();
+    expectScreenshot("ZAVOQuestionDetailViewController");
+}
+
 } // namespace

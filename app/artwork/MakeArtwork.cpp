@@ -9,6 +9,7 @@
 #include "app/artwork/AnswerCellArtwork.h"
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
+#include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
@@ -568,5 +569,6 @@ int main(int argc, char** argv)
     ok &= drawShareArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     ok &= drawAnswerCellArtwork(out, &draw);
+    ok &= drawQuestionDetailArtwork(out, &draw);
     return ok ? 0 : 1;
 }
