@@ -216,6 +216,18 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, AFailedFollowSaysWhyAndAGuestGoesToLogin)
     EXPECT_EQ(server.requestCount(kFollowPath) + server.requestCount(kUnfollowPath), sent);
 }
 
+TEST_F(ZAVOQuestionDetailHeadViewTest, APhotoAddressThatIsNoWebAddressKeepsThePlaceholder)
+{
+    signIn(57);
+    auto q = question(300001, 1);
+    Attachment::getAttachmentArrayListFromNSSetArray(q->attachments())[0]->setFileUrl("file:///etc/hosts");
+    auto head = header(q);
+    auto* photo = dynamic_cast<ui::ImageView*>(head->viewWithTag(9999));
+    ASSERT_TRUE(photo);
+    settle(1);
+    EXPECT_EQ(photo->image(), ui::Image::imageNamed("图片默认"));
+}
+
 TEST_F(ZAVOQuestionDetailHeadViewTest, OnesOwnQuestionHasNoFollowButton)
 {
     signIn(57);

@@ -333,7 +333,8 @@ void ZAVOQuestionDetailView::applyAnswerRule()
     if (refused) {
         auto& label = m_enterToReplyView->replyLabel();
         label->setText(kRefusedPrompt);
-        label->sizeToFit();
+        // Fitted to its whole text, not to the prompt's width.
+        label->setSize(label->sizeThatFits({ 0, 0 }));
     }
 }
 

@@ -199,7 +199,9 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, TheAnswerRuleDecidesTheBarAndWhatIt
         ASSERT_TRUE(page && page->hasQuestionDetailView());
         auto& detail = body(*page);
         EXPECT_EQ(detail.mayAnswer(), c.allowed);
-        EXPECT_EQ(detail.enterToReplyView()->replyLabel()->text(), c.allowed ? "输入回复" : refused);
+        auto& label = detail.enterToReplyView()->replyLabel();
+        EXPECT_EQ(label->text(), c.allowed ? "输入回复" : refused);
+        EXPECT_GE(label->width(), label->sizeThatFits({ 0, 0 }).width) << "the whole text shows";
         if (c.config == Config::Stored) {
             EXPECT_EQ(server.requestCount(kConfigPath), 0u);
         }
