@@ -1,5 +1,7 @@
 #include "frame/ZAVOBaseTableCell.h"
 
+#include "platform/ui/Screen.h"
+
 ZAVOBaseTableCell::ZAVOBaseTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier))
 {
@@ -11,3 +13,12 @@ ZAVOBaseTableCell::ZAVOBaseTableCell(ui::TableViewCellStyle style, std::string r
 ZAVOBaseTableCell::~ZAVOBaseTableCell() { m_model.reset(); }
 
 double ZAVOBaseTableCell::heightForModel(const platform::store::ObjectPtr&) { return 0; }
+
+std::shared_ptr<ui::View> ZAVOBaseTableCell::makeCardView()
+{
+    auto card = ui::View::make(ui::Rect { 5, 5, ui::Screen::main().bounds().width() - 10, 0 });
+    card->setBackgroundColor(ui::Color::whiteColor());
+    card->setCornerRadius(5);
+    card->setClipsToBounds(true);
+    return card;
+}

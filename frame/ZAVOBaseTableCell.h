@@ -24,6 +24,12 @@ public:
 
     std::string className() const override { return "ZAVOBaseTableCell"; }
 
+protected:
+    // The white card with rounded corners (radius 5, clipping) that a row's
+    // content sits on: at (5, 5), as wide as the screen less 10; the row
+    // gives it its height.
+    static std::shared_ptr<ui::View> makeCardView();
+
 private:
     platform::store::ObjectPtr m_model;
 };

@@ -1,7 +1,9 @@
 #include "frame/ZAVOImageTextManage.h"
 
+
 #include "frame/MLLinkLabel.h"
 #include "frame/ZAVOLoadingView.h"
+#include "frame/ZAVOPhotoBrowserSupport.h"
 #include "frame/ZAVOScreenRegistry.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Regex.h"
@@ -10,7 +12,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -250,24 +251,11 @@ std::shared_ptr<ui::View> ZAVOImageTextManage::getImageTextView()
 
 void ZAVOImageTextManage::showImageFullScreen(int64_t tag)
 {
-    if (m_attachmentsArray.empty())
-        return;
-    std::vector<ui::PhotoBrowser::Photo> photos;
-    for (size_t i = 0; i < m_attachmentsArray.size(); ++i) {
-        ui::PhotoBrowser::Photo photo;
-        photo.url = m_attachmentsArray[i]->fileUrl();
-        photo.placeholder = ui::Image::imageNamed("图片默认");
-        if (m_imgTextMixView) {
-            if (auto* source = m_imgTextMixView->viewWithTag(kPictureTagBase + static_cast<int64_t>(i)))
-                photo.sourceView = source->weak_from_this();
-        }
-        photos.push_back(std::move(photo));
-    }
-    auto browser = ui::View::make<ui::PhotoBrowser>();
-    browser->setPhotos(std::move(photos));
+    auto view = m_imgTextMixView;
     int64_t start = tag - kPictureTagBase;
-    browser->setCurrentPhotoIndex(start < 0 ? 0 : static_cast<size_t>(start));
-    browser->show();
+    ZAVOPhotoBrowserSupport::showAttachments(m_attachmentsArray,
+        [view](size_t i) { return view ? view->viewWithTag(kPictureTagBase + static_cast<int64_t>(i)) : nullptr; },
+        start < 0 ? 0 : static_cast<size_t>(start));
 }
 
 void ZAVOImageTextManage::relaseReusorce()

@@ -291,11 +291,11 @@ void ZAVOViewControllerTransManage::goToTopicDetailViewControllerWithTopicId(con
 }
 
 void ZAVOViewControllerTransManage::goToTopicReplyViewControllerWithTopicId(const std::string& topicId,
-    const std::shared_ptr<TopicReply>& topicReply)
+    const platform::store::ObjectPtr& topicReply)
 {
     ZAVOScreenArguments arguments { { "topicId", topicId } };
     if (topicReply)
-        arguments.set("referTopicReply", platform::store::ObjectPtr(topicReply));
+        arguments.set("referTopicReply", topicReply);
     open("ZAVOTopicReplyViewController", arguments, Opening::Present, true, true);
 }
 

@@ -108,7 +108,9 @@ public:
     // Board 11 is the music page, board 1 the Q&A page.
     void gotoBoardWithBoardId(int64_t boardId);
     void goToTopicDetailViewControllerWithTopicId(const std::string& topicId, int64_t topicType);
-    void goToTopicReplyViewControllerWithTopicId(const std::string& topicId, const std::shared_ptr<TopicReply>& topicReply);
+    // The reply answered: a TopicReply, or a TopicReceived of the message
+    // centre's received replies (none: a reply to the post itself).
+    void goToTopicReplyViewControllerWithTopicId(const std::string& topicId, const platform::store::ObjectPtr& topicReply);
     void goToAccountTopic(const std::shared_ptr<Account>& account);
     void goTOAccountReplyTopic(const std::shared_ptr<Account>& account);
     void gotoSendTopiceViewControllerWithBoardId(int64_t boardId, const std::optional<std::string>& cityString,

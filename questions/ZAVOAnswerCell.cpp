@@ -3,11 +3,11 @@
 #include "frame/UIImageImageColor.h"
 #include "frame/UILabelZAVOAdditions.h"
 #include "frame/ZAVOImageTextManage.h"
+#include "frame/ZAVOPhotoBrowserSupport.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageLoader.h"
-#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/account/Account.h"
@@ -87,12 +87,8 @@ std::shared_ptr<Answer> ZAVOAnswerCell::answer() const { return std::dynamic_poi
 
 const std::shared_ptr<ui::View>& ZAVOAnswerCell::bgView()
 {
-    if (!m_bgView) {
-        m_bgView = ui::View::make(ui::Rect { 5, 5, screenWidth() - 10, 0 });
-        m_bgView->setBackgroundColor(ui::Color::whiteColor());
-        m_bgView->setCornerRadius(5);
-        m_bgView->setClipsToBounds(true);
-    }
+    if (!m_bgView)
+        m_bgView = makeCardView();
     return m_bgView;
 }
 
@@ -410,20 +406,7 @@ void ZAVOAnswerCell::hidenPopView()
 
 void ZAVOAnswerCell::showImageFullScreen(ui::GestureRecognizer& tap)
 {
-    if (m_attachmentsArray.empty())
-        return;
-    std::vector<ui::PhotoBrowser::Photo> photos;
-    for (size_t i = 0; i < m_attachmentsArray.size(); ++i) {
-        ui::PhotoBrowser::Photo photo;
-        photo.url = m_attachmentsArray[i]->fileUrl();
-        photo.placeholder = ui::Image::imageNamed("图片默认");
-        if (ui::ImageView* source = imageViewAt(i))
-            photo.sourceView = source->weak_from_this();
-        photos.push_back(std::move(photo));
-    }
     int64_t start = tap.view() ? tap.view()->tag() - kImageTagBase : 0;
-    auto browser = ui::View::make<ui::PhotoBrowser>();
-    browser->setPhotos(std::move(photos));
-    browser->setCurrentPhotoIndex(start < 0 || size_t(start) >= m_attachmentsArray.size() ? 0 : size_t(start));
-    browser->show();
+    ZAVOPhotoBrowserSupport::showAttachments(m_attachmentsArray, [this](size_t i) -> ui::View* { return imageViewAt(i); },
+        start < 0 ? 0 : size_t(start));
 }

@@ -201,6 +201,16 @@ TEST_F(ZAVOAnswerCellTest, APhotoKeptWithTheAttachmentShowsAtOnce)
     EXPECT_EQ(cell->imageViewAt(0)->image()->size(), picture->size());
 }
 
+TEST_F(ZAVOAnswerCellTest, APhotoAddressThatIsNoWebAddressIsNotFetched)
+{
+    auto a = answer({ { "attachmentList",
+        Json::array({ { { "attId", "att-1" }, { "fileUrl", "file:///etc/passwd" }, { "type", 0 } } }) } });
+    auto cell = cellFor(a);
+    ASSERT_TRUE(cell->imageViewAt(0));
+    settle(1);
+    EXPECT_EQ(cell->imageViewAt(0)->image(), ui::Image::imageNamed("图片默认"));
+}
+
 TEST_F(ZAVOAnswerCellTest, ThePopBarByTouch)
 {
     struct Case {

@@ -121,12 +121,8 @@ ZAVOQuestionCell::~ZAVOQuestionCell() { setModel(nullptr); }
 
 const std::shared_ptr<ui::View>& ZAVOQuestionCell::bgView()
 {
-    if (!m_bgView) {
-        m_bgView = ui::View::make(ui::Rect { 5, 5, screenWidth() - 10, 0 });
-        m_bgView->setBackgroundColor(ui::Color::whiteColor());
-        m_bgView->setCornerRadius(5);
-        m_bgView->setClipsToBounds(true);
-    }
+    if (!m_bgView)
+        m_bgView = makeCardView();
     return m_bgView;
 }
 

@@ -4,26 +4,7 @@ namespace {
 
 constexpr double kAccentR = 254 / 255.0, kAccentG = 113 / 255.0, kAccentB = 161 / 255.0;
 
-// A white pen with round ends and joins.
-void whitePen(cairo_t* cr, double width)
-{
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
-
-// A short text centred on (cx, cy) in the current source colour.
-void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, bool bold)
-{
-    PangoLayout* layout = artworkTextLayout(cr, size, bold);
-    pango_layout_set_text(layout, text, -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    cairo_move_to(cr, cx - logical.width / double(PANGO_SCALE) / 2, cy - logical.height / double(PANGO_SCALE) / 2);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-}
+void whitePen(cairo_t* cr, double width) { artworkPen(cr, 1, 1, 1, width); }
 
 } // namespace
 
@@ -42,8 +23,8 @@ bool drawAnswerCellArtwork(const std::string& folder, ArtworkDraw drawInto)
         cairo_set_source_rgb(cr, 1.0, 0.72, 0.16);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        centredText(cr, "最佳", 17, 10, 10, true);
-        centredText(cr, "答案", 17, 22, 10, true);
+        artworkCentredText(cr, "最佳", 17, 10, 10, true);
+        artworkCentredText(cr, "答案", 17, 22, 10, true);
     });
 
     // The button that opens the action bar: three dots in a soft pill.

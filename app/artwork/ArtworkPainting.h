@@ -42,3 +42,24 @@ inline void roundedRect(cairo_t* cr, double x, double y, double w, double h, dou
     cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
 }
+
+// A pen of `width` in (r, g, b) with round ends and joins.
+inline void artworkPen(cairo_t* cr, double r, double g, double b, double width)
+{
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+// A short text centred on (cx, cy) in the current source colour.
+inline void artworkCentredText(cairo_t* cr, const char* text, double cx, double cy, double size, bool bold)
+{
+    PangoLayout* layout = artworkTextLayout(cr, size, bold);
+    pango_layout_set_text(layout, text, -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_move_to(cr, cx - logical.width / double(PANGO_SCALE) / 2, cy - logical.height / double(PANGO_SCALE) / 2);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}

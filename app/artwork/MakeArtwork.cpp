@@ -11,6 +11,7 @@
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
+#include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>
@@ -570,5 +571,6 @@ int main(int argc, char** argv)
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     ok &= drawAnswerCellArtwork(out, &draw);
     ok &= drawQuestionDetailArtwork(out, &draw);
+    ok &= drawReplyCellArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -13,25 +13,13 @@ constexpr Colour kGrey { 153 / 255.0, 153 / 255.0, 153 / 255.0 };
 
 void source(cairo_t* cr, Colour c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
-void pen(cairo_t* cr, Colour c, double width)
-{
-    source(cr, c);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
+void pen(cairo_t* cr, Colour c, double width) { artworkPen(cr, c.r, c.g, c.b, width); }
 
 // A short bold label centred on (cx, cy).
 void label(cairo_t* cr, const char* text, double cx, double cy, double size, Colour colour)
 {
-    PangoLayout* layout = artworkTextLayout(cr, size, true);
-    pango_layout_set_text(layout, text, -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    cairo_move_to(cr, cx - logical.width / double(PANGO_SCALE) / 2, cy - logical.height / double(PANGO_SCALE) / 2);
     source(cr, colour);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+    artworkCentredText(cr, text, cx, cy, size, true);
 }
 
 // A speech bubble with its tail at the lower left.

@@ -1,0 +1,309 @@
+#include "frame/ZAVOReceivedReplyCell.h"
+
+#include "frame/UILabelZAVOAdditions.h"
+#include "frame/ZAVOImageTextManage.h"
+#include "frame/ZAVOPhotoBrowserSupport.h"
+#include "frame/ZAVOViewControllerTransManage.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "service/account/Account.h"
+#include "service/community/TopicReceived.h"
+#include "service/community/TopicReply.h"
+#include "service/media/Attachment.h"
+
+#include <optional>
+
+using namespace UILabelZAVOAdditions;
+
+namespace {
+
+constexpr double kTextLeft = 65;
+constexpr double kDissolve = 0.75;
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+// What the cell reads of a reply, either kind.
+struct ReplyFields {
+    std::shared_ptr<Account> account;
+    std::optional<platform::Date> postTime;
+    std::string content;
+    std::vector<std::shared_ptr<Attachment>> attachments;
+    int64_t type = 0;
+    std::string referPostContent;
+    std::string topicContent;
+    std::string topicId;
+};
+
+template<class Reply>
+ReplyFields fieldsOf(const Reply& reply)
+{
+    return { reply.account(), reply.postTime(), reply.content(), reply.attachments(), reply.type(),
+        reply.referPostContent(), reply.topicContent(), reply.topicId() };
+}
+
+std::optional<ReplyFields> readReply(const platform::store::ObjectPtr& model)
+{
+    if (auto reply = std::dynamic_pointer_cast<TopicReply>(model))
+        return fieldsOf(*reply);
+    if (auto received = std::dynamic_pointer_cast<TopicReceived>(model))
+        return fieldsOf(*received);
+    return std::nullopt;
+}
+
+bool quoteHidden(const ReplyFields& reply)
+{
+    if (reply.type == ZAVOReceivedReplyCell::kReceivedType)
+        return reply.referPostContent.empty() && reply.topicContent.empty();
+    return reply.referPostContent.empty();
+}
+
+std::string quoteText(const ReplyFields& reply)
+{
+    if (!reply.referPostContent.empty())
+        return ZAVOReceivedReplyCell::kQuotePrefix + reply.referPostContent;
+    if (reply.type == ZAVOReceivedReplyCell::kReceivedType && !reply.topicContent.empty())
+        return ZAVOReceivedReplyCell::kQuotePrefix + reply.topicContent;
+    return {};
+}
+
+// The reply text's style, shared by the drawn label and the measure.
+void styleAnswerLabel(MLLinkLabel& label)
+{
+    label.setBackgroundColor(ui::Color::clear());
+    label.setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+    label.setTextColor(ui::Color::rgb(125, 114, 139));
+    label.setNumberOfLines(0);
+    label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+    label.setTextAlignment(ui::TextAlignment::Left);
+    label.setAllowLineBreakInsideLinks(false);
+    label.setLinkTextAttributes(std::nullopt);
+    label.setActiveLinkTextAttributes(std::nullopt);
+    label.setDataDetectorTypes(MLDataDetectorType::URL);
+}
+
+// The width the height is measured at: (W - 20) - 50 - 30.
+double measuredTextWidth() { return screenWidth() - 20 - ZAVOAvatarNameTimeView::nameStartLeft() - 30; }
+
+double authorRowHeight()
+{
+    // Every author row is as high as its avatar, whoever wrote.
+    static const double height = ui::View::make<ZAVOAvatarNameTimeView>(nullptr, std::string())->height();
+    return height;
+}
+
+double quoteHeight()
+{
+    auto bubble = ui::View::make<ZAVOReplyView>(measuredTextWidth());
+    bubble->setLineNumber(1);
+    bubble->setContentString("回复");
+    return bubble->height();
+}
+
+double actionImageHeight()
+{
+    auto image = ui::Image::imageNamed("topicReply");
+    return image ? image->size().height : 0;
+}
+
+} // namespace
+
+ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
+{
+    const double cardWidth = screenWidth() - 10;
+    contentView().setBackgroundColor(ui::Color::clear());
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+
+    m_backView = makeCardView();
+    contentView().addSubview(m_backView);
+
+    m_floorIndexLabel = ui::View::make<ui::Label>(ui::Rect { 0, 15, 0, 0 });
+    m_floorIndexLabel->setNumberOfLines(0);
+    m_floorIndexLabel->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
+    m_floorIndexLabel->setBackgroundColor(ui::Color::clear());
+    m_floorIndexLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 11));
+    m_floorIndexLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_backView->addSubview(m_floorIndexLabel);
+
+    m_answerLabel = ui::View::make<MLLinkLabel>();
+    styleAnswerLabel(*m_answerLabel);
+    m_answerLabel->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
+        if (link)
+            ZAVOViewControllerTransManage::sharedInstance().gotoWebViewControllerWithUrl(link->linkValue(), std::nullopt);
+    });
+    m_backView->addSubview(m_answerLabel);
+
+    m_refrenceView = ui::View::make<ZAVOReplyView>(cardWidth - ZAVOAvatarNameTimeView::nameStartLeft() - 30);
+    m_refrenceView->setLineNumber(1);
+    m_backView->addSubview(m_refrenceView);
+
+    m_actionButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    m_actionButton->setImage(ui::Image::imageNamed("topicReply"));
+    m_actionButton->setSize({ 44, 44 });
+    m_backView->addSubview(m_actionButton);
+}
+
+ZAVOReceivedReplyCell::~ZAVOReceivedReplyCell() { setModel(nullptr); }
+
+ui::ImageView* ZAVOReceivedReplyCell::pictureView() const
+{
+    return dynamic_cast<ui::ImageView*>(m_backView->viewWithTag(kPictureTag));
+}
+
+bool ZAVOReceivedReplyCell::hiddenRefrenceView(const platform::store::ObjectPtr& model)
+{
+    auto reply = readReply(model);
+    return !reply || quoteHidden(*reply);
+}
+
+std::string ZAVOReceivedReplyCell::refrenceText(const platform::store::ObjectPtr& model)
+{
+    auto reply = readReply(model);
+    return reply ? quoteText(*reply) : std::string();
+}
+
+double ZAVOReceivedReplyCell::heightForModel(const platform::store::ObjectPtr& model)
+{
+    auto reply = readReply(model);
+    if (!reply)
+        return 0;
+    // One label kept for measuring: the main loop measures every row.
+    static const std::shared_ptr<MLLinkLabel> measure = [] {
+        auto label = ui::View::make<MLLinkLabel>();
+        styleAnswerLabel(*label);
+        return label;
+    }();
+    const double width = measuredTextWidth();
+    measure->setFrame({ 0, 0, width, 0 });
+    measure->setAttributedText(ui::AttributedString(reply->content));
+    const double text = measure->sizeThatFits({ width, 0 }).height;
+
+    double height = authorRowHeight() + 15 + 5 + text + 10;
+    if (!reply->attachments.empty())
+        height += kPictureArea;
+    if (!quoteHidden(*reply))
+        height += quoteHeight();
+    return height + actionImageHeight() + 30;
+}
+
+void ZAVOReceivedReplyCell::refresh()
+{
+    auto reply = readReply(model());
+    if (!reply)
+        return;
+    const double cardWidth = screenWidth() - 10;
+
+    // What the previous reply left: its author row and its picture.
+    for (int64_t tag : { kAuthorRowTag, kPictureTag })
+        while (ui::View* old = m_backView->viewWithTag(tag))
+            old->removeFromSuperview();
+    m_attachmentsArray.clear();
+
+    const double cardHeight = heightForModel(model()) - 5;
+    m_backView->setHeight(cardHeight);
+
+    m_avatarNameTimeView = reply->postTime ? ui::View::make<ZAVOAvatarNameTimeView>(reply->account, *reply->postTime)
+                                             : ui::View::make<ZAVOAvatarNameTimeView>(reply->account, std::string());
+    m_avatarNameTimeView->setOrigin({ 15, 15 });
+    m_avatarNameTimeView->setTag(kAuthorRowTag);
+    m_backView->addSubview(m_avatarNameTimeView);
+
+    m_floorIndexLabel->setHidden(m_floorIndex < 1);
+    if (m_floorIndex >= 1) {
+        m_floorIndexLabel->setText(std::to_string(m_floorIndex) + "楼");
+        m_floorIndexLabel->setSize(calLabelFrameWithBoundSize(*m_floorIndexLabel, { 100, 20 }));
+        m_floorIndexLabel->setRight(cardWidth - 15);
+        m_floorIndexLabel->setTop(15);
+    }
+
+    // The allow-list goes first: links are found when the text is set.
+    if (reply->account && reply->account->isSystemUser())
+        m_answerLabel->setAllowLinkArray(std::nullopt);
+    else
+        m_answerLabel->setAllowLinkArray(ZAVOImageTextManage::linkAllowList());
+    const double fitWidth = cardWidth - ZAVOAvatarNameTimeView::nameStartLeft() - 15;
+    m_answerLabel->setFrame({ kTextLeft, 0, fitWidth, 0 });
+    m_answerLabel->setAttributedText(ui::AttributedString(reply->content));
+    m_answerLabel->setSize(m_answerLabel->sizeThatFits({ fitWidth, 0 }));
+    m_answerLabel->setLeft(kTextLeft);
+    m_answerLabel->setWidth(cardWidth - kTextLeft);
+    m_answerLabel->setTop(m_avatarNameTimeView->bottom() + 10);
+
+    m_refrenceView->setOrigin({ m_answerLabel->left(), m_answerLabel->bottom() });
+    m_refrenceView->setHidden(true);
+
+    if (!reply->attachments.empty()) {
+        m_attachmentsArray = Attachment::getAttachmentArrayListFromNSSetArray(reply->attachments);
+        addPicture(m_attachmentsArray.front(), m_answerLabel->left(), m_answerLabel->bottom() + 15);
+        m_refrenceView->setTop(pictureView()->bottom());
+    }
+
+    m_refrenceView->setContentString(quoteText(*reply));
+    m_refrenceView->setHidden(quoteHidden(*reply));
+
+    m_actionButton->setRight(cardWidth - 5);
+    m_actionButton->setBottom(cardHeight - 5);
+    m_actionButton->removeAllActions();
+    m_actionButton->addAction([this](ui::Control&) { replyToThisReply(); }, ui::ControlEvent::TouchUpInside);
+}
+
+void ZAVOReceivedReplyCell::addPicture(const std::shared_ptr<Attachment>& attachment, double left, double top)
+{
+    auto picture = ui::View::make<ui::ImageView>(ui::Rect { left, top, kPictureWidth, kPictureHeight });
+    picture->setTag(kPictureTag);
+    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    std::shared_ptr<ui::Image> local;
+    if (auto data = attachment->image())
+        local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
+    if (local) {
+        picture->setImage(local);
+    } else {
+        picture->setImage(ui::Image::imageNamed("图片默认"));
+        // The picture lands only in the view it was asked for, and only
+        // while the cell still shows that reply.
+        std::weak_ptr<ui::View> weakCell = weak_from_this();
+        std::weak_ptr<ui::ImageView> weakPicture = picture;
+        std::weak_ptr<platform::store::ManagedObject> shown = model();
+        ui::ImageLoader::shared().loadImage(attachment->fileUrl(),
+            ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
+            [weakCell, weakPicture, shown](std::shared_ptr<ui::Image> image, auto, auto, const std::string&) {
+                auto cell = std::static_pointer_cast<ZAVOReceivedReplyCell>(weakCell.lock());
+                auto view = weakPicture.lock();
+                if (!image || !cell || !view)
+                    return;
+                if (cell->model() != shown.lock() || cell->pictureView() != view.get())
+                    return;
+                ui::Animator::transition(view, kDissolve, ui::AnimationTransition::CrossDissolve, [view, image] { view->setImage(image); });
+            });
+    }
+    m_backView->addSubview(picture);
+    picture->setUserInteractionEnabled(true);
+    std::weak_ptr<ui::View> weakCell = weak_from_this();
+    picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weakCell](ui::GestureRecognizer& tap) {
+        if (tap.state() != ui::GestureRecognizerState::Recognized)
+            return;
+        if (auto cell = std::static_pointer_cast<ZAVOReceivedReplyCell>(weakCell.lock()))
+            cell->showImageFullScreen(tap);
+    }));
+}
+
+void ZAVOReceivedReplyCell::showImageFullScreen(ui::GestureRecognizer&)
+{
+    // Only the first attachment is ever shown, so only it opens.
+    if (m_attachmentsArray.empty())
+        return;
+    ZAVOPhotoBrowserSupport::showAttachments({ m_attachmentsArray.front() },
+        [this](size_t) -> ui::View* { return pictureView(); }, 0);
+}
+
+void ZAVOReceivedReplyCell::replyToThisReply()
+{
+    auto reply = readReply(model());
+    if (!reply)
+        return;
+    ZAVOViewControllerTransManage::sharedInstance().goToTopicReplyViewControllerWithTopicId(reply->topicId, model());
+}
