@@ -2,6 +2,7 @@
 
 #include "frame/UILabelZAVOAdditions.h"
 #include "frame/ZAVOImageTextManage.h"
+#include "frame/ZAVOListSupport.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
@@ -39,18 +40,6 @@ void styleDetailLabel(MLLinkLabel& label)
     label.setAllowLinkArray(ZAVOImageTextManage::linkAllowList());
 }
 
-// The standard message of a failed call, with `fallback` when the error
-// says nothing; a cancelled request only dismisses the HUD.
-void showFailure(const platform::Error& error, const char* fallback)
-{
-    std::string description = error.localizedDescription();
-    if (!description.empty())
-        ui::HUD::showErrorWithStatus(description);
-    else if (error.code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
-    else
-        ui::HUD::showErrorWithStatus(fallback);
-}
 
 } // namespace
 
@@ -276,7 +265,7 @@ void ZAVOQuestionDetailHeadView::updateFollowStatus()
     auto failed = [weak](const char* fallback) {
         return [weak, fallback](const platform::Error& error) {
             if (weak.lock())
-                showFailure(error, fallback);
+                ZAVOListSupport::showFailureMessage(error, fallback);
         };
     };
     if (asker->followStatus() != 0)

@@ -1,6 +1,7 @@
 #include "questions/ZAVOQuestionDetailView.h"
 
 #include "frame/ZAVOShareView.h"
+#include "frame/ZAVOListSupport.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -36,17 +37,6 @@ namespace {
 
 constexpr size_t kPageSize = 20;
 
-// The error's description; nothing for a cancelled request; else `fallback`.
-void showFailure(const platform::Error& error, const std::string& fallback)
-{
-    std::string description = error.localizedDescription();
-    if (!description.empty())
-        ui::HUD::showErrorWithStatus(description);
-    else if (error.code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
-    else
-        ui::HUD::showErrorWithStatus(fallback);
-}
 
 // An alert with an empty title over the router's top controller.
 void presentAlert(const std::shared_ptr<ui::AlertController>& alert)
@@ -385,7 +375,7 @@ void ZAVOQuestionDetailView::likeTapped(const std::shared_ptr<Answer>& answer, c
         [weakButton](const platform::Error& error) {
             if (auto b = weakButton.lock())
                 b->setEnabled(true);
-            showFailure(error, "点赞失败");
+            ZAVOListSupport::showFailureMessage(error, "点赞失败");
         });
     if (!sent)
         button->setEnabled(true);
@@ -419,7 +409,7 @@ void ZAVOQuestionDetailView::acceptTapped(const std::shared_ptr<Answer>& answer)
         if (!self)
             return;
         self->acceptedAnswer(answer, [] { ui::HUD::showSuccessWithStatus("采纳成功"); },
-            [](const platform::Error& error) { showFailure(error, "采纳失败"); });
+            [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "采纳失败"); });
     }));
     presentAlert(alert);
 }
@@ -514,7 +504,7 @@ void ZAVOQuestionDetailView::shareToWeibo()
     ui::HUD::showWithStatus("发送中...");
     ZAVOWeiboHTTPClient::sharedClient().updateWithQuestion(*m_question,
         [] { ui::HUD::showSuccessWithStatus("分享成功"); },
-        [](const platform::Error& error) { showFailure(error, "分享失败，网络不给力"); });
+        [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "分享失败，网络不给力"); });
 }
 
 void ZAVOQuestionDetailView::shareToQQ(int type)

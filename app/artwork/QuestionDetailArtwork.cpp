@@ -11,25 +11,12 @@ constexpr Colour kWhite { 1, 1, 1 };
 
 void source(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
-void pen(cairo_t* cr, Colour c, double width)
-{
-    source(cr, c);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
+void pen(cairo_t* cr, Colour c, double width) { artworkPen(cr, c.r, c.g, c.b, width); }
 
-// A short label centred on (cx, cy).
 void label(cairo_t* cr, const char* text, double cx, double cy, double size, Colour colour)
 {
-    PangoLayout* layout = artworkTextLayout(cr, size, false);
-    pango_layout_set_text(layout, text, -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    cairo_move_to(cr, cx - logical.width / double(PANGO_SCALE) / 2, cy - logical.height / double(PANGO_SCALE) / 2);
     source(cr, colour);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+    artworkCentredText(cr, text, cx, cy, size, false);
 }
 
 // The follow button's face, 44 x 44: a rounded tag with a mark and a word.
