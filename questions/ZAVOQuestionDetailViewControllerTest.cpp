@@ -82,6 +82,32 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, AnUnsentAnswerIsNotShown)
     EXPECT_EQ(table(*page).numberOfRowsInSection(0), 1);
 }
 
+TEST_F(ZAVOQuestionDetailViewControllerTest, PullingPastTheEndAsksForTheAnswersAfterTheLastOne)
+{
+    signIn();
+    storeConfig();
+    Json first = Json::array(), next = Json::array();
+    for (int i = 0; i < 20; ++i)
+        first.push_back(answerRow("q-3", 100 + i));
+    for (int i = 0; i < 3; ++i)
+        next.push_back(answerRow("q-3", 200 + i));
+    routeQuestion(questionRow(3, { { "commentCount", 23 } }), first);
+    auto page = openPage("q-3");
+    ASSERT_TRUE(page && page->hasQuestionDetailView());
+    EXPECT_EQ(table(*page).numberOfRowsInSection(0), 20);
+    EXPECT_TRUE(loadMoreShowing(table(*page)));
+    server.route("GET", kAnswersPath, entitytest::ok(next));
+    pullUp(table(*page));
+    waitSettling([this] { return delivered(); });
+    settle();
+    auto request = server.lastRequest(kAnswersPath);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->param("questionId"), "q-3");
+    EXPECT_EQ(request->param("minSeqId"), "119");
+    EXPECT_EQ(table(*page).numberOfRowsInSection(0), 23);
+    EXPECT_FALSE(loadMoreShowing(table(*page))) << "a short page is the last";
+}
+
 TEST_F(ZAVOQuestionDetailViewControllerTest, AFailedFetchSaysSoUnlessItWasCancelled)
 {
     signIn();
