@@ -3,6 +3,7 @@
 #include "frame/UILabelZAVOAdditions.h"
 #include "frame/ZAVOImageTextManage.h"
 #include "frame/ZAVOListSupport.h"
+#include "frame/ZAVOPhotoBrowserSupport.h"
 #include "frame/ZAVOViewControllerTransManage.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/account/Account.h"
@@ -200,22 +200,9 @@ void ZAVOQuestionDetailHeadView::addPhoto(size_t index, double top)
 
 void ZAVOQuestionDetailHeadView::showImageFullScreen(int64_t tag)
 {
-    if (m_attachmentsArray.empty())
-        return;
-    std::vector<ui::PhotoBrowser::Photo> photos;
-    for (size_t i = 0; i < m_attachmentsArray.size(); ++i) {
-        ui::PhotoBrowser::Photo photo;
-        photo.url = m_attachmentsArray[i]->fileUrl();
-        photo.placeholder = ui::Image::imageNamed(kPlaceholderImageName);
-        if (auto* source = viewWithTag(kPhotoTagBase + int64_t(i)))
-            photo.sourceView = source->weak_from_this();
-        photos.push_back(std::move(photo));
-    }
-    auto browser = ui::View::make<ui::PhotoBrowser>();
-    browser->setPhotos(std::move(photos));
     int64_t start = tag - kPhotoTagBase;
-    browser->setCurrentPhotoIndex(start < 0 ? 0 : size_t(start));
-    browser->show();
+    ZAVOPhotoBrowserSupport::showAttachments(m_attachmentsArray,
+        [this](size_t i) { return viewWithTag(kPhotoTagBase + int64_t(i)); }, start < 0 ? 0 : size_t(start));
 }
 
 void ZAVOQuestionDetailHeadView::setFollowStatus()
