@@ -8,6 +8,7 @@
 #include "questions/ZAVOBoardQuestionViewController.h"
 #include "questions/ZAVOQuestionCollectTableView.h"
 #include "questions/ZAVOReplyViewController.h"
+#include "questions/ZAVOQuestionDetailViewController.h"
 #include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
 
@@ -43,5 +44,10 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOReplyViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             return ZAVOReplyViewController::makeWithArguments(arguments);
+        });
+    // A question's page: "questionId" and its list type "questionType".
+    registry.registerScreen("ZAVOQuestionDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOQuestionDetailViewController::makeWithArguments(arguments);
         });
 }

@@ -9,6 +9,7 @@
 #include "app/artwork/AnswerCellArtwork.h"
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
+#include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ReplyCellArtwork.h"
@@ -571,6 +572,7 @@ int main(int argc, char** argv)
     ok &= drawReplyComposerArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     ok &= drawAnswerCellArtwork(out, &draw);
+    ok &= drawQuestionDetailArtwork(out, &draw);
     ok &= drawReplyCellArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -15,7 +15,9 @@
 
 namespace ZAVOListSupport {
 
-void showFailureMessage(const std::optional<platform::Error>& error)
+void showFailureMessage(const std::optional<platform::Error>& error) { showFailureMessage(error, kFailureText); }
+
+void showFailureMessage(const std::optional<platform::Error>& error, const std::string& fallback)
 {
     std::string description = error ? error->localizedDescription() : std::string();
     if (!description.empty())
@@ -23,7 +25,7 @@ void showFailureMessage(const std::optional<platform::Error>& error)
     else if (error && error->code == platform::Error::kCancelled)
         ui::HUD::dismiss();
     else
-        ui::HUD::showErrorWithStatus(kFailureText);
+        ui::HUD::showErrorWithStatus(fallback);
 }
 
 void attachPullToRefresh(ui::ScrollView& scrollView, std::function<std::string()> loadingSubtitle, Block refresh)

@@ -41,6 +41,8 @@ using FailureBlock = std::function<void(const std::optional<platform::Error>& er
 // cancelled request (-999) without one only dismisses the HUD; anything
 // else, a missing error included, shows "网络不给力".
 void showFailureMessage(const std::optional<platform::Error>& error);
+// The same with an action's own text in place of "网络不给力".
+void showFailureMessage(const std::optional<platform::Error>& error, const std::string& fallback);
 
 // Pull-to-refresh whose action sets the band's loading subtitle to
 // `loadingSubtitle()` and then runs `refresh`.

@@ -14,6 +14,21 @@
 #include "frame/widgets/ZAVOVerticalSelectView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/ZAVOselectItemView.h"
+#include "frame/widgets/MJPhotoToolbar.h"
+#include "frame/startup/ZAVOAdView.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/startup/ZAVOLaunchGuideViewController.h"
+#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOCityPickerView.h"
+#include "frame/widgets/ZAVOEnterToReplyView.h"
+#include "frame/widgets/ZAVOEnterView.h"
+#include "frame/startup/ZAVOLocationManager.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/base/ZAVOSendViewController.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/widgets/ZAVOVerticalSelectView.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/Logger.h"
 #include "platform/sdk/MobClick.h"
 #include "platform/ui/images/PhotoBrowser.h"
@@ -95,6 +110,12 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto block = arguments.any<ZAVOEnterView::TextBlock>("textChangeBlock"))
             box->setTextChangeBlock(*block);
         return box;
+    });
+    // The reply bar of the detail pages; its tap only logs here.
+    registry.registerView("ZAVOEnterToReplyView", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::View> {
+        auto bar = ui::View::make<ZAVOEnterToReplyView>();
+        bar->setViewTapBlock([] { platform::log::info("reply bar: tapped"); });
+        return bar;
     });
     // The column of rows: "itemInfoArray", or from the command line the
     // row titles in "titles", separated by ",".

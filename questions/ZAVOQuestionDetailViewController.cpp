@@ -1,0 +1,115 @@
+#include "questions/ZAVOQuestionDetailViewController.h"
+
+#include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/images/Image.h"
+#include "questions/ZAVOQuestionDetailView.h"
+#include "service/questions/Question.h"
+
+ZAVOQuestionDetailViewController::ZAVOQuestionDetailViewController() = default;
+ZAVOQuestionDetailViewController::~ZAVOQuestionDetailViewController() = default;
+
+std::shared_ptr<ZAVOQuestionDetailViewController> ZAVOQuestionDetailViewController::makeWithArguments(
+    const ZAVOScreenArguments& arguments)
+{
+    auto screen = ui::ViewController::make<ZAVOQuestionDetailViewController>();
+    screen->setQuestionId(arguments.text("questionId").value_or(""));
+    screen->setQuestionType(arguments.integer("questionType").value_or(0));
+    return screen;
+}
+
+void ZAVOQuestionDetailViewController::viewDidLoad()
+{
+    ZAVOBaseViewController::viewDidLoad();
+    titleView()->setTitle(kTitle);
+    HUDZAVOAddition::showLoading();
+    appendRightButton();
+}
+
+void ZAVOQuestionDetailViewController::viewWillAppear(bool animated)
+{
+    ZAVOBaseViewController::viewWillAppear(animated);
+    fetchQuestion();
+}
+
+void ZAVOQuestionDetailViewController::viewDidAppear(bool animated)
+{
+    ZAVOBaseViewController::viewDidAppear(animated);
+    // Nothing to ask for (a bad link or a bare --open). Said here: the
+    // screen left behind dismisses the HUD when it has gone.
+    if (m_questionId.empty())
+        ui::HUD::showErrorWithStatus(kFailureText);
+}
+
+void ZAVOQuestionDetailViewController::appendRightButton()
+{
+    auto& bar = titleView();
+    auto& more = bar->rightButton();
+    more->setImage(ui::Image::imageNamed(kMoreImageName));
+    more->setSize({ 40, 40 });
+    more->setRight(view()->width() - 5);
+    more->setCenterY(bar->height() / 2);
+    more->removeAllActions();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    more->addAction([weak](ui::Control&) {
+        auto self = std::static_pointer_cast<ZAVOQuestionDetailViewController>(weak.lock());
+        if (!self || self->checkAndPromptIsGuestAccount())
+            return;
+        if (self->m_questionDetailView)
+            self->m_questionDetailView->showShareView();
+    }, ui::ControlEvent::TouchUpInside);
+}
+
+const std::shared_ptr<ZAVOQuestionDetailView>& ZAVOQuestionDetailViewController::questionDetailView()
+{
+    if (!m_questionDetailView) {
+        ui::Rect bounds = view()->bounds();
+        double top = titleView()->bottom();
+        m_questionDetailView = ZAVOQuestionDetailView::make({ 0, top, bounds.width(), bounds.height() - top }, m_qusetion);
+        m_questionDetailView->setAvatarBlock([](int32_t uid) {
+            ZAVOViewControllerTransManage::sharedInstance().goToProfileViewControllerWithAccountUid(uid, false);
+        });
+    }
+    return m_questionDetailView;
+}
+
+void ZAVOQuestionDetailViewController::fetchQuestion()
+{
+    if (m_questionId.empty())
+        return; // said once the page is in place (viewDidAppear)
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    Question::retrieveQuestionDetailWithQuestionId(m_questionId, kDetailRequestType,
+        [weak](const std::shared_ptr<Question>& question) {
+            if (auto self = std::static_pointer_cast<ZAVOQuestionDetailViewController>(weak.lock()))
+                self->questionCame(question);
+        },
+        [weak](const platform::Error& error) {
+            if (!weak.lock())
+                return;
+            if (error.code == platform::Error::kCancelled)
+                ui::HUD::dismiss();
+            else
+                ui::HUD::showErrorWithStatus(kFailureText);
+        });
+}
+
+void ZAVOQuestionDetailViewController::questionCame(const std::shared_ptr<Question>& question)
+{
+    ui::HUD::dismiss();
+    if (!question) {
+        ui::HUD::showErrorWithStatus(kFailureText);
+        return;
+    }
+    m_qusetion = question;
+    bool existed = hasQuestionDetailView();
+    auto& detail = questionDetailView();
+    detail->refreshFollowStatus();
+    if (existed) {
+        // Opening another question's page replaced the stored answers.
+        detail->refresh();
+        return;
+    }
+    view()->addSubview(detail);
+}
