@@ -6,10 +6,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/images/ImageLoader.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 #include <cstdlib>
 

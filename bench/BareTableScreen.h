@@ -5,12 +5,12 @@
 // list benchmarks set their own screens beside it in the same run.
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
-#include "platform/ui/core/Window.h"
+#include "platform/ui/text/Label.h"
 
 #include <cairo.h>
 

@@ -13,8 +13,8 @@
 // BareTableReloadAndDraw: RenderBench's bare table reload-and-draw.
 //
 //   BaseListBench
-#include "bench/BenchMain.h"
 #include "bench/BareTableScreen.h"
+#include "bench/BenchMain.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"

@@ -12,8 +12,8 @@
 // ratio.
 //
 //   QuestionListBench
-#include "bench/BenchMain.h"
 #include "bench/BareTableScreen.h"
+#include "bench/BenchMain.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"

@@ -7,13 +7,13 @@
 // a first run of the app; registration of the screens happens once, before.
 //
 //   StartupBench
-#include "bench/BenchMain.h"
 #include "app/AppRegistration.h"
-#include "frame/startup/AppDelegate.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "bench/BenchMain.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/AppDelegate.h"
+#include "frame/startup/ZAVOPromptLoginView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Keychain.h"

@@ -1,12 +1,12 @@
 #include "questions/GridPhotoView.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
-#include "platform/ui/text/Font.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/images/PhotoBrowser.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/Label.h"
 
 #include <algorithm>
 

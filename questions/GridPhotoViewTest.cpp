@@ -1,10 +1,10 @@
 #include "questions/GridPhotoView.h"
 
+#include "platform/ui/core/WindowTestFixture.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/images/PhotoBrowser.h"
-#include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/text/Label.h"
 
 #include <gtest/gtest.h>
 

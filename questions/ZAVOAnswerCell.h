@@ -13,9 +13,9 @@
 //
 // heightForModel gives the row's height from the answer alone, measured
 // with the same label style the cell draws with.
+#include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
-#include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/ZAVOReplyView.h"
 #include "frame/widgets/ZAVOSmallButton.h"
 #include "platform/ui/controls/Button.h"

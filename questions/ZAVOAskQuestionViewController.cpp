@@ -1,7 +1,7 @@
 #include "questions/ZAVOAskQuestionViewController.h"
 
-#include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "questions/ZAVOAskQuestionTableView.h"

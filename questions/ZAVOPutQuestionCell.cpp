@@ -1,8 +1,8 @@
 #include "questions/ZAVOPutQuestionCell.h"
 
-#include "platform/ui/text/Font.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 
 ZAVOPutQuestionCell::ZAVOPutQuestionCell()

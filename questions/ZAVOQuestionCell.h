@@ -12,9 +12,9 @@
 // or runs past the limit is logged and skipped. The result is applied on
 // the main loop only while the cell still shows the same question with the
 // same words: a reused cell never shows another question's colouring.
+#include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
-#include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"

@@ -8,9 +8,9 @@
 //
 // The follow button shows the asker's stored follow status: 0 not
 // followed, 1 "已关注", 2 "互相关注"; any other value leaves it as it is.
+#include "frame/base/ZAVOBaseView.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
-#include "frame/base/ZAVOBaseView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/text/Label.h"

@@ -1,8 +1,8 @@
 #include "questions/ZAVOQuestionDetailViewController.h"
 
-#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/Image.h"
 #include "questions/ZAVOQuestionDetailView.h"

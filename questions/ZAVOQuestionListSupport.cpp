@@ -1,8 +1,8 @@
 #include "questions/ZAVOQuestionListSupport.h"
 
-#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/controls/Button.h"

@@ -7,8 +7,8 @@
 #include "questions/ZAVOAskQuestionViewController.h"
 #include "questions/ZAVOBoardQuestionViewController.h"
 #include "questions/ZAVOQuestionCollectTableView.h"
-#include "questions/ZAVOReplyViewController.h"
 #include "questions/ZAVOQuestionDetailViewController.h"
+#include "questions/ZAVOReplyViewController.h"
 #include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
 

@@ -1,8 +1,8 @@
 #include "questions/ZAVOTopQuestionCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Font.h"
 #include "service/questions/Question.h"
 
 ZAVOTopQuestionCell::ZAVOTopQuestionCell(ui::TableViewCellStyle style, std::string reuseIdentifier)

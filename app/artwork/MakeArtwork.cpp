@@ -5,14 +5,14 @@
 // writes the service stand-in's sample pictures there (the third banner).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
-#include "app/artwork/ArtworkPainting.h"
 #include "app/artwork/AnswerCellArtwork.h"
+#include "app/artwork/ArtworkPainting.h"
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
-#include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ReplyCellArtwork.h"
+#include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 
 #include <cairo.h>

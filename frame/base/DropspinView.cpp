@@ -3,8 +3,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/images/Image.h"
 #include "platform/ui/lists/ScrollView.h"
 
 #include <algorithm>

@@ -18,9 +18,9 @@
 // the platform's resting scroll view does). Main thread only.
 #include "frame/base/CircleView.h"
 #include "platform/ui/core/Geometry.h"
+#include "platform/ui/core/View.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/ScrollViewObservation.h"
-#include "platform/ui/core/View.h"
 
 #include <functional>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 // one (no arguments) sets the theme colours, the one with a frame does not.
 #include "platform/foundation/Error.h"
 #include "platform/ui/core/Color.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 
 #include <functional>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVONetWorkManage.h"
 

@@ -23,9 +23,9 @@
 #include "frame/base/ZAVOViewControllerProtocol.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/ViewController.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
 
 #include <functional>
 #include <memory>

@@ -1,16 +1,16 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
-#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/router/ZAVOFrameRegistration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Application.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/TextField.h"
 #include "service/account/Account.h"
-#include "service/client/ZAVONetWorkManage.h"
 #include "service/client/ZAVOError.h"
+#include "service/client/ZAVONetWorkManage.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 
 #include <gtest/gtest.h>

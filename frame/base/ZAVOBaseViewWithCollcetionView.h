@@ -20,8 +20,8 @@
 #include "frame/base/ZAVOViewControllerProtocol.h"
 #include "frame/base/ZAVOWeakRef.h"
 #include "platform/store/Forward.h"
-#include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/CollectionView.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #include "frame/base/ZAVOBaseViewWithCollcetionView.h"
 
-#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "platform/store/Context.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 #include "service/questions/Question.h"
 #include "service/support/ZAVOEntityTestSupport.h"

@@ -1,11 +1,11 @@
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
-#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "platform/foundation/Json.h"
 #include "platform/store/Context.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/questions/Question.h"

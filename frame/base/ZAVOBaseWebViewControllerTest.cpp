@@ -1,10 +1,10 @@
 #include "frame/base/ZAVOBaseWebViewController.h"
 
-#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/widgets/ZAVOShareView.h"
+#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"

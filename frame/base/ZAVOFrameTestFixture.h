@@ -7,8 +7,8 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/foundation/Folders.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/core/Animator.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 

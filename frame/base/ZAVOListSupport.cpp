@@ -1,14 +1,14 @@
 #include "frame/base/ZAVOListSupport.h"
 
 #include "frame/viewadditions/UIScrollViewDropspin.h"
-#include "platform/ui/core/Animator.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
-#include "platform/ui/text/Label.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/Label.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 
 #include <algorithm>

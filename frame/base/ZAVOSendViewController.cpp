@@ -3,10 +3,10 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/sdk/MobClick.h"
-#include "platform/ui/core/Animator.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 
 namespace {

@@ -20,8 +20,8 @@
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
-#include "frame/widgets/ZAVOSmallButton.h"
 #include "frame/base/ZAVOsendViewMethodProtocol.h"
+#include "frame/widgets/ZAVOSmallButton.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/views/IFlyRecognizerView.h"

@@ -1,11 +1,11 @@
 #include "frame/base/ZAVOSendViewController.h"
 
-#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/router/ZAVOFrameRegistration.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/sdk/views/IFlyRecognizerView.h"
-#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 
 #include <gtest/gtest.h>

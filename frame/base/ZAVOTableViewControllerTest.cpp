@@ -1,7 +1,7 @@
 #include "frame/base/ZAVOTableViewController.h"
 
-#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/store/Context.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"

@@ -4,8 +4,8 @@
 // and a background image that reaches 20 points up over the status bar.
 #include "frame/base/ZAVOBaseView.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 
 #include <memory>

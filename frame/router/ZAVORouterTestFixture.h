@@ -4,14 +4,14 @@
 // made afresh for each test, destinations registered as recorders (a base
 // screen that keeps its class name and the arguments it was made with),
 // and a current user who is a guest or signed in.
-#include "frame/startup/AppDelegate.h"
 #include "frame/base/ZAVOBaseViewController.h"
-#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOTabBarManage.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/AppDelegate.h"
+#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/startup/ZAVOThirdPartManage.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/store/Context.h"

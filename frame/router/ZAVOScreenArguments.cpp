@@ -1,8 +1,8 @@
 #include "frame/router/ZAVOScreenArguments.h"
 
 #include "platform/foundation/Url.h"
-#include "platform/store/ManagedObject.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObject.h"
 
 #include <charconv>
 #include <cmath>

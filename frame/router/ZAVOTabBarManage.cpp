@@ -5,8 +5,8 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/images/Image.h"
 #include "platform/ui/navigation/TabBarItem.h"
 #include "service/account/Account.h"
 

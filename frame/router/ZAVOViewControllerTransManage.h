@@ -24,13 +24,13 @@
 // One shared instance (resetForTests() makes a new one; callbacks that
 // outlive a route hold it weakly and do nothing once it is gone). Main loop
 // only.
+#include "frame/widgets/selectInfoSettingInfor.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/TaeSDK.h"
 #include "platform/store/Forward.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/lists/IndexPath.h"
-#include "frame/widgets/selectInfoSettingInfor.h"
 
 #include <any>
 #include <cstdint>

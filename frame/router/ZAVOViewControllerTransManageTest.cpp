@@ -2,9 +2,9 @@
 
 #include "frame/router/ZAVOJumpServeOrderViewProtocol.h"
 #include "frame/router/ZAVORouterTestFixture.h"
+#include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/ui/core/Animator.h"
-#include "frame/widgets/ZAVOselectItemView.h"
 #include "service/community/Subject.h"
 #include "service/community/TopicReply.h"
 #include "service/knowledge/Article.h"

@@ -1,7 +1,7 @@
 #include "frame/startup/AppDelegate.h"
 
-#include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/additions/NSDateISOString.h"
+#include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Keychain.h"

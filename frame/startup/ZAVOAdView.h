@@ -15,8 +15,8 @@
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseView.h"
-#include "frame/router/ZAVOScreenArguments.h"
 #include "frame/base/ZAVOWeakRef.h"
+#include "frame/router/ZAVOScreenArguments.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 

@@ -1,11 +1,11 @@
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 
-#include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/router/ZAVOScreenRegistry.h"
-#include "platform/ui/text/Font.h"
+#include "frame/viewadditions/UIImageImageColor.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/navigation/NavigationController.h"
-#include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Font.h"
 
 #include <cmath>
 

@@ -13,8 +13,8 @@
 // Main loop only.
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PageControl.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/core/ViewController.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "frame/startup/ZAVOLocationManager.h"
 
-#include "frame/viewadditions/UIViewExtend.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/viewadditions/UIViewExtend.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DeviceProfile.h"

@@ -1,12 +1,12 @@
 #include "frame/startup/ZAVOPromptLoginView.h"
 
-#include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/navigation/NavigationController.h"
-#include "platform/ui/core/Screen.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/core/Window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "frame/startup/ZAVOSystemHandle.h"
 
-#include "frame/widgets/ZAVOCustomAlert.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/sdk/MobClick.h"

@@ -1,8 +1,8 @@
 #include "frame/startup/ZAVOThirdPartManage.h"
 
-#include "frame/widgets/ZAVOCustomAlert.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/images/Image.h"
 #include "service/account/Account.h"

@@ -4,9 +4,9 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Url.h"
 #include "platform/sdk/StandInTestSupport.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/controls/StyledAlertView.h"
 #include "platform/ui/core/ViewController.h"
+#include "platform/ui/images/Image.h"
 #include "service/shop/ZAVOTAEManager.h"
 
 #include <gtest/gtest.h>

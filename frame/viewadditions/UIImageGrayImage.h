@@ -7,9 +7,9 @@
 //
 // Mapping: `-[image convertToGrayscale]` -> UIImageGrayImage::convertToGrayscale(image);
 // class operations are plain functions.
+#include "platform/ui/controls/VisualEffectView.h"
 #include "platform/ui/core/Color.h"
 #include "platform/ui/images/Image.h"
-#include "platform/ui/controls/VisualEffectView.h"
 
 #include <memory>
 #include <optional>

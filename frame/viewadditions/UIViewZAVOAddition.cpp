@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Screen.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/core/ViewSnapshot.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <map>
 

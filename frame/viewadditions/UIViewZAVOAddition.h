@@ -10,8 +10,8 @@
 // functions. Interface files become builders registered by class name
 // (registerViewFromXib); viewFromXib of a name without one gives nullptr.
 #include "platform/ui/core/Geometry.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
 
 #include <functional>
 #include <memory>

@@ -17,8 +17,8 @@
 //
 // Main loop only.
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/images/PhotoBrowser.h"
+#include "platform/ui/text/Label.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "frame/widgets/MJPhotoToolbar.h"
 
-#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/router/ZAVOFrameRegistration.h"
 #include "platform/foundation/Folders.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/PhotoAlbum.h"
-#include "platform/ui/core/Screen.h"
 
 #include <gtest/gtest.h>
 

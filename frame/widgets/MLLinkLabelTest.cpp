@@ -2,9 +2,9 @@
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/core/WindowTestFixture.h"
 #include "platform/ui/text/MenuController.h"
 #include "platform/ui/text/Pasteboard.h"
-#include "platform/ui/core/WindowTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
 
-#include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
+#include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "service/account/Account.h"
 
 #include <algorithm>

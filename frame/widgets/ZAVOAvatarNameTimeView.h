@@ -7,8 +7,8 @@
 //
 // The level mark is the picture "lv" and the level, when there is such a
 // picture; other levels show none.
-#include "frame/widgets/ZAVOAvatarView.h"
 #include "frame/base/ZAVOBaseView.h"
+#include "frame/widgets/ZAVOAvatarView.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"

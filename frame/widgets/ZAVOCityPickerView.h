@@ -13,9 +13,9 @@
 // wheels. Absent callbacks are skipped.
 #include "frame/base/ZAVOBaseView.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/controls/PickerView.h"
 #include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/text/Label.h"
 #include "service/system/sqlService.h"
 
 #include <functional>

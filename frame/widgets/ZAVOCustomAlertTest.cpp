@@ -1,5 +1,5 @@
-#include "frame/widgets/ZAVOCustomAlert.h"
 #include "frame/viewadditions/UIViewExtend.h"
+#include "frame/widgets/ZAVOCustomAlert.h"
 
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/ui/controls/AlertController.h"

@@ -13,9 +13,9 @@
 // page source, whatever the scroll view does.
 #include "frame/base/ZAVOScrollDelegateRelay.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/lists/ScrollView.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "frame/widgets/ZAVOEnterToReplyView.h"
 
-#include "platform/ui/text/Font.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/text/Font.h"
 
 ZAVOEnterToReplyView::ZAVOEnterToReplyView()
 {

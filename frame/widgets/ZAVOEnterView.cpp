@@ -4,13 +4,13 @@
 #include "frame/viewadditions/UIViewExtend.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Application.h"
-#include "platform/ui/controls/HUD.h"
-#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/core/Screen.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/core/Touch.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/text/Keyboard.h"
 
 #include <unicode/unistr.h>
 

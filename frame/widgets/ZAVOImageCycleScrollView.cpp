@@ -3,8 +3,8 @@
 #include "frame/base/ZAVOLoadingView.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/images/ImageLoader.h"
 
 namespace {
 const ui::Color kBackground = ui::Color::rgb(255, 249, 234);

@@ -6,10 +6,10 @@
 // loaded with a plain placeholder that stays when the picture cannot be
 // had. The paging, wrap and timer are ZAVOCycleScrollView's.
 #include "frame/widgets/ZAVOCycleScrollView.h"
-#include "platform/ui/images/Image.h"
-#include "platform/ui/images/ImageView.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageView.h"
 
 #include <cstdint>
 #include <functional>

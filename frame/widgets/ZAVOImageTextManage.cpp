@@ -1,19 +1,19 @@
 #include "frame/widgets/ZAVOImageTextManage.h"
 
-#include "frame/widgets/MLLinkLabel.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/PhotoBrowser.h"
-#include "platform/ui/core/Screen.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 
 using platform::Range;
 using platform::Regex;

@@ -1,12 +1,12 @@
 #include "frame/widgets/ZAVOImageTextManage.h"
 
-#include "frame/widgets/MLLinkLabel.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/widgets/MLLinkLabel.h"
 #include "platform/store/Context.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/PhotoBrowser.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/lists/ScrollView.h"
 
 #include <gtest/gtest.h>

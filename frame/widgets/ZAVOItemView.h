@@ -4,8 +4,8 @@
 // boards), its title and second line centred below, and a check mark on
 // the picture's lower right while the tile is selected.
 #include "frame/base/ZAVOBaseView.h"
-#include "frame/widgets/ZAVOItemInfo.h"
 #include "frame/base/ZAVOLoadingView.h"
+#include "frame/widgets/ZAVOItemInfo.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
 

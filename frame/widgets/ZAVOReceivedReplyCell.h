@@ -16,9 +16,9 @@
 //
 // A picture still loading when the cell is given another reply is dropped
 // when it arrives.
+#include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
-#include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/ZAVOReplyView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"

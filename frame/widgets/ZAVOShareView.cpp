@@ -4,9 +4,9 @@
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/WXApi.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/images/Image.h"
 #include "service/social/ZAVOShareUtilities.h"
 
 #include <algorithm>

@@ -9,13 +9,13 @@
 // Selecting the selected title again calls nothing unless its badge shows
 // a count. An index at or beyond the number of titles is ignored (and
 // logged). Refreshing the titles drops the badges of the old ones.
-#include "frame/widgets/ZAVOCountBadge.h"
 #include "frame/base/ZAVOScrollDelegateRelay.h"
+#include "frame/widgets/ZAVOCountBadge.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/core/View.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
-#include "platform/ui/lists/ScrollView.h"
-#include "platform/ui/core/View.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,14 +11,14 @@
 // "ZAVOselectItemView" made from "selectTitle", "itemArray",
 // "settingInfo" and "sureBlock"); nothing keeps it but its parent.
 #include "frame/base/ZAVOBaseView.h"
+#include "frame/base/ZAVOScrollDelegateRelay.h"
 #include "frame/widgets/ZAVOItemInfo.h"
 #include "frame/widgets/ZAVOItemView.h"
-#include "frame/base/ZAVOScrollDelegateRelay.h"
 #include "frame/widgets/selectInfoSettingInfor.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Label.h"
 
 #include <cstdint>
 #include <functional>

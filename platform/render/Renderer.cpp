@@ -5,9 +5,9 @@
 #include "platform/ui/core/Application.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/Screen.h"
-#include "platform/ui/text/TextLayout.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/core/ViewSnapshot.h"
+#include "platform/ui/text/TextLayout.h"
 
 #include <cairo.h>
 

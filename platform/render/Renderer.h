@@ -3,9 +3,9 @@
 // layout pass, the view tree drawn with cairo and Pango at the screen's
 // scale, and over a window the status bar (a clock, dark or light as the
 // screens ask). Writes PNG files.
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/View.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/images/Image.h"
 
 #include <filesystem>
 #include <memory>

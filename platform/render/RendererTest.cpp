@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Folders.h"
 #include "platform/ui/core/Application.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/core/ViewController.h"
+#include "platform/ui/text/Label.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "platform/render/WindowShell.h"
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 #include "testsupport/ManualClockTest.h"
 

@@ -6,8 +6,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ValueConversion.h"
-#include "service/support/NSDictionaryVerified.h"
 #include "service/client/ZAVOAppDelegateServices.h"
+#include "service/support/NSDictionaryVerified.h"
 
 #include <algorithm>
 

@@ -9,10 +9,10 @@
 #include "platform/net/MultipartFormData.h"
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
-#include "service/support/NSDictionaryVerified.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVOError.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/support/NSDictionaryVerified.h"
 
 using platform::Json;
 

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
-#include "service/system/SysConfig.h"
 #include "service/support/ZAVOSharedInstance.h"
+#include "service/system/SysConfig.h"
 
 ZAVOHttpCateItemUrlRequest& ZAVOHttpCateItemUrlRequest::sharedInstance()
 {

@@ -1,8 +1,8 @@
 #include "service/client/ZAVOHttpMarketRequest.h"
 
 #include "platform/foundation/Configuration.h"
-#include "service/system/SysConfig.h"
 #include "service/support/ZAVOSharedInstance.h"
+#include "service/system/SysConfig.h"
 
 ZAVOHttpMarketRequest& ZAVOHttpMarketRequest::sharedInstance()
 {

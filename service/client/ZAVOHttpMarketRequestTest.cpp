@@ -1,8 +1,8 @@
 #include "service/client/ZAVOHttpMarketRequest.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "service/system/SysConfig.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "service/system/SysConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,6 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/net/Reachability.h"
 #include "service/account/Account.h"
-#include "service/system/WelcomePicture.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/client/ZAVOHttpBasicRequest.h"
 #include "service/client/ZAVOHttpCateItemUrlRequest.h"
@@ -24,6 +23,7 @@
 #include "service/client/ZAVOLifeStageDays.h"
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/support/ZAVOSharedInstance.h"
+#include "service/system/WelcomePicture.h"
 
 #include <atomic>
 #include <optional>

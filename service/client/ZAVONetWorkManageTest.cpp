@@ -8,7 +8,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "service/account/Account.h"
-#include "service/system/SysConfig.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/client/ZAVOHttpBasicRequest.h"
 #include "service/client/ZAVOHttpCateItemUrlRequest.h"
@@ -17,6 +16,7 @@
 #include "service/client/ZAVOHttpSearchCateItemRequest.h"
 #include "service/client/ZAVOHttpTaobaoBindRequest.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "service/system/SysConfig.h"
 
 #include <gtest/gtest.h>
 

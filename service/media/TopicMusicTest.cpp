@@ -1,10 +1,10 @@
 #include "service/media/TopicMusic.h"
 
 #include "platform/foundation/MemoryCache.h"
-#include "service/media/Attachment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
 #include "service/community/TopicReply.h"
+#include "service/media/Attachment.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 

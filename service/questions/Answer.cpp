@@ -4,10 +4,10 @@
 #include "platform/store/ValueConversion.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
-#include "service/support/NSDictionaryVerified.h"
-#include "service/support/NSManagedObjectZAVOAddition.h"
 #include "service/questions/Question.h"
 #include "service/social/ZAVOShareUtilities.h"
+#include "service/support/NSDictionaryVerified.h"
+#include "service/support/NSManagedObjectZAVOAddition.h"
 
 STORE_DEFINE_ENTITY(Answer, .primaryAttribute = "answerId");
 

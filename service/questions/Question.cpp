@@ -8,11 +8,11 @@
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
 #include "service/account/Account.h"
-#include "service/questions/Answer.h"
 #include "service/media/Attachment.h"
+#include "service/questions/Answer.h"
+#include "service/social/ZAVOShareUtilities.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
-#include "service/social/ZAVOShareUtilities.h"
 
 #include <optional>
 

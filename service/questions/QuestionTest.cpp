@@ -4,8 +4,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
-#include "service/questions/Answer.h"
 #include "service/media/Attachment.h"
+#include "service/questions/Answer.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 

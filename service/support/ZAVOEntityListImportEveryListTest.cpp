@@ -21,9 +21,9 @@
 #include "service/questions/Answer.h"
 #include "service/questions/Appreciation.h"
 #include "service/questions/Question.h"
-#include "service/system/ViewPicture.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "service/system/ViewPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include "platform/foundation/MemoryCache.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
-#include "service/system/SysConfig.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/system/SysConfig.h"
 #include "testsupport/ManualClockTest.h"
 #include "tools/devservice/DevServer.h"
 

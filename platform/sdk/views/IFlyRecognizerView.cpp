@@ -4,8 +4,8 @@
 #include "platform/sdk/IFlySpeechUtility.h"
 #include "platform/sdk/StandInConfiguration.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/text/Label.h"
 
 namespace platform::sdk {
 

@@ -2,11 +2,11 @@
 
 #include "platform/foundation/Logger.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/core/Touch.h"
+#include "platform/ui/core/View.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
-#include "platform/ui/core/Touch.h"
-#include "platform/ui/core/View.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "platform/ui/controls/AlertController.h"
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/core/WindowTestFixture.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
-#include "platform/ui/core/WindowTestFixture.h"
 
 #include <gtest/gtest.h>
 

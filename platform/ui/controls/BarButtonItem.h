@@ -2,8 +2,8 @@
 // ui::BarButtonItem: an item of a toolbar, as the platform's bar button
 // item: a title, an image, a custom view, or a flexible or fixed space; an
 // action runs when the item's button is tapped.
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
 
 #include <functional>
 #include <optional>

@@ -8,10 +8,10 @@
 //
 // A system-type button tints its title with the tint colour and dims it
 // while highlighted; a custom button draws exactly what it is given.
-#include "platform/ui/text/AttributedString.h"
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Label.h"
 
 #include <map>

@@ -4,9 +4,9 @@
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
-#include "platform/ui/core/Window.h"
 
 #include <algorithm>
 #include <cmath>

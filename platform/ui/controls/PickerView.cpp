@@ -1,8 +1,8 @@
 #include "platform/ui/controls/PickerView.h"
 
 #include "platform/ui/core/Canvas.h"
-#include "platform/ui/text/TextLayout.h"
 #include "platform/ui/core/Touch.h"
+#include "platform/ui/text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 //
 // Differences from the platform: rows are text only; a released wheel
 // settles at once without momentum; an animated selectRow moves at once.
-#include "platform/ui/text/Font.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/text/Font.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #include "platform/ui/controls/StyledAlertView.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/controls/VisualEffectView.h"
 #include "platform/ui/core/Animator.h"
+#include "platform/ui/core/ViewController.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/TextLayout.h"
-#include "platform/ui/core/ViewController.h"
-#include "platform/ui/controls/VisualEffectView.h"
-#include "platform/ui/core/Window.h"
 
 namespace ui {
 

@@ -11,9 +11,9 @@
 // screen's view (the key window when there is no screen).
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Color.h"
+#include "platform/ui/core/View.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Label.h"
-#include "platform/ui/core/View.h"
 
 #include <functional>
 #include <memory>

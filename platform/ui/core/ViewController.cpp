@@ -4,11 +4,11 @@
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Application.h"
+#include "platform/ui/core/View.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBarController.h"
 #include "platform/ui/navigation/TabBarItem.h"
-#include "platform/ui/core/View.h"
-#include "platform/ui/core/Window.h"
 
 #include <algorithm>
 

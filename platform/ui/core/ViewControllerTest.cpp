@@ -1,8 +1,8 @@
 #include "platform/ui/core/ViewController.h"
 
 #include "platform/ui/core/LoggingViewController.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 #include <gtest/gtest.h>
 

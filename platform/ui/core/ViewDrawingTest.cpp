@@ -1,7 +1,7 @@
 #include "platform/ui/core/Canvas.h"
-#include "platform/ui/images/ImageView.h"
 #include "platform/ui/core/View.h"
 #include "platform/ui/core/ViewSnapshot.h"
+#include "platform/ui/images/ImageView.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // Drawing a view tree off screen: into a cairo context, or into a new image
 // (the platform's image context plus layer rendering). Layout that is
 // pending runs first, so a snapshot shows what the screen would.
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/core/ViewController.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/core/ViewController.h"
 
 #include <algorithm>
 #include <cmath>

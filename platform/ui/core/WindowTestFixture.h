@@ -2,8 +2,8 @@
 // Test fixture for view tests driven through a key window on the manual
 // clock: a fresh 320 x 480 window per test, animations, HUD and key window
 // reset around each test.
-#include "platform/ui/core/Animator.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
 #include "testsupport/ManualClockTest.h"
 

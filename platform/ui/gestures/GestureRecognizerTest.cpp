@@ -1,12 +1,12 @@
 #include "platform/ui/gestures/GestureRecognizer.h"
 
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/core/WindowTestFixture.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/gestures/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/gestures/SwipeGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/core/WindowTestFixture.h"
 
 #include <gtest/gtest.h>
 

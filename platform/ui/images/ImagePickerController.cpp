@@ -2,11 +2,11 @@
 
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/PhotoLibrary.h"
 #include "platform/ui/images/PhotoPickerView.h"
+#include "platform/ui/text/Font.h"
 
 #include <algorithm>
 

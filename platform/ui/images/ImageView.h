@@ -6,8 +6,8 @@
 // Animation runs on the main run loop's clock: the frame shown is worked out
 // from the time since startAnimating(), and a timer only asks for redraws,
 // so a manual clock in tests moves the frames exactly.
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
 
 #include <memory>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "platform/ui/images/PhotoBrowser.h"
 
 #include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/lists/ScrollView.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/core/Window.h"
+#include "platform/ui/text/Label.h"
 
 #include <cmath>
 

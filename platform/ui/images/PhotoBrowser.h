@@ -16,8 +16,8 @@
 //
 // Differences from the component it stands in for: zooming is by double tap
 // only (no pinch), two levels (fitted and twice that).
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "platform/ui/images/PhotoBrowser.h"
 
+#include "platform/ui/core/WindowTestFixture.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
-#include "platform/ui/core/WindowTestFixture.h"
 #include "tools/devservice/DevServer.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/core/WindowTestFixture.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImagePickerController.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/images/PhotoLibrary.h"
 #include "platform/ui/images/PhotoPickerView.h"
-#include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/text/Label.h"
 
 #include <fstream>
 

@@ -1,11 +1,11 @@
 #include "platform/ui/images/PhotoPickerView.h"
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Font.h"
-#include "platform/ui/images/ImageView.h"
-#include "platform/ui/text/Label.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/Label.h"
 
 #include <algorithm>
 

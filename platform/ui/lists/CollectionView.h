@@ -9,11 +9,11 @@
 // Differences from the platform: item and section updates re-lay out the
 // whole collection after checking the new counts (a mismatch is logged and
 // answered with a reload); there are no custom layouts.
-#include "platform/ui/lists/VisibleCells.h"
 #include "platform/ui/lists/CollectionViewCell.h"
 #include "platform/ui/lists/CollectionViewFlowLayout.h"
 #include "platform/ui/lists/ReuseQueue.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/VisibleCells.h"
 
 #include <functional>
 #include <map>

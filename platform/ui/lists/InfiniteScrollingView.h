@@ -18,8 +18,8 @@
 // The scroll view owns the footer as one of its subviews; of() finds it
 // again. It follows the scroll view through ScrollView::observe() while it
 // shows, and stops when hidden or taken off the scroll view.
-#include "platform/ui/lists/ScrollViewObservation.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/lists/ScrollViewObservation.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "platform/ui/lists/InfiniteScrollingView.h"
 
 #include "platform/ui/controls/ActivityIndicatorView.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
 
 #include <algorithm>
 #include <cmath>

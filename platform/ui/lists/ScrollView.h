@@ -9,8 +9,8 @@
 // Differences from the platform: no zooming; the deceleration follows a
 // fixed exponential decay; the scroll indicators are added as subviews only
 // while the content moves.
-#include "platform/ui/lists/ScrollViewObservation.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/lists/ScrollViewObservation.h"
 
 #include <memory>
 

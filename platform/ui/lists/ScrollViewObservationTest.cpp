@@ -1,7 +1,7 @@
 #include "platform/ui/lists/ScrollViewObservation.h"
 
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
-#include "platform/ui/gestures/PanGestureRecognizer.h"
-#include "platform/ui/core/Window.h"
 
 #include <algorithm>
 #include <cmath>

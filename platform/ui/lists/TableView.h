@@ -16,11 +16,11 @@
 // header/footer view reuse. A row offers deletion or moving only when the
 // data source says canEditRow / canMoveRow (the platform infers a default
 // from the presence of its commit and move operations).
-#include "platform/ui/lists/VisibleCells.h"
 #include "platform/ui/lists/IndexPath.h"
 #include "platform/ui/lists/ReuseQueue.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/lists/VisibleCells.h"
 
 #include <functional>
 #include <map>

@@ -1,11 +1,11 @@
 #include "platform/ui/lists/TableViewCell.h"
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/core/Canvas.h"
 #include "platform/ui/controls/Control.h"
-#include "platform/ui/text/Font.h"
+#include "platform/ui/core/Canvas.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/ui/lists/TableView.h"
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/text/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/ContainerView.h"
-#include "platform/ui/text/Font.h"
-#include "platform/ui/text/Label.h"
+#include "platform/ui/core/View.h"
 #include "platform/ui/gestures/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/navigation/TabBarController.h"
-#include "platform/ui/core/View.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/Label.h"
 
 #include <algorithm>
 

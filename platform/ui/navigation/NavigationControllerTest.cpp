@@ -1,9 +1,9 @@
 #include "platform/ui/navigation/NavigationController.h"
 
-#include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/core/LoggingViewController.h"
-#include "platform/ui/navigation/TabBarController.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/navigation/TabBarController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/ui/navigation/TabBar.h"
 
 #include "platform/ui/controls/Control.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 
 #include <algorithm>

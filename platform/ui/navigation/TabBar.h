@@ -4,8 +4,8 @@
 // badge) laid out in equal widths across the bar; a tap on an enabled item
 // is reported through onItemTapped, which the tab bar controller uses to
 // apply its selection rules.
-#include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/navigation/TabBarItem.h"
 
 #include <functional>
 #include <memory>

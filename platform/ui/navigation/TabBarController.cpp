@@ -2,8 +2,8 @@
 
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/ui/core/ContainerView.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 #include <algorithm>
 

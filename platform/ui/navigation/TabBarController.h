@@ -11,8 +11,8 @@
 //
 // Differences from the platform: no "More" tab; the selected screen's view
 // always fills the controller's view (the bar lies over it, translucent).
-#include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/core/ViewController.h"
+#include "platform/ui/navigation/TabBar.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,9 +1,9 @@
 #include "platform/ui/navigation/TabBarController.h"
 
-#include "platform/ui/text/Label.h"
 #include "platform/ui/core/LoggingViewController.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/text/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 // Attributes are kept as a list of (range, attributes) spans applied in
 // order: a later span overrides the fields it sets over its range.
 #include "platform/ui/core/Color.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/core/Geometry.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextTypes.h"
 
 #include <cstddef>

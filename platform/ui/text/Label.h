@@ -7,10 +7,10 @@
 //
 // sizeThatFits() and drawing share one TextLayout (cached until the text,
 // style or width change), so a measured label draws exactly at its size.
+#include "platform/ui/core/View.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
-#include "platform/ui/core/View.h"
 
 #include <optional>
 

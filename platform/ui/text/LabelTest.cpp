@@ -1,7 +1,7 @@
 #include "platform/ui/text/Label.h"
 
-#include "platform/ui/text/TextLayout.h"
 #include "platform/ui/core/ViewSnapshot.h"
+#include "platform/ui/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 

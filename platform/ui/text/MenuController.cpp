@@ -2,8 +2,8 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Canvas.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/text/Font.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "platform/ui/text/MenuController.h"
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Pasteboard.h"
 #include "platform/ui/core/WindowTestFixture.h"
+#include "platform/ui/text/Pasteboard.h"
 
 #include <gtest/gtest.h>
 

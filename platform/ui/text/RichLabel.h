@@ -16,11 +16,11 @@
 // characters in the text (the first shows the picture, the others take no
 // room), so ranges in the laid-out text are those of the given text.
 #include "platform/foundation/Regex.h"
+#include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Font.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/text/TextLayout.h"
-#include "platform/ui/core/View.h"
 
 #include <functional>
 #include <memory>

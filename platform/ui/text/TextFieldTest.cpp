@@ -1,9 +1,9 @@
 #include "platform/ui/text/TextField.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextView.h"
-#include "platform/ui/core/Window.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 // number of whole lines shown (at least one), a number of lines (0: no
 // limit), a line-break mode and alignment; the font-leading option adds the
 // face's line gap to every line.
-#include "platform/ui/text/AttributedString.h"
 #include "platform/ui/core/Color.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/core/Geometry.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextTypes.h"
 
 #include <memory>

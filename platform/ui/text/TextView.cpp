@@ -3,9 +3,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/core/AppearanceTint.h"
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/Touch.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextLayout.h"
-#include "platform/ui/core/Touch.h"
 
 #include <algorithm>
 

@@ -11,12 +11,12 @@
 //
 // Differences from the platform: not a scroll view subclass (it has a
 // content offset of its own); the caret stays at the end.
+#include "platform/ui/core/View.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextInputBuffer.h"
 #include "platform/ui/text/TextInputTypes.h"
 #include "platform/ui/text/TextTypes.h"
-#include "platform/ui/core/View.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "platform/ui/text/TextView.h"
 
-#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/text/Keyboard.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <gtest/gtest.h>

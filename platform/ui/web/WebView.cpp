@@ -5,8 +5,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/core/Canvas.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/images/Image.h"
 #include "platform/ui/web/WebDocument.h"
 
 #include <algorithm>

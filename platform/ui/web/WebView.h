@@ -27,8 +27,8 @@
 // anything else gives "". No forms, no zoom, no data detectors beyond the
 // page's own links (the property is kept for callers).
 #include "platform/foundation/Error.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "platform/ui/web/WebView.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/images/Image.h"
 #include "platform/ui/core/ViewSnapshot.h"
-#include "platform/ui/web/WebDocument.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/web/WebDocument.h"
 #include "testsupport/ManualClockTest.h"
 #include "tools/devservice/DevServer.h"
 
