@@ -132,7 +132,9 @@ Size Label::sizeThatFits(Size size) const
 {
     if (!hasText())
         return {};
-    double w = size.width > 0 ? size.width : kUnbounded;
+    // A one-line label is as wide as its text whatever it is offered: sizing
+    // one to fit after its text grew must not keep the old width.
+    double w = size.width > 0 && m_style.numberOfLines != 1 ? size.width : kUnbounded;
     Size s = layoutFor({ w, kUnbounded }).size();
     return s;
 }

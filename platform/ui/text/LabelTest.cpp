@@ -94,6 +94,33 @@ TEST(LabelTest, SizesAreUnroundedAndIndependentOfTheDrawingScale)
     EXPECT_EQ(TextLayout::measure(std::string("Width of this text"), label->textStyle(), { 0, 0 }), s);
 }
 
+TEST(LabelTest, FittingAOneLineLabelTakesItsWholeTextWhateverItsWidth)
+{
+    // A prompt label fitted to a short text, then given a longer one and
+    // fitted again, shows the longer text whole; a wrapping label keeps its
+    // width and grows down.
+    const std::string shortText = "输入回复";
+    const std::string longText = "黄金顾问或顾问团才能回答悬赏";
+    for (int lines : { 1, 0 }) {
+        SCOPED_TRACE(lines);
+        auto label = View::make<Label>();
+        label->setFont(Font::systemFontOfSize(14));
+        label->setNumberOfLines(lines);
+        label->setText(shortText);
+        label->sizeToFit();
+        double narrow = label->width();
+        label->setText(longText);
+        label->sizeToFit();
+        double whole = label->sizeThatFits({ 0, 0 }).width;
+        if (lines == 1) {
+            EXPECT_DOUBLE_EQ(label->width(), whole);
+        } else {
+            EXPECT_LE(label->width(), narrow);
+            EXPECT_GT(label->height(), label->font().lineHeight() * 1.5);
+        }
+    }
+}
+
 TEST(LabelTest, LineLimitAndTruncation)
 {
     const std::string text = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
