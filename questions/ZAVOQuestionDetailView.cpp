@@ -196,6 +196,16 @@ void ZAVOQuestionDetailView::controllerDidChangeContent(platform::store::Fetched
     // when an accepted section comes or goes, the kept one must say so.
     if (std::exchange(m_sectionsChanged, false))
         tableview()->reloadData();
+    else
+        updateSectionTitles();
+}
+
+void ZAVOQuestionDetailView::updateSectionTitles()
+{
+    auto& table = tableview();
+    for (int64_t section = 0; section < table->numberOfSections(); ++section)
+        if (auto* label = dynamic_cast<ui::Label*>(table->headerViewForSection(section)))
+            label->setText(sectionTitle(section));
 }
 
 std::shared_ptr<ui::TableViewCell> ZAVOQuestionDetailView::cellForRowAtIndexPath(ui::TableView& tableView,

@@ -86,6 +86,8 @@ public:
     void handletoucheEvent();
     // The text of a section's heading; empty for the accepted answer's.
     std::string sectionTitle(int64_t section);
+    // Headings shown say the question's answer count as it is now.
+    void updateSectionTitles();
 
     void refresh() override;
     void retrieveMore() override;

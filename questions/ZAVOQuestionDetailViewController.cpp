@@ -106,6 +106,8 @@ void ZAVOQuestionDetailViewController::questionCame(const std::shared_ptr<Questi
     bool existed = hasQuestionDetailView();
     auto& detail = questionDetailView();
     detail->refreshFollowStatus();
+    // The answer count may have changed since the headings were made.
+    detail->updateSectionTitles();
     if (existed) {
         // Opening another question's page replaced the stored answers.
         detail->refresh();
