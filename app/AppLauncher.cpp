@@ -62,9 +62,9 @@ std::optional<AppLauncher::Options> AppLauncher::parse(int argc, const char* con
     return o;
 }
 
-bool AppLauncher::canOpen(const std::string& spec, std::string& message)
+bool AppLauncher::canOpen(const std::string& target, std::string& message)
 {
-    std::string name = spec.substr(0, spec.find('?'));
+    std::string name = target.substr(0, target.find('?'));
     auto& registry = ZAVOScreenRegistry::shared();
     if (!ZAVOScreenRegistry::isValidName(name) || !(registry.hasScreen(name) || registry.hasView(name))) {
         message = "zavo: no screen named " + name;
@@ -73,13 +73,13 @@ bool AppLauncher::canOpen(const std::string& spec, std::string& message)
     return true;
 }
 
-std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& spec, std::string& message)
+std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& target, std::string& message)
 {
-    if (!canOpen(spec, message))
+    if (!canOpen(target, message))
         return std::nullopt;
-    size_t q = spec.find('?');
-    std::string name = spec.substr(0, q);
-    auto arguments = q == std::string::npos ? ZAVOScreenArguments() : ZAVOScreenArguments::fromQuery(std::string_view(spec).substr(q + 1));
+    size_t q = target.find('?');
+    std::string name = target.substr(0, q);
+    auto arguments = q == std::string::npos ? ZAVOScreenArguments() : ZAVOScreenArguments::fromQuery(std::string_view(target).substr(q + 1));
     auto& registry = ZAVOScreenRegistry::shared();
     Opened opened;
     opened.name = name;

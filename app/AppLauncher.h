@@ -33,7 +33,7 @@ public:
     };
     // Whether "NAME" or "NAME?query" names a registered screen or view;
     // else false with the message for the user.
-    static bool canOpen(const std::string& spec, std::string& message);
+    static bool canOpen(const std::string& target, std::string& message);
     // The screen (or view, in a plain host screen) the registry makes for
     // "NAME" or "NAME?query" (values percent-decoded texts), pushed without
     // animation on the main tab bar's selected tab with the bottom bar
@@ -41,7 +41,7 @@ public:
     // itself is the root. None, with the message for the user, when NAME is
     // not a registered name (or not a name at all) or its factory gave
     // nothing.
-    static std::optional<Opened> open(const std::string& spec, std::string& message);
+    static std::optional<Opened> open(const std::string& target, std::string& message);
 
     // Runs the main loop until no request is in flight (HTTP operations
     // and picture loads, at most `timeoutSeconds` of real time) and then no

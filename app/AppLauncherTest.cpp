@@ -170,11 +170,11 @@ TEST_F(AppLauncherTest, OpensTheWebPageWithItsAddressAndTitle)
 
 TEST_F(AppLauncherTest, UnknownOrMalformedNamesAreRefused)
 {
-    for (const char* spec : { "NoSuchScreen", "../etc/passwd", "Widget-Gallery", "问答", "", "?x=1", "Widget GalleryViewController" }) {
-        SCOPED_TRACE(spec);
+    for (const char* target : { "NoSuchScreen", "../etc/passwd", "Widget-Gallery", "问答", "", "?x=1", "Widget GalleryViewController" }) {
+        SCOPED_TRACE(target);
         std::string message;
-        EXPECT_FALSE(AppLauncher::open(spec, message));
-        std::string name = std::string(spec).substr(0, std::string(spec).find('?'));
+        EXPECT_FALSE(AppLauncher::open(target, message));
+        std::string name = std::string(target).substr(0, std::string(target).find('?'));
         EXPECT_EQ(message, "zavo: no screen named " + name);
     }
     ZAVOScreenRegistry::shared().registerScreen("EmptyFactory", [](const ZAVOScreenArguments&) { return nullptr; });

@@ -38,7 +38,7 @@ TEST_F(AppRegistrationQuestionsTest, TheQAPagesOpenByName)
     EXPECT_EQ(qa->screen->className(), "ZAVOAskQuestionViewController");
 
     struct Case {
-        const char* spec;
+        const char* target;
         int64_t boardId;
         std::string city, date;
     };
@@ -50,11 +50,11 @@ TEST_F(AppRegistrationQuestionsTest, TheQAPagesOpenByName)
         { "ZAVOBoardQuestionViewController", 0, "", "" },
     };
     for (const auto& c : cases) {
-        auto opened = AppLauncher::open(c.spec, message);
-        ASSERT_TRUE(opened) << c.spec;
+        auto opened = AppLauncher::open(c.target, message);
+        ASSERT_TRUE(opened) << c.target;
         auto board = std::dynamic_pointer_cast<ZAVOBoardQuestionViewController>(opened->screen);
         ASSERT_NE(board, nullptr);
-        EXPECT_EQ(board->boardId(), c.boardId) << c.spec;
+        EXPECT_EQ(board->boardId(), c.boardId) << c.target;
         EXPECT_EQ(board->cityString(), c.city);
         EXPECT_EQ(board->dateString(), c.date);
         window->setRootViewController(opened->root);

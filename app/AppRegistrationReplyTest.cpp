@@ -40,7 +40,7 @@ TEST_F(AppRegistrationReplyTest, TheComposerOpensByNameForAnAnswerOrAReply)
     answer->setAccount(author);
 
     struct Case {
-        const char* spec;
+        const char* target;
         std::string questionId, title;
         bool replying;
     };
@@ -51,9 +51,9 @@ TEST_F(AppRegistrationReplyTest, TheComposerOpensByNameForAnAnswerOrAReply)
         { "ZAVOReplyViewController", "", "回答", false },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.target);
         std::string message;
-        auto opened = AppLauncher::open(c.spec, message);
+        auto opened = AppLauncher::open(c.target, message);
         ASSERT_TRUE(opened) << message;
         auto composer = std::dynamic_pointer_cast<ZAVOReplyViewController>(opened->screen);
         ASSERT_TRUE(composer);
