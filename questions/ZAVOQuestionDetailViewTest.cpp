@@ -300,7 +300,7 @@ TEST_F(ZAVOQuestionDetailViewTest, WeiboAndQQShareTheQuestionAndReportFailures)
     server.route("POST", kWeiboPath, devservice::Reply(500, "text/plain", ""));
     ui::HUD::reset();
     sheet->weiboBlock()();
-    waitSettling([this] { return hudText() != "发送中..."; }, 5);
+    waitSettling([] { return hudText() != "发送中..."; }, 5);
     loop().advance(0.2);
     EXPECT_EQ(hudText(), "Request failed: internal server error (500)");
 

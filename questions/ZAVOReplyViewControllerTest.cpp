@@ -292,7 +292,7 @@ TEST_F(ZAVOReplyViewControllerTest, OnePhotoIsSentAfterItsUploadAndASecondIsRefu
     ASSERT_EQ(sent["attachmentList"].size(), 1u);
     const Json& a = sent["attachmentList"][0];
     EXPECT_EQ(a["fileName"], a["attId"].get<std::string>() + ".jpg");
-    EXPECT_EQ(server.lastRequest(kUploadPath)->param("name"), a["fileName"]);
+    EXPECT_EQ(server.lastRequest(kUploadPath)->param("name"), a["fileName"].get<std::string>());
     EXPECT_EQ(a["width"], 640);
     EXPECT_EQ(a["height"], 360);
     EXPECT_EQ(a["fileUrl"], server.url("files/" + a["fileName"].get<std::string>()));
