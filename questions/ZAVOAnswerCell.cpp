@@ -188,15 +188,7 @@ ui::ImageView* ZAVOAnswerCell::imageViewAt(size_t index)
 
 double ZAVOAnswerCell::heightForContent(const std::string& content)
 {
-    // One label kept for measuring: the main loop measures every row.
-    static const std::shared_ptr<MLLinkLabel> measure = [] {
-        auto label = ui::View::make<MLLinkLabel>();
-        styleAnswerLabel(*label);
-        return label;
-    }();
-    measure->setFrame({ 0, 0, textWidth(), 0 });
-    measure->setAttributedText(ui::AttributedString(content));
-    return measure->sizeThatFits({ textWidth(), 0 }).height;
+    return MLLinkLabel::heightOfText(&styleAnswerLabel, content, textWidth());
 }
 
 double ZAVOAnswerCell::heightForModel(const platform::store::ObjectPtr& model)

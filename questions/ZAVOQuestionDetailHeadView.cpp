@@ -263,15 +263,7 @@ void ZAVOQuestionDetailHeadView::updateFollowStatus()
 
 double ZAVOQuestionDetailHeadView::heightForContent(const std::string& content)
 {
-    // One label kept for measuring, styled as the shown one.
-    static const std::shared_ptr<MLLinkLabel> measure = [] {
-        auto label = ui::View::make<MLLinkLabel>();
-        styleDetailLabel(*label);
-        return label;
-    }();
-    measure->setFrame({ 0, 0, textWidth(), 0 });
-    measure->setAttributedText(ui::AttributedString(content));
-    return measure->sizeThatFits({ textWidth(), 0 }).height;
+    return MLLinkLabel::heightOfText(&styleDetailLabel, content, textWidth());
 }
 
 double ZAVOQuestionDetailHeadView::heightForQuestion(const Question& question)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace {
 
@@ -159,6 +160,19 @@ void MLLinkLabel::setAllowLineBreakInsideLinks(bool allow)
 }
 
 // ---- finding links ---------------------------------------------------------
+
+double MLLinkLabel::heightOfText(void (*style)(MLLinkLabel&), const std::string& content, double width)
+{
+    static std::map<void (*)(MLLinkLabel&), std::shared_ptr<MLLinkLabel>> measures;
+    auto& measure = measures[style];
+    if (!measure) {
+        measure = ui::View::make<MLLinkLabel>();
+        style(*measure);
+    }
+    measure->setFrame({ 0, 0, width, 0 });
+    measure->setAttributedText(ui::AttributedString(content));
+    return measure->sizeThatFits({ width, 0 }).height;
+}
 
 std::vector<std::pair<uint32_t, const platform::Regex*>> MLLinkLabel::regexpsWithDataDetectorTypes(uint32_t types)
 {

@@ -56,6 +56,10 @@ public:
     // any number of lines, left aligned, no line break inside links, the
     // default link looks, web links only, no allow-list.
     static std::shared_ptr<MLLinkLabel> krCustomInit();
+    // The height `content` takes at `width` in a label styled by `style`:
+    // one measuring label per style, kept, as rows are measured on the main
+    // loop one after another.
+    static double heightOfText(void (*style)(MLLinkLabel&), const std::string& content, double width);
 
     // Text comes in here; the links are found again unless
     // dontReCreateLinks is set.
