@@ -9,12 +9,17 @@
 // UTF-8, as every stored text is) is a finite size of at most two lines (with room for the pictures of emoticons); the city shown
 // is a dash-free piece of the city text; a birthday month, when the text
 // is a date, runs forward from its first day, lasts 28 to 31 days and holds
-// the date.
+// the date. The same text as a question's page and an answer row show it
+// has a finite height, and the share description cut from it is a prefix of
+// at most 100 UTF-16 units that loses at most one pair at its end.
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Utf16.h"
+#include "service/social/ZAVOShareLinks.h"
+#include "questions/ZAVOAnswerCell.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
+#include "questions/ZAVOQuestionDetailHeadView.h"
 #include "questions/ZAVOQuestionCell.h"
 
 #include <glib.h>
@@ -66,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_utf8_validate(shown.data(), gssize(shown.size()), nullptr)) {
         double height = ZAVOQuestionCell::heightForQuestionDetail(shown);
         FUZZ_CHECK(std::isfinite(height) && height >= 0 && height <= 2 * 40);
+        for (double pageHeight : { ZAVOAnswerCell::heightForContent(text), ZAVOQuestionDetailHeadView::heightForContent(text) })
+            FUZZ_CHECK(std::isfinite(pageHeight) && pageHeight >= 0);
+        constexpr size_t kShareUnits = 100;
+        std::string cut = ZAVOShareLinks::cutToUtf16Units(text, kShareUnits);
+        size_t cutUnits = platform::utf16Length(cut);
+        FUZZ_CHECK(text.compare(0, cut.size(), cut) == 0);
+        FUZZ_CHECK(cutUnits <= kShareUnits);
+        FUZZ_CHECK(cutUnits >= std::min(platform::utf16Length(text), kShareUnits - 1));
     }
 
     std::string city = ZAVOQuestionCell::cityShown(text);

@@ -28,7 +28,9 @@ std::optional<std::pair<platform::Date, platform::Date>> ZAVOBoardQuestionTableV
     platform::DateFormatter& formatter, const std::string& dateString)
 {
     auto date = formatter.dateFromString(dateString);
-    if (!date)
+    // A stored text naming a year no birthday has (the calendar would hold
+    // 10007 to 9999 and give a month that does not hold the date) is none.
+    if (!date || !platform::Date::isPlausible(date->timeIntervalSince1970()))
         return std::nullopt;
     auto calendar = platform::Calendar::current();
     auto parts = calendar.components(*date, platform::Calendar::Year | platform::Calendar::Month);
