@@ -40,7 +40,6 @@ void styleDetailLabel(MLLinkLabel& label)
     label.setAllowLinkArray(ZAVOImageTextManage::linkAllowList());
 }
 
-
 } // namespace
 
 ZAVOQuestionDetailHeadView::ZAVOQuestionDetailHeadView(ui::Rect frame, std::shared_ptr<Question> question)

@@ -37,7 +37,6 @@ namespace {
 
 constexpr size_t kPageSize = 20;
 
-
 // An alert with an empty title over the router's top controller.
 void presentAlert(const std::shared_ptr<ui::AlertController>& alert)
 {
