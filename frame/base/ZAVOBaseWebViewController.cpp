@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOBaseWebViewController.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/startup/ZAVOSystemHandle.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/social/ZAVOQQHTTPClient.h"
+#include "service/social/ZAVOShareLinks.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/system/SysConfig.h"
 
@@ -100,13 +102,12 @@ void ZAVOBaseWebViewController::viewDidLoad()
 
     auto& back = titleView()->leftButton();
     back->removeAllActions();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    back->addAction(
-        [weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
-                self->backTapped();
-        },
-        ui::ControlEvent::TouchUpInside);
+    back->addTarget(self(), &ZAVOBaseWebViewController::backTapped, ui::ControlEvent::TouchUpInside);
+}
+
+std::shared_ptr<ZAVOBaseWebViewController> ZAVOBaseWebViewController::self()
+{
+    return std::static_pointer_cast<ZAVOBaseWebViewController>(shared_from_this());
 }
 
 void ZAVOBaseWebViewController::viewWillAppear(bool animated)
@@ -131,27 +132,16 @@ void ZAVOBaseWebViewController::backTapped()
         return;
     }
     auto& back = titleView()->leftButton();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     m_closeButton = ui::View::make<ui::Button>(ui::Rect { back->right(), back->top(), back->width(), back->height() });
     m_closeButton->setBackgroundColor(ui::Color::clear());
     m_closeButton->setTitle("关闭");
     m_closeButton->setTitleColor(ui::Color::whiteColor());
     m_closeButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
     m_closeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    m_closeButton->addAction(
-        [weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
-                self->leave();
-        },
-        ui::ControlEvent::TouchUpInside);
+    m_closeButton->addTarget(self(), &ZAVOBaseWebViewController::leave, ui::ControlEvent::TouchUpInside);
     titleView()->addSubview(m_closeButton);
     back->removeAllActions();
-    back->addAction(
-        [weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
-                self->m_webView->goBack();
-        },
-        ui::ControlEvent::TouchUpInside);
+    back->addTarget(m_webView, &ui::WebView::goBack, ui::ControlEvent::TouchUpInside);
 }
 
 void ZAVOBaseWebViewController::appendSharedButton()
@@ -161,13 +151,7 @@ void ZAVOBaseWebViewController::appendSharedButton()
     m_shareButton->setImage(ui::Image::imageNamed(kShareImageName));
     m_shareButton->setTitleColor(ui::Color::whiteColor());
     m_shareButton->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(12));
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    m_shareButton->addAction(
-        [weak](ui::Control&) {
-            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
-                self->showShareView();
-        },
-        ui::ControlEvent::TouchUpInside);
+    m_shareButton->addTarget(self(), &ZAVOBaseWebViewController::showShareView, ui::ControlEvent::TouchUpInside);
     titleView()->addSubview(m_shareButton);
 }
 
@@ -177,7 +161,7 @@ std::string ZAVOBaseWebViewController::shareTitle(bool weixin) const
         return kFixedShareTitle;
     std::string title = titleView() ? titleView()->title() : std::string();
     if (title.empty() && weixin)
-        return kShareHeading;
+        return ZAVOShareLinks::kOfficialName;
     return title;
 }
 
@@ -195,22 +179,15 @@ void ZAVOBaseWebViewController::showShareView()
             return;
         ui::HUD::showWithStatus("发送中...");
         ZAVOWeiboHTTPClient::sharedClient().shareWithTitle(
-            kShareHeading, self->shareTitle(false), self->m_url, [] { ui::HUD::showSuccessWithStatus("分享成功"); },
-            [](const platform::Error& error) {
-                if (!error.localizedDescription().empty())
-                    ui::HUD::showErrorWithStatus(error.localizedDescription());
-                else if (error.code == platform::Error::kCancelled)
-                    ui::HUD::dismiss();
-                else
-                    ui::HUD::showErrorWithStatus("分享失败，网络不给力");
-            });
+            ZAVOShareLinks::kOfficialName, self->shareTitle(false), self->m_url, [] { ui::HUD::showSuccessWithStatus("分享成功"); },
+            [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "分享失败，网络不给力"); });
     });
     auto qq = [page](int type) {
         auto self = page();
         if (!self)
             return;
         ZAVOQQHTTPClient::sharedClient().sendToFriendWithTitle(
-            kShareHeading, self->shareTitle(false), self->m_url, type, [] {},
+            ZAVOShareLinks::kOfficialName, self->shareTitle(false), self->m_url, type, [] {},
             [](const platform::Error& error) {
                 ui::HUD::showErrorWithStatus(error.domain.empty() ? std::string("分享失败") : error.domain);
             });
@@ -235,9 +212,7 @@ void ZAVOBaseWebViewController::wxshare(int scene)
         WXApi::SendMessageToWXReq request;
         request.bText = false;
         request.message.title = title;
-        request.message.description = platform::utf16Length(title) >= kWeChatDescriptionLength + 1
-            ? platform::utf16Prefix(title, kWeChatDescriptionLength)
-            : title;
+        request.message.description = platform::utf16Prefix(title, kWeChatDescriptionLength);
         request.message.thumbImageName = "sharelogo";
         request.message.mediaObject.webpageUrl = m_url;
         request.scene = scene;
@@ -275,7 +250,7 @@ std::vector<std::string> ZAVOBaseWebViewController::ownHosts()
     auto& config = platform::Configuration::shared();
     std::vector<std::string> hosts;
     for (const char* key : { platform::Configuration::kServiceBase, platform::Configuration::kSearchBase,
-             platform::Configuration::kAskBase, "product_web_url" }) {
+             platform::Configuration::kAskBase, ZAVOShareLinks::kProductWebUrlKey }) {
         std::string host = hostOf(config.string(key));
         if (!host.empty())
             hosts.push_back(host);

@@ -35,7 +35,6 @@ public:
     using ShouldStartLoadWithRequestBlock = std::function<void(const std::string& text)>;
     static constexpr const char* kShareImageName = "更多";
     static constexpr const char* kFixedShareTitle = "来自禾禾育儿的分享";
-    static constexpr const char* kShareHeading = "禾禾育儿";
     static constexpr const char* kNoWeChatMessage = "请安装最新的微信客户端";
     static constexpr size_t kWeChatDescriptionLength = 100;
     // ICU time-limit steps the address pattern may take.
@@ -89,6 +88,7 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    std::shared_ptr<ZAVOBaseWebViewController> self();
     void backTapped();
     void leave();
     bool mayHandAppAddress(const ui::WebView& webView) const;

@@ -12,8 +12,6 @@
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/Keyboard.h"
 
-#include <unicode/unistr.h>
-
 namespace {
 
 const ui::Color kMuted = ui::Color::rgb(125, 114, 139);
@@ -27,15 +25,6 @@ bool isEditorPlaceholder(const std::string& text)
 uint32_t length(const std::string& text)
 {
     return static_cast<uint32_t>(platform::utf16Length(text));
-}
-
-// Whether `whole` contains `part`, without regard to case.
-bool containsIgnoringCase(const std::string& whole, const std::string& part)
-{
-    icu::UnicodeString w = icu::UnicodeString::fromUTF8(whole), p = icu::UnicodeString::fromUTF8(part);
-    w.foldCase();
-    p.foldCase();
-    return w.indexOf(p) >= 0;
 }
 
 } // namespace
@@ -221,7 +210,7 @@ void ZAVOEnterView::textViewDidChange()
         return;
     }
     const std::string placeHolder = m_placeHolder.value_or("");
-    if (!text.empty() && containsIgnoringCase(placeHolder, text)) {
+    if (!text.empty() && platform::containsIgnoringCase(placeHolder, text)) {
         // Deleting into the shown placeholder clears it.
         field.setText("");
         return;

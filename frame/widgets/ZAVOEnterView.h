@@ -92,7 +92,6 @@ private:
     TextBlock m_textChangeBlock;
     bool m_sureEnable = false;
     int32_t m_lastTextLength = 0;
-    bool m_closing = false;
     std::shared_ptr<ui::ImageView> m_backImgView;
     std::shared_ptr<ui::View> m_backUpView;
     std::shared_ptr<ui::View> m_contentView;

@@ -96,10 +96,14 @@ double authorRowHeight()
 
 double quoteHeight()
 {
-    auto bubble = ui::View::make<ZAVOReplyView>(measuredTextWidth());
-    bubble->setLineNumber(1);
-    bubble->setContentString("回复");
-    return bubble->height();
+    // Every quote is one line high, whatever it says.
+    static const double height = [] {
+        auto bubble = ui::View::make<ZAVOReplyView>(measuredTextWidth());
+        bubble->setLineNumber(1);
+        bubble->setContentString("回复");
+        return bubble->height();
+    }();
+    return height;
 }
 
 double actionImageHeight()
@@ -143,6 +147,8 @@ ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::
     m_actionButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
     m_actionButton->setImage(ui::Image::imageNamed("topicReply"));
     m_actionButton->setSize({ 44, 44 });
+    // Answers whichever reply the row shows when it is tapped.
+    m_actionButton->addAction([this](ui::Control&) { replyToThisReply(); }, ui::ControlEvent::TouchUpInside);
     m_backView->addSubview(m_actionButton);
 }
 
@@ -170,16 +176,7 @@ double ZAVOReceivedReplyCell::heightForModel(const platform::store::ObjectPtr& m
     auto reply = readReply(model);
     if (!reply)
         return 0;
-    // One label kept for measuring: the main loop measures every row.
-    static const std::shared_ptr<MLLinkLabel> measure = [] {
-        auto label = ui::View::make<MLLinkLabel>();
-        styleAnswerLabel(*label);
-        return label;
-    }();
-    const double width = measuredTextWidth();
-    measure->setFrame({ 0, 0, width, 0 });
-    measure->setAttributedText(ui::AttributedString(reply->content));
-    const double text = measure->sizeThatFits({ width, 0 }).height;
+    const double text = MLLinkLabel::heightOfText(&styleAnswerLabel, reply->content, measuredTextWidth());
 
     double height = authorRowHeight() + 15 + 5 + text + 10;
     if (!reply->attachments.empty())
@@ -246,8 +243,6 @@ void ZAVOReceivedReplyCell::refresh()
 
     m_actionButton->setRight(cardWidth - 5);
     m_actionButton->setBottom(cardHeight - 5);
-    m_actionButton->removeAllActions();
-    m_actionButton->addAction([this](ui::Control&) { replyToThisReply(); }, ui::ControlEvent::TouchUpInside);
 }
 
 void ZAVOReceivedReplyCell::addPicture(const std::shared_ptr<Attachment>& attachment, double left, double top)

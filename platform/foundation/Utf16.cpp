@@ -170,4 +170,16 @@ std::string trimmingNewlines(std::string_view utf8)
     return trimming(utf8, isNewline);
 }
 
+bool containsIgnoringCase(std::string_view whole, std::string_view part)
+{
+    // As every text contains the empty one (ICU finds it nowhere).
+    if (part.empty())
+        return true;
+    auto w = icu::UnicodeString::fromUTF8(icu::StringPiece(whole.data(), int32_t(whole.size())));
+    auto p = icu::UnicodeString::fromUTF8(icu::StringPiece(part.data(), int32_t(part.size())));
+    w.foldCase();
+    p.foldCase();
+    return w.indexOf(p) >= 0;
+}
+
 } // namespace platform

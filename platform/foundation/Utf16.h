@@ -45,4 +45,7 @@ std::string trimmingWhitespaceAndNewlines(std::string_view utf8);
 // Without line breaks at both ends: U+000A..U+000D, U+0085, U+2028, U+2029.
 std::string trimmingNewlines(std::string_view utf8);
 
+// Whether `whole` contains `part` without regard to case (full case folding).
+bool containsIgnoringCase(std::string_view whole, std::string_view part);
+
 } // namespace platform

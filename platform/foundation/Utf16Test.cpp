@@ -92,3 +92,15 @@ TEST(Utf16PrefixTest, NeverSplitsASurrogatePair)
         EXPECT_EQ(platform::utf16Prefix(text, c.length), c.prefix) << c.length;
     EXPECT_EQ(platform::utf16Prefix("宝宝", 1), "宝");
 }
+
+TEST(Utf16Test, ContainsIgnoringCase)
+{
+    struct Case {
+        const char* whole;
+        const char* part;
+        bool contains;
+    };
+    for (const auto& c : std::vector<Case> { { "请输入帖子标题", "帖子", true }, { "Hello World", "WORLD", true },
+             { "abc", "abd", false }, { "abc", "", true }, { "", "a", false } })
+        EXPECT_EQ(platform::containsIgnoringCase(c.whole, c.part), c.contains) << c.whole << " / " << c.part;
+}
