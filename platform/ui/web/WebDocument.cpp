@@ -9,7 +9,6 @@
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
-#include <cairo.h>
 #include <cmath>
 
 namespace ui {
@@ -480,8 +479,6 @@ void WebDocument::setImage(const std::string& url, std::shared_ptr<Image> image)
     if (it == m_images.end())
         return;
     it->second = std::move(image);
-    if (m_width > 0)
-        layout(m_width, m_viewportHeight);
 }
 
 std::vector<std::string> WebDocument::requestedImages() const
@@ -497,14 +494,6 @@ std::optional<std::string> WebDocument::linkAddress(const std::string& reference
     std::string url = platform::joinUrl(m_base, reference);
     platform::Url parsed(url);
     if (!parsed.isValid() || parsed.scheme().empty())
-        return std::nullopt;
-    return url;
-}
-
-std::optional<std::string> WebDocument::resolve(const std::string& reference) const
-{
-    std::string url = platform::joinUrl(m_base, reference);
-    if (!isWebAddress(url))
         return std::nullopt;
     return url;
 }

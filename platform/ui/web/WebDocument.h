@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-typedef struct _cairo cairo_t;
-
 namespace ui {
 
 class Canvas;
@@ -64,17 +62,14 @@ public:
     // Where the first link whose address (resolved) is `url` lies.
     std::optional<Rect> frameOfLink(const std::string& url);
 
-    // A picture the page asked for has arrived (null: it failed); the page
-    // is laid out again at the same width.
+    // A picture the page asked for has arrived (null: it failed); the next
+    // layout makes room for it.
     void setImage(const std::string& url, std::shared_ptr<Image> image);
     // Picture addresses asked for so far.
     std::vector<std::string> requestedImages() const;
 
     // An absolute http or https address with a host.
     static bool isWebAddress(const std::string& url);
-    // An address of the page resolved against its base; nothing unless the
-    // result is http or https.
-    std::optional<std::string> resolve(const std::string& reference) const;
     // A link's address resolved against the base, of any scheme; nothing
     // when it is no address at all.
     std::optional<std::string> linkAddress(const std::string& reference) const;

@@ -10,17 +10,10 @@
 #include "platform/ui/web/WebDocument.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
 
 namespace {
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 // A page is HTML when the reply says so (or says nothing about its kind).
 bool isHtml(const platform::net::HttpOperation& operation)
@@ -28,7 +21,7 @@ bool isHtml(const platform::net::HttpOperation& operation)
     auto type = operation.responseHeader("Content-Type");
     if (!type)
         return true;
-    std::string mime = lower(platform::net::HttpResponseSerializer::mimeType(*type));
+    std::string mime = platform::net::HttpResponseSerializer::mimeType(*type);
     return mime == "text/html" || mime == "application/xhtml+xml";
 }
 
@@ -251,6 +244,7 @@ void WebView::fetchImage(const std::string& url)
         if (!op->error() && op->statusCode() < 300)
             image = Image::imageWithData(op->responseString());
         self->m_document->setImage(url, std::move(image));
+        // One layout makes room for the picture.
         self->updateContentSize();
     });
 }
