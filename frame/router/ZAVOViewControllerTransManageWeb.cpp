@@ -20,12 +20,6 @@ using Router = ZAVOViewControllerTransManage;
 // The goods-link handler handed to a web page: the goods id of a link.
 using GoodsLinkHandler = std::function<void(const std::string& goodsId)>;
 
-bool isWebLink(const std::string& text)
-{
-    platform::Url url(text);
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().empty();
-}
-
 } // namespace
 
 std::optional<int64_t> ZAVOViewControllerTransManage::decimalJumpValue(const std::string& value)
@@ -85,7 +79,7 @@ void ZAVOViewControllerTransManage::cycleImageClickWithViewPicture(const std::sh
         break;
     case 4:
         // Only web addresses leave the app; nothing else may open another app.
-        if (isWebLink(value))
+        if (platform::Url(value).isWebAddress())
             ui::Application::shared().openURL(value);
         break;
     case 5:

@@ -11,16 +11,6 @@
 #include "service/media/Attachment.h"
 #include "service/system/WelcomePicture.h"
 
-namespace {
-
-bool isWebAddress(const std::string& value)
-{
-    platform::Url url(value);
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().empty();
-}
-
-} // namespace
-
 ZAVOAdView::ZAVOAdView(ui::Rect frame)
     : ZAVOBaseView(frame)
 {
@@ -136,7 +126,7 @@ std::optional<ZAVOAdView::Jump> ZAVOAdView::jumpFor(int64_t jumpType, const std:
         break;
     case 4:
         // Only web addresses leave the app; nothing else may open another app.
-        if (isWebAddress(value))
+        if (platform::Url(value).isWebAddress())
             return Jump { {}, {}, value };
         break;
     case 5:

@@ -44,6 +44,9 @@ public:
     // An absolute, well-formed URL: a scheme, no characters that must be
     // escaped, a host when there is an authority ("//"), a port in range.
     bool isValid() const { return m_valid; }
+    // A valid http or https address with a host: what the app fetches,
+    // shows as a web page or lets leave the app.
+    bool isWebAddress() const { return m_valid && (m_scheme == "http" || m_scheme == "https") && !m_host.empty(); }
     const std::string& absoluteString() const { return m_text; }
 
     const std::string& scheme() const { return m_scheme; } // lower case

@@ -124,3 +124,15 @@ TEST(UrlTest, JoinResolvesRelativeReferences)
 }
 
 } // namespace
+
+TEST(UrlTest, WebAddressesAreHttpOrHttpsWithAHost)
+{
+    struct Case {
+        const char* text;
+        bool web;
+    };
+    for (const auto& c : std::vector<Case> { { "http://a.cn/x", true }, { "HTTPS://a.cn", true }, { "https:///x", false },
+             { "ftp://a.cn", false }, { "zavo://dl/x", false }, { "javascript:alert(1)", false }, { "a.cn/x", false },
+             { "http://a b.cn", false }, { "", false } })
+        EXPECT_EQ(platform::Url(c.text).isWebAddress(), c.web) << c.text;
+}

@@ -207,8 +207,7 @@ std::optional<std::string> TaeMediaEngine::storedFileUrl(std::string_view replyT
         return std::nullopt;
     // The address goes into posts and is loaded by every reader: a web
     // address or nothing.
-    Url parsed(url->get_ref<const std::string&>());
-    if (!parsed.isValid() || (parsed.scheme() != "http" && parsed.scheme() != "https") || parsed.host().empty())
+    if (!Url(url->get_ref<const std::string&>()).isWebAddress())
         return std::nullopt;
     return url->get<std::string>();
 }

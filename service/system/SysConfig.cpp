@@ -134,8 +134,7 @@ std::string SysConfig::pathOfAddress(std::string_view address)
 
 bool SysConfig::isWebAddress(std::string_view address)
 {
-    platform::Url url(address);
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().empty();
+    return platform::Url(address).isWebAddress();
 }
 
 void SysConfig::resetForTests()

@@ -59,8 +59,7 @@ ImageLoader::~ImageLoader()
 
 bool ImageLoader::isFetchableURL(const std::string& url)
 {
-    platform::Url u(url);
-    return u.isValid() && (u.scheme() == "http" || u.scheme() == "https") && !u.host().empty();
+    return platform::Url(url).isWebAddress();
 }
 
 std::filesystem::path ImageLoader::diskCacheFolder() const { return platform::Folders::caches() / "ImageCache"; }

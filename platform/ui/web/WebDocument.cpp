@@ -102,8 +102,7 @@ litehtml::element::ptr firstBox(const litehtml::element::ptr& element)
 
 bool WebDocument::isWebAddress(const std::string& url)
 {
-    platform::Url parsed(url);
-    return parsed.isValid() && (parsed.scheme() == "http" || parsed.scheme() == "https") && !parsed.host().empty();
+    return platform::Url(url).isWebAddress();
 }
 
 class WebDocument::Container final : public litehtml::document_container {
