@@ -54,25 +54,21 @@ std::shared_ptr<AppDelegate>& instance()
 
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
+// The settings a login or start-up derives from the account: set one by
+// one, written to the file once when the whole state has been set.
 void setWhereZero(const char* key, int64_t value)
 {
-    if (defaults().integerForKey(key) == 0) {
+    if (defaults().integerForKey(key) == 0)
         defaults().setInteger(key, value);
-        defaults().synchronize();
-    }
 }
 
-void store(const char* key, const std::string& value)
-{
-    defaults().setString(key, value);
-    defaults().synchronize();
-}
+void store(const char* key, const std::string& value) { defaults().setString(key, value); }
 
-void store(const char* key, int64_t value)
-{
-    defaults().setInteger(key, value);
-    defaults().synchronize();
-}
+void store(const char* key, int64_t value) { defaults().setInteger(key, value); }
+
+struct SynchronizeOnExit {
+    ~SynchronizeOnExit() { defaults().synchronize(); }
+};
 
 } // namespace
 
@@ -217,6 +213,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::st
     MiPushSDK::bindDeviceToken(token);
     platform::log::debug("push: device token of {} bytes", token.size());
     store(kDeviceTokenKey, text);
+    defaults().synchronize();
     uploadDeviceToken();
 }
 
@@ -325,6 +322,7 @@ void AppDelegate::handleStautsWithAccount(const std::shared_ptr<Account>& accoun
 {
     if (!account)
         return;
+    SynchronizeOnExit written;
     using NSDateISOString::stringFromDateWithMidYear;
     using NSDateISOString::stringFromGregorianDateWithMidYear;
 

@@ -102,22 +102,19 @@ void ZAVOLocationManager::checkLocation()
         return;
     bool due = reminderDue();
     auto& s = settings();
-    if (!s.hasKey("location_city")) {
+    if (!s.hasKey("location_city"))
         s.setString("location_city", kDefaultCity);
-        s.synchronize();
-    }
     if (!s.hasKey("location_x") && !s.hasKey("location_y")) {
         s.setDouble("location_x", kDefaultX);
-        s.synchronize();
         s.setDouble("location_y", kDefaultY);
-        s.synchronize();
         s.setInteger("location_z", kDefaultZ);
-        s.synchronize();
     }
+    if (due)
+        s.setString("askforlocationdate", platform::DateFormatter(kReminderDateFormat).stringFromDate(platform::Date::now()));
+    // One write of the settings file for all of them.
+    s.synchronize();
     if (!due)
         return;
-    s.setString("askforlocationdate", platform::DateFormatter(kReminderDateFormat).stringFromDate(platform::Date::now()));
-    s.synchronize();
     auto alert = ui::AlertController::alertControllerWithTitle(std::nullopt,
         "定位失败, 请开启定位:设置 -> 隐私 -> 定位服务: " + ZAVOSystemSettingRead::appName(), ui::AlertControllerStyle::Alert);
     alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default));
@@ -143,9 +140,7 @@ void ZAVOLocationManager::locationManagerDidUpdateLocations(LocationManager&, co
     Location position(newest.coordinate.latitude, newest.coordinate.longitude);
     auto& s = settings();
     s.setDouble("location_y", position.coordinate.latitude);
-    s.synchronize();
     s.setDouble("location_x", position.coordinate.longitude);
-    s.synchronize();
     s.setDouble("location_z", position.altitude);
     s.synchronize();
     std::weak_ptr<ZAVOLocationManager> weak = weak_from_this();
