@@ -16,11 +16,11 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Utf16.h"
-#include "service/social/ZAVOShareLinks.h"
 #include "questions/ZAVOAnswerCell.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
-#include "questions/ZAVOQuestionDetailHeadView.h"
 #include "questions/ZAVOQuestionCell.h"
+#include "questions/ZAVOQuestionDetailHeadView.h"
+#include "service/social/ZAVOShareLinks.h"
 
 #include <glib.h>
 

@@ -3,12 +3,21 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/images/Image.h"
 #include "platform/ui/text/TextView.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace ZAVOComposerSupport {
+
+std::shared_ptr<ui::Image> redrawnForUpload(const ui::Image& image)
+{
+    ui::Size size = image.size();
+    if (!(size.width > 0) || !(size.height > 0))
+        return nullptr;
+    return image.resized({ kPhotoWidth, kPhotoWidth * size.height / size.width }, 1.0);
+}
 
 namespace {
 

@@ -23,6 +23,12 @@ class ViewController;
 
 namespace ZAVOComposerSupport {
 
+// Photos go up 640 points wide, their height keeping the aspect ratio.
+inline constexpr double kPhotoWidth = 640;
+// A photo redrawn at a width of 640 points, its height in proportion, at
+// one pixel a point; null for an image with a zero side.
+std::shared_ptr<ui::Image> redrawnForUpload(const ui::Image& image);
+
 // The unsent text under one settings key, and the hint that shows while the
 // input is empty. Non-empty text hides the hint (and a change stores it);
 // empty text shows the hint and removes the key. Every write synchronises

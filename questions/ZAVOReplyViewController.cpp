@@ -17,7 +17,6 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
-#include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
 #include "service/questions/Answer.h"
 #include "service/questions/Question.h"
@@ -240,7 +239,7 @@ void ZAVOReplyViewController::imagePickerControllerDidFinishPickingMediaWithInfo
 {
     picker.dismissViewController(true);
     if (info.originalImage)
-        if (auto redrawn = ZAVOputQuestionViewController::redrawnForUpload(*info.originalImage))
+        if (auto redrawn = ZAVOComposerSupport::redrawnForUpload(*info.originalImage))
             addPhoto(redrawn);
     inputView()->becomeFirstResponder();
 }

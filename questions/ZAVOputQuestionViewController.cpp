@@ -247,14 +247,6 @@ bool ZAVOputQuestionViewController::textViewShouldEndEditing(ui::TextView& textV
 
 // --- photos ------------------------------------------------------------------
 
-std::shared_ptr<ui::Image> ZAVOputQuestionViewController::redrawnForUpload(const ui::Image& image)
-{
-    ui::Size size = image.size();
-    if (!(size.width > 0) || !(size.height > 0))
-        return nullptr;
-    return image.resized({ kPhotoWidth, kPhotoWidth * size.height / size.width }, 1.0);
-}
-
 void ZAVOputQuestionViewController::photo()
 {
     endEditing();
@@ -293,7 +285,7 @@ void ZAVOputQuestionViewController::imagePickerControllerDidFinishPickingMediaWi
     picker.dismissViewController(true);
     // The unedited picture goes to the grid.
     if (info.originalImage)
-        if (auto redrawn = redrawnForUpload(*info.originalImage))
+        if (auto redrawn = ZAVOComposerSupport::redrawnForUpload(*info.originalImage))
             gridPhotoView()->setImageWithImage(redrawn);
 }
 
@@ -308,7 +300,7 @@ void ZAVOputQuestionViewController::photoLibraryPickerDidFinishPicking(ui::Photo
     std::vector<std::shared_ptr<ui::Image>> redrawn;
     for (auto& photo : photos)
         if (photo)
-            if (auto image = redrawnForUpload(*photo))
+            if (auto image = ZAVOComposerSupport::redrawnForUpload(*photo))
                 redrawn.push_back(std::move(image));
     if (!redrawn.empty())
         gridPhotoView()->setImagesArray(redrawn);

@@ -58,7 +58,6 @@ public:
     static constexpr const char* kSendFailedText = "发送失败";
     static constexpr const char* kFinishNotification = "SEND_QUESTION_FINISH_NOTIFY";
     static constexpr uint32_t kMinimumLength = 6;
-    static constexpr double kPhotoWidth = 640;
 
     ZAVOputQuestionViewController();
     ~ZAVOputQuestionViewController() override;
@@ -100,9 +99,6 @@ public:
     bool textViewShouldEndEditing(ui::TextView& textView) override;
     void textViewDidChange(ui::TextView& textView) override;
 
-    // A photo redrawn at a width of 640 points, its height in proportion, at
-    // one pixel a point; null for an image with a zero side.
-    static std::shared_ptr<ui::Image> redrawnForUpload(const ui::Image& image);
     // "boardId" (0 when absent or no number), "city", and from
     // "babyBirthday": "1" -> bbStatus 1 and tomorrow, a readable date ->
     // bbStatus 0 and that date, anything else -> neither.

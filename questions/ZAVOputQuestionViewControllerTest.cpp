@@ -465,9 +465,9 @@ TEST_F(ZAVOputQuestionViewControllerTest, AlbumAllowsWhatIsLeftAndTheCameraOffer
 
 TEST_F(ZAVOputQuestionViewControllerTest, RedrawingRefusesAZeroSide)
 {
-    EXPECT_EQ(ZAVOputQuestionViewController::redrawnForUpload(ui::Image(0, 10)), nullptr);
-    EXPECT_EQ(ZAVOputQuestionViewController::redrawnForUpload(ui::Image(10, 0)), nullptr);
-    auto tall = ZAVOputQuestionViewController::redrawnForUpload(ui::Image(300, 900));
+    EXPECT_EQ(ZAVOComposerSupport::redrawnForUpload(ui::Image(0, 10)), nullptr);
+    EXPECT_EQ(ZAVOComposerSupport::redrawnForUpload(ui::Image(10, 0)), nullptr);
+    auto tall = ZAVOComposerSupport::redrawnForUpload(ui::Image(300, 900));
     ASSERT_TRUE(tall);
     EXPECT_EQ(tall->size(), (ui::Size { 640, 1920 }));
 }
