@@ -1,4 +1,5 @@
 #include "questions/ZAVOAskQuestionViewController.h"
+#include "questions/ZAVOQuestionListSupport.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
@@ -152,13 +153,12 @@ void ZAVOAskQuestionViewController::makeTitleButtons()
 
 void ZAVOAskQuestionViewController::makeAskButton()
 {
-    m_putQuestionButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_putQuestionButton->setImage(ui::Image::imageNamed("圆形提问按钮"));
-    m_putQuestionButton->setSize({ 90, 90 });
-    m_putQuestionButton->setRight(view()->right());
-    m_putQuestionButton->setBottom(view()->bottom() * 0.97);
-    m_putQuestionButton->addAction(guestToLoginElse([](ZAVOViewControllerTransManage& r) { r.goToAskGuideViewControllerWithQuestionInfo(std::nullopt); }),
-        ui::ControlEvent::TouchUpInside);
+    m_putQuestionButton = ZAVOQuestionListSupport::roundAskButton(*view(), [] {
+        if (Account::isGuestAccount())
+            router().gotoLogin();
+        else
+            router().goToAskGuideViewControllerWithQuestionInfo(std::nullopt);
+    });
     view()->addSubview(m_putQuestionButton);
 }
 

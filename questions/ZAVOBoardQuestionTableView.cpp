@@ -68,16 +68,9 @@ void ZAVOBoardQuestionTableView::refresh()
         refreshSuccessBlock()();
         return;
     }
-    auto weak = weakSelf();
-    auto standard = refreshSuccessBlock();
+    // The standard first page shows load-more after every page, however short.
     Question::retrieveBoardQuestionWithBoardId(int32_t(m_boardId), requestCity(), requestBirthday(),
-        [weak, standard] {
-            standard();
-            // Load-more after every first page, however short.
-            if (auto* self = weak.get())
-                self->setHasMore(true);
-        },
-        refreshFailureBlock());
+        refreshSuccessBlock(), refreshFailureBlock());
 }
 
 void ZAVOBoardQuestionTableView::retrieveMore()

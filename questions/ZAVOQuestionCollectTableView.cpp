@@ -33,14 +33,8 @@ void ZAVOQuestionCollectTableView::initfetchedResultsController()
 
 void ZAVOQuestionCollectTableView::refresh()
 {
-    auto weak = weakSelf();
-    auto standard = refreshSuccessBlock();
-    Question::retrieveFavWithQueryUid(m_accountUid,
-        [weak, standard] {
-            standard();
-            if (auto* self = weak.get())
-                self->setHasMore(true);
-        },
+    // The standard first page shows load-more again after every page.
+    Question::retrieveFavWithQueryUid(m_accountUid, refreshSuccessBlock(),
         refreshFailureBlock());
 }
 

@@ -125,15 +125,8 @@ void ZAVOQuestionDetailView::refresh()
 {
     if (!m_question || m_question->questionId().empty())
         return;
-    auto weak = weakSelf();
-    auto standard = refreshSuccessBlock();
-    Answer::retrieveWithQuestion(m_question,
-        [weak, standard] {
-            standard();
-            if (auto* self = weak.get())
-                self->setHasMore(true);
-        },
-        refreshFailureBlock());
+    // The standard first page shows load-more again after every page.
+    Answer::retrieveWithQuestion(m_question, refreshSuccessBlock(), refreshFailureBlock());
 }
 
 void ZAVOQuestionDetailView::retrieveMore()
