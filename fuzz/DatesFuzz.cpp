@@ -12,7 +12,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/store/ValueConversion.h"
 
@@ -26,9 +25,7 @@ using platform::store::AttributeType;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::useTemporaryRoot();
-    platform::RunLoop::main().adoptCurrentThread();
-    platform::RunLoop::main().useManualClock(1'700'000'000.0);
+    fuzzsupport::useTemporaryRootAndManualLoop();
     // A zone of whole hours: a historical offset with seconds (Shanghai's
     // local mean time before 1901) cannot be written by an offset pattern,
     // so such a moment would not read back to its own text.

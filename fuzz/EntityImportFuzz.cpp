@@ -28,9 +28,7 @@ using platform::store::ObjectPtr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::useTemporaryRoot();
-    platform::RunLoop::main().adoptCurrentThread();
-    platform::RunLoop::main().useManualClock(1'700'000'000.0);
+    fuzzsupport::useTemporaryRootAndManualLoop();
     platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
     return 0;
 }

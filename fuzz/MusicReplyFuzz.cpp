@@ -7,7 +7,6 @@
 // component, never a way out of the folder); the downloaded song survives.
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Folders.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/store/Context.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/media/Music.h"
@@ -20,9 +19,7 @@ using platform::store::Context;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::useTemporaryRoot();
-    platform::RunLoop::main().adoptCurrentThread();
-    platform::RunLoop::main().useManualClock(1'700'000'000.0);
+    fuzzsupport::useTemporaryRootAndManualLoop();
     std::filesystem::create_directories(ZAVODownloadHandler::getLocalFileDirectory());
     platform::Folders::writeAtomically(ZAVODownloadHandler::getLocalFileDirectory() / "m1101.mp3", "x");
     return 0;
