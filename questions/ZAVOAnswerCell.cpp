@@ -174,9 +174,8 @@ double ZAVOAnswerCell::popViewWidth()
     auto question = a ? Question::findByQuestionId(a->questionId()) : nullptr;
     auto asker = question ? question->account() : nullptr;
     bool own = asker && asker->isMe();
-    m_popViewWidth = own ? kOwnQuestionBarWidth : kOtherQuestionBarWidth;
     acceptButton()->setHidden(!own);
-    return m_popViewWidth;
+    return own ? kOwnQuestionBarWidth : kOtherQuestionBarWidth;
 }
 
 ui::ImageView* ZAVOAnswerCell::imageViewAt(size_t index)
@@ -197,7 +196,8 @@ double ZAVOAnswerCell::heightForModel(const platform::store::ObjectPtr& model)
     if (!a)
         return 0;
     double height = heightForContent(a->content());
-    auto age = babyAgeLabelWithFrame({});
+    // One age label kept for measuring, as for the text.
+    static const auto age = babyAgeLabelWithFrame({});
     age->setText(relativeBirthdayOf(*a));
     height += calLabelFrameWithBoundSize(*age, { 0, 0 }).height;
     if (!a->attachments().empty())

@@ -121,6 +121,5 @@ private:
     std::shared_ptr<ZAVOReplyView> m_replyView;
     std::shared_ptr<ui::View> m_bgView;
     std::shared_ptr<ZAVOSmallButton> m_popReplyButton;
-    double m_popViewWidth = kOtherQuestionBarWidth;
     std::shared_ptr<ui::ImageView> m_acceptedIcon;
 };
