@@ -522,24 +522,11 @@ void ZAVOQuestionDetailView::shareToQQ(int type)
 
 void ZAVOQuestionDetailView::wxshare(int scene)
 {
-    using platform::sdk::WXApi;
     if (!m_question)
         return;
-    if (!WXApi::isWXAppInstalled() || !WXApi::isWXAppSupportApi()) {
-        auto alert = ui::AlertController::alertControllerWithTitle(std::string(), std::string(kNoWeChatMessage),
-            ui::AlertControllerStyle::Alert);
-        alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default));
-        presentAlert(alert);
-        return;
-    }
-    WXApi::SendMessageToWXReq request;
-    request.bText = false;
-    request.message.thumbImageName = kShareThumbImageName;
-    request.message.title = kShareTitle;
-    request.message.description = ZAVOShareLinks::cutToUtf16Units(m_question->content(), kShareDescriptionLength);
-    request.message.mediaObject.webpageUrl = ZAVOShareLinks::questionLink(*m_question);
-    request.scene = scene;
-    WXApi::sendReq(request);
+    ZAVOShareView::sendWebPageToWeChat(kShareTitle,
+        ZAVOShareLinks::cutToUtf16Units(m_question->content(), kShareDescriptionLength),
+        ZAVOShareLinks::questionLink(*m_question), scene, presentAlert);
 }
 
 void ZAVOQuestionDetailView::refreshFollowStatus()

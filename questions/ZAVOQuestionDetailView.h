@@ -19,6 +19,7 @@
 // view weakly and do nothing once it is gone.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/widgets/ZAVOEnterToReplyView.h"
+#include "frame/widgets/ZAVOShareView.h"
 #include "questions/ZAVOQuestionDetailHeadView.h"
 
 #include <cstdint>
@@ -41,9 +42,8 @@ public:
     static constexpr const char* kOtherAnswersTitle = "   其他回答";
     static constexpr const char* kReceivedAnswersTitle = "   收到回答";
     static constexpr const char* kAcceptQuestion = "确定采纳该答案?";
-    static constexpr const char* kNoWeChatMessage = "请安装最新的微信客户端";
+    static constexpr const char* kNoWeChatMessage = ZAVOShareView::kNoWeChatMessage;
     static constexpr const char* kShareTitle = "禾禾育儿——备孕、怀孕、育儿、妇科";
-    static constexpr const char* kShareThumbImageName = "sharelogo";
     // The like button's own title, shown while an answer has no likes.
     static constexpr const char* kAppreciationTitle = "赞";
     static constexpr size_t kShareDescriptionLength = 100;

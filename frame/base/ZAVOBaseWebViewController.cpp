@@ -206,22 +206,13 @@ void ZAVOBaseWebViewController::showShareView()
 
 void ZAVOBaseWebViewController::wxshare(int scene)
 {
-    using platform::sdk::WXApi;
-    if (WXApi::isWXAppInstalled() && WXApi::isWXAppSupportApi()) {
-        std::string title = shareTitle(true);
-        WXApi::SendMessageToWXReq request;
-        request.bText = false;
-        request.message.title = title;
-        request.message.description = platform::utf16Prefix(title, kWeChatDescriptionLength);
-        request.message.thumbImageName = "sharelogo";
-        request.message.mediaObject.webpageUrl = m_url;
-        request.scene = scene;
-        WXApi::sendReq(request);
-        return;
-    }
-    auto alert = ui::AlertController::alertControllerWithTitle("", kNoWeChatMessage, ui::AlertControllerStyle::Alert);
-    alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default));
-    presentViewController(alert, true);
+    std::string title = shareTitle(true);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    ZAVOShareView::sendWebPageToWeChat(title, platform::utf16Prefix(title, kWeChatDescriptionLength), m_url, scene,
+        [weak](const std::shared_ptr<ui::AlertController>& alert) {
+            if (auto self = weak.lock())
+                self->presentViewController(alert, true);
+        });
 }
 
 std::string ZAVOBaseWebViewController::userAgentMark()

@@ -21,6 +21,7 @@
 // address, or one beginning "fanli", goes to the callback instead of
 // loading. A page that fails to load leaves the spinner turning.
 #include "frame/base/ZAVOBaseViewController.h"
+#include "frame/widgets/ZAVOShareView.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/web/WebView.h"
 
@@ -35,7 +36,7 @@ public:
     using ShouldStartLoadWithRequestBlock = std::function<void(const std::string& text)>;
     static constexpr const char* kShareImageName = "更多";
     static constexpr const char* kFixedShareTitle = "来自禾禾育儿的分享";
-    static constexpr const char* kNoWeChatMessage = "请安装最新的微信客户端";
+    static constexpr const char* kNoWeChatMessage = ZAVOShareView::kNoWeChatMessage;
     static constexpr size_t kWeChatDescriptionLength = 100;
     // ICU time-limit steps the address pattern may take.
     static constexpr int32_t kPatternTimeLimit = 20;

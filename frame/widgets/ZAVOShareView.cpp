@@ -297,3 +297,24 @@ void ZAVOShareView::dismiss()
                 s->removeFromSuperview();
         });
 }
+
+void ZAVOShareView::sendWebPageToWeChat(const std::string& title, const std::string& description,
+    const std::string& url, int scene, const std::function<void(const std::shared_ptr<ui::AlertController>&)>& present)
+{
+    using platform::sdk::WXApi;
+    if (!WXApi::isWXAppInstalled() || !WXApi::isWXAppSupportApi()) {
+        auto alert = ui::AlertController::alertControllerWithTitle(std::string(), std::string(kNoWeChatMessage),
+            ui::AlertControllerStyle::Alert);
+        alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default));
+        present(alert);
+        return;
+    }
+    WXApi::SendMessageToWXReq request;
+    request.bText = false;
+    request.message.thumbImageName = "sharelogo";
+    request.message.title = title;
+    request.message.description = description;
+    request.message.mediaObject.webpageUrl = url;
+    request.scene = scene;
+    WXApi::sendReq(request);
+}

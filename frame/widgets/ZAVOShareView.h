@@ -17,6 +17,7 @@
 // added to the key window when the sheet is made; made before there is a
 // key window, it joins the window when the sheet is shown.
 #include "frame/base/ZAVOBaseView.h"
+#include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Label.h"
 
@@ -44,6 +45,13 @@ public:
     // With or without the favourite row; no page-turning button.
     static void showInShareViewWithShowFavorite(bool showFavorite);
     static void dismiss();
+
+    static constexpr const char* kNoWeChatMessage = "请安装最新的微信客户端";
+    // A web page sent to WeChat (`scene` 0 a chat, 1 the moments) with the
+    // share picture "sharelogo". Without a WeChat able to take it, an alert
+    // with an empty title, kNoWeChatMessage and "确定", handed to `present`.
+    static void sendWebPageToWeChat(const std::string& title, const std::string& description, const std::string& url,
+        int scene, const std::function<void(const std::shared_ptr<ui::AlertController>&)>& present);
 
     // The frame is ignored: the sheet covers the main screen.
     explicit ZAVOShareView(ui::Rect frame);
