@@ -299,13 +299,11 @@ void Question::retrieveQuestionDetailWithQuestionId(const std::string& questionI
             if (!stored.empty()) {
                 question = stored.back();
                 int16_t tag = question->type();
-                int64_t seqId = question->seqId();
+                int64_t searchIndex = question->searchIndex();
                 question->setAttachments({});
                 context().importValues(*question, result);
                 question->setType(tag);
-                // A search result keeps its position in the results.
-                if (tag == kSearch)
-                    question->setSeqId(seqId);
+                question->setSearchIndex(searchIndex);
             } else {
                 question = context().importFromObject<Question>(result);
                 question->setType(static_cast<int16_t>(questionType));
@@ -366,6 +364,8 @@ std::string Question::createJsonContent() const
 {
     // The asker sent is always the current user, whoever the row links.
     Json dict = NSManagedObjectZAVOAddition::toSendDict(*this, Account::me().get());
+    // The search page's display number is ours, not the service's.
+    dict.erase("searchIndex");
     dict["attachmentList"] = Attachment::listForSending(attachments());
     return NSManagedObjectZAVOAddition::compactJson(dict);
 }

@@ -42,6 +42,10 @@ class Question final : public platform::store::ManagedObject {
     STORE_INT16(bbStatus, setBbStatus);
     STORE_DATE(babyBirthday, setBabyBirthday);
     STORE_BOOL(isDoctorAnswer, setIsDoctorAnswer);
+    // A search result's place in the results (page P's row i: P × 20 + i),
+    // by which the search page sorts; kept apart from the service's
+    // `seqId`, which other lists of the same row sort and page by.
+    STORE_INT64(searchIndex, setSearchIndex);
     STORE_TO_ONE(Account, account, setAccount);
     STORE_TO_MANY(Attachment, attachments, setAttachments, .importKey = "attachmentList");
 
@@ -106,8 +110,8 @@ public:
     static platform::Json boardParameters(int32_t boardId, const std::string& cityString, const std::string& birthday);
 
     // --- one question ----------------------------------------------------------
-    // A stored question keeps its tag (a search result also its position) and
-    // takes the reply's values and attachments; a new one gets
+    // A stored question keeps its tag (a search result also its place in the
+    // results) and takes the reply's values and attachments; a new one gets
     // `questionType` as its tag, -1 instead of 3 when it already has answers.
     static void retrieveQuestionDetailWithQuestionId(const std::string& questionId, int32_t questionType,
         QuestionSuccess success, ZAVOFailure failure);

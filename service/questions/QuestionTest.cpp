@@ -369,24 +369,23 @@ TEST_F(QuestionTest, DetailOfANewQuestion)
 
 TEST_F(QuestionTest, DetailOfAStoredQuestionKeepsItsListAndTakesNewAttachments)
 {
-    struct Case {
-        int16_t storedType;
-        int64_t expectedSeqId;
-    };
-    // A search result keeps its position; any other row takes the reply's number.
-    for (const Case& c : { Case { 8, 4 }, Case { 1, 500 } }) {
-        SCOPED_TRACE(c.storedType);
+    // Every row takes the reply's number; a search result keeps its place in
+    // the results, which the reply does not name.
+    for (int16_t storedType : { 8, 1 }) {
+        SCOPED_TRACE(storedType);
         Context::resetDefaultContext();
         auto stored = context().insert<Question>();
         stored->setQuestionId("d-1");
-        stored->setType(c.storedType);
+        stored->setType(storedType);
         stored->setSeqId(4);
+        stored->setSearchIndex(storedType == 8 ? 44 : 0);
         auto old = context().insert<Attachment>();
         old->setAttId("old");
         stored->addAttachmentsObject(old);
 
         Json reply = questionJson("d-1", 500);
         reply["type"] = 3;
+        reply["searchIndex"] = 9;
         reply["attachmentList"] = Json::array({ { { "attId", "new" }, { "fileUrl", "http://h/n.jpg" } } });
         server.route("GET", "/rest/question/detail.json", ok(reply));
         Question::Ptr got;
@@ -399,8 +398,9 @@ TEST_F(QuestionTest, DetailOfAStoredQuestionKeepsItsListAndTakesNewAttachments)
             o.failure());
         run(o);
         ASSERT_EQ(got, stored);
-        EXPECT_EQ(got->type(), c.storedType);
-        EXPECT_EQ(got->seqId(), c.expectedSeqId);
+        EXPECT_EQ(got->type(), storedType);
+        EXPECT_EQ(got->seqId(), 500);
+        EXPECT_EQ(got->searchIndex(), storedType == 8 ? 44 : 0);
         auto attachments = got->attachments();
         ASSERT_EQ(attachments.size(), 1u);
         EXPECT_EQ(attachments[0]->attId(), "new");
@@ -453,6 +453,7 @@ TEST_F(QuestionTest, CreateSendsTheCurrentUserAndTheAttachments)
     ASSERT_EQ(params.size(), 1u);
     Json sent = Json::parse(params["jsonContent"].get<std::string>());
     EXPECT_FALSE(sent.contains("account"));
+    EXPECT_FALSE(sent.contains("searchIndex")) << "the search page's number is ours";
     EXPECT_EQ(sent["questionId"], "NEW-UUID");
     EXPECT_EQ(sent["content"], "宝宝发烧38.5度怎么办");
     EXPECT_EQ(sent["type"], 5);

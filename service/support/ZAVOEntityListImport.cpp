@@ -91,6 +91,14 @@ std::vector<ObjectPtr> ZAVOEntityListImport::appendList(const EntityDescription&
     return rows;
 }
 
+std::vector<ObjectPtr> ZAVOEntityListImport::appendPage(const EntityDescription& entity, const NextPage& page,
+    const Json& array)
+{
+    std::vector<ObjectPtr> rows = appendList(entity, page.list, array);
+    raiseMarks(page.marks, rows);
+    return rows;
+}
+
 void ZAVOEntityListImport::raiseMarks(const std::vector<Mark>& marks, const std::vector<ObjectPtr>& rows)
 {
     auto& defaults = platform::UserDefaults::standard();
@@ -276,7 +284,7 @@ void ZAVOEntityListImport::retrieveNextPageRows(const EntityDescription& entity,
     jsonGetPage(
         requestType, path, parameters,
         [&entity, page = std::move(page), success = std::move(success)](const Json& array) {
-            std::vector<ObjectPtr> rows = appendList(entity, page.list, array);
+            std::vector<ObjectPtr> rows = appendPage(entity, page, array);
             saveIf(page.saveAfterImport);
             if (success)
                 success(array, rows);

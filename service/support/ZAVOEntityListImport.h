@@ -124,6 +124,8 @@ public:
         size_t pageSize = kPageSize;
         std::string arrayKey = {};
         bool saveAfterImport = false;
+        // Marks some lists raise from every page, not only the first.
+        std::vector<Mark> marks = {};
     };
 
     // A page's success with what it brought: the page's array and the rows
@@ -149,6 +151,9 @@ public:
         const platform::Json& array);
     // Next page: imports and marks; deletes nothing.
     static std::vector<ObjectPtr> appendList(const EntityDescription& entity, const List& list,
+        const platform::Json& array);
+    // appendList, then raises the page's marks.
+    static std::vector<ObjectPtr> appendPage(const EntityDescription& entity, const NextPage& page,
         const platform::Json& array);
     static void raiseMarks(const std::vector<Mark>& marks, const std::vector<ObjectPtr>& rows);
     static bool hasMore(const platform::Json& array, size_t pageSize = kPageSize);
@@ -232,6 +237,11 @@ public:
     static std::vector<std::shared_ptr<T>> appendList(const List& list, const platform::Json& array)
     {
         return ManagedObject::downcast<T>(appendList(T::entity(), list, array));
+    }
+    template<class T>
+    static std::vector<std::shared_ptr<T>> appendPage(const NextPage& page, const platform::Json& array)
+    {
+        return ManagedObject::downcast<T>(appendPage(T::entity(), page, array));
     }
     template<class T>
     static std::shared_ptr<T> replaceAll(const platform::Json& object)

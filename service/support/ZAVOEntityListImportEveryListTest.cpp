@@ -4,6 +4,8 @@
 #include "service/support/ZAVOEntityListImport.h"
 
 #include "service/account/Account.h"
+#include "service/account/Fans.h"
+#include "service/account/Follows.h"
 #include "service/account/UserMedal.h"
 #include "service/community/Board.h"
 #include "service/community/RecommendUser.h"
@@ -17,10 +19,13 @@
 #include "service/home/Portal.h"
 #include "service/knowledge/Article.h"
 #include "service/knowledge/Tips.h"
+#include "service/messages/Mail.h"
+#include "service/messages/Message.h"
 #include "service/questions/AcceptedAnswer.h"
 #include "service/questions/Answer.h"
 #include "service/questions/Appreciation.h"
 #include "service/questions/Question.h"
+#include "service/search/HotWordsDTO.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 #include "service/system/ViewPicture.h"
@@ -111,6 +116,19 @@ std::vector<Case> cases()
         { "statistics", "/rest/user/tongji/answerList.json", [](Outcome& o) { Account::retrieveAllGloriousWithType(4, o.success(), o.failure()); }, rowsOf<Account>() },
         { "medals", "/rest/medal/user/list.json", [](Outcome& o) { UserMedal::retrieveAllUserMedalWithQueryUid(9, o.success(), o.failure()); }, rowsOf<UserMedal>() },
         { "banners", "/rest/viewPicture/list.json", [success](Outcome& o) { ViewPicture::retrieveViewPictureWithViewType(1, success(o), o.failure()); }, rowsOf<ViewPicture>() },
+        // Follow relations, mails, system messages, hot words.
+        { "conversations", "/rest/follow/list2.json", [](Outcome& o) { Fans::retrieveReceivedSuccess(o.success(), o.failure()); }, rowsOf<Fans>() },
+        { "conversations next", "/rest/follow/list2.json", [](Outcome& o) { Fans::retrieveMoreReceivedWithLastMessageTime(1, o.more(), o.failure()); }, rowsOf<Fans>() },
+        { "follows", "/rest/follow/list.json", [](Outcome& o) { Fans::retrieveAllNoticedFromMeReceivedWithUid(9, o.success(), o.failure()); }, rowsOf<Fans>() },
+        { "follows next", "/rest/follow/list.json", [](Outcome& o) { Fans::retrieveMoreNoticedFromMeReceivedWithMaxSeqId(1, 9, o.more(), o.failure()); }, rowsOf<Fans>() },
+        { "fans", "/rest/follow/fans/list.json", [](Outcome& o) { Fans::retrieveAllNoticedToMeReceivedWithUid(9, o.success(), o.failure()); }, rowsOf<Fans>() },
+        { "fans next", "/rest/follow/fans/list.json", [](Outcome& o) { Fans::retrieveMoreNoticedToMeReceivedWithMaxSeqId(1, 9, o.more(), o.failure()); }, rowsOf<Fans>() },
+        { "followed users", "/rest/follow/uid/list.json", [](Outcome& o) { Follows::retrieveAllFollowsSuccess(o.success(), o.failure()); }, rowsOf<Follows>() },
+        { "mails", "/rest/follow/mail/list.json", [](Outcome& o) { Mail::retrieveMailByFansId("103019", o.success(), o.failure()); }, rowsOf<Mail>() },
+        { "earlier mails", "/rest/follow/mail/list.json", [](Outcome& o) { Mail::retrieveMoreMailByFansId("103019", 5006, o.more(), o.failure()); }, rowsOf<Mail>() },
+        { "system messages", "/rest/message/list.json", [](Outcome& o) { Message::retrieveMessageSuccess(o.success(), o.failure()); }, rowsOf<Message>() },
+        { "system messages next", "/rest/message/list.json", [](Outcome& o) { Message::retrieveMoreMessageWithMaxSeqId(1, o.more(), o.failure()); }, rowsOf<Message>() },
+        { "hot words", "/rest/hotWords/list.json", [success](Outcome& o) { HotWordsDTO::retrieveHotWordsSuccess(success(o), o.failure()); }, rowsOf<HotWordsDTO>() },
         // Posts, replies, boards, subjects, talents.
         { "board posts", "/rest/topic/list2.json", [](Outcome& o) { Topic::retrieveAllWithBoardId(3, "", "", o.success(), o.failure()); }, rowsOf<Topic>() },
         { "board posts by reply", "/rest/topic/list.json", [](Outcome& o) { Topic::retrieveAllByReplyWithBoardId(3, "", "", o.success(), o.failure()); }, rowsOf<Topic>() },

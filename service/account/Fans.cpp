@@ -1,0 +1,137 @@
+#include "service/account/Fans.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/Context.h"
+#include "service/account/Account.h"
+
+#include <limits>
+
+STORE_DEFINE_ENTITY(Fans);
+
+namespace {
+
+using platform::Json;
+using platform::store::Context;
+using platform::store::key;
+using platform::store::Predicate;
+using List = ZAVOEntityListImport::List;
+
+constexpr int kRequestType = 2;
+constexpr const char* kConversationsPath = "follow/list2.json";
+constexpr const char* kFollowsPath = "follow/list.json";
+constexpr const char* kFansPath = "follow/fans/list.json";
+
+List conversations()
+{
+    return List::of<Fans>(Predicate {}, [](Fans& row) { row.setFansType(Fans::kConversations); });
+}
+
+// The follow or fans list of `uid`: its rows are that user's of that tag; a
+// row joining it keeps the status it came with.
+List ownersList(int32_t uid, int16_t fansType)
+{
+    return List::of<Fans>(key("masterUid") == uid && key("fansType") == fansType, [uid, fansType](Fans& row) {
+        row.setForeStatus(row.status());
+        row.setMasterUid(uid);
+        row.setFansType(fansType);
+    });
+}
+
+void retrieveOwnersFirstPage(const char* path, int32_t uid, int16_t fansType, ZAVOSuccess success,
+    ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveFirstPage<Fans>(kRequestType, path, Fans::ownerParameters(uid),
+        { .list = ownersList(uid, fansType) }, std::move(success), std::move(failure));
+}
+
+void retrieveOwnersNextPage(const char* path, int64_t seqId, int32_t uid, int16_t fansType, ZAVOMoreSuccess success,
+    ZAVOFailure failure)
+{
+    Json parameters = Fans::ownerParameters(uid);
+    parameters["seqId"] = seqId;
+    ZAVOEntityListImport::retrieveNextPage<Fans>(kRequestType, path, parameters, ownersList(uid, fansType),
+        std::move(success), std::move(failure));
+}
+
+} // namespace
+
+Json Fans::ownerParameters(int32_t uid)
+{
+    int64_t current = platform::UserDefaults::standard().integerForKey("uid");
+    return Json { { current == uid ? "uid" : "queryUid", uid } };
+}
+
+void Fans::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveFirstPage<Fans>(kRequestType, kConversationsPath, Json::object(),
+        { .list = conversations() }, std::move(success), std::move(failure));
+}
+
+void Fans::retrieveMoreReceivedWithLastMessageTime(int64_t lastMessageTime, ZAVOMoreSuccess success,
+    ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveNextPage<Fans>(kRequestType, kConversationsPath,
+        Json { { "lastMessageTime", lastMessageTime } }, conversations(), std::move(success), std::move(failure));
+}
+
+void Fans::retrieveAllNoticedFromMeReceivedWithUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveOwnersFirstPage(kFollowsPath, uid, kFollows, std::move(success), std::move(failure));
+}
+
+void Fans::retrieveMoreNoticedFromMeReceivedWithMaxSeqId(int64_t seqId, int32_t uid, ZAVOMoreSuccess success,
+    ZAVOFailure failure)
+{
+    retrieveOwnersNextPage(kFollowsPath, seqId, uid, kFollows, std::move(success), std::move(failure));
+}
+
+void Fans::retrieveAllNoticedToMeReceivedWithUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
+{
+    retrieveOwnersFirstPage(kFansPath, uid, kFans, std::move(success), std::move(failure));
+}
+
+void Fans::retrieveMoreNoticedToMeReceivedWithMaxSeqId(int64_t seqId, int32_t uid, ZAVOMoreSuccess success,
+    ZAVOFailure failure)
+{
+    retrieveOwnersNextPage(kFansPath, seqId, uid, kFans, std::move(success), std::move(failure));
+}
+
+void Fans::retrieveMailDetailWithFansId(const std::string& fansId, FansSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(kRequestType, "topic/detail.json", Json { { "topicId", fansId } },
+        [success = std::move(success), failure](const Json& result) {
+            if (!result.is_object()) {
+                if (failure)
+                    failure(ZAVOEntityListImport::badReplyError());
+                return;
+            }
+            Ptr fans = Context::defaultContext().importFromObject<Fans>(result);
+            if (success)
+                success(fans);
+        },
+        failure);
+}
+
+Fans::Ptr Fans::MakeFansWithToUser(const std::shared_ptr<Account>& toUser)
+{
+    Account::Ptr me = Account::me();
+    if (!me)
+        return nullptr;
+    auto& context = Context::defaultContext();
+    Ptr highest = context.findFirst<Fans>(Predicate {}, { { "seqId", false } });
+    auto fans = context.insert<Fans>();
+    int64_t top = highest ? highest->seqId() : 0;
+    fans->setSeqId(top < std::numeric_limits<int64_t>::max() ? top + 1 : top);
+    fans->setMasterUid(me->uid());
+    fans->setUser(me);
+    fans->setToUser(toUser);
+    fans->setFansType(kFollows);
+    context.save();
+    return fans;
+}
+
+void Fans::didImport(const Json& object)
+{
+    ZAVOEntityListImport::linkAuthor(*this, object, "user", "user");
+    ZAVOEntityListImport::linkAuthor(*this, object, "toUser", "toUser");
+}

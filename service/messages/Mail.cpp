@@ -1,0 +1,44 @@
+#include "service/messages/Mail.h"
+
+#include "service/account/Account.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
+
+// A mail fetched again (the conversation is asked for each time it shows)
+// is the same row.
+STORE_DEFINE_ENTITY(Mail, .primaryAttribute = "mailId");
+
+namespace {
+
+using platform::Json;
+using List = ZAVOEntityListImport::List;
+
+constexpr int kRequestType = 2;
+constexpr const char* kPath = "follow/mail/list.json";
+
+std::vector<ZAVOEntityListImport::Mark> marks()
+{
+    return { { .settingsKey = ZAVOCountChangeUtilities::kMaxMailID, .attribute = "mailId" } };
+}
+
+} // namespace
+
+void Mail::retrieveMailByFansId(const std::string& fansId, ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveFirstPage<Mail>(kRequestType, kPath, Json { { "queryUid", fansId } },
+        { .list = List::of<Mail>({}, {}), .marks = marks() }, std::move(success), std::move(failure));
+}
+
+void Mail::retrieveMoreMailByFansId(const std::string& fansId, int64_t maxMailId, ZAVOMoreSuccess success,
+    ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveNextPage<Mail>(kRequestType, kPath,
+        Json { { "queryUid", fansId }, { "maxMailId", maxMailId } },
+        ZAVOEntityListImport::NextPage { .list = List::of<Mail>({}, {}), .marks = marks() }, std::move(success),
+        std::move(failure));
+}
+
+void Mail::didImport(const Json& object)
+{
+    ZAVOEntityListImport::linkAuthor(*this, object, "fromUser", "fromUser");
+    ZAVOEntityListImport::linkAuthor(*this, object, "toUser", "toUser");
+}

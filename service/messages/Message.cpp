@@ -1,0 +1,34 @@
+#include "service/messages/Message.h"
+
+#include "service/client/ZAVOCountChangeUtilities.h"
+
+STORE_DEFINE_ENTITY(Message);
+
+namespace {
+
+using platform::Json;
+using List = ZAVOEntityListImport::List;
+
+constexpr int kRequestType = 2;
+constexpr const char* kPath = "message/list.json";
+constexpr int kFirstPageSize = 100;
+
+} // namespace
+
+void Message::retrieveMessageSuccess(ZAVOSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveFirstPage<Message>(kRequestType, kPath, Json { { "pagesize", kFirstPageSize } },
+        { .list = List::of<Message>({}, {}), .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxMessageID } } },
+        std::move(success), std::move(failure));
+}
+
+void Message::retrieveMoreMessageWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::retrieveNextPage<Message>(kRequestType, kPath, Json { { "maxSeqId", maxSeqId } },
+        List::of<Message>({}, {}), std::move(success), std::move(failure));
+}
+
+void Message::didImport(const Json& object)
+{
+    ZAVOEntityListImport::keepObjectAsText(*this, object, "contentObject");
+}
