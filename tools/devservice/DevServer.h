@@ -124,6 +124,11 @@ public:
     // have none).
     void serveFiles(std::filesystem::path root);
 
+    // The served file's reply to `request` (its variant where one fits), or
+    // nothing when no file answers it: what the sample data says, whatever
+    // route the path has.
+    std::optional<Reply> fileReply(const RecordedRequest& request);
+
     // Recording is on by default; a long run (a benchmark) turns it off so
     // that the server's own memory stays flat.
     void setRecording(bool on);
@@ -157,7 +162,6 @@ private:
     struct Record;
     void handle(const httplib::Request& req, httplib::Response& res);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
-    std::optional<Reply> fileReply(const RecordedRequest& request);
     std::optional<std::filesystem::path> fileFor(const RecordedRequest& request) const;
     void indexFiles();
     void waitInterruptibly(double seconds);

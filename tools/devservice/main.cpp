@@ -3,11 +3,16 @@
 //
 //   zavo-devservice [--port N] [--data DIR] [--uploads DIR]
 //
+// What the app creates (questions, answers, accepts, thanks, favourites,
+// follows) is kept while the program runs and shows in later replies; a
+// restart starts again from the sample files.
+//
 // Photos and videos the app uploads are kept in the uploads folder
 // ($ZAVO_DEVSERVICE_UPLOADS, else $XDG_CACHE_HOME/zavo-devservice/uploads,
 // else ~/.cache/zavo-devservice/uploads) and served back.
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/MediaUploads.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <csignal>
 #include <cstdio>
@@ -79,6 +84,7 @@ int main(int argc, char** argv)
         return 1;
     }
     server.serveFiles(data);
+    devservice::ServiceMemory::install(server, data);
     devservice::MediaUploads::install(server, uploads);
     std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
     std::fflush(stdout);

@@ -1,0 +1,146 @@
+#include "tools/devservice/SampleIndex.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace devservice {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+int64_t SampleIndex::integerOf(const Json& value, int64_t fallback)
+{
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(value.get<uint64_t>());
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        return d > -9.2e18 && d < 9.2e18 ? int64_t(d) : fallback;
+    }
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        try {
+            size_t used = 0;
+            long long v = std::stoll(s, &used);
+            if (used == s.size())
+                return v;
+        } catch (const std::exception&) {
+        }
+    }
+    return fallback;
+}
+
+int64_t SampleIndex::integerOf(const Json& object, const char* key, int64_t fallback)
+{
+    if (!object.is_object())
+        return fallback;
+    auto it = object.find(key);
+    return it == object.end() ? fallback : integerOf(*it, fallback);
+}
+
+std::string SampleIndex::textOf(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return {};
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+SampleIndex SampleIndex::load(const fs::path& dataRoot)
+{
+    SampleIndex index;
+    const fs::path rest = dataRoot / "rest";
+    std::error_code ec;
+    if (!fs::is_directory(rest, ec))
+        return index;
+    // Detail files first, so that their rows win over the shorter list rows.
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(rest, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_symlink(ec) && it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path());
+    }
+    auto isDetail = [](const fs::path& p) { return startsWith(p.filename().string(), "detail"); };
+    std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) {
+        if (isDetail(a) != isDetail(b))
+            return isDetail(a);
+        return a < b;
+    });
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json reply = Json::parse(text.str(), nullptr, false);
+        if (reply.is_discarded() || !reply.is_object())
+            continue;
+        // "question/list~boardId=3.json" counts as "question/list.json".
+        std::string relative = fs::relative(file, rest, ec).generic_string();
+        if (auto tilde = relative.find('~'); tilde != std::string::npos)
+            relative = relative.substr(0, tilde) + ".json";
+        index.addFile(relative, reply);
+    }
+    return index;
+}
+
+void SampleIndex::addFile(const std::string& relative, const Json& reply)
+{
+    auto found = reply.find("result");
+    if (found == reply.end())
+        return;
+    Json rows = found->is_array() ? *found : found->is_object() ? Json::array({ *found }) : Json::array();
+    const bool question = startsWith(relative, "question/");
+    const bool thanks = startsWith(relative, "answer/appreciation/");
+    const bool accepted = startsWith(relative, "answer/list/") && endsWith(relative, "/best.json");
+    const bool answer = !thanks && !accepted && startsWith(relative, "answer/list");
+    for (const Json& row : rows) {
+        if (!row.is_object())
+            continue;
+        addUser(row);
+        int64_t seqId = integerOf(row, "seqId");
+        std::string questionId = textOf(row, "questionId");
+        if (question && !questionId.empty()) {
+            questions.emplace(questionId, row);
+            highestQuestionSeqId = std::max(highestQuestionSeqId, seqId);
+        } else if (answer) {
+            std::string answerId = textOf(row, "answerId");
+            if (answerId.empty())
+                continue;
+            answers.emplace(answerId, row);
+            if (row.value("isAccepted", false) && !questionId.empty())
+                questionsWithAcceptedAnswer.insert(questionId);
+            highestAnswerSeqId = std::max(highestAnswerSeqId, seqId);
+        } else if (accepted) {
+            highestAcceptedSeqId = std::max(highestAcceptedSeqId, seqId);
+        } else if (thanks) {
+            highestAppreciationSeqId = std::max(highestAppreciationSeqId, seqId);
+        }
+    }
+}
+
+void SampleIndex::addUser(const Json& row)
+{
+    auto user = row.find("user");
+    if (user == row.end() || !user->is_object())
+        return;
+    int64_t uid = integerOf(*user, "uid");
+    if (uid > 0)
+        users.emplace(uid, *user);
+}
+
+} // namespace devservice

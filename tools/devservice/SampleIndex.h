@@ -1,0 +1,53 @@
+#pragma once
+// What the sample replies of the service stand-in hold, read once when a
+// remembering stand-in starts: every question and answer row by its id,
+// which questions already have an accepted answer, the follow status each
+// sample user shows, and the highest sequence number of every kind of row,
+// above which the stand-in numbers what the app creates.
+//
+// The kind of a row follows from the file it lies in (data/rest/...):
+// "question/..." questions, "answer/list/.../best" accepted answers,
+// "answer/appreciation/..." thanks, the other "answer/list..." answers.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace devservice {
+
+class SampleIndex {
+public:
+    // Reads the service's files under `dataRoot`/rest; a missing folder
+    // gives an empty index.
+    static SampleIndex load(const std::filesystem::path& dataRoot);
+
+    // Question rows by "questionId": the detail file's row where there is
+    // one, else the first list row met.
+    std::map<std::string, nlohmann::json> questions;
+    // Answer rows by "answerId".
+    std::map<std::string, nlohmann::json> answers;
+    // Questions one of whose sample answers is accepted.
+    std::set<std::string> questionsWithAcceptedAnswer;
+    // User objects by "uid" (the first met), for the follow status and for
+    // naming the user of a row the stand-in makes.
+    std::map<int64_t, nlohmann::json> users;
+
+    int64_t highestQuestionSeqId = 0;
+    int64_t highestAnswerSeqId = 0;
+    int64_t highestAcceptedSeqId = 0;
+    int64_t highestAppreciationSeqId = 0;
+
+    // A JSON number or numeric text as an integer; anything else is `fallback`.
+    static int64_t integerOf(const nlohmann::json& value, int64_t fallback = 0);
+    static int64_t integerOf(const nlohmann::json& object, const char* key, int64_t fallback = 0);
+    static std::string textOf(const nlohmann::json& object, const char* key);
+
+private:
+    void addFile(const std::string& relative, const nlohmann::json& reply);
+    void addUser(const nlohmann::json& row);
+};
+
+} // namespace devservice

@@ -1,0 +1,288 @@
+#include "tools/devservice/ServiceMemory.h"
+
+#include "tools/devservice/DevServer.h"
+#include "tools/devservice/PageByMarks.h"
+
+#include <functional>
+#include <optional>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+using List = ServiceState::List;
+using Order = PageByMarks::Order;
+
+namespace {
+
+struct ListPath {
+    const char* path;
+    List list;
+    Order order;
+};
+
+const ListPath kListPaths[] = {
+    { "question/list.json", List::AllQuestions, Order::NewestFirst },
+    { "question/list/race.json", List::RaceQuestions, Order::NewestFirst },
+    { "question/list/recommended.json", List::RecommendedQuestions, Order::NewestFirst },
+    { "question/reward/list.json", List::RewardQuestions, Order::NewestFirst },
+    { "question/reward/doctor/list.json", List::AskDoctorQuestions, Order::NewestFirst },
+    { "question/list/newest.json", List::NewestQuestions, Order::NewestFirst },
+    { "question/fav/list.json", List::FavouriteQuestions, Order::NewestFirst },
+    { "question/list/his.json", List::UserQuestions, Order::NewestFirst },
+    { "question/list/his/unaccepted.json", List::UnacceptedUserQuestions, Order::NewestFirst },
+    { "question/list/board.json", List::BoardQuestions, Order::NewestFirst },
+    // A question's answers read from the first one down and page upwards.
+    { "answer/list.json", List::QuestionAnswers, Order::OldestFirst },
+    { "answer/list/mine.json", List::ReceivedAnswers, Order::NewestFirst },
+    { "answer/list/post/his.json", List::UserAnswers, Order::NewestFirst },
+    { "answer/list/mypost/best.json", List::AcceptedInUserQuestions, Order::NewestFirst },
+    { "answer/list/his/best.json", List::AcceptedOfUser, Order::NewestFirst },
+    { "answer/appreciation/list.json", List::ReceivedThanks, Order::NewestFirst },
+    { "answer/appreciation/list/his.json", List::UserThanks, Order::NewestFirst },
+};
+
+// The counts of the poll worked out here: the count, its mark, the list.
+struct Count {
+    const char* count;
+    const char* mark;
+    const char* path;
+};
+
+const Count kCounts[] = {
+    { "questionCount", "questionMaxSeqId", "question/list.json" },
+    { "answerCount", "answerMaxSeqId", "answer/list/mine.json" },
+    { "appreciationCount", "appreciationMaxSeqId", "answer/appreciation/list.json" },
+    { "accAnswerCount", "accAnswerMaxSeqId", "answer/list/mypost/best.json" },
+};
+
+const char* const kCountPath = "answer/util/count.json";
+const char* const kBoardNewestPath = "question/board/lastSeqId.json";
+
+int64_t integerParam(const RecordedRequest& r, const char* name)
+{
+    return r.hasParam(name) ? SampleIndex::integerOf(Json(r.param(name))) : 0;
+}
+
+// A paging mark; 0 or less, or none, asks for the first page.
+std::optional<int64_t> mark(const RecordedRequest& r, const char* name)
+{
+    int64_t value = integerParam(r, name);
+    return value > 0 ? std::optional<int64_t>(value) : std::nullopt;
+}
+
+ServiceState::Query queryOf(const RecordedRequest& r)
+{
+    ServiceState::Query q;
+    q.caller = integerParam(r, "uid");
+    q.queryUid = r.hasParam("queryUid") ? integerParam(r, "queryUid") : q.caller;
+    q.questionId = r.param("questionId");
+    q.boardId = integerParam(r, "boardId");
+    q.city = r.param("city");
+    q.babyBirthday = r.param("babyBirthday");
+    q.bbStatus = r.param("bbStatus");
+    return q;
+}
+
+Reply jsonReply(const Json& body)
+{
+    return Reply::json(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// The sample file's reply to `r` as an envelope; {"code": 0} when no file
+// answers it or the file holds no envelope.
+Json sampleEnvelope(DevServer& server, const RecordedRequest& r)
+{
+    auto reply = server.fileReply(r);
+    if (reply) {
+        Json body = Json::parse(reply->body, nullptr, false);
+        if (body.is_object() && body.contains("code"))
+            return body;
+    }
+    return Json { { "code", 0 } };
+}
+
+Json sampleRows(const Json& envelope)
+{
+    auto it = envelope.find("result");
+    return it != envelope.end() && it->is_array() ? *it : Json::array();
+}
+
+bool isSuccess(const Json& envelope)
+{
+    return SampleIndex::integerOf(envelope, "code", -1) == 0;
+}
+
+Reply errorReply(int code)
+{
+    return Reply::envelope("null", code);
+}
+
+class Installer : public std::enable_shared_from_this<Installer> {
+public:
+    Installer(DevServer& server, std::shared_ptr<ServiceState> state)
+        : m_server(server)
+        , m_state(std::move(state))
+    {
+    }
+
+    void installAll()
+    {
+        for (const ListPath& list : kListPaths)
+            on(list.path, [this, list](const RecordedRequest& r) { return listReply(r, list); });
+        on("question/detail.json", [this](const RecordedRequest& r) { return detailReply(r); });
+        on(kCountPath, [this](const RecordedRequest& r) { return countReply(r); });
+        on(kBoardNewestPath, [this](const RecordedRequest& r) { return boardNewestReply(r); });
+
+        change("question/create.json", [this](const RecordedRequest& r) {
+            return m_state->createQuestion(sent(r), caller(r));
+        });
+        change("answer/create.json", [this](const RecordedRequest& r) {
+            return m_state->createAnswer(sent(r), caller(r));
+        });
+        change("answer/accept.json", [this](const RecordedRequest& r) {
+            return m_state->acceptAnswer(r.param("answerId"), caller(r));
+        });
+        change("answer/appreciation/add.json", [this](const RecordedRequest& r) {
+            return m_state->appreciateAnswer(r.param("answerId"), caller(r));
+        });
+        change("question/fav/add.json", [this](const RecordedRequest& r) {
+            return m_state->setFavourite(r.param("questionId"), caller(r), true);
+        });
+        change("question/fav/del.json", [this](const RecordedRequest& r) {
+            return m_state->setFavourite(r.param("questionId"), caller(r), false);
+        });
+        change("follow/create.json", [this](const RecordedRequest& r) {
+            return m_state->setFollowing(integerParam(r, "toUid"), caller(r), true);
+        });
+        change("follow/delete.json", [this](const RecordedRequest& r) {
+            return m_state->setFollowing(integerParam(r, "toUid"), caller(r), false);
+        });
+        change("question/delete.json", [this](const RecordedRequest& r) {
+            return m_state->deleteQuestion(r.param("questionId"));
+        });
+        change("answer/delete.json", [this](const RecordedRequest& r) {
+            return m_state->deleteAnswer(r.param("answerId"));
+        });
+    }
+
+private:
+    using Handler = std::function<Reply(const RecordedRequest&)>;
+    using Change = std::function<ServiceState::Outcome(const RecordedRequest&)>;
+
+    // The routes hold the installer (and through it the state) for as long
+    // as the server has them.
+    void on(const std::string& path, Handler handler)
+    {
+        m_server.route("*", ServiceMemory::kServicePrefix + path,
+            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    static int64_t caller(const RecordedRequest& r) { return integerParam(r, "uid"); }
+    static Json sent(const RecordedRequest& r)
+    {
+        Json content = Json::parse(r.param("jsonContent"), nullptr, false);
+        return content.is_object() ? content : Json::object();
+    }
+
+    // A create or change: the sample reply with the state's result in it
+    // (a number where the sample has one, else merged into its object), or
+    // the service's error.
+    void change(const std::string& path, Change apply)
+    {
+        on(path, [this, apply](const RecordedRequest& r) {
+            ServiceState::Outcome outcome = apply(r);
+            if (outcome.code != 0)
+                return errorReply(outcome.code);
+            Json envelope = sampleEnvelope(m_server, r);
+            envelope["code"] = 0;
+            if (outcome.result.is_object() && envelope.contains("result") && envelope["result"].is_object())
+                envelope["result"].update(outcome.result);
+            else if (!outcome.result.is_null())
+                envelope["result"] = outcome.result;
+            return jsonReply(envelope);
+        });
+    }
+
+    Json rowsOf(const RecordedRequest& r, List list) const
+    {
+        return m_state->listRows(list, queryOf(r), sampleRows(sampleEnvelope(m_server, r)));
+    }
+
+    Reply listReply(const RecordedRequest& r, const ListPath& path)
+    {
+        Json envelope = sampleEnvelope(m_server, r);
+        if (!isSuccess(envelope))
+            return jsonReply(envelope);
+        Json rows = m_state->listRows(path.list, queryOf(r), sampleRows(envelope));
+        envelope["result"] = PageByMarks::page(std::move(rows), path.order, mark(r, "maxSeqId"), mark(r, "minSeqId"));
+        return jsonReply(envelope);
+    }
+
+    Reply detailReply(const RecordedRequest& r)
+    {
+        Json envelope = sampleEnvelope(m_server, r);
+        Json sample = envelope.contains("result") ? envelope["result"] : Json();
+        ServiceState::Outcome outcome = m_state->questionDetail(r.param("questionId"), sample, caller(r));
+        if (outcome.code != 0)
+            return errorReply(outcome.code);
+        envelope["code"] = 0;
+        envelope["result"] = outcome.result;
+        return jsonReply(envelope);
+    }
+
+    // The rows of another list as the caller would be sent them.
+    Json callerRows(const RecordedRequest& poll, const char* path, List list) const
+    {
+        RecordedRequest r;
+        r.method = "GET";
+        r.path = std::string(ServiceMemory::kServicePrefix) + path;
+        r.query.emplace("uid", std::to_string(caller(poll)));
+        r.query.emplace("queryUid", std::to_string(caller(poll)));
+        return rowsOf(r, list);
+    }
+
+    Reply countReply(const RecordedRequest& r)
+    {
+        Json envelope = sampleEnvelope(m_server, r);
+        if (!envelope.contains("result") || !envelope["result"].is_object())
+            envelope["result"] = Json::object();
+        for (const Count& count : kCounts) {
+            List list {};
+            for (const ListPath& l : kListPaths)
+                if (std::string(l.path) == count.path)
+                    list = l.list;
+            int64_t seen = integerParam(r, count.mark);
+            int64_t newer = 0;
+            for (const Json& row : callerRows(r, count.path, list))
+                newer += SampleIndex::integerOf(row, "seqId") > seen;
+            envelope["result"][count.count] = newer;
+        }
+        envelope["code"] = 0;
+        return jsonReply(envelope);
+    }
+
+    Reply boardNewestReply(const RecordedRequest& r)
+    {
+        Json envelope = sampleEnvelope(m_server, r);
+        int64_t newest = SampleIndex::integerOf(envelope.value("result", Json()));
+        for (const Json& row : m_state->listRows(List::BoardQuestions, queryOf(r), Json::array()))
+            newest = std::max(newest, SampleIndex::integerOf(row, "seqId"));
+        envelope["code"] = 0;
+        envelope["result"] = newest;
+        return jsonReply(envelope);
+    }
+
+    DevServer& m_server;
+    std::shared_ptr<ServiceState> m_state;
+};
+
+} // namespace
+
+std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
+{
+    auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
+    std::make_shared<Installer>(server, state)->installAll();
+    return state;
+}
+
+} // namespace devservice

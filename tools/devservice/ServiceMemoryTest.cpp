@@ -1,0 +1,385 @@
+// The remembering stand-in, asked over HTTP as the app asks it, on the
+// sample data of the program.
+#include "tools/devservice/ServiceMemory.h"
+
+#include "tools/devservice/DevServer.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+using devservice::DevServer;
+using devservice::ServiceMemory;
+using devservice::ServiceState;
+using Json = nlohmann::json;
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+// Questions and answers of the sample data the cases lean on.
+const char* const kRaceQuestion = "5AFFB229-7631-4992-B0CE-583505C6AF07"; // no answers, asked by 100231
+const char* const kOpenQuestion = "072235C2-8FCD-4F40-B3C1-CD2C81F98B52"; // four answers, none accepted
+const char* const kOpenAnswer = "072235C2-A02";
+const char* const kDecidedQuestion = "1E27A1C0-8A6A-43EC-A4ED-E6A46B4CB242"; // its answer A02 is accepted
+const int64_t kSampleUser = 100231; // who the sample's own lists belong to
+const int64_t kOtherUser = 100872;
+
+class ServiceMemoryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        server.serveFiles(ZAVO_DEVSERVICE_DATA);
+        state = ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    }
+
+    Json call(const std::string& method, const std::string& path, Params params, int64_t uid = kSampleUser)
+    {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(5);
+        params.emplace_back("uid", std::to_string(uid));
+        httplib::Params form(params.begin(), params.end());
+        auto res = method == "GET" ? client.Get("/rest/" + path, form, httplib::Headers {})
+                                   : client.Post("/rest/" + path, form);
+        if (!res)
+            return Json();
+        return Json::parse(res->body, nullptr, false);
+    }
+    Json get(const std::string& path, Params params = {}, int64_t uid = kSampleUser) { return call("GET", path, std::move(params), uid); }
+    Json post(const std::string& path, Params params, int64_t uid = kSampleUser) { return call("POST", path, std::move(params), uid); }
+
+    Json createQuestion(const std::string& id, Json fields = Json::object(), int64_t uid = kOtherUser)
+    {
+        Json sent { { "questionId", id }, { "seqId", 0 }, { "content", "宝宝夜里总醒怎么办？" }, { "type", 1 },
+            { "reward", 0 }, { "boardId", 3 }, { "city", "浙江省-杭州市" }, { "postTime", "2026-12-14 08:00:00" },
+            { "user", { { "uid", uid }, { "nickname", "豆豆妈" }, { "followStatus", 0 } } }, { "attachmentList", Json::array() } };
+        sent.update(fields);
+        return post("question/create.json", { { "jsonContent", sent.dump() } }, uid);
+    }
+    Json createAnswer(const std::string& id, const std::string& questionId, Json fields = Json::object(),
+        int64_t uid = kOtherUser)
+    {
+        Json sent { { "answerId", id }, { "seqId", 0 }, { "questionId", questionId }, { "content", "多抱抱她。" },
+            { "postTime", "2026-12-14 09:00:00" }, { "referAnswerId", "" },
+            { "user", { { "uid", uid }, { "nickname", "豆豆妈" } } }, { "attachmentList", Json::array() } };
+        sent.update(fields);
+        return post("answer/create.json", { { "jsonContent", sent.dump() } }, uid);
+    }
+
+    static std::vector<std::string> ids(const Json& reply, const char* key = "questionId")
+    {
+        std::vector<std::string> out;
+        for (const Json& row : reply.value("result", Json::array()))
+            out.push_back(row.value(key, ""));
+        return out;
+    }
+    static bool holds(const Json& reply, const std::string& id, const char* key = "questionId")
+    {
+        auto all = ids(reply, key);
+        return std::find(all.begin(), all.end(), id) != all.end();
+    }
+    static const Json* row(const Json& reply, const std::string& id, const char* key = "questionId")
+    {
+        for (const Json& r : reply["result"])
+            if (r.value(key, "") == id)
+                return &r;
+        return nullptr;
+    }
+    static int64_t highestSeqId(const Json& reply)
+    {
+        int64_t highest = 0;
+        for (const Json& r : reply["result"])
+            highest = std::max(highest, r.value("seqId", int64_t(0)));
+        return highest;
+    }
+
+    DevServer server;
+    std::shared_ptr<ServiceState> state;
+};
+
+} // namespace
+
+TEST(ServiceMemoryOff, ADevServerKeepsItsFixedRepliesUntilATestTurnsItOn)
+{
+    DevServer server;
+    server.serveFiles(ZAVO_DEVSERVICE_DATA);
+    httplib::Client client("127.0.0.1", server.port());
+    httplib::Params sent { { "jsonContent", R"({"questionId":"q-new","content":"x"})" } };
+    auto first = client.Post("/rest/question/create.json", sent);
+    auto list = client.Get("/rest/question/list.json");
+    ASSERT_TRUE(first && list);
+    EXPECT_EQ(Json::parse(first->body)["result"], 30577);
+    EXPECT_EQ(list->body.find("q-new"), std::string::npos);
+}
+
+TEST_F(ServiceMemoryTest, ANewQuestionIsNumberedAboveTheSamplesAndHeadsItsLists)
+{
+    const int64_t sampleHighest = highestSeqId(get("question/list.json"));
+    Json created = createQuestion("Q-NEW-1", { { "type", 5 }, { "reward", 20 } });
+    ASSERT_EQ(created["code"], 0);
+    const int64_t seqId = created["result"].get<int64_t>();
+    EXPECT_GT(seqId, sampleHighest);
+
+    struct Case {
+        const char* path;
+        Params params;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "question/list.json", {}, true },
+        { "question/list/newest.json", {}, true },
+        { "question/list/race.json", {}, true }, // no answer yet
+        { "question/reward/list.json", {}, true },
+        { "question/reward/doctor/list.json", {}, false },
+        { "question/list/recommended.json", {}, false },
+        { "question/list/his.json", { { "queryUid", std::to_string(kOtherUser) } }, true },
+        { "question/list/his.json", { { "queryUid", "42" } }, false },
+        { "question/list/his/unaccepted.json", { { "queryUid", std::to_string(kOtherUser) } }, true },
+        { "question/list/board.json", { { "boardId", "3" } }, true },
+        { "question/list/board.json", { { "boardId", "4" } }, false },
+        { "question/list/board.json", { { "boardId", "9" }, { "city", "浙江省-杭州市" } }, true },
+        { "question/list/board.json", { { "boardId", "9" }, { "bbStatus", "1" } }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.params.empty() ? "" : " " + c.params[0].second));
+        Json reply = get(c.path, c.params);
+        ASSERT_EQ(reply["code"], 0);
+        EXPECT_EQ(holds(reply, "Q-NEW-1"), c.holds);
+        if (c.holds) {
+            EXPECT_EQ(ids(reply).front(), "Q-NEW-1");
+        }
+    }
+
+    Json detail = get("question/detail.json", { { "questionId", "Q-NEW-1" } });
+    EXPECT_EQ(detail["result"]["seqId"], seqId);
+    EXPECT_EQ(detail["result"]["content"], "宝宝夜里总醒怎么办？");
+    EXPECT_EQ(detail["result"]["user"]["uid"], kOtherUser);
+    EXPECT_EQ(detail["result"]["commentCount"], 0);
+    EXPECT_FALSE(detail["result"].contains("type"));
+    EXPECT_EQ(get("answer/list.json", { { "questionId", "Q-NEW-1" } })["result"], Json::array());
+    EXPECT_EQ(get("question/board/lastSeqId.json", { { "boardId", "3" } })["result"], seqId);
+
+    // Sent again with the same id (a retry after a lost reply): one question.
+    Json again = createQuestion("Q-NEW-1", { { "content", "改过的问题" } });
+    EXPECT_EQ(again["result"], seqId);
+    Json list = get("question/list.json");
+    auto listed = ids(list);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), std::string("Q-NEW-1")), 1);
+    EXPECT_EQ(row(list, "Q-NEW-1")->at("content"), "改过的问题");
+    EXPECT_EQ(get("question/reward/doctor/list.json").dump().find("Q-NEW-1"), std::string::npos);
+    createQuestion("Q-DOCTOR", { { "type", 9 }, { "reward", 20 } });
+    EXPECT_EQ(ids(get("question/reward/doctor/list.json")).front(), "Q-DOCTOR");
+    EXPECT_FALSE(holds(get("question/reward/list.json"), "Q-DOCTOR"));
+}
+
+TEST_F(ServiceMemoryTest, PagesFollowTheMarksAndEndEmpty)
+{
+    createQuestion("Q-PAGED");
+    Json first = get("question/list.json");
+    ASSERT_EQ(first["result"].size(), 20u); // 20 sample rows and the new one
+    EXPECT_EQ(ids(first).front(), "Q-PAGED");
+    int64_t last = first["result"].back()["seqId"];
+    Json second = get("question/list.json", { { "maxSeqId", std::to_string(last) } });
+    ASSERT_EQ(second["result"].size(), 1u);
+    EXPECT_LT(second["result"][0]["seqId"].get<int64_t>(), last);
+    EXPECT_FALSE(holds(second, "Q-PAGED"));
+    Json end = get("question/list.json", { { "maxSeqId", std::to_string(second["result"][0]["seqId"].get<int64_t>()) } });
+    EXPECT_EQ(end["code"], 0);
+    EXPECT_EQ(end["result"], Json::array());
+
+    // A question's answers page upwards from the highest one seen.
+    Json answers = get("answer/list.json", { { "questionId", kOpenQuestion } });
+    ASSERT_EQ(answers["result"].size(), 4u);
+    int64_t highest = highestSeqId(answers);
+    EXPECT_EQ(get("answer/list.json", { { "questionId", kOpenQuestion }, { "minSeqId", std::to_string(highest) } })["result"],
+        Json::array());
+    // The sample's answers of another question never show under a new one.
+    EXPECT_EQ(get("answer/list.json", { { "questionId", "not-a-sample" } })["result"], Json::array());
+}
+
+TEST_F(ServiceMemoryTest, ANewAnswerGoesUnderItsQuestionAndRaisesItsCount)
+{
+    Json reply = createAnswer("A-NEW-1", kRaceQuestion);
+    ASSERT_EQ(reply["code"], 0);
+    // The sample reply with the service's number in it.
+    EXPECT_GT(reply["result"]["seqId"].get<int64_t>(), 9273);
+    EXPECT_EQ(reply["result"]["noticeMsg"], "回答成功，金币+2");
+    const int64_t seqId = reply["result"]["seqId"];
+
+    Json answers = get("answer/list.json", { { "questionId", kRaceQuestion } });
+    ASSERT_EQ(ids(answers, "answerId"), std::vector<std::string> { "A-NEW-1" });
+    EXPECT_EQ(answers["result"][0]["questionNickname"], "小雨妈妈"); // the asker, from the question
+    EXPECT_EQ(get("question/detail.json", { { "questionId", kRaceQuestion } })["result"]["commentCount"], 1);
+    // Answered, it leaves the race list.
+    EXPECT_FALSE(holds(get("question/list/race.json"), kRaceQuestion));
+    // The asker receives it; its author has written it.
+    EXPECT_EQ(ids(get("answer/list/mine.json"), "answerId").front(), "A-NEW-1");
+    EXPECT_FALSE(holds(get("answer/list/mine.json", {}, kOtherUser), "A-NEW-1", "answerId"));
+    EXPECT_EQ(ids(get("answer/list/post/his.json", { { "queryUid", std::to_string(kOtherUser) } }), "answerId").front(),
+        "A-NEW-1");
+
+    // A reply to an answer names what it replies to; answers come oldest first.
+    Json replied = createAnswer("A-REPLY", kOpenQuestion, { { "referAnswerId", kOpenAnswer } });
+    ASSERT_EQ(replied["code"], 0);
+    Json open = get("answer/list.json", { { "questionId", kOpenQuestion } });
+    ASSERT_EQ(ids(open, "answerId").back(), "A-REPLY");
+    const Json& last = open["result"].back();
+    EXPECT_EQ(last["referAnswerId"], kOpenAnswer);
+    EXPECT_EQ(last["referAnswerContent"], row(open, kOpenAnswer, "answerId")->at("content"));
+    EXPECT_EQ(last["questionNickname"], "豆豆妈"); // the author of the answer replied to
+    EXPECT_EQ(get("question/detail.json", { { "questionId", kOpenQuestion } })["result"]["commentCount"], 5);
+    EXPECT_EQ(row(get("question/list/board.json"), kOpenQuestion)->at("commentCount"), 5);
+    // Upward paging finds it after the highest sample answer.
+    Json after = get("answer/list.json", { { "questionId", kOpenQuestion }, { "minSeqId", "9273" } });
+    EXPECT_EQ(ids(after, "answerId"), std::vector<std::string> { "A-REPLY" });
+    EXPECT_GT(after["result"][0]["seqId"].get<int64_t>(), seqId);
+}
+
+TEST_F(ServiceMemoryTest, ChangesTheServiceRefuses)
+{
+    struct Case {
+        const char* what;
+        Json reply;
+        int code;
+    };
+    createAnswer("A-1", kOpenQuestion);
+    createQuestion("Q-GONE");
+    post("question/delete.json", { { "questionId", "Q-GONE" } });
+    const Case cases[] = {
+        { "question without id", post("question/create.json", { { "jsonContent", "{\"content\":\"x\"}" } }), -501 },
+        { "answer that is no JSON", post("answer/create.json", { { "jsonContent", "not json" } }), -501 },
+        { "question with a sample's id", createQuestion(kOpenQuestion), -503 },
+        { "answer to a deleted question", createAnswer("A-2", "Q-GONE"), -1006 },
+        { "detail of a deleted question", get("question/detail.json", { { "questionId", "Q-GONE" } }), -1006 },
+        { "accepting an answer of a question with one accepted",
+            post("answer/accept.json", { { "answerId", "1E27A1C0-A01" } }), -1009 },
+        { "accepting an answer no one knows", post("answer/accept.json", { { "answerId", "nothing" } }), -1001 },
+        { "first accept", post("answer/accept.json", { { "answerId", "A-1" } }), 0 },
+        { "second accept on the same question", post("answer/accept.json", { { "answerId", kOpenAnswer } }), -1009 },
+        { "first thanks", post("answer/appreciation/add.json", { { "answerId", kOpenAnswer } }), 0 },
+        { "second thanks of the same user", post("answer/appreciation/add.json", { { "answerId", kOpenAnswer } }), -1007 },
+        { "thanks of another user", post("answer/appreciation/add.json", { { "answerId", kOpenAnswer } }, 42), 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.reply.value("code", 1), c.code);
+        if (c.code != 0) {
+            EXPECT_FALSE(c.reply.contains("result"));
+        }
+    }
+    EXPECT_FALSE(holds(get("question/list.json"), "Q-GONE"));
+    EXPECT_EQ(row(get("answer/list.json", { { "questionId", kDecidedQuestion } }), "1E27A1C0-A01", "answerId")->at("isAccepted"),
+        false);
+}
+
+TEST_F(ServiceMemoryTest, AcceptsThanksFavouritesAndFollowsShowInLaterReplies)
+{
+    createAnswer("A-BEST", kRaceQuestion);
+    ASSERT_EQ(post("answer/accept.json", { { "answerId", "A-BEST" } })["code"], 0);
+    ASSERT_EQ(post("answer/appreciation/add.json", { { "answerId", kOpenAnswer } }, 42)["code"], 0);
+    ASSERT_EQ(post("question/fav/add.json", { { "questionId", kOpenQuestion } })["code"], 0);
+    ASSERT_EQ(post("question/fav/del.json", { { "questionId", "FE3C9C8F-2B85-4C1F-A8AA-CA51B98C67C2" } })["code"], 0);
+    ASSERT_EQ(post("answer/accept.json", { { "answerId", "DF703017-A01" } })["code"], 0);
+    ASSERT_EQ(post("follow/create.json", { { "toUid", "103019" } })["code"], 0); // mutual in the samples: stays
+    ASSERT_EQ(post("follow/create.json", { { "toUid", "102266" } })["code"], 0); // none in the samples
+
+    Json answers = get("answer/list.json", { { "questionId", kRaceQuestion } });
+    EXPECT_EQ(answers["result"][0]["isAccepted"], true);
+    const char* const byFollowed = "2EAE05CF-96D0-4C5F-94C2-8C2E7C26847F"; // asked by 102266
+    EXPECT_EQ(get("question/detail.json", { { "questionId", byFollowed } })["result"]["user"]["followStatus"], 1);
+    EXPECT_EQ(row(get("question/list/race.json"), byFollowed)->at("user").at("followStatus"), 1);
+    // Another user sees the asker as before.
+    EXPECT_EQ(get("question/detail.json", { { "questionId", byFollowed } }, 42)["result"]["user"]["followStatus"], 0);
+    // The asker's accepted answers, and the author's.
+    Json mine = get("answer/list/mypost/best.json", { { "queryUid", std::to_string(kSampleUser) } });
+    // Newest first: the later accept, then this one, then the sample's.
+    ASSERT_GE(mine["result"].size(), 2u);
+    EXPECT_EQ(mine["result"][1]["answerId"], "A-BEST");
+    EXPECT_GT(mine["result"][1]["seqId"].get<int64_t>(), 5120);
+    EXPECT_EQ(ids(get("answer/list/his/best.json", { { "queryUid", std::to_string(kOtherUser) } }), "answerId").front(),
+        "A-BEST");
+    // A question with an accepted answer leaves its asker's unaccepted list.
+    Json unaccepted = get("question/list/his/unaccepted.json", { { "queryUid", std::to_string(kSampleUser) } });
+    EXPECT_FALSE(holds(unaccepted, "DF703017-04C9-478D-82B3-359986048719"));
+    EXPECT_EQ(unaccepted["result"].size(), 2u);
+
+    Json open = get("answer/list.json", { { "questionId", kOpenQuestion } });
+    EXPECT_EQ(row(open, kOpenAnswer, "answerId")->at("appreciationCount"), 19); // 18 in the sample
+    // The thanks reach the answer's author (100872 wrote A02).
+    Json thanks = get("answer/appreciation/list.json", {}, kOtherUser);
+    EXPECT_EQ(thanks["result"][0]["questionId"], kOpenQuestion);
+    EXPECT_EQ(thanks["result"][0]["user"]["uid"], 42);
+    EXPECT_EQ(get("answer/appreciation/list/his.json", { { "queryUid", std::to_string(kOtherUser) } })["result"][0]["questionId"],
+        kOpenQuestion);
+
+    Json favourites = get("question/fav/list.json", { { "queryUid", std::to_string(kSampleUser) } });
+    EXPECT_TRUE(holds(favourites, kOpenQuestion));
+    EXPECT_FALSE(holds(favourites, "FE3C9C8F-2B85-4C1F-A8AA-CA51B98C67C2"));
+    EXPECT_EQ(get("question/detail.json", { { "questionId", kOpenQuestion } })["result"]["user"]["followStatus"], 2);
+
+    ASSERT_EQ(post("follow/delete.json", { { "toUid", "102266" } })["code"], 0);
+    EXPECT_EQ(get("question/detail.json", { { "questionId", byFollowed } })["result"]["user"]["followStatus"], 0);
+}
+
+TEST_F(ServiceMemoryTest, TheCountPollCountsOnlyRowsNewerThanItsMarks)
+{
+    auto poll = [this](int64_t uid, int64_t questionMark, int64_t answerMark, int64_t thanksMark, int64_t acceptedMark) {
+        return get("answer/util/count.json",
+            { { "questionMaxSeqId", std::to_string(questionMark) }, { "answerMaxSeqId", std::to_string(answerMark) },
+                { "appreciationMaxSeqId", std::to_string(thanksMark) }, { "accAnswerMaxSeqId", std::to_string(acceptedMark) },
+                { "messageMaxSeqId", "0" }, { "mailMaxSeqId", "0" } },
+            uid)["result"];
+    };
+    const int64_t questions = highestSeqId(get("question/list.json"));
+    const int64_t answers = highestSeqId(get("answer/list/mine.json"));
+    const int64_t thanks = highestSeqId(get("answer/appreciation/list.json"));
+    const int64_t accepted = highestSeqId(get("answer/list/mypost/best.json", { { "queryUid", std::to_string(kSampleUser) } }));
+
+    Json read = poll(kSampleUser, questions, answers, thanks, accepted);
+    EXPECT_EQ(read["questionCount"], 0);
+    EXPECT_EQ(read["answerCount"], 0);
+    EXPECT_EQ(read["appreciationCount"], 0);
+    EXPECT_EQ(read["accAnswerCount"], 0);
+    EXPECT_EQ(read["mailCount"], 3); // lists the stand-in does not keep yet: the sample's figure
+    // Nothing read yet: every row counts.
+    EXPECT_EQ(poll(kSampleUser, 0, 0, 0, 0)["questionCount"], 20);
+
+    // Another user asks a question and answers one of the sample user's, who
+    // accepts it; a third thanks the sample user for an answer.
+    createQuestion("Q-COUNTED");
+    createAnswer("A-COUNTED", kRaceQuestion);
+    post("answer/appreciation/add.json", { { "answerId", "072235C2-A01" } }, 42); // written by the sample user
+    post("answer/accept.json", { { "answerId", "A-COUNTED" } });
+    Json fresh = poll(kSampleUser, questions, answers, thanks, accepted);
+    EXPECT_EQ(fresh["questionCount"], 1);
+    EXPECT_EQ(fresh["answerCount"], 1);
+    EXPECT_EQ(fresh["appreciationCount"], 1);
+    EXPECT_EQ(fresh["accAnswerCount"], 1);
+    // Once the lists are read (their marks raised) the counts are 0 again.
+    Json cleared = poll(kSampleUser, highestSeqId(get("question/list.json")), highestSeqId(get("answer/list/mine.json")),
+        highestSeqId(get("answer/appreciation/list.json")),
+        highestSeqId(get("answer/list/mypost/best.json", { { "queryUid", std::to_string(kSampleUser) } })));
+    EXPECT_EQ(cleared["questionCount"], 0);
+    EXPECT_EQ(cleared["answerCount"], 0);
+    EXPECT_EQ(cleared["appreciationCount"], 0);
+    EXPECT_EQ(cleared["accAnswerCount"], 0);
+}
+
+TEST_F(ServiceMemoryTest, ARestartStartsAgainFromTheSampleFiles)
+{
+    createQuestion("Q-BEFORE");
+    ASSERT_TRUE(holds(get("question/list.json"), "Q-BEFORE"));
+    DevServer restarted;
+    restarted.serveFiles(ZAVO_DEVSERVICE_DATA);
+    ServiceMemory::install(restarted, ZAVO_DEVSERVICE_DATA);
+    httplib::Client client("127.0.0.1", restarted.port());
+    auto list = client.Get("/rest/question/list.json");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->body.find("Q-BEFORE"), std::string::npos);
+    EXPECT_EQ(Json::parse(list->body)["result"].size(), 20u);
+}

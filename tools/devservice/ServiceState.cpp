@@ -1,0 +1,501 @@
+#include "tools/devservice/ServiceState.h"
+
+#include <ctime>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+
+namespace {
+
+int64_t integerOf(const Json& object, const char* key, int64_t fallback = 0)
+{
+    return SampleIndex::integerOf(object, key, fallback);
+}
+
+std::string textOf(const Json& object, const char* key)
+{
+    return SampleIndex::textOf(object, key);
+}
+
+int64_t uidOf(const Json& row)
+{
+    auto user = row.find("user");
+    return user != row.end() ? integerOf(*user, "uid") : 0;
+}
+
+// The service's time, as its replies write it.
+std::string now()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// The time the app gave a new row, else the service's.
+std::string postTimeOf(const Json& sent)
+{
+    std::string time = textOf(sent, "postTime");
+    return time.size() == 19 ? time : now();
+}
+
+Json arrayOf(const Json& sent, const char* key)
+{
+    auto it = sent.find(key);
+    return it != sent.end() && it->is_array() ? *it : Json::array();
+}
+
+bool isQuestionList(ServiceState::List list)
+{
+    return list <= ServiceState::List::BoardQuestions;
+}
+
+} // namespace
+
+ServiceState::ServiceState(SampleIndex samples)
+    : m_samples(std::move(samples))
+    , m_lastQuestion(m_samples.highestQuestionSeqId)
+    , m_lastAnswer(m_samples.highestAnswerSeqId)
+    , m_lastAccepted(m_samples.highestAcceptedSeqId)
+    , m_lastThanks(m_samples.highestAppreciationSeqId)
+{
+}
+
+// ---- creates and changes ----
+
+ServiceState::Outcome ServiceState::createQuestion(const Json& sent, int64_t caller)
+{
+    std::string id = textOf(sent, "questionId");
+    if (id.empty())
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    if (m_samples.questions.count(id) || m_deletedQuestions.count(id))
+        return Outcome::error(kDuplicate);
+    Json user = sent.contains("user") && sent["user"].is_object() ? sent["user"] : userObject(caller);
+    int64_t asker = integerOf(user, "uid", caller);
+    m_users[asker] = user;
+
+    auto [it, fresh] = m_questions.try_emplace(id);
+    KeptQuestion& kept = it->second;
+    int64_t seqId = fresh ? ++m_lastQuestion : integerOf(kept.row, "seqId");
+    kept.askerUid = asker;
+    kept.kind = int(integerOf(sent, "type", 1));
+    kept.row = Json {
+        { "questionId", id },
+        { "seqId", seqId },
+        { "content", textOf(sent, "content") },
+        { "postTime", postTimeOf(sent) },
+        { "commentCount", 0 },
+        { "viewCount", 0 },
+        { "isTop", false },
+        { "reward", integerOf(sent, "reward") },
+        { "boardId", integerOf(sent, "boardId") },
+        { "city", textOf(sent, "city") },
+        { "bbStatus", integerOf(sent, "bbStatus") },
+        { "babyBirthday", textOf(sent, "babyBirthday") },
+        { "isDoctorAnswer", false },
+        { "user", user },
+        { "attachmentList", arrayOf(sent, "attachmentList") },
+    };
+    return Outcome { 0, seqId };
+}
+
+ServiceState::Outcome ServiceState::createAnswer(const Json& sent, int64_t caller)
+{
+    std::string id = textOf(sent, "answerId");
+    std::string questionId = textOf(sent, "questionId");
+    if (id.empty() || questionId.empty())
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    if (isDeletedQuestion(questionId))
+        return Outcome::error(kQuestionGone);
+    if (m_samples.answers.count(id) || m_deletedAnswers.count(id))
+        return Outcome::error(kDuplicate);
+    Json user = sent.contains("user") && sent["user"].is_object() ? sent["user"] : userObject(caller);
+    int64_t author = integerOf(user, "uid", caller);
+    m_users[author] = user;
+
+    // The texts of what the answer replies to: the answer it names, else
+    // the question.
+    std::string referId = textOf(sent, "referAnswerId");
+    const Json* referred = referId.empty() ? nullptr : answer(referId);
+    const Json* asked = question(questionId);
+    const Json* about = referred ? referred : asked;
+    std::string nickname = textOf(sent, "questionNickname");
+    std::string aboutText = textOf(sent, "questionContent");
+    if (nickname.empty() && about && about->contains("user"))
+        nickname = textOf((*about)["user"], "nickname");
+    if (aboutText.empty() && about)
+        aboutText = textOf(*about, "content");
+
+    auto [it, fresh] = m_answers.try_emplace(id);
+    KeptAnswer& kept = it->second;
+    int64_t seqId = fresh ? ++m_lastAnswer : integerOf(kept.row, "seqId");
+    kept.authorUid = author;
+    kept.row = Json {
+        { "answerId", id },
+        { "seqId", seqId },
+        { "questionId", questionId },
+        { "content", textOf(sent, "content") },
+        { "postTime", postTimeOf(sent) },
+        { "isAccepted", false },
+        { "appreciationCount", 0 },
+        { "referAnswerId", referId },
+        { "referAnswerContent", referred ? textOf(*referred, "content") : textOf(sent, "referAnswerContent") },
+        { "questionNickname", nickname },
+        { "questionContent", aboutText },
+        { "user", user },
+        { "attachmentList", arrayOf(sent, "attachmentList") },
+    };
+    return Outcome { 0, Json { { "seqId", seqId } } };
+}
+
+ServiceState::Outcome ServiceState::acceptAnswer(const std::string& answerId, int64_t caller)
+{
+    (void)caller;
+    std::lock_guard lock(m_mutex);
+    const Json* row = answer(answerId);
+    if (!row)
+        return Outcome::error(kAnswerGone);
+    std::string questionId = textOf(*row, "questionId");
+    if (hasAcceptedAnswer(questionId))
+        return Outcome::error(kAlreadyAccepted);
+    m_acceptedAnswers.insert(answerId);
+    m_acceptedQuestions.insert(questionId);
+    KeptEvent event;
+    event.askerUid = askerOf(questionId);
+    event.authorUid = uidOf(*row);
+    event.row = Json {
+        { "seqId", ++m_lastAccepted },
+        { "answerId", answerId },
+        { "answerContent", textOf(*row, "content") },
+        { "questionId", questionId },
+        { "postTime", now() },
+        { "user", row->contains("user") ? (*row)["user"] : Json() },
+    };
+    m_accepted.push_back(std::move(event));
+    return Outcome {};
+}
+
+ServiceState::Outcome ServiceState::appreciateAnswer(const std::string& answerId, int64_t caller)
+{
+    std::lock_guard lock(m_mutex);
+    const Json* row = answer(answerId);
+    if (!row)
+        return Outcome::error(kAnswerGone);
+    if (!m_thanked.insert({ caller, answerId }).second)
+        return Outcome::error(kAlreadyThanked);
+    ++m_thanksCount[answerId];
+    KeptEvent event;
+    event.authorUid = uidOf(*row);
+    event.row = Json {
+        { "seqId", ++m_lastThanks },
+        { "answerContent", textOf(*row, "content") },
+        { "questionId", textOf(*row, "questionId") },
+        { "postTime", now() },
+        { "user", userObject(caller) },
+    };
+    m_thanks.push_back(std::move(event));
+    return Outcome {};
+}
+
+ServiceState::Outcome ServiceState::setFavourite(const std::string& questionId, int64_t caller, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    if (!question(questionId))
+        return Outcome::error(kQuestionGone);
+    auto& added = m_favouritesAdded[caller];
+    auto& removed = m_favouritesRemoved[caller];
+    if (on) {
+        added.insert(questionId);
+        removed.erase(questionId);
+    } else {
+        added.erase(questionId);
+        removed.insert(questionId);
+    }
+    return Outcome {};
+}
+
+ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, bool on)
+{
+    if (toUid <= 0)
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    int status = followStatus(caller, toUid);
+    if (on && (status == 0 || status == 1))
+        ++status;
+    else if (!on && (status == 1 || status == 2))
+        --status;
+    m_follows[caller][toUid] = status;
+    return Outcome {};
+}
+
+ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId)
+{
+    std::lock_guard lock(m_mutex);
+    if (!question(questionId))
+        return Outcome::error(kQuestionGone);
+    m_deletedQuestions.insert(questionId);
+    m_questions.erase(questionId);
+    return Outcome {};
+}
+
+ServiceState::Outcome ServiceState::deleteAnswer(const std::string& answerId)
+{
+    std::lock_guard lock(m_mutex);
+    if (!answer(answerId))
+        return Outcome::error(kAnswerGone);
+    m_deletedAnswers.insert(answerId);
+    return Outcome {};
+}
+
+// ---- lists and details ----
+
+Json ServiceState::listRows(List list, const Query& query, const Json& sampleRows) const
+{
+    std::lock_guard lock(m_mutex);
+    const bool questions = isQuestionList(list);
+    Json rows = Json::array();
+    std::set<std::string> seen;
+    auto add = [&](const Json& row) {
+        std::string id = textOf(row, questions ? "questionId" : "answerId");
+        if (questions ? isDeletedQuestion(id) : isDeletedAnswer(row))
+            return;
+        if (!id.empty() && (questions || list == List::QuestionAnswers || list == List::ReceivedAnswers
+                               || list == List::UserAnswers)
+            && !seen.insert(id).second)
+            return;
+        Json changed = row;
+        change(changed, query.caller);
+        if (belongs(list, query, changed))
+            rows.push_back(std::move(changed));
+    };
+
+    const std::set<std::string>* removed = nullptr;
+    if (list == List::FavouriteQuestions) {
+        if (auto it = m_favouritesRemoved.find(query.queryUid); it != m_favouritesRemoved.end())
+            removed = &it->second;
+    }
+    if (sampleRows.is_array()) {
+        for (const Json& row : sampleRows) {
+            if (!row.is_object())
+                continue;
+            if (list == List::QuestionAnswers && textOf(row, "questionId") != query.questionId)
+                continue;
+            if (removed && removed->count(textOf(row, "questionId")))
+                continue;
+            add(row);
+        }
+    }
+
+    switch (list) {
+    case List::FavouriteQuestions:
+        if (auto it = m_favouritesAdded.find(query.queryUid); it != m_favouritesAdded.end())
+            for (const std::string& id : it->second)
+                if (const Json* row = question(id))
+                    add(*row);
+        break;
+    case List::RecommendedQuestions:
+        break; // the editors' choice: nothing the app creates
+    case List::AcceptedInUserQuestions:
+    case List::AcceptedOfUser:
+        for (const KeptEvent& event : m_accepted)
+            if ((list == List::AcceptedInUserQuestions ? event.askerUid : event.authorUid) == query.queryUid)
+                add(event.row);
+        break;
+    case List::ReceivedThanks:
+    case List::UserThanks:
+        for (const KeptEvent& event : m_thanks)
+            if (event.authorUid == (list == List::ReceivedThanks ? query.caller : query.queryUid))
+                add(event.row);
+        break;
+    default:
+        if (questions) {
+            for (const auto& [id, kept] : m_questions)
+                add(kept.row);
+        } else {
+            for (const auto& [id, kept] : m_answers)
+                add(kept.row);
+        }
+        break;
+    }
+    return rows;
+}
+
+ServiceState::Outcome ServiceState::questionDetail(const std::string& questionId, const Json& sampleDetail,
+    int64_t caller) const
+{
+    std::lock_guard lock(m_mutex);
+    if (isDeletedQuestion(questionId))
+        return Outcome::error(kQuestionGone);
+    const Json* row = nullptr;
+    if (auto it = m_questions.find(questionId); it != m_questions.end())
+        row = &it->second.row;
+    else if (textOf(sampleDetail, "questionId") == questionId)
+        row = &sampleDetail;
+    else if (auto sample = m_samples.questions.find(questionId); sample != m_samples.questions.end())
+        row = &sample->second;
+    if (!row)
+        return Outcome { 0, sampleDetail };
+    Json detail = *row;
+    change(detail, caller);
+    return Outcome { 0, detail };
+}
+
+// ---- rules (called with m_mutex held) ----
+
+bool ServiceState::belongs(List list, const Query& query, const Json& row) const
+{
+    // Sample rows are the sample's answer for the request and stay; the
+    // rules below decide for the run's own rows, and for sample rows only
+    // where the run changed what they are (answered, accepted).
+    std::string questionId = textOf(row, "questionId");
+    auto kept = m_questions.find(questionId);
+    const bool own = kept != m_questions.end(); // for the question lists: a question of the run
+    switch (list) {
+    case List::RaceQuestions:
+        return integerOf(row, "commentCount") == 0;
+    case List::UnacceptedUserQuestions:
+        if (m_acceptedQuestions.count(questionId))
+            return false;
+        return !own || kept->second.askerUid == query.queryUid;
+    case List::RewardQuestions:
+        return !own || (kept->second.kind != 9 && (kept->second.kind == 5 || integerOf(row, "reward") > 0));
+    case List::AskDoctorQuestions:
+        return !own || kept->second.kind == 9;
+    case List::UserQuestions:
+        return !own || kept->second.askerUid == query.queryUid;
+    case List::BoardQuestions:
+        if (!own)
+            return true;
+        if (!query.city.empty())
+            return textOf(row, "city") == query.city;
+        if (!query.babyBirthday.empty())
+            return textOf(row, "babyBirthday").substr(0, 7) == query.babyBirthday.substr(0, 7);
+        if (query.bbStatus == "1")
+            return integerOf(row, "bbStatus") == 1;
+        return integerOf(row, "boardId") == query.boardId;
+    case List::QuestionAnswers:
+        return questionId == query.questionId;
+    case List::ReceivedAnswers: {
+        auto answerKept = m_answers.find(textOf(row, "answerId"));
+        if (answerKept == m_answers.end())
+            return true;
+        return askerOf(questionId) == query.caller && answerKept->second.authorUid != query.caller;
+    }
+    case List::UserAnswers: {
+        auto answerKept = m_answers.find(textOf(row, "answerId"));
+        return answerKept == m_answers.end() || answerKept->second.authorUid == query.queryUid;
+    }
+    default:
+        return true;
+    }
+}
+
+void ServiceState::change(Json& row, int64_t caller) const
+{
+    if (row.contains("answerId") && row.contains("content")) {
+        std::string id = textOf(row, "answerId");
+        if (m_acceptedAnswers.count(id))
+            row["isAccepted"] = true;
+        if (auto it = m_thanksCount.find(id); it != m_thanksCount.end())
+            row["appreciationCount"] = integerOf(row, "appreciationCount") + it->second;
+    } else if (row.contains("commentCount")) {
+        if (int64_t change = answerCountChange(textOf(row, "questionId")))
+            row["commentCount"] = std::max<int64_t>(0, integerOf(row, "commentCount") + change);
+    }
+    if (auto user = row.find("user"); user != row.end() && user->is_object())
+        changeUser(*user, caller);
+}
+
+void ServiceState::changeUser(Json& user, int64_t caller) const
+{
+    auto follows = m_follows.find(caller);
+    if (follows == m_follows.end())
+        return;
+    if (auto it = follows->second.find(integerOf(user, "uid")); it != follows->second.end())
+        user["followStatus"] = it->second;
+}
+
+int ServiceState::followStatus(int64_t caller, int64_t uid) const
+{
+    if (auto follows = m_follows.find(caller); follows != m_follows.end())
+        if (auto it = follows->second.find(uid); it != follows->second.end())
+            return it->second;
+    if (auto user = m_samples.users.find(uid); user != m_samples.users.end())
+        return int(integerOf(user->second, "followStatus"));
+    return 0;
+}
+
+// Answers the run added to a question, less the sample answers it deleted.
+int64_t ServiceState::answerCountChange(const std::string& questionId) const
+{
+    int64_t change = 0;
+    for (const auto& [id, kept] : m_answers)
+        if (!m_deletedAnswers.count(id) && textOf(kept.row, "questionId") == questionId)
+            ++change;
+    for (const std::string& id : m_deletedAnswers)
+        if (auto sample = m_samples.answers.find(id);
+            sample != m_samples.answers.end() && textOf(sample->second, "questionId") == questionId)
+            --change;
+    return change;
+}
+
+const Json* ServiceState::question(const std::string& questionId) const
+{
+    if (isDeletedQuestion(questionId))
+        return nullptr;
+    if (auto it = m_questions.find(questionId); it != m_questions.end())
+        return &it->second.row;
+    if (auto it = m_samples.questions.find(questionId); it != m_samples.questions.end())
+        return &it->second;
+    return nullptr;
+}
+
+const Json* ServiceState::answer(const std::string& answerId) const
+{
+    const Json* row = nullptr;
+    if (auto it = m_answers.find(answerId); it != m_answers.end())
+        row = &it->second.row;
+    else if (auto sample = m_samples.answers.find(answerId); sample != m_samples.answers.end())
+        row = &sample->second;
+    return row && !isDeletedAnswer(*row) ? row : nullptr;
+}
+
+int64_t ServiceState::askerOf(const std::string& questionId) const
+{
+    if (auto it = m_questions.find(questionId); it != m_questions.end())
+        return it->second.askerUid;
+    const Json* row = question(questionId);
+    return row ? uidOf(*row) : 0;
+}
+
+bool ServiceState::hasAcceptedAnswer(const std::string& questionId) const
+{
+    return m_acceptedQuestions.count(questionId) || m_samples.questionsWithAcceptedAnswer.count(questionId);
+}
+
+bool ServiceState::isDeletedQuestion(const std::string& questionId) const
+{
+    return m_deletedQuestions.count(questionId) > 0;
+}
+
+// An answer goes with its question.
+bool ServiceState::isDeletedAnswer(const Json& row) const
+{
+    return m_deletedAnswers.count(textOf(row, "answerId")) || isDeletedQuestion(textOf(row, "questionId"));
+}
+
+Json ServiceState::userObject(int64_t uid) const
+{
+    if (auto it = m_users.find(uid); it != m_users.end())
+        return it->second;
+    if (auto it = m_samples.users.find(uid); it != m_samples.users.end())
+        return it->second;
+    return Json { { "uid", uid } };
+}
+
+} // namespace devservice

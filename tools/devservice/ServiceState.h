@@ -1,0 +1,161 @@
+#pragma once
+// What a remembering service stand-in keeps while it runs: the questions,
+// answers, accepted answers and thanks the app created, the favourites and
+// follows it set, what it deleted, and the service's numbers for them. It
+// starts from the sample replies (SampleIndex) and forgets everything when
+// the program ends.
+//
+// A list is the sample file's rows as they stand, without what the run
+// deleted, with what the run added that belongs to the list, and with each
+// row as the run changed it: a question's answer count, an answer's accepted
+// mark and thanks, the follow status of a user the caller followed. Only
+// where a sample row plainly belongs elsewhere is it left out (the answers
+// of another question, in a question's answer list).
+//
+// Every operation takes the uid the request carries (the caller) and is
+// safe to call from the server's threads at once.
+#include "tools/devservice/SampleIndex.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace devservice {
+
+class ServiceState {
+public:
+    using Json = nlohmann::json;
+
+    // The service's errors the stand-in answers with.
+    static constexpr int kBadParameter = -501;
+    static constexpr int kDuplicate = -503;
+    static constexpr int kAnswerGone = -1001;
+    static constexpr int kQuestionGone = -1006;
+    static constexpr int kAlreadyThanked = -1007;
+    static constexpr int kAlreadyAccepted = -1009;
+
+    explicit ServiceState(SampleIndex samples);
+
+    // The outcome of a call: code 0 and the reply's result, or the
+    // service's error code.
+    struct Outcome {
+        int code = 0;
+        Json result;
+        static Outcome error(int code) { return Outcome { code, Json() }; }
+    };
+
+    // Creates from the "jsonContent" the app sends. A create repeated with
+    // the same id (a retry after a lost reply) keeps its number and takes
+    // the new content. The result is the new question's number; for an
+    // answer, {"seqId": number}.
+    Outcome createQuestion(const Json& sent, int64_t caller);
+    Outcome createAnswer(const Json& sent, int64_t caller);
+    // One accepted answer per question; a second is refused.
+    Outcome acceptAnswer(const std::string& answerId, int64_t caller);
+    // One thank per user and answer.
+    Outcome appreciateAnswer(const std::string& answerId, int64_t caller);
+    Outcome setFavourite(const std::string& questionId, int64_t caller, bool on);
+    // Follow status as the app steps it: 0 -> 1 -> 2 when following, back
+    // one step when unfollowing.
+    Outcome setFollowing(int64_t toUid, int64_t caller, bool on);
+    Outcome deleteQuestion(const std::string& questionId);
+    Outcome deleteAnswer(const std::string& answerId);
+
+    enum class List {
+        AllQuestions,
+        RaceQuestions, // waiting for a first answer
+        RecommendedQuestions,
+        RewardQuestions,
+        AskDoctorQuestions,
+        NewestQuestions,
+        FavouriteQuestions, // of queryUid
+        UserQuestions, // asked by queryUid
+        UnacceptedUserQuestions, // asked by queryUid, none accepted
+        BoardQuestions,
+        QuestionAnswers, // of questionId
+        ReceivedAnswers, // to the caller's questions, by others
+        UserAnswers, // written by queryUid
+        AcceptedInUserQuestions, // accepted by the asker queryUid
+        AcceptedOfUser, // written by queryUid and accepted
+        ReceivedThanks, // for the caller's answers
+        UserThanks, // for queryUid's answers
+    };
+
+    struct Query {
+        int64_t caller = 0;
+        int64_t queryUid = 0;
+        std::string questionId;
+        // The board filter: the city, else the birthday's month, else the
+        // "bbStatus" 1, else the board.
+        int64_t boardId = 0;
+        std::string city;
+        std::string babyBirthday;
+        std::string bbStatus;
+    };
+
+    // The rows of `list` (in no particular order) given the sample file's.
+    Json listRows(List list, const Query& query, const Json& sampleRows) const;
+
+    // A question's detail: the run's own question, the sample detail when it
+    // is this question's, else its row in a sample list; as the run changed
+    // it. A question no one knows answers `sampleDetail` as it stands.
+    Outcome questionDetail(const std::string& questionId, const Json& sampleDetail, int64_t caller) const;
+
+private:
+    struct KeptQuestion {
+        Json row;
+        int64_t askerUid = 0;
+        int kind = 1; // the app's tag: 1 free, 5 reward, 9 ask-a-doctor
+    };
+    struct KeptAnswer {
+        Json row;
+        int64_t authorUid = 0;
+    };
+    // An accepted answer or a thank: the row and the users it concerns.
+    struct KeptEvent {
+        Json row;
+        int64_t askerUid = 0; // accepted: the question's asker
+        int64_t authorUid = 0; // the answer's author
+    };
+
+    const Json* question(const std::string& questionId) const;
+    const Json* answer(const std::string& answerId) const;
+    int64_t askerOf(const std::string& questionId) const;
+    bool hasAcceptedAnswer(const std::string& questionId) const;
+    bool isDeletedQuestion(const std::string& questionId) const;
+    bool isDeletedAnswer(const Json& row) const;
+    Json userObject(int64_t uid) const;
+    int64_t answerCountChange(const std::string& questionId) const;
+    bool belongs(List list, const Query& query, const Json& row) const;
+    void change(Json& row, int64_t caller) const;
+    void changeUser(Json& user, int64_t caller) const;
+    int followStatus(int64_t caller, int64_t uid) const;
+
+    SampleIndex m_samples;
+    mutable std::mutex m_mutex;
+    int64_t m_lastQuestion = 0;
+    int64_t m_lastAnswer = 0;
+    int64_t m_lastAccepted = 0;
+    int64_t m_lastThanks = 0;
+    std::map<std::string, KeptQuestion> m_questions;
+    std::map<std::string, KeptAnswer> m_answers;
+    std::vector<KeptEvent> m_accepted;
+    std::vector<KeptEvent> m_thanks;
+    std::set<std::string> m_acceptedAnswers;
+    std::set<std::string> m_acceptedQuestions;
+    std::map<std::string, int64_t> m_thanksCount;
+    std::set<std::pair<int64_t, std::string>> m_thanked;
+    std::map<int64_t, std::set<std::string>> m_favouritesAdded;
+    std::map<int64_t, std::set<std::string>> m_favouritesRemoved;
+    std::map<int64_t, std::map<int64_t, int>> m_follows; // caller -> uid -> status
+    std::map<int64_t, Json> m_users; // the users the app sent with its creates
+    std::set<std::string> m_deletedQuestions;
+    std::set<std::string> m_deletedAnswers;
+};
+
+} // namespace devservice
