@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/sdk/QQApiInterface.h"
+#include "platform/sdk/TaeSDK.h"
 #include "platform/sdk/WXApi.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -17,6 +18,9 @@
 #include "service/system/SysConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -141,6 +145,17 @@ TEST_F(ZAVOBaseWebViewControllerTest, Interception)
 
 TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
 {
+    // The router fetches the server configuration before it opens the page;
+    // the sample's market address names the demo's port, which here is this
+    // test's service stand-in (else the goods would be asked of whatever
+    // listens on that port of the machine, and its answer would come at any
+    // moment).
+    std::ifstream sample(sampleData() / "rest/admin/sys/config.json");
+    std::string config((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    for (size_t at; (at = config.find("127.0.0.1:8090")) != std::string::npos;)
+        config.replace(at, 14, "127.0.0.1:" + std::to_string(server.port()));
+    server.route("GET", "/rest/admin/sys/config.json", devservice::Reply::json(config));
+    platform::sdk::TaeSDK::log().clear();
     ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
     ZAVOViewControllerTransManage::resetForTests();
     auto& router = ZAVOViewControllerTransManage::sharedInstance();
@@ -152,11 +167,31 @@ TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
     EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
     ASSERT_TRUE(page->shouldStartLoadWithRequestBlock()) << "the router installs its goods handler";
 
-    // The goods link of the sample page goes to the router, not the web view;
-    // the welfare link to the app.
+    // The goods link of the sample page goes to the router, not the web view:
+    // the router fetches the goods and first offers a guest the login. Its
+    // handling ends with that offer on top, whenever the reply comes.
     tapLink(server.url("web/goods/2001.html"));
-    settle();
+    std::shared_ptr<ui::AlertController> loginOffer;
+    ASSERT_TRUE(loop().runUntil([&] {
+        loginOffer = std::dynamic_pointer_cast<ui::AlertController>(nav->presentedViewController());
+        return loginOffer != nullptr;
+    }, 10));
+    EXPECT_EQ(loginOffer->alertTitle(), std::optional<std::string>("登录禾禾育儿"));
     EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u);
+    // "以后再说": the goods open in the Taobao kit, which the user closes.
+    settle();
+    for (auto& action : loginOffer->actions())
+        if (action->title() == "以后再说")
+            tapCentre(*loginOffer->buttonForAction(*action));
+    settle();
+    ASSERT_TRUE(loop().runUntil([&] {
+        auto& kit = platform::sdk::TaeSDK::log();
+        return kit.count("showTaoKeItemDetail") + kit.count("showItemDetail") == 1;
+    }, 10));
+    settle();
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+
+    // The welfare link goes to the app.
     tapLink("zavo://dl/welfare/list");
     settle();
     EXPECT_NE(ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare"), nullptr);

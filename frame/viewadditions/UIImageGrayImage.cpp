@@ -60,17 +60,15 @@ void eachPixel(cairo_surface_t* s, F f)
 
 ImagePtr adopt(Surface surface, double scale) { return surface ? std::make_shared<ui::Image>(surface.release(), scale) : nullptr; }
 
-// Three box passes with the edges extended; a pass that fails is logged
-// and skipped.
+// Three box passes with the edges extended, in the pixels of `from`; a
+// pass that fails is logged and skipped.
 Surface threeBoxes(Surface from, int n)
 {
+    if (from && cairo_image_surface_get_format(from.get()) != CAIRO_FORMAT_ARGB32)
+        from = ui::PixelFilters::copy(from.get());
     for (int pass = 0; pass < 3; ++pass) {
-        auto next = ui::PixelFilters::boxConvolve(from.get(), n);
-        if (!next) {
+        if (!from || !ui::PixelFilters::boxConvolveInPlace(from.get(), n))
             platform::log::error("error from convolution {}", -1);
-            continue;
-        }
-        from = std::move(next);
     }
     return from;
 }
@@ -117,8 +115,10 @@ int blurKernelSize(double amount)
 
 ImagePtr blurImageWithBlur(const ui::Image& image, double amount)
 {
+    // The decoded picture is ours alone: the passes may work in its pixels.
     auto decoded = ui::Image::imageWithData(image.jpegData(1.0), 1);
-    Surface first = decoded ? ui::PixelFilters::copy(decoded->surface()) : nullptr;
+    Surface first = decoded && decoded->surface() ? Surface(cairo_surface_reference(decoded->surface())) : nullptr;
+    decoded.reset();
     if (!first) {
         platform::log::error("No pixelbuffer");
         return nullptr;

@@ -3,9 +3,14 @@
 #include <cairo.h>
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ui::PixelFilters {
@@ -69,6 +74,119 @@ bool pass(cairo_surface_t* source, cairo_surface_t* dest, const std::vector<doub
     return true;
 }
 
+// The largest box whose sums of bytes fit 32 bits (255 * n * n).
+constexpr int kLargestBox = 4095;
+
+inline int clampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
+
+// Vectors of the compilers' vector extension (g++ and clang alike): the
+// running sum along a row and its division work on the four channels of a
+// pixel at once.
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+typedef unsigned char U8x4 __attribute__((vector_size(4)));
+
+inline U32x4 load4(const uint32_t* p)
+{
+    U32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Four values of at most 255 as four bytes; SSE2's packs where there is
+// SSE2 (the compilers' generic conversion moves them one by one).
+inline U8x4 narrow(U32x4 v)
+{
+#if defined(__SSE2__)
+    __m128i words;
+    std::memcpy(&words, &v, sizeof words);
+    __m128i shorts = _mm_packs_epi32(words, words);
+    int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
+    U8x4 out;
+    std::memcpy(&out, &bytes, sizeof out);
+    return out;
+#else
+    return __builtin_convertvector(v, U8x4);
+#endif
+}
+
+// One n x n box (n odd) over pixels of four 8-bit channels, in place, the
+// edges extended: every channel's sum over the window, divided by n * n
+// with rounding. The sums of each column's n pixels are kept for the
+// current row and slid down one row at a time; a running sum along the row
+// adds n of them up. Each output pixel costs the same whatever n is, in
+// integers, so the result does not depend on the order of the additions.
+// A row is overwritten once its sums are taken; the original rows the
+// sliding still has to take out again are kept in a ring of n / 2 + 1 rows,
+// so the pass needs no second image.
+template<typename Divide>
+void boxPass(unsigned char* pixels, int stride, int w, int h, int n, Divide divide)
+{
+    const int r = n / 2;
+    const size_t lanes = size_t(w) * 4;
+    std::vector<uint32_t> columns(lanes, 0);
+    std::vector<unsigned char> ring(lanes * size_t(r + 1));
+    uint32_t* __restrict column = columns.data();
+    auto row = [&](int y) { return pixels + size_t(y) * stride; };
+    auto kept = [&](int y) { return ring.data() + size_t(y % (r + 1)) * lanes; };
+    for (int i = -r; i <= r; ++i) {
+        const unsigned char* __restrict in = row(clampIndex(i, h));
+        for (size_t k = 0; k < lanes; ++k)
+            column[k] += in[k];
+    }
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(kept(y), row(y), lanes);
+        // The four channels' running sums in one vector, a local: the
+        // stores of the output pixels cannot alias it.
+        U32x4 sum = { 0, 0, 0, 0 };
+        for (int i = -r; i <= r; ++i)
+            sum += load4(column + size_t(clampIndex(i, w)) * 4);
+        unsigned char* out = row(y);
+        auto step = [&](int x, const uint32_t* add, const uint32_t* sub) {
+            const U8x4 pixel = divide(sum);
+            std::memcpy(out + size_t(x) * 4, &pixel, 4);
+            sum += load4(add) - load4(sub);
+        };
+        // The edges repeat the first and the last column; the middle needs no
+        // clamping.
+        int x = 0;
+        for (; x < w && (x - r < 0 || x + r + 1 >= w); ++x)
+            step(x, column + size_t(clampIndex(x + r + 1, w)) * 4, column + size_t(clampIndex(x - r, w)) * 4);
+        for (; x + r + 1 < w; ++x)
+            step(x, column + size_t(x + r + 1) * 4, column + size_t(x - r) * 4);
+        for (; x < w; ++x)
+            step(x, column + size_t(clampIndex(x + r + 1, w)) * 4, column + size_t(clampIndex(x - r, w)) * 4);
+        if (y + 1 == h)
+            break;
+        // Rows below y are still the original ones; those above come from
+        // the ring.
+        const unsigned char* __restrict entering = row(clampIndex(y + r + 1, h));
+        const unsigned char* __restrict leaving = kept(clampIndex(y - r, h));
+        for (size_t k = 0; k < lanes; ++k)
+            column[k] = column[k] + entering[k] - leaving[k];
+    }
+}
+
+void boxPass(unsigned char* pixels, int stride, int w, int h, int n)
+{
+    // round(sum / divisor) of every channel. Up to 13 x 13 a multiply and a
+    // shift in 32 bits give it exactly for every sum a window of bytes can
+    // reach (m = ceil(2^23 / d) errs by less than 256 d / 2^23 < 1 / d),
+    // four channels at a time; beyond, a table or the division itself.
+    const uint32_t divisor = uint32_t(n) * uint32_t(n), half = divisor / 2, largest = 255 * divisor;
+    if (n <= 13) {
+        const uint32_t multiplier = ((1u << 23) + divisor - 1) / divisor;
+        boxPass(pixels, stride, w, h, n, [half, multiplier](U32x4 sum) { return narrow(((sum + half) * multiplier) >> 23); });
+    } else if (largest < (1u << 20)) {
+        std::vector<unsigned char> table(largest + 1);
+        for (uint32_t sum = 0; sum <= largest; ++sum)
+            table[sum] = static_cast<unsigned char>((sum + half) / divisor);
+        const unsigned char* rounded = table.data();
+        boxPass(pixels, stride, w, h, n, [rounded](U32x4 sum) { return U8x4 { rounded[sum[0]], rounded[sum[1]], rounded[sum[2]], rounded[sum[3]] }; });
+    } else {
+        boxPass(pixels, stride, w, h, n, [half, divisor](U32x4 sum) { return narrow((sum + half) / divisor); });
+    }
+}
+
 bool isImage(cairo_surface_t* s) { return s && cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
 
 } // namespace
@@ -89,18 +207,23 @@ Surface copy(cairo_surface_t* source)
     return out;
 }
 
+bool boxConvolveInPlace(cairo_surface_t* surface, int n)
+{
+    if (!isImage(surface) || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return false;
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    if (w == 0 || h == 0)
+        return false;
+    cairo_surface_flush(surface);
+    boxPass(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), w, h, std::clamp(n | 1, 1, kLargestBox));
+    cairo_surface_mark_dirty(surface);
+    return true;
+}
+
 Surface boxConvolve(cairo_surface_t* source, int n)
 {
-    auto in = copy(source);
-    if (!in)
-        return nullptr;
-    n = std::max(1, n | 1);
-    int w = cairo_image_surface_get_width(in.get()), h = cairo_image_surface_get_height(in.get());
-    auto across = newSurface(w, h), out = newSurface(w, h);
-    if (!across || !out)
-        return nullptr;
-    std::vector<double> kernel(static_cast<size_t>(n), 1.0 / n);
-    if (!pass(in.get(), across.get(), kernel, true, PIXMAN_REPEAT_PAD) || !pass(across.get(), out.get(), kernel, false, PIXMAN_REPEAT_PAD))
+    auto out = copy(source);
+    if (!out || !boxConvolveInPlace(out.get(), n))
         return nullptr;
     return out;
 }

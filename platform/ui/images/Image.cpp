@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Logger.h"
+#include "platform/ui/images/JpegCodec.h"
 
 #include <cairo.h>
 #include <stb/stb_image.h>
@@ -89,6 +90,10 @@ std::string loggable(const std::string& name)
     return out;
 }
 
+// The most pixels a picture from outside may have (checked from its header
+// before anything is allocated).
+constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
 uint32_t* pixels(cairo_surface_t* s) { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)); }
 
 cairo_surface_t* surfaceFromRGBA(const unsigned char* rgba, int w, int h)
@@ -113,8 +118,8 @@ cairo_surface_t* surfaceFromRGBA(const unsigned char* rgba, int w, int h)
     return s;
 }
 
-// Unpremultiplied RGBA bytes, optionally flattened over white.
-std::vector<unsigned char> toRGBA(cairo_surface_t* s, bool overWhite)
+// Unpremultiplied RGBA bytes.
+std::vector<unsigned char> toRGBA(cairo_surface_t* s)
 {
     cairo_surface_flush(s);
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -126,11 +131,7 @@ std::vector<unsigned char> toRGBA(cairo_surface_t* s, bool overWhite)
             uint32_t px = in[size_t(y) * stride + x];
             uint32_t a = px >> 24, r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
             unsigned char* o = &out[(size_t(y) * w + x) * 4];
-            if (overWhite) {
-                // Premultiplied colour plus white for the uncovered part.
-                o[0] = static_cast<unsigned char>(r + (255 - a)), o[1] = static_cast<unsigned char>(g + (255 - a));
-                o[2] = static_cast<unsigned char>(b + (255 - a)), o[3] = 255;
-            } else if (a == 0) {
+            if (a == 0) {
                 o[0] = o[1] = o[2] = o[3] = 0;
             } else {
                 o[0] = static_cast<unsigned char>(std::min<uint32_t>(255, (r * 255 + a / 2) / a));
@@ -225,8 +226,12 @@ std::shared_ptr<Image> Image::imageWithData(const std::string& data, double scal
     if (!stbi_info_from_memory(bytes, static_cast<int>(data.size()), &w, &h, &n))
         return nullptr;
     // Refuse absurd sizes before allocating (a hostile header).
-    if (w <= 0 || h <= 0 || double(w) * h > 64.0 * 1024 * 1024)
+    if (w <= 0 || h <= 0 || double(w) * h > kMaxPixels)
         return nullptr;
+    if (JpegCodec::isJpeg(data)) {
+        cairo_surface_t* s = JpegCodec::decode(data, kMaxPixels);
+        return s ? std::make_shared<Image>(s, scale) : nullptr;
+    }
     stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(data.size()), &w, &h, &n, 4);
     if (!rgba)
         return nullptr;
@@ -281,7 +286,7 @@ std::string Image::pngData() const
 {
     if (!m_surface || pixelWidth() == 0 || pixelHeight() == 0)
         return {};
-    auto rgba = toRGBA(m_surface, false);
+    auto rgba = toRGBA(m_surface);
     std::string out;
     if (!stbi_write_png_to_func(appendToString, &out, pixelWidth(), pixelHeight(), 4, rgba.data(), pixelWidth() * 4))
         return {};
@@ -292,12 +297,7 @@ std::string Image::jpegData(double quality) const
 {
     if (!m_surface || pixelWidth() == 0 || pixelHeight() == 0)
         return {};
-    auto rgba = toRGBA(m_surface, true);
-    int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
-    std::string out;
-    if (!stbi_write_jpg_to_func(appendToString, &out, pixelWidth(), pixelHeight(), 4, rgba.data(), q))
-        return {};
-    return out;
+    return JpegCodec::encode(m_surface, quality);
 }
 
 std::shared_ptr<Image> Image::resized(Size size, double scale) const

@@ -3,11 +3,13 @@
 #include "platform/foundation/Url.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
-#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/web/WebTextRuns.h"
 
 #include <litehtml/litehtml.h>
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <cmath>
 
@@ -140,10 +142,7 @@ public:
     {
         if (!font || !text || !*text)
             return 0;
-        TextStyle style;
-        style.font = reinterpret_cast<WebFont*>(font)->font;
-        style.numberOfLines = 1;
-        return int(std::ceil(TextLayout(text, style, { 0, 0 }).size().width));
+        return int(std::ceil(m_runs.width(text, reinterpret_cast<WebFont*>(font)->font)));
     }
 
     void draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr font,
@@ -152,19 +151,15 @@ public:
         if (!canvas || !font || !text || !*text)
             return;
         auto* f = reinterpret_cast<WebFont*>(font);
-        TextStyle style;
-        style.font = f->font;
-        style.color = colorOf(color);
-        style.numberOfLines = 1;
-        TextLayout layout(text, style, { 0, 0 });
-        layout.draw(*canvas, { double(pos.x), double(pos.y) });
+        Color c = colorOf(color);
+        m_runs.draw(canvas->cairo(), text, f->font, { double(pos.x), double(pos.y) }, c);
+        double width = m_runs.width(text, f->font);
         double baseline = pos.y + f->font.ascender();
         if (f->underline)
-            canvas->drawLine({ double(pos.x), baseline + 1.5 }, { double(pos.x) + layout.size().width, baseline + 1.5 },
-                style.color, 1);
+            canvas->drawLine({ double(pos.x), baseline + 1.5 }, { double(pos.x) + width, baseline + 1.5 }, c, 1);
         if (f->lineThrough) {
             double y = baseline - f->font.ascender() * 0.35;
-            canvas->drawLine({ double(pos.x), y }, { double(pos.x) + layout.size().width, y }, style.color, 1);
+            canvas->drawLine({ double(pos.x), y }, { double(pos.x) + width, y }, c, 1);
         }
     }
 
@@ -339,34 +334,53 @@ public:
     }
 
     // Words end at ICU's line-break opportunities, so that Chinese text,
-    // which has no spaces, wraps between characters as it should.
+    // which has no spaces, wraps between characters as it should. The text
+    // is kept as one run with its words, to be measured and drawn as one.
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
         const std::function<void(const litehtml::tchar_t*)>& onSpace) override
     {
         icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
-        if (U_FAILURE(status) || !breaks) {
+        if (!m_breaks) {
+            UErrorCode status = U_ZERO_ERROR;
+            m_breaks.reset(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+            if (U_FAILURE(status))
+                m_breaks.reset();
+        }
+        if (!m_breaks) {
             onWord(text);
             return;
         }
-        breaks->setText(u);
-        int32_t start = breaks->first();
-        for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
+        // The run as ICU read it (malformed bytes replaced), so that the
+        // pieces' byte offsets hold.
+        std::string run;
+        std::vector<std::pair<size_t, size_t>> pieces;
+        auto piece = [&](int32_t from, int32_t to) -> const char* {
+            size_t start = run.size();
+            for (int32_t i = from; i < to;) {
+                UChar32 c = u.char32At(i);
+                i += U16_LENGTH(c);
+                // A valid code point: the conversion replaced what was not.
+                uint8_t bytes[U8_MAX_LENGTH];
+                int32_t length = 0;
+                U8_APPEND_UNSAFE(bytes, length, c);
+                run.append(reinterpret_cast<const char*>(bytes), size_t(length));
+            }
+            pieces.emplace_back(start, run.size());
+            m_piece.assign(run, start, run.size() - start);
+            return m_piece.c_str();
+        };
+        m_breaks->setText(u);
+        int32_t start = m_breaks->first();
+        for (int32_t end = m_breaks->next(); end != icu::BreakIterator::DONE; start = end, end = m_breaks->next()) {
             int32_t wordEnd = end;
             while (wordEnd > start && u_isWhitespace(u.char32At(wordEnd - 1)))
                 --wordEnd;
-            if (wordEnd > start) {
-                std::string word;
-                icu::UnicodeString(u, start, wordEnd - start).toUTF8String(word);
-                onWord(word.c_str());
-            }
-            for (int32_t i = wordEnd; i < end; ++i) {
-                std::string space;
-                icu::UnicodeString(u, i, 1).toUTF8String(space);
-                onSpace(space.c_str());
-            }
+            if (wordEnd > start)
+                onWord(piece(start, wordEnd));
+            for (int32_t i = wordEnd; i < end; ++i)
+                onSpace(piece(i, i + 1));
         }
+        m_runs.addRun(std::move(run), std::move(pieces));
     }
 
     std::optional<std::string> resolved(const char* src, const char* baseurl) const
@@ -392,6 +406,11 @@ private:
 
     WebDocument& m_owner;
     int m_clips = 0;
+    WebTextRuns m_runs;
+    std::string m_piece;
+    // One line-break iterator for the page's text nodes (making one loads
+    // its rules).
+    std::unique_ptr<icu::BreakIterator> m_breaks;
 };
 
 WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest imageRequest)

@@ -1,0 +1,167 @@
+// The sample article page of the service stand-in's data (a heading, a
+// byline, three paragraphs of Chinese text, a picture and three links)
+// parsed, styled and laid out by the web document at the phone's width of
+// 375 points, beside the same page's text laid out as plain paragraphs
+// with bare Pango layouts in the same run (the heading in its bold 22
+// points, the rest in 16, at the page's text width of 345). The "ratio"
+// counter is the document's time over the bare layouts' time. The picture
+// is left unloaded (its box takes no room), as before it arrives.
+//
+//   WebPageBench
+#include "bench/BenchMain.h"
+#include "platform/ui/core/Canvas.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/web/WebDocument.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kWidth = 375;
+constexpr double kTextWidth = 345;
+constexpr const char* kUrl = "http://127.0.0.1:8090/web/article/1001.html";
+
+std::string articlePage()
+{
+    std::ifstream in(std::string(ZAVO_DEVSERVICE_DATA) + "/web/article/1001.html", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Paragraph {
+    std::string text;
+    ui::Font font;
+};
+
+// The page's heading and paragraphs as plain text, tags and entities of
+// the sample left out.
+std::vector<Paragraph> paragraphsOf(const std::string& html)
+{
+    std::vector<Paragraph> out;
+    std::regex block("<(h1|p)[^>]*>([\\s\\S]*?)</\\1>");
+    std::regex tag("<[^>]*>");
+    for (std::sregex_iterator it(html.begin(), html.end(), block), end; it != end; ++it) {
+        bool heading = (*it)[1] == "h1";
+        out.push_back({ std::regex_replace((*it)[2].str(), tag, ""),
+            heading ? ui::Font::boldSystemFontOfSize(22) : ui::Font::systemFontOfSize(16) });
+    }
+    return out;
+}
+
+PangoLayout* bareLayout(const Paragraph& p)
+{
+    PangoLayout* layout = pango_layout_new(ui::TextLayout::pangoContext());
+    pango_layout_set_font_description(layout, p.font.pangoDescription());
+    pango_layout_set_width(layout, static_cast<int>(kTextWidth * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(layout, p.text.data(), static_cast<int>(p.text.size()));
+    return layout;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void report(benchmark::State& state, double pageSeconds, double bareSeconds)
+{
+    state.counters["page_us"] = benchmark::Counter(pageSeconds * 1e6 / double(state.iterations()));
+    state.counters["bare_us"] = benchmark::Counter(bareSeconds * 1e6 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? pageSeconds / bareSeconds : 0);
+}
+
+// Loading: the page parsed, styled (every word measured) and laid out.
+void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
+{
+    const std::string html = articlePage();
+    const auto paragraphs = paragraphsOf(html);
+    if (html.empty() || paragraphs.size() < 5) {
+        state.SkipWithError("no sample article page");
+        return;
+    }
+    double pageSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            ui::WebDocument page(html, kUrl);
+            benchmark::DoNotOptimize(page.layout(kWidth, 667));
+        }
+        auto t1 = Clock::now();
+        double height = 0;
+        for (const auto& p : paragraphs) {
+            PangoLayout* layout = bareLayout(p);
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            height += logical.height;
+            g_object_unref(layout);
+        }
+        benchmark::DoNotOptimize(height);
+        auto t2 = Clock::now();
+        pageSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    report(state, pageSeconds, bareSeconds);
+}
+BENCHMARK(BM_ArticleLayoutBesideBarePango)->Unit(benchmark::kMillisecond);
+
+// Scrolling: the laid-out page drawn at scale 2, beside the bare layouts
+// (made beforehand) drawn.
+void BM_ArticleDrawBesideBarePango(benchmark::State& state)
+{
+    const std::string html = articlePage();
+    const auto paragraphs = paragraphsOf(html);
+    ui::WebDocument page(html, kUrl);
+    double height = page.layout(kWidth, 667);
+    std::vector<PangoLayout*> layouts;
+    for (const auto& p : paragraphs)
+        layouts.push_back(bareLayout(p));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * 2), int(std::max(height, 1.0) * 2));
+    double pageSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, 2, 2);
+            ui::Canvas canvas(cr, 2);
+            page.draw(canvas, { 0, 0, kWidth, height });
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+        }
+        auto t1 = Clock::now();
+        {
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, 2, 2);
+            cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+            double y = 0;
+            for (PangoLayout* layout : layouts) {
+                cairo_move_to(cr, 15, y);
+                pango_cairo_show_layout(cr, layout);
+                PangoRectangle logical;
+                pango_layout_get_extents(layout, nullptr, &logical);
+                y += logical.height / double(PANGO_SCALE);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+        }
+        auto t2 = Clock::now();
+        pageSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    for (PangoLayout* layout : layouts)
+        g_object_unref(layout);
+    cairo_surface_destroy(surface);
+    report(state, pageSeconds, bareSeconds);
+}
+BENCHMARK(BM_ArticleDrawBesideBarePango)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

@@ -1,0 +1,87 @@
+#pragma once
+// ui::WebTextRuns: the text of a web page laid out run by run. The page's
+// layout engine places text word by word (a word ends at each of ICU's
+// line-break opportunities, so Chinese text is a word per character) and
+// asks for each word's width and drawing on its own. Laying out every word
+// as a text of its own costs a Pango layout, an itemisation and a shaping
+// per word; instead, each run of text (the text of one element, as it was
+// split into words and spaces) is shaped once per font as one line, and a
+// word's width and glyphs are read out of its run.
+//
+// Measuring and drawing read the same glyphs, so a word draws exactly as
+// wide as it was measured. Text the engine never handed over as a run (a
+// transformed word, generated content) is laid out on its own, as a run of
+// one word.
+#include "platform/ui/core/Color.h"
+#include "platform/ui/core/Geometry.h"
+#include "platform/ui/text/Font.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+class WebTextRuns {
+public:
+    WebTextRuns();
+    ~WebTextRuns();
+    WebTextRuns(const WebTextRuns&) = delete;
+    WebTextRuns& operator=(const WebTextRuns&) = delete;
+
+    // A run of text and the byte ranges [first, second) of its words and
+    // spaces, in order, covering it; `text` is valid UTF-8.
+    void addRun(std::string text, std::vector<std::pair<size_t, size_t>> pieces);
+
+    // The advance width in points of a word or space in `font`, measured
+    // within the run that holds it.
+    double width(std::string_view piece, const Font& font);
+
+    // Draws a word or space in `font` with the top of its line at `topLeft`.
+    void draw(cairo_t* cr, std::string_view piece, const Font& font, Point topLeft, const Color& color);
+
+    // How many Pango layouts were made so far (one per run and font).
+    size_t layoutCount() const { return m_layoutCount; }
+
+private:
+    struct Run;
+    struct Shaped;
+    struct Piece {
+        std::shared_ptr<Shaped> shaped;
+        size_t start = 0, end = 0;
+        double width = 0;
+    };
+    struct Source {
+        size_t run;
+        size_t start, end;
+    };
+    // Looked up by the text litehtml hands over without copying it.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    template<typename T>
+    using TextMap = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+    // The pieces shaped in one font.
+    struct InFont {
+        Font font;
+        TextMap<Piece> pieces;
+    };
+
+    InFont& inFont(const Font& font);
+    const Piece& piece(std::string_view text, const Font& font);
+    void shape(const Run& run, InFont& in);
+
+    std::vector<std::unique_ptr<Run>> m_runs;
+    // The first run each word or space came in.
+    TextMap<Source> m_sources;
+    std::vector<std::unique_ptr<InFont>> m_fonts;
+    size_t m_layoutCount = 0;
+};
+
+} // namespace ui

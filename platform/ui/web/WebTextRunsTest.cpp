@@ -1,0 +1,87 @@
+#include "platform/ui/web/WebTextRuns.h"
+
+#include "platform/ui/text/TextLayout.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace ui {
+namespace {
+
+// "Hello 世界，你好 world" as the page's engine splits it: words at the
+// line-break opportunities, spaces on their own.
+struct Sample {
+    std::string text = "Hello 世界，你好 world";
+    std::vector<std::pair<size_t, size_t>> pieces { { 0, 5 }, { 5, 6 }, { 6, 9 }, { 9, 15 }, { 15, 18 }, { 18, 21 }, { 21, 22 }, { 22, 27 } };
+    std::string piece(size_t i) const { return text.substr(pieces[i].first, pieces[i].second - pieces[i].first); }
+};
+
+double isolatedWidth(const std::string& text, const Font& font)
+{
+    TextStyle style;
+    style.font = font;
+    style.numberOfLines = 1;
+    return TextLayout(text, style, { 0, 0 }).size().width;
+}
+
+TEST(WebTextRunsTest, ARunIsShapedOncePerFontAndItsWordsMeasureAsAlone)
+{
+    Sample sample;
+    WebTextRuns runs;
+    runs.addRun(sample.text, sample.pieces);
+    const Font regular = Font::systemFontOfSize(16), bold = Font::boldSystemFontOfSize(22);
+    for (const Font& font : { regular, bold }) {
+        double total = 0;
+        for (size_t i = 0; i < sample.pieces.size(); ++i) {
+            SCOPED_TRACE(sample.piece(i));
+            double width = runs.width(sample.piece(i), font);
+            EXPECT_GT(width, 0);
+            EXPECT_NEAR(width, isolatedWidth(sample.piece(i), font), 0.5);
+            total += width;
+        }
+        EXPECT_NEAR(total, isolatedWidth(sample.text, font), 0.5) << "the pieces make up the run";
+    }
+    EXPECT_EQ(runs.layoutCount(), 2u) << "one layout per run and font";
+
+    // Text that came in no run is laid out on its own, once.
+    EXPECT_NEAR(runs.width("TRANSFORMED", regular), isolatedWidth("TRANSFORMED", regular), 0.01);
+    runs.width("TRANSFORMED", regular);
+    EXPECT_EQ(runs.layoutCount(), 3u);
+    EXPECT_EQ(runs.width("", regular), 0);
+}
+
+TEST(WebTextRunsTest, APieceDrawsItsOwnGlyphsWhereItIsPut)
+{
+    Sample sample;
+    WebTextRuns runs;
+    runs.addRun(sample.text, sample.pieces);
+    const Font font = Font::systemFontOfSize(20);
+    const std::string word = sample.piece(2); // 世界
+    double width = runs.width(word, font);
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    runs.draw(cr, word, font, { 30, 5 }, Color::black());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto inked = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = 0; y < 40; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface));
+            for (int x = x0; x < x1; ++x)
+                count += (row[x] & 0xff) < 128;
+        }
+        return count;
+    };
+    EXPECT_GT(inked(30, 30 + int(width)), 40) << "the two characters";
+    EXPECT_EQ(inked(0, 29), 0) << "nothing of the words before it";
+    EXPECT_EQ(inked(32 + int(width), 120), 0) << "nothing of the words after it";
+    cairo_surface_destroy(surface);
+}
+
+} // namespace
+} // namespace ui
