@@ -9,6 +9,7 @@
 #include "app/artwork/ArtworkPainting.h"
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
+#include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ReplyCellArtwork.h"
@@ -574,5 +575,6 @@ int main(int argc, char** argv)
     ok &= drawAnswerCellArtwork(out, &draw);
     ok &= drawQuestionDetailArtwork(out, &draw);
     ok &= drawReplyCellArtwork(out, &draw);
+    ok &= drawKnowledgeArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,5 @@
 #include "frame/startup/AppDelegate.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOSendViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
@@ -8,6 +7,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemHandle.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Logger.h"
@@ -30,6 +30,7 @@
 #include "platform/ui/navigation/TabBarController.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOAppDelegateServices.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/system/SysConfig.h"
@@ -56,19 +57,7 @@ platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); 
 
 // The settings a login or start-up derives from the account: set one by
 // one, written to the file once when the whole state has been set.
-void setWhereZero(const char* key, int64_t value)
-{
-    if (defaults().integerForKey(key) == 0)
-        defaults().setInteger(key, value);
-}
-
 void store(const char* key, const std::string& value) { defaults().setString(key, value); }
-
-void store(const char* key, int64_t value) { defaults().setInteger(key, value); }
-
-struct SynchronizeOnExit {
-    ~SynchronizeOnExit() { defaults().synchronize(); }
-};
 
 } // namespace
 
@@ -322,9 +311,9 @@ void AppDelegate::handleStautsWithAccount(const std::shared_ptr<Account>& accoun
 {
     if (!account)
         return;
-    SynchronizeOnExit written;
-    using NSDateISOString::stringFromDateWithMidYear;
-    using NSDateISOString::stringFromGregorianDateWithMidYear;
+    // One change of state, one write of the settings file.
+    using Stage = ZAVOLifeStageSettings;
+    Stage::Batch written;
 
     std::string location = defaults().stringForKey("location");
     if (account->city().empty() && !location.empty()) {
@@ -338,30 +327,31 @@ void AppDelegate::handleStautsWithAccount(const std::shared_ptr<Account>& accoun
 
     if (auto birthday = account->babyBirthday()) {
         if (NSDateZAVOAdditions::isBabyBirthed(*birthday)) {
-            store("status_type", int64_t(3));
-            store("baby_gender", int64_t(account->babyGender()));
+            Stage::setStatusType(3);
+            Stage::setBabyGender(account->babyGender());
         } else {
-            store("status_type", int64_t(2));
+            Stage::setStatusType(2);
         }
-        setWhereZero("menses_days", 7);
-        setWhereZero("menses_period_days", 28);
-        store("baby_birthday", stringFromGregorianDateWithMidYear(*birthday));
-        store("last_menses_date", stringFromDateWithMidYear(birthday->addingTimeInterval(-280.0 * 86400)));
+        Stage::setMensesDaysWhereUnset(7);
+        Stage::setMensesPeriodDaysWhereUnset(28);
+        // The day the account names, and 280 days of the calendar before it.
+        platform::Date day = Stage::calendarDayOf(*birthday);
+        Stage::setBabyBirthday(day);
+        Stage::setLastMensesDate(platform::Calendar::current().dateByAddingDays(day, -280));
         return;
     }
 
-    if (defaults().integerForKey("status_type") != 0) {
-        std::string stored = defaults().stringForKey("baby_birthday");
-        std::optional<platform::Date> date = stored.empty() ? std::nullopt : NSDateISOString::dateFromISOString(stored);
-        account->setBabyBirthday(stored.empty() ? std::optional<platform::Date>(NSDateZAVOAdditions::today()) : date);
-        if (int64_t gender = defaults().integerForKey("baby_gender"); gender != 0)
+    if (Stage::statusType() != 0) {
+        bool stored = !defaults().stringForKey(Stage::kBabyBirthdayKey).empty();
+        account->setBabyBirthday(stored ? Stage::babyBirthday() : std::optional<platform::Date>(NSDateZAVOAdditions::today()));
+        if (int64_t gender = Stage::babyGender(); gender != 0)
             account->setBabyGender(static_cast<int16_t>(gender));
     }
-    setWhereZero("status_type", 1);
-    setWhereZero("menses_days", 7);
-    setWhereZero("menses_period_days", 28);
-    if (defaults().stringForKey("last_menses_date").empty())
-        store("last_menses_date", stringFromDateWithMidYear(NSDateZAVOAdditions::today()));
+    Stage::setStatusTypeWhereUnset(1);
+    Stage::setMensesDaysWhereUnset(7);
+    Stage::setMensesPeriodDaysWhereUnset(28);
+    if (!Stage::lastMensesDateText() || Stage::lastMensesDateText()->empty())
+        Stage::setLastMensesDate(NSDateZAVOAdditions::today());
 }
 
 void AppDelegate::resetDefaults()
@@ -422,10 +412,9 @@ void AppDelegate::registerGuest()
             if (!account)
                 return;
             if (account->babyBirthday()) {
-                std::string stored = defaults().stringForKey("baby_birthday");
-                account->setBabyBirthday(NSDateISOString::dateFromISOString(stored));
+                account->setBabyBirthday(ZAVOLifeStageSettings::babyBirthday());
             }
-            if (int64_t gender = defaults().integerForKey("baby_gender"); gender != 0)
+            if (int64_t gender = ZAVOLifeStageSettings::babyGender(); gender != 0)
                 account->setBabyGender(static_cast<int16_t>(gender));
             auto me = Account::me();
             if (!account->city().empty() && !(me && me->uid() == Account::kGuestUid))

@@ -299,6 +299,9 @@ TEST_F(AppDelegateTest, TheLifeStageFollowsTheAccountsBirthday)
         std::optional<std::string> lastMenses;
     };
     std::vector<Case> cases {
+        // A date of the service (00:00 GMT) names that day wherever the
+        // device is.
+        { "born on a service date", platform::Date(1'699'920'000.0), 0, 3, 2, std::string("2023年02月07日") },
         { "born yesterday", now.addingTimeInterval(-86400), 0, 3, 2, dateText(now.addingTimeInterval(-281 * 86400.0)) },
         { "due in a month", now.addingTimeInterval(30 * 86400), 1, 2, 0, dateText(now.addingTimeInterval(-250 * 86400.0)) },
         { "no birthday", std::nullopt, 0, 1, 0, dateText(now) },
@@ -318,8 +321,10 @@ TEST_F(AppDelegateTest, TheLifeStageFollowsTheAccountsBirthday)
         EXPECT_EQ(defaults().integerForKey("menses_period_days"), 28);
         EXPECT_EQ(defaults().optionalStringForKey("last_menses_date"), c.lastMenses);
         EXPECT_EQ(defaults().stringForKey("location"), "江苏省-南京市");
+        // The birthday's day of the device's calendar, 280 days after the
+        // last period's.
         if (c.birthday) {
-            EXPECT_EQ(defaults().stringForKey("baby_birthday"), NSDateISOString::stringFromGregorianDateWithMidYear(*c.birthday));
+            EXPECT_EQ(defaults().stringForKey("baby_birthday"), dateText(*c.birthday));
         }
         EXPECT_EQ(account->babyBirthday(), c.birthday) << "an account without birthday stays so at stage 0";
     }

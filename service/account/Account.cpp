@@ -1,12 +1,12 @@
 #include "service/account/Account.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ValueConversion.h"
 #include "service/client/ZAVOAppDelegateServices.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/support/NSDictionaryVerified.h"
 
 #include <algorithm>
@@ -44,11 +44,6 @@ std::optional<int64_t> uidOf(const Json& user)
     return std::get<int64_t>(*v);
 }
 
-std::optional<platform::Date> settingsDate(const char* key)
-{
-    return NSDateISOString::dateFromISOString(UserDefaults::standard().objectForKey(key));
-}
-
 // A guest row as the local guest and the placeholder author share it.
 Account::Ptr insertGuestRow(Context& context)
 {
@@ -56,7 +51,7 @@ Account::Ptr insertGuestRow(Context& context)
     account->setIsGuest(1);
     account->setUid(Account::kGuestUid);
     account->setToken(platform::Configuration::shared().guestToken());
-    account->setBabyBirthday(settingsDate("baby_birthday"));
+    account->setBabyBirthday(ZAVOLifeStageSettings::babyBirthday());
     return account;
 }
 
@@ -184,17 +179,16 @@ Account::Ptr Account::importRegistration(const Json& reply)
     if (!uid || *uid < 1)
         return nullptr;
     auto account = std::static_pointer_cast<Account>(Context::defaultContext().importFromObject(entity(), reply));
-    auto& defaults = UserDefaults::standard();
-    switch (defaults.integerForKey("status_type")) {
+    switch (ZAVOLifeStageSettings::statusType()) {
     case 1:
         account->setBabyBirthday(std::nullopt);
         break;
     case 2:
-        account->setBabyBirthday(settingsDate("baby_birthday"));
+        account->setBabyBirthday(ZAVOLifeStageSettings::babyBirthday());
         break;
     case 3:
-        account->setBabyBirthday(settingsDate("baby_birthday"));
-        account->setGender(static_cast<int16_t>(defaults.integerForKey("baby_gender")));
+        account->setBabyBirthday(ZAVOLifeStageSettings::babyBirthday());
+        account->setGender(static_cast<int16_t>(ZAVOLifeStageSettings::babyGender()));
         break;
     default:
         break;
@@ -239,9 +233,9 @@ Account::Ptr adoptRegisteredGuest(const Json& reply)
     auto account = context.importFromObject<Account>(reply);
     auto& defaults = UserDefaults::standard();
     account->setCity(defaults.optionalStringForKey("location"));
-    account->setBabyBirthday(settingsDate("baby_birthday"));
+    account->setBabyBirthday(ZAVOLifeStageSettings::babyBirthday());
     // The stored gender is the baby's; the user's own stays as registered.
-    if (int64_t gender = defaults.integerForKey("baby_gender"); gender != 0)
+    if (int64_t gender = ZAVOLifeStageSettings::babyGender(); gender != 0)
         account->setBabyGender(static_cast<int16_t>(gender));
     const Json* token = NSDictionaryVerified::verifiedObjectForKey(reply, "token");
     Account::initUserDefaultWithUid(reply["uid"], token && token->is_string() ? token->get<std::string>() : std::string());
@@ -353,7 +347,7 @@ std::string Account::formattedBirthday() const
 std::string Account::relativeBirthday() const
 {
     auto birthday = babyBirthday();
-    if (!birthday || UserDefaults::standard().integerForKey("status_type") == 1)
+    if (!birthday || ZAVOLifeStageSettings::statusType() == 1)
         return kPreparingText;
     return NSDateZAVOAdditions::relativeBirthday(*birthday);
 }

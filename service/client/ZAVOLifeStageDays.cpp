@@ -22,6 +22,17 @@ int64_t ZAVOLifeStageDays::countDaysOfStatus(int64_t status, int64_t periodDays)
     }
 }
 
+Date ZAVOLifeStageDays::cycleStart(Date lastMensesDate, int64_t periodDays, Date now, const platform::TimeZone& zone)
+{
+    Calendar calendar(zone);
+    int64_t a = calendar.daysBetween(lastMensesDate, now);
+    if (periodDays <= 0 || a < periodDays)
+        return lastMensesDate;
+    int64_t k = a / periodDays;
+    int64_t offset = std::min<int64_t>(k * periodDays, std::numeric_limits<int>::max());
+    return calendar.startOfDay(calendar.dateByAddingDays(lastMensesDate, static_cast<int>(offset)));
+}
+
 int64_t ZAVOLifeStageDays::dayIndex(int64_t status, std::optional<Date> lastMensesDate, int64_t periodDays, Date now,
     const platform::TimeZone& zone)
 {
@@ -36,14 +47,12 @@ int64_t ZAVOLifeStageDays::dayIndex(int64_t status, std::optional<Date> lastMens
         // simply run on (and the day code of such a stage is 0).
         if (periodDays <= 0 || a < periodDays)
             return a;
-        int64_t k = a / periodDays;
-        int64_t offset = std::min<int64_t>(k * periodDays, std::numeric_limits<int>::max());
         // The current cycle starts at the start of its first day; counting
         // from that midnight to today's makes later cycles begin at index 1
         // where the first one began at 0, which is the sequence of codes the
         // service knows.
-        Date cycleStart = calendar.startOfDay(calendar.dateByAddingDays(*lastMensesDate, static_cast<int>(offset)));
-        return calendar.daysBetween(cycleStart, calendar.startOfDay(now)) + 1;
+        Date start = cycleStart(*lastMensesDate, periodDays, now, zone);
+        return calendar.daysBetween(start, calendar.startOfDay(now)) + 1;
     }
     case 2:
         if (a < 0)
@@ -60,14 +69,18 @@ int64_t ZAVOLifeStageDays::dayIndex(int64_t status, std::optional<Date> lastMens
 
 int64_t ZAVOLifeStageDays::dayType(int64_t status, int64_t dayIndex)
 {
-    return status == 3 && dayIndex < kPregnancyDays ? 2 : status;
+    if (status == 3 && dayIndex < kPregnancyDays)
+        return 2;
+    if (status == 2 && dayIndex > kPregnancyDays)
+        return 3;
+    return status;
 }
 
 int64_t ZAVOLifeStageDays::dayCode(int64_t status, int64_t d, int64_t mensesDays, int64_t periodDays)
 {
     switch (status) {
     case 2:
-        return d;
+        return d > kPregnancyDays ? d - (kPregnancyDays - 1) : d;
     case 3:
         // The birthday (index 280) is day 1 of the baby's life.
         return d >= kPregnancyDays ? d - (kPregnancyDays - 1) : d;
@@ -100,4 +113,57 @@ int64_t ZAVOLifeStageDays::dayCode(int64_t status, int64_t d, int64_t mensesDays
     if (P - 9 < d && d < P)
         return 400 + (d - (P - 9)); // 401 .. 408
     return 0;
+}
+
+// --- the knowledge home's day strip ---------------------------------------------
+
+int64_t ZAVOLifeStageDays::knowledgeTotalDays(int64_t configured)
+{
+    return std::clamp<int64_t>(configured, 0, kMaxKnowledgeTotalDays);
+}
+
+int64_t ZAVOLifeStageDays::stripDays(int64_t status, int64_t periodDays, int64_t knowledgeTotal)
+{
+    switch (status) {
+    case 1:
+        return std::max<int64_t>(periodDays, 0);
+    case 2:
+    case 3:
+        return knowledgeTotalDays(knowledgeTotal) + kPregnancyDays + 1;
+    default:
+        return 0;
+    }
+}
+
+Date ZAVOLifeStageDays::stripStart(int64_t status, std::optional<Date> lastMensesDate, int64_t periodDays, Date now,
+    const platform::TimeZone& zone)
+{
+    Calendar calendar(zone);
+    Date stored = lastMensesDate.value_or(calendar.startOfDay(now));
+    return status == 1 ? cycleStart(stored, periodDays, now, zone) : stored;
+}
+
+int64_t ZAVOLifeStageDays::stripTodayIndex(int64_t status, std::optional<Date> lastMensesDate, int64_t periodDays,
+    int64_t knowledgeTotal, Date now, const platform::TimeZone& zone)
+{
+    int64_t days = stripDays(status, periodDays, knowledgeTotal);
+    if (days <= 0)
+        return 0;
+    int64_t d = lastMensesDate ? Calendar(zone).daysBetween(*lastMensesDate, now) : 0;
+    switch (status) {
+    case 1:
+        d = dayIndex(status, lastMensesDate, periodDays, now, zone);
+        break;
+    case 2:
+        // Past the due date the pregnancy's last day but one stays shown, as
+        // the request headers count it.
+        if (d > kPregnancyDays)
+            d = kPregnancyDays - 1;
+        break;
+    default:
+        break;
+    }
+    // The strip's last cell for a baby older than the strip (and the last
+    // day of a later cycle, which counts one past the cycle's cells).
+    return std::clamp<int64_t>(d, 0, days - 1);
 }

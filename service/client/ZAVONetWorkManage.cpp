@@ -1,6 +1,5 @@
 #include "service/client/ZAVONetWorkManage.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
@@ -20,7 +19,8 @@
 #include "service/client/ZAVOHttpSearchCateItemRequest.h"
 #include "service/client/ZAVOHttpSearchRequest.h"
 #include "service/client/ZAVOHttpTaobaoBindRequest.h"
-#include "service/client/ZAVOLifeStageDays.h"
+#include "service/client/ZAVOLifeStageSettings.h"
+#include "service/client/ZAVOUserDayStatus.h"
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/support/ZAVOSharedInstance.h"
 #include "service/system/WelcomePicture.h"
@@ -109,14 +109,6 @@ void fillDefault(const char* key, const char* value)
         return;
     defaults.setString(key, value);
     defaults.synchronize();
-}
-
-std::optional<platform::Date> lastMensesDate()
-{
-    auto& defaults = UserDefaults::standard();
-    if (auto date = defaults.dateForKey("last_menses_date"))
-        return platform::Date(*date);
-    return NSDateISOString::dateFromISOString(defaults.optionalStringForKey("last_menses_date"));
 }
 
 // The current account's baby birthday as the type-5 header carries it.
@@ -290,11 +282,9 @@ void ZAVONetWorkManage::setDeviceId()
 
 void ZAVONetWorkManage::setHttpHeaderDayTypeAndDayCount()
 {
-    auto& defaults = UserDefaults::standard();
-    int64_t status = defaults.integerForKey("status_type");
-    int64_t index = ZAVOLifeStageDays::dayIndex(status, lastMensesDate(), defaults.integerForKey("menses_period_days"),
-        platform::Date::now(), platform::TimeZone::defaultZone());
-    int64_t dayType = ZAVOLifeStageDays::dayType(status, index);
+    int64_t status = ZAVOLifeStageSettings::statusType();
+    int64_t index = ZAVOUserDayStatus::currentDayIndex();
+    int64_t dayType = ZAVOUserDayStatus::getToadyStatusWithIndex(index);
     int64_t dayCount = calDayCountWithDayIndex(index);
 
     for (int type = kFirstRequestType; type <= kLastRequestType; ++type) {
@@ -306,16 +296,12 @@ void ZAVONetWorkManage::setHttpHeaderDayTypeAndDayCount()
 
 int64_t ZAVONetWorkManage::calDayCountWithDayIndex(int64_t dayIndex)
 {
-    auto& defaults = UserDefaults::standard();
-    return ZAVOLifeStageDays::dayCode(defaults.integerForKey("status_type"), dayIndex,
-        defaults.integerForKey("menses_days"), defaults.integerForKey("menses_period_days"));
+    return ZAVOUserDayStatus::calDayCountWithDayIndex(dayIndex);
 }
 
 int64_t ZAVONetWorkManage::countDaysOfStatus()
 {
-    auto& defaults = UserDefaults::standard();
-    return ZAVOLifeStageDays::countDaysOfStatus(defaults.integerForKey("status_type"),
-        defaults.integerForKey("menses_period_days"));
+    return ZAVOUserDayStatus::countDaysOfStatus();
 }
 
 // --- reachability --------------------------------------------------------------

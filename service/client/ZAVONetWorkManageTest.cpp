@@ -257,11 +257,11 @@ protected:
         return server.lastRequest(served);
     }
 
-    // "yyyy年MM月dd日" of `days` before now (GMT calendar day, as the stage
-    // screens store it and the date reader reads it back).
+    // "yyyy年MM月dd日" of `days` before today, a day of the device's
+    // calendar as the stage screens store it.
     std::string daysAgo(int days)
     {
-        return NSDateISOString::stringFromGregorianDateWithMidYear(platform::Date::now().addingTimeInterval(-days * 86400.0));
+        return NSDateISOString::stringFromDateWithMidYear(platform::Date::now().addingTimeInterval(-days * 86400.0));
     }
 
     std::shared_ptr<Account> makeMe(int uid, std::optional<platform::Date> babyBirthday)

@@ -5,6 +5,7 @@
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/media/Attachment.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/system/SysConfig.h"
@@ -108,7 +109,7 @@ std::optional<std::string> Board::guestBoardName(int32_t boardId)
         return (pieces.size() == 1 ? pieces[0] : pieces[1]) + "同城";
     }
     if (boardId == kSameAgeBoard) {
-        int64_t stage = defaults.integerForKey("status_type");
+        int64_t stage = ZAVOLifeStageSettings::statusType();
         if (stage == 1)
             return "备孕圈";
         auto me = Account::me();

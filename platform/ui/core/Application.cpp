@@ -93,6 +93,11 @@ void Application::enterForeground()
     center.post(kDidBecomeActiveNotification, this);
 }
 
+void Application::didReceiveMemoryWarning()
+{
+    platform::NotificationCenter::defaultCenter().post(kDidReceiveMemoryWarningNotification, this);
+}
+
 void Application::reset()
 {
     m_opened.clear();

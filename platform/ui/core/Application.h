@@ -25,6 +25,10 @@ public:
     static constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
     static constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
     static constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+    // Posted when the system runs short of memory (the desktop never does;
+    // tests post it with didReceiveMemoryWarning).
+    static constexpr const char* kDidReceiveMemoryWarningNotification =
+        "UIApplicationDidReceiveMemoryWarningNotification";
 
     static Application& shared();
 
@@ -48,6 +52,8 @@ public:
     // (the shell calls it when its window is minimised or restored).
     void enterBackground();
     void enterForeground();
+    // Posts the memory warning on the default centre, object this app.
+    void didReceiveMemoryWarning();
 
     // Remote-notification registration, recorded.
     void registerForRemoteNotifications() { m_registeredForRemote = true; }

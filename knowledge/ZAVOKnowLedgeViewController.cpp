@@ -1,0 +1,500 @@
+#include "knowledge/ZAVOKnowLedgeViewController.h"
+
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
+#include "knowledge/ZAVOKnowLedgeDateCell.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/store/Context.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/text/Font.h"
+#include "service/client/ZAVOLifeStageDays.h"
+#include "service/client/ZAVOLifeStageSettings.h"
+#include "service/client/ZAVOUserDayStatus.h"
+#include "service/knowledge/Article.h"
+#include "service/knowledge/ArticleKey.h"
+#include "service/system/SysConfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::Date;
+
+namespace {
+
+constexpr double kPageAnimation = 0.25;
+
+ui::IndexPath item(int64_t row) { return ui::IndexPath::forItem(row, 0); }
+
+// The day's article of the service as this page asks for it (the type and
+// code of a day fit the service's 32-bit numbers; anything else is no day).
+int32_t narrowed(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+ZAVOKnowLedgeViewController::ZAVOKnowLedgeViewController() = default;
+
+ZAVOKnowLedgeViewController::~ZAVOKnowLedgeViewController()
+{
+    // The collection views may outlive the page in a pending animation.
+    if (m_dateScrollView)
+        m_dateScrollView->setDelegate({});
+    if (m_dailyContentScrollView)
+        m_dailyContentScrollView->setDelegate({});
+}
+
+// --- the day rules of this page -----------------------------------------------------
+
+int64_t ZAVOKnowLedgeViewController::countDaysOfStatus() const { return m_days; }
+
+int64_t ZAVOKnowLedgeViewController::calDayCountWithDayIndex(int64_t index) const
+{
+    return ZAVOUserDayStatus::calDayCountWithDayIndex(index);
+}
+
+int64_t ZAVOKnowLedgeViewController::getToadyStatusWithIndex(int64_t index) const
+{
+    return ZAVOUserDayStatus::getToadyStatusWithIndex(index);
+}
+
+// --- building ------------------------------------------------------------------------
+
+void ZAVOKnowLedgeViewController::viewDidLoad()
+{
+    ZAVOBaseViewController::viewDidLoad();
+    auto config = SysConfig::sysConfig();
+    int64_t configured = config ? config->knowLedgeTotalDays() : 0;
+    m_knowledgetotalcount = ZAVOLifeStageDays::knowledgeTotalDays(configured);
+    if (m_knowledgetotalcount != configured)
+        platform::log::warn("knowledge: {} days after the birth taken as {}", configured, m_knowledgetotalcount);
+
+    const double width = view()->width();
+    m_topbackImgView = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, width, kBandHeight });
+    m_topbackImgView->setImage(ui::Image::imageNamed("个人中心默认背景"));
+    m_topbackImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    m_topbackImgView->setClipsToBounds(true);
+    view()->insertSubview(m_topbackImgView, 0);
+
+    titleView()->setTitle("知识锦囊");
+    titleView()->transBackgroundToClear();
+
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    const double stripLeft = (width - kStripWidth) / 2;
+    m_preDayButton = ui::View::make<ui::Button>(ui::Rect { stripLeft + 10 - 40, titleView()->bottom(), 40, 40 });
+    m_preDayButton->setImage(ui::Image::imageNamed("pre"));
+    m_preDayButton->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->changeDayWithAddDay(false);
+        },
+        ui::ControlEvent::TouchUpInside);
+    view()->addSubview(m_preDayButton);
+    m_nextDayButton = ui::View::make<ui::Button>(ui::Rect { stripLeft + kStripWidth - 10, titleView()->bottom(), 40, 40 });
+    m_nextDayButton->setImage(ui::Image::imageNamed("next"));
+    m_nextDayButton->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->changeDayWithAddDay(true);
+        },
+        ui::ControlEvent::TouchUpInside);
+    view()->addSubview(m_nextDayButton);
+
+    m_changeStatusButton = titleView()->rightButton();
+    m_changeStatusButton->setFrame({ width - 65, 0, 60, 44 });
+    m_changeStatusButton->setBackgroundColor(ui::Color::clear());
+    m_changeStatusButton->setTitle("切换");
+    m_changeStatusButton->setTitleColor(ui::Color::whiteColor());
+    m_changeStatusButton->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+    m_changeStatusButton->addAction(
+        [](ui::Control&) { ZAVOViewControllerTransManage::sharedInstance().gotoMotherStatusViewController(); },
+        ui::ControlEvent::TouchUpInside);
+
+    refresh();
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    m_statueObserver = center.observe(kUserStatueChangeNotification, [weak](const platform::Notification&) {
+        if (auto self = weak.lock())
+            self->userStatueChanged();
+    });
+    m_memoryObserver = center.observe(ui::Application::kDidReceiveMemoryWarningNotification,
+        [weak](const platform::Notification&) {
+            if (auto self = weak.lock())
+                self->memoryWarning();
+        });
+}
+
+void ZAVOKnowLedgeViewController::viewWillAppear(bool animated)
+{
+    ZAVOBaseViewController::viewWillAppear(animated);
+    if (m_contentDropped)
+        refresh();
+}
+
+void ZAVOKnowLedgeViewController::userStatueChanged()
+{
+    platform::store::Context::defaultContext().truncate<Article>();
+    refresh();
+}
+
+void ZAVOKnowLedgeViewController::memoryWarning()
+{
+    if (!isViewLoaded() || view()->window() || m_contentDropped)
+        return;
+    dropContent();
+    m_contentDropped = true;
+}
+
+void ZAVOKnowLedgeViewController::dropContent()
+{
+    for (auto* v : { static_cast<ui::View*>(m_dateScrollView.get()), static_cast<ui::View*>(m_dailyContentScrollView.get()),
+             static_cast<ui::View*>(m_todyFormatDateView.get()) })
+        if (v)
+            v->removeFromSuperview();
+    if (m_dateScrollView)
+        m_dateScrollView->setDelegate({});
+    if (m_dailyContentScrollView)
+        m_dailyContentScrollView->setDelegate({});
+    m_dateScrollView.reset();
+    m_dailyContentScrollView.reset();
+    m_todyFormatDateView.reset();
+    m_selectedCell.reset();
+    m_articleDictionary.clear();
+}
+
+void ZAVOKnowLedgeViewController::refresh()
+{
+    dropContent();
+    m_contentDropped = false;
+
+    const auto zone = platform::TimeZone::defaultZone();
+    const Date now = Date::now();
+    m_status = ZAVOLifeStageSettings::statusType();
+    const int64_t period = ZAVOLifeStageSettings::mensesPeriodDays();
+    const auto lastMenses = ZAVOLifeStageSettings::lastMensesDate();
+    m_days = ZAVOLifeStageDays::stripDays(m_status, period, m_knowledgetotalcount);
+    m_stripStart = ZAVOLifeStageDays::stripStart(m_status, lastMenses, period, now, zone);
+    m_lastMensesDate = m_status == 1 ? ZAVOLifeStageSettings::dayText(m_stripStart, zone) : std::string();
+    m_todayIndex = ZAVOLifeStageDays::stripTodayIndex(m_status, lastMenses, period, m_knowledgetotalcount, now, zone);
+    m_selectedIndex = m_todayIndex;
+
+    buildPages();
+    buildStrip();
+    buildCalendarLeaf();
+    view()->layoutIfNeeded();
+    scrollToTodayStatus();
+}
+
+void ZAVOKnowLedgeViewController::buildPages()
+{
+    const double width = view()->width();
+    auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    layout->scrollDirection = ui::CollectionViewScrollDirection::Horizontal;
+    layout->minimumLineSpacing = 0;
+    layout->minimumInteritemSpacing = 0;
+    layout->itemSize = { width, view()->height() - kBandHeight };
+    m_dailyContentScrollView = ui::View::make<ui::CollectionView>(
+        ui::Rect { 0, kBandHeight, width, view()->height() - kBandHeight }, layout);
+    m_dailyContentScrollView->setBackgroundColor(ui::Color::clear());
+    m_dailyContentScrollView->setPagingEnabled(true);
+    m_dailyContentScrollView->setShowsHorizontalScrollIndicator(false);
+    m_dailyContentScrollView->setMultipleTouchEnabled(true);
+    m_dailyContentScrollView->registerCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier,
+        [] { return ui::View::make<ZAVOKnowLedgeDailyViewCell>(); });
+    auto self = std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    m_dailyContentScrollView->setDataSource(std::shared_ptr<ui::CollectionViewDataSource>(self, this));
+    m_dailyContentScrollView->setDelegate(std::shared_ptr<ui::CollectionViewDelegate>(self, this));
+    view()->insertSubview(m_dailyContentScrollView, 1);
+}
+
+void ZAVOKnowLedgeViewController::buildStrip()
+{
+    auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    layout->scrollDirection = ui::CollectionViewScrollDirection::Horizontal;
+    layout->itemSize = { 70, 25 };
+    layout->minimumLineSpacing = 30;
+    layout->minimumInteritemSpacing = 0;
+    // Room on both sides so that the first and the last day can stand in
+    // the middle too.
+    const double side = (kStripWidth - 70) / 2;
+    layout->sectionInset = { (kStripHeight - 25) / 2, side, (kStripHeight - 25) / 2, side };
+    m_dateScrollView = ui::View::make<ui::CollectionView>(
+        ui::Rect { (view()->width() - kStripWidth) / 2, kBandHeight - kStripHeight, kStripWidth, kStripHeight }, layout);
+    m_dateScrollView->setBackgroundColor(ui::Color::clear());
+    m_dateScrollView->setShowsHorizontalScrollIndicator(false);
+    m_dateScrollView->registerCell(ZAVOKnowLedgeDateCell::kReuseIdentifier,
+        [] { return ui::View::make<ZAVOKnowLedgeDateCell>(); });
+    auto self = std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    m_dateScrollView->setDataSource(std::shared_ptr<ui::CollectionViewDataSource>(self, this));
+    m_dateScrollView->setDelegate(std::shared_ptr<ui::CollectionViewDelegate>(self, this));
+    view()->addSubview(m_dateScrollView);
+}
+
+void ZAVOKnowLedgeViewController::buildCalendarLeaf()
+{
+    m_todyFormatDateView = ui::View::make<ZAVOFormatDateView>(ui::Rect { 0, kBandHeight + 5, 0, 0 });
+    m_todyFormatDateView->setLeft(view()->width() - 15 - m_todyFormatDateView->width());
+    m_todyFormatDateView->setViewShowDate(Date::now());
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    m_todyFormatDateView->setViewTapBlock([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->selectStripCell(self->m_todayIndex);
+        self->m_selectedIndex = self->m_todayIndex;
+        self->scrollToTodayStatus();
+    });
+    view()->addSubview(m_todyFormatDateView);
+    // The title bar and its buttons stay over the band.
+    view()->bringSubviewToFront(titleView().get());
+}
+
+// --- moving between days --------------------------------------------------------------
+
+void ZAVOKnowLedgeViewController::scrollToTodayStatus()
+{
+    if (m_todayIndex < 0 || m_todayIndex >= m_days || !m_dateScrollView)
+        return;
+    centreStrip(m_todayIndex, true);
+    dailyScrollScroll();
+}
+
+void ZAVOKnowLedgeViewController::dailyScrollScroll()
+{
+    movePagesTo(m_selectedIndex);
+    refreshTodayDailyView(m_selectedIndex);
+}
+
+void ZAVOKnowLedgeViewController::movePagesTo(int64_t index)
+{
+    auto pages = m_dailyContentScrollView;
+    if (!pages)
+        return;
+    ui::AnimationOptions options;
+    options.curve = ui::AnimationCurve::Linear;
+    ui::Animator::animate(kPageAnimation, 0, options,
+        [pages, index] { pages->setContentOffset({ double(index) * pages->width(), 0 }, false); });
+}
+
+void ZAVOKnowLedgeViewController::refreshTodayDailyView(int64_t index)
+{
+    selectStripCell(index);
+    m_selectedIndex = index;
+    getTodayDailyArticleWithIndex(index);
+}
+
+void ZAVOKnowLedgeViewController::changeVisibleDayToIndex(int64_t index)
+{
+    if (index == m_selectedIndex || index < 0 || index >= m_days)
+        return;
+    m_selectedIndex = index;
+    selectStripCell(index);
+    centreStrip(index, true);
+    auto pages = m_dailyContentScrollView;
+    if (!pages)
+        return;
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    ui::AnimationOptions options;
+    options.curve = ui::AnimationCurve::Linear;
+    ui::Animator::animate(
+        kPageAnimation, 0, options, [pages, index] { pages->setContentOffset({ double(index) * pages->width(), 0 }, false); },
+        [weak](bool) {
+            if (auto self = weak.lock())
+                self->getTodayDailyArticleWithIndex(self->m_selectedIndex);
+        });
+}
+
+void ZAVOKnowLedgeViewController::changeDayWithAddDay(bool next)
+{
+    if (m_days <= 0)
+        return;
+    int64_t day = next ? std::min(m_selectedIndex + 1, m_days - 1) : std::max<int64_t>(m_selectedIndex - 1, 0);
+    changeVisibleDayToIndex(day);
+}
+
+void ZAVOKnowLedgeViewController::selectStripCell(int64_t index)
+{
+    if (auto old = m_selectedCell.lock())
+        old->setIsSelected(false);
+    m_selectedCell.reset();
+    if (!m_dateScrollView)
+        return;
+    if (auto cell = std::dynamic_pointer_cast<ZAVOKnowLedgeDateCell>(m_dateScrollView->cellForItemAtIndexPath(item(index)))) {
+        cell->setIsSelected(true);
+        m_selectedCell = cell;
+    }
+}
+
+void ZAVOKnowLedgeViewController::centreStrip(int64_t index, bool animated)
+{
+    if (m_dateScrollView && index >= 0 && index < m_days)
+        m_dateScrollView->scrollToItemAtIndexPath(item(index), ui::CollectionViewScrollPosition::CenteredHorizontally, animated);
+}
+
+void ZAVOKnowLedgeViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
+{
+    if (&scrollView != m_dailyContentScrollView.get() || scrollView.width() <= 0)
+        return;
+    auto page = static_cast<int64_t>(scrollView.contentOffset().x / scrollView.width());
+    page = std::clamp<int64_t>(page, 0, std::max<int64_t>(m_days - 1, 0));
+    if (page == m_selectedIndex)
+        return;
+    centreStrip(page, true);
+    refreshTodayDailyView(page);
+}
+
+// --- the per-day cache -----------------------------------------------------------------------
+
+std::shared_ptr<Article> ZAVOKnowLedgeViewController::cachedArticle(int64_t index) const
+{
+    auto it = m_articleDictionary.find(index);
+    return it == m_articleDictionary.end() ? nullptr : it->second;
+}
+
+bool ZAVOKnowLedgeViewController::hasArticle(int64_t index) const
+{
+    auto article = cachedArticle(index);
+    return article && !article->isDeleted();
+}
+
+void ZAVOKnowLedgeViewController::getTodayDailyArticleWithIndex(int64_t index)
+{
+    if (index < 0 || index >= m_days)
+        return;
+    if (hasArticle(index)) {
+        refreshDailyViewWithCurrendIndex(index, cachedArticle(index));
+        m_articleDictionary.erase(index - 2);
+        m_articleDictionary.erase(index + 2);
+    } else {
+        fetch(index, true, index);
+    }
+    prepareForArticleWithIndex(m_selectedIndex);
+}
+
+void ZAVOKnowLedgeViewController::prepareForArticleWithIndex(int64_t index)
+{
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    platform::RunLoop::main().postDelayed(kFetchAheadDelay, [weak, index] {
+        auto self = weak.lock();
+        if (!self || !self->m_dailyContentScrollView)
+            return;
+        if (!self->hasArticle(index + 1) && index + 1 < self->m_days)
+            self->fetch(index + 1, false, index);
+        if (index != 0 && index - 1 >= 0 && !self->hasArticle(index - 1))
+            self->fetch(index - 1, false, index);
+    });
+}
+
+void ZAVOKnowLedgeViewController::fetch(int64_t index, bool fill, int64_t around)
+{
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    // A reply for a strip that has been built anew since is for other days.
+    std::weak_ptr<ui::CollectionView> pages = m_dailyContentScrollView;
+    Article::getTodayArticleWithDayType(narrowed(getToadyStatusWithIndex(index)), narrowed(calDayCountWithDayIndex(index)),
+        [weak, pages, index, fill, around](const std::shared_ptr<Article>& article) {
+            auto self = weak.lock();
+            if (!self || !article || pages.expired() || pages.lock() != self->m_dailyContentScrollView)
+                return;
+            self->store(index, article, around);
+            if (fill)
+                self->refreshDailyViewWithCurrendIndex(index, article);
+        },
+        [](const platform::Error&) {});
+}
+
+void ZAVOKnowLedgeViewController::store(int64_t index, const std::shared_ptr<Article>& article, int64_t around)
+{
+    m_articleDictionary[index] = article;
+    m_articleDictionary.erase(around - 2);
+    m_articleDictionary.erase(around + 2);
+}
+
+void ZAVOKnowLedgeViewController::refreshDailyViewWithCurrendIndex(int64_t index, const std::shared_ptr<Article>& article)
+{
+    if (!m_dailyContentScrollView)
+        return;
+    auto cell = std::dynamic_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
+        m_dailyContentScrollView->cellForItemAtIndexPath(item(index)));
+    if (!cell)
+        return;
+    cell->setLastMensesDate(ZAVOLifeStageSettings::lastMensesDateText().value_or(""));
+    cell->setDailyIndex(index, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(index))), article);
+}
+
+// --- the two collection views ----------------------------------------------------------------
+
+int64_t ZAVOKnowLedgeViewController::numberOfItemsInSection(ui::CollectionView&, int64_t) { return m_days; }
+
+std::optional<ui::Size> ZAVOKnowLedgeViewController::sizeForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath&)
+{
+    if (&cv == m_dailyContentScrollView.get())
+        return cv.bounds().size;
+    return ui::Size { 70, 25 };
+}
+
+std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItemAtIndexPath(ui::CollectionView& cv,
+    const ui::IndexPath& indexPath)
+{
+    const int64_t row = indexPath.item();
+    if (&cv == m_dailyContentScrollView.get()) {
+        auto cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
+            cv.dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, indexPath));
+        setDailyViewCell(*cell, indexPath);
+        // A page taken over from another day shows this day's status at once
+        // (and its article when it is at hand) rather than the other day's.
+        cell->setDailyIndex(row, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(row))),
+            hasArticle(row) ? cachedArticle(row) : nullptr);
+        return cell;
+    }
+
+    auto cell = std::static_pointer_cast<ZAVOKnowLedgeDateCell>(cv.dequeueReusableCell(ZAVOKnowLedgeDateCell::kReuseIdentifier, indexPath));
+    cell->setIndex(row);
+    const auto zone = platform::TimeZone::defaultZone();
+    Date day = platform::Calendar(zone).dateByAddingDays(m_stripStart, static_cast<int>(std::min<int64_t>(row, INT32_MAX)));
+    cell->setDateString(platform::DateFormatter("M月d日", zone).stringFromDate(day));
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    std::weak_ptr<ZAVOKnowLedgeDateCell> weakCell = cell;
+    cell->setCellActionBlock([weak, weakCell] {
+        auto self = weak.lock();
+        auto tapped = weakCell.lock();
+        if (self && tapped && tapped->index() != self->m_selectedIndex)
+            self->changeVisibleDayToIndex(tapped->index());
+    });
+    cell->refresh();
+    if (row == m_selectedIndex) {
+        if (auto old = m_selectedCell.lock(); old && old != cell)
+            old->setIsSelected(false);
+        cell->setIsSelected(true);
+        m_selectedCell = cell;
+    } else if (m_selectedCell.lock() == cell) {
+        // The selected day's cell now shows another day.
+        m_selectedCell.reset();
+    }
+    return cell;
+}
+
+void ZAVOKnowLedgeViewController::setDailyViewCell(ZAVOKnowLedgeDailyViewCell& cell, const ui::IndexPath&)
+{
+    cell.setArticleBlock([](const std::shared_ptr<Article>& article) {
+        ZAVOViewControllerTransManage::sharedInstance().goToArticleDetailViewController(article);
+    });
+    cell.setMoreArticleBlock([] { ZAVOViewControllerTransManage::sharedInstance().goToKnowledgeCatalogViewController(); });
+    cell.setTipsBlock([](const std::shared_ptr<ArticleKey>& key) {
+        ZAVOViewControllerTransManage::sharedInstance().gotoTipsListViewControllerWithTipsGroup(
+            platform::Json { { "name", key->name() }, { "keyId", key->keyId() } });
+    });
+}

@@ -1,0 +1,138 @@
+#pragma once
+// ZAVOKnowLedgeViewController ("知识锦囊"): the knowledge home. Under a
+// picture band a strip of the stage's days ("M月d日", 270 points wide) and
+// beneath it a paged row of daily pages, one per day, kept in step: a day
+// chosen in the strip (or with the previous and next buttons, or the
+// calendar leaf for today) pages the row to it, paging the row moves the
+// strip's selection.
+//
+// Each day's article is fetched by its day type and day code and kept in a
+// small cache by day index: the entries two days away go whenever a day is
+// shown or stored, and 0.2 s after a day is shown the days beside it are
+// fetched ahead. An article whose row has been deleted meanwhile counts as
+// missing. A failed fetch caches nothing; a reply after the page has gone
+// is dropped.
+//
+// The strip always has today selected when it has any days (a pregnancy
+// past its days shows 279 and a baby older than the strip its last day).
+// A change of the life stage ("ZAVOUserStatueChange") deletes every stored
+// article and builds the page anew; a memory warning while the page is off
+// screen drops the strip, the pages and the cache until it shows again.
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/widgets/ZAVOFormatDateView.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/CollectionView.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Article;
+class ZAVOKnowLedgeDailyViewCell;
+class ZAVOKnowLedgeDateCell;
+
+class ZAVOKnowLedgeViewController : public ZAVOBaseViewController,
+                                    public ui::CollectionViewDataSource,
+                                    public ui::CollectionViewDelegate {
+public:
+    static constexpr const char* kUserStatueChangeNotification = "ZAVOUserStatueChange";
+    static constexpr double kBandHeight = 105;
+    static constexpr double kStripWidth = 270;
+    static constexpr double kStripHeight = 40;
+    static constexpr double kFetchAheadDelay = 0.2;
+
+    ZAVOKnowLedgeViewController();
+    ~ZAVOKnowLedgeViewController() override;
+
+    // --- what the page shows ------------------------------------------------
+    int64_t selectedIndex() const { return m_selectedIndex; }
+    int64_t todayIndex() const { return m_todayIndex; }
+    int64_t knowledgetotalcount() const { return m_knowledgetotalcount; }
+    // Preparing stage: the first day of the shown cycle ("yyyy年MM月dd日").
+    const std::string& lastMensesDate() const { return m_lastMensesDate; }
+    // The strip's first day.
+    platform::Date stripStartDate() const { return m_stripStart; }
+    // The article cached for a day, if any (deleted rows included).
+    std::shared_ptr<Article> cachedArticle(int64_t index) const;
+    size_t cacheSize() const { return m_articleDictionary.size(); }
+
+    const std::shared_ptr<ui::ImageView>& topbackImgView() const { return m_topbackImgView; }
+    const std::shared_ptr<ui::CollectionView>& dateScrollView() const { return m_dateScrollView; }
+    const std::shared_ptr<ui::CollectionView>& dailyContentScrollView() const { return m_dailyContentScrollView; }
+    const std::shared_ptr<ZAVOFormatDateView>& todyFormatDateView() const { return m_todyFormatDateView; }
+    const std::shared_ptr<ui::Button>& preDayButton() const { return m_preDayButton; }
+    const std::shared_ptr<ui::Button>& nextDayButton() const { return m_nextDayButton; }
+    const std::shared_ptr<ui::Button>& changeStatusButton() const { return m_changeStatusButton; }
+    std::shared_ptr<ZAVOKnowLedgeDateCell> selectedCell() const { return m_selectedCell.lock(); }
+
+    // --- the day rules of this page ---------------------------------------------
+    int64_t countDaysOfStatus() const;
+    int64_t calDayCountWithDayIndex(int64_t index) const;
+    int64_t getToadyStatusWithIndex(int64_t index) const;
+
+    // --- operations -------------------------------------------------------------
+    void userStatueChanged();
+    void refresh();
+    void getTodayDailyArticleWithIndex(int64_t index);
+    void prepareForArticleWithIndex(int64_t index);
+    void changeDayWithAddDay(bool next);
+    void changeVisibleDayToIndex(int64_t index);
+    void scrollToTodayStatus();
+    void dailyScrollScroll();
+    void refreshDailyViewWithCurrendIndex(int64_t index, const std::shared_ptr<Article>& article);
+    void refreshTodayDailyView(int64_t index);
+
+    // --- the two collection views -------------------------------------------------
+    int64_t numberOfItemsInSection(ui::CollectionView& cv, int64_t section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& cv,
+        const ui::IndexPath& indexPath) override;
+    std::optional<ui::Size> sizeForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& ip) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+    std::string className() const override { return "ZAVOKnowLedgeViewController"; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void dropContent();
+    void buildPages();
+    void buildStrip();
+    void buildCalendarLeaf();
+    void setDailyViewCell(ZAVOKnowLedgeDailyViewCell& cell, const ui::IndexPath& indexPath);
+    void selectStripCell(int64_t index);
+    void centreStrip(int64_t index, bool animated);
+    void movePagesTo(int64_t index);
+    void fetch(int64_t index, bool fill, int64_t around);
+    void store(int64_t index, const std::shared_ptr<Article>& article, int64_t around);
+    bool hasArticle(int64_t index) const;
+    void memoryWarning();
+
+    std::shared_ptr<ui::ImageView> m_topbackImgView;
+    std::shared_ptr<ui::CollectionView> m_dateScrollView;
+    std::shared_ptr<ui::CollectionView> m_dailyContentScrollView;
+    std::shared_ptr<ZAVOFormatDateView> m_todyFormatDateView;
+    std::shared_ptr<ui::Button> m_preDayButton;
+    std::shared_ptr<ui::Button> m_nextDayButton;
+    std::shared_ptr<ui::Button> m_changeStatusButton;
+    std::weak_ptr<ZAVOKnowLedgeDateCell> m_selectedCell;
+
+    int64_t m_selectedIndex = 0;
+    int64_t m_todayIndex = 0;
+    int64_t m_days = 0;
+    int64_t m_status = 0;
+    int64_t m_knowledgetotalcount = 0;
+    std::string m_lastMensesDate;
+    platform::Date m_stripStart { 0 };
+    std::map<int64_t, std::shared_ptr<Article>> m_articleDictionary;
+    bool m_contentDropped = false;
+
+    platform::NotificationCenter::Token m_statueObserver;
+    platform::NotificationCenter::Token m_memoryObserver;
+};

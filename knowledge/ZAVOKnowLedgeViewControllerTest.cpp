@@ -1,0 +1,387 @@
+#include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
+#include "knowledge/ZAVOKnowLedgeDateCell.h"
+#include "knowledge/ZAVOKnowLedgeViewController.h"
+#include "knowledge/ZAVOKnowledgeTestFixture.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/core/Application.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Codes = std::vector<std::string>;
+
+class KnowLedgeHomeTest : public ZAVOKnowledgeTestFixture {
+protected:
+    static std::string dayText(platform::Date date) { return platform::DateFormatter("M月d日").stringFromDate(date); }
+    static std::shared_ptr<ZAVOKnowLedgeDailyViewCell> page(ZAVOKnowLedgeViewController& home, int64_t index)
+    {
+        return std::dynamic_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
+            home.dailyContentScrollView()->cellForItemAtIndexPath(ui::IndexPath::forItem(index, 0)));
+    }
+    static std::shared_ptr<ZAVOKnowLedgeDateCell> stripCell(ZAVOKnowLedgeViewController& home, int64_t index)
+    {
+        return std::dynamic_pointer_cast<ZAVOKnowLedgeDateCell>(
+            home.dateScrollView()->cellForItemAtIndexPath(ui::IndexPath::forItem(index, 0)));
+    }
+    // The strip cell drawn as selected, and the page the row stands on.
+    void expectShowing(ZAVOKnowLedgeViewController& home, int64_t index)
+    {
+        window->layoutForDisplay();
+        EXPECT_EQ(home.selectedIndex(), index);
+        auto selected = home.selectedCell();
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(selected->index(), index);
+        EXPECT_TRUE(selected->isSelected());
+        auto* pages = home.dailyContentScrollView().get();
+        EXPECT_DOUBLE_EQ(pages->contentOffset().x, double(index) * pages->width());
+        // The selected cell stands in the middle of the strip.
+        auto* strip = home.dateScrollView().get();
+        double centre = selected->frame().midX() - strip->contentOffset().x;
+        EXPECT_NEAR(centre, strip->width() / 2, 1.0);
+    }
+
+    bool failNext = true;
+};
+
+TEST_F(KnowLedgeHomeTest, TheStripCoversTheStage)
+{
+    struct Case {
+        const char* name;
+        int status, daysAgo, periodDays;
+        int64_t days;
+        int64_t today;
+        const char* dayType;
+        const char* dayCount;
+    };
+    const Case cases[] = {
+        { "preparing, first cycle", 1, 10, 28, 28, 10, "1", "301" },
+        // 45 days: the second cycle began 17 days ago, so today is its 18th.
+        { "preparing, 45 days", 1, 45, 28, 28, 18, "1", "304" },
+        { "preparing, last day of a later cycle", 1, 55, 28, 28, 27, "1", "408" },
+        { "pregnant, 150 days", 2, 150, 28, 1013, 150, "2", "150" },
+        { "pregnant, due today", 2, 280, 28, 1013, 280, "2", "280" },
+        { "pregnant, 300 days", 2, 300, 28, 1013, 279, "2", "279" },
+        { "baby, 309 days", 3, 309, 28, 1013, 309, "3", "30" },
+        { "baby older than the strip", 3, 732 + 281, 28, 1013, 732 + 280, "3", "733" },
+        { "baby due in a week", 3, 273, 28, 1013, 273, "2", "273" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        setStage(c.status, c.daysAgo, 7, c.periodDays);
+        auto home = openHome();
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->countDaysOfStatus(), c.days);
+        EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), c.days);
+        EXPECT_EQ(home->dailyContentScrollView()->numberOfItemsInSection(0), c.days);
+        EXPECT_EQ(home->todayIndex(), c.today);
+        expectShowing(*home, c.today);
+        // The day's request (those of the days beside it may come first).
+        auto requests = articleRequests();
+        EXPECT_NE(std::find(requests.begin(), requests.end(), std::make_pair(std::string(c.dayType), std::string(c.dayCount))),
+            requests.end());
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(KnowLedgeHomeTest, APreparingStripStartsWithTheCurrentCycle)
+{
+    setStage(1, 45);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    platform::Date cycleStart = daysBeforeToday(45 - 28);
+    EXPECT_EQ(home->lastMensesDate(), ZAVOLifeStageSettings::dayText(cycleStart, platform::TimeZone::defaultZone()));
+    home->dateScrollView()->setContentOffset({ 0, 0 });
+    window->layoutForDisplay();
+    auto first = stripCell(*home, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->dateString(), dayText(cycleStart));
+    EXPECT_EQ(first->button()->currentTitle(), dayText(cycleStart));
+}
+
+TEST_F(KnowLedgeHomeTest, NoStageShowsNothingAndAsksNothing)
+{
+    setStage(0, 10);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    settleFetches();
+    EXPECT_EQ(home->countDaysOfStatus(), 0);
+    EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), 0);
+    EXPECT_EQ(server.requestCount(kTodayPath), 0u);
+    // The day buttons have nowhere to go.
+    tapView(*home->nextDayButton());
+    tapView(*home->preDayButton());
+    settleFetches();
+    EXPECT_EQ(server.requestCount(kTodayPath), 0u);
+}
+
+TEST_F(KnowLedgeHomeTest, TheDaysBesideTheShownOneAreFetchedAhead)
+{
+    setStage(2, 150);
+    router().goToKnowledgeViewController();
+    settle(0.1);
+    auto home = std::dynamic_pointer_cast<ZAVOKnowLedgeViewController>(nav->topViewController());
+    ASSERT_TRUE(home);
+    waitSettling([this] { return server.requestCount(kTodayPath) >= 1 && delivered(); }, 5);
+    EXPECT_EQ(requestedCodes(), Codes({ "150" }));
+    ASSERT_TRUE(home->cachedArticle(150));
+    // The page of the day shows the day's article.
+    EXPECT_EQ(page(*home, 150)->todayArticle(), home->cachedArticle(150));
+    EXPECT_EQ(page(*home, 150)->knowLedgeTitleLabel()->text(), "孕21周：宝宝能听到你的声音了");
+
+    // Not before 0.2 s.
+    settle(0.05);
+    EXPECT_EQ(requestedCodes(), Codes({ "150" }));
+    settleFetches();
+    EXPECT_EQ(requestedCodes(), Codes({ "149", "150", "151" }));
+    EXPECT_TRUE(home->cachedArticle(151) && home->cachedArticle(149));
+
+    // The next day comes from the cache; the day two before it leaves it and
+    // the one after it is fetched ahead.
+    tapView(*home->nextDayButton());
+    settleFetches();
+    expectShowing(*home, 151);
+    EXPECT_EQ(requestedCodes(), Codes({ "149", "150", "151", "152" }));
+    EXPECT_FALSE(home->cachedArticle(149));
+    EXPECT_TRUE(home->cachedArticle(150) && home->cachedArticle(151) && home->cachedArticle(152));
+    EXPECT_EQ(page(*home, 151)->todayArticle(), home->cachedArticle(151));
+
+    // Back: 150 from the cache, 149 fetched again.
+    tapView(*home->preDayButton());
+    settleFetches();
+    expectShowing(*home, 150);
+    EXPECT_EQ(requestedCodes(), Codes({ "149", "149", "150", "151", "152" }));
+    EXPECT_FALSE(home->cachedArticle(152));
+}
+
+TEST_F(KnowLedgeHomeTest, NothingIsFetchedPastEitherEnd)
+{
+    // A first cycle's day 0 and a later cycle's last cell.
+    setStage(1, 0);
+    auto home = openHome();
+    settleFetches();
+    EXPECT_EQ(requestedCodes(), Codes({ "100", "101" }));
+    tapView(*home->preDayButton());
+    settleFetches();
+    expectShowing(*home, 0);
+    EXPECT_EQ(requestedCodes(), Codes({ "100", "101" }));
+
+    nav->popToRootViewController(false);
+    server.clearRequests();
+    setStage(1, 27);
+    home = openHome();
+    settleFetches();
+    expectShowing(*home, 27);
+    EXPECT_EQ(requestedCodes(), Codes({ "407", "408" }));
+    tapView(*home->nextDayButton());
+    settleFetches();
+    EXPECT_EQ(requestedCodes(), Codes({ "407", "408" }));
+}
+
+TEST_F(KnowLedgeHomeTest, AFailedDayIsAskedAgainWhenShownAgain)
+{
+    setStage(2, 150);
+    server.route("GET", kTodayPath, [this](const devservice::RecordedRequest& r) {
+        if (r.param("dayCount") == "151" && failNext) {
+            failNext = false;
+            return devservice::Reply(500, "text/plain", "down");
+        }
+        return devservice::Reply::envelope(R"({"articleId":"a-)" + r.param("dayCount") + R"(","title":"第)" + r.param("dayCount") + R"(天"})");
+    });
+    auto home = openHome();
+    settleFetches();
+    EXPECT_FALSE(home->cachedArticle(151)) << "a failure caches nothing";
+    tapView(*home->nextDayButton());
+    settleFetches();
+    expectShowing(*home, 151);
+    auto codes = requestedCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "151"), 2);
+    ASSERT_TRUE(home->cachedArticle(151));
+    EXPECT_EQ(page(*home, 151)->knowLedgeTitleLabel()->text(), "第151天");
+
+    // An article deleted from the store (the article list empties the
+    // table) is a miss too.
+    context().truncate<Article>();
+    tapView(*home->preDayButton());
+    settleFetches();
+    codes = requestedCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "150"), 2);
+    ASSERT_TRUE(home->cachedArticle(150));
+    EXPECT_FALSE(home->cachedArticle(150)->isDeleted());
+}
+
+TEST_F(KnowLedgeHomeTest, StripTapsPagingAndTheCalendarLeafMoveTogether)
+{
+    setStage(2, 150);
+    auto home = openHome();
+    settleFetches();
+
+    // A tap on the strip's next cell.
+    window->layoutForDisplay();
+    auto next = stripCell(*home, 151);
+    ASSERT_TRUE(next);
+    tapView(*next->button());
+    settleFetches();
+    expectShowing(*home, 151);
+
+    // The selected cell tapped again changes nothing.
+    size_t before = server.requestCount(kTodayPath);
+    tapView(*home->selectedCell()->button());
+    settleFetches();
+    expectShowing(*home, 151);
+    EXPECT_EQ(server.requestCount(kTodayPath), before);
+
+    // Dragging the pages to the right shows the previous day.
+    auto& pages = *home->dailyContentScrollView();
+    ui::Point start = centreOf(pages);
+    window->sendTouch(ui::TouchPhase::Began, start);
+    double x = start.x;
+    for (int i = 0; i < 30; ++i) {
+        loop().advance(0.01);
+        window->sendTouch(ui::TouchPhase::Moved, { x += 8, start.y });
+    }
+    window->sendTouch(ui::TouchPhase::Ended, { x, start.y });
+    settle(1.0);
+    settleFetches();
+    expectShowing(*home, 150);
+
+    // The calendar leaf goes back to today from anywhere.
+    tapView(*home->nextDayButton());
+    tapView(*home->nextDayButton());
+    settleFetches();
+    expectShowing(*home, 152);
+    tapView(*home->todyFormatDateView());
+    settleFetches();
+    expectShowing(*home, 150);
+}
+
+TEST_F(KnowLedgeHomeTest, ItsExitsGoByName)
+{
+    setStage(2, 150);
+    auto home = openHome();
+    settleFetches();
+    tapView(*home->changeStatusButton());
+    settle();
+    EXPECT_TRUE(lastMade("ZAVOMotherStatusViewController"));
+    nav->dismissViewController(false);
+    settle();
+
+    auto shown = page(*home, 150);
+    ASSERT_TRUE(shown);
+    // The article and its keywords lie at the page's end.
+    auto& scroll = *shown->scrollView();
+    scroll.setContentOffset({ 0, std::max(0.0, scroll.contentSize().height - scroll.height()) });
+    tapView(*shown->dayknowLedgeButton());
+    settle();
+    auto detail = lastMade("ZAVOArticleDetailViewController");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->arguments().text("url"), home->cachedArticle(150)->url());
+    nav->popViewController(false);
+    settle();
+
+    ASSERT_EQ(shown->keywordButtons().size(), 4u);
+    tapView(*shown->keywordButtons().front());
+    settle();
+    auto tips = lastMade("ZAVOTipsListWithTipsGroupViewController");
+    ASSERT_TRUE(tips);
+    auto group = tips->arguments().any<platform::Json>("tipsGroup");
+    ASSERT_TRUE(group);
+    EXPECT_EQ((*group)["name"], "胎动");
+    EXPECT_EQ((*group)["keyId"], 21);
+    nav->popViewController(false);
+    settle();
+
+    tapView(*shown->keywordButtons().back());
+    settle();
+    EXPECT_TRUE(lastMade("ZAVOKnowLedgeCataLogViewController"));
+}
+
+TEST_F(KnowLedgeHomeTest, AChangeOfStageDeletesTheArticlesAndRebuilds)
+{
+    setStage(2, 150);
+    auto home = openHome();
+    settleFetches();
+    EXPECT_GT(context().count<Article>(), 0u);
+
+    setStage(1, 14);
+    server.clearRequests();
+    platform::NotificationCenter::defaultCenter().post(ZAVOKnowLedgeViewController::kUserStatueChangeNotification);
+    EXPECT_EQ(context().count<Article>(), 0u);
+    EXPECT_EQ(home->cacheSize(), 0u);
+    EXPECT_EQ(home->countDaysOfStatus(), 28);
+    settleFetches();
+    expectShowing(*home, 14);
+    auto requests = articleRequests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), std::make_pair(std::string("1"), std::string("305"))),
+        requests.end());
+    EXPECT_EQ(page(*home, 14)->knowLedgeTitleLabel()->text(), "排卵日：把握好受孕的最佳时机");
+}
+
+TEST_F(KnowLedgeHomeTest, AMemoryWarningOffScreenDropsTheDaysUntilShownAgain)
+{
+    setStage(2, 150);
+    auto home = openHome();
+    settleFetches();
+
+    // On screen it keeps everything.
+    ui::Application::shared().didReceiveMemoryWarning();
+    EXPECT_TRUE(home->dateScrollView());
+    EXPECT_GT(home->cacheSize(), 0u);
+
+    router().goToKnowledgeCatalogViewController();
+    settle();
+    ui::Application::shared().didReceiveMemoryWarning();
+    EXPECT_FALSE(home->dateScrollView());
+    EXPECT_FALSE(home->dailyContentScrollView());
+    EXPECT_EQ(home->cacheSize(), 0u);
+
+    server.clearRequests();
+    nav->popViewController(false);
+    settle();
+    settleFetches();
+    ASSERT_TRUE(home->dateScrollView());
+    expectShowing(*home, 150);
+    auto codes = requestedCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "150"), codes.end());
+}
+
+TEST_F(KnowLedgeHomeTest, AReplyAfterThePageHasGoneIsDropped)
+{
+    setStage(2, 150);
+    server.hold("GET", kTodayPath);
+    router().goToKnowledgeViewController();
+    settle(0.1);
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::dynamic_pointer_cast<ZAVOKnowLedgeViewController>(nav->topViewController());
+    ASSERT_FALSE(weak.expired());
+    ASSERT_TRUE(server.waitForHeld(1));
+    nav->popViewController(false);
+    settle();
+    EXPECT_TRUE(weak.expired());
+    server.releaseAll();
+    EXPECT_TRUE(waitSettling([this] { return delivered(); }));
+}
+
+TEST_F(KnowLedgeHomeTest, Screenshots)
+{
+    struct Case {
+        const char* name;
+        int status, daysAgo;
+    };
+    for (const Case& c : { Case { "knowledge-home-preparing", 1, 14 }, Case { "knowledge-home-pregnant", 2, 150 },
+             Case { "knowledge-home-baby", 3, 309 } }) {
+        SCOPED_TRACE(c.name);
+        setStage(c.status, c.daysAgo);
+        auto home = openHome();
+        settleFetches();
+        settle(1);
+        expectScreenshot(c.name);
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+} // namespace

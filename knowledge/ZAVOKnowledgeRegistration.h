@@ -1,0 +1,9 @@
+#pragma once
+// Registers the knowledge area's screens in the screen registry (called
+// once from start-up): the knowledge home.
+class ZAVOScreenRegistry;
+
+class ZAVOKnowledgeRegistration {
+public:
+    static void registerAll(ZAVOScreenRegistry& registry);
+};
