@@ -4,6 +4,7 @@
 #include "community/ZAVOCommunityRegistration.h"
 #include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "media/ZAVOMediaRegistration.h"
 #include "questions/ZAVOQuestionsRegistration.h"
 
 void AppRegistration::registerAll()
@@ -12,6 +13,7 @@ void AppRegistration::registerAll()
     ZAVOFrameRegistration::registerAll(registry);
     ZAVOCommunityRegistration::registerAll(registry);
     ZAVOQuestionsRegistration::registerAll(registry);
+    ZAVOMediaRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }
