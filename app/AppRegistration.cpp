@@ -5,6 +5,7 @@
 #include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "knowledge/ZAVOKnowledgeRegistration.h"
+#include "media/ZAVOMediaRegistration.h"
 #include "questions/ZAVOQuestionsRegistration.h"
 
 void AppRegistration::registerAll()
@@ -14,6 +15,7 @@ void AppRegistration::registerAll()
     ZAVOCommunityRegistration::registerAll(registry);
     ZAVOQuestionsRegistration::registerAll(registry);
     ZAVOKnowledgeRegistration::registerAll(registry);
+    ZAVOMediaRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }

@@ -10,6 +10,7 @@
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/KnowledgeArtwork.h"
+#include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ReplyCellArtwork.h"
@@ -570,6 +571,7 @@ int main(int argc, char** argv)
         gradient(cr, 110, 40, 0, 40, { 1.0, 120 / 255.0, 110 / 255.0 }, { 1.0, 94 / 255.0, 86 / 255.0 });
     });
     ok &= drawShareArtwork(out, &draw);
+    ok &= drawMusicArtwork(out, &draw);
     ok &= drawReplyComposerArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     ok &= drawAnswerCellArtwork(out, &draw);

@@ -205,7 +205,10 @@ void ZAVODownloadHandler::download(const Kind& kind, const std::string& urlStrin
         std::error_code ec;
         fs::create_directories(kind.temp, ec);
     }
-    op->setOutputFile(kind.temp / fileName);
+    // A download that broke off earlier asks for the rest of its file.
+    std::error_code sizeError;
+    auto partial = fs::file_size(kind.temp / fileName, sizeError);
+    op->setOutputFile(kind.temp / fileName, sizeError ? 0 : static_cast<int64_t>(partial));
     op->setDownloadProgressBlock(std::move(progress));
     m_downloadHttpClient->enqueue(op);
 }
@@ -228,17 +231,16 @@ void ZAVODownloadHandler::cancelOne(const fs::path& tempFolder, const std::strin
     });
 }
 
-void ZAVODownloadHandler::cancelAll(const fs::path& tempFolder, Complete complete)
+void ZAVODownloadHandler::cancelAll(const fs::path&, Complete complete)
 {
-    platform::RunLoop::main().post([this, tempFolder, complete = std::move(complete)] {
+    platform::RunLoop::main().post([this, complete = std::move(complete)] {
         for (auto& op : m_downloadHttpClient->operationQueue().operations()) {
             Json info = op->userInfo();
             auto name = info.find(kFileNameKey);
             if (name == info.end() || !name->is_string() || name->get<std::string>().empty() || op->isCancelled())
                 continue;
+            // The partial file stays: the next start of it resumes.
             op->cancel();
-            if (isSafeFileName(name->get<std::string>()))
-                removeQuietly(tempFolder / name->get<std::string>());
         }
         if (complete)
             complete();

@@ -71,8 +71,9 @@ public:
     // file deleted; complete() runs whether or not one was found.
     void cancelDownloadFileWithUrlString(const std::string& urlString, const std::string& fileName, Complete complete);
     void cancelDownloadVideoWithUrlString(const std::string& urlString, const std::string& fileName, Complete complete);
-    // Every download of the queue (music and video alike) is cancelled; the
-    // files of their names are deleted from the temporary music (video) folder.
+    // Every download of the queue (music and video alike) is cancelled; their
+    // partial files stay, and a later download of the same name asks for the
+    // rest ("Range"; a reply of 206 appends, 200 starts over).
     void cancelAllDownloadFileCompleteBlock(Complete complete);
     void cancelAllDownloadVideoCompleteBlock(Complete complete);
 

@@ -219,8 +219,8 @@ TEST_F(ZAVODownloadHandlerTest, CancelAllOfMusicAlsoCancelsAVideo)
     EXPECT_EQ(completed, 1);
     EXPECT_TRUE(a.error && a.error->isCancelled());
     EXPECT_TRUE(v.error && v.error->isCancelled());
-    // The music folder's file of the video's name goes; the video folder's stays.
-    EXPECT_FALSE(fs::exists(ZAVODownloadHandler::getTempFileDirectory() / "clip.mp4"));
+    // Partial files stay for a later start to resume.
+    EXPECT_TRUE(fs::exists(ZAVODownloadHandler::getTempFileDirectory() / "clip.mp4"));
     EXPECT_TRUE(fs::exists(ZAVODownloadHandler::getTempVideoDirectory() / "clip.mp4"));
 }
 
