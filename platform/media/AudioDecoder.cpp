@@ -276,8 +276,10 @@ bool AudioDecoder::buildFilters()
         return false;
 
     // The bands work at the output rate in floating point, so that every
-    // band lies below the Nyquist frequency whatever the source's rate.
-    std::string description = "aformat=sample_fmts=fltp:sample_rates=44100:channel_layouts=stereo";
+    // band lies below the Nyquist frequency whatever the source's rate, and
+    // on the source's own channels (a mono song is filtered once, then
+    // spread to both sides).
+    std::string description = "aformat=sample_fmts=fltp:sample_rates=44100";
     for (size_t i = 0; i < m_options.bandFrequencies.size(); ++i) {
         description += "," + bandName(i) + "=f=" + decibels(m_options.bandFrequencies[i]) + ":t=o:w=1:g=" + decibels(m_gains[i]);
         m_gainChanged[i] = false;
