@@ -1,5 +1,6 @@
 #include "app/AppRegistration.h"
 
+#include "account/ZAVOAccountRegistration.h"
 #include "app/WidgetGalleryViewController.h"
 #include "community/ZAVOCommunityRegistration.h"
 #include "frame/router/ZAVOFrameRegistration.h"
@@ -12,6 +13,7 @@ void AppRegistration::registerAll()
     ZAVOFrameRegistration::registerAll(registry);
     ZAVOCommunityRegistration::registerAll(registry);
     ZAVOQuestionsRegistration::registerAll(registry);
+    ZAVOAccountRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }
