@@ -1,5 +1,6 @@
 #include "app/AppRegistration.h"
 
+#include "account/ZAVOAccountRegistration.h"
 #include "app/WidgetGalleryViewController.h"
 #include "community/ZAVOCommunityRegistration.h"
 #include "frame/router/ZAVOFrameRegistration.h"
@@ -16,6 +17,7 @@ void AppRegistration::registerAll()
     ZAVOQuestionsRegistration::registerAll(registry);
     ZAVOKnowledgeRegistration::registerAll(registry);
     ZAVOMediaRegistration::registerAll(registry);
+    ZAVOAccountRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }

@@ -167,7 +167,9 @@ std::shared_ptr<ui::Toolbar> ZAVOBaseViewController::getInputAccessoryView()
     return toolbar;
 }
 
-bool ZAVOBaseViewController::checkPhoneNumber(const std::string& text) { return matches("^(1[0-9])\\d{9}$", text); }
+// ASCII digits only: ICU's \d also takes full-width digits and those of
+// other scripts, which the service does not read as a phone number.
+bool ZAVOBaseViewController::checkPhoneNumber(const std::string& text) { return matches("^(1[0-9])[0-9]{9}$", text); }
 
 bool ZAVOBaseViewController::checkPositiveNumber(const std::string& text) { return matches("^[1-9]\\d*$", text); }
 

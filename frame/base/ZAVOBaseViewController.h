@@ -71,7 +71,7 @@ public:
     std::shared_ptr<ui::Toolbar> getInputAccessoryView();
     virtual void dismissKeyBoard() { endEditing(); }
 
-    // Eleven digits beginning with 1.
+    // Eleven ASCII digits beginning with 1.
     static bool checkPhoneNumber(const std::string& text);
     // A positive whole number without a leading zero.
     static bool checkPositiveNumber(const std::string& text);

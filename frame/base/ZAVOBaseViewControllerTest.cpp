@@ -223,6 +223,9 @@ TEST(ZAVOBaseViewControllerChecks, NumberChecks)
         { "138001380001", false, true },
         { "138 0013 800", false, false },
         { "+13800138000", false, false },
+        // Digits of other scripts are no phone number.
+        { "１３８００１３８０００", false, false },
+        { "13800١٣٨٠٠٠", false, false },
         { "1", false, true },
         { "0", false, false },
         { "007", false, false },

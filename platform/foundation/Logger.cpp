@@ -3,6 +3,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Regex.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -50,7 +51,104 @@ const std::vector<Redaction>& redactions()
     }();
     return list;
 }
+bool isKeyCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The phone key that starts at `at` as a whole word, or an empty view.
+std::string_view phoneKeyAt(std::string_view text, size_t at)
+{
+    static constexpr std::string_view kKeys[] = { "phoneNumber", "phonenumber", "phone" };
+    if (at > 0 && isKeyCharacter(text[at - 1]))
+        return {};
+    for (std::string_view key : kKeys) {
+        size_t end = at + key.size();
+        if (text.substr(at).starts_with(key) && (end == text.size() || !isKeyCharacter(text[end])))
+            return key;
+    }
+    return {};
+}
+
+// The value's end for a value that starts at `start` (after its opening
+// quote, if any): the closing quote (plain or escaped), else the first
+// character that ends an unquoted value after "=" or ":".
+size_t valueEnd(std::string_view text, size_t start, std::string_view quote, char separator)
+{
+    if (quote == "\\\"")
+        return std::min(text.find(quote, start), text.size());
+    size_t i = start;
+    if (quote == "\"") {
+        for (; i < text.size() && text[i] != '"'; ++i)
+            if (text[i] == '\\')
+                ++i;
+        return std::min(i, text.size());
+    }
+    std::string_view stops = separator == '=' ? std::string_view("&#;\"") : std::string_view(",;}]\"");
+    while (i < text.size() && !isSpace(text[i]) && stops.find(text[i]) == std::string_view::npos)
+        ++i;
+    return i;
+}
+
+// Every value of a phone key (JSON member, quoted JSON, URL or form
+// parameter, header line) through maskPhoneNumber. A scan rather than a
+// regex replacement: the replacement depends on the value.
+std::string maskPhoneValues(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        std::string_view key = phoneKeyAt(text, i);
+        if (key.empty()) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        size_t j = i + key.size();
+        const size_t afterKey = j;
+        if (text.substr(j).starts_with("\\\""))
+            j += 2;
+        else if (j < text.size() && text[j] == '"')
+            ++j;
+        while (j < text.size() && isSpace(text[j]))
+            ++j;
+        if (j >= text.size() || (text[j] != '=' && text[j] != ':')) {
+            out.append(text.substr(i, afterKey - i));
+            i = afterKey;
+            continue;
+        }
+        const char separator = text[j++];
+        while (j < text.size() && isSpace(text[j]))
+            ++j;
+        std::string_view quote;
+        if (text.substr(j).starts_with("\\\""))
+            quote = "\\\"";
+        else if (j < text.size() && text[j] == '"')
+            quote = "\"";
+        const size_t start = j + quote.size();
+        const size_t end = valueEnd(text, start, quote, separator);
+        out.append(text.substr(i, start - i));
+        out += maskPhoneNumber(text.substr(start, end - start));
+        i = end;
+    }
+    return out;
+}
+
 } // namespace
+
+std::string maskPhoneNumber(std::string_view value)
+{
+    if (value.empty())
+        return {};
+    bool plain = value.size() >= 8 && std::all_of(value.begin(), value.end(), [](char c) {
+        return c > ' ' && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain)
+        return "****";
+    return std::string(value.substr(0, 3)) + "****" + std::string(value.substr(value.size() - 4));
+}
 
 std::string redactSecrets(std::string_view text)
 {
@@ -63,7 +161,7 @@ std::string redactSecrets(std::string_view text)
             return "<text withheld: could not be checked for secrets>";
         s = std::move(*redacted);
     }
-    return s;
+    return maskPhoneValues(s);
 }
 
 namespace log {

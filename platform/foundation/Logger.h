@@ -13,8 +13,15 @@ namespace platform {
 
 // Blanks the values of secret keys ("token" and every key ending in "token",
 // "password", "codeStr", "authcode") in URLs, query strings, form bodies,
-// JSON texts and "key: value" header lines.
+// JSON texts and "key: value" header lines, and masks the values of the
+// phone keys ("phoneNumber", "phone", "phonenumber") in the same places
+// with maskPhoneNumber.
 std::string redactSecrets(std::string_view text);
+
+// A phone number as a log line may show it: the first three and the last
+// four characters of a plain value of 8 or more printable ASCII characters
+// ("138****8000"); "****" for anything else that is not empty.
+std::string maskPhoneNumber(std::string_view value);
 
 namespace log {
 enum class Level { Debug, Info, Warn, Error };

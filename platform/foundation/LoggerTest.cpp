@@ -69,4 +69,32 @@ TEST(LoggerTest, LongBodiesAndLongSecretValuesAreRedacted)
     EXPECT_EQ(redactSecrets(list), list);
 }
 
+TEST(LoggerTest, PhoneNumbersAreMaskedToTheirEnds)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        // form body and query, beside a blanked code
+        { "phone=13800138000&codeStr=123456", "phone=138****8000&codeStr=<redacted>" },
+        { "GET /x?phoneNumber=13800138000&deviceId=D", "GET /x?phoneNumber=138****8000&deviceId=D" },
+        // JSON members, strings and numbers
+        { R"({"phoneNumber":"13800138000","authcode":"8642"})",
+          R"({"phoneNumber":"138****8000","authcode":"<redacted>"})" },
+        { R"({"phonenumber" : 13800138000})", R"({"phonenumber" : 138****8000})" },
+        // a JSON text quoted inside a log line
+        { R"(body="{\"phone\":\"13800138000\"}")", R"(body="{\"phone\":\"138****8000\"}")" },
+        // header line
+        { "phone: 13800138000", "phone: 138****8000" },
+        // short or unusual values show nothing
+        { "phone=1380013", "phone=****" },
+        { "phone=１３８００１３８０００", "phone=****" },
+        { "phone=", "phone=" },
+        // other keys and plain words stay
+        { "telephone=13800138000", "telephone=13800138000" },
+        { "phoneToken=abc", "phoneToken=<redacted>" },
+        { R"({"kind":"phone","n":1})", R"({"kind":"phone","n":1})" },
+        { "the phone rang", "the phone rang" },
+    };
+    for (auto& [in, want] : cases)
+        EXPECT_EQ(redactSecrets(in), want) << in;
+}
+
 } // namespace

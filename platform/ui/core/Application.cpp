@@ -34,7 +34,8 @@ bool Application::canOpenURL(const std::string& url) const
     std::string scheme = schemeOf(url);
     if (scheme.empty())
         return false;
-    return scheme == "http" || scheme == "https" || m_schemes.count(scheme) > 0;
+    // The browser and the app store come with every phone.
+    return scheme == "http" || scheme == "https" || scheme == "itms-apps" || m_schemes.count(scheme) > 0;
 }
 
 void Application::setCanOpenScheme(const std::string& scheme, bool can)

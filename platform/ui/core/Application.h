@@ -5,8 +5,9 @@
 // network activity indicator and the app's state.
 //
 // Differences from the platform: openURL() opens nothing; it records the URL
-// and answers whether a handler is registered for its scheme (http and https
-// always are; other schemes when setCanOpenScheme() said so).
+// and answers whether a handler is registered for its scheme (http, https
+// and the app store's "itms-apps" always are; other schemes when
+// setCanOpenScheme() said so).
 #include "platform/ui/core/View.h"
 #include "platform/ui/core/ViewController.h"
 

@@ -1,0 +1,60 @@
+#pragma once
+// What the code-by-text-message forms (registration, password reset, phone
+// binding) share: the theme colour, field labels and separators, a fresh
+// device id per request, the first-launch step of a finished login, and the
+// one log line a form may write about a number (masked).
+#include "platform/ui/core/Color.h"
+#include "platform/ui/core/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class Label;
+class TextField;
+class View;
+} // namespace ui
+
+namespace ZAVOAccountFormSupport {
+
+// The accent of the account forms: borders and highlighted titles.
+inline ui::Color themeColor() { return ui::Color::rgb(255, 94, 86); }
+
+inline constexpr const char* kButtonBackgroundName = "登录按钮背景";
+inline constexpr const char* kBadPhoneMessage = "请输入正确的手机号码";
+inline constexpr const char* kEmptyCodeMessage = "验证码不能为空";
+inline constexpr const char* kShortPasswordMessage = "密码小于6位";
+inline constexpr size_t kMinimumPasswordLength = 6;
+
+// A new UUID text for every request that sends a device id: the stored
+// device identity is not used.
+std::string newDeviceId();
+
+// The form check of registration and reset, in this order: an empty code,
+// then a password of fewer than 6 UTF-16 units. The HUD shows what is
+// wrong; true when the form may be sent.
+bool checkCodeAndPassword(const std::string& code, const std::string& password);
+
+// The first login on this device: sets "user_notFirstLaunch" and makes the
+// main tab bar the window's root. Nothing when the flag is set already.
+void finishFirstLaunch();
+
+// A white field of one line in system font 14 with its text and
+// placeholder colours.
+std::shared_ptr<ui::TextField> textField(ui::Rect frame, const std::string& placeholder, const ui::Color& textColour,
+    const ui::Color& placeholderColour);
+// Puts a label (fieldLabel, as high as the field) on the field's left,
+// always shown.
+void setFieldLabel(ui::TextField& field, const std::string& text, const ui::Color& colour, double extraWidth);
+
+// The label a field shows on its left: the text in system font 14, clear,
+// as wide as its text plus `extraWidth`, `height` high.
+std::shared_ptr<ui::Label> fieldLabel(const std::string& text, const ui::Color& colour, double extraWidth, double height);
+
+// A hair line (0.5 high) at (x, y).
+std::shared_ptr<ui::View> separator(double x, double y, double width, const ui::Color& colour);
+
+// Logs that `what` was asked for `phoneNumber`, showing the number masked.
+void logRequest(const char* what, const std::string& phoneNumber);
+
+} // namespace ZAVOAccountFormSupport
