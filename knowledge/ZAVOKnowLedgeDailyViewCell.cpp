@@ -305,6 +305,7 @@ void ZAVOKnowLedgeDailyViewCell::setDailyIndex(int64_t dailyIndex, int16_t dayTy
     const std::shared_ptr<Article>& todayArticle)
 {
     m_todayArticle = todayArticle;
+    m_dailyIndex = dailyIndex;
     setModel(todayArticle);
     if (m_dynamicBabyStatusView)
         m_dynamicBabyStatusView->setHidden(true);

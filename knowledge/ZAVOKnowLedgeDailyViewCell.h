@@ -47,6 +47,8 @@ public:
     void setDailyIndex(int64_t dailyIndex, int16_t dayType, const std::shared_ptr<Article>& todayArticle);
 
     const std::shared_ptr<Article>& todayArticle() const { return m_todayArticle; }
+    // The day of the last fill (-1 before the first).
+    int64_t dailyIndex() const { return m_dailyIndex; }
     // The host's callbacks; a tap whose callback is not set does nothing.
     void setArticleBlock(ArticleBlock block);
     void setMoreArticleBlock(MoreArticleBlock block) { m_moreArticleBlock = std::move(block); }
@@ -106,6 +108,7 @@ private:
     double cardWidth() const;
 
     std::shared_ptr<Article> m_todayArticle;
+    int64_t m_dailyIndex = -1;
     ArticleBlock m_articleBlock;
     MoreArticleBlock m_moreArticleBlock;
     TipsBlock m_tipsBlock;

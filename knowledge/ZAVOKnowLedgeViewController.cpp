@@ -428,7 +428,8 @@ void ZAVOKnowLedgeViewController::refreshDailyViewWithCurrendIndex(int64_t index
         return;
     auto cell = std::dynamic_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
         m_dailyContentScrollView->cellForItemAtIndexPath(item(index)));
-    if (!cell)
+    // A page made for the day with the article at hand shows it already.
+    if (!cell || (cell->dailyIndex() == index && cell->todayArticle() == article))
         return;
     cell->setLastMensesDate(ZAVOLifeStageSettings::lastMensesDateText().value_or(""));
     cell->setDailyIndex(index, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(index))), article);
@@ -453,6 +454,7 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItem
         auto cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
             cv.dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, indexPath));
         setDailyViewCell(*cell, indexPath);
+        cell->setLastMensesDate(ZAVOLifeStageSettings::lastMensesDateText().value_or(""));
         // A page taken over from another day shows this day's status at once
         // (and its article when it is at hand) rather than the other day's.
         cell->setDailyIndex(row, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(row))),

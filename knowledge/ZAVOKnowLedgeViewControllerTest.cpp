@@ -87,6 +87,20 @@ TEST_F(KnowLedgeHomeTest, TheStripCoversTheStage)
     }
 }
 
+TEST_F(KnowLedgeHomeTest, TheServersDaysAfterTheBirthAreBounded)
+{
+    setStage(3, 400);
+    for (auto [configured, days] : { std::pair<int32_t, int64_t> { -5, 281 }, { 99999, 3650 + 281 }, { 0, 281 } }) {
+        SCOPED_TRACE(configured);
+        setKnowledgeDays(configured);
+        auto home = openHome();
+        EXPECT_EQ(home->countDaysOfStatus(), days);
+        EXPECT_EQ(home->todayIndex(), std::min<int64_t>(400, days - 1));
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
 TEST_F(KnowLedgeHomeTest, APreparingStripStartsWithTheCurrentCycle)
 {
     setStage(1, 45);
@@ -125,7 +139,8 @@ TEST_F(KnowLedgeHomeTest, TheDaysBesideTheShownOneAreFetchedAhead)
     settle(0.1);
     auto home = std::dynamic_pointer_cast<ZAVOKnowLedgeViewController>(nav->topViewController());
     ASSERT_TRUE(home);
-    waitSettling([this] { return server.requestCount(kTodayPath) >= 1 && delivered(); }, 5);
+    // The reply, without the clock moving on (the fetch-ahead waits for it).
+    ASSERT_TRUE(loop().runUntil([this] { return server.requestCount(kTodayPath) >= 1 && delivered(); }, 10));
     EXPECT_EQ(requestedCodes(), Codes({ "150" }));
     ASSERT_TRUE(home->cachedArticle(150));
     // The page of the day shows the day's article.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -44,6 +45,31 @@ protected:
 
     // Lets animations and delayed work run their course.
     void settle(double seconds = 1.0) { loop().advance(seconds); }
+
+    // Waits for replies while the manual clock moves on, so that the
+    // indicators' own animations can end too.
+    bool waitSettling(const std::function<bool()>& done, double seconds = 10)
+    {
+        for (double waited = 0; !done(); waited += 0.02) {
+            if (waited > seconds)
+                return false;
+            loop().runUntil(done, 0.02);
+            loop().advance(0.05);
+        }
+        return true;
+    }
+
+    // A tap in the middle of a view, as the window delivers it.
+    static ui::Point centreOf(const ui::View& view)
+    {
+        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
+    }
+    void tapView(const ui::View& view)
+    {
+        window->layoutForDisplay();
+        window->tap(centreOf(view));
+        settle(0.1);
+    }
 
     // The HUD's status while it shows, "" otherwise.
     static std::string hudText()
