@@ -142,7 +142,9 @@ DevServer::DevServer(int port, std::string host, int keepAliveSeconds)
     m_server->set_keep_alive_max_count(100000);
     m_server->set_tcp_nodelay(true); // headers and body leave at once, not after a delayed ack
     m_server->set_keep_alive_timeout(keepAliveSeconds);
-    m_server->set_payload_max_length(64 * 1024 * 1024);
+    // A body past 16 MiB is answered 413: the stand-in runs on the user's
+    // machine, and nothing the app sends comes near it.
+    m_server->set_payload_max_length(16 * 1024 * 1024);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
@@ -426,6 +428,17 @@ bool DevServer::waitForRelease()
 
 void DevServer::handle(const httplib::Request& req, httplib::Response& res)
 {
+    // A browser page of another site may post here (the stand-in listens on
+    // the app's default address): a request naming another origin is refused.
+    if (req.has_header("Origin")) {
+        std::string own = baseUrl();
+        own.pop_back(); // an origin has no path
+        if (req.get_header_value("Origin") != own) {
+            res.status = 403;
+            res.set_content("{}", "application/json");
+            return;
+        }
+    }
     auto record = std::make_shared<Record>();
     RecordedRequest& rec = record->request;
     rec.method = req.method;
