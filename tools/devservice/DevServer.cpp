@@ -1,5 +1,7 @@
 #include "tools/devservice/DevServer.h"
 
+#include <malloc.h>
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -460,9 +462,11 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
     for (auto& [name, f] : req.files)
         rec.parts.push_back(Part { f.name, f.filename, f.content_type, f.content });
 
+    bool recorded = false;
     {
         std::lock_guard lock(m_mutex);
         rec.arrivalOrder = ++m_events;
+        recorded = m_recording;
         if (m_recording)
             m_records.push_back(record);
     }
@@ -495,6 +499,10 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
         record->request.answerOrder = ++m_events;
     }
     m_cv.notify_all();
+    // Each of the many worker threads keeps its own heap: a large body not
+    // recorded is handed back to the system, not kept per thread.
+    if (!recorded && req.body.size() > 1024 * 1024)
+        malloc_trim(0);
 }
 
 std::vector<RecordedRequest> DevServer::requests() const
