@@ -10,6 +10,7 @@
 #include "platform/ui/core/View.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/web/WebView.h"
 
 #include <cstdlib>
 
@@ -35,7 +36,11 @@ private:
     std::string m_name;
 };
 
-bool inFlight() { return platform::net::HttpOperation::undeliveredCount() > 0 || ui::ImageLoader::shared().pendingCount() > 0; }
+bool inFlight()
+{
+    return platform::net::HttpOperation::undeliveredCount() > 0 || ui::ImageLoader::shared().pendingCount() > 0
+        || ui::WebView::pendingPictureCount() > 0;
+}
 
 } // namespace
 

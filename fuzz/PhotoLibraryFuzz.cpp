@@ -1,8 +1,10 @@
-// A file of the photo library folder: it is a photo only when the decoder
-// reads it, with both sides above zero and at most 64 M pixels, and then it
-// can be redrawn at the upload width.
+// A file of the photo library folder: it is listed when the decoder reads
+// its header, with both sides above zero and at most 64 M pixels; a photo
+// the decoder reads is always listed, keeps those bounds, can be redrawn
+// at the upload width, and its grid thumbnail is no larger than the screen.
 #include "fuzz/FuzzSupport.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/images/PhotoLibrary.h"
 
 #include <fstream>
@@ -23,9 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     auto photo = ui::PhotoLibrary::readPhoto(file);
     auto listed = ui::PhotoLibrary::load(file.parent_path());
-    FUZZ_CHECK(listed.size() == (photo ? 1u : 0u));
+    FUZZ_CHECK(listed.size() <= 1u);
     if (!photo)
         return 0;
+    FUZZ_CHECK(listed.size() == 1u);
+    if (auto thumb = ui::PhotoLibrary::readThumbnail(file, 180))
+        FUZZ_CHECK(std::max(thumb->pixelWidth(), thumb->pixelHeight()) <= ui::ImageDecoder::screenPixelSide());
     FUZZ_CHECK(photo->pixelWidth() > 0 && photo->pixelHeight() > 0);
     FUZZ_CHECK(double(photo->pixelWidth()) * photo->pixelHeight() <= 64.0 * 1024 * 1024);
     // Small enough to redraw within the run's memory: as the composer does.

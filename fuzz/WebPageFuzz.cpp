@@ -1,13 +1,17 @@
-// Web pages: any bytes read as the HTML of a page at a fixed address, laid
-// out at a phone's width, drawn, and probed for links as taps would.
+// Web pages: any bytes read as the HTML of a page at a fixed address,
+// bounded as the web view bounds a page, laid out at a phone's width, drawn,
+// and probed for links as taps would. Inputs go up to the page size limit,
+// the seeds include deeply nested pages.
 //
-// Holds: the layout has a finite, non-negative size; every picture the page
+// Holds: the bounded page is no longer than the limit nor than the page;
+// the layout has a finite, non-negative size; every picture the page
 // asks for is an http or https address (never a file, a script or another
 // scheme); a link found under a point is an address with a scheme; drawing
 // and probing never fail.
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
 
 #include <cairo.h>
@@ -22,12 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Layout time grows with the page; large pages add nothing new.
-    if (size > 32 * 1024)
-        return 0;
     std::string html(fuzzsupport::bytes(data, size));
+    auto limited = ui::HtmlLimiter::limit(html);
+    FUZZ_CHECK(limited.html.size() <= ui::HtmlLimiter::kMaxBytes && limited.html.size() <= html.size());
     std::vector<std::string> asked;
-    ui::WebDocument page(html, "http://page.example/dir/index.html", [&](const std::string& url) { asked.push_back(url); });
+    ui::WebDocument page(limited.html, "http://page.example/dir/index.html", [&](const std::string& url) { asked.push_back(url); });
     double height = page.layout(320, 480);
     FUZZ_CHECK(std::isfinite(height) && height >= 0);
     FUZZ_CHECK(std::isfinite(page.width()) && page.width() >= 0);

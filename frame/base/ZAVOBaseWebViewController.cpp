@@ -274,9 +274,14 @@ std::optional<std::string> ZAVOBaseWebViewController::detailAddress(const std::s
 
 bool ZAVOBaseWebViewController::mayHandAppAddress(const ui::WebView& webView) const
 {
-    // Before any page was shown the load is the app's own.
-    std::string from = webView.currentURL();
-    return from.empty() || MLLinkLabel::hostInList(from, ownHosts());
+    // Every hop is judged by the address that issued it: the page a link
+    // was tapped on and each address that redirected. A load the app
+    // started itself has none before its own redirects.
+    auto hosts = ownHosts();
+    for (const auto& from : webView.requestChain())
+        if (!MLLinkLabel::hostInList(from, hosts))
+            return false;
+    return true;
 }
 
 bool ZAVOBaseWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
@@ -290,7 +295,8 @@ bool ZAVOBaseWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& w
     std::string text = captured.value_or(url);
     if (beginsWith(text, kAppScheme)) {
         if (!mayHandAppAddress(webView)) {
-            platform::log::warn("web page: refused {} from {}", text, webView.currentURL());
+            auto chain = webView.requestChain();
+            platform::log::warn("web page: refused {} from {}", text, chain.empty() ? std::string() : chain.back());
             return false;
         }
         return !ZAVOSystemHandle::zavoURLSchemeHandle(text);

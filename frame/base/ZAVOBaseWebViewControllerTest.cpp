@@ -143,6 +143,60 @@ TEST_F(ZAVOBaseWebViewControllerTest, Interception)
     }
 }
 
+TEST_F(ZAVOBaseWebViewControllerTest, RedirectsIntoTheAppAreJudgedByTheAddressOfEveryHop)
+{
+    // "127.0.0.1" is the app's own host, "localhost" a foreign one; both
+    // reach the stand-in.
+    auto at = [&](const std::string& host, const std::string& path) {
+        return "http://" + host + ":" + std::to_string(server.port()) + path;
+    };
+    auto redirect = [&](const std::string& path, const std::string& to) {
+        devservice::Reply moved(302, "text/html", "");
+        moved.headers.emplace_back("Location", to);
+        server.route("GET", path, moved);
+    };
+    redirect("/web/test/to-app", "zavo://dl/welfare/list");
+    redirect("/web/test/via-foreign", at("localhost", "/web/test/to-app"));
+    redirect("/web/test/via-own", at("127.0.0.1", "/web/test/to-app"));
+    server.route("GET", "/web/test/links.html",
+        devservice::Reply(200, "text/html",
+            "<html><body><p><a href=\"" + at("localhost", "/web/test/to-app") + "\">别处</a></p><p><a href=\""
+                + at("127.0.0.1", "/web/test/to-app") + "\">本站</a></p></body></html>"));
+    struct Case {
+        const char* name;
+        std::string first;
+        std::optional<std::string> link; // tapped on the first page
+        bool reachesTheApp;
+    };
+    const std::vector<Case> cases {
+        { "own first load redirected by its own host", at("127.0.0.1", "/web/test/to-app"), std::nullopt, true },
+        { "foreign first load", at("localhost", "/web/test/to-app"), std::nullopt, false },
+        { "own first load, then a foreign hop", at("127.0.0.1", "/web/test/via-foreign"), std::nullopt, false },
+        { "foreign first load, then an own hop", at("localhost", "/web/test/via-own"), std::nullopt, false },
+        { "own page linking to a foreign redirect", at("127.0.0.1", "/web/test/links.html"),
+            at("localhost", "/web/test/to-app"), false },
+        { "own page linking to its own redirect", at("127.0.0.1", "/web/test/links.html"),
+            at("127.0.0.1", "/web/test/to-app"), true },
+    };
+    for (const auto& c : cases) {
+        ZAVOScreenRegistry::shared().clearRecord();
+        page = ui::ViewController::make<ZAVOBaseWebViewController>(c.first, std::nullopt);
+        page->setShouldStartLoadWithRequestBlock([this](const std::string& text) { intercepted.push_back(text); });
+        nav->pushViewController(page, false);
+        ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
+        settle();
+        if (c.link) {
+            tapLink(*c.link);
+            ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
+            settle();
+        }
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        EXPECT_EQ(welfare, c.reachesTheApp) << c.name;
+        nav->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
 {
     // The router fetches the server configuration before it opens the page;

@@ -1,5 +1,6 @@
 #include "frame/router/ZAVOScreenArguments.h"
 
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObject.h"
@@ -9,6 +10,11 @@
 #include <cstdlib>
 
 namespace {
+
+// The longest value a query may give, in bytes once decoded: a screen made
+// from a query shows its texts, and none needs more; a longer one is left
+// out as a malformed escape is.
+constexpr size_t kMaxQueryValueBytes = 4096;
 
 bool isHex(char c)
 {
@@ -68,10 +74,17 @@ ZAVOScreenArguments ZAVOScreenArguments::fromQuery(std::string_view query)
             std::string_view rawValue = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
             if (!rawKey.empty() && wellFormedEscapes(rawKey)) {
                 std::string key = platform::percentDecode(rawKey);
-                if (wellFormedEscapes(rawValue))
-                    args.set(key, platform::percentDecode(rawValue));
-                else
+                // An escape is three bytes: a longer raw value is too long decoded.
+                std::optional<std::string> value;
+                if (rawValue.size() <= 3 * kMaxQueryValueBytes && wellFormedEscapes(rawValue))
+                    value = platform::percentDecode(rawValue);
+                if (value && value->size() <= kMaxQueryValueBytes) {
+                    args.set(key, std::move(*value));
+                } else {
+                    platform::log::warn("screen arguments: value of {} left out (malformed or longer than {} bytes)", key.substr(0, 64),
+                        kMaxQueryValueBytes);
                     args.remove(key);
+                }
             }
         }
         if (amp == std::string_view::npos)

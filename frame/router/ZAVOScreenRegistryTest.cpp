@@ -81,6 +81,25 @@ TEST(ZAVOScreenArgumentsTest, ReadersConvertTextsAndRefuseWhatDoesNotConvert)
     EXPECT_FALSE(typed.any<std::function<void()>>("block").has_value());
 }
 
+TEST(ZAVOScreenArgumentsTest, ValuesLongerThanFourKiBAreLeftOut)
+{
+    auto encoded = [](size_t characters) {
+        std::string s;
+        for (size_t i = 0; i < characters; ++i)
+            s += "%E5%A5%BD"; // 好, three bytes decoded
+        return s;
+    };
+    const std::string plain4096(4096, 'a');
+    auto args = ZAVOScreenArguments::fromQuery("at=" + plain4096 + "&over=" + plain4096 + "b" + "&cjk=" + encoded(1365)
+        + "&cjkOver=" + encoded(1366) + "&huge=" + std::string(120 * 1024, 'x') + "&after=1");
+    EXPECT_EQ(args.text("at"), plain4096);
+    EXPECT_FALSE(args.has("over"));
+    EXPECT_EQ(args.text("cjk")->size(), 4095u);
+    EXPECT_FALSE(args.has("cjkOver")) << "counted once decoded: 4098 bytes";
+    EXPECT_FALSE(args.has("huge"));
+    EXPECT_EQ(args.integer("after"), 1) << "what follows is still read";
+}
+
 TEST(ZAVOScreenRegistryNames, OnlyLettersDigitsAndUnderscore)
 {
     EXPECT_TRUE(ZAVOScreenRegistry::isValidName("ZAVOAskQuestionViewController"));

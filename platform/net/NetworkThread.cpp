@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpOperation.h"
+#include "platform/net/TransferLimits.h"
 
 #include <curl/curl.h>
 
@@ -80,6 +81,8 @@ struct NetworkThread::Transfer {
     HttpOperation::Reply reply;
     bool toFile = false;
     bool fileFailed = false;
+    bool tooLarge = false;     // the body passed its limit
+    int64_t maxBodyBytes = 0;  // decoded bytes this reply may bring
     int64_t fileBase = 0; // bytes already in the file before this reply
     int64_t received = 0;
     int64_t sent = 0; // request body bytes reported so far
@@ -129,6 +132,12 @@ struct NetworkThread::Transfer {
         size_t len = size * count;
         long code = t->status();
         bool success = code >= 200 && code < 300;
+        // The decoded body is counted, not the bytes on the wire: a small
+        // compressed reply may inflate without end.
+        if (t->fileBase + t->received + static_cast<int64_t>(len) > t->maxBodyBytes) {
+            t->tooLarge = true;
+            return 0; // ends the transfer at once
+        }
         if (t->toFile && success) {
             if (!t->file) {
                 int64_t offset = t->operation->resumeOffset();
@@ -269,7 +278,8 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
     // an address can never read a local file or reach another protocol.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // The encodings a reply's limit is counted after; nothing else is asked for.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
@@ -280,13 +290,23 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
     }
 
+    TransferKind kind = TransferLimits::take(operation);
+    auto limits = TransferLimits::forKind(t->toFile ? TransferKind::Download : kind);
+    t->maxBodyBytes = limits.maxBodyBytes;
+    if (t->toFile)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    // A trickle stops as a silence does: below the floor for its whole time.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
     long timeoutMs = request.timeoutInterval > 0 ? static_cast<long>(std::ceil(request.timeoutInterval * 1000.0)) : 0;
     if (t->toFile) {
-        // A download may take long; only a silent connection times out.
+        // A download may take long; only a silent or trickling connection
+        // times out.
         if (timeoutMs > 0) {
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeoutMs + 999) / 1000));
+            long silence = std::max(1L, (timeoutMs + 999) / 1000);
+            if (silence < limits.lowSpeedSeconds)
+                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, silence);
         }
     } else if (timeoutMs > 0) {
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -395,6 +415,8 @@ void NetworkThread::finish(Transfer* transfer, int curlCode)
     t->reply.status = t->status();
     if (curlCode < 0)
         error = Error::cancelled();
+    else if (t->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED)
+        error = Error(Error::kURLErrorDomain, Error::kBadServerResponse, "服务器的响应超过了大小上限。");
     else if (t->fileFailed)
         error = errorForCurlCode(CURLE_WRITE_ERROR);
     else if (curlCode != CURLE_OK)

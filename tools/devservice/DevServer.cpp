@@ -1,5 +1,7 @@
 #include "tools/devservice/DevServer.h"
 
+#include <malloc.h>
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -142,7 +144,9 @@ DevServer::DevServer(int port, std::string host, int keepAliveSeconds)
     m_server->set_keep_alive_max_count(100000);
     m_server->set_tcp_nodelay(true); // headers and body leave at once, not after a delayed ack
     m_server->set_keep_alive_timeout(keepAliveSeconds);
-    m_server->set_payload_max_length(64 * 1024 * 1024);
+    // A body past 16 MiB is answered 413: the stand-in runs on the user's
+    // machine, and nothing the app sends comes near it.
+    m_server->set_payload_max_length(16 * 1024 * 1024);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
@@ -426,6 +430,17 @@ bool DevServer::waitForRelease()
 
 void DevServer::handle(const httplib::Request& req, httplib::Response& res)
 {
+    // A browser page of another site may post here (the stand-in listens on
+    // the app's default address): a request naming another origin is refused.
+    if (req.has_header("Origin")) {
+        std::string own = baseUrl();
+        own.pop_back(); // an origin has no path
+        if (req.get_header_value("Origin") != own) {
+            res.status = 403;
+            res.set_content("{}", "application/json");
+            return;
+        }
+    }
     auto record = std::make_shared<Record>();
     RecordedRequest& rec = record->request;
     rec.method = req.method;
@@ -447,9 +462,11 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
     for (auto& [name, f] : req.files)
         rec.parts.push_back(Part { f.name, f.filename, f.content_type, f.content });
 
+    bool recorded = false;
     {
         std::lock_guard lock(m_mutex);
         rec.arrivalOrder = ++m_events;
+        recorded = m_recording;
         if (m_recording)
             m_records.push_back(record);
     }
@@ -482,6 +499,10 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
         record->request.answerOrder = ++m_events;
     }
     m_cv.notify_all();
+    // Each of the many worker threads keeps its own heap: a large body not
+    // recorded is handed back to the system, not kept per thread.
+    if (!recorded && req.body.size() > 1024 * 1024)
+        malloc_trim(0);
 }
 
 std::vector<RecordedRequest> DevServer::requests() const

@@ -205,3 +205,30 @@ TEST(DevServer, HeldRequestsWaitForReleaseAndStopAnswersThem)
     second.join();
     EXPECT_FALSE(server.isRunning());
 }
+
+TEST(DevServer, RefusesOtherOriginsAndBodiesOverTheLimit)
+{
+    DevServer server;
+    server.route("POST", "/media/upload", Reply::json("{}"));
+    auto c = clientFor(server);
+    const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        std::string origin; // empty: none sent
+        int status;
+    };
+    for (const Case& k : std::vector<Case> { { "", 200 }, { own, 200 }, { "http://evil.example", 403 },
+             { own + ".evil.example", 403 }, { "null", 403 }, { "http://localhost:" + std::to_string(server.port()), 403 } }) {
+        httplib::Headers headers;
+        if (!k.origin.empty())
+            headers.emplace("Origin", k.origin);
+        auto res = c.Post("/media/upload", headers, "file=<html>", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << k.origin;
+        EXPECT_EQ(res->status, k.status) << k.origin;
+    }
+    EXPECT_EQ(server.requestCount("/media/upload"), 2u) << "refused requests are not taken in";
+
+    auto big = c.Post("/media/upload", std::string(16 * 1024 * 1024 + 1, 'x'), "application/octet-stream");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+    EXPECT_EQ(server.requestCount("/media/upload"), 2u);
+}

@@ -83,6 +83,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zavo-devservice: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
+    // Nobody reads what a running stand-in received: keeping it would only
+    // grow its memory with every upload.
+    server.setRecording(false);
     server.serveFiles(data);
     devservice::ServiceMemory::install(server, data);
     devservice::MediaUploads::install(server, uploads);

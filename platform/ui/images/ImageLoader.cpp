@@ -1,4 +1,5 @@
 #include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/images/ImageDecoder.h"
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 
@@ -83,7 +85,7 @@ std::shared_ptr<Image> ImageLoader::imageFromDiskCache(const std::string& url)
     std::string data;
     if (!platform::Folders::readFile(diskPathForURL(url), data))
         return nullptr;
-    auto image = Image::imageWithData(data, 1);
+    auto image = ImageDecoder::decode(data, 1, ImageDecoder::screenPixelSide());
     if (image)
         remember(url, image);
     return image;
@@ -211,7 +213,7 @@ std::shared_ptr<ImageLoader::Request> ImageLoader::loadImage(const std::string& 
         std::string data;
         std::shared_ptr<Image> image;
         if (platform::Folders::readFile(path, data))
-            image = Image::imageWithData(data, 1);
+            image = ImageDecoder::decode(data, 1, ImageDecoder::screenPixelSide());
         platform::RunLoop::main().post([this, alive, url, image, options] {
             if (!alive.lock() || !*alive.lock())
                 return;
@@ -246,7 +248,7 @@ void ImageLoader::fetch(const std::string& url, unsigned options)
             auto path = diskPathForURL(url);
             auto folder = diskCacheFolder();
             platform::DispatchQueue::global().async([this, alive, url, body, path, folder, memoryOnly] {
-                auto image = Image::imageWithData(body, 1);
+                auto image = ImageDecoder::decode(body, 1, ImageDecoder::screenPixelSide());
                 if (image && !memoryOnly) {
                     platform::Folders::ensure(folder);
                     platform::Folders::writeAtomically(path, body, 0600);
@@ -274,6 +276,7 @@ void ImageLoader::fetch(const std::string& url, unsigned options)
             platform::log::warn("image: download failed: {}", error.description());
             finish(url, nullptr, error, ImageCacheType::None);
         });
+    platform::net::TransferLimits::assign(operation, platform::net::TransferKind::Picture);
     m_pending[url].operation = operation;
     m_client->enqueue(operation);
 }

@@ -1,13 +1,17 @@
 #include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/images/ImageDecoder.h"
 
 #include "platform/foundation/Digest.h"
 #include "platform/ui/images/ImageView.h"
 #include "testsupport/ManualClockTest.h"
+#include "testsupport/RawHttpServer.h"
 #include "tools/devservice/DevServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/resource.h>
 
 namespace ui {
 namespace {
@@ -171,6 +175,45 @@ TEST_F(ImageLoaderTest, AWaitingLowPriorityRequestKeepsItsOtherOptions)
     ASSERT_TRUE(loop().runUntil([&] { return loader->diskImageExists(server.url("a.png")); }, 10));
     loop().runUntil([] { return false; }, 0.3);
     EXPECT_FALSE(loader->diskImageExists(url)) << "memory only, also when it had to wait";
+}
+
+TEST_F(ImageLoaderTest, ACompressedPictureStopsAtItsLimitAndTheNextOneLoads)
+{
+    // 256 MiB of zeros in about 250 KB of gzip.
+    const std::string bomb = testsupport::RawHttpServer::gzipOfZeros(size_t(256) << 20);
+    testsupport::RawHttpServer hostile([&](testsupport::RawHttpServer::Connection& c) {
+        c.write(testsupport::RawHttpServer::head("image/jpeg", { "Content-Encoding: gzip",
+            "Content-Length: " + std::to_string(bomb.size()) }) + bomb);
+    });
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    long before = usage.ru_maxrss;
+    auto r = load(hostile.url("bomb.jpg"));
+    ASSERT_TRUE(wait(r));
+    ASSERT_TRUE(r->error);
+    EXPECT_EQ(r->error->code, platform::Error::kBadServerResponse);
+    EXPECT_FALSE(r->image);
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - before, 160 * 1024) << "KiB: a picture is taken in up to 32 MiB only";
+    auto next = load(server.url("a.png"));
+    ASSERT_TRUE(wait(next));
+    EXPECT_TRUE(next->image);
+}
+
+TEST_F(ImageLoaderTest, AHugePictureIsDecodedNoLargerThanTheScreen)
+{
+    // A JPEG of a few hundred bytes whose header claims 8192 x 8192.
+    std::string jpeg = Image::imageWithColor(0.2, 0.6, 0.2, 1, { 16, 16 }, 1)->jpegData(0.9);
+    size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    jpeg[sof + 5] = jpeg[sof + 7] = char(0x20);
+    jpeg[sof + 6] = jpeg[sof + 8] = char(0);
+    server.route("GET", "/huge.jpg", devservice::Reply(200, "image/jpeg", jpeg));
+    auto r = load(server.url("huge.jpg"));
+    ASSERT_TRUE(wait(r));
+    ASSERT_TRUE(r->image);
+    EXPECT_EQ(r->image->size(), (Size { 8192, 8192 }));
+    EXPECT_EQ(r->image->pixelWidth(), ImageDecoder::screenPixelSide());
 }
 
 TEST_F(ImageLoaderTest, AnImageViewShowsThePlaceholderThenOnlyItsLatestUrl)

@@ -69,9 +69,8 @@ void ImagePickerController::loadView()
             ControlEvent::TouchUpInside);
     } else {
         m_pickerView = View::make<PhotoPickerView>(frame, "照片", false);
-        for (auto& asset : PhotoLibrary::load())
-            m_photos.push_back(asset.image);
-        m_pickerView->setPhotos(m_photos);
+        m_photos = PhotoLibrary::files();
+        m_pickerView->setPhotoFiles(m_photos);
         m_pickerView->setTapBlock([self](size_t index) {
             if (auto picker = self())
                 picker->pickPhoto(index);
@@ -90,8 +89,11 @@ void ImagePickerController::loadCameraView(Rect frame)
 {
     m_cameraFrame = cameraFrameSetting();
     if (!m_cameraFrame) {
-        auto library = PhotoLibrary::load();
-        m_cameraFrame = library.empty() ? Image::imageWithColor(0.5, 0.5, 0.5, 1, { 1280, 960 }) : library.front().image;
+        auto library = PhotoLibrary::files();
+        if (!library.empty())
+            m_cameraFrame = PhotoLibrary::readPhoto(library.front());
+        if (!m_cameraFrame)
+            m_cameraFrame = Image::imageWithColor(0.5, 0.5, 0.5, 1, { 1280, 960 });
     }
     // The camera screen is the picker view without photos: the bar gives
     // "取消", the viewfinder and the shutter lie over the empty grid.
@@ -121,8 +123,11 @@ void ImagePickerController::takePicture()
 
 void ImagePickerController::pickPhoto(size_t index)
 {
-    if (m_source == ImagePickerSourceType::PhotoLibrary && index < m_photos.size())
-        deliver(m_photos[index]);
+    if (m_source != ImagePickerSourceType::PhotoLibrary || index >= m_photos.size())
+        return;
+    // The one photo chosen is decoded at full size.
+    if (auto photo = PhotoLibrary::readPhoto(m_photos[index]))
+        deliver(photo);
 }
 
 void ImagePickerController::deliver(const std::shared_ptr<Image>& original)

@@ -15,6 +15,7 @@
 // once), no videos, no flash or front camera.
 #include "platform/ui/core/ViewController.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ private:
     bool m_allowsEditing = false;
     bool m_done = false;
     std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
-    std::vector<std::shared_ptr<Image>> m_photos;
+    std::vector<std::filesystem::path> m_photos;
     std::shared_ptr<Image> m_cameraFrame;
     std::shared_ptr<PhotoPickerView> m_pickerView;
     std::shared_ptr<Button> m_shutter;

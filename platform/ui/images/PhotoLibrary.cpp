@@ -4,8 +4,14 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageDecoder.h"
+
+#include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -21,40 +27,92 @@ std::filesystem::path PhotoLibrary::folder()
     return platform::Bundle::main().resourcePath() / kDefaultFolder;
 }
 
-std::shared_ptr<Image> PhotoLibrary::readPhoto(const std::filesystem::path& path)
+namespace {
+
+// The bytes of a regular file the decoder may take (never through a link).
+std::optional<std::string> readRegularFile(const std::filesystem::path& path)
 {
     std::error_code ec;
     // symlink_status: a link is not followed out of the folder.
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) || ec)
-        return nullptr;
+        return std::nullopt;
     auto size = std::filesystem::file_size(path, ec);
     // The decoder takes at most INT_MAX bytes; refuse before reading more.
     if (ec || size == 0 || size > uintmax_t(INT_MAX))
-        return nullptr;
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return nullptr;
+        return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return Image::imageWithData(bytes.str(), 1.0);
+    return bytes.str();
+}
+
+// The pixel size a file's header gives, when it is a photo the decoder
+// takes: read from the head of the file only.
+std::optional<std::pair<int, int>> headerSize(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) || ec)
+        return std::nullopt;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > uintmax_t(INT_MAX))
+        return std::nullopt;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return std::nullopt;
+    int w = 0, h = 0, n = 0;
+    int ok = stbi_info_from_file(f, &w, &h, &n);
+    std::fclose(f);
+    if (!ok || w <= 0 || h <= 0 || double(w) * h > 64.0 * 1024 * 1024)
+        return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+} // namespace
+
+std::shared_ptr<Image> PhotoLibrary::readPhoto(const std::filesystem::path& path)
+{
+    auto bytes = readRegularFile(path);
+    return bytes ? Image::imageWithData(*bytes, 1.0) : nullptr;
+}
+
+std::shared_ptr<Image> PhotoLibrary::readThumbnail(const std::filesystem::path& path, int cellPixels)
+{
+    auto size = headerSize(path);
+    auto bytes = size ? readRegularFile(path) : std::nullopt;
+    if (!bytes)
+        return nullptr;
+    auto [w, h] = *size;
+    double fill = double(std::max(1, cellPixels)) * std::max(w, h) / std::min(w, h);
+    int longer = int(std::ceil(std::min(fill, double(ImageDecoder::screenPixelSide()))));
+    return ImageDecoder::decode(*bytes, 1.0, std::max(1, longer));
 }
 
 std::vector<PhotoLibrary::Asset> PhotoLibrary::load(const std::filesystem::path& requested)
 {
     std::filesystem::path dir = requested.empty() ? folder() : requested;
-    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        files.push_back(it->path());
+        found.push_back(it->path());
     if (ec)
         platform::log::warn("photo library: cannot read the folder {}", dir.string());
-    std::sort(files.begin(), files.end());
+    std::sort(found.begin(), found.end());
     std::vector<Asset> assets;
-    for (auto& file : files) {
-        if (auto image = readPhoto(file))
-            assets.push_back({ file, std::move(image) });
+    for (auto& file : found) {
+        if (auto size = headerSize(file))
+            assets.push_back({ file, size->first, size->second });
     }
     return assets;
+}
+
+std::vector<std::filesystem::path> PhotoLibrary::files(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> out;
+    for (auto& asset : load(folder))
+        out.push_back(asset.path);
+    return out;
 }
 
 } // namespace ui

@@ -3,9 +3,13 @@
 // library. Here the library is the image files of one folder: the
 // configuration's "photo_library_folder", else the sample photos shipped in
 // the bundle's resources/photos/. Files are listed in name order; only
-// regular files (no links, no folders, no devices) that the image decoder
-// reads count, everything else is skipped. The decoder refuses images with
-// a zero side or more than 64 M pixels.
+// regular files (no links, no folders, no devices) whose header the image
+// decoder reads count, everything else is skipped. The decoder refuses
+// images with a zero side or more than 64 M pixels.
+//
+// Listing decodes nothing. The grid shows thumbnails decoded on a worker,
+// scaled as they are decoded (readThumbnail); only a photo the user chose
+// is decoded at full size (readPhoto).
 //
 // Differences from the platform: no albums, no videos, no live updates; the
 // folder is read again on every load().
@@ -25,15 +29,23 @@ public:
 
     struct Asset {
         std::filesystem::path path;
-        std::shared_ptr<Image> image; // decoded at scale 1: a point per pixel
+        int pixelWidth = 0; // as its header says
+        int pixelHeight = 0;
     };
 
     // The configured folder, else the bundle's sample photos.
     static std::filesystem::path folder();
     // The photos of `folder` (of folder() when empty).
     static std::vector<Asset> load(const std::filesystem::path& folder = {});
-    // One file: null unless it is a regular file the decoder reads.
+    // The paths of load()'s photos.
+    static std::vector<std::filesystem::path> files(const std::filesystem::path& folder = {});
+    // One file at full size, a point per pixel: null unless it is a regular
+    // file the decoder reads.
     static std::shared_ptr<Image> readPhoto(const std::filesystem::path& path);
+    // One file for a square cell of `cellPixels` pixels: decoded so that its
+    // shorter side still fills the cell (never above the screen's pixels),
+    // its size in points that of the photo.
+    static std::shared_ptr<Image> readThumbnail(const std::filesystem::path& path, int cellPixels);
 };
 
 } // namespace ui

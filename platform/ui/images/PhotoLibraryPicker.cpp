@@ -15,10 +15,8 @@ void PhotoLibraryPicker::loadView()
 {
     auto& device = platform::DeviceProfile::current();
     m_pickerView = View::make<PhotoPickerView>(Rect { 0, 0, device.screenWidth, device.screenHeight }, "照片", true);
-    m_photos.clear();
-    for (auto& asset : PhotoLibrary::load())
-        m_photos.push_back(asset.image);
-    m_pickerView->setPhotos(m_photos);
+    m_photos = PhotoLibrary::files();
+    m_pickerView->setPhotoFiles(m_photos);
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<PhotoLibraryPicker>(weak.lock()); };
     m_pickerView->setTapBlock([self](size_t index) {
@@ -64,8 +62,10 @@ void PhotoLibraryPicker::finish()
         return;
     m_closing = true;
     std::vector<std::shared_ptr<Image>> picked;
+    // Only the photos chosen are decoded at full size.
     for (size_t index : m_picked)
-        picked.push_back(m_photos[index]);
+        if (auto photo = PhotoLibrary::readPhoto(m_photos[index]))
+            picked.push_back(std::move(photo));
     auto keepAlive = shared_from_this();
     dismissViewController(true);
     if (auto delegate = m_delegate.lock())

@@ -13,6 +13,7 @@
 #include "platform/ui/core/ViewController.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,8 @@ public:
     void setMaximumNumberOfSelection(size_t maximum) { m_maximum = maximum < 1 ? 1 : maximum; }
     void setDelegate(std::weak_ptr<PhotoLibraryPickerDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    // The library's photos, read when the view loads.
-    const std::vector<std::shared_ptr<Image>>& photos() const { return m_photos; }
+    // The library's photo files, listed when the view loads.
+    const std::vector<std::filesystem::path>& photos() const { return m_photos; }
     // Indexes of the picked photos, in pick order.
     const std::vector<size_t>& pickedIndexes() const { return m_picked; }
     // What a tap on a thumbnail does (tests may call it directly).
@@ -61,7 +62,7 @@ private:
 
     size_t m_maximum = 1;
     std::weak_ptr<PhotoLibraryPickerDelegate> m_delegate;
-    std::vector<std::shared_ptr<Image>> m_photos;
+    std::vector<std::filesystem::path> m_photos;
     std::vector<size_t> m_picked;
     std::shared_ptr<PhotoPickerView> m_pickerView;
     bool m_closing = false;

@@ -192,3 +192,46 @@ TEST_F(PickerTest, ImagePickerLibraryTapPicksOneAndCancelDismissesByDefault)
 }
 
 } // namespace
+
+namespace {
+
+// A JPEG of a few hundred bytes whose header claims `side` x `side` pixels.
+std::string jpegClaiming(int side)
+{
+    std::string jpeg = Image::imageWithColor(0.2, 0.6, 0.2, 1, { 16, 16 })->jpegData(0.9);
+    size_t sof = jpeg.find("\xFF\xC0");
+    jpeg[sof + 5] = jpeg[sof + 7] = char(side >> 8);
+    jpeg[sof + 6] = jpeg[sof + 8] = char(side & 0xFF);
+    return jpeg;
+}
+
+TEST_F(PickerTest, TheGridDecodesSmallThumbnailsOffTheLoopWithinItsBudgetAndThePickIsFullSize)
+{
+    for (int i = 0; i < 8; ++i)
+        std::ofstream(dir / ("q" + std::to_string(i) + ".jpg"), std::ios::binary) << jpegClaiming(8192);
+    // Room for about six thumbnails of the grid's cells.
+    platform::Configuration::shared().setOverride(ImageMemoryBudget::kBytesKey, std::to_string(6 * 180 * 180 * 4));
+    auto picker = presentLibraryPicker(2);
+    auto* view = picker->pickerView();
+    ASSERT_EQ(picker->photos().size(), 13u);
+    ASSERT_TRUE(loop().runUntil([&] { return PhotoPickerView::pendingThumbnailCount() == 0; }, 20));
+    int shown = 0;
+    for (size_t i = 0; i < 13; ++i) {
+        if (auto thumb = view->thumbnailImageAt(i)) {
+            ++shown;
+            EXPECT_LE(std::max(thumb->pixelWidth(), thumb->pixelHeight()), 200) << i;
+        }
+    }
+    EXPECT_GE(shown, 5);
+    EXPECT_LT(shown, 13) << "the oldest went back to their placeholders";
+    EXPECT_LE(view->thumbnailBudget().used(), view->thumbnailBudget().limit());
+    // The photo chosen comes at full size.
+    tapCentre(*view->thumbnailAt(4));
+    tapCentre(*view->doneButton());
+    settle();
+    ASSERT_EQ(recorder->photos.size(), 1u);
+    EXPECT_EQ(recorder->photos[0]->size(), (Size { 50, 40 }));
+    EXPECT_EQ(recorder->photos[0]->scale(), 1);
+}
+
+} // namespace

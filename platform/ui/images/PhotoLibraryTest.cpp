@@ -58,9 +58,13 @@ TEST_F(PhotoLibraryTest, OnlyRegularFilesTheDecoderReadsInNameOrder)
     auto assets = PhotoLibrary::load(dir);
     EXPECT_EQ(names(assets), (std::vector<std::string> { "a.jpg", "b.png" }));
     ASSERT_EQ(assets.size(), 2u);
-    // A point per pixel.
-    EXPECT_EQ(assets[1].image->size().width, 40);
-    EXPECT_EQ(assets[1].image->scale(), 1);
+    EXPECT_EQ(assets[1].pixelWidth, 40);
+    EXPECT_EQ(assets[1].pixelHeight, 30);
+    // The photo chosen is read at full size, a point per pixel.
+    auto photo = PhotoLibrary::readPhoto(assets[1].path);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->size().width, 40);
+    EXPECT_EQ(photo->scale(), 1);
 }
 
 TEST_F(PhotoLibraryTest, RefusesPicturesWithAZeroSideOrTooManyPixels)
@@ -93,6 +97,24 @@ TEST_F(PhotoLibraryTest, FolderComesFromTheConfigurationElseTheBundlesSamples)
     // A folder that is not there is an empty library.
     platform::Configuration::shared().setOverride(PhotoLibrary::kFolderKey, (dir / "missing").string());
     EXPECT_TRUE(PhotoLibrary::load().empty());
+}
+
+TEST_F(PhotoLibraryTest, ThumbnailsAreDecodedAtTheCellsSizeKeepingTheirShape)
+{
+    write("wide.jpg", Image::imageWithColor(1, 0, 0, 1, { 2000, 1000 })->jpegData(0.8));
+    write("tall.png", png(300, 1200));
+    write("small.png", png(40, 30));
+    // Name, shorter side of the photo in pixels.
+    for (auto [name, shorter] : std::vector<std::pair<std::string, int>> { { "wide.jpg", 1000 }, { "tall.png", 300 }, { "small.png", 30 } }) {
+        auto thumb = PhotoLibrary::readThumbnail(dir / name, 180);
+        ASSERT_TRUE(thumb) << name;
+        auto photo = PhotoLibrary::readPhoto(dir / name);
+        EXPECT_EQ(thumb->size(), photo->size()) << name << ": the same size in points";
+        int thumbShorter = std::min(thumb->pixelWidth(), thumb->pixelHeight());
+        EXPECT_GE(thumbShorter, std::min(shorter, 180) - 1) << name << ": fills the cell";
+        EXPECT_LE(thumbShorter, std::max(180, std::min(shorter, 180)) + 1) << name << ": no larger than the cell";
+    }
+    EXPECT_EQ(PhotoLibrary::readThumbnail(dir / "missing.png", 180), nullptr);
 }
 
 } // namespace

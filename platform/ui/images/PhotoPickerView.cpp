@@ -1,13 +1,18 @@
 #include "platform/ui/images/PhotoPickerView.h"
 
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/PhotoLibrary.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
 namespace ui {
 
@@ -26,6 +31,12 @@ std::shared_ptr<Button> barButton(const std::string& title, std::function<void()
     },
         ControlEvent::TouchUpInside);
     return button;
+}
+
+std::atomic<size_t>& thumbnailsDecoding()
+{
+    static std::atomic<size_t> count { 0 };
+    return count;
 }
 
 } // namespace
@@ -61,15 +72,17 @@ PhotoPickerView::PhotoPickerView(Rect frame, const std::string& title, bool show
     addSubview(m_empty);
 }
 
-void PhotoPickerView::setPhotos(const std::vector<std::shared_ptr<Image>>& photos)
+void PhotoPickerView::makeCells(size_t count)
 {
+    ++m_generation;
+    m_budget = ImageMemoryBudget();
     for (auto& cell : m_cells)
         cell.image->removeFromSuperview();
     m_cells.clear();
-    for (size_t i = 0; i < photos.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         Cell cell;
         cell.image = View::make<ImageView>();
-        cell.image->setImage(photos[i]);
+        cell.image->setBackgroundColor(Color::rgb(230, 230, 230));
         cell.image->setContentMode(ContentMode::ScaleAspectFill);
         cell.image->setClipsToBounds(true);
         cell.image->setUserInteractionEnabled(true);
@@ -89,9 +102,55 @@ void PhotoPickerView::setPhotos(const std::vector<std::shared_ptr<Image>>& photo
         m_grid->addSubview(cell.image);
         m_cells.push_back(std::move(cell));
     }
-    m_empty->setHidden(!photos.empty());
+    m_empty->setHidden(count > 0);
     setNeedsLayout();
 }
+
+void PhotoPickerView::setPhotos(const std::vector<std::shared_ptr<Image>>& photos)
+{
+    makeCells(photos.size());
+    for (size_t i = 0; i < photos.size(); ++i)
+        m_cells[i].image->setImage(photos[i]);
+}
+
+void PhotoPickerView::setPhotoFiles(const std::vector<std::filesystem::path>& files)
+{
+    makeCells(files.size());
+    double side = std::max(1.0, (width() - kGap * (kColumns + 1)) / kColumns);
+    int cellPixels = int(std::ceil(side * platform::DeviceProfile::current().scale));
+    std::weak_ptr<View> weak = weak_from_this();
+    uint64_t generation = m_generation;
+    for (size_t i = 0; i < files.size(); ++i) {
+        ++thumbnailsDecoding();
+        std::shared_ptr<void> counted(nullptr, [](void*) { --thumbnailsDecoding(); });
+        platform::DispatchQueue::global().async([weak, generation, i, file = files[i], cellPixels, counted] {
+            auto image = PhotoLibrary::readThumbnail(file, cellPixels);
+            platform::RunLoop::main().post([weak, generation, i, image, counted] {
+                if (auto self = std::static_pointer_cast<PhotoPickerView>(weak.lock()))
+                    self->thumbnailArrived(generation, i, image);
+            });
+        });
+    }
+}
+
+void PhotoPickerView::thumbnailArrived(uint64_t generation, size_t index, std::shared_ptr<Image> image)
+{
+    if (generation != m_generation || index >= m_cells.size() || !image)
+        return;
+    auto released = m_budget.admit(std::to_string(index), ImageMemoryBudget::costOf(*image));
+    if (!released)
+        return; // larger than the whole budget: the placeholder stays
+    for (auto& key : *released)
+        m_cells[std::stoul(key)].image->setImage(nullptr);
+    m_cells[index].image->setImage(std::move(image));
+}
+
+std::shared_ptr<Image> PhotoPickerView::thumbnailImageAt(size_t index) const
+{
+    return index < m_cells.size() ? m_cells[index].image->image() : nullptr;
+}
+
+size_t PhotoPickerView::pendingThumbnailCount() { return thumbnailsDecoding().load(); }
 
 void PhotoPickerView::setMark(size_t index, int number)
 {

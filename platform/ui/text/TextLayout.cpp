@@ -2,6 +2,7 @@
 
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/text/TextFit.h"
 
 #include <pango/pangocairo.h>
 
@@ -215,7 +216,15 @@ void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const
 static const char* kTailKey = "zavo-tail";
 static const char* kTailTopKey = "zavo-tail-top";
 
-TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size bound) { build(text, nullptr, style, bound); }
+TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size bound)
+{
+    // A long text given a line limit is laid out only as far as it can show.
+    size_t shown = TextFit::shownLength(text, style, bound);
+    if (shown < text.size())
+        build(text.substr(0, shown), nullptr, style, bound);
+    else
+        build(text, nullptr, style, bound);
+}
 
 TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Size bound) { build(text.string(), &text, style, bound); }
 

@@ -201,10 +201,14 @@ public:
     void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
     {
         sz.width = sz.height = 0;
-        if (auto image = imageFor(src, baseurl)) {
-            Size s = image->size();
-            sz.width = int(std::round(s.width));
-            sz.height = int(std::round(s.height));
+        std::optional<Size> known;
+        if (auto image = imageFor(src, baseurl))
+            known = image->size();
+        else if (auto url = resolved(src, baseurl); url && m_owner.m_releasedSizes.count(*url))
+            known = m_owner.m_releasedSizes.at(*url);
+        if (known) {
+            sz.width = int(std::round(known->width));
+            sz.height = int(std::round(known->height));
         }
     }
 
@@ -497,6 +501,22 @@ void WebDocument::setImage(const std::string& url, std::shared_ptr<Image> image)
     if (it == m_images.end())
         return;
     it->second = std::move(image);
+    m_releasedSizes.erase(url);
+}
+
+void WebDocument::releaseImage(const std::string& url)
+{
+    auto it = m_images.find(url);
+    if (it == m_images.end() || !it->second)
+        return;
+    m_releasedSizes[url] = it->second->size();
+    it->second.reset();
+}
+
+std::shared_ptr<Image> WebDocument::image(const std::string& url) const
+{
+    auto it = m_images.find(url);
+    return it == m_images.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> WebDocument::requestedImages() const

@@ -65,6 +65,11 @@ public:
     // A picture the page asked for has arrived (null: it failed); the next
     // layout makes room for it.
     void setImage(const std::string& url, std::shared_ptr<Image> image);
+    // Lets a picture's pixels go (a memory budget): its place keeps the
+    // picture's size and shows nothing.
+    void releaseImage(const std::string& url);
+    // The picture shown for an address (null while loading, failed or let go).
+    std::shared_ptr<Image> image(const std::string& url) const;
     // Picture addresses asked for so far.
     std::vector<std::string> requestedImages() const;
 
@@ -83,6 +88,7 @@ private:
     std::string m_title;
     ImageRequest m_imageRequest;
     std::map<std::string, std::shared_ptr<Image>> m_images; // null while loading or failed
+    std::map<std::string, Size> m_releasedSizes;             // pictures let go keep their room
     std::optional<std::string> m_clicked;
     double m_width = 0;
     double m_viewportHeight = 0;

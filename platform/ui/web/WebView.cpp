@@ -1,15 +1,21 @@
 #include "platform/ui/web/WebView.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageDecoder.h"
+#include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace ui {
 
@@ -25,7 +31,15 @@ bool isHtml(const platform::net::HttpOperation& operation)
     return mime == "text/html" || mime == "application/xhtml+xml";
 }
 
+std::atomic<size_t>& picturesDecoding()
+{
+    static std::atomic<size_t> count { 0 };
+    return count;
+}
+
 } // namespace
+
+size_t WebView::pendingPictureCount() { return picturesDecoding().load(); }
 
 // The page itself, as tall as the document, inside the scroll view.
 class WebView::ContentView final : public View {
@@ -95,25 +109,25 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 
 void WebView::loadRequest(const std::string& url)
 {
-    navigate({ url, WebViewNavigationType::Other, std::nullopt });
+    navigate({ url, WebViewNavigationType::Other, std::nullopt, {} });
 }
 
 void WebView::reload()
 {
     if (!m_history.empty())
-        navigate({ currentURL(), WebViewNavigationType::Reload, std::nullopt });
+        navigate({ currentURL(), WebViewNavigationType::Reload, std::nullopt, {} });
 }
 
 void WebView::goBack()
 {
     if (canGoBack())
-        navigate({ m_history[m_historyIndex - 1], WebViewNavigationType::BackForward, m_historyIndex - 1 });
+        navigate({ m_history[m_historyIndex - 1], WebViewNavigationType::BackForward, m_historyIndex - 1, {} });
 }
 
 void WebView::goForward()
 {
     if (canGoForward())
-        navigate({ m_history[m_historyIndex + 1], WebViewNavigationType::BackForward, m_historyIndex + 1 });
+        navigate({ m_history[m_historyIndex + 1], WebViewNavigationType::BackForward, m_historyIndex + 1, {} });
 }
 
 void WebView::stopLoading()
@@ -124,10 +138,31 @@ void WebView::stopLoading()
     m_operation.reset();
 }
 
+bool WebView::offer(const Navigation& navigation)
+{
+    auto d = delegate();
+    if (!d)
+        return true;
+    m_requestChain = navigation.chain;
+    bool go = d->webViewShouldStartLoadWithRequest(*this, navigation.url, navigation.type);
+    m_requestChain.reset();
+    return go;
+}
+
+std::vector<std::string> WebView::requestChain() const
+{
+    if (m_requestChain)
+        return *m_requestChain;
+    std::string shown = currentURL();
+    return shown.empty() ? std::vector<std::string>() : std::vector<std::string> { shown };
+}
+
 void WebView::navigate(Navigation navigation)
 {
     auto keep = std::static_pointer_cast<WebView>(shared_from_this());
-    if (auto d = delegate(); d && !d->webViewShouldStartLoadWithRequest(*this, navigation.url, navigation.type))
+    if (navigation.type == WebViewNavigationType::LinkClicked)
+        navigation.chain = { currentURL() };
+    if (!offer(navigation))
         return;
     stopLoading();
     if (!WebDocument::isWebAddress(navigation.url)) {
@@ -140,7 +175,7 @@ void WebView::navigate(Navigation navigation)
     fetch(std::move(navigation), kMaximumRedirects);
 }
 
-std::shared_ptr<platform::net::HttpOperation> WebView::get(const std::string& url,
+std::shared_ptr<platform::net::HttpOperation> WebView::get(const std::string& url, platform::net::TransferKind kind,
     std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done)
 {
     auto request = platform::net::HttpRequest::get(url);
@@ -150,6 +185,7 @@ std::shared_ptr<platform::net::HttpOperation> WebView::get(const std::string& ur
     auto operation = m_client->operationWithRequest(
         std::move(request), [done](const auto& op, const platform::Json&) { done(op); },
         [failed](const auto& op, const platform::Error&) { failed(op); });
+    platform::net::TransferLimits::assign(operation, kind);
     m_client->enqueue(operation);
     return operation;
 }
@@ -158,7 +194,7 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
 {
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
-    m_operation = get(navigation.url, [weak, generation, navigation, redirectsLeft](const auto& op) {
+    m_operation = get(navigation.url, platform::net::TransferKind::WebPage, [weak, generation, navigation, redirectsLeft](const auto& op) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->m_generation != generation)
             return;
@@ -178,7 +214,8 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
             Navigation next = navigation;
             next.url = platform::joinUrl(navigation.url, *location);
             next.historyIndex.reset();
-            if (auto d = self->delegate(); d && !d->webViewShouldStartLoadWithRequest(*self, next.url, navigation.type)) {
+            next.chain.push_back(navigation.url);
+            if (!self->offer(next)) {
                 self->fail(platform::Error(kErrorDomain, kFrameLoadInterrupted, "Frame load interrupted"));
                 return;
             }
@@ -203,7 +240,14 @@ void WebView::pageArrived(const Navigation& navigation, const std::string& final
     auto keep = std::static_pointer_cast<WebView>(shared_from_this());
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
-    m_document = std::make_unique<WebDocument>(html, finalUrl, [weak, generation](const std::string& url) {
+    auto limited = HtmlLimiter::limit(html);
+    if (limited.cut)
+        platform::log::warn("web view: page of {} bytes shown up to {} bytes: {}", html.size(), HtmlLimiter::kMaxBytes, finalUrl);
+    if (limited.flattened)
+        platform::log::warn("web view: {} elements nested deeper than {} flattened: {}", limited.flattened,
+            HtmlLimiter::kMaxDepth, finalUrl);
+    m_imageBudget = ImageMemoryBudget(); // the configured budget, for this page
+    m_document = std::make_unique<WebDocument>(limited.html, finalUrl, [weak, generation](const std::string& url) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_generation == generation)
             self->fetchImage(url);
@@ -236,17 +280,47 @@ void WebView::fetchImage(const std::string& url)
 {
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
-    get(url, [weak, generation, url](const auto& op) {
+    get(url, platform::net::TransferKind::Picture, [weak, generation, url](const auto& op) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->m_generation != generation || !self->m_document)
             return;
-        std::shared_ptr<Image> image;
-        if (!op->error() && op->statusCode() < 300)
-            image = Image::imageWithData(op->responseString());
-        self->m_document->setImage(url, std::move(image));
-        // One layout makes room for the picture.
-        self->updateContentSize();
+        if (op->error() || op->statusCode() >= 300) {
+            self->showImage(url, nullptr);
+            return;
+        }
+        // Decoded on a worker, scaled to the screen as it is decoded.
+        // Counted until the picture is shown or its task dropped.
+        ++picturesDecoding();
+        std::shared_ptr<void> counted(nullptr, [](void*) { --picturesDecoding(); });
+        platform::DispatchQueue::global().async([weak, generation, url, counted, body = op->responseString()] {
+            std::shared_ptr<Image> image = ImageDecoder::decode(body, 1, ImageDecoder::screenPixelSide());
+            platform::RunLoop::main().post([weak, generation, url, image, counted] {
+                auto self = std::static_pointer_cast<WebView>(weak.lock());
+                if (self && self->m_generation == generation && self->m_document)
+                    self->showImage(url, image);
+            });
+        });
     });
+}
+
+void WebView::showImage(const std::string& url, std::shared_ptr<Image> image)
+{
+    if (image) {
+        auto released = m_imageBudget.admit(url, ImageMemoryBudget::costOf(*image));
+        if (!released) {
+            platform::log::warn("web view: picture over the page's memory budget not shown: {}", url);
+            m_document->setImage(url, image);
+            m_document->releaseImage(url);
+            image.reset();
+        } else {
+            for (auto& old : *released)
+                m_document->releaseImage(old);
+        }
+    }
+    if (image)
+        m_document->setImage(url, std::move(image));
+    // One layout makes room for the picture.
+    updateContentSize();
 }
 
 void WebView::layoutSubviews()
@@ -282,7 +356,7 @@ bool WebView::tapLinkAt(Point point)
     auto url = m_document->linkAt(m_contentView->convertPointFrom(point, this));
     if (!url)
         return false;
-    navigate({ *url, WebViewNavigationType::LinkClicked, std::nullopt });
+    navigate({ *url, WebViewNavigationType::LinkClicked, std::nullopt, {} });
     return true;
 }
 

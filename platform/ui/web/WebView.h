@@ -19,6 +19,18 @@
 // reload) replaces it; back and forward move within the list once the page
 // has arrived.
 //
+// Who asked for a load: while the delegate is asked about a load,
+// requestChain() names the addresses that led to it, first to last: the
+// page a link was tapped on (none for a load the app started, a reload or
+// a step back or forward), then each address that answered with a
+// redirect. A delegate judges every hop by them.
+//
+// Limits: a page is taken in up to the web-page transfer limit and its
+// HTML bounded by HtmlLimiter before it is laid out. Pictures are decoded
+// on a worker, no larger than the screen's pixels on their longer side,
+// and the page holds their pixels within an ImageMemoryBudget: the oldest
+// are let go first and keep their room, empty.
+//
 // User agent: the setting "UserAgent" (a registered default counts) when
 // it is set, else kDefaultUserAgent; read at each request.
 //
@@ -27,7 +39,9 @@
 // anything else gives "". No forms, no zoom, no data detectors beyond the
 // page's own links (the property is kept for callers).
 #include "platform/foundation/Error.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/ImageMemoryBudget.h"
 #include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
@@ -102,6 +116,14 @@ public:
     std::string currentURL() const;
     const std::vector<std::string>& history() const { return m_history; }
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
+    // The addresses that led to the load being offered to the delegate.
+    // Asked while the view is not offering a load (the delegate called by
+    // someone else), a load counts as a link of the page shown.
+    std::vector<std::string> requestChain() const;
+    // Pictures of any web view that arrived and are still being decoded.
+    static size_t pendingPictureCount();
+    // The pictures' pixels the shown page holds.
+    const ImageMemoryBudget& imageBudget() const { return m_imageBudget; }
 
     // The user agent requests are sent with now.
     static std::string userAgent();
@@ -124,15 +146,18 @@ private:
         std::string url;
         WebViewNavigationType type;
         std::optional<size_t> historyIndex; // a step back or forward to this entry
+        std::vector<std::string> chain;     // the addresses that led here
     };
 
     void navigate(Navigation navigation);
+    bool offer(const Navigation& navigation);
     void fetch(Navigation navigation, int redirectsLeft);
     void pageArrived(const Navigation& navigation, const std::string& finalUrl, const std::string& html);
     void fail(const platform::Error& error);
     void fetchImage(const std::string& url);
+    void showImage(const std::string& url, std::shared_ptr<Image> image);
     void updateContentSize();
-    std::shared_ptr<platform::net::HttpOperation> get(const std::string& url,
+    std::shared_ptr<platform::net::HttpOperation> get(const std::string& url, platform::net::TransferKind kind,
         std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done);
 
     std::weak_ptr<WebViewDelegate> m_delegate;
@@ -144,6 +169,8 @@ private:
     std::vector<std::string> m_history;
     size_t m_historyIndex = 0;
     unsigned m_dataDetectorTypes = DataDetectorTypes::PhoneNumber;
+    std::optional<std::vector<std::string>> m_requestChain; // set while a load is offered
+    ImageMemoryBudget m_imageBudget;
     uint64_t m_generation = 0; // bumped by every load, so late replies of older ones are dropped
 };
 

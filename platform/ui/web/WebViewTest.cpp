@@ -1,14 +1,20 @@
 #include "platform/ui/web/WebView.h"
 
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/web/WebDocument.h"
 #include "testsupport/ManualClockTest.h"
+#include "testsupport/RawHttpServer.h"
 #include "tools/devservice/DevServer.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace ui {
 namespace {
@@ -65,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::Configuration::shared().clearOverrides();
         web.reset();
         window.reset();
         Window::resetKeyWindow();
@@ -208,6 +215,139 @@ TEST_F(WebViewTest, BadAddressesAndRepliesShowNothing)
     EXPECT_EQ(web->document(), nullptr);
     EXPECT_EQ(web->currentURL(), "");
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
+}
+
+TEST_F(WebViewTest, RedirectsNameTheAddressThatIssuedEveryHop)
+{
+    struct ChainRecorder : Recorder {
+        std::vector<std::vector<std::string>> chains;
+        bool webViewShouldStartLoadWithRequest(WebView& view, const std::string& url, WebViewNavigationType type) override
+        {
+            chains.push_back(view.requestChain());
+            return Recorder::webViewShouldStartLoadWithRequest(view, url, type);
+        }
+    };
+    auto chains = std::make_shared<ChainRecorder>();
+    web->setDelegate(chains);
+    devservice::Reply twice(302, "text/html", "");
+    twice.headers.emplace_back("Location", server.url("moved.html"));
+    server.route("GET", "/twice.html", twice);
+
+    // A load the app starts has nobody before it; each redirect adds the
+    // address that answered with it.
+    web->loadRequest(server.url("twice.html"));
+    ASSERT_TRUE(loop().runUntil([&] { return chains->finished == 1 && !web->isLoading(); }, 10));
+    using Chain = std::vector<std::string>;
+    EXPECT_EQ(chains->chains, (std::vector<Chain> { {}, { server.url("twice.html") },
+                                  { server.url("twice.html"), server.url("moved.html") } }));
+    // A link starts from the page it is on.
+    chains->chains.clear();
+    auto link = web->frameOfLink(server.url("a.html"));
+    ASSERT_TRUE(link);
+    web->tapLinkAt({ link->midX(), link->midY() });
+    ASSERT_TRUE(loop().runUntil([&] { return chains->finished == 2 && !web->isLoading(); }, 10));
+    EXPECT_EQ(chains->chains, (std::vector<Chain> { { server.url("b.html") } }));
+}
+
+namespace {
+long peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string repeat(const std::string& s, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// A small JPEG whose header claims `side` x `side` pixels.
+std::string jpegClaiming(int side)
+{
+    std::string jpeg = Image::imageWithColor(0.2, 0.6, 0.2, 1, { 16, 16 }, 1)->jpegData(0.9);
+    size_t sof = jpeg.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    // Marker, length, precision, then height and width, big-endian.
+    jpeg[sof + 5] = char(side >> 8), jpeg[sof + 6] = char(side & 0xFF);
+    jpeg[sof + 7] = char(side >> 8), jpeg[sof + 8] = char(side & 0xFF);
+    return jpeg;
+}
+} // namespace
+
+TEST_F(WebViewTest, DeepAndLongPagesAreBoundedBeforeLayout)
+{
+    server.route("GET", "/deep.html", devservice::Reply(200, "text/html", "<p>" + repeat("<span>", 20000) + "最深处"));
+    server.route("GET", "/divs.html", devservice::Reply(200, "text/html", repeat("<div>", 10000) + "层层" + repeat("</div>", 10000)));
+    int finished = 0;
+    for (const char* path : { "deep.html", "divs.html" }) {
+        web->loadRequest(server.url(path));
+        ASSERT_TRUE(settled(++finished)) << path;
+        EXPECT_GT(web->scrollView()->contentSize().height, 10) << path;
+    }
+}
+
+TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
+{
+    const std::string bomb = testsupport::RawHttpServer::gzipOfZeros(256 << 20);
+    testsupport::RawHttpServer hostile([&](testsupport::RawHttpServer::Connection& c) {
+        if (c.requestHead().find("GET /endless") == 0) {
+            if (!c.write(testsupport::RawHttpServer::head("text/html")))
+                return;
+            while (c.write(repeat("<p>没完没了</p>", 1000))) {
+            }
+            return;
+        }
+        c.write(testsupport::RawHttpServer::head("text/html", { "Content-Encoding: gzip", "Content-Length: " + std::to_string(bomb.size()) }) + bomb);
+    });
+    long before = peakResidentKiB();
+    int failed = 0;
+    for (const char* path : { "bomb.html", "endless.html" }) {
+        web->loadRequest(hostile.url(path));
+        ASSERT_TRUE(settled(0, ++failed)) << path;
+        EXPECT_EQ(recorder->lastError->code, platform::Error::kBadServerResponse) << path;
+    }
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "a page is taken in up to its limit only";
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1, failed));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+}
+
+TEST_F(WebViewTest, PicturesAreScaledToTheScreenAndHeldWithinTheBudget)
+{
+    const std::string hostile = jpegClaiming(8192);
+    const size_t onePicture = size_t(ImageDecoder::screenPixelSide()) * ImageDecoder::screenPixelSide() * 4;
+    platform::Configuration::shared().setOverride(ImageMemoryBudget::kBytesKey, std::to_string(2 * onePicture + onePicture / 2));
+    std::string body;
+    for (int i = 0; i < 4; ++i) {
+        std::string path = "/big" + std::to_string(i) + ".jpg";
+        server.route("GET", path, devservice::Reply(200, "image/jpeg", hostile));
+        body += "<img src=\"" + path.substr(1) + "\">";
+    }
+    server.route("GET", "/pictures.html", devservice::Reply(200, "text/html", page("图", body)));
+    web->loadRequest(server.url("pictures.html"));
+    ASSERT_TRUE(settled(1));
+    auto urls = web->document()->requestedImages();
+    ASSERT_EQ(urls.size(), 4u);
+    ASSERT_TRUE(loop().runUntil([&] {
+        return server.requestCount() >= 5 && platform::net::HttpOperation::undeliveredCount() == 0
+            && WebView::pendingPictureCount() == 0;
+    }, 20));
+    int shown = 0;
+    for (auto& url : urls) {
+        if (auto image = web->document()->image(url)) {
+            ++shown;
+            EXPECT_LE(std::max(image->pixelWidth(), image->pixelHeight()), ImageDecoder::screenPixelSide());
+            EXPECT_EQ(image->size(), (Size { 8192, 8192 })) << "the picture keeps its size in points";
+        }
+    }
+    EXPECT_EQ(shown, 2) << "the oldest pictures went to make room";
+    EXPECT_LE(web->imageBudget().used(), web->imageBudget().limit());
+    // Pictures let go keep their room on the page.
+    EXPECT_GE(web->scrollView()->contentSize().height, 8192);
 }
 
 TEST(WebDocumentTest, ResolvesOnlyWebAddressesForPictures)

@@ -1,0 +1,24 @@
+#pragma once
+// ui::TextFit: how much of a text a layout with a line limit can ever show.
+// A label of one or a few lines (a number of lines, or a height) given a
+// text of tens of thousands of characters shows a few hundred of them;
+// shaping the rest would hold the main loop for seconds. The text is cut
+// after whole characters (grapheme clusters, never inside a surrogate pair
+// or a combining sequence) once more of them have passed than those lines
+// could hold at the narrowest a visible character is drawn, plus a line,
+// so that what shows, and whether it shows as cut, stays the same.
+#include "platform/ui/text/TextLayout.h"
+
+#include <cstddef>
+#include <string>
+
+namespace ui {
+
+class TextFit {
+public:
+    // The bytes of `text` worth laying out within `bound` under `style`'s
+    // line limit; the whole text without a limit.
+    static size_t shownLength(const std::string& text, const TextStyle& style, Size bound);
+};
+
+} // namespace ui

@@ -1,0 +1,311 @@
+#include "platform/ui/web/HtmlLimiter.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// An open element that a parser would hold on its stack.
+struct Open {
+    std::string name;
+    bool kept;
+};
+
+template<size_t N>
+bool isOneOf(const std::string& name, const std::array<std::string_view, N>& names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+constexpr std::array<std::string_view, 14> kVoid { "area", "base", "br", "col", "embed", "hr", "img", "input", "keygen",
+    "link", "meta", "param", "source", "wbr" };
+// Elements whose content is text up to their own end tag; they hold no
+// elements, so they never deepen the tree beyond themselves.
+constexpr std::array<std::string_view, 10> kRawText { "script", "style", "textarea", "title", "xmp", "iframe",
+    "noembed", "noframes", "noscript", "plaintext" };
+// A start tag of these closes an open <p>.
+constexpr std::array<std::string_view, 36> kClosesP { "address", "article", "aside", "blockquote", "center", "details",
+    "dialog", "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu",
+    "nav", "ol", "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form", "hr",
+    "xmp", "table" };
+// Elements that end the search for an element to close implicitly.
+constexpr std::array<std::string_view, 10> kScopeEdge { "applet", "caption", "html", "table", "td", "th", "marquee",
+    "object", "template", "button" };
+constexpr std::array<std::string_view, 22> kListEdge { "ul", "ol", "menu", "dir", "dl", "table", "td", "th", "div",
+    "body", "html", "section", "article", "aside", "nav", "header", "footer", "main", "blockquote", "form",
+    "fieldset", "template" };
+constexpr std::array<std::string_view, 3> kTableEdge { "html", "table", "template" };
+constexpr std::array<std::string_view, 6> kHeadings { "h1", "h2", "h3", "h4", "h5", "h6" };
+
+// A search for an implied end looks this far down at most: it only ever
+// finds what lies near the top, and a hostile page could make every search
+// walk a deep stack.
+constexpr size_t kSearchDepth = 512;
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_'; }
+
+std::string lowerName(std::string_view html, size_t& pos)
+{
+    std::string name;
+    while (pos < html.size() && isNameChar(html[pos]))
+        name += char(std::tolower(static_cast<unsigned char>(html[pos++])));
+    return name;
+}
+
+// The end of a tag whose name ends at `pos`: one past its '>', skipping
+// quoted attribute values; html.size() when it never ends.
+size_t tagEnd(std::string_view html, size_t pos, bool& selfClosing)
+{
+    selfClosing = false;
+    bool afterEquals = false;
+    while (pos < html.size()) {
+        char c = html[pos];
+        if (c == '>') {
+            selfClosing = pos > 0 && html[pos - 1] == '/';
+            return pos + 1;
+        }
+        if (afterEquals && (c == '"' || c == '\'')) {
+            size_t close = html.find(c, pos + 1);
+            if (close == std::string_view::npos)
+                return html.size();
+            pos = close + 1;
+            afterEquals = false;
+            continue;
+        }
+        if (c == '=')
+            afterEquals = true;
+        else if (!std::isspace(static_cast<unsigned char>(c)))
+            afterEquals = false;
+        ++pos;
+    }
+    return html.size();
+}
+
+// Where a case-insensitive "</name" begins at or after `from`.
+size_t findEndTag(std::string_view html, size_t from, const std::string& name)
+{
+    for (size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
+        size_t p = at + 2;
+        if (lowerName(html, p) == name)
+            return at;
+    }
+    return html.size();
+}
+
+// The longest prefix within `maxBytes` that ends on a character and not
+// inside a tag.
+size_t cutPoint(std::string_view html, size_t maxBytes)
+{
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80)
+        --cut;
+    size_t lt = html.rfind('<', cut - (cut > 0 ? 1 : 0));
+    if (lt != std::string_view::npos && html.find('>', lt) >= cut)
+        cut = lt;
+    return cut;
+}
+
+class Limiter {
+public:
+    Limiter(std::string_view html, size_t maxDepth)
+        : m_html(html)
+        , m_maxDepth(maxDepth)
+    {
+        m_out.reserve(html.size());
+    }
+
+    std::string run(size_t& flattened)
+    {
+        size_t pos = 0;
+        while (pos < m_html.size()) {
+            size_t lt = m_html.find('<', pos);
+            if (lt == std::string_view::npos)
+                lt = m_html.size();
+            m_out.append(m_html.substr(pos, lt - pos));
+            pos = lt;
+            if (pos >= m_html.size())
+                break;
+            pos = markup(pos);
+        }
+        flattened = m_flattened;
+        return std::move(m_out);
+    }
+
+private:
+    // Handles the markup at `pos` (a '<'); answers where the text goes on.
+    size_t markup(size_t pos)
+    {
+        std::string_view rest = m_html.substr(pos);
+        if (rest.substr(0, 4) == "<!--")
+            return copyThrough(pos, m_html.find("-->", pos + 4), 3);
+        if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?'))
+            return copyThrough(pos, m_html.find('>', pos), 1);
+        bool end = rest.size() > 1 && rest[1] == '/';
+        size_t p = pos + (end ? 2 : 1);
+        if (p >= m_html.size() || !std::isalpha(static_cast<unsigned char>(m_html[p]))) {
+            m_out += '<';
+            return pos + 1;
+        }
+        std::string name = lowerName(m_html, p);
+        bool selfClosing = false;
+        size_t after = tagEnd(m_html, p, selfClosing);
+        std::string_view tag = m_html.substr(pos, after - pos);
+        if (end)
+            endTag(name, tag);
+        else
+            after = startTag(name, tag, selfClosing, after);
+        return after;
+    }
+
+    size_t copyThrough(size_t pos, size_t found, size_t length)
+    {
+        size_t after = found == std::string_view::npos ? m_html.size() : found + length;
+        m_out.append(m_html.substr(pos, after - pos));
+        return after;
+    }
+
+    size_t startTag(const std::string& name, std::string_view tag, bool selfClosing, size_t after)
+    {
+        if (isOneOf(name, kRawText)) {
+            // Kept whole with its text: it holds no elements.
+            m_out.append(tag);
+            if (name == "plaintext") {
+                m_out.append(m_html.substr(after));
+                return m_html.size();
+            }
+            size_t close = findEndTag(m_html, after, name);
+            m_out.append(m_html.substr(after, close - after));
+            if (close < m_html.size()) {
+                size_t p = close + 2;
+                lowerName(m_html, p);
+                bool ignored = false;
+                size_t closeEnd = tagEnd(m_html, p, ignored);
+                m_out.append(m_html.substr(close, closeEnd - close));
+                return closeEnd;
+            }
+            return close;
+        }
+        if ((name == "html" || name == "body" || name == "head") && m_count[name] > 0) {
+            m_out.append(tag); // merged into the one there is
+            return after;
+        }
+        impliedEnds(name);
+        bool foreign = m_count["svg"] > 0 || m_count["math"] > 0;
+        if (isOneOf(name, kVoid) || (selfClosing && foreign)) {
+            if (m_stack.size() < m_maxDepth)
+                m_out.append(tag);
+            else
+                ++m_flattened;
+            return after;
+        }
+        bool kept = m_stack.size() < m_maxDepth;
+        if (kept)
+            m_out.append(tag);
+        else
+            ++m_flattened;
+        m_stack.push_back({ name, kept });
+        ++m_count[name];
+        return after;
+    }
+
+    void endTag(const std::string& name, std::string_view tag)
+    {
+        if (name == "body" || name == "html" || m_count[name] == 0) {
+            // Nothing of that name is open: the parser ignores it (or,
+            // for body and html, closes nothing).
+            if (m_stack.size() < m_maxDepth || name == "body" || name == "html")
+                m_out.append(tag);
+            return;
+        }
+        while (!m_stack.empty()) {
+            Open top = std::move(m_stack.back());
+            pop();
+            if (top.name == name) {
+                if (top.kept)
+                    m_out.append(tag);
+                return;
+            }
+        }
+    }
+
+    // Closes what a start tag of `name` closes without an end tag.
+    void impliedEnds(const std::string& name)
+    {
+        if (name == "li")
+            closeNearest({ "li" }, kListEdge);
+        else if (name == "dd" || name == "dt")
+            closeNearest({ "dd", "dt" }, kListEdge);
+        else if (name == "td" || name == "th")
+            closeNearest({ "td", "th" }, kTableEdge);
+        else if (name == "tr")
+            closeNearest({ "tr" }, kTableEdge);
+        else if (name == "tbody" || name == "thead" || name == "tfoot")
+            closeNearest({ "tbody", "thead", "tfoot" }, kTableEdge);
+        else if (name == "option" || name == "optgroup") {
+            if (!m_stack.empty() && m_stack.back().name == "option")
+                pop();
+            if (name == "optgroup" && !m_stack.empty() && m_stack.back().name == "optgroup")
+                pop();
+        } else if (name == "a" || name == "nobr") {
+            closeNearest({ name }, kScopeEdge);
+        }
+        if (isOneOf(name, kClosesP) || name == "li" || name == "dd" || name == "dt")
+            closeNearest({ "p" }, kScopeEdge);
+        if (isOneOf(name, kHeadings) && !m_stack.empty() && isOneOf(m_stack.back().name, kHeadings))
+            pop();
+    }
+
+    template<size_t N>
+    void closeNearest(std::initializer_list<std::string_view> names, const std::array<std::string_view, N>& edge)
+    {
+        bool any = false;
+        for (auto n : names)
+            any = any || m_count[std::string(n)] > 0;
+        if (!any)
+            return;
+        size_t looked = 0;
+        for (size_t i = m_stack.size(); i-- > 0 && looked < kSearchDepth; ++looked) {
+            const std::string& open = m_stack[i].name;
+            if (std::find(names.begin(), names.end(), open) != names.end()) {
+                while (m_stack.size() > i)
+                    pop();
+                return;
+            }
+            if (isOneOf(open, edge))
+                return;
+        }
+    }
+
+    void pop()
+    {
+        --m_count[m_stack.back().name];
+        m_stack.pop_back();
+    }
+
+    std::string_view m_html;
+    size_t m_maxDepth;
+    std::string m_out;
+    std::vector<Open> m_stack;
+    std::map<std::string, size_t> m_count;
+    size_t m_flattened = 0;
+};
+
+} // namespace
+
+HtmlLimiter::Result HtmlLimiter::limit(std::string_view html, size_t maxBytes, size_t maxDepth)
+{
+    Result result;
+    if (html.size() > maxBytes) {
+        html = html.substr(0, cutPoint(html, maxBytes));
+        result.cut = true;
+    }
+    result.html = Limiter(html, maxDepth).run(result.flattened);
+    return result;
+}
+
+} // namespace ui

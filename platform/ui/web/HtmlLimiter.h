@@ -1,0 +1,35 @@
+#pragma once
+// ui::HtmlLimiter: bounds a page before the layout engine sees it. The
+// engine parses, styles and lays out recursively and in time that grows
+// with the square of the nesting, so a small hostile page (thousands of
+// nested elements) would overflow the stack or hold the main loop for
+// minutes. Here a page keeps at most kMaxBytes of HTML (cut at a character
+// and before a tag left open) and element nesting at most kMaxDepth deep:
+// a deeper element is flattened into its ancestor at the limit (its start
+// and end tags go, its text and its children's text stay).
+//
+// Nesting is counted as an HTML parser builds the tree, with the common
+// implied ends (a new <li> closes the open one, a block closes an open
+// <p>, table parts close each other), so an ordinary page is passed on
+// unchanged. One pass, linear in the page.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class HtmlLimiter {
+public:
+    static constexpr size_t kMaxBytes = 2 * 1024 * 1024;
+    static constexpr size_t kMaxDepth = 256;
+
+    struct Result {
+        std::string html;
+        bool cut = false;      // the page was longer than maxBytes
+        size_t flattened = 0;  // elements whose tags were dropped
+    };
+
+    static Result limit(std::string_view html, size_t maxBytes = kMaxBytes, size_t maxDepth = kMaxDepth);
+};
+
+} // namespace ui

@@ -1,0 +1,125 @@
+#include "platform/ui/web/HtmlLimiter.h"
+
+#include "platform/ui/web/WebDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+std::string repeat(const std::string& s, size_t n)
+{
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// The deepest nesting of a page whose every element is closed explicitly
+// (void elements aside): what a parser builds from it.
+size_t depthOfClosedPage(const std::string& html)
+{
+    size_t depth = 0, deepest = 0;
+    for (size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
+        if (html.compare(i, 2, "</") == 0)
+            depth = depth ? depth - 1 : 0;
+        else if (html.compare(i, 4, "<img") != 0 && html.compare(i, 3, "<br") != 0)
+            deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
+// Text outside tags, in order.
+std::string textOf(const std::string& html)
+{
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    return text;
+}
+
+TEST(HtmlLimiterTest, OrdinaryPagesPassUnchanged)
+{
+    const std::vector<std::string> pages {
+        "<html><head><title>标题</title><style>p > a { color: red }</style></head><body><p>文字</p></body></html>",
+        // Implied ends: hundreds of items and paragraphs never closed.
+        "<ul>" + repeat("<li>一项", 600) + "</ul>",
+        repeat("<p>一段", 600),
+        "<dl>" + repeat("<dt>词<dd>释义", 400) + "</dl>",
+        "<table>" + repeat("<tr><td>格<td>格", 400) + "</table>",
+        "<select>" + repeat("<option>选项", 400) + "</select>",
+        repeat("<h2>标题<h3>小标题", 300),
+        // Raw text holds no elements, whatever it looks like.
+        "<script>" + repeat("<div>", 1000) + "</script><p>后</p>",
+        "<div title=\"a>b\" data-x='<span>'>属性里的尖括号</div>",
+        "<!-- " + repeat("<div>", 1000) + " --><p>注释之后</p>",
+        "a < b and c<3, <!doctype html> <?xml?> </nope> end",
+    };
+    for (const auto& page : pages) {
+        auto limited = HtmlLimiter::limit(page);
+        EXPECT_EQ(limited.html, page) << page.substr(0, 60);
+        EXPECT_EQ(limited.flattened, 0u) << page.substr(0, 60);
+        EXPECT_FALSE(limited.cut);
+    }
+}
+
+TEST(HtmlLimiterTest, DeepElementsAreFlattenedAtTheLimitWithTheirTextKept)
+{
+    struct Case {
+        const char* name;
+        std::string html;
+    };
+    const std::vector<Case> cases {
+        { "nested divs", repeat("<div>字", 5000) + repeat("</div>", 5000) },
+        { "nested spans never closed", repeat("<span>", 20000) + "text" },
+        { "mixed, with pictures deep inside", repeat("<div><span><b>", 400) + "<img src=\"a.png\">深" + repeat("</b></span></div>", 400) },
+        { "nested lists", repeat("<ul><li>项", 2000) + repeat("</li></ul>", 2000) },
+    };
+    for (const auto& c : cases) {
+        auto limited = HtmlLimiter::limit(c.html);
+        EXPECT_GT(limited.flattened, 0u) << c.name;
+        EXPECT_LE(depthOfClosedPage(limited.html), HtmlLimiter::kMaxDepth) << c.name;
+        EXPECT_EQ(textOf(limited.html), textOf(c.html)) << c.name;
+    }
+    // Closed again after the deep part: what follows keeps its place.
+    auto limited = HtmlLimiter::limit(repeat("<div>", 300) + "深" + repeat("</div>", 300) + "<p><b>后面</b></p>", 1 << 20, 256);
+    EXPECT_EQ(limited.flattened, 44u);
+    EXPECT_NE(limited.html.find("</div><p><b>后面</b></p>"), std::string::npos);
+}
+
+TEST(HtmlLimiterTest, APageOverTheSizeLimitKeepsWhatFitsCutBetweenTagsAndCharacters)
+{
+    const std::string paragraph = "<p class=\"x\">孕期饮食要注意营养均衡</p>\n";
+    const std::string html = repeat(paragraph, 3 * HtmlLimiter::kMaxBytes / paragraph.size());
+    for (size_t limit : { HtmlLimiter::kMaxBytes, size_t(1000), size_t(1001), size_t(1002), size_t(1003), size_t(1010) }) {
+        auto limited = HtmlLimiter::limit(html, limit);
+        EXPECT_TRUE(limited.cut);
+        ASSERT_LE(limited.html.size(), limit);
+        EXPECT_GT(limited.html.size(), limit - paragraph.size());
+        EXPECT_EQ(html.compare(0, limited.html.size(), limited.html), 0);
+        // Never inside a tag, never inside a character.
+        EXPECT_GE(limited.html.rfind('>'), limited.html.rfind('<') == std::string::npos ? 0 : limited.html.rfind('<'));
+        unsigned char next = static_cast<unsigned char>(html[limited.html.size()]);
+        EXPECT_NE(next & 0xC0, 0x80) << limit;
+    }
+}
+
+TEST(HtmlLimiterTest, AFlattenedPageIsLaidOutWithItsText)
+{
+    auto limited = HtmlLimiter::limit(repeat("<div><span>", 10000) + "最深处的文字");
+    WebDocument page(limited.html, "http://page.example/");
+    EXPECT_GT(page.layout(320, 480), 10);
+}
+
+} // namespace
+} // namespace ui
