@@ -71,8 +71,9 @@ TEST_F(AppRegistrationAccountTest, TheRoutersAccountRoutesOpenTheRealPages)
         auto shown = nav->viewControllers().back();
         EXPECT_EQ(shown->className(), c.screen);
         EXPECT_TRUE(shown->hidesBottomBarWhenPushed());
-        if (auto reset = std::dynamic_pointer_cast<ZAVOModifyPasswordViewController>(shown))
+        if (auto reset = std::dynamic_pointer_cast<ZAVOModifyPasswordViewController>(shown)) {
             EXPECT_EQ(reset->phoneNumber(), "1380013");
+        }
     }
     window->setRootViewController(nullptr);
 }

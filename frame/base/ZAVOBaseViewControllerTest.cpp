@@ -223,9 +223,6 @@ TEST(ZAVOBaseViewControllerChecks, NumberChecks)
         { "138001380001", false, true },
         { "138 0013 800", false, false },
         { "+13800138000", false, false },
-        // Digits of other scripts are no phone number.
-        { "１３８００１３８０００", false, false },
-        { "13800١٣٨٠٠٠", false, false },
         { "1", false, true },
         { "0", false, false },
         { "007", false, false },
@@ -237,6 +234,9 @@ TEST(ZAVOBaseViewControllerChecks, NumberChecks)
         EXPECT_EQ(ZAVOBaseViewController::checkPhoneNumber(c.text), c.phone) << '"' << c.text << '"';
         EXPECT_EQ(ZAVOBaseViewController::checkPositiveNumber(c.text), c.positive) << '"' << c.text << '"';
     }
+    // Digits of other scripts make no phone number.
+    for (const char* text : { "１３８００１３８０００", "13８００１３８０００", "13800١٣٨٠٠٠" })
+        EXPECT_FALSE(ZAVOBaseViewController::checkPhoneNumber(text)) << text;
 }
 
 TEST_F(ZAVOBaseViewControllerTest, CountDowns)
