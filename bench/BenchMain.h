@@ -1,7 +1,8 @@
 #pragma once
 // The main() of a benchmark program: the app's folders in a temporary
 // folder (removed afterwards), no console log, the main run loop on this
-// thread, then every benchmark the command line selects.
+// thread, then every benchmark the command line selects (through `reporter`
+// when one is given).
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,7 +15,7 @@
 
 namespace benchmain {
 
-inline int runBenchmarks(int argc, char** argv)
+inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
     if (char* dir = ::mkdtemp(tmpl.data()))
@@ -22,7 +23,10 @@ inline int runBenchmarks(int argc, char** argv)
     platform::log::setConsoleEnabled(false);
     platform::RunLoop::main();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (reporter)
+        benchmark::RunSpecifiedBenchmarks(reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);

@@ -3,12 +3,12 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
@@ -28,7 +28,6 @@ constexpr double kBarButtonWidth = 70;
 constexpr double kBarButtonHeight = 30;
 constexpr double kBarGap = 2.5;
 constexpr double kImageHeight = 200;
-constexpr double kDissolve = 0.75;
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 
@@ -280,23 +279,8 @@ void ZAVOAnswerCell::addImageViews(double top)
         view->setContentMode(ui::ContentMode::ScaleAspectFill);
         view->setClipsToBounds(true);
         view->setTag(kImageTagBase + int64_t(k));
-        std::shared_ptr<ui::Image> local;
-        if (auto data = attachment->image())
-            local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
-        if (local) {
-            view->setImage(local);
-        } else {
-            std::weak_ptr<ui::ImageView> weakView = view;
-            ui::ImageLoader::setImage(view, attachment->smallFileUrl(), ui::Image::imageNamed("图片默认"),
-                ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
-                [weakView, weakCell](std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType, const std::string&) {
-                    auto shown = weakView.lock();
-                    if (!image || cacheType == ui::ImageCacheType::Memory || !shown || !weakCell.lock())
-                        return;
-                    ui::Animator::transition(shown, kDissolve, ui::AnimationTransition::CrossDissolve,
-                        [shown, image] { shown->setImage(image); });
-                });
-        }
+        ZAVOAttachmentPicture::show(view, *attachment, ZAVOAttachmentPicture::urlForDrawnWidth(*attachment, textWidth()),
+            [weakCell] { return !weakCell.expired(); });
         view->setUserInteractionEnabled(true);
         view->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weakCell](ui::GestureRecognizer& tap) {
             if (tap.state() != ui::GestureRecognizerState::Recognized)

@@ -174,8 +174,11 @@ TEST_F(ZAVOAnswerCellTest, TheFirstPhotoLiesOnTopAndATapOpensTheBrowserOnItOverA
         if (v->tag() >= ZAVOAnswerCell::kImageTagBase && v->tag() <= ZAVOAnswerCell::kImageTagBase + 2)
             seen = v.get();
     EXPECT_EQ(seen, cell->imageViewAt(0));
-    EXPECT_NE(ui::ImageLoader::shared().imageFromMemoryCache(server.url("legacy/q/p4_200.jpg")), nullptr)
-        << "the thumbnail of the greatest attId is loaded";
+    // Drawn 295 points wide at scale 2: wider than the 200-pixel thumbnail,
+    // so the photo itself is fetched, not stretched from its thumbnail.
+    EXPECT_NE(ui::ImageLoader::shared().imageFromMemoryCache(server.url("legacy/q/p4.jpg")), nullptr)
+        << "the photo of the greatest attId is loaded at the size drawn";
+    EXPECT_EQ(ui::ImageLoader::shared().imageFromMemoryCache(server.url("legacy/q/p4_200.jpg")), nullptr);
 
     tapView(*cell->imageViewAt(0));
     settle(0.5);

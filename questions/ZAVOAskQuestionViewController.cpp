@@ -212,6 +212,22 @@ void ZAVOAskQuestionViewController::scrollViewDidEndDecelerating(ui::ScrollView&
         m_segementView->setSelectedIndex(page);
 }
 
+void ZAVOAskQuestionViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    const double width = scrollView.width();
+    const double x = scrollView.contentOffset().x;
+    if (&scrollView != m_scrollView.get() || width <= 0 || x <= 0)
+        return;
+    for (double edge : { x, x + width - 1 }) {
+        auto index = uint32_t(edge / width);
+        if (index >= kSegmentCount || (m_tableDic.count(tableKey(index)) && m_tableDic[tableKey(index)]))
+            continue;
+        appendTableViewAtIndex(index);
+        if (auto& list = m_tableDic[tableKey(index)])
+            list->layoutIfNeeded();
+    }
+}
+
 void ZAVOAskQuestionViewController::checkCount()
 {
     if (m_segementView)

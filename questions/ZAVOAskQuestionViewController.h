@@ -41,6 +41,9 @@ public:
     void registerForNotifications();
 
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    // A page coming into view during a swipe is made and laid out before it
+    // shows, not when the swipe ends.
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     const std::shared_ptr<ui::Button>& searchButon() const { return m_searchButon; }
     const std::shared_ptr<ui::Button>& messageButon() const { return m_messageButon; }

@@ -270,6 +270,30 @@ TEST_F(ZAVOAskQuestionViewControllerTest, SwipingThePagerChoosesTheSegment)
     EXPECT_EQ(page->tableDic().size(), 3u);
 }
 
+// While the finger pulls the next page in, that page is already made and
+// laid out: the swipe shows its list, not an empty page.
+TEST_F(ZAVOAskQuestionViewControllerTest, TheNextPageIsLaidOutBeforeTheSwipeShowsIt)
+{
+    signIn();
+    openLoaded();
+    auto& pager = *page->scrollView();
+    const ui::Point middle = centreOf(pager);
+    window->sendTouch(ui::TouchPhase::Began, { middle.x + 100, middle.y }, 7);
+    for (int step = 1; step <= 6; ++step) {
+        loop().advance(0.02);
+        window->sendTouch(ui::TouchPhase::Moved, { middle.x + 100 - 20.0 * step, middle.y }, 7);
+    }
+    window->layoutForDisplay();
+    ASSERT_GT(pager.contentOffset().x, 0);
+    auto* next = list(1);
+    ASSERT_NE(next, nullptr) << "made while it comes into view";
+    EXPECT_EQ(next->frame().x(), 375);
+    EXPECT_FALSE(next->needsLayout());
+    window->sendTouch(ui::TouchPhase::Ended, { middle.x - 20, middle.y }, 7);
+    settle(2);
+    EXPECT_EQ(list(2), nullptr) << "only the page that came into view";
+}
+
 TEST_F(ZAVOAskQuestionViewControllerTest, ChoosingTheNewestWithABadgeRefreshesIt)
 {
     signIn();

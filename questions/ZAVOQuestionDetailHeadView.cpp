@@ -3,14 +3,13 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
-#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr double kMargin = 15;
-constexpr const char* kPlaceholderImageName = "图片默认";
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double textWidth() { return screenWidth() - 2 * kMargin; }
@@ -162,30 +160,7 @@ void ZAVOQuestionDetailHeadView::addPhoto(size_t index, double top)
     photo->setTag(tag);
     photo->setContentMode(ui::ContentMode::ScaleAspectFill);
     photo->setClipsToBounds(true);
-    std::shared_ptr<ui::Image> local;
-    if (auto data = attachment->image())
-        local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
-    if (local) {
-        photo->setImage(local);
-    } else {
-        photo->setImage(ui::Image::imageNamed(kPlaceholderImageName));
-        std::weak_ptr<ui::ImageView> weakPhoto = photo;
-        // Only http and https addresses are fetched (the loader refuses the
-        // rest); the placeholder then stays.
-        ui::ImageLoader::shared().loadImage(attachment->smallFileUrl(),
-            ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
-            [weakPhoto](std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType, const std::string&) {
-                auto view = weakPhoto.lock();
-                if (!view || !image)
-                    return;
-                if (cacheType == ui::ImageCacheType::Memory) {
-                    view->setImage(image);
-                    return;
-                }
-                ui::Animator::transition(view, 0.75, ui::AnimationTransition::CrossDissolve,
-                    [view, image] { view->setImage(image); });
-            });
-    }
+    ZAVOAttachmentPicture::show(photo, *attachment, ZAVOAttachmentPicture::urlForDrawnWidth(*attachment, textWidth()));
     photo->setUserInteractionEnabled(true);
     std::weak_ptr<ui::View> weakSelf = weak_from_this();
     photo->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weakSelf, tag](ui::GestureRecognizer& g) {

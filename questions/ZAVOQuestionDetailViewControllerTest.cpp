@@ -3,6 +3,9 @@
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using platform::Json;
@@ -300,6 +303,86 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, DrawsThePageOfASampleQuestionWithAn
     waitSettling([this] { return delivered(); }, 5);
     settle();
     expectScreenshot("ZAVOQuestionDetailViewController");
+}
+
+// The sample questions with answers of every shape (pictures, quotes, an
+// accepted one) as first shown: every row sits at its place with the height
+// measured for its answer, unscaled, the rows of a section one below the
+// other; a picture of each page is kept. Still open: rows stay scaled by
+// their appearing animation on these pages (see the notes of this branch).
+TEST_F(ZAVOQuestionDetailViewControllerTest, DISABLED_AnswerRowsTakeTheirMeasuredHeightsOnFirstDisplay)
+{
+    signIn();
+    storeConfig();
+    for (const char* id : { "072235C2-8FCD-4F40-B3C1-CD2C81F98B52", "174C77A2-DD02-4E92-A496-36A2FA7F0EAB",
+             "03A56CC1-057A-40B2-A188-287E8C5C715F" }) {
+        SCOPED_TRACE(id);
+        auto page = openPage(id);
+        ASSERT_TRUE(page && page->hasQuestionDetailView());
+        waitSettling([this] { return delivered(); }, 5);
+        settle();
+        window->layoutForDisplay();
+        auto& t = table(*page);
+        auto rows = t.indexPathsForVisibleRows();
+        ASSERT_GE(rows.size(), 2u);
+        for (const auto& ip : rows) {
+            auto cell = std::dynamic_pointer_cast<ZAVOAnswerCell>(t.cellForRowAtIndexPath(ip));
+            ASSERT_TRUE(cell);
+            std::string where = std::to_string(ip.section) + "," + std::to_string(ip.row);
+            EXPECT_TRUE(cell->transform().isIdentity()) << where;
+            EXPECT_EQ(cell->frame(), t.rectForRowAtIndexPath(ip)) << where;
+            EXPECT_DOUBLE_EQ(cell->frame().height(), ZAVOAnswerCell::heightForModel(cell->answer())) << where;
+            if (ip.row > 0) {
+                auto above = t.cellForRowAtIndexPath({ ip.section, ip.row - 1 });
+                if (above) {
+                    EXPECT_DOUBLE_EQ(above->frame().maxY(), cell->frame().minY()) << where;
+                }
+            }
+        }
+        expectScreenshot(std::string("ZAVOQuestionDetailViewController-") + std::string(id).substr(0, 8));
+        backHome();
+    }
+}
+
+// The sample lists and the sample question pages name the same author (a
+// question without one has none on either), so the demo shows the same
+// name in the list and on the page.
+TEST_F(ZAVOQuestionDetailViewControllerTest, SampleListsAndPagesAgreeOnTheAuthor)
+{
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return Json::parse(in, nullptr, false);
+    };
+    auto authorOf = [](const Json& question) -> std::string {
+        auto it = question.find("user");
+        return it != question.end() && it->is_object() ? it->value("nickname", std::string()) : std::string();
+    };
+    const fs::path folder = sampleData() / "rest" / "question";
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.starts_with("detail"))
+            continue;
+        Json reply = read(entry.path());
+        const Json* rows = reply.is_object() && reply.contains("result") ? &reply["result"] : nullptr;
+        if (rows && rows->is_object() && rows->contains("list"))
+            rows = &(*rows)["list"];
+        if (!rows || !rows->is_array())
+            continue;
+        for (const auto& row : *rows) {
+            if (!row.is_object() || !row.contains("questionId") || !row["questionId"].is_string())
+                continue;
+            fs::path page = folder / ("detail~questionId=" + row["questionId"].get<std::string>() + ".json");
+            if (!fs::exists(page))
+                continue;
+            Json detail = read(page);
+            ASSERT_TRUE(detail.is_object() && detail.contains("result")) << page;
+            EXPECT_EQ(authorOf(row), authorOf(detail["result"])) << name << ": " << row["questionId"];
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/images/ImagePickerController.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
+#include "platform/ui/text/KeyboardView.h"
 #include "platform/ui/images/PhotoPickerView.h"
 #include "platform/ui/text/Label.h"
 #include "questions/GridPhotoView.h"
@@ -353,6 +354,38 @@ TEST_F(ZAVOputQuestionViewControllerTest, NothingIsSentAfterCancelOrReleaseDurin
     settle();
     EXPECT_EQ(server.requestCount(kUploadPath), 3u);
     EXPECT_EQ(server.requestCount(kCreatePath), 1u);
+}
+
+// The composer opens ready for typing, as the base composer does: its input
+// focused and the keyboard up in its band, with a stored draft too; a tap
+// on the drawn keyboard types behind the draft. Still open: the input is
+// not focused when the composer opens.
+TEST_F(ZAVOputQuestionViewControllerTest, DISABLED_OpensFocusedWithTheKeyboardUpAlsoOverADraft)
+{
+    for (bool draft : { false, true }) {
+        SCOPED_TRACE(draft);
+        if (draft)
+            defaults().setString(ZAVOputQuestionViewController::kDraftKey, "宝宝");
+        auto composer = openComposer();
+        ASSERT_TRUE(composer);
+        window->layoutForDisplay();
+        EXPECT_TRUE(composer->inputView()->isFirstResponder());
+        EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+        auto& keyboard = ui::Keyboard::shared().view();
+        ASSERT_TRUE(keyboard);
+        ASSERT_EQ(keyboard->window(), window.get());
+        for (const auto& key : keyboard->keys()) {
+            if (key.text == "a") {
+                window->tap(keyboard->convertPointTo({ key.frame.midX(), key.frame.midY() }, nullptr));
+                break;
+            }
+        }
+        EXPECT_EQ(composer->inputView()->text(), draft ? "宝宝a" : "a");
+        if (!draft)
+            expectScreenshot("ZAVOputQuestionViewController-keyboard");
+        composer->cancel();
+        settle();
+    }
 }
 
 TEST_F(ZAVOputQuestionViewControllerTest, TheDraftIsKeptShownAndRemovedOnlyByEmptyingOrSuccess)

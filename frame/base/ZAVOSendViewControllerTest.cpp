@@ -178,8 +178,10 @@ TEST_F(ZAVOSendViewControllerTest, WithoutABarTheKeyboardMovesNothing)
     auto before = composer->view()->subviews();
     composer->inputView()->resignFirstResponder();
     loop().runUntilIdle();
+    // The keyboard's own slide may still run; the composer adds none.
+    const size_t running = ui::Animator::runningCount();
     platform::NotificationCenter::defaultCenter().post(ui::Keyboard::kWillShowNotification, nullptr, keyboardInfo(216, 0.25, 7));
-    EXPECT_EQ(ui::Animator::runningCount(), 0u);
+    EXPECT_EQ(ui::Animator::runningCount(), running);
     EXPECT_EQ(composer->view()->subviews(), before);
 }
 

@@ -1,6 +1,7 @@
 #include "frame/router/ZAVOTabBarManage.h"
 
 #include "frame/router/ZAVORouterTestFixture.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/navigation/TabBarItem.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,33 @@ TEST_F(ZAVOTabBarManageTest, BuildsFourTabsAroundTheCentreButton)
     EXPECT_EQ(strip->frame(), (ui::Rect { 0, 618, 375, 49 }));
     EXPECT_EQ(strip->superview(), lastMade("ZAVOMainMessageViewController")->view().get());
     expectScreenshot("main-tab-bar");
+}
+
+// On every tab the bar is the platform's light bar with a hairline along
+// its top, whatever the screen behind it, and the raised "+" is whole.
+TEST_F(ZAVOTabBarManageTest, EveryTabShowsTheLightBarWithItsHairlineAndTheWholeCentreButton)
+{
+    signIn();
+    auto tab = showTabBar();
+    auto luminance = [](ui::Image::Pixel p) { return (p.r * 299 + p.g * 587 + p.b * 114) / 1000; };
+    for (int number = 0; number < 4; ++number) {
+        SCOPED_TRACE(number);
+        manage().changeSelectIndex(number);
+        settle();
+        auto shot = render::Renderer::renderWindow(*window, 2);
+        const ui::Rect bar = tab->tabBar().convertRectTo(tab->tabBar().bounds(), nullptr);
+        ASSERT_EQ(bar.minY(), 618);
+        for (double x : { 3.0, 100.0, 280.0, 372.0 }) {
+            auto line = shot->pixelAt(int(x * 2), int(bar.minY() * 2));
+            auto below = shot->pixelAt(int(x * 2), int(bar.minY() * 2) + 4);
+            EXPECT_LT(luminance(line), luminance(below) - 40) << "the hairline at " << x;
+            EXPECT_GT(luminance(below), 235) << "a light bar at " << x;
+        }
+        // The button is drawn from its top edge on, over the bar's hairline.
+        const ui::Rect button = tab->centerButton()->convertRectTo(tab->centerButton()->bounds(), nullptr);
+        auto top = shot->pixelAt(int(button.midX() * 2), int((button.minY() + 6) * 2));
+        EXPECT_LT(luminance(top), 235) << "the raised part of the button shows";
+    }
 }
 
 TEST_F(ZAVOTabBarManageTest, AGuestCannotOpenTheMessageTab)

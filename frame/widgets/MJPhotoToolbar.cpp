@@ -47,13 +47,29 @@ void MJPhotoToolbar::setPhotos(const std::vector<ui::PhotoBrowser::PhotoPtr>& ph
         m_saveImageBtn->setImage(ui::Image::imageNamed("save_icon_highlighted"), ui::ControlState::Highlighted);
         m_saveImageBtn->addTarget(self, &MJPhotoToolbar::saveImage, ui::ControlEvent::TouchUpInside);
     }
+    updateDeleteButton();
+}
+
+void MJPhotoToolbar::setShowDelete(bool showDelete)
+{
+    if (m_showDelete == showDelete)
+        return;
+    m_showDelete = showDelete;
+    updateDeleteButton();
+}
+
+void MJPhotoToolbar::updateDeleteButton()
+{
     if (m_showDelete && !m_deleteImageBtn) {
         m_deleteImageBtn = makeSquareButton(300 - height());
         auto image = ui::Image::imageNamed("删除图标");
         m_deleteImageBtn->setImage(image, ui::ControlState::Normal);
         m_deleteImageBtn->setImage(image, ui::ControlState::Highlighted);
-        m_deleteImageBtn->addTarget(self, &MJPhotoToolbar::deleteImage, ui::ControlEvent::TouchUpInside);
+        m_deleteImageBtn->addTarget(std::static_pointer_cast<MJPhotoToolbar>(shared_from_this()), &MJPhotoToolbar::deleteImage,
+            ui::ControlEvent::TouchUpInside);
     }
+    if (m_deleteImageBtn)
+        m_deleteImageBtn->setHidden(!m_showDelete);
 }
 
 void MJPhotoToolbar::setCurrentPhotoIndex(size_t index)

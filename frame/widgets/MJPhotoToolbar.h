@@ -6,8 +6,10 @@
 // offers a delete button that calls the browser's deleteBlock.
 //
 // The browser feeds it whether deletion is shown, the photos, the delete
-// callback and the current page; pieces are made by setPhotos and kept, so
-// setShowDelete counts from the next setPhotos on. Saving is possible for a
+// callback and the current page; pieces are made by setPhotos and kept. The
+// delete button follows setShowDelete whenever it changes, before or after
+// the photos are given (made when first shown, hidden when turned off).
+// Saving is possible for a
 // photo whose image has loaded and that was not saved yet (its `save`
 // flag, which only a successful write sets); while a write is under way the
 // button waits for it.
@@ -33,7 +35,7 @@ public:
 
     explicit MJPhotoToolbar(ui::Rect frame);
 
-    void setShowDelete(bool showDelete) override { m_showDelete = showDelete; }
+    void setShowDelete(bool showDelete) override;
     bool showDelete() const { return m_showDelete; }
     void setPhotos(const std::vector<ui::PhotoBrowser::PhotoPtr>& photos) override;
     const std::vector<ui::PhotoBrowser::PhotoPtr>& photos() const { return m_photos; }
@@ -46,7 +48,8 @@ public:
     // The delete button.
     void deleteImage();
 
-    // Made by setPhotos; null until then (the label: with fewer than two photos).
+    // Made by setPhotos; null until then (the label: with fewer than two
+    // photos; the delete button: until deletion is first shown).
     const std::shared_ptr<ui::Label>& indexLabel() const { return m_indexLabel; }
     const std::shared_ptr<ui::Button>& saveImageBtn() const { return m_saveImageBtn; }
     const std::shared_ptr<ui::Button>& deleteImageBtn() const { return m_deleteImageBtn; }
@@ -57,6 +60,7 @@ private:
     std::shared_ptr<ui::Button> makeSquareButton(double x);
     void saveFinished(const ui::PhotoBrowser::PhotoPtr& photo);
     void updateSaveButton();
+    void updateDeleteButton();
 
     std::vector<ui::PhotoBrowser::PhotoPtr> m_photos;
     uint32_t m_currentPhotoIndex = 0;

@@ -208,18 +208,24 @@ TEST_F(MJPhotoToolbarTest, TheDeleteButtonAsksTheBrowserToDeleteThePage)
     EXPECT_EQ(bar(), std::dynamic_pointer_cast<MJPhotoToolbar>(browser->toolbar())) << "the same bar, fed again";
 }
 
-TEST_F(MJPhotoToolbarTest, ShowDeleteCountsFromTheNextPhotosAndStaysAtItsPlace)
+TEST_F(MJPhotoToolbarTest, TheDeleteButtonFollowsShowDeleteAndStaysAtItsPlace)
 {
     for (double width : { 320.0, 375.0 }) {
         SCOPED_TRACE(width);
         auto toolbar = ui::View::make<MJPhotoToolbar>(ui::Rect { 0, 0, width, 44 });
-        auto photos = browser->photos();
         browser->setPhotos(samplePhotos(2));
         toolbar->setPhotos(browser->photos());
+        EXPECT_EQ(toolbar->deleteImageBtn(), nullptr);
+        // Turned on after the photos were given, as the question composer does.
         toolbar->setShowDelete(true);
-        EXPECT_EQ(toolbar->deleteImageBtn(), nullptr) << "too late for these photos";
-        toolbar->setPhotos(browser->photos());
         ASSERT_TRUE(toolbar->deleteImageBtn());
+        EXPECT_FALSE(toolbar->deleteImageBtn()->isHidden());
+        toolbar->setShowDelete(false);
+        EXPECT_TRUE(toolbar->deleteImageBtn()->isHidden());
+        toolbar->setPhotos(browser->photos());
+        EXPECT_TRUE(toolbar->deleteImageBtn()->isHidden()) << "new photos keep the setting";
+        toolbar->setShowDelete(true);
+        EXPECT_FALSE(toolbar->deleteImageBtn()->isHidden());
         EXPECT_EQ(toolbar->deleteImageBtn()->left(), 256) << "x = 300 − the bar's height on every width";
         int calls = 0;
         toolbar->deleteImage(); // no block yet: nothing
@@ -227,6 +233,25 @@ TEST_F(MJPhotoToolbarTest, ShowDeleteCountsFromTheNextPhotosAndStaysAtItsPlace)
         toolbar->deleteImage();
         EXPECT_EQ(calls, 1);
     }
+}
+
+// The browser's deletion turned on after its photos were given (the
+// question composer's order) still shows a working delete button.
+TEST_F(MJPhotoToolbarTest, DeletionTurnedOnAfterThePhotosShowsTheButton)
+{
+    std::vector<size_t> deleted;
+    browser->setPhotos(samplePhotos(2));
+    browser->setShowDelete(true);
+    browser->setDeleteBlock([&](size_t page) { deleted.push_back(page); });
+    browser->show();
+    settle();
+    window->layoutForDisplay();
+    auto remove = bar()->deleteImageBtn();
+    ASSERT_TRUE(remove);
+    ASSERT_FALSE(remove->isHidden());
+    tap(*remove);
+    EXPECT_EQ(deleted, (std::vector<size_t> { 0 }));
+    EXPECT_EQ(browser->photos().size(), 1u);
 }
 
 TEST_F(MJPhotoToolbarTest, DrawsOverTheSamplePhotos)

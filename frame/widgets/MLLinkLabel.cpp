@@ -214,7 +214,10 @@ bool MLLinkLabel::hostInList(const std::string& url, const std::vector<std::stri
         std::string e = lower(entry);
         if (e.empty() || e == ".")
             continue;
-        if (e.front() == '.' ? endsWith(host, e) : (host == e || endsWith(host, "." + e)))
+        // ".example.com" and "example.com" both stand for the domain and
+        // every host below it, at a dot boundary ("badexample.com" is out).
+        std::string domain = e.front() == '.' ? e.substr(1) : e;
+        if (host == domain || endsWith(host, "." + domain))
             return true;
     }
     return false;

@@ -98,7 +98,10 @@ TEST(MLLinkLabelAllowList, HostsMatchAtADotBoundary)
     const Case cases[] = {
         { L { ".example.com" }, "http://m.example.com/x", true },
         { L { ".Example.COM" }, "HTTP://M.EXAMPLE.COM/x", true },
-        { L { ".example.com" }, "http://example.com/x", false },
+        { L { ".example.com" }, "http://example.com/x", true }, // the bare domain too
+        { L { ".example.com" }, "http://badexample.com/x", false },
+        { L { ".127.0.0.1" }, "http://127.0.0.1:8090/site/q.html", true },
+        { L { "." }, "http://example.com/", false },
         { L { ".example.com" }, "http://a.example.com.evil.net/", false },
         { L { ".example.com" }, "http://evil-example.com/", false },
         { L { ".example.com" }, "http://a.example.com@evil.net/", false },
@@ -120,7 +123,8 @@ TEST(MLLinkLabelAllowList, HostsMatchAtADotBoundary)
     auto label = std::make_shared<MLLinkLabel>();
     label->setAllowLinkArray(L { ".example.com" });
     label->setText("http://m.example.com/a 0571-12345678 mama@example.com http://example.com/");
-    EXPECT_EQ(found(*label), (std::vector<Found> { { 1, "http://m.example.com/a", { 0, 22 } } }));
+    EXPECT_EQ(found(*label),
+        (std::vector<Found> { { 1, "http://m.example.com/a", { 0, 22 } }, { 1, "http://example.com/", { 54, 19 } } }));
 }
 
 TEST(MLLinkLabelAdding, LinksBeyondTheTextAreSkipped)

@@ -2,12 +2,11 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
-#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/community/TopicReceived.h"
@@ -21,7 +20,6 @@ using namespace UILabelZAVOAdditions;
 namespace {
 
 constexpr double kTextLeft = 65;
-constexpr double kDissolve = 0.75;
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 
@@ -251,33 +249,18 @@ void ZAVOReceivedReplyCell::addPicture(const std::shared_ptr<Attachment>& attach
     picture->setTag(kPictureTag);
     picture->setContentMode(ui::ContentMode::ScaleAspectFill);
     picture->setClipsToBounds(true);
-    std::shared_ptr<ui::Image> local;
-    if (auto data = attachment->image())
-        local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
-    if (local) {
-        picture->setImage(local);
-    } else {
-        picture->setImage(ui::Image::imageNamed("图片默认"));
-        // The picture lands only in the view it was asked for, and only
-        // while the cell still shows that reply.
-        std::weak_ptr<ui::View> weakCell = weak_from_this();
-        std::weak_ptr<ui::ImageView> weakPicture = picture;
-        std::weak_ptr<platform::store::ManagedObject> shown = model();
-        ui::ImageLoader::shared().loadImage(attachment->fileUrl(),
-            ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
-            [weakCell, weakPicture, shown](std::shared_ptr<ui::Image> image, auto, auto, const std::string&) {
-                auto cell = std::static_pointer_cast<ZAVOReceivedReplyCell>(weakCell.lock());
-                auto view = weakPicture.lock();
-                if (!image || !cell || !view)
-                    return;
-                if (cell->model() != shown.lock() || cell->pictureView() != view.get())
-                    return;
-                ui::Animator::transition(view, kDissolve, ui::AnimationTransition::CrossDissolve, [view, image] { view->setImage(image); });
-            });
-    }
+    // The picture lands only in the view it was asked for, and only while
+    // the cell still shows that reply.
+    std::weak_ptr<ui::View> weakCell = weak_from_this();
+    std::weak_ptr<ui::ImageView> weakPicture = picture;
+    std::weak_ptr<platform::store::ManagedObject> shown = model();
+    ZAVOAttachmentPicture::show(picture, *attachment, attachment->fileUrl(), [weakCell, weakPicture, shown] {
+        auto cell = std::static_pointer_cast<ZAVOReceivedReplyCell>(weakCell.lock());
+        auto view = weakPicture.lock();
+        return cell && view && cell->model() == shown.lock() && cell->pictureView() == view.get();
+    });
     m_backView->addSubview(picture);
     picture->setUserInteractionEnabled(true);
-    std::weak_ptr<ui::View> weakCell = weak_from_this();
     picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weakCell](ui::GestureRecognizer& tap) {
         if (tap.state() != ui::GestureRecognizerState::Recognized)
             return;

@@ -19,8 +19,10 @@ struct Shared {
     std::shared_ptr<HUD> hud;
     bool visible = false;
     uint64_t generation = 0; // bumped by every show and dismissal
-    Color background = Color::white(0.1, 0.8);
-    Color foreground = Color::whiteColor();
+    // The platform's own look: dark text and icons on a light panel, so a
+    // light background set by the app keeps them readable.
+    Color background = Color::whiteColor();
+    Color foreground = Color::black();
 };
 
 Shared& hudState()

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/HUD.h"
 
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/WindowTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,47 @@ TEST_F(HUDTest, StatusWraps)
     window->layoutForDisplay();
     EXPECT_LE(HUD::current()->panel()->width(), 200 + 24 + 1e-9);
     EXPECT_GT(HUD::current()->panel()->height(), 100);
+}
+
+// The success display as the app shows it (its light grey panel) over a
+// white screen: a dark ring, tick and text, and nothing else on the panel:
+// no line from the end of the text into the ring.
+TEST_F(HUDTest, TheSuccessDisplayIsDarkOnItsLightPanel)
+{
+    window->setBackgroundColor(Color::whiteColor());
+    HUD::setBackgroundColorForAll(Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
+    HUD::showSuccessWithStatus("采纳成功");
+    settle(HUD::kFadeDuration);
+    window->layoutForDisplay();
+    auto shot = snapshotView(*window, 2);
+    HUD* hud = HUD::current();
+    ASSERT_NE(hud, nullptr);
+    View* panel = hud->panel();
+    ASSERT_EQ(panel->subviews().size(), 2u);
+    Rect text = panel->subviews()[0]->frame(), ring = panel->subviews()[1]->frame();
+    auto at = [&](double x, double y) {
+        Point p = panel->convertPointTo({ x, y }, nullptr);
+        return shot->pixelAt(int(p.x * 2), int(p.y * 2));
+    };
+    auto luminance = [](Image::Pixel p) { return (p.r * 299 + p.g * 587 + p.b * 114) / 1000; };
+    const int panelLuminance = luminance(at(3, panel->height() / 2));
+    EXPECT_GT(panelLuminance, 200) << "a light panel";
+
+    int darkInRing = 0, darkInText = 0, strays = 0;
+    for (double y = 0.25; y < panel->height(); y += 0.5) {
+        for (double x = 0.25; x < panel->width(); x += 0.5) {
+            bool dark = luminance(at(x, y)) < panelLuminance / 3;
+            if (ring.insetBy(-1, -1).contains({ x, y }))
+                darkInRing += dark;
+            else if (text.insetBy(-1, -1).contains({ x, y }))
+                darkInText += dark;
+            else if (luminance(at(x, y)) < panelLuminance - 24)
+                ++strays;
+        }
+    }
+    EXPECT_GT(darkInRing, 40) << "the ring and tick are drawn dark";
+    EXPECT_GT(darkInText, 40) << "the text is dark";
+    EXPECT_EQ(strays, 0) << "nothing else is drawn on the panel";
 }
 
 } // namespace

@@ -206,6 +206,10 @@ struct State {
     std::shared_ptr<platform::Timer> timer;
     uint64_t nextId = 1;
     int disabled = 0;
+    // One list per animation block being recorded: the properties that
+    // blocks started inside it animate. A nested block owns what it
+    // animates; the enclosing block leaves those properties to it.
+    std::vector<std::vector<std::pair<const View*, Kind>>> claims;
 };
 
 State& state()
@@ -428,15 +432,21 @@ std::vector<Snapshot> snapshotWindows()
 // from the old value.
 std::vector<Track> record(const std::function<void()>& animations)
 {
+    auto& s = state();
     auto before = snapshotWindows();
+    s.claims.emplace_back();
     if (animations)
         animations();
+    auto claimed = std::move(s.claims.back());
+    s.claims.pop_back();
     std::vector<Track> tracks;
     for (auto& snap : before) {
         auto v = snap.view.lock();
         if (!v)
             continue;
         auto add = [&](Kind kind, std::vector<double> from) {
+            if (std::find(claimed.begin(), claimed.end(), std::pair<const View*, Kind>(v.get(), kind)) != claimed.end())
+                return; // a block inside this one animates it
             auto to = readKind(*v, kind);
             if (sameValue(from, to))
                 return;
@@ -453,6 +463,12 @@ std::vector<Track> record(const std::function<void()>& animations)
         auto d = decompose(snap.transform);
         add(Kind::Transform, { d.sx, d.sy, d.rotation, d.tx, d.ty });
         add(Kind::Background, { snap.background.r, snap.background.g, snap.background.b, snap.background.a });
+    }
+    if (!s.claims.empty()) {
+        auto& outer = s.claims.back();
+        outer.insert(outer.end(), claimed.begin(), claimed.end());
+        for (const auto& t : tracks)
+            outer.emplace_back(t.raw, t.kind);
     }
     return tracks;
 }
@@ -722,6 +738,7 @@ void Animator::reset()
         s.timer->invalidate();
     s.timer.reset();
     s.disabled = 0;
+    s.claims.clear();
 }
 
 std::vector<double> Animator::read(const View& view, AnimatedProperty property) { return readKind(view, kindOf(property)); }

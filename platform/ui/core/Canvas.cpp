@@ -83,6 +83,9 @@ void Canvas::fillEllipse(const Rect& r, const Color& c)
 {
     if (r.isEmpty() || c.isClear())
         return;
+    // A fresh path: a point left by earlier drawing (text leaves one) would
+    // otherwise join the arc with a line.
+    cairo_new_path(m_cr);
     cairo_save(m_cr);
     cairo_translate(m_cr, r.midX(), r.midY());
     cairo_scale(m_cr, r.width() / 2, r.height() / 2);
@@ -110,6 +113,7 @@ void Canvas::strokeEllipse(const Rect& r, const Color& c, double width)
     if (r.isEmpty() || width <= 0 || c.isClear())
         return;
     Rect inner = r.insetBy(width / 2, width / 2);
+    cairo_new_path(m_cr); // as for the filled ellipse
     cairo_save(m_cr);
     cairo_translate(m_cr, inner.midX(), inner.midY());
     cairo_scale(m_cr, inner.width() / 2, inner.height() / 2);

@@ -133,5 +133,25 @@ TEST(ViewDrawingTest, ASnapshotIsTransparentWhereNothingDraws)
     expectPixel(*shot, 7, 5, kNone);
 }
 
+// Text leaves the context's current point where its run ended; a ring
+// drawn after it must not join that point to its start with a line.
+TEST(ViewDrawingTest, ARingStartsAPathOfItsOwn)
+{
+    auto image = std::make_shared<Image>(100, 100, 1);
+    cairo_t* cr = cairo_create(image->surface());
+    {
+        Canvas c(cr, 1);
+        c.fillRect({ 0, 0, 100, 100 }, Color::whiteColor());
+        cairo_move_to(cr, 5, 5); // what a text run leaves
+        c.strokeEllipse({ 60, 10, 30, 30 }, Color::blue(), 2);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(image->surface());
+    expectPixel(*image, 61, 25, kBlue, 60);
+    // The arc starts at its rightmost point, (89, 25): the way there is empty.
+    for (double x : { 20.0, 35.0, 50.0, 70.0 })
+        expectPixel(*image, x, 5 + (x - 5) * 20 / 84, kWhite);
+}
+
 } // namespace
 } // namespace ui

@@ -3,9 +3,55 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Canvas.h"
 
+#include <cairo.h>
+
+#include <any>
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+// A picture drawn much smaller than it is (a camera photo in a thumbnail
+// cell) is scaled once into a copy of the drawn pixel size, kept with the
+// view (as associated values, "ImageView.scaledCopy" and its source) until
+// the image, the drawn size or the scale changes; a redraw then only paints
+// the copy. Pictures drawn near their size gain nothing from a copy, and
+// stretchable ones keep their caps.
+constexpr const char* kScaledCopyKey = "ImageView.scaledCopy";
+constexpr const char* kScaledSourceKey = "ImageView.scaledCopySource";
+
+std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& image, const Rect& target, double scale)
+{
+    const int w = int(std::ceil(target.width() * scale - 1e-6)), h = int(std::ceil(target.height() * scale - 1e-6));
+    if (w <= 0 || h <= 0 || image->capInsets() != EdgeInsets {} || !image->surface()
+        || double(image->pixelWidth()) < 1.5 * w || double(image->pixelHeight()) < 1.5 * h) {
+        if (view.associatedValue(kScaledCopyKey)) {
+            view.setAssociatedValue(kScaledCopyKey, std::shared_ptr<Image>());
+            view.setAssociatedValue(kScaledSourceKey, std::weak_ptr<const Image>());
+        }
+        return nullptr;
+    }
+    const auto* kept = view.associatedValue(kScaledCopyKey);
+    const auto* source = view.associatedValue(kScaledSourceKey);
+    const auto* copy = kept ? std::any_cast<std::shared_ptr<Image>>(kept) : nullptr;
+    const auto* from = source ? std::any_cast<std::weak_ptr<const Image>>(source) : nullptr;
+    if (copy && *copy && from && from->lock() == image && (*copy)->pixelWidth() == w && (*copy)->pixelHeight() == h
+        && (*copy)->scale() == scale)
+        return *copy;
+    auto made = std::make_shared<Image>(w, h, scale);
+    {
+        Canvas c(cairo_create(made->surface()), 1);
+        c.drawImage(*image, { 0, 0, double(w), double(h) });
+        cairo_destroy(c.cairo());
+    }
+    cairo_surface_flush(made->surface());
+    view.setAssociatedValue(kScaledCopyKey, made);
+    view.setAssociatedValue(kScaledSourceKey, std::weak_ptr<const Image>(image));
+    return made;
+}
+
+} // namespace
 
 ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
 
@@ -162,7 +208,12 @@ void ImageView::drawRect(Canvas& canvas, const Rect& rect)
     auto image = displayedImage();
     if (!image)
         return;
-    canvas.drawImage(*image, rect, contentMode());
+    Rect target = Canvas::imageRect(image->size(), rect, contentMode());
+    if (auto scaled = scaledCopy(*this, image, target, canvas.scale())) {
+        canvas.drawImage(*scaled, target);
+        return;
+    }
+    canvas.drawImage(*image, target);
 }
 
 } // namespace ui

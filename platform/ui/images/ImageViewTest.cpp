@@ -1,10 +1,15 @@
 #include "platform/ui/images/ImageView.h"
 
 #include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/Window.h"
 #include "testsupport/ManualClockTest.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <any>
 
 namespace ui {
 namespace {
@@ -99,6 +104,57 @@ TEST_F(ImageViewTest, ActivityIndicatorTurnsAndHidesWhenStopped)
     EXPECT_TRUE(spinner->isHidden());
     spinner->setHidesWhenStopped(false);
     EXPECT_FALSE(spinner->isHidden());
+}
+
+// The copy an image view keeps of a picture drawn much smaller than it is.
+std::shared_ptr<Image> scaledCopy(const View& view)
+{
+    const auto* kept = view.associatedValue("ImageView.scaledCopy");
+    const auto* copy = kept ? std::any_cast<std::shared_ptr<Image>>(kept) : nullptr;
+    return copy ? *copy : nullptr;
+}
+
+// A photo far larger than its cell is scaled once: redraws reuse the copy,
+// a new image or a new size makes another, and the picture stays the one
+// the photo gives (its left half red, its right half blue).
+TEST_F(ImageViewTest, ABigPhotoIsScaledOnceForItsCell)
+{
+    auto photo = std::make_shared<Image>(3000, 4000, 1);
+    {
+        Canvas c(cairo_create(photo->surface()), 1);
+        c.fillRect({ 0, 0, 1500, 4000 }, Color::red());
+        c.fillRect({ 1500, 0, 1500, 4000 }, Color::blue());
+        cairo_destroy(c.cairo());
+    }
+    cairo_surface_flush(photo->surface());
+    auto view = View::make<ImageView>(Rect { 0, 0, 65, 65 });
+    view->setContentMode(ContentMode::ScaleAspectFill);
+    view->setClipsToBounds(true);
+    view->setImage(photo);
+    auto shot = snapshotView(*view, 2);
+    auto copy = scaledCopy(*view);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->pixelWidth(), 130);
+    EXPECT_EQ(copy->pixelHeight(), 174); // 65 x 86.7 points filled, at scale 2
+    EXPECT_EQ(shot->pixelAt(20, 65), (Image::Pixel { 255, 0, 0, 255 }));
+    EXPECT_EQ(shot->pixelAt(110, 65), (Image::Pixel { 0, 0, 255, 255 }));
+
+    snapshotView(*view, 2);
+    EXPECT_EQ(scaledCopy(*view), copy) << "a redraw only paints";
+    view->setFrame({ 0, 0, 40, 40 });
+    snapshotView(*view, 2);
+    ASSERT_TRUE(scaledCopy(*view));
+    EXPECT_NE(scaledCopy(*view), copy) << "a new size, a new copy";
+    EXPECT_EQ(scaledCopy(*view)->pixelWidth(), 80);
+    copy = scaledCopy(*view);
+    view->setImage(Image::imageWithColor(0, 1, 0, 1, { 3000, 3000 }, 1));
+    shot = snapshotView(*view, 2);
+    EXPECT_NE(scaledCopy(*view), copy) << "a new image, a new copy";
+    EXPECT_EQ(shot->pixelAt(40, 40), (Image::Pixel { 0, 255, 0, 255 }));
+    // A picture drawn near its own size keeps no copy.
+    view->setImage(Image::imageWithColor(0, 1, 0, 1, { 100, 100 }, 1));
+    snapshotView(*view, 2);
+    EXPECT_EQ(scaledCopy(*view), nullptr);
 }
 
 } // namespace

@@ -164,6 +164,13 @@ void PhotoBrowser::setPhotos(std::vector<Photo> photos)
     reloadPages();
 }
 
+void PhotoBrowser::setShowDelete(bool showDelete)
+{
+    m_showDelete = showDelete;
+    if (m_toolbar)
+        m_toolbar->setShowDelete(showDelete);
+}
+
 void PhotoBrowser::setCurrentPhotoIndex(size_t index)
 {
     if (!m_photos.empty() && index >= m_photos.size())

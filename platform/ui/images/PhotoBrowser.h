@@ -64,7 +64,8 @@ public:
     const std::vector<PhotoPtr>& photos() const { return m_photos; }
     void setCurrentPhotoIndex(size_t index);
     size_t currentPhotoIndex() const { return m_current; }
-    void setShowDelete(bool showDelete) { m_showDelete = showDelete; }
+    // The bar's delete button follows this whenever it changes.
+    void setShowDelete(bool showDelete);
     void setDeleteBlock(std::function<void(size_t page)> block) { m_deleteBlock = std::move(block); }
     void setPageChangedBlock(std::function<void(size_t page)> block) { m_pageChanged = std::move(block); }
     void setDismissBlock(std::function<void()> block) { m_dismissed = std::move(block); }

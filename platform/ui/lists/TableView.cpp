@@ -511,6 +511,20 @@ std::shared_ptr<View> TableView::makeHeaderFooter(int64_t section, bool header)
     return view;
 }
 
+// A cell takes its row's size and place whatever transform it carries (an
+// appearing row's scale, or one left by an animation cut short): the frame
+// setter keeps the old size under a transform, which would leave a reused
+// cell at the height of the row it showed before.
+static void placeCell(TableViewCell& cell, const Rect& frame)
+{
+    if (cell.transform().isIdentity()) {
+        cell.setFrame(frame);
+        return;
+    }
+    cell.setBounds({ cell.bounds().origin, frame.size });
+    cell.setCenter({ frame.midX(), frame.midY() });
+}
+
 void TableView::layoutVisible()
 {
     if (m_laying)
@@ -547,7 +561,7 @@ void TableView::layoutVisible()
             m_sections[size_t(ip.section)].rowHeights[size_t(ip.row)] };
         auto it = m_visible.find(ip);
         if (it != m_visible.end()) {
-            it->second->setFrame(frame);
+            placeCell(*it->second, frame);
             continue;
         }
         std::shared_ptr<TableViewCell> cell = ds ? ds->cellForRowAtIndexPath(*this, ip) : nullptr;
@@ -559,7 +573,7 @@ void TableView::layoutVisible()
         if (cell->superview() && cell->superview() != this)
             cell->removeFromSuperview();
         configureCell(*cell, ip);
-        cell->setFrame(frame);
+        placeCell(*cell, frame);
         cell->setAlpha(1);
         insertSubview(cell, cellIndex);
         m_visible[ip] = cell;

@@ -1,6 +1,7 @@
 #include "platform/ui/navigation/TabBar.h"
 
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/core/Canvas.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
@@ -85,12 +86,40 @@ private:
     std::shared_ptr<Label> m_badge;
 };
 
+// The platform's own bar under the items: a light material (see-through a
+// little when translucent) with a hairline along its top edge. It shows
+// whatever colour the owner gives the bar itself, a clear one included.
+class TabBarBackground : public View {
+public:
+    explicit TabBarBackground(const TabBar& bar)
+        : m_bar(bar)
+    {
+        setUserInteractionEnabled(false);
+    }
+    std::string className() const override { return "TabBarBackground"; }
+
+protected:
+    void drawRect(Canvas& canvas, const Rect&) override
+    {
+        Rect b = bounds();
+        canvas.fillRect(b, Color::white(0.97, m_bar.isTranslucent() ? 0.94 : 1.0));
+        canvas.fillRect({ 0, 0, b.width(), 1 / canvas.scale() }, Color::black().withAlpha(0.3));
+    }
+
+private:
+    const TabBar& m_bar;
+};
+
 } // namespace
 
 TabBar::TabBar(Rect frame)
     : View(frame)
 {
     setBackgroundColor(Color::white(0.97, 0.95));
+    auto background = std::make_shared<TabBarBackground>(*this);
+    background->setFrame(bounds());
+    background->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+    addSubview(background);
 }
 
 TabBar::~TabBar()
@@ -121,8 +150,9 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items)
         TabBarItem* raw = item.get();
         item->setChangeHandler([this, raw] { itemDidChange(*raw); });
         item->setView(button);
-        // Under anything the owner put on the bar (a centre button).
-        insertSubview(button, m_itemViews.size());
+        // Over the bar's background, under anything the owner put on the
+        // bar (a centre button).
+        insertSubview(button, m_itemViews.size() + 1);
         m_itemViews.push_back(button);
     }
     layoutSubviews();

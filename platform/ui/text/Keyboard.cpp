@@ -4,6 +4,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/text/KeyboardView.h"
 
 #include <cmath>
 
@@ -66,7 +68,39 @@ AnimationCurve Keyboard::animationCurveFromUserInfo(const platform::Json& userIn
     }
 }
 
-void Keyboard::post(bool show)
+void Keyboard::showView(Window& window)
+{
+    if (!m_view)
+        m_view = View::make<KeyboardView>(hiddenFrame());
+    Animator::removeAllAnimations(m_view.get());
+    if (m_view->superview() != &window) {
+        m_view->removeFromSuperview();
+        m_view->setFrame(hiddenFrame());
+        window.addOverlay(m_view);
+    } else {
+        window.bringSubviewToFront(m_view.get());
+    }
+    auto view = m_view;
+    Animator::animate(kAnimationDuration, [view] { view->setFrame(shownFrame()); });
+}
+
+void Keyboard::hideView()
+{
+    if (!m_view || !m_view->superview())
+        return;
+    auto view = m_view;
+    Animator::removeAllAnimations(view.get());
+    uint64_t generation = m_generation;
+    Animator::animate(kAnimationDuration, [view] { view->setFrame(hiddenFrame()); }, [this, view, generation](bool) {
+        // A show since then keeps it.
+        if (generation == m_generation && !m_visible)
+            view->removeFromSuperview();
+    });
+    if (!view->window() || !Animator::areAnimationsEnabled())
+        view->removeFromSuperview();
+}
+
+void Keyboard::post(bool show, Window* window)
 {
     Rect begin = show ? (m_visible ? shownFrame() : hiddenFrame()) : shownFrame();
     Rect end = show ? shownFrame() : hiddenFrame();
@@ -78,6 +112,10 @@ void Keyboard::post(bool show)
     center.post(show ? kWillShowNotification : kWillHideNotification, nullptr, info);
     center.post(show ? kDidShowNotification : kDidHideNotification, nullptr, info);
     center.post(kDidChangeFrameNotification, nullptr, info);
+    if (show && window)
+        showView(*window);
+    else if (!show)
+        hideView();
     View::bumpDisplayGeneration();
 }
 
@@ -89,17 +127,30 @@ void Keyboard::inputDidBegin(const View& input)
         return;
     }
     m_pending.reset();
-    post(true);
+    post(true, input.window());
 }
 
 void Keyboard::inputDidMoveToWindow(const View& input)
 {
-    if (m_pending.lock().get() != &input || !input.window())
+    if (!input.window()) {
+        // The focused input's screen went: the keyboard goes with it until
+        // the input is back in a window.
+        if (input.isFirstResponder() && m_pending.expired()) {
+            m_pending = input.weak_from_this();
+            uint64_t generation = ++m_generation;
+            platform::RunLoop::main().post([this, generation] {
+                if (generation == m_generation && m_visible)
+                    post(false);
+            });
+        }
+        return;
+    }
+    if (m_pending.lock().get() != &input)
         return;
     m_pending.reset();
     if (input.isFirstResponder()) {
         ++m_generation;
-        post(true);
+        post(true, input.window());
     }
 }
 
@@ -121,6 +172,10 @@ void Keyboard::reset()
     ++m_generation;
     m_pending.reset();
     m_visible = false;
+    if (m_view) {
+        Animator::removeAllAnimations(m_view.get());
+        m_view->removeFromSuperview();
+    }
 }
 
 } // namespace ui

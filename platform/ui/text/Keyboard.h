@@ -1,8 +1,11 @@
 #pragma once
 // ui::Keyboard: the on-screen keyboard that text inputs open, as far as the
 // app sees it: a fixed frame at the bottom of the screen and the platform's
-// notifications when it shows, hides or changes its frame. There is no
-// keyboard to draw; the desktop shell types into the first responder.
+// notifications when it shows, hides or changes its frame. While it is up,
+// a ui::KeyboardView is drawn in that band over the window of the focused
+// input (an overlay sliding in and out with the announced duration), so
+// pictures show it and a click on a key types; the desktop shell's keyboard
+// types into the first responder as well.
 //
 // Notifications go through platform::NotificationCenter::defaultCenter()
 // with the platform's names, and carry in userInfo the begin and end frames
@@ -11,7 +14,9 @@
 // did-change-frame; hiding the same with hide. A text input that takes over
 // from another one shows again (the platform re-posts will-show); the hide
 // is posted on the next turn of the main loop, so moving focus between
-// inputs does not close the keyboard.
+// inputs does not close the keyboard. A focused input that leaves its
+// window (its screen closed) takes the keyboard down with it, and brings it
+// back when it enters a window again.
 #include "platform/foundation/Json.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Geometry.h"
@@ -21,7 +26,9 @@
 
 namespace ui {
 
+class KeyboardView;
 class View;
+class Window;
 
 class Keyboard {
 public:
@@ -64,12 +71,18 @@ public:
     // Back to hidden without notifications (tests).
     void reset();
 
+    // The keyboard drawn on screen while it is up (null before the first show).
+    const std::shared_ptr<KeyboardView>& view() const { return m_view; }
+
 private:
     Keyboard() = default;
-    void post(bool show);
+    void post(bool show, Window* window = nullptr);
+    void showView(Window& window);
+    void hideView();
     bool m_visible = false;
     uint64_t m_generation = 0;
     std::weak_ptr<const View> m_pending; // focused outside a window
+    std::shared_ptr<KeyboardView> m_view;
 };
 
 } // namespace ui

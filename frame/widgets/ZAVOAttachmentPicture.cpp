@@ -1,0 +1,47 @@
+#include "frame/widgets/ZAVOAttachmentPicture.h"
+
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/images/ImageView.h"
+#include "service/media/Attachment.h"
+
+void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment,
+    const std::string& url, std::function<bool()> stillWanted)
+{
+    if (!view)
+        return;
+    std::shared_ptr<ui::Image> local;
+    if (auto data = attachment.image())
+        local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
+    if (local) {
+        view->setImage(local);
+        return;
+    }
+    view->setImage(ui::Image::imageNamed(kPlaceholderImageName));
+    std::weak_ptr<ui::ImageView> weakView = view;
+    // Only http and https addresses are fetched (the loader refuses the
+    // rest); the placeholder then stays.
+    ui::ImageLoader::shared().loadImage(url, ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
+        [weakView, stillWanted = std::move(stillWanted)](std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType,
+            const std::string&) {
+            auto shown = weakView.lock();
+            if (!image || !shown || (stillWanted && !stillWanted()))
+                return;
+            if (cacheType == ui::ImageCacheType::Memory) {
+                shown->setImage(image);
+                return;
+            }
+            ui::Animator::transition(shown, kDissolveDuration, ui::AnimationTransition::CrossDissolve,
+                [shown, image] { shown->setImage(image); });
+        });
+}
+
+std::string ZAVOAttachmentPicture::urlForDrawnWidth(const Attachment& attachment, double points)
+{
+    std::string small = attachment.smallFileUrl();
+    double thumbnail = small.ends_with("@300w") ? kThumbnailWidth : kLegacyThumbnailWidth;
+    if (points * ui::Screen::main().scale() <= thumbnail)
+        return small;
+    return attachment.FileIsVideo() ? attachment.middleFileUrl() : attachment.fileUrl();
+}
