@@ -29,16 +29,22 @@ std::filesystem::path PhotoLibrary::folder()
 
 namespace {
 
-// The bytes of a regular file the decoder may take (never through a link).
-std::optional<std::string> readRegularFile(const std::filesystem::path& path)
+// A regular file (never a link) of a size the decoder takes.
+bool decoderTakes(const std::filesystem::path& path)
 {
     std::error_code ec;
     // symlink_status: a link is not followed out of the folder.
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) || ec)
-        return std::nullopt;
+        return false;
     auto size = std::filesystem::file_size(path, ec);
     // The decoder takes at most INT_MAX bytes; refuse before reading more.
-    if (ec || size == 0 || size > uintmax_t(INT_MAX))
+    return !ec && size > 0 && size <= uintmax_t(INT_MAX);
+}
+
+// The bytes of a file the decoder may take.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path)
+{
+    if (!decoderTakes(path))
         return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -52,11 +58,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path)
 // takes: read from the head of the file only.
 std::optional<std::pair<int, int>> headerSize(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) || ec)
-        return std::nullopt;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > uintmax_t(INT_MAX))
+    if (!decoderTakes(path))
         return std::nullopt;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)

@@ -26,6 +26,9 @@ constexpr double kShortestLine = 0.8;
 
 size_t TextFit::shownLength(const std::string& text, const TextStyle& style, Size bound)
 {
+    // A head or middle truncation shows the text's end: it is laid out whole.
+    if (style.lineBreakMode == LineBreakMode::ByTruncatingHead || style.lineBreakMode == LineBreakMode::ByTruncatingMiddle)
+        return text.size();
     double em = std::max(1.0, style.font.pointSize());
     long lines = style.numberOfLines > 0 ? style.numberOfLines : 0;
     if (bounded(bound.height)) {

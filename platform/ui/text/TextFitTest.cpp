@@ -61,6 +61,12 @@ TEST(TextFitTest, TextsWithoutALineLimitOrShortOnesAreLaidOutWhole)
     EXPECT_EQ(TextFit::shownLength(text, style, { 300, 1e6 }), text.size()) << "a height far beyond the text";
     style.numberOfLines = 2;
     EXPECT_EQ(TextFit::shownLength("宝宝", style, { 300, 0 }), 6u);
+    // Truncated at the head or in the middle, the end shows: nothing is cut.
+    style.numberOfLines = 1;
+    for (auto mode : { LineBreakMode::ByTruncatingHead, LineBreakMode::ByTruncatingMiddle }) {
+        style.lineBreakMode = mode;
+        EXPECT_EQ(TextFit::shownLength(text, style, { 300, 0 }), text.size());
+    }
 }
 
 } // namespace
