@@ -271,7 +271,9 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     EXPECT_NE(entry->backImgView()->image(), nullptr);
     EXPECT_EQ(entry->contentTextView()->text(), "请输入帖子标题");
     EXPECT_TRUE(render::Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "gallery-entry.png"));
-    EXPECT_GT(inked(), page);
+    // The keyboard band, mostly white keys, covers the lower part of the
+    // blurred page while the entry box has the focus.
+    EXPECT_GT(inked(), page / 2);
     tapCentre(*entry->cancelButton());
     settle();
     EXPECT_EQ(entry->superview(), nullptr);
