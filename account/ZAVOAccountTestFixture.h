@@ -134,16 +134,6 @@ protected:
     }
 
     // --- touches and typing -----------------------------------------------
-    static ui::Point centreOf(const ui::View& view)
-    {
-        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
-    }
-    void tapView(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(centreOf(view));
-        settle(0.1);
-    }
     // Typing as the keyboard does: a tap on the field, then the text.
     void type(ui::TextField& field, const std::string& text)
     {

@@ -100,26 +100,6 @@ protected:
         FAIL() << "no button " << title;
     }
 
-    static ui::Point centreOf(const ui::View& view)
-    {
-        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
-    }
-    void tapView(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(centreOf(view));
-        settle(0.1);
-    }
-    bool waitSettling(const std::function<bool()>& done, double seconds = 10)
-    {
-        for (double waited = 0; !done(); waited += 0.02) {
-            if (waited > seconds)
-                return false;
-            loop().runUntil(done, 0.02);
-            loop().advance(0.05);
-        }
-        return true;
-    }
     bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     // The song under way ends (the scripted player reaches its end).
     void songEnds()
