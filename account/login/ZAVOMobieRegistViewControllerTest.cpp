@@ -61,15 +61,14 @@ TEST_F(ZAVOMobieRegistViewControllerTest, OnlyElevenAsciiDigitsStartingWithOneAs
         bool sent;
     };
     const Case cases[] = {
-        // Refused numbers first, one sent code last: after a count-down the
-        // code button sometimes ignores the next tap (a race still open).
+        { "13800138000", true },
         { "1380013800", false },
         { "23800138000", false },
         { "+8613800138000", false },
         { "138 0013 8000", false },
         { "１３８００１３８０００", false },
         { "", false },
-        { "13800138000", true },
+        { "13900139000", true },
     };
     size_t sent = 0;
     for (const auto& c : cases) {
@@ -86,6 +85,9 @@ TEST_F(ZAVOMobieRegistViewControllerTest, OnlyElevenAsciiDigitsStartingWithOneAs
         ++sent;
         ASSERT_TRUE(waitSettling([&] { return server.requestCount(kCodePath) == sent && delivered(); }));
         EXPECT_EQ(server.lastRequest(kCodePath)->param("phoneNumber"), c.phone);
+        // The count-down starts with the reply's handling, which may come a
+        // turn after the reply itself: the clock moves only once it runs.
+        ASSERT_TRUE(waitTitle(*page->reSendButton(), "重新发送(30)"));
         // Ready again for the next case.
         loop().advance(31);
         ASSERT_TRUE(waitTitle(*page->reSendButton(), "获取验证码"));
