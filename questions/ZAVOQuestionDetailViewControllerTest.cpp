@@ -1,5 +1,6 @@
 #include "questions/ZAVOQuestionDetailTestFixture.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
 
@@ -308,9 +309,9 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, DrawsThePageOfASampleQuestionWithAn
 // The sample questions with answers of every shape (pictures, quotes, an
 // accepted one) as first shown: every row sits at its place with the height
 // measured for its answer, unscaled, the rows of a section one below the
-// other; a picture of each page is kept. Still open: rows stay scaled by
-// their appearing animation on these pages (see the notes of this branch).
-TEST_F(ZAVOQuestionDetailViewControllerTest, DISABLED_AnswerRowsTakeTheirMeasuredHeightsOnFirstDisplay)
+// other; a picture of each page is kept. Of a first display only the
+// lowest row grows in, as when it scrolls into view; the rest stand still.
+TEST_F(ZAVOQuestionDetailViewControllerTest, AnswerRowsTakeTheirMeasuredHeightsOnFirstDisplay)
 {
     signIn();
     storeConfig();
@@ -325,6 +326,14 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, DISABLED_AnswerRowsTakeTheirMeasure
         auto& t = table(*page);
         auto rows = t.indexPathsForVisibleRows();
         ASSERT_GE(rows.size(), 2u);
+        for (const auto& ip : rows) {
+            if (ip != rows.back()) {
+                EXPECT_TRUE(t.cellForRowAtIndexPath(ip)->transform().isIdentity())
+                    << ip.section << "," << ip.row << " grows in on a first display";
+            }
+        }
+        settle(ZAVOListSupport::kAppearDuration);
+        window->layoutForDisplay();
         for (const auto& ip : rows) {
             auto cell = std::dynamic_pointer_cast<ZAVOAnswerCell>(t.cellForRowAtIndexPath(ip));
             ASSERT_TRUE(cell);

@@ -358,9 +358,8 @@ TEST_F(ZAVOputQuestionViewControllerTest, NothingIsSentAfterCancelOrReleaseDurin
 
 // The composer opens ready for typing, as the base composer does: its input
 // focused and the keyboard up in its band, with a stored draft too; a tap
-// on the drawn keyboard types behind the draft. Still open: the input is
-// not focused when the composer opens.
-TEST_F(ZAVOputQuestionViewControllerTest, DISABLED_OpensFocusedWithTheKeyboardUpAlsoOverADraft)
+// on the drawn keyboard types behind the draft.
+TEST_F(ZAVOputQuestionViewControllerTest, OpensFocusedWithTheKeyboardUpAlsoOverADraft)
 {
     for (bool draft : { false, true }) {
         SCOPED_TRACE(draft);
@@ -454,6 +453,9 @@ TEST_F(ZAVOputQuestionViewControllerTest, AlbumAllowsWhatIsLeftAndTheCameraOffer
 {
     auto composer = openComposer();
     addPhotos(*composer, 4);
+    // The composer opens with the keyboard up, over the grid's lower row.
+    composer->endEditing();
+    settle();
     tapView(*composer->gridPhotoView()->cellWithTag(5));
     settle();
     auto picker = presentedAs<ui::PhotoLibraryPicker>();

@@ -95,6 +95,11 @@ int64_t ZAVOLifeStageDays::dayCode(int64_t status, int64_t d, int64_t mensesDays
     // Without a cycle length no day can be placed in a cycle.
     if (P <= 0)
         return 0;
+    // A day outside the cycle has no code, however short the cycle: with
+    // fewer than 19 days the fertile rules below would otherwise reach back
+    // before the cycle's first day.
+    if (d < 0 || d >= P)
+        return 0;
     // The rules in this order; the first that applies gives the code.
     if (0 <= d && d < M)
         return 100 + d; // the period: 100, 101, ...

@@ -131,6 +131,10 @@ TEST(ZAVOLifeStageDays, EveryDayOfACycleHasOneCode)
     }
     EXPECT_EQ(ZAVOLifeStageDays::dayCode(1, 28, 5, 28), 0);
     EXPECT_EQ(ZAVOLifeStageDays::dayCode(1, -1, 5, 28), 0);
+    // A cycle shorter than the fertile rules reach gives no code before its
+    // first day either.
+    EXPECT_EQ(ZAVOLifeStageDays::dayCode(1, -1, 2, 17), 0);
+    EXPECT_EQ(ZAVOLifeStageDays::dayCode(1, 0, 2, 17), 100);
 }
 
 } // namespace

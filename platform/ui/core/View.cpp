@@ -9,6 +9,9 @@ namespace ui {
 namespace {
 std::atomic<uint64_t> g_displayGeneration { 1 };
 std::weak_ptr<View> g_firstResponder;
+// Set by a move from one superview to another within the same window:
+// the moved view's focus stays (main thread only, as all view work).
+bool g_keepFocusOnDetach = false;
 
 Rect boundingBox(const Rect& r, const AffineTransform& t)
 {
@@ -173,7 +176,12 @@ void View::attach(const std::shared_ptr<View>& view, size_t index)
             bumpDisplayGeneration();
             return;
         }
+        // A move that keeps the view in the same window (or in none, as a
+        // screen's views are while it loads) is not a removal: a focused
+        // input stays focused.
+        g_keepFocusOnDetach = old->window() == window();
         view->detachFromSuperview();
+        g_keepFocusOnDetach = false;
     }
     view->willMoveToSuperview(this);
     m_subviews.insert(m_subviews.begin() + static_cast<long>(std::min(index, m_subviews.size())), view);
@@ -229,6 +237,7 @@ void View::setAssociatedValue(const std::string& key, std::any value)
 
 void View::detachFromSuperview()
 {
+    bool keepFocus = g_keepFocusOnDetach;
     View* parent = m_superview;
     if (!parent)
         return;
@@ -237,7 +246,7 @@ void View::detachFromSuperview()
     auto keepParent = parent->weak_from_this().lock();
     auto self = shared_from_this();
     Window* oldWindow = window();
-    if (auto responder = currentFirstResponder(); responder && responder->isDescendantOf(this)) {
+    if (auto responder = currentFirstResponder(); !keepFocus && responder && responder->isDescendantOf(this)) {
         g_firstResponder.reset();
         responder->didResignFirstResponder();
     }
