@@ -450,7 +450,8 @@ TEST_F(ZAVOLoginViewControllerTest, RecoveryMailFailuresAndACancelledRequest)
     ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
     ui::HUD::showWithStatus("加载中");
     ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(2)->operationQueue().cancelAllOperations();
-    ASSERT_TRUE(waitSettling([&] { return !ui::HUD::isVisible(); }, 5));
+    ASSERT_TRUE(waitSettling([&] { return delivered(); }, 5));
+    EXPECT_FALSE(ui::HUD::isVisible()) << hudText();
     server.releaseAll();
 }
 
