@@ -39,7 +39,9 @@ protected:
     {
         platform::NotificationCenter::defaultCenter().removeObserver(this);
         ZAVOAccountTestFixture::TearDown();
-        resetClients();
+        ZAVOWeiboHTTPClient::resetSharedClient();
+        ZAVOQQHTTPClient::resetSharedClient();
+        platform::sdk::resetStandInsForTests();
     }
     static void resetClients()
     {

@@ -274,6 +274,31 @@ TEST_F(ZAVOLoginViewControllerTest, QQShowsItsLoadingMessageAgainEveryTenthUntil
     ASSERT_TRUE(waitForOutcome());
 }
 
+TEST_F(ZAVOLoginViewControllerTest, TheQQTimerEndsWithTheScreen)
+{
+    auto login = presentOverTabBar();
+    scriptQQ();
+    server.hold("POST", kQQLoginPath);
+    tapView(*login->qqLoginButton());
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
+    std::weak_ptr<platform::Timer> timer = login->timer();
+    ASSERT_FALSE(timer.expired());
+    // The clear mask keeps the user's taps away meanwhile: the screen is
+    // closed as its close button would.
+    EXPECT_EQ(ui::HUD::current()->maskType(), ui::HUDMaskType::Clear);
+    std::weak_ptr<ZAVOLoginViewController> weak = login;
+    login->close();
+    login.reset();
+    loginNav.reset();
+    settle();
+    EXPECT_TRUE(weak.expired()) << "nothing holds a closed screen, the timer least of all";
+    EXPECT_TRUE(timer.expired() || !timer.lock()->isValid());
+    // The answer that comes afterwards finds no screen.
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+    EXPECT_TRUE(finished.empty());
+}
+
 TEST_F(ZAVOLoginViewControllerTest, ADoubleTapLogsInOnce)
 {
     auto login = presentOverTabBar();
