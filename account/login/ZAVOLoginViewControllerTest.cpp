@@ -218,16 +218,23 @@ TEST_F(ZAVOLoginViewControllerTest, ASocialLoginRefusedShowsNothingAndStopsTheTi
     EXPECT_NE(hudText(), "");
 
     // Weibo refused or without a user id: nothing is called; the buttons
-    // are free again.
+    // are free again once the app is active again, or a second later.
     for (auto answer : { WeiboAuthorize::Refuse, WeiboAuthorize::NoUid }) {
-        resetClients();
-        ui::HUD::dismiss();
-        scriptWeibo(answer);
-        tapView(*login->weiboLoginButton());
-        settle(1.5);
-        EXPECT_EQ(server.requestCount(kWeiboLoginPath), 0u);
-        EXPECT_EQ(hudText(), "");
-        EXPECT_FALSE(login->isLoggingIn());
+        for (bool becomesActive : { true, false }) {
+            resetClients();
+            ui::HUD::dismiss();
+            scriptWeibo(answer);
+            tapView(*login->weiboLoginButton());
+            settle(0.2);
+            EXPECT_TRUE(login->isLoggingIn());
+            if (becomesActive)
+                platform::NotificationCenter::defaultCenter().post(ui::Application::kDidBecomeActiveNotification);
+            else
+                settle(1);
+            EXPECT_FALSE(login->isLoggingIn());
+            EXPECT_EQ(server.requestCount(kWeiboLoginPath), 0u);
+            EXPECT_EQ(hudText(), "");
+        }
     }
     EXPECT_TRUE(finished.empty());
 }
@@ -276,6 +283,7 @@ TEST_F(ZAVOLoginViewControllerTest, QQShowsItsLoadingMessageAgainEveryTenthUntil
 
 TEST_F(ZAVOLoginViewControllerTest, TheQQTimerEndsWithTheScreen)
 {
+    const size_t keyboardObservers = platform::NotificationCenter::defaultCenter().observerCount(ui::Keyboard::kWillShowNotification);
     auto login = presentOverTabBar();
     scriptQQ();
     server.hold("POST", kQQLoginPath);
@@ -292,6 +300,9 @@ TEST_F(ZAVOLoginViewControllerTest, TheQQTimerEndsWithTheScreen)
     loginNav.reset();
     settle();
     EXPECT_TRUE(weak.expired()) << "nothing holds a closed screen, the timer least of all";
+    auto& center = platform::NotificationCenter::defaultCenter();
+    EXPECT_EQ(center.observerCount(ui::Keyboard::kWillShowNotification), keyboardObservers)
+        << "its keyboard registrations ended with it";
     EXPECT_TRUE(timer.expired() || !timer.lock()->isValid());
     // The answer that comes afterwards finds no screen.
     server.releaseAll();
@@ -415,10 +426,13 @@ TEST_F(ZAVOLoginViewControllerTest, RecoveryPromptAcceptsAPhoneNumberOrAnAddress
         performed.clear();
         platform::sdk::MobClick::resetForTests();
         server.clearRequests();
+        const size_t watchers = platform::NotificationCenter::defaultCenter().observerCount(ui::TextField::kTextDidChangeNotification);
         tapView(*login->forgetPasswordButton());
         auto alert = alertOf(*login);
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->message(), "请输入邮箱或手机号码");
+        EXPECT_EQ(alert->actions()[0]->title(), "取消");
+        EXPECT_EQ(alert->actions()[1]->title(), "确定");
         ASSERT_EQ(alert->textFields().size(), 1u);
         auto& field = *alert->textFields().front();
         EXPECT_EQ(field.keyboardType(), ui::KeyboardType::EmailAddress);
@@ -427,13 +441,19 @@ TEST_F(ZAVOLoginViewControllerTest, RecoveryPromptAcceptsAPhoneNumberOrAnAddress
             field.deleteBackward();
         auto ok = alert->actions()[1];
         EXPECT_EQ(ok->isEnabled(), c.kind != None);
+        auto closed = [&] {
+            EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(ui::TextField::kTextDidChangeNotification), watchers)
+                << "the prompt's watch ends with it";
+        };
         if (c.kind == None) {
             tapAlertAction(*alert, "取消");
+            closed();
             EXPECT_EQ(server.requestCount("/rest/user/password/sendemail.json"), 0u);
             EXPECT_TRUE(performed.empty());
             continue;
         }
         tapAlertAction(*alert, "确定");
+        closed();
         if (c.kind == Phone) {
             ASSERT_EQ(performedNamed("ZAVOModifyPasswordViewController").size(), 1u);
             EXPECT_EQ(performed.front().arguments.text("phoneNumber"), c.text);
