@@ -1,8 +1,10 @@
 #include "account/ZAVOAccountRegistration.h"
 
 #include "account/login/ZAVOBindPhoneViewController.h"
+#include "account/login/ZAVOLoginViewController.h"
 #include "account/login/ZAVOMobieRegistViewController.h"
 #include "account/login/ZAVOModifyPasswordViewController.h"
+#include "account/profile/ZAVOAccountAction.h"
 #include "account/settings/ZAVOSettingViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 
@@ -24,6 +26,9 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
             page->setReturnNewPhoneNumberBlock(*block);
         return page;
     });
+    registry.registerScreen("ZAVOLoginViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOLoginViewController>(); });
+    ZAVOAccountAction::registerActions(registry);
     registry.registerScreen("ZAVOSettingViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOSettingViewController>(); });
 }

@@ -34,7 +34,7 @@ protected:
 TEST_F(AppRegistrationAccountTest, TheAccountPagesOpenByName)
 {
     std::string message;
-    for (const char* name : { "ZAVOMobieRegistViewController", "ZAVOSettingViewController" }) {
+    for (const char* name : { "ZAVOMobieRegistViewController", "ZAVOSettingViewController", "ZAVOLoginViewController" }) {
         auto opened = AppLauncher::open(name, message);
         ASSERT_TRUE(opened) << message;
         EXPECT_EQ(opened->screen->className(), name);
