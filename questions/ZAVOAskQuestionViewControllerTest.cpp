@@ -192,6 +192,50 @@ TEST_F(ZAVOAskQuestionViewControllerTest, TheMessageBadge)
     }
 }
 
+// Both badges show beside what they count and cover none of it: the "最新"
+// badge clear of the segment titles, the message badge clear of the search
+// glass drawn next to it (it reaches into the search button's frame, where
+// its place puts it).
+TEST_F(ZAVOAskQuestionViewControllerTest, BadgesKeepClearOfTheirNeighbours)
+{
+    signIn();
+    setMessageCounters({ 12, 0, 0, 0, 0, 0 });
+    defaults().setInteger(Counts::kNewQuestionCount, 12);
+    server.hold("GET", kAllPath);
+    open();
+    ASSERT_TRUE(server.waitForHeld(1));
+    window->layoutForDisplay();
+    ASSERT_EQ(newQuestionBadge(), 12);
+    ASSERT_EQ(messageBadge(), 12);
+    auto inWindow = [](const ui::View& v) { return v.convertRectTo(v.bounds(), nullptr); };
+
+    auto& segments = *page->segementView();
+    auto newest = inWindow(*segments.buttonDic().at("badge_0")->countBackgroundView());
+    for (const auto& button : segments.buttonArray()) {
+        auto* title = ZAVOTopSegementView::titleLabelOf(*button);
+        ASSERT_NE(title, nullptr);
+        EXPECT_FALSE(newest.intersects(inWindow(*title))) << title->text();
+    }
+
+    // The glass: the search image's drawn pixels, in the window.
+    auto& search = *page->searchButon();
+    auto image = search.imageView()->image();
+    ASSERT_TRUE(image);
+    int firstColumn = image->pixelWidth();
+    for (int x = 0; x < image->pixelWidth() && firstColumn == image->pixelWidth(); ++x)
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            if (image->pixelAt(x, y).a > 0) {
+                firstColumn = x;
+                break;
+            }
+    double glassLeft = inWindow(*search.imageView()).minX() + firstColumn / image->scale();
+    auto message = inWindow(*page->countBadge()->countBackgroundView());
+    EXPECT_LE(message.maxX() + 2, glassLeft) << "a gap between the message badge and the glass";
+    expectScreenshot("questions-qa-page-badges");
+    server.releaseAll();
+    ASSERT_TRUE(wait([&] { return delivered(); }));
+}
+
 TEST_F(ZAVOAskQuestionViewControllerTest, BadgesFollowTheCounters)
 {
     signIn();

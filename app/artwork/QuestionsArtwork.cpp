@@ -43,9 +43,11 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
     // Title-bar buttons: white line drawings on the bar's colour.
     ok &= draw("搜索", 36, 44, [](cairo_t* cr) {
         pen(cr, kWhite, 2);
-        cairo_arc(cr, 16, 20, 7, 0, 2 * M_PI);
+        // Right of the image's middle: the message badge beside it reaches
+        // 8 points into this image, and must not touch the glass.
+        cairo_arc(cr, 20, 20, 7, 0, 2 * M_PI);
         cairo_stroke(cr);
-        cairo_move_to(cr, 21.2, 25.2), cairo_line_to(cr, 26, 30);
+        cairo_move_to(cr, 25.2, 25.2), cairo_line_to(cr, 30, 30);
         cairo_stroke(cr);
     });
     ok &= draw("消息", 36, 44, [](cairo_t* cr) {
