@@ -8,6 +8,7 @@
 //   PlainImport     the same page imported as new rows, without looking up.
 // Goal: the merge costs at most twice the plain import, which holds only when
 // finding a post does not scan the 10,000 rows. The program prints the ratio.
+#include "bench/BenchMain.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -19,9 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -149,42 +147,17 @@ void PlainImport(benchmark::State& state)
 }
 BENCHMARK(PlainImport)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of each benchmark beside the usual output.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-bench-XXXXXX").string();
-    if (char* dir = ::mkdtemp(tmpl.data()))
-        Folders::setRoot(dir);
-    log::setConsoleEnabled(false);
-    RunLoop::main();
-    benchmark::Initialize(&argc, argv);
-    prepareStore();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("MergeByTopicId") && reporter.times.count("PlainImport")) {
-        double ratio = reporter.times["MergeByTopicId"] / reporter.times["PlainImport"];
-        std::printf("merge by topicId / plain import: %.2f (goal: at most 2.00)\n", ratio);
-    }
-    benchmark::Shutdown();
-    postStore().reset();
-    RunLoop::main().runUntilIdle();
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
-    return 0;
+    benchmain::TimesReporter reporter;
+    return benchmain::runBenchmarks(argc, argv, &reporter, prepareStore, [&reporter] {
+        auto& times = reporter.times;
+        if (times.count("MergeByTopicId") && times.count("PlainImport"))
+            std::printf("merge by topicId / plain import: %.2f (goal: at most 2.00)\n",
+                times["MergeByTopicId"] / times["PlainImport"]);
+        postStore().reset();
+        RunLoop::main().runUntilIdle();
+    });
 }

@@ -10,7 +10,13 @@
 // or within the plausible years, and a dated row has a list-cell text; the
 // current user is neither replaced nor changed by a nested copy; every
 // highest-id mark only rises; a stored search hands its words and results
-// back as arrays.
+// back as arrays. The shop and coin entities (orders, commodities with
+// their nested vendors, users and pictures, types, market entries and
+// search pages, rebate orders, menus, trials, vendors, recommended shops,
+// gifts, coin applications and payment data) hold the same, and besides:
+// search numbers and the commodity counters only rise across next pages,
+// an order's list agrees with its state, and every amount in fen written
+// as yuan reads back to the same amount.
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
@@ -25,6 +31,9 @@
 #include "service/account/Follows.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
+#include "service/coins/Gift.h"
+#include "service/coins/UserPayExt.h"
+#include "service/coins/ZCoinsPay.h"
 #include "service/community/Topic.h"
 #include "service/messages/Mail.h"
 #include "service/messages/Message.h"
@@ -32,8 +41,24 @@
 #include "service/questions/Question.h"
 #include "service/search/HotWordsDTO.h"
 #include "service/search/SearchResult.h"
+#include "service/shop/CateItem.h"
+#include "service/shop/Commodity.h"
+#include "service/shop/CommodityType.h"
+#include "service/shop/Menu.h"
+#include "service/shop/Order.h"
+#include "service/shop/RecommendShop.h"
+#include "service/shop/ShopOrder.h"
+#include "service/shop/ShopPic.h"
+#include "service/shop/TryItem.h"
+#include "service/shop/TryOrder.h"
+#include "service/shop/Vendor.h"
+#include "service/shop/ZAVOShopMoney.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
 #include "service/support/ZAVOEntityListImport.h"
+
+#include <limits>
+#include <optional>
+#include <string>
 
 using platform::Json;
 using platform::store::AttributeType;
@@ -54,7 +79,8 @@ using List = ZAVOEntityListImport::List;
 using Mark = ZAVOEntityListImport::Mark;
 
 constexpr const char* kMarks[] = { "maxQuestionID", ZAVOCountChangeUtilities::kMaxMailID,
-    ZAVOCountChangeUtilities::kMaxMessageID, ZAVOCountChangeUtilities::kMaxTopicID };
+    ZAVOCountChangeUtilities::kMaxMessageID, ZAVOCountChangeUtilities::kMaxTopicID, Order::kMaxFanliID,
+    Menu::kMaxMenuID, CateItem::kMaxCateItemID };
 
 void append(std::vector<ObjectPtr>& rows, const std::vector<ObjectPtr>& more)
 {
@@ -93,6 +119,99 @@ void importRelationsMessagesAndSearches(const Json& result, std::vector<ObjectPt
     append(rows, Context::defaultContext().execute(FetchRequest::of<Question>()));
     append(rows, Context::defaultContext().execute(FetchRequest::of<Topic>()));
     rows.push_back(searches.back());
+}
+
+// Fen written as yuan and read back.
+std::optional<int64_t> fenOfYuanText(const std::string& text)
+{
+    size_t dot = text.find('.');
+    if (dot == std::string::npos || text.size() - dot != 3)
+        return std::nullopt;
+    bool negative = text[0] == '-';
+    std::string digits = text.substr(negative ? 1 : 0, dot - (negative ? 1 : 0)) + text.substr(dot + 1);
+    unsigned long long magnitude = std::stoull(digits);
+    return negative ? static_cast<int64_t>(0ULL - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+void checkFen(int64_t fen)
+{
+    FUZZ_CHECK(fenOfYuanText(ZAVOShopMoney::yuanText(fen)) == fen);
+}
+
+// The shop and coin entities of a reply.
+void importShopAndCoins(const Json& result, std::vector<ObjectPtr>& rows)
+{
+    using Import = ZAVOEntityListImport;
+    using platform::store::key;
+    auto& context = Context::defaultContext();
+    auto& defaults = platform::UserDefaults::standard();
+
+    for (const auto& order : Import::replaceList<ShopOrder>({ .list = List::of<ShopOrder>(key("paymentStatus") == 0,
+                                                                  [](ShopOrder& o) { o.setShopOrderPayMentStatus(); }) },
+             result)) {
+        if (order->status() >= -2 && order->status() <= 2)
+            FUZZ_CHECK(order->paymentStatus() == (order->status() < 0 ? -1 : order->status()));
+        checkFen(order->amount());
+        rows.push_back(order);
+    }
+
+    // Category and vendor pages: the counters run on across next pages.
+    for (bool first : { true, false }) {
+        const int64_t categoryBefore = Commodity::categoryCounter();
+        for (const auto& c : Commodity::importCategoryPage("3", result, first)) {
+            FUZZ_CHECK(c->commodityType() == "3");
+            FUZZ_CHECK(first || c->sortBy() >= categoryBefore);
+            for (int64_t fen : { c->price(), c->discountPrice(), c->payAmount(), c->amount() })
+                checkFen(fen);
+            rows.push_back(c);
+        }
+        const int64_t vendorBefore = Commodity::vendorCounter();
+        for (const auto& c : Commodity::importVendorPage("V1", result, first)) {
+            FUZZ_CHECK(first || c->sortBy() >= vendorBefore);
+            rows.push_back(c);
+        }
+    }
+
+    // Search pages: the numbers of a next page follow the stored count.
+    for (bool first : { true, false }) {
+        const int64_t numbered = defaults.integerForKey(CateItem::kMaxCateItemSortId);
+        for (const auto& item : CateItem::importSearchPage(result, first)) {
+            FUZZ_CHECK(item->isSearchResult() == 1 && item->parentCateId() == CateItem::kSearchResults);
+            FUZZ_CHECK(first || item->sortId() >= numbered);
+            (void)item->picsArray();
+            rows.push_back(item);
+        }
+        FUZZ_CHECK(first || defaults.integerForKey(CateItem::kMaxCateItemSortId) >= numbered
+            || numbered > std::numeric_limits<int32_t>::max());
+    }
+
+    append(rows, Import::replaceList(CateItem::entity(),
+                     { .list = List::tagged("parentCateId", 11),
+                         .marks = { { .settingsKey = CateItem::kMaxCateItemID, .attribute = "cateId" } } },
+                     result));
+    append(rows, Import::replaceList(CommodityType::entity(), { .list = List::of<CommodityType>(key("parentId") == "root", {}) }, result));
+    append(rows, Import::replaceList(Order::entity(),
+                     { .list = List::of<Order>(key("uid") == 12, [](Order& o) { o.setUid(12); o.setCoinStatus(3); }),
+                         .marks = { { .settingsKey = Order::kMaxFanliID, .attribute = "seqId" } } },
+                     result));
+    append(rows, Import::replaceList(Menu::entity(),
+                     { .list = List::of<Menu>({}, {}), .marks = { { .settingsKey = Menu::kMaxMenuID, .attribute = "cateId" } } },
+                     result));
+    append(rows, Import::appendList(Menu::entity(), List::tagged("parentId", 7), result));
+    append(rows, Import::replaceList(RecommendShop::entity(), { .list = List::tagged("recommendType", 2) }, result));
+    for (const auto* entity : { &TryItem::entity(), &TryOrder::entity(), &Vendor::entity(), &Gift::entity(),
+             &ZCoinsPay::entity(), &UserPayExt::entity(), &ShopPic::entity() })
+        append(rows, context.importFromArray(*entity, result));
+    for (const auto& item : context.fetch<TryItem>())
+        FUZZ_CHECK(item->currentItemType() >= TryItem::kNotStarted && item->currentItemType() <= TryItem::kEnded);
+    if (!result.is_object())
+        return;
+    if (auto vendor = Vendor::importVendor(result))
+        rows.push_back(vendor);
+    for (const auto* entity : { &ShopOrder::entity(), &Commodity::entity(), &Gift::entity(), &UserPayExt::entity(),
+             &CateItem::entity() })
+        if (ObjectPtr row = context.importFromObject(*entity, result))
+            rows.push_back(row);
 }
 
 void checkRow(const platform::store::ManagedObject& row)
@@ -154,6 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 rows.push_back(row);
     }
     importRelationsMessagesAndSearches(result, rows);
+    importShopAndCoins(result, rows);
     for (const ObjectPtr& row : rows) {
         if (row && !row->isDeleted())
             checkRow(*row);

@@ -3,6 +3,9 @@
 // parameter, a header line) under one of the secret keys, with any bytes
 // around it, never survives redactSecrets.
 //
+// A phone number planted the same way under a phone key ("account"
+// included) never survives whole either.
+//
 // The bytes around the planted secret lose their quotes and backslashes:
 // with those they could open a JSON string that swallows the plant's own
 // opening quote, which no log line of the app does. They also lose every
@@ -33,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const kKeys[] = { "token", "uuToken", "access_token", "TOKEN", "password", "Password",
-        "passwd", "codeStr", "authcode", "appSecret", "secret" };
+        "passwd", "codeStr", "authcode", "authCode", "appSecret", "secret", "accountName", "alipayInfo" };
     if (size < 3)
         return 0;
     const char* key = kKeys[data[0] % std::size(kKeys)];
@@ -63,5 +66,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::string redacted = platform::redactSecrets(before + planted + after);
     FUZZ_CHECK(redacted.find(secret) == std::string::npos);
+
+    // A phone number under a phone key (an account too) never shows whole:
+    // its middle four digits are masked.
+    static const char* const kPhoneKeys[] = { "phone", "phoneNumber", "cashPhone", "mobile", "account" };
+    const std::string phoneKey = kPhoneKeys[data[0] % std::size(kPhoneKeys)];
+    std::string phone = "1";
+    for (size_t i = 0; i < 10; ++i)
+        phone.push_back(char('0' + (i < rest.size() ? static_cast<unsigned char>(rest[i]) % 10 : i)));
+    std::string plantedPhone;
+    switch (form) {
+    case 0: plantedPhone = "{\"" + phoneKey + "\":\"" + phone + "\"}"; break;
+    case 1: plantedPhone = "{\"" + phoneKey + "\" : " + phone + ", \"n\": 1}"; break;
+    case 2: plantedPhone = "\"{\\\"" + phoneKey + "\\\":\\\"" + phone + "\\\"}\""; break;
+    case 3:
+    case 4: plantedPhone = "?" + phoneKey + "=" + phone + "&"; break;
+    case 5: plantedPhone = "&" + phoneKey + "=" + phone; break;
+    default: plantedPhone = "\n" + phoneKey + ": " + phone + "\n"; break;
+    }
+    // The surroundings lose their digits here, so that they cannot spell
+    // the number themselves.
+    std::string plainBefore, plainAfter;
+    for (char c : before)
+        if (c < '0' || c > '9')
+            plainBefore.push_back(c);
+    for (char c : after)
+        if (c < '0' || c > '9')
+            plainAfter.push_back(c);
+    const std::string masked = platform::redactSecrets(plainBefore + plantedPhone + plainAfter);
+    FUZZ_CHECK(masked.find(phone) == std::string::npos);
     return 0;
 }

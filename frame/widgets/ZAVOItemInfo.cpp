@@ -6,6 +6,7 @@
 #include "service/community/RecommendUser.h"
 #include "service/community/Talent.h"
 #include "service/media/Attachment.h"
+#include "service/shop/CommodityType.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ void fillFromRecommendUser(const RecommendUser& recommended, ZAVOItemInfo& row)
         row.setSmaliiTitle(talent->tagOptional());
 }
 
+// A commodity type: its name, its id, its picture; the tile kind stays
+// the default.
+void fillFromCommodityType(const CommodityType& type, ZAVOItemInfo& row)
+{
+    row.setBigTitle(type.typeNameOptional());
+    row.setParentObjNSStringId(type.typeIdOptional());
+    row.setImageUrl(type.picUrlOptional());
+}
+
 } // namespace
 
 const std::vector<ZAVOItemInfo::Builder>& ZAVOItemInfo::builders()
@@ -60,6 +70,7 @@ const std::vector<ZAVOItemInfo::Builder>& ZAVOItemInfo::builders()
     static const std::vector<Builder> all = {
         builderOf<Board>(fillFromBoard),
         builderOf<RecommendUser>(fillFromRecommendUser),
+        builderOf<CommodityType>(fillFromCommodityType),
     };
     return all;
 }

@@ -6,6 +6,7 @@
 #include "service/community/RecommendUser.h"
 #include "service/community/Talent.h"
 #include "service/media/Attachment.h"
+#include "service/shop/CommodityType.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,28 @@ TEST_F(ZAVOItemInfoTest, RecommendedUsersBecomeRoundTilesAndMixedArraysFollowThe
     ASSERT_TRUE(boardsFirst);
     EXPECT_EQ((*boardsFirst)[0]->imagetype(), 1);
     EXPECT_FALSE((*boardsFirst)[1]->bigTitle());
+}
+
+TEST_F(ZAVOItemInfoTest, CommodityTypesBecomeRowsWithTheirIdsInTheGivenOrder)
+{
+    auto& ctx = Context::defaultContext();
+    std::vector<platform::store::ObjectPtr> types;
+    for (auto [id, name] : { std::pair { "10", "孕妇摄影" }, std::pair { "9", "月子中心" } }) {
+        auto type = ctx.insert<CommodityType>();
+        type->setTypeId(id);
+        type->setTypeName(name);
+        type->setPicUrl(std::string("http://127.0.0.1:8090/images/shop/type-") + id + ".png");
+        types.push_back(type);
+    }
+    auto rows = ZAVOItemInfo::GetItemArrayFromObjArry(types);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0]->bigTitle(), "孕妇摄影");
+    EXPECT_EQ((*rows)[0]->parentObjNSStringId(), "10");
+    EXPECT_EQ((*rows)[0]->imageUrl(), "http://127.0.0.1:8090/images/shop/type-10.png");
+    EXPECT_EQ((*rows)[0]->imagetype(), 0);
+    EXPECT_FALSE((*rows)[0]->smaliiTitle());
+    EXPECT_EQ((*rows)[1]->parentObjNSStringId(), "9");
 }
 
 } // namespace

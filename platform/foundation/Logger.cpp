@@ -15,7 +15,12 @@
 namespace platform {
 
 namespace {
-const char* kSecretKey = R"(([A-Za-z_]*[Tt][Oo][Kk][Ee][Nn]|[Pp]assword|passwd|codeStr|authcode|appSecret|secret))";
+// Beside the keys the header names, the payment keys: "authCode" (an order's
+// reservation code), "accountName" and "alipayInfo" are blanked; "cashPhone"
+// and "mobile" are masked as phone numbers, "account" too when it is a
+// number, as "****@" and its domain when it is an e-mail address, else as
+// "****".
+const char* kSecretKey = R"(([A-Za-z_]*[Tt][Oo][Kk][Ee][Nn]|[Pp]assword|passwd|codeStr|authcode|authCode|appSecret|secret|accountName|alipayInfo))";
 
 // ICU rather than std::regex: the standard library's matcher recurses once
 // per character of a repetition and overflowed the stack on a long secret
@@ -58,10 +63,14 @@ bool isKeyCharacter(char c)
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The phone key that starts at `at` as a whole word, or an empty view.
+constexpr std::string_view kAccountKey = "account";
+
+// The phone key that starts at `at` as a whole word, or an empty view. An
+// "account" is a phone number or an e-mail address.
 std::string_view phoneKeyAt(std::string_view text, size_t at)
 {
-    static constexpr std::string_view kKeys[] = { "phoneNumber", "phonenumber", "phone" };
+    static constexpr std::string_view kKeys[] = { "phoneNumber", "phonenumber", "phone", "cashPhone", "mobile",
+        kAccountKey };
     if (at > 0 && isKeyCharacter(text[at - 1]))
         return {};
     for (std::string_view key : kKeys) {
@@ -90,6 +99,22 @@ size_t valueEnd(std::string_view text, size_t start, std::string_view quote, cha
     while (i < text.size() && !isSpace(text[i]) && stops.find(text[i]) == std::string_view::npos)
         ++i;
     return i;
+}
+
+// An account: a number as a phone number, an e-mail address as its domain
+// only, anything else not at all.
+std::string maskAccount(std::string_view value)
+{
+    if (value.empty())
+        return {};
+    if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return maskPhoneNumber(value);
+    size_t at = value.rfind('@');
+    std::string_view domain = at == std::string_view::npos ? std::string_view() : value.substr(at + 1);
+    bool plainDomain = at > 0 && !domain.empty() && std::all_of(domain.begin(), domain.end(), [](char c) {
+        return isKeyCharacter(c) || c == '.' || c == '-';
+    });
+    return plainDomain ? "****@" + std::string(domain) : "****";
 }
 
 // Every value of a phone key (JSON member, quoted JSON, URL or form
@@ -130,7 +155,8 @@ std::string maskPhoneValues(std::string_view text)
         const size_t start = j + quote.size();
         const size_t end = valueEnd(text, start, quote, separator);
         out.append(text.substr(i, start - i));
-        out += maskPhoneNumber(text.substr(start, end - start));
+        std::string_view value = text.substr(start, end - start);
+        out += key == kAccountKey ? maskAccount(value) : maskPhoneNumber(value);
         i = end;
     }
     return out;

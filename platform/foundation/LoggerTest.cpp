@@ -15,7 +15,7 @@ TEST(LoggerTest, RedactSecretsInEveryShapeOfText)
         { "http://h/cb?access_token=AT-1#frag", "http://h/cb?access_token=<redacted>#frag" },
         // form body
         { "mobile=138&password=p%40ss&codeStr=1234&qqToken=QQ",
-          "mobile=138&password=<redacted>&codeStr=<redacted>&qqToken=<redacted>" },
+          "mobile=****&password=<redacted>&codeStr=<redacted>&qqToken=<redacted>" },
         // JSON body
         { R"({"token":"t-1","user":{"nick":"n","qqToken": "q\"x"},"n":1})",
           R"({"token":"<redacted>","user":{"nick":"n","qqToken":"<redacted>"},"n":1})" },
@@ -92,6 +92,13 @@ TEST(LoggerTest, PhoneNumbersAreMaskedToTheirEnds)
         { "phoneToken=abc", "phoneToken=<redacted>" },
         { R"({"kind":"phone","n":1})", R"({"kind":"phone","n":1})" },
         { "the phone rang", "the phone rang" },
+        // payment data and addresses
+        { R"({"cashPhone":"13800138000","mobile":"13900139000"})", R"({"cashPhone":"138****8000","mobile":"139****9000"})" },
+        { "account=13800138000&accountName=%E5%BC%A0&accountType=1", "account=138****8000&accountName=<redacted>&accountType=1" },
+        { R"({"account":"mama.li@example.com"})", R"({"account":"****@example.com"})" },
+        { R"({"account":"李妈妈的账户"})", R"({"account":"****"})" },
+        { R"({"authCode":"A1B2C3D4E5F6","alipayInfo":"partner=\"2088\"&sign=\"x\""})",
+          R"({"authCode":"<redacted>","alipayInfo":"<redacted>"})" },
     };
     for (auto& [in, want] : cases)
         EXPECT_EQ(redactSecrets(in), want) << in;

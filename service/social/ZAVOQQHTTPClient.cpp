@@ -12,6 +12,7 @@
 #include "service/community/Topic.h"
 #include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
+#include "service/shop/Commodity.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVOSharedInstance.h"
 
@@ -309,10 +310,10 @@ void ZAVOQQHTTPClient::sendToFriendWithQuestion(const Question& question, int ty
         std::move(success), std::move(failure));
 }
 
-void ZAVOQQHTTPClient::sendToFriendWithCommodity(const ZAVOShareLinks::Commodity& commodity, int type,
+void ZAVOQQHTTPClient::sendToFriendWithCommodity(const Commodity& commodity, int type,
     ZAVOSuccess success, ZAVOFailure failure)
 {
-    sendNews(ZAVOShareLinks::commodityLink(commodity), commodity.commodityName, commodity.commodityDesc, type,
+    sendNews(ZAVOShareLinks::commodityLink(commodity), commodity.commodityName(), commodity.commodityDesc(), type,
         std::move(success), std::move(failure));
 }
 

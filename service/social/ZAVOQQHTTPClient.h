@@ -34,6 +34,7 @@
 #include <vector>
 
 class Article;
+class Commodity;
 class Question;
 class Topic;
 
@@ -98,7 +99,7 @@ public:
     void sendToFriendWithArticle(const Article& article, int type, ZAVOSuccess success, ZAVOFailure failure);
     void sendToFriendWithTopic(const Topic& topic, int type, ZAVOSuccess success, ZAVOFailure failure);
     void sendToFriendWithQuestion(const Question& question, int type, ZAVOSuccess success, ZAVOFailure failure);
-    void sendToFriendWithCommodity(const ZAVOShareLinks::Commodity& commodity, int type, ZAVOSuccess success,
+    void sendToFriendWithCommodity(const Commodity& commodity, int type, ZAVOSuccess success,
         ZAVOFailure failure);
     void sendToFriendWithTitle(const std::string& title, const std::string& content, const std::string& urlString,
         int type, ZAVOSuccess success, ZAVOFailure failure);

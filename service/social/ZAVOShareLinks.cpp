@@ -7,6 +7,7 @@
 #include "platform/foundation/Utf16.h"
 #include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
+#include "service/shop/Commodity.h"
 #include "service/system/SysConfig.h"
 
 #include <cstdlib>
@@ -55,7 +56,7 @@ std::string ZAVOShareLinks::questionLink(const Question& question)
 
 std::string ZAVOShareLinks::commodityLink(const Commodity& commodity)
 {
-    return prefixed(&SysConfig::commodityDetailPrefix, commodity.commodityId, "");
+    return prefixed(&SysConfig::commodityDetailPrefix, commodity.commodityId(), "");
 }
 
 std::string ZAVOShareLinks::articleLink(const Article& article)

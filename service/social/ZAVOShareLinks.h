@@ -18,6 +18,7 @@
 #include <string_view>
 
 class Article;
+class Commodity;
 class Question;
 
 class ZAVOShareLinks {
@@ -43,13 +44,6 @@ public:
     static constexpr const char* kInviteText = "强力推荐@乐享购，超赞的手机软件，在这里可以和很多有经验的妈妈们交流，获得育儿知识的同时，还可以获得金币，我刚用金币换了奖品，奖品还挺丰富的，赶快来下载试试看吧。";
     static constexpr const char* kOfficialName = "禾禾育儿";
     static constexpr const char* kQzoneSummary = "《禾禾育儿》—您的随身妈妈顾问团";
-
-    // A commodity as the shares read it: its id, name and description.
-    struct Commodity {
-        std::string commodityId;
-        std::string commodityName;
-        std::string commodityDesc;
-    };
 
     // The plain http address of the product's web site, ending in "/".
     static std::string productWebAddress();

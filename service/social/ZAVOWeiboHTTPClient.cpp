@@ -189,7 +189,7 @@ void ZAVOWeiboHTTPClient::updateWithQuestion(const Question& question, ZAVOSucce
         std::move(success), std::move(failure));
 }
 
-void ZAVOWeiboHTTPClient::updateWithCommodity(const ZAVOShareLinks::Commodity& commodity, ZAVOSuccess success,
+void ZAVOWeiboHTTPClient::updateWithCommodity(const Commodity& commodity, ZAVOSuccess success,
     ZAVOFailure failure)
 {
     postStatus(std::string(ZAVOShareLinks::kCommodityPrefix) + ZAVOShareLinks::commodityLink(commodity)

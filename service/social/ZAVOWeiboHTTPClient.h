@@ -28,6 +28,7 @@
 #include <string>
 
 class Article;
+class Commodity;
 class Question;
 class Topic;
 
@@ -74,7 +75,7 @@ public:
     void updateWithQuestion(const Question& question, ZAVOSuccess success, ZAVOFailure failure);
     // Sends nothing and calls neither callback.
     void updateWithTopic(const Topic& topic, ZAVOSuccess success, ZAVOFailure failure);
-    void updateWithCommodity(const ZAVOShareLinks::Commodity& commodity, ZAVOSuccess success, ZAVOFailure failure);
+    void updateWithCommodity(const Commodity& commodity, ZAVOSuccess success, ZAVOFailure failure);
     void updateInviteSuccess(ZAVOSuccess success, ZAVOFailure failure);
     // Posts the content followed by the address; the title is not sent.
     void shareWithTitle(const std::string& title, const std::string& content, const std::string& urlString,

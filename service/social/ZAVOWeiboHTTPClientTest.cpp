@@ -7,6 +7,7 @@
 #include "service/community/Topic.h"
 #include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
+#include "service/shop/Commodity.h"
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/social/ZAVOSocialTestFixture.h"
 #include "service/support/ZAVOEntityTestSupport.h"
@@ -165,6 +166,10 @@ TEST_F(ZAVOWeiboHTTPClientTest, StatusPostsCarryTheExactTextsAndAFreshPicture)
     auto article = ctx.insert<Article>();
     article->setTitle("孕早期饮食指南");
     article->setUrl("http://m.example/article/12.html");
+    auto commodity = ctx.insert<Commodity>();
+    commodity->setCommodityId("c1");
+    commodity->setCommodityName("婴儿车");
+    commodity->setCommodityDesc("轻便");
     std::string site = server.url("site/");
     struct Case {
         const char* name;
@@ -185,7 +190,7 @@ TEST_F(ZAVOWeiboHTTPClientTest, StatusPostsCarryTheExactTextsAndAFreshPicture)
         { "web page: the title is not sent",
             [](auto& c, auto& o) { c.shareWithTitle("A", "B", "C", o.success(), o.failure()); }, "", "BC" },
         { "commodity without prefix",
-            [](auto& c, auto& o) { c.updateWithCommodity({ "c1", "婴儿车", "轻便" }, o.success(), o.failure()); }, "",
+            [&](auto& c, auto& o) { c.updateWithCommodity(*commodity, o.success(), o.failure()); }, "",
             "禾禾育儿——备孕、怀孕、育儿、妇科 @乐享购" },
         { "invitation", [](auto& c, auto& o) { c.updateInviteSuccess(o.success(), o.failure()); }, "",
             std::string(ZAVOShareLinks::kInviteText) + site + "invite/1000.html @乐享购" },

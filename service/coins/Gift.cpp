@@ -1,0 +1,69 @@
+#include "service/coins/Gift.h"
+
+#include "platform/store/Context.h"
+#include "service/coins/ReceiverAddress.h"
+#include "service/shop/ZAVOShopRequest.h"
+#include "service/support/NSDictionaryVerified.h"
+
+STORE_DEFINE_ENTITY(Gift, .primaryAttribute = "giftId", .importObject = &Gift::importObject);
+
+using platform::Json;
+using platform::store::Context;
+
+namespace {
+
+constexpr int kRequestType = 2;
+
+void retrieveGifts(const char* path, int pageSize, Gift::GiftsSuccess success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGetPage(kRequestType, path, Json { { "pagesize", pageSize } },
+        [success = std::move(success)](const Json& array) {
+            auto gifts = Context::defaultContext().importFromArray<Gift>(array);
+            if (success)
+                success(gifts);
+        },
+        std::move(failure));
+}
+
+} // namespace
+
+platform::store::ObjectPtr Gift::importObject(Context& context, const Json& object)
+{
+    std::optional<bool> selected;
+    if (const Json* id = NSDictionaryVerified::verifiedObjectForKey(object, "giftId")) {
+        if (auto giftId = NSDictionaryVerified::integerValue(*id))
+            if (auto cached = context.findFirst<Gift>(platform::store::key("giftId") == *giftId))
+                selected = cached->isSelected();
+    }
+    auto gift = std::static_pointer_cast<Gift>(context.importFromObjectDefault(entity(), object));
+    if (gift)
+        gift->setIsSelected(selected.value_or(false));
+    return gift;
+}
+
+void Gift::retrieveGiftsSuccess(GiftsSuccess success, ZAVOFailure failure)
+{
+    retrieveGifts("gift/list.json", 10000, std::move(success), std::move(failure));
+}
+
+void Gift::retrieveHotGiftSuccess(GiftsSuccess success, ZAVOFailure failure)
+{
+    retrieveGifts("gift/hotGift/list.json", 100, std::move(success), std::move(failure));
+}
+
+void Gift::syncAddWithGiftIdStr(const std::string& giftIdStr, const std::shared_ptr<ReceiverAddress>& address,
+    ZAVOSuccess success, ZAVOFailure failure)
+{
+    if (!ZAVOShopRequest::isIdList(giftIdStr) || !address || address->addrId() < 1) {
+        ZAVOShopRequest::refuse(failure, ZAVOShopRequest::parameterError());
+        return;
+    }
+    Json parameters { { "giftIdStr", giftIdStr }, { "phoneNumber", address->phone() },
+        { "receiverName", address->name() }, { "addrId", address->addrId() } };
+    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Post, kRequestType, "gift/order/add.json", parameters,
+        [success = std::move(success)](const Json&) {
+            if (success)
+                success();
+        },
+        std::move(failure));
+}
