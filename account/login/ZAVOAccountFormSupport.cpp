@@ -29,19 +29,7 @@ bool checkCodeAndPassword(const std::string& code, const std::string& password)
     return true;
 }
 
-void finishFirstLaunch()
-{
-    auto& defaults = platform::UserDefaults::standard();
-    if (defaults.boolForKey(AppDelegate::kNotFirstLaunchKey))
-        return;
-    defaults.setBool(AppDelegate::kNotFirstLaunchKey, true);
-    defaults.synchronize();
-    auto window = AppDelegate::shared().window();
-    if (!window)
-        window = ui::Window::keyWindow();
-    if (window)
-        window->setRootViewController(ZAVOTabBarManage::sharedInstance().mainViewController());
-}
+void finishFirstLaunch() { AppDelegate::shared().finishFirstLaunch(); }
 
 std::shared_ptr<ui::Label> fieldLabel(const std::string& text, const ui::Color& colour, double extraWidth, double height)
 {
