@@ -97,6 +97,9 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // The rows are a form: they stand still as they appear (the lists'
+    // rows grow in).
+    void willDisplayCell(ui::TableView&, ui::TableViewCell&, const ui::IndexPath&) override {}
     // ASCII digits only, at most two; a return always passes.
     bool shouldChangeCharactersInRange(ui::TextField& field, ui::Range range, const std::string& replacement) override;
 
