@@ -162,7 +162,18 @@ TEST_F(ZAVOMotherStatusViewControllerTest, AFirstLaunchReachesTheTabBarThroughEa
         ASSERT_TRUE(chooser());
         auto view = openPage(page);
         ASSERT_TRUE(view);
-        confirm(*view);
+        // Only the app holds the screens now, as when a user taps.
+        window->layoutForDisplay();
+        ui::Point confirmAt = centreOf(*view->choiceButton());
+        std::weak_ptr<ZAVOStageSettingTableView> settingView = view;
+        std::weak_ptr<ui::ViewController> chooserScreen = chooser();
+        view.reset();
+        chooserNav.reset();
+        guide.reset();
+        window->tap(confirmAt);
+        settle();
+        EXPECT_FALSE(settingView.lock()) << "the page went with the chooser";
+        EXPECT_FALSE(chooserScreen.lock());
 
         EXPECT_TRUE(Stage::notFirstLaunch());
         EXPECT_GE(Stage::statusType(), 1);
@@ -170,7 +181,6 @@ TEST_F(ZAVOMotherStatusViewControllerTest, AFirstLaunchReachesTheTabBarThroughEa
         EXPECT_EQ(window->rootViewController(), tab);
         EXPECT_TRUE(tab->isViewVisible());
         EXPECT_EQ(tab->presentedViewController(), nullptr);
-        EXPECT_EQ(chooser()->view()->window(), nullptr);
         // Let the guest registration of the date pages finish before the
         // next road.
         waitSettling([this, page] {

@@ -54,8 +54,13 @@ ZAVOStageSettingTableView::ZAVOStageSettingTableView(ui::Rect frame)
     // shared pointer to itself while it is being built.
     auto weak = weakSelf();
     m_choiceButton->addAction([weak](ui::Control&) {
-        if (auto* self = static_cast<ZAVOStageSettingTableView*>(weak.get()))
-            self->confirm();
+        auto* self = static_cast<ZAVOStageSettingTableView*>(weak.get());
+        if (!self)
+            return;
+        // The first launch's new root takes the chooser and this page off
+        // the window, and with them the last owners of this view.
+        auto keep = self->shared_from_this();
+        self->confirm();
     }, ui::ControlEvent::TouchUpInside);
     table->addSubview(m_choiceButton);
 }

@@ -255,3 +255,46 @@ TEST_F(ZAVOStageSettingTableViewTest, NumberFieldsTakeTwoAsciiDigits)
 }
 
 } // namespace
+
+namespace {
+
+// --- what goes wrong ---------------------------------------------------------------------
+
+TEST_F(ZAVOStageSettingTableViewTest, AGuestWhoseRegistrationKeepsFailingStillSendsItsDueDate)
+{
+    beGuest();
+    server.route("POST", kGuestRegistrationPath, entitytest::serviceError(-1));
+    openFromRouter();
+    auto view = openPage(Page::HaveBaby);
+    ASSERT_TRUE(view);
+    confirm(*view);
+    EXPECT_EQ(chooser()->view()->window(), nullptr) << "the page closes at once";
+    // Three tries, 20 s apart; then the local guest's update goes out.
+    ASSERT_TRUE(waitSettling([this] { return server.requestCount(kProfilePath) >= 1; }, 90));
+    EXPECT_EQ(server.requestCount(kGuestRegistrationPath), 3u);
+    EXPECT_EQ(server.lastRequest(kGuestRegistrationPath)->param("deviceId"),
+        platform::Keychain::shared().stringForKey("deviceId").value_or("-")) << "the device id the keychain keeps";
+    EXPECT_EQ(server.lastRequest(kProfilePath)->param("babyBirthday"), "2026-06-01");
+    EXPECT_EQ(Account::me()->uid(), Account::kGuestUid);
+    EXPECT_EQ(Account::me()->status(), 3);
+}
+
+TEST_F(ZAVOStageSettingTableViewTest, WithoutAnyAccountTheStageIsStoredAndNothingSent)
+{
+    platform::store::Context::defaultContext().truncate<Account>();
+    ASSERT_FALSE(Account::me());
+    openFromRouter();
+    ASSERT_TRUE(chooser());
+    EXPECT_EQ(Stage::mensesPeriodDays(), 28) << "the guest defaults";
+    auto view = openPage(Page::EnterDate);
+    ASSERT_TRUE(view);
+    confirm(*view);
+    settle(2);
+    EXPECT_EQ(Stage::statusType(), 2);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("baby_birthday"), "2026年06月02日");
+    EXPECT_EQ(server.requestCount(kProfilePath), 0u);
+    EXPECT_EQ(server.requestCount(kGuestRegistrationPath), 0u);
+    EXPECT_EQ(stageChanges, 1);
+}
+
+} // namespace
