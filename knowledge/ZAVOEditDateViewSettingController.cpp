@@ -72,12 +72,7 @@ void ZAVOEditDateViewSettingController::selectSegment(uint32_t index)
 
 void ZAVOEditDateViewSettingController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
-    const double x = scrollView.contentOffset().x;
-    if (x < 0 || scrollView.width() <= 0)
-        return;
-    auto page = std::min<uint32_t>(uint32_t(x / scrollView.width()), kPageCount - 1);
-    if (page != m_segementView->currentSelectedIndex())
-        m_segementView->setSelectedIndex(page);
+    m_segementView->followPager(scrollView, kPageCount);
 }
 
 void ZAVOEditDateViewSettingController::scrollViewDidScroll(ui::ScrollView& scrollView)

@@ -204,12 +204,7 @@ void ZAVOAskQuestionViewController::selectSegment(uint32_t index)
 
 void ZAVOAskQuestionViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
-    const double x = scrollView.contentOffset().x;
-    if (x < 0 || scrollView.width() <= 0)
-        return;
-    auto page = std::min<uint32_t>(uint32_t(x / scrollView.width()), kSegmentCount - 1);
-    if (page != m_segementView->currentSelectedIndex())
-        m_segementView->setSelectedIndex(page);
+    m_segementView->followPager(scrollView, kSegmentCount);
 }
 
 void ZAVOAskQuestionViewController::scrollViewDidScroll(ui::ScrollView& scrollView)

@@ -118,10 +118,5 @@ void ZAVOMusicViewController::selectSegment(uint32_t index)
 
 void ZAVOMusicViewController::scrollViewDidEndDecelerating(ui::ScrollView& area)
 {
-    double x = area.contentOffset().x;
-    if (x < 0)
-        return;
-    auto page = static_cast<uint32_t>(x / area.width());
-    if (page != segementView()->currentSelectedIndex())
-        segementView()->setSelectedIndex(page);
+    segementView()->followPager(area, static_cast<uint32_t>(segementView()->titleArray().size()));
 }
