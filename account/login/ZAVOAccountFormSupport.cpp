@@ -1,14 +1,10 @@
 #include "account/login/ZAVOAccountFormSupport.h"
 
-#include "frame/router/ZAVOTabBarManage.h"
-#include "frame/router/ZAVOUITabBarController.h"
 #include "frame/startup/AppDelegate.h"
 #include "platform/foundation/Logger.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/core/Window.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 
