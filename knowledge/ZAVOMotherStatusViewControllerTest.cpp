@@ -138,6 +138,36 @@ TEST_F(ZAVOMotherStatusViewControllerTest, TheRouteAndTheRegistryOpenTheRealScre
     EXPECT_TRUE(c->hidesBottomBarWhenPushed());
 }
 
+// A guest without a stage sees an empty knowledge home; "切换", a choice
+// and "确定" fill it.
+TEST_F(ZAVOMotherStatusViewControllerTest, TheKnowledgeHomesSwitchLeadsToAFilledHome)
+{
+    beGuest();
+    Stage::setNotFirstLaunch(true);
+    auto tab = showTabBar();
+    router().goToKnowledgeViewController();
+    settle();
+    auto home = std::dynamic_pointer_cast<ZAVOKnowLedgeViewController>(router().topViewController()->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), 0) << "no stage, no days";
+
+    tap(*home->changeStatusButton());
+    chooserNav = std::dynamic_pointer_cast<ui::NavigationController>(tab->presentedViewController());
+    ASSERT_TRUE(chooser());
+    auto view = openPage(Page::Prepare);
+    ASSERT_TRUE(view);
+    server.clearRequests();
+    confirm(*view);
+    ASSERT_TRUE(waitSettling([this] { return server.requestCount("/rest/article/today/detail_2.json") >= 1; }));
+
+    EXPECT_EQ(tab->presentedViewController(), nullptr);
+    EXPECT_EQ(router().topViewController()->topViewController(), home) << "back on the home";
+    EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), 28) << "a cycle of days";
+    auto asked = server.lastRequest("/rest/article/today/detail_2.json");
+    EXPECT_EQ(asked->param("dayType"), "1");
+    EXPECT_EQ(asked->param("dayCount"), "100") << "today, the first day of the menses";
+}
+
 // A first launch as the app makes it, by touch only: the guide, "随便逛逛",
 // a choice, "确定", the main tab bar. One road per choice.
 TEST_F(ZAVOMotherStatusViewControllerTest, AFirstLaunchReachesTheTabBarThroughEachChoice)
