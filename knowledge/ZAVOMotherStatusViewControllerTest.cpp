@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 class ZAVOMotherStatusViewControllerTest : public ZAVOStageTestFixture {
@@ -158,14 +160,19 @@ TEST_F(ZAVOMotherStatusViewControllerTest, TheKnowledgeHomesSwitchLeadsToAFilled
     ASSERT_TRUE(view);
     server.clearRequests();
     confirm(*view);
-    ASSERT_TRUE(waitSettling([this] { return server.requestCount("/rest/article/today/detail_2.json") >= 1; }));
+    // Today is the first day of the menses (the days beside it may be
+    // fetched ahead).
+    auto asked = [this] {
+        std::set<std::pair<std::string, std::string>> out;
+        for (const auto& r : server.requests("/rest/article/today/detail_2.json"))
+            out.emplace(r.param("dayType"), r.param("dayCount"));
+        return out;
+    };
+    EXPECT_TRUE(waitSettling([&] { return asked().count({ "1", "100" }) == 1; }));
 
     EXPECT_EQ(tab->presentedViewController(), nullptr);
     EXPECT_EQ(router().topViewController()->topViewController(), home) << "back on the home";
     EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), 28) << "a cycle of days";
-    auto asked = server.lastRequest("/rest/article/today/detail_2.json");
-    EXPECT_EQ(asked->param("dayType"), "1");
-    EXPECT_EQ(asked->param("dayCount"), "100") << "today, the first day of the menses";
 }
 
 // A first launch as the app makes it, by touch only: the guide, "随便逛逛",
