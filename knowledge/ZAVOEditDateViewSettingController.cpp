@@ -25,13 +25,7 @@ void ZAVOEditDateViewSettingController::viewDidLoad()
     view()->addSubview(m_segementView);
 
     const double top = m_segementView->bottom();
-    m_scrollView = ui::View::make<ui::ScrollView>(ui::Rect { 0, top, view()->width(), view()->height() - top });
-    m_scrollView->setBackgroundColor(ui::Color::rgb(244, 244, 244));
-    m_scrollView->setPagingEnabled(true);
-    m_scrollView->setScrollsToTop(false);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setContentSize({ m_scrollView->width() * kPageCount, 0 });
+    m_scrollView = ZAVOTopSegementView::makePager({ 0, top, view()->width(), view()->height() - top }, kPageCount);
     m_scrollView->setDelegate(std::shared_ptr<ui::ScrollViewDelegate>(shared_from_this(), this));
     view()->addSubview(m_scrollView);
 }

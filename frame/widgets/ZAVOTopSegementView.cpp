@@ -214,3 +214,15 @@ void ZAVOTopSegementView::followPager(const ui::ScrollView& pager, uint32_t page
     if (page != currentSelectedIndex())
         setSelectedIndex(page);
 }
+
+std::shared_ptr<ui::ScrollView> ZAVOTopSegementView::makePager(ui::Rect frame, uint32_t pageCount)
+{
+    auto pager = ui::View::make<ui::ScrollView>(frame);
+    pager->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    pager->setPagingEnabled(true);
+    pager->setScrollsToTop(false);
+    pager->setShowsHorizontalScrollIndicator(false);
+    pager->setShowsVerticalScrollIndicator(false);
+    pager->setContentSize({ frame.width() * pageCount, 0 });
+    return pager;
+}

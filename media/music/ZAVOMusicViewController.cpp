@@ -52,13 +52,8 @@ const std::shared_ptr<ui::ScrollView>& ZAVOMusicViewController::scrollView()
     if (!m_scrollView) {
         double top = segementView()->bottom();
         auto bounds = view()->bounds();
-        m_scrollView = ui::View::make<ui::ScrollView>(ui::Rect { 0, top, bounds.width(), bounds.height() - top });
-        m_scrollView->setBackgroundColor(ui::Color::white(244 / 255.0));
-        m_scrollView->setPagingEnabled(true);
-        m_scrollView->setScrollsToTop(false);
-        m_scrollView->setContentSize({ m_scrollView->width() * static_cast<double>(titlesArray().size()), 0 });
-        m_scrollView->setShowsHorizontalScrollIndicator(false);
-        m_scrollView->setShowsVerticalScrollIndicator(false);
+        m_scrollView = ZAVOTopSegementView::makePager({ 0, top, bounds.width(), bounds.height() - top },
+            static_cast<uint32_t>(titlesArray().size()));
         auto self = std::static_pointer_cast<ZAVOMusicViewController>(shared_from_this());
         m_scrollView->setDelegate(std::shared_ptr<ui::ScrollViewDelegate>(self, this));
     }
