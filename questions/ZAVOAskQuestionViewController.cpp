@@ -90,13 +90,7 @@ void ZAVOAskQuestionViewController::viewDidLoad()
     view()->addSubview(m_segementView);
 
     const double top = m_segementView->bottom();
-    m_scrollView = ui::View::make<ui::ScrollView>(ui::Rect { 0, top, view()->width(), view()->height() - top });
-    m_scrollView->setBackgroundColor(ui::Color::rgb(244, 244, 244));
-    m_scrollView->setPagingEnabled(true);
-    m_scrollView->setScrollsToTop(false);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setContentSize({ m_scrollView->width() * kSegmentCount, 0 });
+    m_scrollView = ZAVOTopSegementView::makePager({ 0, top, view()->width(), view()->height() - top }, kSegmentCount);
     m_scrollView->setDelegate(std::shared_ptr<ui::ScrollViewDelegate>(shared_from_this(), this));
     view()->addSubview(m_scrollView);
 
@@ -204,12 +198,7 @@ void ZAVOAskQuestionViewController::selectSegment(uint32_t index)
 
 void ZAVOAskQuestionViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
-    const double x = scrollView.contentOffset().x;
-    if (x < 0 || scrollView.width() <= 0)
-        return;
-    auto page = std::min<uint32_t>(uint32_t(x / scrollView.width()), kSegmentCount - 1);
-    if (page != m_segementView->currentSelectedIndex())
-        m_segementView->setSelectedIndex(page);
+    m_segementView->followPager(scrollView, kSegmentCount);
 }
 
 void ZAVOAskQuestionViewController::scrollViewDidScroll(ui::ScrollView& scrollView)

@@ -1,14 +1,10 @@
 #include "account/login/ZAVOAccountFormSupport.h"
 
-#include "frame/router/ZAVOTabBarManage.h"
-#include "frame/router/ZAVOUITabBarController.h"
 #include "frame/startup/AppDelegate.h"
 #include "platform/foundation/Logger.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/core/Window.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 
@@ -29,19 +25,7 @@ bool checkCodeAndPassword(const std::string& code, const std::string& password)
     return true;
 }
 
-void finishFirstLaunch()
-{
-    auto& defaults = platform::UserDefaults::standard();
-    if (defaults.boolForKey(AppDelegate::kNotFirstLaunchKey))
-        return;
-    defaults.setBool(AppDelegate::kNotFirstLaunchKey, true);
-    defaults.synchronize();
-    auto window = AppDelegate::shared().window();
-    if (!window)
-        window = ui::Window::keyWindow();
-    if (window)
-        window->setRootViewController(ZAVOTabBarManage::sharedInstance().mainViewController());
-}
+void finishFirstLaunch() { AppDelegate::shared().finishFirstLaunch(); }
 
 std::shared_ptr<ui::Label> fieldLabel(const std::string& text, const ui::Color& colour, double extraWidth, double height)
 {

@@ -17,6 +17,7 @@
 #include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ShareArtwork.h"
+#include "app/artwork/StageArtwork.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -580,5 +581,6 @@ int main(int argc, char** argv)
     ok &= drawReplyCellArtwork(out, &draw);
     ok &= drawKnowledgeArtwork(out, &draw);
     ok &= drawLoginArtwork(out, &draw);
+    ok &= drawStageArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -291,6 +291,16 @@ void AppDelegate::setHttpHeaderMD5()
     ZAVONetWorkManage::sharedInstance().InitHttpHeadValues();
 }
 
+void AppDelegate::finishFirstLaunch()
+{
+    if (ZAVOLifeStageSettings::notFirstLaunch())
+        return;
+    ZAVOLifeStageSettings::setNotFirstLaunch(true);
+    auto window = m_window ? m_window : ui::Window::keyWindow();
+    if (window)
+        window->setRootViewController(ZAVOTabBarManage::sharedInstance().mainViewController());
+}
+
 void AppDelegate::initBaseSetting()
 {
     setHttpHeaderMD5();

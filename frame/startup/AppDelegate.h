@@ -125,6 +125,12 @@ public:
     void logoutWithHandlerBlock(std::function<void()> block);
     // Removes every setting not on the keep-list and saves.
     void resetDefaults();
+    // The end of a first launch (a first login, registration or stage
+    // choice): sets "user_notFirstLaunch" and makes the main tab bar the
+    // root of the delegate's window (else the key window), which takes the
+    // guide and the screens it presented off the window. Nothing when the
+    // flag is set already.
+    void finishFirstLaunch();
 
     // The token's text form: hexadecimal in groups of four bytes separated
     // by single blanks.

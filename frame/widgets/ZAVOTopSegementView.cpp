@@ -5,6 +5,8 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/core/Animator.h"
 
+#include <algorithm>
+
 using UILabelZAVOAdditions::calLabelFrameWithBoundSize;
 
 ZAVOTopSegementView::ZAVOTopSegementView(ui::Rect frame, SelectBlock selectBlock)
@@ -201,4 +203,26 @@ void ZAVOTopSegementView::clearAllBadge()
 {
     for (auto& [key, badge] : m_buttonDic)
         badge->setCount(0, { 18, 18 });
+}
+
+void ZAVOTopSegementView::followPager(const ui::ScrollView& pager, uint32_t pageCount)
+{
+    const double x = pager.contentOffset().x;
+    if (x < 0 || pager.width() <= 0 || pageCount == 0)
+        return;
+    auto page = std::min<uint32_t>(uint32_t(x / pager.width()), pageCount - 1);
+    if (page != currentSelectedIndex())
+        setSelectedIndex(page);
+}
+
+std::shared_ptr<ui::ScrollView> ZAVOTopSegementView::makePager(ui::Rect frame, uint32_t pageCount)
+{
+    auto pager = ui::View::make<ui::ScrollView>(frame);
+    pager->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    pager->setPagingEnabled(true);
+    pager->setScrollsToTop(false);
+    pager->setShowsHorizontalScrollIndicator(false);
+    pager->setShowsVerticalScrollIndicator(false);
+    pager->setContentSize({ frame.width() * pageCount, 0 });
+    return pager;
 }

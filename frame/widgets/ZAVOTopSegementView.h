@@ -37,6 +37,14 @@ public:
     // Selects a segment and calls the block (see above).
     void setSelectedIndex(uint32_t index);
     uint32_t currentSelectedIndex() const { return m_currenIndex; }
+    // A pager of `pageCount` pages under the segments came to rest: the
+    // segment of its page is selected (with the block) unless it is
+    // already. Nothing for an offset before the first page.
+    void followPager(const ui::ScrollView& pager, uint32_t pageCount);
+    // The pager of `pageCount` pages that fills `frame` below a segment
+    // bar: grey 244, paging, no indicators, not scrolling to top on a tap
+    // of the status bar.
+    static std::shared_ptr<ui::ScrollView> makePager(ui::Rect frame, uint32_t pageCount);
     // Shows `count` on the segment's badge (made on first use).
     void setBadge(uint32_t count, uint32_t index);
     void clearBadgeAtIndex(uint32_t index);

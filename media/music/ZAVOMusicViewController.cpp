@@ -52,13 +52,8 @@ const std::shared_ptr<ui::ScrollView>& ZAVOMusicViewController::scrollView()
     if (!m_scrollView) {
         double top = segementView()->bottom();
         auto bounds = view()->bounds();
-        m_scrollView = ui::View::make<ui::ScrollView>(ui::Rect { 0, top, bounds.width(), bounds.height() - top });
-        m_scrollView->setBackgroundColor(ui::Color::white(244 / 255.0));
-        m_scrollView->setPagingEnabled(true);
-        m_scrollView->setScrollsToTop(false);
-        m_scrollView->setContentSize({ m_scrollView->width() * static_cast<double>(titlesArray().size()), 0 });
-        m_scrollView->setShowsHorizontalScrollIndicator(false);
-        m_scrollView->setShowsVerticalScrollIndicator(false);
+        m_scrollView = ZAVOTopSegementView::makePager({ 0, top, bounds.width(), bounds.height() - top },
+            static_cast<uint32_t>(titlesArray().size()));
         auto self = std::static_pointer_cast<ZAVOMusicViewController>(shared_from_this());
         m_scrollView->setDelegate(std::shared_ptr<ui::ScrollViewDelegate>(self, this));
     }
@@ -118,10 +113,5 @@ void ZAVOMusicViewController::selectSegment(uint32_t index)
 
 void ZAVOMusicViewController::scrollViewDidEndDecelerating(ui::ScrollView& area)
 {
-    double x = area.contentOffset().x;
-    if (x < 0)
-        return;
-    auto page = static_cast<uint32_t>(x / area.width());
-    if (page != segementView()->currentSelectedIndex())
-        segementView()->setSelectedIndex(page);
+    segementView()->followPager(area, static_cast<uint32_t>(segementView()->titleArray().size()));
 }

@@ -135,6 +135,18 @@ void ZAVOLifeStageSettings::setStatusTypeWhereUnset(int64_t status)
         setStatusType(status);
 }
 
+void ZAVOLifeStageSettings::setLastMensesDateWhereUnset(Date date)
+{
+    if (!defaults().hasKey(kLastMensesDateKey))
+        setLastMensesDate(date);
+}
+
+void ZAVOLifeStageSettings::setBabyBirthdayWhereUnset(Date date)
+{
+    if (!defaults().hasKey(kBabyBirthdayKey))
+        setBabyBirthday(date);
+}
+
 ZAVOLifeStageSettings::Batch::Batch() { ++g_batchDepth; }
 
 ZAVOLifeStageSettings::Batch::~Batch()

@@ -61,6 +61,9 @@ public:
     static void setMensesDaysWhereUnset(int64_t days);
     static void setMensesPeriodDaysWhereUnset(int64_t days);
     static void setStatusTypeWhereUnset(int64_t status);
+    // Writes the day only where the key holds nothing.
+    static void setLastMensesDateWhereUnset(platform::Date date);
+    static void setBabyBirthdayWhereUnset(platform::Date date);
 
     // Several writes of one change of state, one synchronisation.
     class Batch {

@@ -98,27 +98,44 @@ bool Board::musicBoardListed(const SysConfig* config)
     return true;
 }
 
+std::string Board::cityBoardName(const std::string& city)
+{
+    auto pieces = split(city, '-');
+    if (pieces.empty())
+        return "同城";
+    return (pieces.size() == 1 ? pieces[0] : pieces[1]) + "同城";
+}
+
+std::optional<std::string> Board::sameAgeBoardName()
+{
+    int64_t stage = ZAVOLifeStageSettings::statusType();
+    if (stage == 1)
+        return "备孕圈";
+    auto me = Account::me();
+    auto birthday = me ? me->babyBirthday() : std::nullopt;
+    std::string month = birthday ? platform::DateFormatter("yy年M月").stringFromDate(*birthday) : std::string();
+    if ((stage == 2 || stage == 3) && !month.empty())
+        return month + "同龄";
+    return std::nullopt;
+}
+
 std::optional<std::string> Board::guestBoardName(int32_t boardId)
 {
-    auto& defaults = UserDefaults::standard();
     if (boardId == kCityBoard) {
-        std::string location = defaults.stringForKey("location");
+        std::string location = UserDefaults::standard().stringForKey("location");
         if (location.empty())
             return std::nullopt;
-        auto pieces = split(location, '-');
-        return (pieces.size() == 1 ? pieces[0] : pieces[1]) + "同城";
+        return cityBoardName(location);
     }
-    if (boardId == kSameAgeBoard) {
-        int64_t stage = ZAVOLifeStageSettings::statusType();
-        if (stage == 1)
-            return "备孕圈";
-        auto me = Account::me();
-        auto birthday = me ? me->babyBirthday() : std::nullopt;
-        std::string month = birthday ? platform::DateFormatter("yy年M月").stringFromDate(*birthday) : std::string();
-        if ((stage == 2 || stage == 3) && !month.empty())
-            return month + "同龄";
-    }
+    if (boardId == kSameAgeBoard)
+        return sameAgeBoardName();
     return std::nullopt;
+}
+
+void Board::renameCachedBoards(int32_t boardId, const std::string& name)
+{
+    for (const auto& board : context().fetch<Board>(key("boardId") == boardId))
+        board->setBoardName(name);
 }
 
 void Board::retireveMyBoardListSuccess(ZAVOSuccess success, ZAVOFailure failure)

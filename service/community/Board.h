@@ -81,6 +81,16 @@ public:
     // The name a guest sees for board 16 or 17 under the current settings
     // and account, or nullopt when the service's name stays.
     static std::optional<std::string> guestBoardName(int32_t boardId);
+    // Board 16's name for a city text "省-市[-区]": its second part (its
+    // only part when it has one) followed by "同城".
+    static std::string cityBoardName(const std::string& city);
+    // Board 17's name under the stored life stage: "备孕圈" while
+    // preparing; the current account's baby birthday as "yy年M月" followed
+    // by "同龄" while pregnant or with a baby; nullopt otherwise (the name
+    // stays).
+    static std::optional<std::string> sameAgeBoardName();
+    // Gives every cached row of the board the name (not saved, nothing sent).
+    static void renameCachedBoards(int32_t boardId, const std::string& name);
 
     // The followed ids as the upload sends them: ascending, joined by ",".
     static std::string followedBoardIds();
