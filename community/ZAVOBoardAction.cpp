@@ -1,7 +1,11 @@
 #include "community/ZAVOBoardAction.h"
 
+#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
+#include "service/community/Board.h"
 
 #include <vector>
 
@@ -42,4 +46,25 @@ platform::Json ZAVOBoardAction::getQuestionInfoFromBoardId(int64_t boardId, cons
         info[key] = *value;
     }
     return info;
+}
+
+void ZAVOBoardAction::goTOBoardTalentListViewControllerWithBoard(const std::shared_ptr<Board>& board)
+{
+    ZAVOScreenArguments arguments;
+    if (board)
+        arguments.set("board", std::static_pointer_cast<platform::store::ManagedObject>(board));
+    ZAVOViewControllerTransManage::sharedInstance().open("ZAVOBoardTalentListViewController", arguments,
+        ZAVOViewControllerTransManage::Opening::Push, true);
+}
+
+bool ZAVOBoardAction::toggleSubscription(Board& board, bool guestCheck)
+{
+    if (guestCheck && Account::isGuestAccount()) {
+        ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
+        return false;
+    }
+    board.setIsSelected(!board.isSelected());
+    Board::markFollowedBoardsChanged();
+    ui::HUD::showInfoWithStatus(board.isSelected() ? "订阅成功" : "取消订阅成功");
+    return true;
 }

@@ -4,8 +4,11 @@
 #include "platform/foundation/Json.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+class Board;
 
 class ZAVOBoardAction {
 public:
@@ -25,4 +28,15 @@ public:
     // text is not read.
     static platform::Json getQuestionInfoFromBoardId(int64_t boardId, const std::optional<std::string>& cityString,
         const std::optional<std::string>& dateString);
+
+    // Pushes the board's talents page onto the router's top controller,
+    // the tab bar hidden (nothing without a top controller).
+    static void goTOBoardTalentListViewControllerWithBoard(const std::shared_ptr<Board>& board);
+
+    // A subscribe toggle of a board row or the board card: flips the
+    // board's `isSelected`, marks the followed set changed (so the next
+    // upload sends it, also when it is empty) and shows "订阅成功" or
+    // "取消订阅成功". With `guestCheck`, a guest gets the login prompt and
+    // nothing changes. Returns whether the board was toggled.
+    static bool toggleSubscription(Board& board, bool guestCheck);
 };

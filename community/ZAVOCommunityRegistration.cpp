@@ -1,9 +1,62 @@
 #include "community/ZAVOCommunityRegistration.h"
 
+#include "community/ZAVOBoardTalentListViewController.h"
+#include "community/ZAVOMasterTableView.h"
+#include "community/ZAVOMyZAVOBoardViewController.h"
+#include "community/ZAVOTopTopicCell.h"
+#include "community/ZAVOTopicCell.h"
+#include "community/ZAVOTopicCollectTableView.h"
+#include "community/ZAVOZAVOBoardsViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/ui/core/Screen.h"
+#include "service/account/Account.h"
+#include "service/community/Topic.h"
 
-void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry&)
+namespace {
+
+ui::Rect listFrame(const ZAVOScreenArguments& arguments)
 {
-    // The area has no screens of its own yet: its board action is called
-    // directly by the questions area.
+    return arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
+}
+
+// A post cell of the search results, showing the stored post "topicId"
+// (none: an empty cell).
+template<class Cell>
+std::shared_ptr<ui::View> makeTopicCell(const ZAVOScreenArguments& arguments)
+{
+    auto cell = std::make_shared<Cell>();
+    auto topic = arguments.text("topicId") ? Topic::findByTopicId(*arguments.text("topicId")) : nullptr;
+    cell->setFrame({ 0, 0, ui::Screen::main().bounds().width(), Cell::heightForModel(topic) });
+    cell->setModel(topic);
+    cell->refresh();
+    return cell;
+}
+
+} // namespace
+
+void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
+{
+    registry.registerScreen("ZAVOZAVOBoardsViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOZAVOBoardsViewController>(); });
+    registry.registerScreen("ZAVOMyZAVOBoardViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOMyZAVOBoardViewController>(); });
+    // "board" (the stored board) or "boardId".
+    registry.registerScreen("ZAVOBoardTalentListViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOBoardTalentListViewController::makeWithArguments(arguments);
+        });
+    // The talents list, on the router's plain page ("frame") or alone.
+    registry.registerView("ZAVOMasterTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        return ui::View::make<ZAVOMasterTableView>(listFrame(arguments));
+    });
+    // "accountUid": whose favourite posts; the current user's without one.
+    registry.registerView("ZAVOTopicCollectTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto me = Account::me();
+        int64_t uid = arguments.integer("accountUid").value_or(me ? me->uid() : 0);
+        if (uid < INT32_MIN || uid > INT32_MAX)
+            uid = me ? me->uid() : 0;
+        return ui::View::make<ZAVOTopicCollectTableView>(listFrame(arguments), int32_t(uid));
+    });
+    registry.registerView("ZAVOTopicCell", &makeTopicCell<ZAVOTopicCell>);
+    registry.registerView("ZAVOTopTopicCell", &makeTopicCell<ZAVOTopTopicCell>);
 }

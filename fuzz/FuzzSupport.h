@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #define FUZZ_CHECK(condition)                                                                                     \
     do {                                                                                                          \
@@ -48,6 +49,28 @@ inline void useTemporaryRootAndManualLoop()
 inline std::string_view bytes(const uint8_t* data, size_t size)
 {
     return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+// The inputs of the search-word readers: the first line is up to
+// `maxWords` words separated by tabs, the rest one text.
+struct WordsAndText {
+    std::vector<std::string> words;
+    std::string text;
+};
+inline WordsAndText wordsAndText(std::string_view bytes, size_t maxWords)
+{
+    WordsAndText out;
+    size_t lineEnd = bytes.find('\n');
+    std::string_view wordLine = bytes.substr(0, lineEnd);
+    out.text = std::string(lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd + 1));
+    for (size_t start = 0; start <= wordLine.size() && out.words.size() < maxWords;) {
+        size_t tab = wordLine.find('\t', start);
+        out.words.emplace_back(wordLine.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    return out;
 }
 
 } // namespace fuzzsupport

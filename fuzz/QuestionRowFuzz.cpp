@@ -45,18 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxBytes)
         return 0;
-    std::string_view bytes = fuzzsupport::bytes(data, size);
-    size_t lineEnd = bytes.find('\n');
-    std::string_view wordLine = bytes.substr(0, lineEnd);
-    std::string text(lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd + 1));
-    std::vector<std::string> words;
-    for (size_t start = 0; start <= wordLine.size() && words.size() < kMaxWords;) {
-        size_t tab = wordLine.find('\t', start);
-        words.emplace_back(wordLine.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos)
-            break;
-        start = tab + 1;
-    }
+    auto [words, text] = fuzzsupport::wordsAndText(fuzzsupport::bytes(data, size), kMaxWords);
 
     std::string shown = ZAVOQuestionCell::shownContent(text);
     FUZZ_CHECK(shown.empty() || shown.front() != '\n');

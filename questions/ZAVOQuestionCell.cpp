@@ -1,7 +1,7 @@
 #include "questions/ZAVOQuestionCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "frame/widgets/ZAVOKeywordHighlight.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -159,24 +159,7 @@ std::string ZAVOQuestionCell::cityShown(const std::optional<std::string>& city)
 std::vector<platform::Range> ZAVOQuestionCell::keywordRanges(const std::string& text,
     const std::vector<std::string>& words, const std::string& cellName)
 {
-    std::vector<platform::Range> ranges;
-    for (const auto& word : words) {
-        auto regex = platform::Regex::make(word, platform::Regex::CaseInsensitive);
-        if (!regex) {
-            platform::log::debug("Error for create regular expression:\nString: {}\nPattern {}\nError: {}\n", cellName,
-                word, "not a valid pattern");
-            continue;
-        }
-        auto matches = regex->matchesWithinTimeLimit(text, kKeywordTimeLimit);
-        if (!matches) {
-            platform::log::debug("Error for create regular expression:\nString: {}\nPattern {}\nError: {}\n", cellName,
-                word, "the match ran past its time limit");
-            continue;
-        }
-        for (const auto& match : *matches)
-            ranges.push_back(match.range());
-    }
-    return ranges;
+    return ZAVOKeywordHighlight::keywordRanges(text, words, cellName);
 }
 
 std::string ZAVOQuestionCell::shownContent(const std::string& content)
@@ -310,20 +293,15 @@ void ZAVOQuestionCell::checkAndRefreshKeywords()
     if (!q || m_keywordsArray.empty())
         return;
     std::string shown = shownContent(q->content());
-    // The worker holds nothing of the store: texts in, ranges out.
     std::weak_ptr<ui::View> weak = weak_from_this();
     std::weak_ptr<Question> weakQuestion = q;
-    platform::DispatchQueue::global().async([weak, weakQuestion, words = m_keywordsArray, shown, name = className()] {
-        auto ranges = keywordRanges(shown, words, name);
-        if (ranges.empty())
-            return;
-        platform::DispatchQueue::main().async([weak, weakQuestion, words, shown, ranges = std::move(ranges)] {
+    ZAVOKeywordHighlight::matchInBackground(shown, m_keywordsArray, className(),
+        [weak, weakQuestion, words = m_keywordsArray, shown](const std::vector<platform::Range>& ranges) {
             auto self = std::static_pointer_cast<ZAVOQuestionCell>(weak.lock());
             auto question = weakQuestion.lock();
             if (self && question)
                 self->applyKeywordRanges(question, words, shown, ranges);
         });
-    });
 }
 
 void ZAVOQuestionCell::applyKeywordRanges(const std::shared_ptr<Question>& q, const std::vector<std::string>& words,
@@ -335,8 +313,5 @@ void ZAVOQuestionCell::applyKeywordRanges(const std::shared_ptr<Question>& q, co
         platform::log::debug("search words: a result for a question no longer shown dropped");
         return;
     }
-    ui::AttributedString coloured(shown);
-    for (const auto& range : ranges)
-        coloured.setForegroundColor(ui::Color::rgb(88, 199, 108), { range.location, range.length });
-    m_contentLabel->setAttributedText(coloured);
+    m_contentLabel->setAttributedText(ZAVOKeywordHighlight::colouredText(shown, ranges));
 }

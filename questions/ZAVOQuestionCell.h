@@ -34,9 +34,6 @@ public:
     static constexpr const char* kReuseIdentifier = "questionCell";
     static constexpr int64_t kAuthorRowTag = 22;
     static constexpr const char* kUnknownCity = "未知";
-    // How long one search word may run, in steps of the regex engine's
-    // clock (of the order of milliseconds).
-    static constexpr int32_t kKeywordTimeLimit = 100;
     // An allow-list entry no real host ends with: addresses in questions
     // stay plain text.
     static constexpr const char* kNoHost = ".invalid";

@@ -153,36 +153,6 @@ protected:
         window->tap(centreOf(view));
         settle(0.1);
     }
-    // Drags a list down past the band's threshold and lets go.
-    void pullDown(ui::TableView& table)
-    {
-        ui::Point start = centreOf(table);
-        double y = start.y - 150;
-        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
-        while (table.contentOffset().y > -70 && y < start.y + 250) {
-            loop().advance(0.01);
-            window->sendTouch(ui::TouchPhase::Moved, { start.x, y += 2 });
-        }
-        loop().advance(0.2);
-        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
-        settle(0.7);
-    }
-    // Scrolls a list to its end and drags it up past it: load-more.
-    void pullUp(ui::TableView& table)
-    {
-        table.setContentOffset(table.maximumContentOffset());
-        settle(0.1);
-        ui::Point start = centreOf(table);
-        double y = start.y + 100;
-        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
-        for (int i = 0; i < 40; ++i) {
-            loop().advance(0.01);
-            window->sendTouch(ui::TouchPhase::Moved, { start.x, y -= 4 });
-        }
-        loop().advance(0.2);
-        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
-        settle(0.05);
-    }
     // Waits for replies while the manual clock moves on, so that the
     // indicators' own animations can end too.
     bool waitSettling(const std::function<bool()>& done, double seconds = 10)
@@ -198,13 +168,6 @@ protected:
     // Every request this test sent has been answered and its callbacks have
     // run (requests a test before left in flight are not waited for).
     bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
-    static bool loadMoreShowing(ui::TableView& table)
-    {
-        auto* footer = ui::InfiniteScrollingView::of(table);
-        return footer && footer->isShowing();
-    }
-    static bool loading(ui::TableView& table) { return ZAVOListSupport::isLoading(table); }
-
     std::vector<Performed> performed;
 
 private:

@@ -8,6 +8,7 @@
 #include "app/artwork/AnswerCellArtwork.h"
 #include "app/artwork/ArtworkPainting.h"
 #include "app/artwork/AskArtwork.h"
+#include "app/artwork/CommunityArtwork.h"
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
@@ -582,5 +583,6 @@ int main(int argc, char** argv)
     ok &= drawKnowledgeArtwork(out, &draw);
     ok &= drawLoginArtwork(out, &draw);
     ok &= drawStageArtwork(out, &draw);
+    ok &= drawCommunityArtwork(out, &draw);
     return ok ? 0 : 1;
 }

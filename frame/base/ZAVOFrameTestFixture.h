@@ -4,12 +4,15 @@
 // replies), a key window of the device's size on the manual clock, the
 // animator, the HUD and the screen registry reset around each test, and a
 // headless screenshot that must not be blank.
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/foundation/Folders.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/lists/InfiniteScrollingView.h"
+#include "platform/ui/lists/TableView.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +73,45 @@ protected:
         window->tap(centreOf(view));
         settle(0.1);
     }
+
+    // Lists, as a user pulls them.
+    // Drags a list down past the band's threshold and lets go.
+    void pullDown(ui::TableView& table)
+    {
+        ui::Point start = centreOf(table);
+        double y = start.y - 150;
+        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
+        while (table.contentOffset().y > -70 && y < start.y + 250) {
+            loop().advance(0.01);
+            window->sendTouch(ui::TouchPhase::Moved, { start.x, y += 2 });
+        }
+        loop().advance(0.2);
+        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
+        settle(0.7);
+    }
+    // Scrolls a list to its end and drags it up past it: load-more.
+    void pullUp(ui::TableView& table)
+    {
+        table.setContentOffset(table.maximumContentOffset());
+        settle(0.1);
+        ui::Point start = centreOf(table);
+        double y = start.y + 100;
+        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
+        for (int i = 0; i < 40; ++i) {
+            loop().advance(0.01);
+            window->sendTouch(ui::TouchPhase::Moved, { start.x, y -= 4 });
+        }
+        loop().advance(0.2);
+        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
+        settle(0.05);
+    }
+    static bool loadMoreShowing(ui::TableView& table)
+    {
+        auto* footer = ui::InfiniteScrollingView::of(table);
+        return footer && footer->isShowing();
+    }
+    static bool loading(ui::TableView& table) { return ZAVOListSupport::isLoading(table); }
+
 
     // The HUD's status while it shows, "" otherwise.
     static std::string hudText()

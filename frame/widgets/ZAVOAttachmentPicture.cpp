@@ -9,6 +9,12 @@
 void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment,
     const std::string& url, std::function<bool()> stillWanted)
 {
+    show(view, attachment, url, std::move(stillWanted), Options {});
+}
+
+void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment,
+    const std::string& url, std::function<bool()> stillWanted, Options options)
+{
     if (!view)
         return;
     std::shared_ptr<ui::Image> local;
@@ -18,22 +24,25 @@ void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, con
         view->setImage(local);
         return;
     }
-    view->setImage(ui::Image::imageNamed(kPlaceholderImageName));
+    view->setImage(ui::Image::imageNamed(options.placeholder));
     std::weak_ptr<ui::ImageView> weakView = view;
     // Only http and https addresses are fetched (the loader refuses the
     // rest); the placeholder then stays.
     ui::ImageLoader::shared().loadImage(url, ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
-        [weakView, stillWanted = std::move(stillWanted)](std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType,
-            const std::string&) {
+        [weakView, stillWanted = std::move(stillWanted), options = std::move(options)](std::shared_ptr<ui::Image> image,
+            auto, ui::ImageCacheType cacheType, const std::string&) {
             auto shown = weakView.lock();
-            if (!image || !shown || (stillWanted && !stillWanted()))
-                return;
-            if (cacheType == ui::ImageCacheType::Memory) {
-                shown->setImage(image);
-                return;
+            if (image && shown && (!stillWanted || stillWanted())) {
+                if (cacheType == ui::ImageCacheType::Memory)
+                    shown->setImage(image);
+                else
+                    ui::Animator::transition(shown, kDissolveDuration, ui::AnimationTransition::CrossDissolve,
+                        [shown, image] { shown->setImage(image); });
+                if (options.loaded)
+                    options.loaded(image);
             }
-            ui::Animator::transition(shown, kDissolveDuration, ui::AnimationTransition::CrossDissolve,
-                [shown, image] { shown->setImage(image); });
+            if (options.finished)
+                options.finished();
         });
 }
 

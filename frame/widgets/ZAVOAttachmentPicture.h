@@ -13,6 +13,10 @@
 // full photo or a video's poster), so a picture is not stretched past the
 // size it was fetched at.
 //
+// A caller may choose another placeholder, hear of a picture that was put
+// in (to keep it with the attachment) and of every load's end (to take
+// down its own loading mark).
+//
 // Main loop only.
 
 #include <functional>
@@ -22,6 +26,7 @@
 class Attachment;
 
 namespace ui {
+class Image;
 class ImageView;
 }
 
@@ -33,8 +38,19 @@ public:
     static constexpr double kLegacyThumbnailWidth = 200;
     static constexpr double kThumbnailWidth = 300;
 
+    struct Options {
+        std::string placeholder = kPlaceholderImageName;
+        // A loaded picture was put in (not one kept with the attachment).
+        std::function<void(const std::shared_ptr<ui::Image>& image)> loaded;
+        // The load ended, whatever came of it (not called when the picture
+        // was kept with the attachment and nothing was loaded).
+        std::function<void()> finished;
+    };
+
     static void show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment, const std::string& url,
         std::function<bool()> stillWanted = {});
+    static void show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment, const std::string& url,
+        std::function<bool()> stillWanted, Options options);
 
     // The address for a picture drawn `points` wide at the screen's scale.
     static std::string urlForDrawnWidth(const Attachment& attachment, double points);

@@ -233,18 +233,43 @@ std::string Board::followedBoardIds()
     return ids;
 }
 
-void Board::asynUploadAcccountFollowBoards()
+void Board::markFollowedBoardsChanged()
+{
+    auto& defaults = UserDefaults::standard();
+    defaults.setBool(kFollowsChangedKey, true);
+    defaults.synchronize();
+}
+
+bool Board::followedBoardsChanged()
+{
+    return UserDefaults::standard().boolForKey(kFollowsChangedKey);
+}
+
+void Board::asynUploadAcccountFollowBoards(ZAVOSuccess success, ZAVOFailure failure)
 {
     // The boards are read here on the main loop, which owns the store; the
     // request runs on, and the caller goes on at once.
     std::string ids = followedBoardIds();
-    if (ids.empty())
+    const bool changed = followedBoardsChanged();
+    if (ids.empty() && !changed) {
+        if (success)
+            success();
         return;
+    }
     ZAVOEntityListImport::syncPost(kRequestType, "board/my/set.json", Json { { "ids", ids } },
-        [] {
+        [ids, success = std::move(success)] {
             auto& defaults = UserDefaults::standard();
             defaults.setBool("boardupload", true);
+            // A toggle made while the upload ran is not on the service yet:
+            // the mark stays until the set sent is the set followed.
+            if (followedBoardIds() == ids)
+                defaults.setBool(kFollowsChangedKey, false);
             defaults.synchronize();
+            if (success)
+                success();
         },
-        {});
+        [failure = std::move(failure)](const platform::Error& error) {
+            if (failure)
+                failure(error);
+        });
 }

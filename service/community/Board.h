@@ -69,10 +69,21 @@ public:
     // whether any of them was followed or listed. Success gets null, and
     // nothing changes, when the reply holds no board.
     static void retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAVOFailure failure);
+    // The setting that says the user changed the followed set since it was
+    // last uploaded (every follow toggle sets it; a successful upload clears
+    // it). "boardupload" is only ever set, as before.
+    static constexpr const char* kFollowsChangedKey = "boardFollowsChanged";
+
     // Uploads the followed boards' ids ("3,12,17") and remembers the upload
-    // ("boardupload"); nothing is sent when no board is followed. The caller
-    // does not wait, and failures are dropped.
-    static void asynUploadAcccountFollowBoards();
+    // ("boardupload"). While the followed set is marked changed the ids are
+    // sent even when none is followed ("ids" = ""), so un-following every
+    // board reaches the service, and success clears the mark; unmarked with
+    // nothing followed, nothing is sent (and success is called at once).
+    // The callbacks are optional: the boards page does not wait.
+    static void asynUploadAcccountFollowBoards(ZAVOSuccess success = {}, ZAVOFailure failure = {});
+    // Marks the followed set changed (a toggle on a board row or card).
+    static void markFollowedBoardsChanged();
+    static bool followedBoardsChanged();
 
     // Whether the music board is listed under this configuration (null: no
     // configuration, not listed): an empty version black list lists it,

@@ -323,6 +323,45 @@ TEST_F(BoardTest, UploadOfTheFollowedBoards)
 }
 
 
+// A changed followed set is sent even when it is empty, until an upload of
+// the set followed succeeds.
+TEST_F(BoardTest, AChangedFollowedSetIsUploadedUntilTheServiceHasIt)
+{
+    auto three = make(3, true, true);
+    make(12, true, true);
+    server.route("POST", "/rest/board/my/set.json", std::vector<devservice::Reply> { entitytest::serviceError(-1), ok(nullptr) });
+
+    three->setIsSelected(false);
+    Board::markFollowedBoardsChanged();
+    int failures = 0;
+    Board::asynUploadAcccountFollowBoards({}, [&](const platform::Error&) { ++failures; });
+    ASSERT_TRUE(wait([&] { return failures == 1; }));
+    EXPECT_TRUE(Board::followedBoardsChanged()) << "a failed upload keeps the mark";
+
+    // A toggle while the upload runs: the set sent is not the set followed.
+    bool done = false;
+    Board::asynUploadAcccountFollowBoards([&] { done = true; }, {});
+    make(5, true, true);
+    ASSERT_TRUE(wait([&] { return done; }));
+    EXPECT_EQ(server.lastRequest("/rest/board/my/set.json")->param("ids"), "12");
+    EXPECT_TRUE(Board::followedBoardsChanged());
+
+    // Nothing followed, but changed: the empty set goes out and the mark goes.
+    context().truncate<Board>();
+    done = false;
+    Board::asynUploadAcccountFollowBoards([&] { done = true; }, {});
+    ASSERT_TRUE(wait([&] { return done; }));
+    EXPECT_EQ(paramsOf(*server.lastRequest("/rest/board/my/set.json")), asTexts({ { "ids", "" } }));
+    EXPECT_FALSE(Board::followedBoardsChanged());
+
+    // Unchanged and empty: nothing is sent, and the caller goes on.
+    const size_t sent = server.requests("/rest/board/my/set.json").size();
+    done = false;
+    Board::asynUploadAcccountFollowBoards([&] { done = true; }, {});
+    EXPECT_TRUE(done);
+    EXPECT_EQ(server.requests("/rest/board/my/set.json").size(), sent);
+}
+
 TEST_F(BoardTest, SampleBoardsCarryIcons)
 {
     server.serveFiles(sampleData());

@@ -323,6 +323,14 @@ std::optional<fs::path> DevServer::fileFor(const RecordedRequest& request) const
     }
     if (auto it = m_files.find(request.path); it != m_files.end())
         return it->second;
+    // A picture asked at one of the file service's sizes ("b5.png@300w",
+    // "v.image.jpg@375w_281h") is the picture itself.
+    size_t slash = request.path.rfind('/');
+    size_t at = request.path.find('@', slash == std::string::npos ? 0 : slash);
+    if (at != std::string::npos) {
+        if (auto it = m_files.find(request.path.substr(0, at)); it != m_files.end())
+            return it->second;
+    }
     return std::nullopt;
 }
 

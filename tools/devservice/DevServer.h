@@ -121,7 +121,8 @@ public:
     // text part); other requests get root/a/b.json. Variants are matched
     // against the files found, never made into a path from the request.
     // A file without an extension is served as JSON (interfaces whose paths
-    // have none).
+    // have none). A picture asked at a size of the file service ("/a/b.png@300w")
+    // is answered with root/a/b.png.
     void serveFiles(std::filesystem::path root);
 
     // The served file's reply to `request` (its variant where one fits), or

@@ -45,9 +45,17 @@ TEST(DevServer, ServesSampleFilesForEveryMethodAndOnlyThose)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->status, 200);
     EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
+    // The file service's sizes of a picture are the picture.
+    for (const char* sized : { "/images/avatar.png@300w", "/images/avatar.png@375w_281h" }) {
+        auto thumbnail = c.Get(sized);
+        ASSERT_TRUE(thumbnail) << sized;
+        EXPECT_EQ(thumbnail->status, 200) << sized;
+        EXPECT_EQ(thumbnail->body, image->body) << sized;
+    }
+    EXPECT_EQ(c.Get("/images/nothing.png@300w")->status, 404);
 
     // Paths that would leave the data folder, or name no file, are not served.
-    for (std::string path : { "/rest/../../CMakeLists.txt", "/rest/%2e%2e/%2e%2e/CMakeLists.txt",
+    for (std::string path : { "/rest/../../CMakeLists.txt", "/rest/%2e%2e/%2e%2e/CMakeLists.txt", "/@/../CMakeLists.txt",
              "/../DevServer.cpp", "/rest/admin/sys", "/rest/nothing/here.json", "/" }) {
         SCOPED_TRACE(path);
         auto res = c.Get(path);

@@ -157,6 +157,12 @@ public:
         change("follow/delete.json", [this](const RecordedRequest& r) {
             return m_state->setFollowing(integerParam(r, "toUid"), caller(r), false);
         });
+        // The boards a user follows: what the app last uploaded ("ids" = ""
+        // is none), else the sample list.
+        change("board/my/set.json", [this](const RecordedRequest& r) {
+            return m_state->setFollowedBoards(r.param("ids"), caller(r));
+        });
+        on("board/my/list.json", [this](const RecordedRequest& r) { return followedBoardsReply(r); });
         change("question/delete.json", [this](const RecordedRequest& r) {
             return m_state->deleteQuestion(r.param("questionId"));
         });
@@ -258,6 +264,19 @@ private:
             envelope["result"][count.count] = newer;
         }
         envelope["code"] = 0;
+        return jsonReply(envelope);
+    }
+
+    Reply followedBoardsReply(const RecordedRequest& r)
+    {
+        Json envelope = sampleEnvelope(m_server, r);
+        RecordedRequest all;
+        all.method = "GET";
+        all.path = std::string(ServiceMemory::kServicePrefix) + "board/list.json";
+        if (auto rows = m_state->followedBoards(caller(r), sampleRows(sampleEnvelope(m_server, all)))) {
+            envelope["code"] = 0;
+            envelope["result"] = *rows;
+        }
         return jsonReply(envelope);
     }
 

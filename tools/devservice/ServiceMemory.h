@@ -17,7 +17,9 @@
 // - the count poll counts the rows newer than the marks it is sent, for the
 //   lists the stand-in keeps; the counts of lists it does not keep yet
 //   (messages, mails, topic replies, feed) stay as the sample file gives them;
-// - a board's newest question number counts the run's questions too.
+// - a board's newest question number counts the run's questions too;
+// - the boards a user follows are the set the app last uploaded
+//   ("board/my/set.json", "ids" = "" being none), else the sample list.
 // A test may still route one of these paths itself after installing.
 #include "tools/devservice/ServiceState.h"
 

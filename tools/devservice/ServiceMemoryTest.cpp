@@ -383,3 +383,34 @@ TEST_F(ServiceMemoryTest, ARestartStartsAgainFromTheSampleFiles)
     EXPECT_EQ(list->body.find("Q-BEFORE"), std::string::npos);
     EXPECT_EQ(Json::parse(list->body)["result"].size(), 20u);
 }
+
+namespace {
+
+std::vector<int64_t> boardIds(const Json& reply)
+{
+    std::vector<int64_t> out;
+    for (const Json& row : reply.value("result", Json::array()))
+        out.push_back(row.value("boardId", int64_t(0)));
+    return out;
+}
+
+} // namespace
+
+// The followed boards are the set last uploaded, per user; an empty set is
+// no board, not "keep the sample's".
+TEST_F(ServiceMemoryTest, FollowedBoardsAreTheLastUploadedSet)
+{
+    const auto sample = boardIds(get("board/my/list.json"));
+    ASSERT_FALSE(sample.empty());
+
+    EXPECT_EQ(post("board/my/set.json", { { "ids", "3,12,16" } }).value("code", -1), 0);
+    EXPECT_EQ(boardIds(get("board/my/list.json", { { "pagesize", "100" } })), (std::vector<int64_t> { 3, 12, 16 }));
+    EXPECT_EQ(boardIds(get("board/my/list.json", {}, kOtherUser)), sample) << "another user's list is untouched";
+
+    EXPECT_EQ(post("board/my/set.json", { { "ids", "" } }).value("code", -1), 0);
+    EXPECT_EQ(get("board/my/list.json").value("result", Json()), Json::array());
+
+    for (const char* bad : { "3,,5", "x", "3,", "-1", "12345678901" })
+        EXPECT_EQ(post("board/my/set.json", { { "ids", bad } }).value("code", 0), ServiceState::kBadParameter) << bad;
+    EXPECT_EQ(get("board/my/list.json").value("result", Json()), Json::array()) << "a refused set changes nothing";
+}

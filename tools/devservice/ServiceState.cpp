@@ -219,6 +219,41 @@ ServiceState::Outcome ServiceState::setFavourite(const std::string& questionId, 
     return Outcome {};
 }
 
+ServiceState::Outcome ServiceState::setFollowedBoards(const std::string& ids, int64_t caller)
+{
+    std::set<int64_t> boards;
+    size_t start = 0;
+    while (!ids.empty() && start <= ids.size()) {
+        size_t comma = ids.find(',', start);
+        std::string piece = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (piece.empty() || piece.size() > 9 || piece.find_first_not_of("0123456789") != std::string::npos)
+            return Outcome::error(kBadParameter);
+        boards.insert(std::stoll(piece));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    std::lock_guard lock(m_mutex);
+    m_followedBoards[caller] = std::move(boards);
+    return Outcome {};
+}
+
+std::optional<ServiceState::Json> ServiceState::followedBoards(int64_t caller, const Json& allBoards) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_followedBoards.find(caller);
+    if (it == m_followedBoards.end())
+        return std::nullopt;
+    Json rows = Json::array();
+    for (int64_t id : it->second)
+        for (const Json& board : allBoards)
+            if (integerOf(board, "boardId") == id) {
+                rows.push_back(board);
+                break;
+            }
+    return rows;
+}
+
 ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, bool on)
 {
     if (toUid <= 0)

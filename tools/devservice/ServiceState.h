@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,13 @@ public:
     // Follow status as the app steps it: 0 -> 1 -> 2 when following, back
     // one step when unfollowing.
     Outcome setFollowing(int64_t toUid, int64_t caller, bool on);
+    // The boards the caller follows, as the app uploads them: decimal ids
+    // joined by ","; "" is no board at all. Anything else is refused.
+    Outcome setFollowedBoards(const std::string& ids, int64_t caller);
+    // The caller's followed boards taken from `allBoards` (every board, as
+    // the sample list gives them), ascending by id, once the caller has
+    // uploaded a set; nullopt before (the sample's followed list stands).
+    std::optional<Json> followedBoards(int64_t caller, const Json& allBoards) const;
     Outcome deleteQuestion(const std::string& questionId);
     Outcome deleteAnswer(const std::string& answerId);
 
@@ -154,6 +162,7 @@ private:
     std::map<int64_t, std::set<std::string>> m_favouritesRemoved;
     std::map<int64_t, std::map<int64_t, int>> m_follows; // caller -> uid -> status
     std::map<int64_t, Json> m_users; // the users the app sent with its creates
+    std::map<int64_t, std::set<int64_t>> m_followedBoards; // caller -> board ids
     std::set<std::string> m_deletedQuestions;
     std::set<std::string> m_deletedAnswers;
 };

@@ -1,0 +1,97 @@
+#include "community/ZAVOBoardTalentListViewController.h"
+
+#include "community/ZAVOTalentTableCell.h"
+#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "platform/store/Context.h"
+#include "platform/ui/text/Font.h"
+#include "service/account/Account.h"
+#include "service/community/Board.h"
+
+std::shared_ptr<ZAVOBoardTalentListViewController> ZAVOBoardTalentListViewController::makeWithArguments(
+    const ZAVOScreenArguments& arguments)
+{
+    auto screen = ui::ViewController::make<ZAVOBoardTalentListViewController>();
+    auto board = arguments.object<Board>("board");
+    if (!board) {
+        if (auto id = arguments.integer("boardId"); id && *id >= INT32_MIN && *id <= INT32_MAX)
+            board = platform::store::Context::defaultContext().findFirst<Board>(platform::store::key("boardId") == int32_t(*id));
+    }
+    screen->setBoard(board);
+    return screen;
+}
+
+const std::shared_ptr<ui::TableView>& ZAVOBoardTalentListViewController::tableView()
+{
+    if (!m_tableView) {
+        m_tableView = ui::View::make<ui::TableView>(getFullFrameWithoutTitleView(), ui::TableViewStyle::Grouped);
+        m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        m_tableView->registerCell(ZAVOTalentTableCell::kReuseIdentifier, [] { return std::make_shared<ZAVOTalentTableCell>(); });
+        auto self = std::static_pointer_cast<ZAVOBoardTalentListViewController>(shared_from_this());
+        m_tableView->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+        m_tableView->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    }
+    return m_tableView;
+}
+
+void ZAVOBoardTalentListViewController::viewDidLoad()
+{
+    ZAVOBaseViewController::viewDidLoad();
+    titleView()->setTitle(kTitle);
+    platform::store::SortDescriptor byUid("uid", true);
+    if (m_board) {
+        m_masterUserArray = Account::getSortedAccountWithSortDescriptor(byUid, m_board->masterList());
+        m_talentUserArray = Account::getSortedAccountWithSortDescriptor(byUid, m_board->talentList());
+    }
+    view()->addSubview(tableView());
+}
+
+std::shared_ptr<Account> ZAVOBoardTalentListViewController::getAccountFromIndexpath(const ui::IndexPath& indexPath) const
+{
+    const auto& rows = indexPath.section == 0 ? m_masterUserArray : m_talentUserArray;
+    return indexPath.row >= 0 && size_t(indexPath.row) < rows.size() ? rows[size_t(indexPath.row)] : nullptr;
+}
+
+int64_t ZAVOBoardTalentListViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }
+
+int64_t ZAVOBoardTalentListViewController::numberOfRowsInSection(ui::TableView&, int64_t section)
+{
+    return int64_t(section == 0 ? m_masterUserArray.size() : m_talentUserArray.size());
+}
+
+std::shared_ptr<ui::TableViewCell> ZAVOBoardTalentListViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<ZAVOTalentTableCell>(
+        tableView.dequeueReusableCell(ZAVOTalentTableCell::kReuseIdentifier, indexPath));
+    cell->setModel(getAccountFromIndexpath(indexPath));
+    cell->refresh();
+    return cell;
+}
+
+double ZAVOBoardTalentListViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+{
+    return ZAVOTalentTableCell::heightForModel(getAccountFromIndexpath(indexPath));
+}
+
+double ZAVOBoardTalentListViewController::heightForHeaderInSection(ui::TableView&, int64_t) { return 50; }
+
+double ZAVOBoardTalentListViewController::heightForFooterInSection(ui::TableView&, int64_t) { return 0.01; }
+
+std::shared_ptr<ui::View> ZAVOBoardTalentListViewController::viewForHeaderInSection(ui::TableView& tableView, int64_t section)
+{
+    auto header = ui::View::make(ui::Rect { 0, 0, tableView.width(), 50 });
+    header->setBackgroundColor(ui::Color::clear());
+    auto label = ui::View::make<ui::Label>(ui::Rect { 15, 0, tableView.width() - 30, 50 });
+    label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+    label->setTextColor(ui::Color::rgb(125, 114, 139));
+    label->setText(section == 0 ? "版主" : "活跃达人");
+    header->addSubview(label);
+    return header;
+}
+
+void ZAVOBoardTalentListViewController::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+{
+    if (auto user = getAccountFromIndexpath(indexPath))
+        ZAVOViewControllerTransManage::sharedInstance().goToProfileViewControllerWithAccountUid(user->uid(), false);
+}

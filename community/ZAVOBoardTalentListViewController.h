@@ -1,0 +1,54 @@
+#pragma once
+// ZAVOBoardTalentListViewController: a board's talents page "达人推荐": the
+// board's moderators ("版主") and active talents ("活跃达人") in two
+// sections, each by uid, from what the store holds for the board (nothing
+// is fetched). A row opens the user's profile.
+#include "frame/base/ZAVOBaseViewController.h"
+#include "platform/ui/lists/TableView.h"
+
+#include <memory>
+#include <vector>
+
+class Account;
+class Board;
+class ZAVOScreenArguments;
+
+class ZAVOBoardTalentListViewController : public ZAVOBaseViewController,
+                                          public ui::TableViewDataSource,
+                                          public ui::TableViewDelegate {
+public:
+    static constexpr const char* kTitle = "达人推荐";
+
+    // "board" (the stored board) or "boardId" (looked up in the store); a
+    // missing or malformed id is no board: two empty sections.
+    static std::shared_ptr<ZAVOBoardTalentListViewController> makeWithArguments(const ZAVOScreenArguments& arguments);
+
+    const std::shared_ptr<Board>& board() const { return m_board; }
+    void setBoard(std::shared_ptr<Board> board) { m_board = std::move(board); }
+    const std::vector<std::shared_ptr<Account>>& masterUserArray() const { return m_masterUserArray; }
+    const std::vector<std::shared_ptr<Account>>& talentUserArray() const { return m_talentUserArray; }
+    // Made on first use.
+    const std::shared_ptr<ui::TableView>& tableView();
+
+    std::shared_ptr<Account> getAccountFromIndexpath(const ui::IndexPath& indexPath) const;
+
+    int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+    int64_t numberOfRowsInSection(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForHeaderInSection(ui::TableView& tableView, int64_t section) override;
+    double heightForFooterInSection(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int64_t section) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+    std::string className() const override { return "ZAVOBoardTalentListViewController"; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    std::shared_ptr<Board> m_board;
+    std::shared_ptr<ui::TableView> m_tableView;
+    std::vector<std::shared_ptr<Account>> m_masterUserArray;
+    std::vector<std::shared_ptr<Account>> m_talentUserArray;
+};

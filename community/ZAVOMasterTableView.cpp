@@ -1,0 +1,212 @@
+#include "community/ZAVOMasterTableView.h"
+
+#include "community/ZAVOMasterCell.h"
+#include "frame/base/ZAVOListSupport.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
+#include "platform/store/Context.h"
+#include "platform/store/FetchedResultsController.h"
+#include "platform/ui/controls/HUD.h"
+#include "service/account/Account.h"
+#include "service/account/Fans.h"
+#include "service/account/Follows.h"
+#include "service/community/Talent.h"
+#include "service/community/TalentDTO.h"
+#include "service/support/ZAVOEntityListImport.h"
+
+using namespace platform::store;
+
+namespace {
+
+Context& context() { return Context::defaultContext(); }
+
+std::vector<std::shared_ptr<Fans>> myFollowRows(int32_t uid)
+{
+    return context().fetch<Fans>(key("masterUid") == uid && key("fansType") == int16_t(Fans::kFollows));
+}
+
+// The talent's `Follows` row, made when missing, set to followed.
+void storeFollowed(int32_t uid)
+{
+    auto row = context().findFirst<Follows>(key("toUid") == uid);
+    if (!row) {
+        row = context().insert<Follows>();
+        row->setToUid(uid);
+    }
+    row->setStatus(1);
+}
+
+} // namespace
+
+ZAVOMasterTableView::ZAVOMasterTableView(ui::Rect frame)
+    : ZAVOBaseViewWithTableView(frame)
+{
+    registerCellClass<ZAVOMasterCell>(ZAVOMasterCell::kReuseIdentifier);
+    tableview()->setRowHeight(ZAVOMasterCell::kRowHeight);
+    // This class's own members: the list is whole enough for them here.
+    ZAVOMasterTableView::initfetchedResultsController();
+    if (!hasData())
+        HUDZAVOAddition::showLoading();
+    ZAVOMasterTableView::refresh();
+}
+
+void ZAVOMasterTableView::initfetchedResultsController()
+{
+    FetchedResultsController::deleteCacheWithName({});
+    auto request = FetchRequest::of<TalentDTO>({}, { SortDescriptor("seqId", false) }, 20);
+    request.fetchBatchSize = 20;
+    auto controller = std::make_shared<FetchedResultsController>(std::move(request), context(), std::string(), kCacheName);
+    setFetchedResultsController(controller);
+    controller->performFetch();
+}
+
+void ZAVOMasterTableView::refresh()
+{
+    auto done = refreshSuccessBlock();
+    auto list = weakSelf();
+    TalentDTO::retrieveAllTalentDTOSuccess(
+        [done, list] {
+            done();
+            if (auto* self = static_cast<ZAVOMasterTableView*>(list.get())) {
+                self->setHasMore(true);
+                self->markFollowedTalents();
+            }
+        },
+        refreshFailureBlock());
+}
+
+void ZAVOMasterTableView::retrieveMore()
+{
+    int64_t mark = 0;
+    if (auto controller = fetchedResultsController()) {
+        auto rows = controller->fetchedObjects();
+        auto last = rows.empty() ? nullptr : std::dynamic_pointer_cast<TalentDTO>(rows.back());
+        if (last && last->talent())
+            mark = last->talent()->seqId();
+    }
+    TalentDTO::retrieveMoreTalentDTOWithSeqId(mark, retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
+}
+
+bool ZAVOMasterTableView::applyFollowMarks()
+{
+    auto me = Account::me();
+    if (!me)
+        return false;
+    auto talents = context().fetch<TalentDTO>();
+    auto follows = myFollowRows(me->uid());
+    if (talents.empty() || follows.empty())
+        return false;
+    for (const auto& follow : follows) {
+        auto followed = follow->toUser();
+        if (!followed)
+            continue;
+        for (const auto& talent : talents) {
+            auto user = talent->user();
+            if (user && user->uid() == followed->uid()) {
+                user->setFollowStatus(1);
+                storeFollowed(user->uid());
+                break;
+            }
+        }
+    }
+    tableview()->reloadData();
+    return true;
+}
+
+void ZAVOMasterTableView::markFollowedTalents()
+{
+    auto me = Account::me();
+    if (!me || context().fetch<TalentDTO>().empty())
+        return;
+    if (!myFollowRows(me->uid()).empty()) {
+        applyFollowMarks();
+        return;
+    }
+    auto list = weakSelf();
+    Fans::retrieveAllNoticedFromMeReceivedWithUid(me->uid(),
+        [list] {
+            if (auto* self = static_cast<ZAVOMasterTableView*>(list.get()))
+                self->applyFollowMarks();
+        },
+        [](const platform::Error&) {});
+}
+
+std::shared_ptr<ui::TableViewCell> ZAVOMasterTableView::cellForRowAtIndexPath(ui::TableView& tableView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<ZAVOMasterCell>(
+        tableView.dequeueReusableCell(ZAVOMasterCell::kReuseIdentifier, indexPath));
+    setMasterCell(*cell, indexPath);
+    return cell;
+}
+
+void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPath& indexPath)
+{
+    auto dto = std::dynamic_pointer_cast<TalentDTO>(objectAtIndexPath(indexPath));
+    cell.setTalentDTO(dto);
+    auto list = weakSelf();
+    std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
+    std::weak_ptr<TalentDTO> weakDto = dto;
+    // The local follow row a follow from this row made, for its unfollow.
+    auto madeFans = std::make_shared<std::weak_ptr<Fans>>();
+    cell.setFollowBlock([list, weakCell, weakDto, madeFans](const std::shared_ptr<Follows>& follow) {
+        if (Account::isGuestAccount()) {
+            ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
+            return;
+        }
+        auto dto = weakDto.lock();
+        auto user = dto ? dto->user() : nullptr;
+        if (!user)
+            return;
+        const int32_t uid = user->uid();
+        std::weak_ptr<Account> weakUser = user;
+        auto quiet = [list] {
+            auto* self = static_cast<ZAVOMasterTableView*>(list.get());
+            return !self || self->viewDissappear();
+        };
+        auto redraw = [weakCell] {
+            if (auto cell = std::static_pointer_cast<ZAVOMasterCell>(weakCell.lock()))
+                cell->refresh();
+        };
+        const int16_t status = follow ? follow->status() : ZAVOMasterCell::kNoFollowRow;
+        if (status < 1) {
+            Account::attentionUserWithUserUid(uid,
+                [uid, weakUser, madeFans, quiet, redraw] {
+                    if (auto followed = weakUser.lock())
+                        *madeFans = Fans::MakeFansWithToUser(followed);
+                    storeFollowed(uid);
+                    redraw();
+                    if (!quiet())
+                        ui::HUD::showSuccessWithStatus("加关注成功");
+                },
+                [quiet](const platform::Error& error) {
+                    if (!quiet())
+                        ZAVOListSupport::showFailureMessage(error, "加关注失败");
+                });
+            return;
+        }
+        ZAVOEntityListImport::syncPost(2, "follow/delete.json", platform::Json { { "toUid", uid } },
+            [uid, madeFans, quiet, redraw] {
+                if (auto fans = madeFans->lock(); fans && !fans->isDeleted())
+                    context().deleteObject(fans);
+                madeFans->reset();
+                for (auto& row : context().fetch<Follows>(key("toUid") == uid))
+                    context().deleteObject(row);
+                redraw();
+                if (!quiet())
+                    ui::HUD::showSuccessWithStatus("取消关注成功");
+            },
+            [quiet](const platform::Error& error) {
+                if (!quiet())
+                    ZAVOListSupport::showFailureMessage(error, "取消关注失败");
+            });
+    });
+    cell.refresh();
+}
+
+void ZAVOMasterTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+{
+    auto dto = std::dynamic_pointer_cast<TalentDTO>(objectAtIndexPath(indexPath));
+    if (auto user = dto ? dto->user() : nullptr)
+        ZAVOViewControllerTransManage::sharedInstance().goToProfileViewControllerWithAccountUid(user->uid(), false);
+}

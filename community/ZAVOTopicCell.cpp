@@ -1,0 +1,395 @@
+#include "community/ZAVOTopicCell.h"
+
+#include "frame/additions/NSDateZAVOAdditions.h"
+#include "frame/additions/NSStringZAVOAddition.h"
+#include "frame/base/ZAVOLoadingView.h"
+#include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/ZAVOAttachmentPicture.h"
+#include "frame/widgets/ZAVOEmoticonTable.h"
+#include "frame/widgets/ZAVOKeywordHighlight.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Logger.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "service/account/Account.h"
+#include "service/community/Topic.h"
+#include "service/media/Attachment.h"
+
+#include <algorithm>
+
+using namespace UILabelZAVOAdditions;
+
+namespace {
+
+constexpr double kAvatarSide = 40;
+constexpr double kAvatarRingSide = 44;
+constexpr double kShadeHeight = 59;
+constexpr double kCounterInset = 7;
+constexpr double kLoadingSide = 60;
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double pictureTextWidth() { return screenWidth() * 0.72 - 5; }
+
+ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
+
+void styleLinkLabel(MLLinkLabel& label)
+{
+    label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+    label.setTextAlignment(ui::TextAlignment::Left);
+    label.setAllowLineBreakInsideLinks(false);
+    label.setLinkTextAttributes(std::nullopt);
+    label.setActiveLinkTextAttributes(std::nullopt);
+    label.setDataDetectorTypes(MLDataDetectorType::URL);
+    label.setAllowLinkArray(std::vector<std::string> { ZAVOTopicCell::kNoHost });
+}
+
+// The title's style, shared by the drawn label and the row's measure.
+void styleTitleLabel(MLLinkLabel& label)
+{
+    styleLinkLabel(label);
+    label.setNumberOfLines(0);
+    label.setFont(ui::Font::fontWithName("HiraginoSansGB-W6", 15));
+    label.setTextColor(ui::Color::rgb(51, 51, 51));
+}
+
+void styleContentLabel(MLLinkLabel& label)
+{
+    styleLinkLabel(label);
+    label.setNumberOfLines(2);
+    label.setFont(w3(14));
+    label.setTextColor(ui::Color::rgb(125, 114, 139));
+}
+
+std::shared_ptr<ui::Label> greyLabel()
+{
+    auto label = ui::View::make<ui::Label>();
+    label->setNumberOfLines(1);
+    label->setTextAlignment(ui::TextAlignment::Left);
+    label->setFont(w3(11));
+    label->setTextColor(ui::Color::rgb(153, 153, 153));
+    return label;
+}
+
+// The counters' and place's look: grey 11-point title beside a picture,
+// no highlight.
+std::shared_ptr<ui::Button> counterButton(const char* imageName, bool takesTouches)
+{
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->titleLabel()->setFont(w3(11));
+    button->setTitleColor(ui::Color::rgb(153, 153, 153));
+    button->setBackgroundColor(ui::Color::clear());
+    button->setImage(ui::Image::imageNamed(imageName));
+    button->setAdjustsImageWhenHighlighted(false);
+    button->setUserInteractionEnabled(takesTouches);
+    return button;
+}
+
+ui::Size imageSize(const std::shared_ptr<ui::Image>& image) { return image ? image->size() : ui::Size {}; }
+
+std::string trimmedTitle(const Topic& topic) { return NSStringZAVOAddition::stringTrimmingEnter(topic.title()); }
+
+} // namespace
+
+ZAVOTopicCell::ZAVOTopicCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
+{
+    const double width = screenWidth();
+    setBackgroundColor(ui::Color::clear());
+    contentView().setBackgroundColor(ui::Color::clear());
+
+    m_backView = makeCardView();
+    contentView().addSubview(m_backView);
+
+    m_centerImgView = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, width - 10, kPictureHeight });
+    m_centerImgView->setCornerRadius(5);
+    m_centerImgView->setClipsToBounds(true);
+    m_centerImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    m_backView->addSubview(m_centerImgView);
+
+    m_maskImageView = ui::View::make<ui::ImageView>(ui::Image::imageNamed("帖子底部透明背景"));
+    m_maskImageView->setFrame({ 0, kPictureHeight - kShadeHeight, width - 10, kShadeHeight });
+    m_maskImageView->setCornerRadius(5);
+    m_maskImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    m_backView->addSubview(m_maskImageView);
+
+    m_playButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    m_playButton->setImage(ui::Image::imageNamed("play"));
+    m_playButton->setSize({ 40, 40 });
+    m_playButton->setCenter({ m_centerImgView->width() / 2, kPictureHeight / 2 });
+    m_backView->addSubview(m_playButton);
+
+    m_avatarBackView = ui::View::make(ui::Rect { 0, 0, kAvatarRingSide, kAvatarRingSide });
+    m_avatarBackView->setBackgroundColor(ui::Color::whiteColor());
+    m_avatarBackView->setCornerRadius(kAvatarRingSide / 2);
+    m_backView->addSubview(m_avatarBackView);
+    m_avatarView = ui::View::make<ZAVOAvatarView>(ui::Rect { 0, 0, kAvatarSide, kAvatarSide }, std::nullopt, false, false, 0);
+    m_backView->addSubview(m_avatarView);
+
+    m_titleLabel = ui::View::make<MLLinkLabel>();
+    styleTitleLabel(*m_titleLabel);
+    m_backView->addSubview(m_titleLabel);
+
+    m_nameLabel = greyLabel();
+    m_backView->addSubview(m_nameLabel);
+    m_timeLabel = greyLabel();
+    m_backView->addSubview(m_timeLabel);
+
+    m_contentLabel = ui::View::make<MLLinkLabel>();
+    styleContentLabel(*m_contentLabel);
+    m_backView->addSubview(m_contentLabel);
+
+    m_locationButton = counterButton("地理位置灰色", false);
+    m_backView->addSubview(m_locationButton);
+    m_replyCountButton = counterButton("reply", true);
+    m_backView->addSubview(m_replyCountButton);
+    m_viewCountButton = counterButton("viewCount", true);
+    m_backView->addSubview(m_viewCountButton);
+
+    m_tagButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    m_tagButton->setFrame({ 10, 10, 44, 22 });
+    m_tagButton->setCornerRadius(3);
+    m_tagButton->setClipsToBounds(true);
+    m_tagButton->titleLabel()->setFont(w3(12));
+    m_tagButton->setTitleColor(ui::Color::whiteColor());
+    m_tagButton->setHidden(true);
+    m_backView->addSubview(m_tagButton);
+}
+
+ZAVOTopicCell::~ZAVOTopicCell() { setModel(nullptr); }
+
+std::shared_ptr<Topic> ZAVOTopicCell::topic() const { return std::dynamic_pointer_cast<Topic>(model()); }
+
+double ZAVOTopicCell::heightForModel(const platform::store::ObjectPtr& model)
+{
+    auto topic = std::dynamic_pointer_cast<Topic>(model);
+    if (!topic)
+        return 0;
+    bool picture = !topic->attachments().empty();
+    double width = picture ? pictureTextWidth() : screenWidth() - 10;
+    double title = MLLinkLabel::heightOfText(&styleTitleLabel, trimmedTitle(*topic), width);
+    return (picture ? kPictureCardExtra : kTextCardExtra) + title;
+}
+
+std::string ZAVOTopicCell::cityShown(const std::optional<std::string>& city)
+{
+    if (!city || city->empty())
+        return kUnknownCity;
+    size_t dash = city->find('-');
+    if (dash == std::string::npos)
+        return *city;
+    size_t next = city->find('-', dash + 1);
+    return city->substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
+}
+
+std::shared_ptr<Attachment> ZAVOTopicCell::firstAttachment(const Topic& topic)
+{
+    auto ordered = Attachment::getAttachmentArrayListFromNSSetArray(topic.attachments());
+    return ordered.empty() ? nullptr : ordered.front();
+}
+
+std::string ZAVOTopicCell::pictureUrl(const Topic& topic)
+{
+    auto first = firstAttachment(topic);
+    if (!first)
+        return {};
+    if (!topic.coverImg().empty() && !first->FileIsVideo())
+        return topic.coverImg();
+    return first->middleFileUrl();
+}
+
+void ZAVOTopicCell::showTagWithTitletype(unsigned type)
+{
+    struct Kind {
+        const char* title;
+        ui::Color colour;
+    };
+    static const Kind kinds[] = {
+        { "活动", ui::Color::rgb(255, 76, 76) },
+        { "推广", ui::Color::rgb(255, 200, 0) },
+        { "精华", ui::Color::rgb(255, 107, 158) },
+    };
+    m_tagButton->setHidden(false);
+    if (type < std::size(kinds)) {
+        m_tagButton->setTitle(kinds[type].title);
+        m_tagButton->setBackgroundColor(kinds[type].colour);
+    }
+    m_backView->bringSubviewToFront(m_tagButton.get());
+}
+
+void ZAVOTopicCell::placeCounter(ui::Button& button, int64_t count)
+{
+    button.setTitle(std::to_string(std::max<int64_t>(count, 0)));
+    button.setTitleEdgeInsets({ 0, kCounterInset, 0, 0 });
+    ui::Size text = calLabelFrameWithBoundSize(*button.titleLabel(), { 70, 18 });
+    ui::Size image = imageSize(button.imageForState(ui::ControlState::Normal));
+    button.setSize({ image.width + text.width + kCounterInset, text.height > 0 ? text.height : image.height });
+}
+
+void ZAVOTopicCell::refresh()
+{
+    auto topic = this->topic();
+    if (!topic)
+        return;
+    const double width = screenWidth();
+    const double rowHeight = heightForModel(topic);
+
+    m_playButton->setHidden(true);
+    m_tagButton->setHidden(true);
+    m_backView->setFrame({ 5, 5, width - 10, rowHeight - 5 });
+
+    auto author = topic->account();
+    m_avatarView->setImageUrlString(author ? author->profileImageOptional() : std::nullopt);
+    m_avatarView->setIsConsultant(author && author->isCounsellor());
+    m_avatarView->setUid(author ? author->uid() : 0);
+
+    m_nameLabel->setText(author ? author->nickname() : std::string());
+    m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));
+    m_nameLabel->setTextColor(author && author->isSystemUser() ? ui::Color::rgb(255, 76, 76) : ui::Color::rgb(153, 153, 153));
+
+    auto posted = topic->postTime();
+    m_timeLabel->setText((posted ? NSDateZAVOAdditions::shortRelativeDate(*posted) : std::string()) + "发帖");
+    m_timeLabel->setSize(calLabelFrameWithBoundSize(*m_timeLabel, { 120, 20 }));
+
+    m_locationButton->setTitle(cityShown(topic->cityOptional()));
+    m_locationButton->setTitleEdgeInsets({ 0, kCounterInset, 0, 0 });
+    m_locationButton->sizeToFit();
+    m_locationButton->setWidth(m_locationButton->width() + kCounterInset);
+
+    placeCounter(*m_replyCountButton, topic->commentCount());
+    placeCounter(*m_viewCountButton, topic->viewCount());
+
+    const bool picture = !topic->attachments().empty();
+    double titleTop = 10;
+    if (!picture) {
+        m_centerImgView->setHidden(true);
+        m_maskImageView->setHidden(true);
+        m_playButton->setHidden(true);
+        if (m_loadingView)
+            m_loadingView->dismiss();
+        m_loadingView.reset();
+        m_contentLabel->setHidden(false);
+        m_contentLabel->setText(topic->content());
+        m_avatarView->setTop((rowHeight - m_avatarView->height()) * 0.5);
+    } else {
+        m_centerImgView->setHidden(false);
+        m_maskImageView->setHidden(false);
+        m_contentLabel->setHidden(true);
+        showPicture(topic);
+        m_avatarView->setTop(m_centerImgView->bottom() - m_avatarView->height() * 0.5);
+        titleTop = m_centerImgView->bottom() + 10;
+    }
+
+    m_avatarView->setLeft(width * 0.72 + (width * 0.28 - m_avatarView->width()) * 0.5);
+    m_avatarBackView->setCenter(m_avatarView->center());
+    m_backView->bringSubviewToFront(m_avatarBackView.get());
+    m_backView->bringSubviewToFront(m_avatarView.get());
+
+    const double titleMax = picture ? pictureTextWidth() : width - 30;
+    m_titleLabel->setFrame({ 10, titleTop, titleMax, 0 });
+    m_titleLabel->setExpression(ZAVOEmoticonTable::expression());
+    m_titleLabel->setText(trimmedTitle(*topic));
+    ui::Size fitted = m_titleLabel->sizeThatFits({ titleMax, 0 });
+    m_titleLabel->setSize({ std::min(fitted.width, titleMax), fitted.height });
+
+    if (topic->isRecommended())
+        showTagWithTitletype(kEssence);
+
+    m_nameLabel->setOrigin({ m_titleLabel->left(), m_titleLabel->bottom() });
+    m_timeLabel->setOrigin({ m_nameLabel->right() + 10, m_titleLabel->bottom() });
+
+    if (!picture) {
+        m_contentLabel->setFrame({ m_titleLabel->left(), 0, pictureTextWidth(), 0 });
+        m_contentLabel->setSize(m_contentLabel->sizeThatFits({ pictureTextWidth(), 0 }));
+        m_contentLabel->setTop(m_nameLabel->bottom() + 15);
+    }
+
+    if (!m_keywordsArray.empty())
+        checkAndRefreshKeywords();
+
+    const double counterCentre = rowHeight - 25;
+    m_locationButton->setLeft(m_titleLabel->left());
+    m_locationButton->setCenterY(counterCentre);
+    m_replyCountButton->setLeft(m_locationButton->right() + 15);
+    m_replyCountButton->setCenterY(counterCentre);
+    m_viewCountButton->setLeft(m_replyCountButton->right() + 15);
+    m_viewCountButton->setCenterY(counterCentre);
+}
+
+void ZAVOTopicCell::showPicture(const std::shared_ptr<Topic>& topic)
+{
+    auto attachment = firstAttachment(*topic);
+    const std::string url = pictureUrl(*topic);
+    if (m_loadingView)
+        m_loadingView->dismiss();
+    m_loadingView.reset();
+    if (attachment->FileIsVideo()) {
+        m_playButton->setHidden(false);
+        m_backView->bringSubviewToFront(m_playButton.get());
+    }
+    if (!attachment->image()) {
+        m_loadingView = ui::View::make<ZAVOLoadingView>(ui::Rect { 0, 0, kLoadingSide, kLoadingSide });
+        m_loadingView->showInView(m_centerImgView);
+    }
+
+    std::weak_ptr<ui::View> weakCell = weak_from_this();
+    std::weak_ptr<ZAVOLoadingView> weakLoading = m_loadingView;
+    std::weak_ptr<Attachment> weakAttachment = attachment;
+    ZAVOAttachmentPicture::Options options;
+    options.placeholder = kPlaceholderImageName;
+    // Kept with the attachment: encoded on a worker, stored on the main
+    // loop, which owns the store.
+    options.loaded = [weakAttachment](const std::shared_ptr<ui::Image>& image) {
+        platform::DispatchQueue::global().async([weakAttachment, image] {
+            std::string png = image->pngData();
+            if (png.empty())
+                return;
+            platform::DispatchQueue::main().async([weakAttachment, png = std::move(png)] {
+                if (auto kept = weakAttachment.lock(); kept && !kept->isDeleted())
+                    kept->setImage(platform::store::Data(png.begin(), png.end()));
+            });
+        });
+    };
+    options.finished = [weakLoading] {
+        if (auto loading = weakLoading.lock())
+            loading->dismiss();
+    };
+    ZAVOAttachmentPicture::show(m_centerImgView, *attachment, url,
+        [weakCell, weakTopic = std::weak_ptr<Topic>(topic), url] {
+            auto cell = std::static_pointer_cast<ZAVOTopicCell>(weakCell.lock());
+            auto shown = cell ? cell->topic() : nullptr;
+            return shown && shown == weakTopic.lock() && pictureUrl(*shown) == url;
+        },
+        std::move(options));
+}
+
+void ZAVOTopicCell::checkAndRefreshKeywords()
+{
+    auto topic = this->topic();
+    if (!topic || m_keywordsArray.empty())
+        return;
+    std::string title = topic->title();
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    std::weak_ptr<Topic> weakTopic = topic;
+    ZAVOKeywordHighlight::matchInBackground(title, m_keywordsArray, className(),
+        [weak, weakTopic, words = m_keywordsArray, title](const std::vector<platform::Range>& ranges) {
+            auto self = std::static_pointer_cast<ZAVOTopicCell>(weak.lock());
+            auto topic = weakTopic.lock();
+            if (self && topic)
+                self->applyKeywordRanges(topic, words, title, ranges);
+        });
+}
+
+void ZAVOTopicCell::applyKeywordRanges(const std::shared_ptr<Topic>& topic, const std::vector<std::string>& words,
+    const std::string& title, const std::vector<platform::Range>& ranges)
+{
+    // A cell given another post (or other words, or a changed title) since
+    // the work started keeps what it shows now.
+    if (model() != topic || m_keywordsArray != words || topic->title() != title) {
+        platform::log::debug("search words: a result for a post no longer shown dropped");
+        return;
+    }
+    // Plain text: the emoticon codes stay as they are written (refresh
+    // gives the label its pictures back).
+    m_titleLabel->setExpression(nullptr);
+    m_titleLabel->setAttributedText(ZAVOKeywordHighlight::colouredText(title, ranges));
+}

@@ -1,0 +1,326 @@
+// The boards page and the my-boards page as a user uses them: toggles on
+// the rows, leaving the page, the grid of followed boards and the banners;
+// the followed set must reach the service whatever the user did.
+#include "community/ZAVOZAVOBoardsViewController.h"
+
+#include "community/ZAVOBoardForListView.h"
+#include "community/ZAVOBoardInfoView.h"
+#include "community/ZAVOBoardsListCell.h"
+#include "community/ZAVOBoardsListTableView.h"
+#include "community/ZAVOCommunityTestFixture.h"
+#include "community/ZAVOMyBoardView.h"
+#include "community/ZAVOMyZAVOBoardViewController.h"
+#include "platform/store/FetchedResultsController.h"
+#include "service/system/ViewPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace {
+
+using platform::Json;
+using platform::store::key;
+
+constexpr const char* kSetPath = "/rest/board/my/set.json";
+constexpr const char* kMyListPath = "/rest/board/my/list.json";
+
+class ZAVOZAVOBoardsViewControllerTest : public ZAVOCommunityTestFixture {
+protected:
+    std::shared_ptr<ZAVOZAVOBoardsViewController> openBoards()
+    {
+        router().gotoBoardListViewController();
+        settle(0.5);
+        auto page = std::dynamic_pointer_cast<ZAVOZAVOBoardsViewController>(nav->topViewController());
+        waitDelivered();
+        settle(0.6);
+        return page;
+    }
+    std::shared_ptr<ZAVOMyZAVOBoardViewController> openMyBoards()
+    {
+        router().gotoMyboardViewController();
+        settle(0.5);
+        auto page = std::dynamic_pointer_cast<ZAVOMyZAVOBoardViewController>(nav->topViewController());
+        waitDelivered();
+        settle(0.6);
+        waitDelivered();
+        return page;
+    }
+    // The row of a board, scrolled into view.
+    std::shared_ptr<ZAVOBoardsListCell> rowOf(ZAVOZAVOBoardsViewController& page, int32_t boardId)
+    {
+        auto& list = *page.boardsListView();
+        auto rows = list.fetchedResultsController()->fetchedObjects();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (std::static_pointer_cast<Board>(rows[i])->boardId() != boardId)
+                continue;
+            ui::IndexPath path { 0, int64_t(i) };
+            list.tableview()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+            window->layoutForDisplay();
+            return std::dynamic_pointer_cast<ZAVOBoardsListCell>(list.tableview()->cellForRowAtIndexPath(path));
+        }
+        return nullptr;
+    }
+    void toggle(ZAVOZAVOBoardsViewController& page, int32_t boardId)
+    {
+        auto row = rowOf(page, boardId);
+        ASSERT_TRUE(row) << boardId;
+        tapView(*row->fllowButton());
+    }
+    static Board::Ptr stored(int32_t id) { return context().findFirst<Board>(key("boardId") == id); }
+    static Json sampleBoards()
+    {
+        std::ifstream in(sampleData() / "rest" / "board" / "list.json");
+        return Json::parse(in)["result"];
+    }
+    std::optional<std::string> lastUploadedIds() const
+    {
+        auto r = server.lastRequest(kSetPath);
+        return r ? std::optional(r->param("ids")) : std::nullopt;
+    }
+};
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, AGuestIsSentToLoginAndNothingChanges)
+{
+    beGuest();
+    auto page = openBoards();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleView()->title(), "禾禾帮");
+    toggle(*page, 3);
+    EXPECT_TRUE(loginPrompted());
+    EXPECT_FALSE(stored(3)->isSelected());
+    EXPECT_FALSE(Board::followedBoardsChanged());
+}
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, TogglesAreUploadedWhenThePageIsLeftEvenWhenNothingIsFollowed)
+{
+    signIn();
+    auto page = openBoards();
+    ASSERT_TRUE(page);
+    toggle(*page, 5);
+    EXPECT_EQ(hudText(), "订阅成功");
+    EXPECT_EQ(rowOf(*page, 5)->followLabel()->text(), "-");
+    settle(3);
+    toggle(*page, 5);
+    EXPECT_EQ(hudText(), "取消订阅成功");
+    EXPECT_FALSE(stored(5)->isSelected());
+    EXPECT_EQ(rowOf(*page, 5)->followLabel()->text(), "+");
+    for (int32_t id : { 17, 3, 12 })
+        toggle(*page, id);
+    EXPECT_FALSE(server.lastRequest(kSetPath)) << "nothing is sent at a tap";
+
+    pop();
+    ASSERT_TRUE(waitSettling([&] { return lastUploadedIds().has_value() && delivered(); }));
+    EXPECT_EQ(*lastUploadedIds(), "3,12,17");
+    EXPECT_EQ(server.lastRequest(kSetPath)->method, "POST");
+    EXPECT_FALSE(Board::followedBoardsChanged());
+    EXPECT_TRUE(defaults().boolForKey("boardupload"));
+
+    // Leaving the followed set as it was sends the same set again; leaving
+    // every board sends the empty set, so the service forgets them too.
+    page = openBoards();
+    for (int32_t id : { 3, 12, 17 })
+        toggle(*page, id);
+    pop();
+    ASSERT_TRUE(waitSettling([&] { return server.requests(kSetPath).size() == 2 && delivered(); }));
+    EXPECT_EQ(*lastUploadedIds(), "");
+
+    // Nothing followed and nothing changed: nothing is sent.
+    page = openBoards();
+    pop();
+    settle(1);
+    EXPECT_EQ(server.requests(kSetPath).size(), 2u);
+}
+
+// A stand-in service that keeps the uploaded set and fails uploads while
+// told to.
+struct FollowService {
+    std::mutex mutex;
+    std::string ids = "3,5,12";
+    bool failUploads = false;
+
+    void install(devservice::DevServer& server, const Json& allBoards)
+    {
+        server.route("POST", kSetPath, [this](const devservice::RecordedRequest& r) {
+            std::lock_guard lock(mutex);
+            if (failUploads)
+                return entitytest::serviceError(-503);
+            ids = r.param("ids");
+            return entitytest::ok(nullptr);
+        });
+        server.route("GET", kMyListPath, [this, allBoards](const devservice::RecordedRequest&) {
+            std::lock_guard lock(mutex);
+            Json rows = Json::array();
+            std::set<int64_t> wanted;
+            for (size_t start = 0; start < ids.size();) {
+                size_t comma = ids.find(',', start);
+                wanted.insert(std::stoll(ids.substr(start, comma - start)));
+                start = comma == std::string::npos ? ids.size() : comma + 1;
+            }
+            for (const Json& board : allBoards)
+                if (wanted.count(board.value("boardId", int64_t(0))))
+                    rows.push_back(board);
+            return entitytest::ok(rows);
+        });
+    }
+};
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, AFailedUploadIsSentAgainBeforeTheFollowedBoardsAreAsked)
+{
+    signIn();
+    FollowService service;
+    service.install(server, sampleBoards());
+    server.route("GET", "/rest/viewPicture/list.json", entitytest::ok(Json::array()));
+
+    auto mine = openMyBoards();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->myboardView()->containsBoardsView()->subviews().size(), 3u);
+
+    // The user leaves board 5; the upload fails when the boards page is
+    // left, and again when my boards, back on top, tries it first: the grid
+    // is the user's, from the store, the error shows, and the service's old
+    // list is not asked for.
+    service.failUploads = true;
+    const size_t listsBefore = server.requests(kMyListPath).size();
+    auto page = openBoards();
+    toggle(*page, 5);
+    pop();
+    ASSERT_TRUE(waitSettling([&] { return server.requests(kSetPath).size() == 2 && delivered(); }));
+    settle(0.2);
+    EXPECT_TRUE(Board::followedBoardsChanged());
+    EXPECT_EQ(server.requests(kMyListPath).size(), listsBefore);
+    EXPECT_EQ(mine->myboardView()->containsBoardsView()->subviews().size(), 2u);
+    EXPECT_FALSE(hudText().empty());
+    EXPECT_NE(hudText(), "加载中");
+
+    // Next time the upload goes through first, then the list follows it.
+    service.failUploads = false;
+    settle(3);
+    push(ui::ViewController::make<ZAVOBaseViewController>());
+    pop();
+    ASSERT_TRUE(waitSettling([&] { return server.requests(kMyListPath).size() == listsBefore + 1 && delivered(); }));
+    auto upload = server.requests(kSetPath).back();
+    auto list = server.requests(kMyListPath).back();
+    EXPECT_LT(upload.arrivalOrder, list.arrivalOrder);
+    EXPECT_EQ(upload.param("ids"), "3,12");
+    settle(0.5);
+    EXPECT_FALSE(stored(5)->isSelected()) << "the old set did not come back";
+    EXPECT_EQ(mine->myboardView()->containsBoardsView()->subviews().size(), 2u);
+    EXPECT_FALSE(Board::followedBoardsChanged());
+}
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, ACardToggleIsUploadedWhenTheCardSlidesOut)
+{
+    signIn();
+    storeBoard(3, "备孕交流", true);
+    storeBoard(8, "育儿交流");
+    auto card = ui::View::make<ZAVOBoardInfoView>(8);
+    window->addSubview(card);
+    settle(1);
+    tapView(*card->followButton());
+    EXPECT_EQ(hudText(), "订阅成功");
+    EXPECT_EQ(card->followButton()->titleForState(ui::ControlState::Normal), "-");
+    settle(0.3);
+    EXPECT_FALSE(server.lastRequest(kSetPath));
+    card->disMiss();
+    settle(1);
+    EXPECT_FALSE(card->superview());
+    ASSERT_TRUE(waitSettling([&] { return lastUploadedIds().has_value() && delivered(); }));
+    EXPECT_EQ(*lastUploadedIds(), "3,8");
+}
+
+// --- my boards ----------------------------------------------------------------
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, MyBoardsShowTheBannersAndAGridOfThree)
+{
+    signIn();
+    auto page = openMyBoards();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleView()->title(), "我的帮帮团");
+    auto& view = *page->myboardView();
+    ASSERT_TRUE(view.imageCycleScrollView());
+    EXPECT_EQ(view.viewPictureArray().size(), 3u);
+    EXPECT_EQ(server.lastRequest("/rest/viewPicture/list.json")->param("viewType"), "2");
+
+    // The sample's seven followed boards: rows of 3, 3 and 1 in a centred
+    // box 280 wide, 35 below the banners.
+    auto& grid = *view.containsBoardsView();
+    ASSERT_EQ(grid.subviews().size(), 7u);
+    EXPECT_EQ(grid.width(), 280);
+    EXPECT_EQ(grid.left(), (375 - 280) / 2.0);
+    EXPECT_EQ(grid.top(), view.imageCycleScrollView()->bottom() + 35);
+    std::map<double, int> perRow;
+    for (auto& tile : grid.subviews())
+        ++perRow[tile->top()];
+    std::vector<int> counts;
+    for (auto& [top, count] : perRow)
+        counts.push_back(count);
+    EXPECT_EQ(counts, (std::vector<int> { 3, 3, 1 }));
+    EXPECT_TRUE(hudText().empty());
+
+    // Boards 16 and 17 show their own pictures.
+    for (auto& tile : grid.subviews()) {
+        auto board = std::static_pointer_cast<ZAVOBoardForListView>(tile);
+        if (board->board()->boardId() == 16) {
+            EXPECT_EQ(board->boardImageView()->image(), ui::Image::imageNamed("同城妈妈帮"));
+        } else if (board->board()->boardId() == 17) {
+            EXPECT_EQ(board->boardImageView()->image(), ui::Image::imageNamed("同龄宝宝"));
+        }
+    }
+
+    // A banner routes its picture (the first jumps to board 3).
+    tapView(*view.imageCycleScrollView());
+    ASSERT_TRUE(lastMade("ZAVOBoardTopicListViewController"));
+    pop();
+
+    // "订阅更多" opens the boards page.
+    tapView(*page->moreButton());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZAVOZAVOBoardsViewController>(nav->topViewController()));
+}
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, WithoutBannersTheGridStartsAtTheTopAndAFailedBannerFetchShows)
+{
+    signIn();
+    server.route("GET", "/rest/viewPicture/list.json", entitytest::ok(Json::array()));
+    auto page = openMyBoards();
+    auto& view = *page->myboardView();
+    EXPECT_FALSE(view.imageCycleScrollView());
+    EXPECT_EQ(view.containsBoardsView()->top(), 35);
+    EXPECT_EQ(view.containsBoardsView()->subviews().size(), 7u);
+    pop();
+
+    server.route("GET", "/rest/viewPicture/list.json", entitytest::serviceError(-1001));
+    page = openMyBoards();
+    EXPECT_EQ(page->myboardView()->containsBoardsView()->subviews().size(), 7u);
+    EXPECT_FALSE(hudText().empty());
+    EXPECT_NE(hudText(), "加载中");
+}
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, TileForms)
+{
+    auto board = storeBoard(5, "孕期交流");
+    board->setFeedCount(-3);
+    struct Case {
+        unsigned type;
+        bool count, description;
+    };
+    for (const Case& c : { Case { 0, true, false }, Case { 1, true, true }, Case { 2, false, true } }) {
+        auto tile = ui::View::make<ZAVOBoardForListView>(board, c.type);
+        bool hasCount = tile->boardFansNoLabel()->superview() == tile.get();
+        bool hasDescription = tile->boarddescribeLabel()->superview() == tile.get();
+        EXPECT_EQ(hasCount, c.count) << c.type;
+        EXPECT_EQ(hasDescription, c.description) << c.type;
+        EXPECT_EQ(tile->boardFansNoLabel()->text(), "0人");
+    }
+    EXPECT_EQ(ZAVOBoardForListView::placeholderImageName("no such board"), "图片默认");
+    EXPECT_EQ(ZAVOBoardForListView::placeholderImageName("../../etc/passwd"), "图片默认");
+    EXPECT_EQ(ZAVOBoardForListView::placeholderImageName("同龄宝宝"), "同龄宝宝");
+    // A board the store does not hold: an empty tile.
+    auto empty = ui::View::make<ZAVOBoardForListView>(nullptr, 2);
+    EXPECT_EQ(empty->boardNameLabel()->text(), "");
+}
+
+} // namespace
