@@ -9,25 +9,50 @@
 void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment,
     const std::string& url, std::function<bool()> stillWanted)
 {
+    Options options;
+    options.stillWanted = std::move(stillWanted);
+    load(view, attachment.image(), url, std::move(options), {});
+}
+
+void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<Attachment>& attachment,
+    const std::string& url, Options options)
+{
+    if (!attachment)
+        return;
+    std::weak_ptr<Attachment> keepOn;
+    if (options.keepOnAttachment)
+        keepOn = attachment;
+    load(view, attachment->image(), url, std::move(options), std::move(keepOn));
+}
+
+void ZAVOAttachmentPicture::load(const std::shared_ptr<ui::ImageView>& view, const std::optional<platform::store::Data>& kept,
+    const std::string& url, Options options, std::weak_ptr<Attachment> keepOn)
+{
     if (!view)
         return;
     std::shared_ptr<ui::Image> local;
-    if (auto data = attachment.image())
+    if (auto& data = kept)
         local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
     if (local) {
         view->setImage(local);
         return;
     }
-    view->setImage(ui::Image::imageNamed(kPlaceholderImageName));
+    view->setImage(ui::Image::imageNamed(options.placeholder));
     std::weak_ptr<ui::ImageView> weakView = view;
     // Only http and https addresses are fetched (the loader refuses the
     // rest); the placeholder then stays.
-    ui::ImageLoader::shared().loadImage(url, ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
-        [weakView, stillWanted = std::move(stillWanted)](std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType,
-            const std::string&) {
+    ui::ImageLoader::shared().loadImage(url, options.loaderOptions,
+        [weakView, keepOn = std::move(keepOn), stillWanted = std::move(options.stillWanted), finished = std::move(options.finished)](
+            std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType, const std::string&) {
+            if (finished)
+                finished();
             auto shown = weakView.lock();
             if (!image || !shown || (stillWanted && !stillWanted()))
                 return;
+            if (auto keep = keepOn.lock(); keep && !keep->isDeleted()) {
+                std::string png = image->pngData();
+                keep->setImage(platform::store::Data(png.begin(), png.end()));
+            }
             if (cacheType == ui::ImageCacheType::Memory) {
                 shown->setImage(image);
                 return;

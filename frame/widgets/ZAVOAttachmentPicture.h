@@ -13,11 +13,22 @@
 // full photo or a video's poster), so a picture is not stretched past the
 // size it was fetched at.
 //
+// A row that shows the same pictures again and again (the tip cards) may
+// ask for more with Options: its own placeholder, other loader options, the
+// loaded picture kept with the attachment (so the next showing needs no
+// load; only logout empties the store that holds it), and a callback when
+// the load has ended whatever its outcome (a loading indicator goes).
+//
 // Main loop only.
 
+#include "platform/store/Value.h"
+
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
+
+#include "platform/ui/images/ImageLoader.h"
 
 class Attachment;
 
@@ -36,6 +47,25 @@ public:
     static void show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment, const std::string& url,
         std::function<bool()> stillWanted = {});
 
+    struct Options {
+        std::string placeholder = kPlaceholderImageName;
+        unsigned loaderOptions = ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority;
+        // A picture loaded for a view still wanted goes into the
+        // attachment's `image`.
+        bool keepOnAttachment = false;
+        std::function<bool()> stillWanted;
+        // Runs once the load has ended (not at all when the picture was
+        // kept already).
+        std::function<void()> finished;
+    };
+    static void show(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<Attachment>& attachment,
+        const std::string& url, Options options);
+
+private:
+    static void load(const std::shared_ptr<ui::ImageView>& view, const std::optional<platform::store::Data>& kept,
+        const std::string& url, Options options, std::weak_ptr<Attachment> keepOn);
+
+public:
     // The address for a picture drawn `points` wide at the screen's scale.
     static std::string urlForDrawnWidth(const Attachment& attachment, double points);
 };

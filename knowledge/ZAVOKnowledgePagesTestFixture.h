@@ -1,0 +1,72 @@
+#pragma once
+// Base of the tests of the knowledge area's pages (catalogue, tips,
+// article, tools, lists): the knowledge fixture with these pages registered
+// for real, the destinations of other areas recorded, the share sheet and
+// the outside parties' stand-ins fresh, and helpers that wait for the
+// service's replies and find what the window shows.
+#include "frame/widgets/ZAVOShareView.h"
+#include "knowledge/ZAVOKnowledgeTestFixture.h"
+#include "platform/sdk/QQApiInterface.h"
+#include "platform/sdk/WXApi.h"
+#include "platform/ui/text/Label.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZAVOKnowledgePagesTestFixture : public ZAVOKnowledgeTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOKnowledgeTestFixture::SetUp();
+        ZAVOKnowledgeRegistration::registerAll(registry());
+        recordScreens({ "ZAVOTopicDetailViewController", "ZAVOTopicReplyViewController" });
+        platform::sdk::WXApi::resetForTests();
+        platform::sdk::WXApi::registerApp("wx0000000000000001");
+        platform::sdk::QQApiInterface::resetForTests();
+        ZAVOShareView::resetForTests();
+    }
+    void TearDown() override
+    {
+        ZAVOShareView::resetForTests();
+        ZAVOKnowledgeTestFixture::TearDown();
+    }
+
+    // The screen on top of the navigation stack, as its class.
+    template<class Screen>
+    std::shared_ptr<Screen> top() const
+    {
+        return std::dynamic_pointer_cast<Screen>(nav->topViewController());
+    }
+    // Waits for the replies on their way, letting the clock run.
+    void settleReplies()
+    {
+        waitSettling([this] { return delivered(); });
+        settle(0.6);
+        waitSettling([this] { return delivered(); });
+    }
+
+    // Every label text of the window's views, in tree order.
+    std::vector<std::string> windowTexts() const
+    {
+        std::vector<std::string> out;
+        std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
+            if (v.isHidden())
+                return;
+            if (auto* label = dynamic_cast<const ui::Label*>(&v); label && !label->text().empty())
+                out.push_back(label->text());
+            for (auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(*window);
+        return out;
+    }
+    bool windowShows(const std::string& text) const
+    {
+        for (const auto& t : windowTexts())
+            if (t == text)
+                return true;
+        return false;
+    }
+};
