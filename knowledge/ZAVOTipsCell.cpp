@@ -250,14 +250,15 @@ void ZAVOTipsCell::refresh()
     m_backView->bringSubviewToFront(m_avatarBackView.get());
     m_backView->bringSubviewToFront(m_avatarView.get());
 
-    // Title: one line of the text column.
-    m_titleLabel->setText(tip->title());
-    ui::Size fit = m_titleLabel->sizeThatFits({ 0, 0 });
-    m_titleLabel->setFrame({ kTitleLeft, titleTop, std::min(fit.width, textWidth()),
-        m_titleLabel->font().lineHeight() });
-
+    // Title: one line of the text column. On a card without a picture the
+    // tag stands where the title begins, so the title starts after it.
     if (tip->isRecommended())
         showTagWithTitletype(2);
+    const double titleLeft = !m_tagButton->isHidden() && m_attachmentsArray.empty() ? m_tagButton->right() + 6 : kTitleLeft;
+    m_titleLabel->setText(tip->title());
+    ui::Size fit = m_titleLabel->sizeThatFits({ 0, 0 });
+    m_titleLabel->setFrame({ titleLeft, titleTop, std::min(fit.width, textWidth() - (titleLeft - kTitleLeft)),
+        m_titleLabel->font().lineHeight() });
 
     m_nameLabel->setOrigin({ kTitleLeft, m_titleLabel->bottom() + 8 });
     m_timeLabel->setOrigin({ m_nameLabel->right() + 10, m_nameLabel->top() });
