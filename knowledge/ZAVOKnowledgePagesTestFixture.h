@@ -8,6 +8,7 @@
 #include "knowledge/ZAVOKnowledgeTestFixture.h"
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/WXApi.h"
+#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Label.h"
 
 #include <fstream>
@@ -28,6 +29,7 @@ protected:
         platform::sdk::WXApi::registerApp("wx0000000000000001");
         platform::sdk::QQApiInterface::resetForTests();
         ZAVOShareView::resetForTests();
+        m_picturesBefore = ui::ImageLoader::shared().pendingCount();
     }
     void TearDown() override
     {
@@ -47,6 +49,16 @@ protected:
         waitSettling([this] { return delivered(); });
         settle(0.6);
         waitSettling([this] { return delivered(); });
+    }
+
+    // Waits for the replies and the pictures this test asked for (the
+    // shared loader may still hold loads an earlier test left waiting).
+    bool picturesArrived() const { return delivered() && ui::ImageLoader::shared().pendingCount() <= m_picturesBefore; }
+    bool settlePictures()
+    {
+        bool done = waitSettling([this] { return picturesArrived(); });
+        settle(1);
+        return done;
     }
 
     // A sample reply served at `path` with the addresses of the sample
@@ -83,4 +95,7 @@ protected:
                 return true;
         return false;
     }
+
+private:
+    size_t m_picturesBefore = 0;
 };

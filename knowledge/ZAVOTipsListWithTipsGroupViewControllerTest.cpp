@@ -224,7 +224,7 @@ TEST_F(TipsListTest, APictureIsKeptForItsTipAndDroppedByACellShowingAnother)
     cell.setModel(plain);
     cell.refresh();
     server.releaseAll();
-    ASSERT_TRUE(waitSettling([&] { return delivered() && ui::ImageLoader::shared().pendingCount() == 0; }));
+    ASSERT_TRUE(waitSettling([&] { return picturesArrived(); }));
     settle();
     EXPECT_FALSE(late->attachments().front()->image()) << "not kept for a tip no longer shown";
     EXPECT_TRUE(cell.centerImgView()->isHidden());
@@ -278,8 +278,7 @@ TEST_F(TipsListTest, Screenshot)
     serveSampleHere(kTipsPath, "rest/tips/tipsKey/get~keyId=41.json");
     auto page = openTips(Json { { "name", "母乳" }, { "keyId", 41 } });
     ASSERT_TRUE(page);
-    waitSettling([&] { return delivered() && ui::ImageLoader::shared().pendingCount() == 0; });
-    settle(1);
+    settlePictures();
     expectScreenshot("knowledge-tips-list");
 }
 

@@ -167,22 +167,6 @@ protected:
         window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
         settle(0.7);
     }
-    // Scrolls a list to its end and drags it up past it: load-more.
-    void pullUp(ui::TableView& table)
-    {
-        table.setContentOffset(table.maximumContentOffset());
-        settle(0.1);
-        ui::Point start = centreOf(table);
-        double y = start.y + 100;
-        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
-        for (int i = 0; i < 40; ++i) {
-            loop().advance(0.01);
-            window->sendTouch(ui::TouchPhase::Moved, { start.x, y -= 4 });
-        }
-        loop().advance(0.2);
-        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
-        settle(0.05);
-    }
     // Waits for replies while the manual clock moves on, so that the
     // indicators' own animations can end too.
     bool waitSettling(const std::function<bool()>& done, double seconds = 10)

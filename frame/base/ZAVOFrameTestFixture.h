@@ -10,6 +10,7 @@
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/lists/TableView.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,22 @@ protected:
         settle(0.1);
     }
 
+    // Scrolls a list to its end and drags it up past it: load-more.
+    void pullUp(ui::TableView& table)
+    {
+        table.setContentOffset(table.maximumContentOffset());
+        settle(0.1);
+        ui::Point start = centreOf(table);
+        double y = start.y + 100;
+        window->sendTouch(ui::TouchPhase::Began, { start.x, y });
+        for (int i = 0; i < 40; ++i) {
+            loop().advance(0.01);
+            window->sendTouch(ui::TouchPhase::Moved, { start.x, y -= 4 });
+        }
+        loop().advance(0.2);
+        window->sendTouch(ui::TouchPhase::Ended, { start.x, y });
+        settle(0.05);
+    }
     // The HUD's status while it shows, "" otherwise.
     static std::string hudText()
     {
