@@ -85,6 +85,55 @@ inline void drawFrame(ui::Window& window, cairo_surface_t* surface)
     cairo_surface_flush(surface);
 }
 
+// The bare list the list benchmarks compare with: `count` rows of one
+// label each, the titles above in turn.
+class OneLabelCell : public ui::TableViewCell {
+public:
+    OneLabelCell()
+        : ui::TableViewCell(ui::TableViewCellStyle::Default, "plain")
+    {
+        label = ui::View::make<ui::Label>();
+        label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+        contentView().addSubview(label);
+    }
+    std::shared_ptr<ui::Label> label;
+
+protected:
+    void layoutSubviews() override
+    {
+        ui::TableViewCell::layoutSubviews();
+        label->setFrame(contentView().bounds().insetBy(10, 5));
+    }
+};
+
+class OneLabelRows : public ui::TableViewDataSource {
+public:
+    explicit OneLabelRows(int64_t count) : m_count(count) {}
+    int64_t numberOfRowsInSection(ui::TableView&, int64_t) override { return m_count; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = std::static_pointer_cast<OneLabelCell>(table.dequeueReusableCell("plain"));
+        if (!cell)
+            cell = ui::View::make<OneLabelCell>();
+        cell->label->setText(kTitles[path.row % 5]);
+        return cell;
+    }
+
+private:
+    int64_t m_count;
+};
+
+// One frame of scrolling: the offset `step` on (back to the top past the
+// end), then layout and drawing of the whole window.
+inline void scrollFrame(ui::Window& window, ui::ScrollView& list, cairo_surface_t* surface, double step)
+{
+    double y = list.contentOffset().y + step;
+    if (y > list.maximumContentOffset().y)
+        y = 0;
+    list.setContentOffset({ 0, y });
+    drawFrame(window, surface);
+}
+
 class Feed : public ui::TableViewDataSource {
 public:
     std::shared_ptr<ui::Image> picture = feedPicture();
