@@ -26,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -94,31 +93,7 @@ void BM_TipsListScrollBesideBareTable(benchmark::State& state)
     table.setContentOffset({ 0, 0 });
     ui::Animator::finishAll();
 
-    auto bareWindow = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
-    bareWindow->setBackgroundColor(ui::Color::whiteColor());
-    auto rows = std::make_shared<OneLabelRows>(kTips);
-    auto bare = ui::View::make<ui::TableView>(ui::Rect { 0, 0, kWidth, kHeight });
-    bare->setDataSource(rows);
-    bareWindow->addSubview(bare);
-    bare->reloadData();
-
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    using Clock = std::chrono::steady_clock;
-    double listSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] { scrollFrame(*window, table, surface, kStep); });
-        auto t1 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] { scrollFrame(*bareWindow, *bare, surface, kStep); });
-        auto t2 = Clock::now();
-        listSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    double frames = double(state.iterations());
-    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
-    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
-    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
-    cairo_surface_destroy(surface);
+    scrollBesideBareTable(state, *window, table, kTips, kStep);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();
 }
