@@ -228,7 +228,7 @@ TEST_F(ArticlePageTest, WithoutWeChatAnAlertAndNoReward)
 {
     auto page = openArticle(storedArticle());
     // The sheet offers WeChat from its first showing; the user removed it since.
-    auto sheet = openSheet(*page);
+    openSheet(*page);
     ZAVOShareView::dismiss();
     settle(0.5);
     WXApi::script().installed = false;
