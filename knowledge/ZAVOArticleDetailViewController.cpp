@@ -67,44 +67,22 @@ void ZAVOArticleDetailViewController::showShareView()
 
 void ZAVOArticleDetailViewController::toggleFavourite()
 {
-    // One request at a time: a second tap while one runs would flip the
-    // flag away from what the service is being told.
-    if (!m_article || m_favouriteRunning)
+    if (!m_article)
         return;
-    m_favouriteRunning = true;
     auto article = m_article;
-    const bool before = article->isFav();
-    const bool now = !before;
     // A row the knowledge list's refresh deleted stays as it is; the
     // request still goes out.
-    auto setFlag = [article](bool value) {
-        if (!article->isDeleted())
-            article->setIsFav(value);
-    };
-    setFlag(now);
-    std::weak_ptr<ZAVOArticleDetailViewController> weak = page();
-    auto finished = [weak] {
-        if (auto self = weak.lock())
-            self->m_favouriteRunning = false;
-    };
-    auto success = [finished, now] {
-        finished();
-        ui::HUD::showSuccessWithStatus(now ? "收藏成功" : "取消收藏成功");
-    };
-    // A refusal puts the flag back: the article is not collected (or still
-    // is) whatever the sheet showed.
-    auto failure = [finished, setFlag, before, now](const platform::Error& error) {
-        finished();
-        setFlag(before);
-        if (error.code == platform::Error::kCancelled)
-            ui::HUD::dismiss();
-        else
-            ui::HUD::showErrorWithStatus(now ? "收藏失败" : "取消收藏失败");
-    };
-    if (now)
-        article->syncFavSuccess(success, failure);
-    else
-        article->syncUnfavSuccess(success, failure);
+    m_favourite.toggle(article->isFav(),
+        [article](bool value) {
+            if (!article->isDeleted())
+                article->setIsFav(value);
+        },
+        [article](bool collect, ZAVOFavouriteToggle::Success success, ZAVOFavouriteToggle::Failure failure) {
+            if (collect)
+                article->syncFavSuccess(std::move(success), std::move(failure));
+            else
+                article->syncUnfavSuccess(std::move(success), std::move(failure));
+        });
 }
 
 void ZAVOArticleDetailViewController::shareToQQ(int type)

@@ -17,6 +17,7 @@
 // the deleted row is left alone. Without an article the share button does
 // nothing.
 #include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOFavouriteToggle.h"
 #include "platform/foundation/Json.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ public:
 
     const std::shared_ptr<Article>& article() const { return m_article; }
     void setArticle(std::shared_ptr<Article> article) { m_article = std::move(article); }
-    bool isFavouriteRunning() const { return m_favouriteRunning; }
+    bool isFavouriteRunning() const { return m_favourite.isRunning(); }
 
     void showShareView() override;
     // 0 a WeChat chat, 1 the moments.
@@ -60,5 +61,5 @@ private:
     void rewardGranted(const platform::Json& result);
 
     std::shared_ptr<Article> m_article;
-    bool m_favouriteRunning = false;
+    ZAVOFavouriteToggle m_favourite;
 };
