@@ -5,6 +5,7 @@
 // list benchmarks set their own screens beside it in the same run.
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
@@ -12,7 +13,10 @@
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/text/Label.h"
 
+#include <benchmark/benchmark.h>
 #include <cairo.h>
+
+#include <chrono>
 
 #include <memory>
 #include <string>
@@ -83,6 +87,87 @@ inline void drawFrame(ui::Window& window, cairo_surface_t* surface)
     render::Renderer::drawWindow(window, cr, kScale);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+}
+
+// The bare list the list benchmarks compare with: `count` rows of one
+// label each, the titles above in turn.
+class OneLabelCell : public ui::TableViewCell {
+public:
+    OneLabelCell()
+        : ui::TableViewCell(ui::TableViewCellStyle::Default, "plain")
+    {
+        label = ui::View::make<ui::Label>();
+        label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+        contentView().addSubview(label);
+    }
+    std::shared_ptr<ui::Label> label;
+
+protected:
+    void layoutSubviews() override
+    {
+        ui::TableViewCell::layoutSubviews();
+        label->setFrame(contentView().bounds().insetBy(10, 5));
+    }
+};
+
+class OneLabelRows : public ui::TableViewDataSource {
+public:
+    explicit OneLabelRows(int64_t count) : m_count(count) {}
+    int64_t numberOfRowsInSection(ui::TableView&, int64_t) override { return m_count; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = std::static_pointer_cast<OneLabelCell>(table.dequeueReusableCell("plain"));
+        if (!cell)
+            cell = ui::View::make<OneLabelCell>();
+        cell->label->setText(kTitles[path.row % 5]);
+        return cell;
+    }
+
+private:
+    int64_t m_count;
+};
+
+// One frame of scrolling: the offset `step` on (back to the top past the
+// end), then layout and drawing of the whole window.
+inline void scrollFrame(ui::Window& window, ui::ScrollView& list, cairo_surface_t* surface, double step)
+{
+    double y = list.contentOffset().y + step;
+    if (y > list.maximumContentOffset().y)
+        y = 0;
+    list.setContentOffset({ 0, y });
+    drawFrame(window, surface);
+}
+
+// Each iteration of `state` scrolls `list` (in `window`) one frame, then a
+// bare table of `rows` one-label rows in a window of the same size, without
+// animations; counters list_ms and bare_ms per frame and their ratio.
+inline void scrollBesideBareTable(benchmark::State& state, ui::Window& window, ui::ScrollView& list, int64_t rows, double step)
+{
+    auto bareWindow = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
+    bareWindow->setBackgroundColor(ui::Color::whiteColor());
+    auto source = std::make_shared<OneLabelRows>(rows);
+    auto bare = ui::View::make<ui::TableView>(ui::Rect { 0, 0, kWidth, kHeight });
+    bare->setDataSource(source);
+    bareWindow->addSubview(bare);
+    bare->reloadData();
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    using Clock = std::chrono::steady_clock;
+    double listSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ui::Animator::performWithoutAnimation([&] { scrollFrame(window, list, surface, step); });
+        auto t1 = Clock::now();
+        ui::Animator::performWithoutAnimation([&] { scrollFrame(*bareWindow, *bare, surface, step); });
+        auto t2 = Clock::now();
+        listSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double frames = double(state.iterations());
+    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
+    cairo_surface_destroy(surface);
 }
 
 class Feed : public ui::TableViewDataSource {

@@ -26,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -57,49 +56,6 @@ platform::Json questions()
     return rows;
 }
 
-class PlainCell : public ui::TableViewCell {
-public:
-    PlainCell()
-        : ui::TableViewCell(ui::TableViewCellStyle::Default, "plain")
-    {
-        label = ui::View::make<ui::Label>();
-        label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-        contentView().addSubview(label);
-    }
-    std::shared_ptr<ui::Label> label;
-
-protected:
-    void layoutSubviews() override
-    {
-        ui::TableViewCell::layoutSubviews();
-        label->setFrame(contentView().bounds().insetBy(10, 5));
-    }
-};
-
-class PlainRows : public ui::TableViewDataSource {
-public:
-    int64_t numberOfRowsInSection(ui::TableView&, int64_t) override { return kQuestions; }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
-    {
-        auto cell = std::static_pointer_cast<PlainCell>(table.dequeueReusableCell("plain"));
-        if (!cell)
-            cell = ui::View::make<PlainCell>();
-        cell->label->setText(kTitles[path.row % 5]);
-        return cell;
-    }
-};
-
-// One frame: the offset a step on (back to the top past the end), then
-// layout and drawing of the whole window.
-void scrollFrame(ui::Window& window, ui::ScrollView& list, cairo_surface_t* surface)
-{
-    double y = list.contentOffset().y + kStep;
-    if (y > list.maximumContentOffset().y)
-        y = 0;
-    list.setContentOffset({ 0, y });
-    drawFrame(window, surface);
-}
-
 void BM_QuestionListScrollBesideBareTable(benchmark::State& state)
 {
     devservice::DevServer server;
@@ -126,31 +82,7 @@ void BM_QuestionListScrollBesideBareTable(benchmark::State& state)
         return;
     }
 
-    auto bareWindow = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
-    bareWindow->setBackgroundColor(ui::Color::whiteColor());
-    auto rows = std::make_shared<PlainRows>();
-    auto bare = ui::View::make<ui::TableView>(ui::Rect { 0, 0, kWidth, kHeight });
-    bare->setDataSource(rows);
-    bareWindow->addSubview(bare);
-    bare->reloadData();
-
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    using Clock = std::chrono::steady_clock;
-    double listSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] { scrollFrame(*window, table, surface); });
-        auto t1 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] { scrollFrame(*bareWindow, *bare, surface); });
-        auto t2 = Clock::now();
-        listSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    double frames = double(state.iterations());
-    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
-    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
-    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
-    cairo_surface_destroy(surface);
+    scrollBesideBareTable(state, *window, table, kQuestions, kStep);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();
 }

@@ -465,38 +465,17 @@ void ZAVOQuestionDetailView::showShareView()
 
 void ZAVOQuestionDetailView::toggleFavourite()
 {
-    // One request at a time: a second tap while one runs would flip the
-    // flag away from what the service is being told.
-    if (!m_question || m_favouriteRunning)
+    if (!m_question)
         return;
-    m_favouriteRunning = true;
-    bool before = m_question->isFav();
-    bool now = !before;
-    m_question->setIsFav(now);
-    auto weak = weakSelf();
     auto question = m_question;
-    auto finished = [weak] {
-        if (auto* self = static_cast<ZAVOQuestionDetailView*>(weak.get()))
-            self->m_favouriteRunning = false;
-    };
-    auto success = [finished, now] {
-        finished();
-        ui::HUD::showSuccessWithStatus(now ? "收藏成功" : "取消收藏成功");
-    };
-    // A failure puts the flag back: the question is not collected (or
-    // still is) whatever the sheet showed.
-    auto failure = [finished, question, before, now](const platform::Error& error) {
-        finished();
-        question->setIsFav(before);
-        if (error.code == platform::Error::kCancelled)
-            ui::HUD::dismiss();
-        else
-            ui::HUD::showErrorWithStatus(now ? "收藏失败" : "取消收藏失败");
-    };
-    if (now)
-        m_question->syncFavSuccess(success, failure);
-    else
-        m_question->syncUnfavSuccess(success, failure);
+    m_favourite.toggle(
+        question->isFav(), [question](bool value) { question->setIsFav(value); },
+        [question](bool collect, ZAVOFavouriteToggle::Success success, ZAVOFavouriteToggle::Failure failure) {
+            if (collect)
+                question->syncFavSuccess(std::move(success), std::move(failure));
+            else
+                question->syncUnfavSuccess(std::move(success), std::move(failure));
+        });
 }
 
 void ZAVOQuestionDetailView::shareToWeibo()

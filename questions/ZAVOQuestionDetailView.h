@@ -19,6 +19,7 @@
 // view weakly and do nothing once it is gone.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/widgets/ZAVOEnterToReplyView.h"
+#include "frame/widgets/ZAVOFavouriteToggle.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "questions/ZAVOQuestionDetailHeadView.h"
 
@@ -124,6 +125,6 @@ private:
     std::shared_ptr<ZAVOEnterToReplyView> m_enterToReplyView;
     int32_t m_rewardLevel = 0;
     bool m_mayAnswer = true;
-    bool m_favouriteRunning = false;
+    ZAVOFavouriteToggle m_favourite;
     bool m_sectionsChanged = false;
 };

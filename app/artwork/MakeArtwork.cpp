@@ -12,6 +12,7 @@
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
+#include "app/artwork/KnowledgePagesArtwork.h"
 #include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
@@ -584,5 +585,6 @@ int main(int argc, char** argv)
     ok &= drawLoginArtwork(out, &draw);
     ok &= drawStageArtwork(out, &draw);
     ok &= drawCommunityArtwork(out, &draw);
+    ok &= drawKnowledgePagesArtwork(out, &draw);
     return ok ? 0 : 1;
 }

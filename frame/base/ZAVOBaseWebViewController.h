@@ -61,8 +61,9 @@ public:
     const std::shared_ptr<ui::Button>& shareButton() const { return m_shareButton; }
 
     void appendSharedButton();
-    void showShareView();
-    void wxshare(int scene);
+    // A page of its own kind replaces what its share button offers.
+    virtual void showShareView();
+    virtual void wxshare(int scene);
     static void showUserAgent(bool show, ui::WebView& webView);
     // " zavo360/VERSION (zavo360-ios)"
     static std::string userAgentMark();

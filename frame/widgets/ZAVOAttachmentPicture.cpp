@@ -9,16 +9,37 @@
 void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment,
     const std::string& url, std::function<bool()> stillWanted)
 {
-    show(view, attachment, url, std::move(stillWanted), Options {});
+    Options options;
+    options.stillWanted = std::move(stillWanted);
+    load(view, attachment.image(), url, std::move(options), {});
 }
 
 void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment,
     const std::string& url, std::function<bool()> stillWanted, Options options)
 {
+    options.stillWanted = std::move(stillWanted);
+    options.keepOnAttachment = false; // no shared attachment to keep it on
+    load(view, attachment.image(), url, std::move(options), {});
+}
+
+void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<Attachment>& attachment,
+    const std::string& url, Options options)
+{
+    if (!attachment)
+        return;
+    std::weak_ptr<Attachment> keepOn;
+    if (options.keepOnAttachment)
+        keepOn = attachment;
+    load(view, attachment->image(), url, std::move(options), std::move(keepOn));
+}
+
+void ZAVOAttachmentPicture::load(const std::shared_ptr<ui::ImageView>& view, const std::optional<platform::store::Data>& kept,
+    const std::string& url, Options options, std::weak_ptr<Attachment> keepOn)
+{
     if (!view)
         return;
     std::shared_ptr<ui::Image> local;
-    if (auto data = attachment.image())
+    if (auto& data = kept)
         local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
     if (local) {
         view->setImage(local);
@@ -28,21 +49,26 @@ void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, con
     std::weak_ptr<ui::ImageView> weakView = view;
     // Only http and https addresses are fetched (the loader refuses the
     // rest); the placeholder then stays.
-    ui::ImageLoader::shared().loadImage(url, ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
-        [weakView, stillWanted = std::move(stillWanted), options = std::move(options)](std::shared_ptr<ui::Image> image,
-            auto, ui::ImageCacheType cacheType, const std::string&) {
+    ui::ImageLoader::shared().loadImage(url, options.loaderOptions,
+        [weakView, keepOn = std::move(keepOn), stillWanted = std::move(options.stillWanted), loaded = std::move(options.loaded),
+            finished = std::move(options.finished)](
+            std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType, const std::string&) {
             auto shown = weakView.lock();
             if (image && shown && (!stillWanted || stillWanted())) {
+                if (auto keep = keepOn.lock(); keep && !keep->isDeleted()) {
+                    std::string png = image->pngData();
+                    keep->setImage(platform::store::Data(png.begin(), png.end()));
+                }
                 if (cacheType == ui::ImageCacheType::Memory)
                     shown->setImage(image);
                 else
                     ui::Animator::transition(shown, kDissolveDuration, ui::AnimationTransition::CrossDissolve,
                         [shown, image] { shown->setImage(image); });
-                if (options.loaded)
-                    options.loaded(image);
+                if (loaded)
+                    loaded(image);
             }
-            if (options.finished)
-                options.finished();
+            if (finished)
+                finished();
         });
 }
 

@@ -13,15 +13,23 @@
 // full photo or a video's poster), so a picture is not stretched past the
 // size it was fetched at.
 //
-// A caller may choose another placeholder, hear of a picture that was put
-// in (to keep it with the attachment) and of every load's end (to take
-// down its own loading mark).
+// A caller may ask for more with Options: its own placeholder, other loader
+// options, the loaded picture kept with the attachment (so the next showing
+// needs no load; only logout empties the store that holds it), a callback
+// when a loaded picture was put in (the post card keeps it with the
+// attachment itself, encoding off the main loop) and one when the load has
+// ended whatever its outcome (a loading indicator goes).
 //
 // Main loop only.
 
+#include "platform/store/Value.h"
+
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
+
+#include "platform/ui/images/ImageLoader.h"
 
 class Attachment;
 
@@ -38,20 +46,34 @@ public:
     static constexpr double kLegacyThumbnailWidth = 200;
     static constexpr double kThumbnailWidth = 300;
 
-    struct Options {
-        std::string placeholder = kPlaceholderImageName;
-        // A loaded picture was put in (not one kept with the attachment).
-        std::function<void(const std::shared_ptr<ui::Image>& image)> loaded;
-        // The load ended, whatever came of it (not called when the picture
-        // was kept with the attachment and nothing was loaded).
-        std::function<void()> finished;
-    };
-
     static void show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment, const std::string& url,
         std::function<bool()> stillWanted = {});
+
+    struct Options;
     static void show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment, const std::string& url,
         std::function<bool()> stillWanted, Options options);
 
+    struct Options {
+        std::string placeholder = kPlaceholderImageName;
+        unsigned loaderOptions = ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority;
+        // A picture loaded for a view still wanted goes into the
+        // attachment's `image`.
+        bool keepOnAttachment = false;
+        std::function<bool()> stillWanted;
+        // A loaded picture was put in (not one kept with the attachment).
+        std::function<void(const std::shared_ptr<ui::Image>& image)> loaded;
+        // Runs once the load has ended, whatever came of it (not at all
+        // when the picture was kept already).
+        std::function<void()> finished;
+    };
+    static void show(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<Attachment>& attachment,
+        const std::string& url, Options options);
+
+private:
+    static void load(const std::shared_ptr<ui::ImageView>& view, const std::optional<platform::store::Data>& kept,
+        const std::string& url, Options options, std::weak_ptr<Attachment> keepOn);
+
+public:
     // The address for a picture drawn `points` wide at the screen's scale.
     static std::string urlForDrawnWidth(const Attachment& attachment, double points);
 };

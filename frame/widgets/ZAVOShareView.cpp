@@ -298,7 +298,7 @@ void ZAVOShareView::dismiss()
         });
 }
 
-void ZAVOShareView::sendWebPageToWeChat(const std::string& title, const std::string& description,
+bool ZAVOShareView::sendWebPageToWeChat(const std::string& title, const std::string& description,
     const std::string& url, int scene, const std::function<void(const std::shared_ptr<ui::AlertController>&)>& present)
 {
     using platform::sdk::WXApi;
@@ -307,7 +307,7 @@ void ZAVOShareView::sendWebPageToWeChat(const std::string& title, const std::str
             ui::AlertControllerStyle::Alert);
         alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default));
         present(alert);
-        return;
+        return false;
     }
     WXApi::SendMessageToWXReq request;
     request.bText = false;
@@ -316,5 +316,5 @@ void ZAVOShareView::sendWebPageToWeChat(const std::string& title, const std::str
     request.message.description = description;
     request.message.mediaObject.webpageUrl = url;
     request.scene = scene;
-    WXApi::sendReq(request);
+    return WXApi::sendReq(request);
 }

@@ -50,7 +50,8 @@ public:
     // A web page sent to WeChat (`scene` 0 a chat, 1 the moments) with the
     // share picture "sharelogo". Without a WeChat able to take it, an alert
     // with an empty title, kNoWeChatMessage and "确定", handed to `present`.
-    static void sendWebPageToWeChat(const std::string& title, const std::string& description, const std::string& url,
+    // True when WeChat took the message.
+    static bool sendWebPageToWeChat(const std::string& title, const std::string& description, const std::string& url,
         int scene, const std::function<void(const std::shared_ptr<ui::AlertController>&)>& present);
 
     // The frame is ignored: the sheet covers the main screen.

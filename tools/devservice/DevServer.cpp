@@ -331,6 +331,15 @@ std::optional<fs::path> DevServer::fileFor(const RecordedRequest& request) const
         if (auto it = m_files.find(request.path.substr(0, at)); it != m_files.end())
             return it->second;
     }
+    // A folder answers with its index page, as a web server does; only a
+    // file the index found counts, so nothing outside the root is reached.
+    std::string folder = request.path;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    if (!folder.empty()) {
+        if (auto it = m_files.find(folder + "/index.html"); it != m_files.end())
+            return it->second;
+    }
     return std::nullopt;
 }
 

@@ -132,6 +132,36 @@ TEST(DevServer, ReplyVariantsByOneParameter)
     fs::remove_all(root);
 }
 
+TEST(DevServer, AFolderAnswersWithItsIndexPage)
+{
+    namespace fs = std::filesystem;
+    auto root = fs::temp_directory_path() / ("zavo-devservice-index-" + std::to_string(::getpid()));
+    fs::create_directories(root / "web" / "tools" / "1000");
+    fs::create_directories(root / "web" / "tools" / "57");
+    fs::create_directories(root / "web" / "empty");
+    std::ofstream(root / "web" / "tools" / "1000" / "index.html") << "<p>tools</p>";
+    fs::create_symlink("/etc/hostname", root / "web" / "tools" / "57" / "index.html");
+    DevServer server;
+    server.serveFiles(root);
+    auto c = clientFor(server);
+    for (std::string path : { "/web/tools/1000", "/web/tools/1000/", "/web/tools/1000/index.html" }) {
+        SCOPED_TRACE(path);
+        auto page = c.Get(path);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_EQ(page->body, "<p>tools</p>");
+        EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    }
+    // A folder without an index file of its own answers nothing.
+    for (std::string path : { "/web/tools/57", "/web/empty/", "/web/tools", "/web/tools/1000/..%2F57" }) {
+        SCOPED_TRACE(path);
+        auto res = c.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+    }
+    fs::remove_all(root);
+}
+
 TEST(DevServer, FilesWithoutExtensionAreJson)
 {
     namespace fs = std::filesystem;

@@ -1,0 +1,101 @@
+#pragma once
+// Base of the tests of the knowledge area's pages (catalogue, tips,
+// article, tools, lists): the knowledge fixture with these pages registered
+// for real, the destinations of other areas recorded, the share sheet and
+// the outside parties' stand-ins fresh, and helpers that wait for the
+// service's replies and find what the window shows.
+#include "frame/widgets/ZAVOShareView.h"
+#include "knowledge/ZAVOKnowledgeTestFixture.h"
+#include "platform/sdk/QQApiInterface.h"
+#include "platform/sdk/WXApi.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/text/Label.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZAVOKnowledgePagesTestFixture : public ZAVOKnowledgeTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOKnowledgeTestFixture::SetUp();
+        ZAVOKnowledgeRegistration::registerAll(registry());
+        recordScreens({ "ZAVOTopicDetailViewController", "ZAVOTopicReplyViewController" });
+        platform::sdk::WXApi::resetForTests();
+        platform::sdk::WXApi::registerApp("wx0000000000000001");
+        platform::sdk::QQApiInterface::resetForTests();
+        ZAVOShareView::resetForTests();
+        m_picturesBefore = ui::ImageLoader::shared().pendingCount();
+    }
+    void TearDown() override
+    {
+        ZAVOShareView::resetForTests();
+        ZAVOKnowledgeTestFixture::TearDown();
+    }
+
+    // The screen on top of the navigation stack, as its class.
+    template<class Screen>
+    std::shared_ptr<Screen> top() const
+    {
+        return std::dynamic_pointer_cast<Screen>(nav->topViewController());
+    }
+    // Waits for the replies on their way, letting the clock run.
+    void settleReplies()
+    {
+        waitSettling([this] { return delivered(); });
+        settle(0.6);
+        waitSettling([this] { return delivered(); });
+    }
+
+    // Waits for the replies and the pictures this test asked for (the
+    // shared loader may still hold loads an earlier test left waiting).
+    bool picturesArrived() const { return delivered() && ui::ImageLoader::shared().pendingCount() <= m_picturesBefore; }
+    bool settlePictures()
+    {
+        bool done = waitSettling([this] { return picturesArrived(); });
+        settle(1);
+        return done;
+    }
+
+    // A sample reply served at `path` with the addresses of the sample
+    // service (127.0.0.1:8090) turned into this test's, so its pictures load.
+    void serveSampleHere(const std::string& path, const std::string& sampleFile)
+    {
+        std::ifstream in(sampleData() / sampleFile, std::ios::binary);
+        std::string body((std::istreambuf_iterator<char>(in)), {});
+        const std::string sampleBase = "http://127.0.0.1:8090/";
+        for (size_t at; (at = body.find(sampleBase)) != std::string::npos;)
+            body.replace(at, sampleBase.size(), server.url(""));
+        server.route("*", path, devservice::Reply::json(body));
+    }
+
+    // Every label text of the window's views, in tree order.
+    std::vector<std::string> windowTexts() const
+    {
+        std::vector<std::string> out;
+        std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
+            if (v.isHidden())
+                return;
+            if (auto* label = dynamic_cast<const ui::Label*>(&v); label && !label->text().empty())
+                out.push_back(label->text());
+            for (auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(*window);
+        return out;
+    }
+    bool windowShows(const std::string& text) const
+    {
+        for (const auto& t : windowTexts())
+            if (t == text)
+                return true;
+        return false;
+    }
+
+private:
+    size_t m_picturesBefore = 0;
+};
