@@ -9,6 +9,7 @@
 #include "app/artwork/ArtworkPainting.h"
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/GuideArtwork.h"
+#include "app/artwork/HomeArtwork.h"
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
@@ -578,5 +579,6 @@ int main(int argc, char** argv)
     ok &= drawQuestionDetailArtwork(out, &draw);
     ok &= drawReplyCellArtwork(out, &draw);
     ok &= drawKnowledgeArtwork(out, &draw);
+    ok &= drawHomeArtwork(out, &draw);
     return ok ? 0 : 1;
 }
