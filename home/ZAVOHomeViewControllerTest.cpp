@@ -59,7 +59,6 @@ protected:
         auto shown = sheet();
         ASSERT_TRUE(shown);
         tapView(*shown->sureButton());
-        settle();
         waitSettling([this] { return delivered(); });
     }
 };
@@ -116,6 +115,8 @@ TEST_F(ZAVOHomeViewControllerTest, RowsOpenTheirScreensByType)
         auto row = Feed::importFeedFromObj(feedRow(70, c.type, c.extra));
         ASSERT_TRUE(row);
         feed().cellSelectBlock()(row);
+        // The web page refreshes the server configuration first.
+        waitSettling([this] { return delivered(); });
         settle();
         if (c.opens.empty()) {
             EXPECT_TRUE(performed.empty()) << "type " << c.type;
@@ -182,8 +183,10 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsChosenAreFollowedInOneRequest)
     settle(1);
     auto alert = styledAlert();
     ASSERT_TRUE(alert);
-    settle(3);
-    EXPECT_FALSE(styledAlert());
+    EXPECT_EQ(alert->subtitleLabel()->text(), "关注成功");
+    settle(1.5);
+    EXPECT_TRUE(styledAlert()) << "shown for 2 s";
+    EXPECT_TRUE(waitSettling([this] { return !styledAlert(); }, 3));
 
     // The same user is not asked again by this page.
     nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
