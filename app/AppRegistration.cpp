@@ -5,6 +5,7 @@
 #include "community/ZAVOCommunityRegistration.h"
 #include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "home/ZAVOHomeRegistration.h"
 #include "knowledge/ZAVOKnowledgeRegistration.h"
 #include "media/ZAVOMediaRegistration.h"
 #include "questions/ZAVOQuestionsRegistration.h"
@@ -16,6 +17,7 @@ void AppRegistration::registerAll()
     ZAVOCommunityRegistration::registerAll(registry);
     ZAVOQuestionsRegistration::registerAll(registry);
     ZAVOKnowledgeRegistration::registerAll(registry);
+    ZAVOHomeRegistration::registerAll(registry);
     ZAVOMediaRegistration::registerAll(registry);
     ZAVOAccountRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",

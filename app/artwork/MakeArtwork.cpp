@@ -10,6 +10,7 @@
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/CommunityArtwork.h"
 #include "app/artwork/GuideArtwork.h"
+#include "app/artwork/HomeArtwork.h"
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
 #include "app/artwork/KnowledgePagesArtwork.h"
@@ -586,5 +587,6 @@ int main(int argc, char** argv)
     ok &= drawStageArtwork(out, &draw);
     ok &= drawCommunityArtwork(out, &draw);
     ok &= drawKnowledgePagesArtwork(out, &draw);
+    ok &= drawHomeArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,30 @@
+#include "home/ZAVOHomeFeedTags.h"
+
+#include "platform/ui/text/Font.h"
+
+std::shared_ptr<ui::Button> ZAVOHomeFeedTags::tagButton(const std::string& title, ui::Color colour, ui::Rect frame)
+{
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame(frame);
+    button->setCornerRadius(3);
+    button->setClipsToBounds(true);
+    button->setBackgroundColor(colour);
+    button->setTitle(title);
+    button->setTitleColor(ui::Color::whiteColor());
+    button->titleLabel()->setFont(ui::Font::systemFontOfSize(12));
+    return button;
+}
+
+std::optional<ZAVOHomeFeedTags::Kind> ZAVOHomeFeedTags::kindOfActType(int64_t actType)
+{
+    switch (actType) {
+    case 3:
+        return Kind { "热度", ui::Color::rgb(255, 76, 76) };
+    case 2:
+        return Kind { "推广", ui::Color::rgb(255, 200, 0) };
+    case 1:
+        return Kind { "活动", ui::Color::rgb(254, 113, 161) };
+    default:
+        return std::nullopt;
+    }
+}

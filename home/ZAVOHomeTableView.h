@@ -1,0 +1,61 @@
+#pragma once
+// ZAVOHomeTableView: the home feed, a mixed list of followed users' news,
+// questions, posts, subjects and outside links stored as Feed rows in
+// the service's order (seqId), with the home header above them, pull to
+// refresh and load more ("feed/list/v2.json", paged by the first feedId of
+// the last page). A tap hands the row to cellSelectBlock.
+//
+// Only rows that can show and open something are listed: types 1 and 6,
+// and 2, 3, 5 when they refer to something. An empty feed shows the grey
+// footer with the empty-page picture under the header. At the end of the
+// list the table keeps 49 points free under the tab bar.
+#include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "home/ZAVOHomeTableViewHeadView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Feed;
+
+class ZAVOHomeTableView : public ZAVOBaseViewWithTableView, public virtual ZAVOBaseViewWithTableViewProtocol {
+public:
+    static constexpr const char* kCacheName = "FeedCaChe";
+    static constexpr size_t kFetchLimit = 25;
+    static constexpr int64_t kNoContentPictureTag = 1;
+    static constexpr double kTabBarInset = 49;
+    using CellSelectBlock = std::function<void(const std::shared_ptr<Feed>&)>;
+
+    explicit ZAVOHomeTableView(ui::Rect frame);
+    ~ZAVOHomeTableView() override;
+
+    // Whether a row of this type and reference has a cell and a route.
+    static bool isShown(const Feed& feed);
+
+    const CellSelectBlock& cellSelectBlock() const { return m_cellSelectBlock; }
+    void setCellSelectBlock(CellSelectBlock block) { m_cellSelectBlock = std::move(block); }
+    const std::shared_ptr<ZAVOHomeTableViewHeadView>& headView();
+    const std::shared_ptr<ui::View>& nocontentView() const { return m_nocontentView; }
+    int64_t maxSeqId() const { return m_maxSeqId; }
+
+    void refreshHeadInfo();
+
+    void refresh() override;
+    void retrieveMore() override;
+    void initfetchedResultsController() override;
+    void checkNoContentView() override;
+
+    std::shared_ptr<Feed> feedAt(const ui::IndexPath& indexPath);
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    std::string className() const override { return "ZAVOHomeTableView"; }
+
+private:
+    CellSelectBlock m_cellSelectBlock;
+    std::shared_ptr<ZAVOHomeTableViewHeadView> m_headView;
+    std::shared_ptr<ui::View> m_nocontentView;
+    int64_t m_maxSeqId = 0;
+};

@@ -1,0 +1,133 @@
+#include "home/ZAVOHomeTableView.h"
+
+#include "home/ZAVOHomeTestFixture.h"
+#include "home/ZAVOHomeTopicTableCell.h"
+#include "platform/ui/lists/InfiniteScrollingView.h"
+#include "questions/ZAVOQuestionCell.h"
+#include "service/questions/Question.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ZAVOHomeTableViewTest : public ZAVOHomeTestFixture {};
+
+TEST_F(ZAVOHomeTableViewTest, EachTypeHasItsRowAndRowsThatOpenNothingAreLeftOut)
+{
+    platform::Json rows = platform::Json::array();
+    rows.push_back(feedRow(90, 1));
+    rows.push_back(feedRow(89, 2, { { "referId", "q-89" } }));
+    rows.push_back(feedRow(88, 3));
+    rows.push_back(feedRow(87, 4));
+    rows.push_back(feedRow(86, 5, { { "referId", "s-86" } }));
+    rows.push_back(feedRow(85, 6, { { "redirectUrl", "https://example.com/a" } }));
+    rows.push_back(feedRow(84, 7));
+    rows.push_back(feedRow(83, 2, { { "referId", "" } }));
+    routeFeed(rows);
+    ASSERT_TRUE(openHome());
+    EXPECT_EQ(shownCells(), (std::vector<std::string> { "ZAVOHomeTableCell", "ZAVOQuestionCell", "ZAVOHomeTopicTableCell",
+                                "ZAVOSubjectTableCell", "ZAVOHomeAdvCell" }));
+    // The question row shows the question converted from the entry.
+    auto cell = std::dynamic_pointer_cast<ZAVOQuestionCell>(feed().cellForRowAtIndexPath(table(), { 0, 1 }));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->question());
+    EXPECT_EQ(cell->question()->questionId(), "q-89");
+    EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 0 }), 70);
+    EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 3 }), 205);
+    EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 4 }), 205);
+    settle(2);
+    expectScreenshot("home-feed-types");
+}
+
+TEST_F(ZAVOHomeTableViewTest, AnEmptyFeedShowsTheGreyFooterUntilTheFirstRows)
+{
+    routeFeed(platform::Json::array());
+    ASSERT_TRUE(openHome());
+    auto footer = feed().nocontentView();
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(table().tableFooterView(), footer);
+    EXPECT_EQ(footer->top(), table().tableHeaderView()->height());
+    auto* picture = footer->viewWithTag(ZAVOHomeTableView::kNoContentPictureTag);
+    ASSERT_TRUE(picture);
+    EXPECT_NEAR(picture->centerX(), footer->width() / 2, 1);
+    EXPECT_NEAR(picture->centerY(), footer->height() / 2, 1);
+    expectScreenshot("home-empty-feed");
+
+    routeFeed(feedPage(3, 90));
+    feed().refreshWithShowLoading(false);
+    waitSettling([this] { return delivered() && feed().numberOfRowsInSection(table(), 0) == 3; });
+    settle();
+    EXPECT_EQ(table().tableFooterView(), nullptr);
+    EXPECT_EQ(footer->viewWithTag(ZAVOHomeTableView::kNoContentPictureTag), nullptr);
+}
+
+TEST_F(ZAVOHomeTableViewTest, PagesAreAskedByTheFirstFeedIdOfTheLastPage)
+{
+    routeFeed(feedPage(20, 90));
+    ASSERT_TRUE(openHome());
+    EXPECT_EQ(feed().numberOfRowsInSection(table(), 0), 20);
+    EXPECT_TRUE(feed().hasMore());
+    EXPECT_EQ(feed().maxSeqId(), 90);
+
+    server.route("GET", kFeedPath, [](const devservice::RecordedRequest& r) {
+        return r.param("curPage") == "2" ? entitytest::ok(ZAVOHomeTestFixture::feedPage(20, 70))
+                                         : entitytest::ok(ZAVOHomeTestFixture::feedPage(19, 50));
+    });
+    feed().retrieveMore();
+    waitSettling([this] { return delivered(); });
+    auto second = server.lastRequest(kFeedPath);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->param("curPage"), "2");
+    EXPECT_EQ(second->param("seqId"), "90");
+    EXPECT_EQ(feed().maxSeqId(), 70);
+    EXPECT_TRUE(feed().hasMore());
+
+    feed().retrieveMore();
+    waitSettling([this] { return delivered(); });
+    auto third = server.lastRequest(kFeedPath);
+    EXPECT_EQ(third->param("curPage"), "3");
+    EXPECT_EQ(third->param("seqId"), "70");
+    EXPECT_FALSE(feed().hasMore()) << "19 rows end the feed";
+    // Later pages join past the first fetch's limit, in the service's order.
+    EXPECT_EQ(feed().numberOfRowsInSection(table(), 0), 59);
+    EXPECT_EQ(feed().feedAt({ 0, 58 })->feedId(), 32);
+}
+
+TEST_F(ZAVOHomeTableViewTest, AFailedOrEmptyPageKeepsTheRows)
+{
+    routeFeed(feedPage(5, 90));
+    ASSERT_TRUE(openHome());
+    ASSERT_EQ(feed().numberOfRowsInSection(table(), 0), 5);
+
+    server.route("GET", kFeedPath, devservice::Reply::envelope("{\"rows\":1}"));
+    feed().refreshWithShowLoading(false);
+    waitSettling([this] { return delivered(); });
+    EXPECT_EQ(hudText(), "网络不给力");
+    EXPECT_EQ(feed().numberOfRowsInSection(table(), 0), 5);
+
+    routeFeed(platform::Json::array());
+    feed().refreshWithShowLoading(false);
+    waitSettling([this] { return delivered(); });
+    settle(2);
+    EXPECT_EQ(feed().numberOfRowsInSection(table(), 0), 5);
+    EXPECT_FALSE(feed().hasMore());
+}
+
+TEST_F(ZAVOHomeTableViewTest, TheEndOfTheListKeepsRoomForTheTabBar)
+{
+    routeFeed(feedPage(20, 90));
+    ASSERT_TRUE(openHome());
+    auto& list = table();
+    const ui::EdgeInsets none {};
+    const ui::EdgeInsets before = list.contentInset();
+    list.setContentOffset({ 0, -30 });
+    EXPECT_EQ(list.contentInset(), before) << "above the top nothing changes";
+    list.setContentOffset({ 0, list.contentSize().height - list.height() });
+    EXPECT_EQ(list.contentInset().bottom, ZAVOHomeTableView::kTabBarInset);
+    list.setContentOffset({ 0, -30 });
+    EXPECT_EQ(list.contentInset().bottom, ZAVOHomeTableView::kTabBarInset) << "pulling past the top changes nothing";
+    list.setContentOffset({ 0, 100 });
+    EXPECT_EQ(list.contentInset(), none);
+}
+
+} // namespace

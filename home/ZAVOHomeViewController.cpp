@@ -1,0 +1,285 @@
+#include "home/ZAVOHomeViewController.h"
+
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOCustomAlert.h"
+#include "frame/widgets/ZAVOItemInfo.h"
+#include "home/ZAVOHomeTableView.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/Url.h"
+#include "platform/store/Context.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Screen.h"
+#include "service/account/Account.h"
+#include "service/client/ZAVONetWorkManage.h"
+#include "service/community/RecommendUser.h"
+#include "service/community/Talent.h"
+#include "service/home/Feed.h"
+#include "service/media/Attachment.h"
+#include "service/system/SysConfig.h"
+#include "service/system/WelcomePicture.h"
+
+namespace {
+
+ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
+
+// The advertisement step runs for the first home page of the process.
+bool& advertisementStepTaken()
+{
+    static bool taken = false;
+    return taken;
+}
+
+int64_t talentUid(const RecommendUser& row)
+{
+    if (auto talent = row.talent(); talent && talent->uid() >= 1)
+        return talent->uid();
+    if (auto user = row.user(); user && user->uid() >= 1)
+        return user->uid();
+    return 0;
+}
+
+} // namespace
+
+ZAVOHomeViewController::ZAVOHomeViewController() = default;
+ZAVOHomeViewController::~ZAVOHomeViewController() = default;
+
+void ZAVOHomeViewController::resetAdvertisementForTests() { advertisementStepTaken() = false; }
+
+const std::shared_ptr<ZAVOHomeTableView>& ZAVOHomeViewController::tableView()
+{
+    if (!m_tableView) {
+        m_tableView = ui::View::make<ZAVOHomeTableView>(getFullFrameWithoutTitleView());
+        m_tableView->setCellSelectBlock([](const std::shared_ptr<Feed>& feed) {
+            if (feed)
+                openFeed(*feed);
+        });
+        m_tableView->refreshWithShowLoading(true);
+    }
+    return m_tableView;
+}
+
+const std::shared_ptr<ui::Button>& ZAVOHomeViewController::searchButon()
+{
+    if (!m_searchButon) {
+        m_searchButon = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        m_searchButon->setFrame({ ui::Screen::main().bounds().width() - 65, 0, 60, 44 });
+        m_searchButon->setBackgroundColor(ui::Color::clear());
+        m_searchButon->setImage(ui::Image::imageNamed("搜索"));
+        m_searchButon->removeAllActions();
+        m_searchButon->addAction([](ui::Control&) { router().gotoHomeSearchController(); }, ui::ControlEvent::TouchUpInside);
+    }
+    return m_searchButon;
+}
+
+void ZAVOHomeViewController::viewDidLoad()
+{
+    ZAVOBaseViewController::viewDidLoad();
+
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto on = [weak](void (ZAVOHomeViewController::*handler)()) {
+        return [weak, handler](const platform::Notification&) {
+            if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                ((*self).*handler)();
+        };
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    m_observers.push_back(center.observe("ZAVOUserLogInFinish", on(&ZAVOHomeViewController::loginChangeNotifacation)));
+    m_observers.push_back(center.observe("ZAVOUserLogOutFinish", on(&ZAVOHomeViewController::loginChangeNotifacation)));
+    m_observers.push_back(center.observe("ZAVOUserStatueChange", on(&ZAVOHomeViewController::accountStatueChangeNotification)));
+
+    titleView()->setTitle(kTitle);
+    // The picture runs on from the title bar into the header below it.
+    if (auto& background = titleView()->backGroundImgView()) {
+        background->setHeight(129);
+        background->setImage(ui::Image::imageNamed("首页头部背景"));
+    }
+    if (auto& back = titleView()->leftButton()) {
+        back->setHidden(true);
+        back->setEnabled(false);
+    }
+    titleView()->addSubview(searchButon());
+    view()->addSubview(tableView());
+
+    showAdvertisement();
+}
+
+void ZAVOHomeViewController::viewWillAppear(bool animated)
+{
+    ZAVOBaseViewController::viewWillAppear(animated);
+    titleView()->setTitle(kShownTitle);
+    m_isDisAppeared = false;
+    alertRecommendUser();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    platform::DispatchQueue::main().after(kAdvertisementWindow, [weak] {
+        if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+            self->m_isShowAdv = false;
+    });
+}
+
+void ZAVOHomeViewController::viewDidDisappear(bool animated)
+{
+    ZAVOBaseViewController::viewDidDisappear(animated);
+    m_isDisAppeared = true;
+}
+
+void ZAVOHomeViewController::refresh()
+{
+    if (m_tableView)
+        m_tableView->refreshWithShowLoading(false);
+}
+
+void ZAVOHomeViewController::openFeed(const Feed& feed)
+{
+    switch (feed.feedType()) {
+    case Feed::kQuestion:
+        router().goToQuestionDetailViewControllerWithQuestionId(feed.referId());
+        break;
+    case Feed::kTopic:
+        router().goToTopicDetailViewControllerWithTopicId(feed.referId(), 5);
+        break;
+    case Feed::kSubject:
+        if (auto subject = feed.FeedConvertToSubject())
+            router().gotoSubjectDetailListViewControllerWithSubject(subject);
+        break;
+    case Feed::kLink:
+        if (platform::Url(feed.redirectUrl()).isWebAddress())
+            router().gotoWebViewControllerWithUrl(feed.redirectUrl(), std::nullopt);
+        else
+            platform::log::info("home feed: a link entry without a web address opens nothing");
+        break;
+    default:
+        break;
+    }
+}
+
+void ZAVOHomeViewController::showAdvertisement()
+{
+    if (advertisementStepTaken())
+        return;
+    advertisementStepTaken() = true;
+    auto& context = platform::store::Context::defaultContext();
+    if (auto picture = context.findFirst<WelcomePicture>()) {
+        if (picture->endDate() && *picture->endDate() < platform::Date::now()) {
+            context.truncate<WelcomePicture>();
+            context.save();
+        } else {
+            bool stored = false;
+            for (const auto& attachment : picture->attachments())
+                stored = stored || (attachment && attachment->image());
+            if (stored) {
+                router().showAdvertisement();
+                m_isShowAdv = true;
+            }
+        }
+    }
+    ZAVONetWorkManage::sharedInstance().updateAd();
+}
+
+void ZAVOHomeViewController::alertRecommendUser()
+{
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    SysConfig::retrieveSysConfigSuccess(
+        [weak] {
+            auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock());
+            if (!self)
+                return;
+            auto config = SysConfig::sysConfig();
+            auto me = Account::me();
+            const int64_t uid = me ? me->uid() : 0;
+            if (self->m_isShowAdv || !config || !config->showTanlent() || self->m_isDisAppeared || self->m_preuid == uid)
+                return;
+            self->m_preuid = uid;
+            RecommendUser::retrieveRecommendUserForHomeWithSuccess(
+                [weak](const std::vector<RecommendUser::Ptr>& users) {
+                    auto page = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock());
+                    if (!page)
+                        return;
+                    page->m_recommentUserArray = users;
+                    if (users.empty())
+                        return;
+                    ZAVOItemInfo::Objects objects(users.begin(), users.end());
+                    auto tiles = ZAVOItemInfo::GetItemArrayFromObjArry(objects);
+                    if (!tiles)
+                        return;
+                    selectInfoSettingInfor settings;
+                    settings.closeOnViewTap = false;
+                    settings.defaultSelectAll = true;
+                    settings.singleSelect = false;
+                    router().showSelectItemViewWithItemInfoArray(*tiles, settings, kTalentTitle,
+                        [weak](const std::vector<int64_t>& chosen) {
+                            if (auto chooser = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                                chooser->talentsChosen(chosen);
+                        });
+                    // Offered once: the switch stays off for this run.
+                    if (auto shown = SysConfig::sysConfig())
+                        shown->setShowTanlent(false);
+                },
+                [](const platform::Error&) {});
+        },
+        [](const platform::Error&) {});
+}
+
+std::string ZAVOHomeViewController::talentUids(const std::vector<std::shared_ptr<RecommendUser>>& rows,
+    const std::vector<int64_t>& chosen)
+{
+    std::string text;
+    for (int64_t index : chosen) {
+        if (index < 0 || size_t(index) >= rows.size() || !rows[size_t(index)])
+            continue;
+        const int64_t uid = talentUid(*rows[size_t(index)]);
+        if (uid < 1)
+            continue;
+        text += std::to_string(uid) + ",";
+    }
+    if (!text.empty())
+        text.pop_back();
+    return text;
+}
+
+void ZAVOHomeViewController::talentsChosen(const std::vector<int64_t>& chosen)
+{
+    if (chosen.empty())
+        return;
+    m_uids = talentUids(m_recommentUserArray, chosen);
+    if (checkAndPromptIsGuestAccount())
+        return;
+    attentionUsers();
+}
+
+void ZAVOHomeViewController::attentionUsers()
+{
+    if (m_uids.empty())
+        return;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    Account::attentionUsersWithUsersUids(m_uids,
+        [weak] {
+            auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock());
+            if (!self)
+                return;
+            self->m_uids.clear();
+            platform::DispatchQueue::main().after(kFollowedDelay, [] {
+                ZAVOCustomAlert::showCustomtitle("", kFollowedMessage, 2, "", std::nullopt, kFollowedDuration, nullptr, nullptr);
+            });
+        },
+        [weak](const platform::Error& error) {
+            auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock());
+            if (!self)
+                return;
+            self->m_uids.clear();
+            // The chosen talents are dropped: say so unless the user cancelled.
+            if (error.isCancelled())
+                return;
+            std::string message = error.localizedDescription();
+            ui::HUD::showErrorWithStatus(message.empty() ? kNetworkFailure : message);
+        });
+}
+
+void ZAVOHomeViewController::loginChangeNotifacation()
+{
+    tableView()->refreshWithShowLoading(false);
+    tableView()->refreshHeadInfo();
+    attentionUsers();
+}
+
+void ZAVOHomeViewController::accountStatueChangeNotification() { tableView()->refreshHeadInfo(); }

@@ -1,0 +1,83 @@
+#pragma once
+// ZAVOHomeViewController: the first tab, "首页": the home feed under the
+// title bar (the title becomes "禾禾育儿" once shown) with the search button,
+// the launch advertisement once per run, and a one-time prompt to follow
+// recommended talents (every talent chosen at first; a guest's choice
+// waits for the next login or logout). Login, logout and a life-stage
+// change reload the feed and the header.
+//
+// The prompt opens only while the page shows, no advertisement counts as
+// shown (until 2.5 s after an appearance), the server's switch allows it
+// and the current user has not been offered it by this page yet.
+#include "frame/base/ZAVOBaseViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/Button.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Feed;
+class RecommendUser;
+class ZAVOHomeTableView;
+
+class ZAVOHomeViewController : public ZAVOBaseViewController, public virtual ZAVOViewControllerProtocol {
+public:
+    static constexpr const char* kTitle = "首页";
+    static constexpr const char* kShownTitle = "禾禾育儿";
+    static constexpr const char* kTalentTitle = "关注感兴趣的达人，带你玩转禾禾";
+    static constexpr const char* kFollowedMessage = "关注成功";
+    static constexpr const char* kNetworkFailure = "网络不给力";
+    static constexpr double kAdvertisementWindow = 2.5;
+    static constexpr double kFollowedDelay = 2;
+    static constexpr double kFollowedDuration = 2;
+
+    ZAVOHomeViewController();
+    ~ZAVOHomeViewController() override;
+
+    const std::shared_ptr<ZAVOHomeTableView>& tableView();
+    const std::shared_ptr<ui::Button>& searchButon();
+
+    // The route of a tapped feed row.
+    static void openFeed(const Feed& feed);
+    // "12,34,56": the uids of the chosen rows in the order chosen; rows
+    // without a uid of 1 or more are skipped.
+    static std::string talentUids(const std::vector<std::shared_ptr<RecommendUser>>& rows,
+        const std::vector<int64_t>& chosen);
+
+    void refresh() override;
+    void alertRecommendUser();
+    void attentionUsers();
+    void showAdvertisement();
+    void loginChangeNotifacation();
+    void accountStatueChangeNotification();
+
+    const std::vector<std::shared_ptr<RecommendUser>>& recommentUserArray() const { return m_recommentUserArray; }
+    const std::string& uids() const { return m_uids; }
+    int64_t preuid() const { return m_preuid; }
+    bool isShowAdv() const { return m_isShowAdv; }
+    bool isDisAppeared() const { return m_isDisAppeared; }
+
+    // Tests: the next page runs the advertisement step again.
+    static void resetAdvertisementForTests();
+
+    std::string className() const override { return "ZAVOHomeViewController"; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void talentsChosen(const std::vector<int64_t>& chosen);
+
+    std::shared_ptr<ZAVOHomeTableView> m_tableView;
+    std::shared_ptr<ui::Button> m_searchButon;
+    std::vector<std::shared_ptr<RecommendUser>> m_recommentUserArray;
+    std::string m_uids;
+    int64_t m_preuid = 0;
+    bool m_isShowAdv = false;
+    bool m_isDisAppeared = false;
+    std::vector<platform::NotificationCenter::Token> m_observers;
+};

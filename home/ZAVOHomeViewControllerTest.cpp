@@ -1,0 +1,345 @@
+#include "home/ZAVOHomeViewController.h"
+
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/widgets/ZAVOItemView.h"
+#include "frame/widgets/ZAVOselectItemView.h"
+#include "home/ZAVOHomeTestFixture.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/ui/controls/StyledAlertView.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "service/client/ZAVOLifeStageSettings.h"
+#include "service/community/Subject.h"
+#include "service/media/Attachment.h"
+#include "service/system/SysConfig.h"
+#include "service/system/WelcomePicture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ZAVOHomeViewControllerTest : public ZAVOHomeTestFixture {
+protected:
+    static platform::Json talent(int64_t uid)
+    {
+        return { { "seqId", uid }, { "user", { { "uid", uid }, { "nickname", "达人" + std::to_string(uid) } } },
+            { "talent", { { "seqId", uid }, { "uid", uid }, { "tag", "辅食达人" } } } };
+    }
+    void routeTalents(std::vector<int64_t> uids)
+    {
+        platform::Json rows = platform::Json::array();
+        for (auto uid : uids)
+            rows.push_back(talent(uid));
+        server.route("GET", kTalentPath, entitytest::ok(rows));
+    }
+    std::shared_ptr<ZAVOselectItemView> sheet()
+    {
+        for (auto& view : window->subviews())
+            if (auto found = std::dynamic_pointer_cast<ZAVOselectItemView>(view))
+                return found;
+        return nullptr;
+    }
+    std::shared_ptr<ui::StyledAlertView> styledAlert()
+    {
+        for (ui::View* root : std::vector<ui::View*> { nav->view().get(), window.get() })
+            for (auto& view : root->subviews())
+                if (auto found = std::dynamic_pointer_cast<ui::StyledAlertView>(view))
+                    return found;
+        return nullptr;
+    }
+    size_t follows() const { return server.requests(kFollowPath).size(); }
+    std::string lastFollow() const
+    {
+        auto r = server.lastRequest(kFollowPath);
+        return r ? r->param("toUid") : std::string();
+    }
+    void confirmSheet()
+    {
+        auto shown = sheet();
+        ASSERT_TRUE(shown);
+        tapView(*shown->sureButton());
+        waitSettling([this] { return delivered(); });
+    }
+};
+
+TEST_F(ZAVOHomeViewControllerTest, TheTabBarOpensOnTheHomePage)
+{
+    // The tab bar of the app, made from the registration, starts on the home page.
+    ZAVOTabBarManage::resetForTests();
+    auto& manage = ZAVOTabBarManage::sharedInstance();
+    auto tabBar = manage.createMainViewController();
+    ASSERT_TRUE(tabBar);
+    window->setRootViewController(tabBar);
+    settle();
+    waitSettling([this] { return delivered(); });
+    settle();
+    auto home = std::dynamic_pointer_cast<ZAVOHomeViewController>(manage.navigationControllerOfTab(0)->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->titleView()->title(), "禾禾育儿");
+    auto begun = performedNamed("pageBegin");
+    ASSERT_FALSE(begun.empty());
+    EXPECT_EQ(begun.front().arguments.text("title"), std::optional<std::string>("首页"));
+    EXPECT_GT(home->tableView()->numberOfRowsInSection(*home->tableView()->tableview(), 0), 3);
+    EXPECT_TRUE(home->tableView()->tableview()->tableHeaderView());
+    settle(2);
+    expectScreenshot("home-tab");
+
+    tapView(*home->searchButon());
+    settle();
+    EXPECT_EQ(performedNamed("ZAVOHomeSearchViewController").size(), 1u);
+    window->setRootViewController(nullptr);
+    ZAVOTabBarManage::resetForTests();
+}
+
+TEST_F(ZAVOHomeViewControllerTest, RowsOpenTheirScreensByType)
+{
+    routeFeed(platform::Json::array());
+    ASSERT_TRUE(openHome());
+    struct Case {
+        int type;
+        platform::Json extra;
+        std::string opens; // "" for nothing
+    };
+    const std::vector<Case> cases {
+        { 1, {}, "" },
+        { 4, {}, "" },
+        { 2, { { "referId", "q-7" } }, "ZAVOQuestionDetailViewController" },
+        { 3, { { "referId", "t-7" } }, "ZAVOTopicDetailViewController" },
+        { 5, { { "referId", "s-7" }, { "title", "辅食专辑" } }, "ZAVOSubjectDetailViewController" },
+        { 6, { { "redirectUrl", "https://example.com/sale" } }, "ZAVOBaseWebViewController" },
+        { 6, { { "redirectUrl", "javascript:alert(1)" } }, "" },
+    };
+    for (const auto& c : cases) {
+        performed.clear();
+        auto row = Feed::importFeedFromObj(feedRow(70, c.type, c.extra));
+        ASSERT_TRUE(row);
+        feed().cellSelectBlock()(row);
+        // The web page refreshes the server configuration first.
+        waitSettling([this] { return delivered(); });
+        settle();
+        if (c.opens.empty()) {
+            EXPECT_TRUE(performed.empty()) << "type " << c.type;
+            continue;
+        }
+        auto opened = performedNamed(c.opens);
+        ASSERT_EQ(opened.size(), 1u) << "type " << c.type;
+        const auto& arguments = opened.front().arguments;
+        if (c.type == 2) {
+            EXPECT_EQ(arguments.text("questionId"), std::optional<std::string>("q-7"));
+        }
+        if (c.type == 3) {
+            EXPECT_EQ(arguments.text("topicId"), std::optional<std::string>("t-7"));
+            EXPECT_EQ(arguments.integer("topicType"), std::optional<int64_t>(5));
+        }
+        if (c.type == 5) {
+            auto subject = arguments.object<Subject>("subject");
+            ASSERT_TRUE(subject);
+            EXPECT_EQ(subject->title(), "辅食专辑");
+        }
+        if (c.type == 6) {
+            EXPECT_EQ(arguments.text("url"), std::optional<std::string>("https://example.com/sale"));
+        }
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOHomeViewControllerTest, TapsOnTheListReachTheRoute)
+{
+    platform::Json rows = platform::Json::array();
+    rows.push_back(feedRow(90, 3, { { "referId", "t-90" } }));
+    routeFeed(rows);
+    ASSERT_TRUE(openHome());
+    window->layoutForDisplay();
+    auto cells = table().visibleCells();
+    ASSERT_FALSE(cells.empty());
+    tapView(*cells.front());
+    settle();
+    EXPECT_EQ(performedNamed("ZAVOTopicDetailViewController").size(), 1u);
+}
+
+TEST_F(ZAVOHomeViewControllerTest, TalentsChosenAreFollowedInOneRequest)
+{
+    signIn(57);
+    routeTalents({ 7, 15 });
+    server.route("POST", kFollowPath, entitytest::ok(nullptr));
+    ASSERT_TRUE(openHome());
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->selectTitle(), "关注感兴趣的达人，带你玩转禾禾");
+    ASSERT_EQ(shown->itemViewsArray().size(), 2u);
+    for (auto& item : shown->itemViewsArray())
+        EXPECT_TRUE(item->isSelected()) << "every talent starts chosen";
+    EXPECT_FALSE(SysConfig::sysConfig()->showTanlent());
+
+    confirmSheet();
+    EXPECT_EQ(follows(), 1u);
+    EXPECT_EQ(lastFollow(), "7,15");
+    EXPECT_EQ(page->uids(), "");
+    // "关注成功" 2 s after the reply, for 2 s.
+    settle(1.5);
+    EXPECT_FALSE(styledAlert());
+    settle(1);
+    auto alert = styledAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->subtitleLabel()->text(), "关注成功");
+    settle(1.5);
+    EXPECT_TRUE(styledAlert()) << "shown for 2 s";
+    EXPECT_TRUE(waitSettling([this] { return !styledAlert(); }, 3));
+
+    // The same user is not asked again by this page.
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    nav->popViewController(false);
+    waitSettling([this] { return delivered(); });
+    settle();
+    EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
+}
+
+TEST_F(ZAVOHomeViewControllerTest, TheTalentTextTakesTheChosenInOrder)
+{
+    routeTalents({ 7, 15, 0 });
+    signIn(57);
+    ASSERT_TRUE(openHome());
+    const auto& talents = page->recommentUserArray();
+    ASSERT_EQ(talents.size(), 3u);
+    EXPECT_EQ(ZAVOHomeViewController::talentUids(talents, { 0, 1 }), "7,15");
+    EXPECT_EQ(ZAVOHomeViewController::talentUids(talents, { 1, 0 }), "15,7");
+    EXPECT_EQ(ZAVOHomeViewController::talentUids(talents, { 0 }), "7");
+    EXPECT_EQ(ZAVOHomeViewController::talentUids(talents, { 2 }), "") << "no uid, nothing sent";
+    EXPECT_EQ(ZAVOHomeViewController::talentUids(talents, { 5, -1 }), "");
+}
+
+TEST_F(ZAVOHomeViewControllerTest, NoTalentsNoSheetAndTheSwitchStays)
+{
+    signIn(57);
+    ASSERT_TRUE(openHome());
+    EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
+    EXPECT_FALSE(sheet());
+    ASSERT_TRUE(SysConfig::sysConfig());
+    EXPECT_TRUE(SysConfig::sysConfig()->showTanlent());
+}
+
+TEST_F(ZAVOHomeViewControllerTest, AGuestsChoiceWaitsForTheLogin)
+{
+    beGuest();
+    routeTalents({ 7 });
+    server.route("POST", kFollowPath, entitytest::ok(nullptr));
+    ASSERT_TRUE(openHome());
+    confirmSheet();
+    EXPECT_EQ(performedNamed("gotoLogin").size(), 1u);
+    EXPECT_EQ(follows(), 0u);
+    EXPECT_EQ(page->uids(), "7");
+
+    signIn(57);
+    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
+    waitSettling([this] { return delivered(); });
+    EXPECT_EQ(follows(), 1u);
+    EXPECT_EQ(lastFollow(), "7");
+    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogOutFinish");
+    waitSettling([this] { return delivered(); });
+    EXPECT_EQ(follows(), 1u) << "sent once";
+}
+
+TEST_F(ZAVOHomeViewControllerTest, AFailedFollowIsToldAndDropped)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    server.route("POST", kFollowPath, devservice::Reply(500, "text/plain", "down"));
+    ASSERT_TRUE(openHome());
+    confirmSheet();
+    EXPECT_EQ(follows(), 1u);
+    EXPECT_FALSE(hudText().empty());
+    EXPECT_EQ(page->uids(), "");
+}
+
+TEST_F(ZAVOHomeViewControllerTest, ThePromptWaitsWhileThePageIsAway)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    server.hold("GET", "/rest/admin/sys/config.json");
+    routeFeed(platform::Json::array());
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    settle();
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    EXPECT_TRUE(page->isDisAppeared());
+    server.releaseAll();
+    waitSettling([this] { return delivered(); });
+    settle();
+    EXPECT_EQ(server.requests(kTalentPath).size(), 0u);
+    EXPECT_FALSE(sheet());
+}
+
+TEST_F(ZAVOHomeViewControllerTest, AStoredAdvertisementShowsOnceAndHoldsThePrompt)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    auto picture = context().insert<WelcomePicture>();
+    picture->setSeqId(3);
+    picture->setEndDate(platform::Date(platform::Date::now().timeIntervalSince1970() + 86400));
+    auto attachment = context().insert<Attachment>();
+    attachment->setAttId("ad-1");
+    attachment->setImage(platform::store::Data { 1, 2, 3 });
+    picture->setAttachments({ attachment });
+    context().save();
+    ASSERT_TRUE(openHome());
+    EXPECT_TRUE(page->isShowAdv());
+    EXPECT_FALSE(sheet()) << "no prompt over the advertisement";
+    const size_t adFetches = server.requests("/rest/admin/welcomePicture/get.json").size();
+    EXPECT_EQ(adFetches, 1u);
+    settle(3);
+    EXPECT_FALSE(page->isShowAdv());
+
+    // A second home page of the run shows none and fetches none.
+    auto second = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    second->view();
+    settle();
+    waitSettling([this] { return delivered(); });
+    EXPECT_FALSE(second->isShowAdv());
+    EXPECT_EQ(server.requests("/rest/admin/welcomePicture/get.json").size(), adFetches);
+}
+
+TEST_F(ZAVOHomeViewControllerTest, AnExpiredAdvertisementIsDeleted)
+{
+    auto picture = context().insert<WelcomePicture>();
+    picture->setEndDate(platform::Date(platform::Date::now().timeIntervalSince1970() - 60));
+    context().save();
+    server.route("GET", "/rest/admin/welcomePicture/get.json", entitytest::serviceError(-1));
+    ASSERT_TRUE(openHome());
+    EXPECT_FALSE(page->isShowAdv());
+    EXPECT_EQ(context().count<WelcomePicture>(), 0u);
+}
+
+TEST_F(ZAVOHomeViewControllerTest, LoginAndStageChangesReloadTheFeedAndTheHeader)
+{
+    routeFeed(feedPage(3, 90));
+    ASSERT_TRUE(openHome());
+    const size_t feeds = server.requests(kFeedPath).size();
+    const size_t days = server.requests(kTodayPath).size();
+    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogOutFinish");
+    EXPECT_EQ(hudText(), "") << "no loading HUD";
+    waitSettling([this] { return delivered(); });
+    EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
+    EXPECT_EQ(server.requests(kTodayPath).size(), days + 1);
+
+    {
+        ZAVOLifeStageSettings::Batch batch;
+        ZAVOLifeStageSettings::setStatusType(3);
+        auto calendar = platform::Calendar(platform::TimeZone::defaultZone());
+        ZAVOLifeStageSettings::setLastMensesDate(calendar.dateByAddingDays(calendar.startOfDay(platform::Date::now()), -400));
+    }
+    platform::NotificationCenter::defaultCenter().post("ZAVOUserStatueChange");
+    waitSettling([this] { return delivered(); });
+    auto asked = server.lastRequest(kTodayPath);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->param("dayType"), "3");
+    EXPECT_EQ(asked->param("dayCount"), "121");
+    EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
+}
+
+} // namespace
