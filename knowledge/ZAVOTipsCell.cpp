@@ -297,6 +297,7 @@ void ZAVOTipsCell::showPicture(const std::shared_ptr<Attachment>& attachment)
                 | ui::ImageLoaderOption::CacheMemoryOnly,
             .keepOnAttachment = true,
             .stillWanted = stillShown,
+            .loaded = {},
             .finished = [weakLoading = std::weak_ptr<ZAVOLoadingView>(m_loadingView), stillShown] {
                 if (auto loading = weakLoading.lock(); loading && stillShown())
                     loading->dismiss();

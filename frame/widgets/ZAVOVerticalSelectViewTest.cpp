@@ -109,4 +109,24 @@ TEST_F(ZAVOVerticalSelectViewTest, RowsRebuildTheColumn)
     EXPECT_EQ(s->currentIndex(), 1);
 }
 
+// The selected row is filled grey (244) and the others white, also the row
+// selected when the column is first built, before any tap.
+TEST_F(ZAVOVerticalSelectViewTest, TheSelectedRowIsGreyFromTheStart)
+{
+    auto s = selector(3);
+    window->layoutForDisplay();
+    auto fillOf = [&](int row) {
+        auto image = ui::snapshotView(*s, 1, true);
+        // Right of the title, left of nothing: the row's own fill.
+        return image->pixelAt(74, row * 45 + 5);
+    };
+    const ui::Image::Pixel grey { 244, 244, 244, 255 }, white { 255, 255, 255, 255 };
+    EXPECT_EQ(fillOf(0), grey);
+    EXPECT_EQ(fillOf(1), white);
+    tapCentre(*s->buttons()[1]);
+    settle();
+    EXPECT_EQ(fillOf(0), white);
+    EXPECT_EQ(fillOf(1), grey);
+}
+
 } // namespace
