@@ -11,6 +11,7 @@
 #include "app/artwork/GuideArtwork.h"
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
+#include "app/artwork/ProfileArtwork.h"
 #include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
@@ -580,5 +581,6 @@ int main(int argc, char** argv)
     ok &= drawReplyCellArtwork(out, &draw);
     ok &= drawKnowledgeArtwork(out, &draw);
     ok &= drawLoginArtwork(out, &draw);
+    ok &= drawProfileArtwork(out, &draw);
     return ok ? 0 : 1;
 }
