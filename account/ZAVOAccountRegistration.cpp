@@ -5,8 +5,28 @@
 #include "account/login/ZAVOMobieRegistViewController.h"
 #include "account/login/ZAVOModifyPasswordViewController.h"
 #include "account/profile/ZAVOAccountAction.h"
+#include "account/profile/ZAVOAccountProfileViewController.h"
+#include "account/profile/ZAVOReportViewController.h"
 #include "account/settings/ZAVOSettingViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/store/Context.h"
+#include "service/account/Account.h"
+
+#include <limits>
+
+namespace {
+
+// A uid from a route or the command line: 1 or more within 32 bits, else 0
+// (nothing is asked for).
+int32_t routeUid(const ZAVOScreenArguments& arguments)
+{
+    auto uid = arguments.integer("uid");
+    if (!uid || *uid < 1 || *uid > std::numeric_limits<int32_t>::max())
+        return 0;
+    return static_cast<int32_t>(*uid);
+}
+
+} // namespace
 
 void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
@@ -31,4 +51,26 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     ZAVOAccountAction::registerActions(registry);
     registry.registerScreen("ZAVOSettingViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOSettingViewController>(); });
+    registry.registerScreen("ZAVOAccountProfileViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<ZAVOAccountProfileViewController>();
+        page->setUid(routeUid(arguments));
+        page->setShowShop(arguments.flag("showShop").value_or(false));
+        return page;
+    });
+    // From the router an account; from the command line a uid: the stored
+    // account, else one made for the page and never saved.
+    registry.registerScreen("ZAVOReportViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<ZAVOReportViewController>();
+        auto account = arguments.object<Account>("account");
+        if (!account)
+            if (int32_t uid = routeUid(arguments); uid > 0) {
+                account = Account::account(uid);
+                if (!account) {
+                    account = platform::store::Context::defaultContext().insert<Account>();
+                    account->setUid(uid);
+                }
+            }
+        page->setAccount(account);
+        return page;
+    });
 }

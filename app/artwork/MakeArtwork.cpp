@@ -14,6 +14,7 @@
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
 #include "app/artwork/KnowledgePagesArtwork.h"
+#include "app/artwork/ProfileArtwork.h"
 #include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
@@ -588,5 +589,6 @@ int main(int argc, char** argv)
     ok &= drawCommunityArtwork(out, &draw);
     ok &= drawKnowledgePagesArtwork(out, &draw);
     ok &= drawHomeArtwork(out, &draw);
+    ok &= drawProfileArtwork(out, &draw);
     return ok ? 0 : 1;
 }

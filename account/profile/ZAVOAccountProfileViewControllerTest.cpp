@@ -1,0 +1,416 @@
+// The profile page as a user meets it: opened through the router, the
+// profile and counts from the service stand-in, taps through the window.
+#include "account/ZAVOAccountTestFixture.h"
+#include "account/profile/ZAVOAccountProfileHeadView.h"
+#include "account/profile/ZAVOAccountProfileViewController.h"
+#include "account/profile/ZAVOReportViewController.h"
+#include "frame/startup/ZAVOPromptLoginView.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Window.h"
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/ui/images/ImagePickerController.h"
+
+namespace {
+
+using devservice::Reply;
+using platform::Json;
+using entitytest::asTexts;
+using entitytest::paramsOf;
+
+constexpr const char* kProfilePath = "/rest/user/profile/view.json";
+constexpr const char* kCountPath = "/rest/follow/count.json";
+constexpr const char* kFollowPath = "/rest/follow/create.json";
+constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
+constexpr const char* kBlockPath = "/rest/follow/blacklist/add.json";
+
+class ZAVOAccountProfileViewControllerTest : public ZAVOAccountTestFixture {
+protected:
+    std::shared_ptr<ZAVOAccountProfileViewController> openProfile(int64_t uid)
+    {
+        router().goToProfileViewControllerWithAccountUid(uid, false);
+        settle();
+        auto page = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(nav->topViewController());
+        EXPECT_TRUE(page);
+        EXPECT_TRUE(waitSettling([this] { return delivered(); }));
+        settle(0.6);
+        return page;
+    }
+    static Reply profile(Json fields)
+    {
+        Json base = { { "uid", 100872 }, { "nickname", "孕味十足" }, { "city", "江苏省-南京市" }, { "userType", 0 }, { "followStatus", 0 } };
+        base.update(fields);
+        return entitytest::ok(base);
+    }
+    // What shows over the window's root (pages present from their stack's container).
+    std::shared_ptr<ui::ViewController> presented() const { return window->rootViewController()->presentedViewController(); }
+    bool promptShows() const { return ZAVOPromptLoginView::sharedView()->window() == window.get(); }
+    static std::string followTitle(ZAVOAccountProfileViewController& page) { return page.followButton()->currentTitle(); }
+};
+
+TEST_F(ZAVOAccountProfileViewControllerTest, AnotherUsersPageShowsHeaderBarAndMenuButton)
+{
+    signIn();
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kProfilePath)), asTexts({ { "queryUid", 100872 } }));
+    auto& head = *page->headView();
+    EXPECT_EQ(head.nameLabel()->text(), "孕味十足");
+    EXPECT_EQ(head.frame(), (ui::Rect { 0, 0, 375, 244 }));
+    EXPECT_EQ(head.fansCountLabel()->text(), "12");
+    EXPECT_EQ(head.focusCountLabel()->text(), "") << "a negative count leaves the label";
+    EXPECT_TRUE(head.coverImgView()->isHidden()) << "no background photo, no cover";
+    EXPECT_FALSE(page->bottomToolBar()->isHidden());
+    EXPECT_EQ(followTitle(*page), "关注");
+    ASSERT_TRUE(page->rightButton());
+    EXPECT_EQ(page->rightButton()->currentTitle(), "");
+    EXPECT_EQ(page->scrollView()->contentSize().height, 244 + 405 + 49);
+    expectScreenshot("profile-other");
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, AFailedLoadLeavesTheHeaderAloneWithTheStoredAccount)
+{
+    signIn();
+    struct Case {
+        const char* name;
+        int64_t uid;
+        bool stored;
+        bool sent;
+    };
+    const Case cases[] = {
+        { "failure, stored", 100872, true, true },
+        { "failure, never stored", 100873, false, true },
+        { "uid 0", 0, false, false },
+        { "uid out of range", int64_t(1) << 40, false, false },
+    };
+    server.route("GET", kProfilePath, entitytest::serviceError(-1002));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        if (c.stored) {
+            auto stored = context().insert<Account>();
+            stored->setUid(static_cast<int32_t>(c.uid));
+            stored->setNickname("旧的名字");
+        }
+        auto page = openProfile(c.uid);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(server.requestCount(kProfilePath), c.sent ? 1u : 0u);
+        EXPECT_EQ(page->headView()->nameLabel()->text(), c.stored ? "旧的名字" : "");
+        EXPECT_FALSE(page->rightButton());
+        EXPECT_TRUE(page->bottomToolBar()->isHidden());
+        EXPECT_EQ(page->scrollView()->contentSize().height, 244);
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, OnesOwnPageOffersThePersonalDataForm)
+{
+    signIn(100231);
+    recordScreens({ "ZAVOPersonalDataViewController" });
+    auto page = openProfile(100231);
+    ASSERT_TRUE(page && page->rightButton());
+    EXPECT_EQ(page->rightButton()->currentTitle(), "设置");
+    EXPECT_TRUE(page->bottomToolBar()->isHidden());
+    EXPECT_EQ(page->scrollView()->contentSize().height, 244 + 405 + 49);
+    expectScreenshot("profile-own");
+    tapView(*page->rightButton());
+    auto opened = performedNamed("ZAVOPersonalDataViewController");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].arguments.flag("shouldShowFinishButton"), false);
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, TheMoreButtonAsksGuestsToLogInAndShowsMembersTheMenu)
+{
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page && page->rightButton());
+    tapView(*page->rightButton());
+    EXPECT_TRUE(promptShows());
+    EXPECT_FALSE(alertOf(*page));
+    ZAVOPromptLoginView::resetForTests();
+
+    signIn();
+    tapView(*page->rightButton());
+    auto menu = alertOf(*page);
+    ASSERT_TRUE(menu);
+    std::vector<std::string> titles;
+    for (const auto& action : menu->actions())
+        titles.push_back(action->title());
+    EXPECT_EQ(titles, (std::vector<std::string> { "取消", "举报(他/她)", "屏蔽私信" }));
+    tapAlertAction(*menu, "举报(他/她)");
+    auto report = std::dynamic_pointer_cast<ZAVOReportViewController>(window->rootViewController()->presentedViewController());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->account()->uid(), 100872);
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, BlockingPrivateMailSaysSoOrShowsTheFailure)
+{
+    signIn();
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    const std::pair<Reply, std::string> cases[] = {
+        { entitytest::ok(nullptr), "屏蔽私信成功" },
+        { entitytest::serviceError(-1002), "用户不存在" },
+    };
+    for (const auto& [reply, message] : cases) {
+        SCOPED_TRACE(message);
+        server.route("POST", kBlockPath, reply);
+        tapView(*page->rightButton());
+        auto menu = alertOf(*page);
+        ASSERT_TRUE(menu);
+        tapAlertAction(*menu, "屏蔽私信");
+        ASSERT_TRUE(waitSettling([&] { return hudText() == message; }));
+        EXPECT_EQ(paramsOf(*server.lastRequest(kBlockPath))["toUid"], "100872");
+        EXPECT_EQ(followTitle(*page), "关注") << "the follow look stays";
+        ui::HUD::dismiss();
+        settle();
+    }
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, TheTitleBarTakesItsColourOverTheFirst180Points)
+{
+    signIn();
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    auto& bar = *page->titleView()->backGroundImgView();
+    const std::pair<double, double> cases[] = { { 90, 0.5 }, { 0, 0 }, { 180, 1 }, { 300, 1 } };
+    for (auto [offset, alpha] : cases) {
+        page->scrollView()->setContentOffset({ 0, offset });
+        EXPECT_DOUBLE_EQ(bar.alpha(), alpha) << offset;
+    }
+    page->scrollView()->setContentOffset({ 0, 90 });
+    page->scrollView()->setContentOffset({ 0, -40 });
+    EXPECT_DOUBLE_EQ(bar.alpha(), 0.5) << "pulling down leaves the bar";
+    EXPECT_EQ(page->headView()->backImgView()->frame(), (ui::Rect { 0, -40, 375, 284 }));
+    page->scrollView()->setContentOffset({ 0, 0 });
+    page->headView()->scrolloffset(0);
+    EXPECT_EQ(page->headView()->backImgView()->frame(), (ui::Rect { 0, 0, 375, 244 }));
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, FollowingChangesTheLookAndTheStoredStatus)
+{
+    signIn();
+    struct Case {
+        int status;
+        const char* path;
+        const char* lookAfter;
+        int statusAfter;
+        const char* message;
+    };
+    const Case cases[] = {
+        { 0, kFollowPath, "已关注", 1, "加关注成功" },
+        { 1, kUnfollowPath, "关注", 0, "取消关注成功" },
+        { 2, kUnfollowPath, "已关注", 1, "取消关注成功" },
+        { 5, kUnfollowPath, "关注", 5, "取消关注成功" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.route("GET", kProfilePath, profile({ { "followStatus", c.status } }));
+        auto page = openProfile(100872);
+        ASSERT_TRUE(page);
+        server.clearRequests();
+        tapView(*page->followButton());
+        ASSERT_TRUE(waitSettling([&] { return hudText() == c.message; }));
+        EXPECT_EQ(paramsOf(*server.lastRequest(c.path))["toUid"], "100872");
+        EXPECT_EQ(page->currentAccount()->followStatus(), c.statusAfter);
+        EXPECT_EQ(followTitle(*page), c.lookAfter);
+        ui::HUD::dismiss();
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, AFailedFollowKeepsStatusAndLook)
+{
+    signIn();
+    server.route("GET", kProfilePath, profile({ { "followStatus", 2 } }));
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(followTitle(*page), "互相关注");
+    const std::pair<Reply, std::string> cases[] = {
+        { entitytest::serviceError(-1002), "用户不存在" },
+        { entitytest::serviceError(-77), "取消关注失败" },
+    };
+    for (const auto& [reply, message] : cases) {
+        SCOPED_TRACE(message);
+        server.route("POST", kUnfollowPath, reply);
+        tapView(*page->followButton());
+        ASSERT_TRUE(waitSettling([&] { return hudText() == message; }));
+        EXPECT_EQ(page->currentAccount()->followStatus(), 2);
+        EXPECT_EQ(followTitle(*page), "互相关注");
+        ui::HUD::dismiss();
+        settle();
+    }
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, ADoubleTapSendsOneFollowAndAGuestNone)
+{
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    for (const auto& button : { page->followButton(), page->messageButton() }) {
+        tapView(*button);
+        EXPECT_TRUE(promptShows());
+        ZAVOPromptLoginView::resetForTests();
+    }
+    EXPECT_EQ(server.requestCount(kFollowPath), 0u);
+
+    signIn();
+    server.hold("POST", kFollowPath);
+    tapView(*page->followButton());
+    tapView(*page->followButton());
+    ASSERT_TRUE(server.waitForHeld(1));
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return hudText() == "加关注成功"; }));
+    EXPECT_EQ(server.requestCount(kFollowPath), 1u);
+    EXPECT_EQ(page->currentAccount()->followStatus(), 1) << "not 2: the user does not follow back";
+    EXPECT_EQ(followTitle(*page), "已关注");
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, ALoginReloadsAndReappliesTheFollowLook)
+{
+    auto page = openProfile(103019);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(followTitle(*page), "互相关注");
+    server.route("GET", kProfilePath, entitytest::ok(Json { { "uid", 103019 }, { "nickname", "月亮船" }, { "userType", 0 }, { "followStatus", 0 } }));
+    server.clearRequests();
+    signIn();
+    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
+    ASSERT_TRUE(waitSettling([&] { return delivered() && server.requestCount(kProfilePath) == 1; }));
+    settle();
+    EXPECT_EQ(followTitle(*page), "关注");
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, PrivateMailOpensTheConversationWithTheUser)
+{
+    signIn();
+    recordScreens({ "ZAVOMailDetailViewController" });
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    tapView(*page->messageButton());
+    auto opened = performedNamed("ZAVOMailDetailViewController");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].arguments.text("fansId"), "100872");
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, CountsFollowTheShownAccountAndTheirButtonsRoute)
+{
+    recordScreens({ "ZAVOFollowListViewController" });
+    const std::pair<Reply, std::pair<std::string, std::string>> cases[] = {
+        { entitytest::ok(Json { { "fans", 12 }, { "fo", -1 } }), { "", "12" } },
+        { entitytest::ok(Json { { "fans", 3 } }), { "", "3" } },
+        { entitytest::ok(Json { { "fans", "7" }, { "fo", 2.5 } }), { "", "" } },
+        { entitytest::serviceError(-1), { "", "" } },
+    };
+    for (const auto& [reply, expected] : cases) {
+        server.route("GET", kCountPath, reply);
+        auto page = openProfile(100458);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->headView()->focusCountLabel()->text(), expected.first);
+        EXPECT_EQ(page->headView()->fansCountLabel()->text(), expected.second);
+        nav->popViewController(false);
+        settle();
+    }
+    // A late reply for an earlier account is dropped.
+    auto head = ui::View::make<ZAVOAccountProfileHeadView>();
+    server.route("GET", kCountPath, [](const devservice::RecordedRequest& request) {
+        bool earlier = request.query.count("queryUid") && request.query.find("queryUid")->second == "100458";
+        return entitytest::ok(earlier ? Json { { "fans", 99 }, { "fo", 98 } } : Json { { "fans", 4 }, { "fo", 5 } });
+    });
+    server.hold("GET", kCountPath);
+    auto first = context().insert<Account>();
+    first->setUid(100458);
+    head->setCurrentAccount(first);
+    ASSERT_TRUE(server.waitForHeld(1));
+    auto second = context().insert<Account>();
+    second->setUid(100872);
+    head->setCurrentAccount(second);
+    ASSERT_TRUE(server.waitForHeld(2));
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+    EXPECT_EQ(head->fansCountLabel()->text(), "4");
+    EXPECT_EQ(head->focusCountLabel()->text(), "5");
+
+    // The count buttons open the lists of the shown user, for a guest too.
+    auto page = openProfile(100458);
+    ASSERT_TRUE(page);
+    performed.clear();
+    tapView(*page->headView()->focusButton());
+    tapView(*page->headView()->fansButton());
+    ASSERT_EQ(performed.size(), 2u);
+    EXPECT_EQ(performed[0].arguments.integer("uid"), 100458);
+    EXPECT_EQ(performed[0].arguments.integer("followType"), 0);
+    EXPECT_EQ(performed[1].arguments.integer("followType"), 1);
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, OnesOwnHeaderChangesTheBackgroundAfterTheUpload)
+{
+    constexpr const char* kUploadPath = "/rest/user/profile/set/bg.json";
+    signIn(100231);
+    auto& device = platform::DeviceProfile::current();
+    // No camera: the library at once; cancelling changes nothing.
+    device.hasCamera = false;
+    auto page = openProfile(100231);
+    ASSERT_TRUE(page);
+    auto old = page->headView()->backImgView()->image();
+    tapView(*page->headView()->nameLabel());
+    auto library = std::dynamic_pointer_cast<ui::ImagePickerController>(presented());
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->sourceType(), ui::ImagePickerSourceType::PhotoLibrary);
+    settle();
+    library->cancel();
+    settle();
+    EXPECT_FALSE(presented());
+
+    // With a camera the sheet asks first.
+    device.hasCamera = true;
+    ui::ImagePickerController::setCameraFrame(ui::Image::imageWithColor(0.2, 0.6, 0.9, 1, { 900, 600 }));
+    const std::pair<Reply, bool> cases[] = { { entitytest::serviceError(-1002), false }, { entitytest::ok("http://127.0.0.1:1/bg9.jpg"), true } };
+    for (const auto& [reply, succeeds] : cases) {
+        SCOPED_TRACE(succeeds);
+        server.route("POST", kUploadPath, reply);
+        tapView(*page->headView()->nameLabel());
+        auto sheet = alertOf(*page);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->alertTitle(), std::optional<std::string>("更换背景"));
+        tapAlertAction(*sheet, "拍照");
+        auto camera = std::dynamic_pointer_cast<ui::ImagePickerController>(presented());
+        ASSERT_TRUE(camera);
+        settle();
+        camera->takePicture();
+        ASSERT_TRUE(waitSettling([&] { return server.requestCount(kUploadPath) >= 1 && delivered(); }));
+        auto upload = server.lastRequest(kUploadPath);
+        ASSERT_TRUE(upload);
+        ASSERT_EQ(upload->parts.size() >= 1, true);
+        const devservice::Part* file = nullptr;
+        for (const auto& part : upload->parts)
+            if (part.name == "newFile")
+                file = &part;
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->filename, "avatar.jpg");
+        auto sent = ui::Image::imageWithData(file->content);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->pixelWidth(), 375);
+        EXPECT_EQ(sent->pixelHeight(), 244);
+        settle(0.3);
+        if (succeeds) {
+            EXPECT_NE(page->headView()->backImgView()->image(), old) << "cross-fading";
+            settle(0.3);
+            EXPECT_EQ(page->headView()->backImgView()->image()->pixelWidth(), 375);
+        } else {
+            EXPECT_EQ(page->headView()->backImgView()->image(), old);
+            EXPECT_EQ(hudText(), "用户不存在");
+        }
+        server.clearRequests();
+        ui::HUD::dismiss();
+        settle();
+    }
+    ui::ImagePickerController::setCameraFrame(nullptr);
+    device.hasCamera = false;
+
+    // Another user's header does nothing.
+    auto other = openProfile(100872);
+    ASSERT_TRUE(other);
+    tapView(*other->headView()->nameLabel());
+    EXPECT_FALSE(presented());
+}
+
+} // namespace
