@@ -292,11 +292,14 @@ TEST_F(ZAVOZAVOBoardsViewControllerTest, WithoutBannersTheGridStartsAtTheTopAndA
     EXPECT_EQ(view.containsBoardsView()->subviews().size(), 7u);
     pop();
 
+    // The error shows for a while only: wait for it, not for the clock, so
+    // a slow machine's longer waits cannot outlast it.
     server.route("GET", "/rest/viewPicture/list.json", entitytest::serviceError(-1001));
-    page = openMyBoards();
-    EXPECT_EQ(page->myboardView()->containsBoardsView()->subviews().size(), 7u);
-    EXPECT_FALSE(hudText().empty());
-    EXPECT_NE(hudText(), "加载中");
+    router().gotoMyboardViewController();
+    ASSERT_TRUE(waitSettling([] { return !hudText().empty() && hudText() != "加载中"; }));
+    page = std::dynamic_pointer_cast<ZAVOMyZAVOBoardViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(waitSettling([&] { return page->myboardView()->containsBoardsView()->subviews().size() == 7u; }));
 }
 
 TEST_F(ZAVOZAVOBoardsViewControllerTest, TileForms)
