@@ -10,10 +10,21 @@
 
 namespace {
 
+// The bar stands in its own overlay, which the bar also holds: taken out
+// of it before it goes, so that the two do not keep each other alive.
+struct Slot {
+    std::shared_ptr<InfoStatusBar> bar;
+    ~Slot()
+    {
+        if (bar)
+            bar->removeFromSuperview();
+    }
+};
+
 std::shared_ptr<InfoStatusBar>& slot()
 {
-    static std::shared_ptr<InfoStatusBar> bar;
-    return bar;
+    static Slot held;
+    return held.bar;
 }
 
 double screenWidth()
@@ -37,6 +48,7 @@ void InfoStatusBar::resetForTests()
     if (auto& bar = slot()) {
         if (bar->m_overlayWindow)
             bar->m_overlayWindow->removeFromSuperview();
+        bar->removeFromSuperview();
         bar.reset();
     }
 }
