@@ -45,7 +45,7 @@ const std::vector<Redaction>& redactions()
             // key=value in URLs, query strings and form bodies
             { R"((^|[?&;\s]))" + key + R"(=([^&\s#;"]*))", "$1$2=<redacted>" },
             // key: value header lines
-            { R"((^|[\s{,;]))" + key + R"(\s*:\s*([^\s,;}"]+))", "$1$2: <redacted>" },
+            { R"((^|[\s{,;]))" + key + R"([ \t]*:[ \t]*([^\s,;}"]+))", "$1$2: <redacted>" },
         };
         std::vector<Redaction> out;
         for (auto& [pattern, replacement] : specs) {
@@ -145,7 +145,9 @@ std::string maskPhoneValues(std::string_view text)
             continue;
         }
         const char separator = text[j++];
-        while (j < text.size() && isSpace(text[j]))
+        // A value starts on its key's line: a key with nothing after it
+        // must not take the next line's first word (often the next key).
+        while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
             ++j;
         std::string_view quote;
         if (text.substr(j).starts_with("\\\""))

@@ -24,6 +24,9 @@ TEST(LoggerTest, RedactSecretsInEveryShapeOfText)
         { R"(body="{\"token\":\"t-9\",\"a\":1}")", R"(body="{\"token\":\"<redacted>\",\"a\":1}")" },
         // header line
         { "token: abc", "token: <redacted>" },
+        // a key with nothing after it does not take the next line's key
+        // as its value, leaving that key's value in the clear
+        { "token:\npassword: hunter2", "token:\npassword: <redacted>" },
         // nothing secret
         { "tokens are counted: 3 of 5", "tokens are counted: 3 of 5" },
         { "uid=9&page=1", "uid=9&page=1" },
@@ -83,6 +86,7 @@ TEST(LoggerTest, PhoneNumbersAreMaskedToTheirEnds)
         { R"(body="{\"phone\":\"13800138000\"}")", R"(body="{\"phone\":\"138****8000\"}")" },
         // header line
         { "phone: 13800138000", "phone: 138****8000" },
+        { "phonenumber:\nphone: 13800138000", "phonenumber:\nphone: 138****8000" },
         // short or unusual values show nothing
         { "phone=1380013", "phone=****" },
         { "phone=１３８００１３８０００", "phone=****" },
