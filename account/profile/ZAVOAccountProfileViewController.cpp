@@ -3,14 +3,18 @@
 #include "account/profile/ZAVOAccountAction.h"
 #include "account/profile/ZAVOAccountProfileHeadView.h"
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
+#include "service/shop/Vendor.h"
 
 #include <algorithm>
 
@@ -18,6 +22,9 @@ namespace {
 
 constexpr const char* kLogInFinishNotification = "ZAVOUserLogInFinish";
 constexpr double kBarButtonWidth = 80;
+constexpr double kShopTabHeight = 35;
+constexpr uint32_t kShopPageCount = 2;
+constexpr uint32_t kShopTabIndex = 1;
 
 ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
@@ -138,6 +145,63 @@ const std::shared_ptr<ui::Button>& ZAVOAccountProfileViewController::followButto
     return m_followButton;
 }
 
+const std::shared_ptr<ZAVOTopSegementView>& ZAVOAccountProfileViewController::topSegementView()
+{
+    if (!m_topSegementView) {
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        m_topSegementView = ui::View::make<ZAVOTopSegementView>(ui::Rect { 0, 0, screenWidth(), kShopTabHeight }, [weak](uint32_t index) {
+            auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock());
+            if (self && self->m_vendorDetailScrollView) {
+                auto& pager = *self->m_vendorDetailScrollView;
+                pager.setContentOffset({ index * pager.width(), 0 }, false);
+            }
+        });
+        m_topSegementView->setBackgroundColor(ui::Color::whiteColor());
+        m_topSegementView->refreshMenusWithTitleArray({ "动态", "店铺" });
+    }
+    return m_topSegementView;
+}
+
+const std::shared_ptr<ui::ScrollView>& ZAVOAccountProfileViewController::vendorDetailScrollView()
+{
+    if (!m_vendorDetailScrollView) {
+        m_vendorDetailScrollView = ui::View::make<ui::ScrollView>();
+        m_vendorDetailScrollView->setBackgroundColor(ui::Color::clear());
+        m_vendorDetailScrollView->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
+        m_vendorDetailScrollView->setPagingEnabled(true);
+        // A tap on the status bar scrolls the whole page, never a pane.
+        m_vendorDetailScrollView->setScrollsToTop(false);
+        m_vendorDetailScrollView->setShowsHorizontalScrollIndicator(false);
+        m_vendorDetailScrollView->setShowsVerticalScrollIndicator(false);
+        m_vendorDetailScrollView->setContentSize({ screenWidth() * kShopPageCount, 0 });
+        m_vendorDetailContentView = ui::View::make<ui::View>();
+        m_vendorDetailScrollView->addSubview(m_vendorDetailContentView);
+        m_vendorDetailContentView->addSubview(dynamicInfoView());
+        if (auto& list = venderShopTableView())
+            m_vendorDetailContentView->addSubview(list);
+    }
+    return m_vendorDetailScrollView;
+}
+
+const std::shared_ptr<ui::View>& ZAVOAccountProfileViewController::venderShopTableView()
+{
+    // Made once, with the shop known at that moment: later look-ups replace
+    // `vendor` but not the list's shop.
+    if (!m_venderShopTableViewMade) {
+        m_venderShopTableViewMade = true;
+        ZAVOScreenArguments arguments;
+        if (m_vendor)
+            arguments.set("vendor", platform::store::ObjectPtr(m_vendor));
+        m_venderShopTableView = ZAVOScreenRegistry::shared().makeView("ZAVOVenderShopTableView", arguments);
+        if (auto list = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_venderShopTableView)) {
+            list->setScrollToTop(false);
+            // Dismisses the look-up's loading HUD and asks for the first page.
+            list->refreshWithShowLoading(false);
+        }
+    }
+    return m_venderShopTableView;
+}
+
 std::shared_ptr<ui::Button> ZAVOAccountProfileViewController::makeRightButton()
 {
     auto button = ui::View::make<ui::Button>(ui::Rect { screenWidth() - 65, 0, 60, 44 });
@@ -252,7 +316,39 @@ void ZAVOAccountProfileViewController::setCurrentAccount(const std::shared_ptr<A
 
 void ZAVOAccountProfileViewController::refreshVendor()
 {
-    refreshData();
+    if (!m_currentAccount || !isShopOwnerType(m_currentAccount->userType())) {
+        refreshData();
+        return;
+    }
+    ui::HUD::showWithStatus("加载中");
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    // Either failure still builds both tabs, the list then without a shop.
+    // The tabs come first: the list's first load dismisses the HUD, which
+    // would otherwise take the error away as soon as it shows.
+    auto failed = [weak](const platform::Error& error) {
+        auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock());
+        if (!self)
+            return;
+        self->refreshData();
+        self->errorBlock()(error);
+    };
+    Vendor::gerVendorIdByUid(
+        m_currentAccount->uid(),
+        [weak, failed](const std::string& vendorId) {
+            if (!weak.lock())
+                return;
+            Vendor::getVendorDetailWithVendorId(
+                vendorId,
+                [weak](const std::shared_ptr<Vendor>& vendor) {
+                    auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock());
+                    if (!self)
+                        return;
+                    self->m_vendor = vendor;
+                    self->refreshData();
+                },
+                failed);
+        },
+        failed);
 }
 
 void ZAVOAccountProfileViewController::refreshData()
@@ -261,7 +357,20 @@ void ZAVOAccountProfileViewController::refreshData()
     int16_t type = m_currentAccount ? m_currentAccount->userType() : -1;
     if (type == 0 && dynamicInfoView()->superview() != contentView().get())
         contentView()->addSubview(dynamicInfoView());
+    if (isShopOwnerType(type)) {
+        // The list's first load dismisses the look-up's HUD; a list made on
+        // an earlier load, or none registered, would leave it spinning.
+        bool listLoadsNow = !m_venderShopTableViewMade;
+        if (topSegementView()->superview() != contentView().get())
+            contentView()->addSubview(topSegementView());
+        if (vendorDetailScrollView()->superview() != contentView().get())
+            contentView()->addSubview(vendorDetailScrollView());
+        if (!listLoadsNow || !std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_venderShopTableView))
+            ui::HUD::dismiss();
+    }
     ZAVOAutolayoutSubViews();
+    if (isShopOwnerType(type) && m_showShop)
+        topSegementView()->setSelectedIndex(kShopTabIndex);
 }
 
 void ZAVOAccountProfileViewController::ZAVOAutolayoutSubViews()
@@ -274,6 +383,22 @@ void ZAVOAccountProfileViewController::ZAVOAutolayoutSubViews()
     if (m_loaded && m_currentUserType == 0 && m_dynamicInfoView) {
         m_dynamicInfoView->setFrame({ 0, contentHeight, bounds.width(), ZAVOProfileDynamicInfoView::kHeight });
         contentHeight += ZAVOProfileDynamicInfoView::kHeight + kBottomBarHeight;
+    }
+    // A shop owner's: tabs, then a pager one screen high (less the tabs and
+    // the title bar) whose first page cuts the dynamic block to its height;
+    // the content ends at the pager's bottom.
+    if (m_loaded && isShopOwnerType(m_currentUserType) && m_vendorDetailScrollView) {
+        const double width = bounds.width();
+        m_topSegementView->setFrame({ 0, contentHeight, width, kShopTabHeight });
+        const double pagerTop = contentHeight + kShopTabHeight + 0.5;
+        const double pagerHeight = std::max(0.0, bounds.height() - kShopTabHeight - titleView()->frame().maxY());
+        m_vendorDetailScrollView->setFrame({ 0, pagerTop, width, pagerHeight });
+        m_vendorDetailScrollView->setContentSize({ width * kShopPageCount, 0 });
+        m_vendorDetailContentView->setFrame({ 0, 0, width * kShopPageCount, pagerHeight });
+        dynamicInfoView()->setFrame({ 0, 0, width, ZAVOProfileDynamicInfoView::kHeight });
+        if (m_venderShopTableView)
+            m_venderShopTableView->setFrame({ width, 0, width, pagerHeight });
+        contentHeight = pagerTop + pagerHeight;
     }
     contentView()->setFrame({ 0, 0, bounds.width(), contentHeight });
     scrollView()->setContentSize({ bounds.width(), contentHeight });
@@ -296,6 +421,12 @@ void ZAVOAccountProfileViewController::scrollViewDidScroll(ui::ScrollView& scrol
         headView()->scrolloffset(-(y + scroll.contentInset().top));
     else
         titleView()->transBackGroundToDefaultColorWithAlpha(std::min(y / kTitleFadeDistance, 1.0));
+}
+
+void ZAVOAccountProfileViewController::scrollViewDidEndDecelerating(ui::ScrollView& scroll)
+{
+    if (&scroll == m_vendorDetailScrollView.get() && m_topSegementView)
+        m_topSegementView->followPager(scroll, kShopPageCount);
 }
 
 // --- follow bar and user menu -------------------------------------------------

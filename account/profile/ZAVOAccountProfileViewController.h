@@ -16,6 +16,12 @@
 // second follow would otherwise raise the stored status twice). The follow
 // look is applied after every successful load and every follow change.
 //
+// A shop owner (user type 1 or 2) gets, under the header, the tabs "动态"
+// and "店铺" over a two-page pager: the dynamic block and the shop's goods
+// list (made by name, "ZAVOVenderShopTableView", once, with the shop found
+// for the owner; without a shop when the look-up fails). `showShop` opens
+// such a page on "店铺". The page's content then ends at the pager's bottom.
+//
 // Main loop only; callbacks hold the page weakly.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOViewControllerProtocol.h"
@@ -28,6 +34,8 @@
 #include <memory>
 
 class Account;
+class Vendor;
+class ZAVOTopSegementView;
 class ZAVOAccountProfileHeadView;
 class ZAVOProfileDynamicInfoView;
 
@@ -61,6 +69,13 @@ public:
     const std::shared_ptr<ui::Toolbar>& bottomToolBar();
     const std::shared_ptr<ui::Button>& followButton();
     const std::shared_ptr<ui::Button>& messageButton();
+    // A shop owner's tabs, pager and goods list (made on first access; the
+    // list is null while no view of that name is registered).
+    const std::shared_ptr<ZAVOTopSegementView>& topSegementView();
+    const std::shared_ptr<ui::ScrollView>& vendorDetailScrollView();
+    const std::shared_ptr<ui::View>& venderShopTableView();
+    bool hasTopSegementView() const { return static_cast<bool>(m_topSegementView); }
+    const std::shared_ptr<Vendor>& vendor() const { return m_vendor; }
     // The title bar's right-hand button of the account last set (null
     // before an account).
     const std::shared_ptr<ui::Button>& rightButton() const { return m_rightButton; }
@@ -76,6 +91,7 @@ public:
     void changeBackgroundImage();
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
     void imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
         const ui::ImagePickerMediaInfo& info) override;
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
@@ -91,6 +107,7 @@ private:
     void refreshVendor();
     void refreshData();
     void showHeaderAlone();
+    static bool isShopOwnerType(int16_t type) { return type == 1 || type == 2; }
     void openMail();
     void presentPicker(ui::ImagePickerSourceType source);
     void uploadBackground(const std::shared_ptr<ui::Image>& picked);
@@ -111,4 +128,10 @@ private:
     std::shared_ptr<ui::Button> m_followButton;
     std::shared_ptr<ui::Button> m_messageButton;
     std::shared_ptr<ui::Button> m_rightButton;
+    std::shared_ptr<ZAVOTopSegementView> m_topSegementView;
+    std::shared_ptr<ui::ScrollView> m_vendorDetailScrollView;
+    std::shared_ptr<ui::View> m_vendorDetailContentView;
+    std::shared_ptr<ui::View> m_venderShopTableView;
+    bool m_venderShopTableViewMade = false;
+    std::shared_ptr<Vendor> m_vendor;
 };

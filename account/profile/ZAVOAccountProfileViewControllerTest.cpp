@@ -3,7 +3,11 @@
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/profile/ZAVOAccountProfileHeadView.h"
 #include "account/profile/ZAVOAccountProfileViewController.h"
+#include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "account/profile/ZAVOReportViewController.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/widgets/ZAVOTopSegementView.h"
+#include "service/shop/Vendor.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Window.h"
@@ -22,6 +26,35 @@ constexpr const char* kCountPath = "/rest/follow/count.json";
 constexpr const char* kFollowPath = "/rest/follow/create.json";
 constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
 constexpr const char* kBlockPath = "/rest/follow/blacklist/add.json";
+
+constexpr const char* kVendorIdPath = "/rest/vendor/info/id.json";
+constexpr const char* kVendorDetailPath = "/rest/vendor/detail.json";
+// A shop owner of the sample data (user type 1) and the shop it owns.
+constexpr int64_t kShopOwnerUid = 20101;
+constexpr const char* kShopOwnerVendorId = "V1001";
+
+// Stands where the shop's goods list will be registered: records what the
+// profile page asks of it.
+class RecordingShopList : public ZAVOBaseViewWithTableView {
+public:
+    RecordingShopList()
+        : ZAVOBaseViewWithTableView(ui::Rect {})
+    {
+    }
+    void setScrollToTop(bool scrollsToTop) override
+    {
+        scrollToTopCalls.push_back(scrollsToTop);
+        ZAVOBaseViewWithTableView::setScrollToTop(scrollsToTop);
+    }
+    void refreshWithShowLoading(bool showLoading) override
+    {
+        loads.push_back(showLoading);
+        ui::HUD::dismiss();
+    }
+    std::shared_ptr<Vendor> vendor;
+    std::vector<bool> scrollToTopCalls;
+    std::vector<bool> loads;
+};
 
 class ZAVOAccountProfileViewControllerTest : public ZAVOAccountTestFixture {
 protected:
@@ -45,6 +78,45 @@ protected:
     std::shared_ptr<ui::ViewController> presented() const { return window->rootViewController()->presentedViewController(); }
     bool promptShows() const { return ZAVOPromptLoginView::sharedView()->window() == window.get(); }
     static std::string followTitle(ZAVOAccountProfileViewController& page) { return page.followButton()->currentTitle(); }
+
+    // Shop owners: the goods list as registered later, recorded here.
+    void registerShopList()
+    {
+        ZAVOScreenRegistry::shared().registerView("ZAVOVenderShopTableView", [this](const ZAVOScreenArguments& arguments) {
+            auto list = ui::View::make<RecordingShopList>();
+            list->vendor = arguments.object<Vendor>("vendor");
+            shopLists.push_back(list);
+            return list;
+        });
+    }
+    std::shared_ptr<ZAVOAccountProfileViewController> openShopOwner(bool showShop)
+    {
+        router().goToProfileViewControllerWithAccountUid(kShopOwnerUid, showShop);
+        settle();
+        auto page = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(nav->topViewController());
+        EXPECT_TRUE(page);
+        EXPECT_TRUE(waitSettling([this] { return delivered(); }));
+        settle(0.6);
+        return page;
+    }
+    static double pagerX(ZAVOAccountProfileViewController& page) { return page.vendorDetailScrollView()->contentOffset().x; }
+    static uint32_t selectedTab(ZAVOAccountProfileViewController& page) { return page.topSegementView()->currentSelectedIndex(); }
+    // A finger drags the pager sideways by `dx` and lets go.
+    void swipePager(ZAVOAccountProfileViewController& page, double dx)
+    {
+        window->layoutForDisplay();
+        auto& pager = *page.vendorDetailScrollView();
+        ui::Point start = centreOf(pager);
+        window->sendTouch(ui::TouchPhase::Began, start);
+        for (int i = 1; i <= 20; ++i) {
+            loop().advance(0.01);
+            window->sendTouch(ui::TouchPhase::Moved, { start.x + dx * i / 20, start.y });
+        }
+        window->sendTouch(ui::TouchPhase::Ended, { start.x + dx, start.y });
+        settle(1.0);
+    }
+
+    std::vector<std::shared_ptr<RecordingShopList>> shopLists;
 };
 
 TEST_F(ZAVOAccountProfileViewControllerTest, AnotherUsersPageShowsHeaderBarAndMenuButton)
@@ -414,3 +486,129 @@ TEST_F(ZAVOAccountProfileViewControllerTest, OnesOwnHeaderChangesTheBackgroundAf
 }
 
 } // namespace
+
+TEST_F(ZAVOAccountProfileViewControllerTest, AShopOwnerGetsTheDynamicAndShopTabsOverAPager)
+{
+    signIn();
+    registerShopList();
+    auto page = openShopOwner(false);
+    ASSERT_TRUE(page && page->hasTopSegementView());
+    EXPECT_EQ(paramsOf(*server.lastRequest(kVendorIdPath)), asTexts({ { "queryUid", kShopOwnerUid } }));
+    EXPECT_EQ(paramsOf(*server.lastRequest(kVendorDetailPath))["vendorId"], kShopOwnerVendorId);
+    ASSERT_TRUE(page->vendor());
+    EXPECT_EQ(page->vendor()->vendorId(), kShopOwnerVendorId);
+
+    EXPECT_EQ(page->topSegementView()->titleArray(), (std::vector<std::string> { "动态", "店铺" }));
+    EXPECT_EQ(page->topSegementView()->frame(), (ui::Rect { 0, 244, 375, 35 }));
+    // One screen high less the tabs and the title bar; the content ends there.
+    const double pagerHeight = 667 - 35 - page->titleView()->frame().maxY();
+    EXPECT_EQ(page->vendorDetailScrollView()->frame(), (ui::Rect { 0, 279.5, 375, pagerHeight }));
+    EXPECT_EQ(page->scrollView()->contentSize().height, 279.5 + pagerHeight);
+    EXPECT_EQ(page->dynamicInfoView()->superview()->superview(), page->vendorDetailScrollView().get());
+    EXPECT_FALSE(page->vendorDetailScrollView()->scrollsToTop()) << "a status-bar tap scrolls the whole page";
+
+    ASSERT_EQ(shopLists.size(), 1u);
+    auto& list = *shopLists[0];
+    EXPECT_EQ(list.vendor, page->vendor());
+    EXPECT_EQ(list.frame(), (ui::Rect { 375, 0, 375, pagerHeight }));
+    EXPECT_EQ(list.scrollToTopCalls, std::vector<bool> { false });
+    EXPECT_EQ(list.loads, std::vector<bool> { false });
+    EXPECT_FALSE(ui::HUD::isVisible());
+    EXPECT_EQ(selectedTab(*page), 0u);
+    EXPECT_EQ(pagerX(*page), 0);
+    expectScreenshot("profile-shop-owner");
+
+    // Tabs move the pager at once; the pager's rest moves the tab.
+    tapView(*page->topSegementView()->buttonArray()[1]);
+    EXPECT_EQ(pagerX(*page), 375);
+    tapView(*page->topSegementView()->buttonArray()[0]);
+    EXPECT_EQ(pagerX(*page), 0);
+    swipePager(*page, -250);
+    EXPECT_EQ(pagerX(*page), 375);
+    EXPECT_EQ(selectedTab(*page), 1u);
+    swipePager(*page, 250);
+    EXPECT_EQ(selectedTab(*page), 0u);
+    swipePager(*page, 120);
+    EXPECT_EQ(selectedTab(*page), 0u) << "a bounce past the left edge changes nothing";
+    EXPECT_EQ(pagerX(*page), 0);
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, ShowShopOpensAShopOwnerOnTheShopTabOnly)
+{
+    signIn();
+    registerShopList();
+    auto owner = openShopOwner(true);
+    ASSERT_TRUE(owner && owner->hasTopSegementView());
+    EXPECT_EQ(selectedTab(*owner), 1u);
+    EXPECT_EQ(pagerX(*owner), 375);
+    nav->popViewController(false);
+    settle();
+
+    router().goToProfileViewControllerWithAccountUid(100872, true);
+    settle();
+    auto ordinary = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(nav->topViewController());
+    ASSERT_TRUE(ordinary);
+    ASSERT_TRUE(waitSettling([this] { return delivered(); }));
+    settle(0.6);
+    EXPECT_FALSE(ordinary->hasTopSegementView());
+    EXPECT_EQ(server.requestCount(kVendorIdPath), 1u) << "no shop look-up for an ordinary user";
+    EXPECT_EQ(ordinary->scrollView()->contentSize().height, 244 + 405 + 49);
+    EXPECT_EQ(shopLists.size(), 1u);
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, AFailedShopLookUpStillBuildsBothTabs)
+{
+    signIn();
+    registerShopList();
+    struct Case {
+        const char* name;
+        const char* failingPath;
+    };
+    for (const Case& c : { Case { "id look-up", kVendorIdPath }, Case { "shop detail", kVendorDetailPath } }) {
+        SCOPED_TRACE(c.name);
+        shopLists.clear();
+        server.route("GET", c.failingPath, entitytest::serviceError(-1002));
+        auto page = openShopOwner(false);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(server.requestCount(c.failingPath), 1u);
+        EXPECT_TRUE(page->hasTopSegementView());
+        EXPECT_EQ(page->topSegementView()->titleArray().size(), 2u);
+        EXPECT_FALSE(page->vendor());
+        ASSERT_EQ(shopLists.size(), 1u);
+        EXPECT_FALSE(shopLists[0]->vendor) << "the list is made without a shop";
+        server.removeRoute("GET", c.failingPath);
+        ui::HUD::dismiss();
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, ALaterLoadLooksTheShopUpAgainButKeepsTheList)
+{
+    signIn();
+    registerShopList();
+    auto page = openShopOwner(false);
+    ASSERT_TRUE(page && page->vendor());
+    auto first = page->vendor();
+    server.clearRequests();
+    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
+    ASSERT_TRUE(waitSettling([this] { return delivered(); }));
+    settle(0.6);
+    EXPECT_EQ(server.requestCount(kVendorIdPath), 1u);
+    EXPECT_EQ(server.requestCount(kVendorDetailPath), 1u);
+    EXPECT_EQ(shopLists.size(), 1u) << "the list is made once";
+    EXPECT_EQ(shopLists[0]->loads.size(), 1u);
+    EXPECT_FALSE(ui::HUD::isVisible()) << "the look-up's loading HUD does not stay";
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, WithoutAShopListTheShopPageStaysEmptyAndTheHudGoes)
+{
+    signIn();
+    auto page = openShopOwner(true);
+    ASSERT_TRUE(page && page->hasTopSegementView());
+    EXPECT_FALSE(page->venderShopTableView());
+    EXPECT_EQ(selectedTab(*page), 1u);
+    EXPECT_FALSE(ui::HUD::isVisible());
+    ASSERT_TRUE(ZAVOScreenRegistry::shared().lastRequest("ZAVOVenderShopTableView"));
+    EXPECT_FALSE(ZAVOScreenRegistry::shared().lastRequest("ZAVOVenderShopTableView")->built);
+}
