@@ -7,6 +7,7 @@
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Screen.h"
@@ -34,13 +35,8 @@ ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", si
 
 void styleLinkLabel(MLLinkLabel& label)
 {
-    label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+    ZAVOUserTextStyle::applyPlainLinks(label);
     label.setTextAlignment(ui::TextAlignment::Left);
-    label.setAllowLineBreakInsideLinks(false);
-    label.setLinkTextAttributes(std::nullopt);
-    label.setActiveLinkTextAttributes(std::nullopt);
-    label.setDataDetectorTypes(MLDataDetectorType::URL);
-    label.setAllowLinkArray(std::vector<std::string> { ZAVOTopicCell::kNoHost });
 }
 
 // The title's style, shared by the drawn label and the row's measure.

@@ -23,6 +23,7 @@
 // Search words (setKeywordsArray, before refresh) colour the stored title
 // green, matched off the main loop (ZAVOKeywordHighlight); the result is
 // applied only while the cell shows the same post with the same words.
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarView.h"
@@ -50,7 +51,7 @@ public:
     static constexpr double kTextCardExtra = 126;
     // An allow-list entry no real host ends with: nothing in a post card is
     // a link.
-    static constexpr const char* kNoHost = ".invalid";
+    static constexpr const char* kNoHost = ZAVOUserTextStyle::kNoHost;
 
     enum TagType : unsigned { kActivity = 0, kPromotion = 1, kEssence = 2 };
 

@@ -2,6 +2,7 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "home/ZAVOHomeFeedTags.h"
 #include "home/ZAVOHomePicture.h"
 #include "home/ZAVOHomeRowText.h"
@@ -26,13 +27,8 @@ double textWidth() { return screenWidth() - kTextInset; }
 // One style for the drawn labels and the measures.
 void styleLinkLabel(MLLinkLabel& label)
 {
-    label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
-    label.setAllowLineBreakInsideLinks(false);
-    label.setLinkTextAttributes(std::nullopt);
-    label.setActiveLinkTextAttributes(std::nullopt);
-    label.setDataDetectorTypes(MLDataDetectorType::URL);
-    // No host ends so: links in feed cards stay plain text.
-    label.setAllowLinkArray(std::vector<std::string> { ZAVOHomeTopicTableCell::kNoHost });
+    // Links in feed cards stay plain text.
+    ZAVOUserTextStyle::applyPlainLinks(label);
 }
 void styleTitleLabel(MLLinkLabel& label)
 {

@@ -10,6 +10,7 @@
 // + S, four and more T + 115 + 2S. Picture views carry the tags 9999 and
 // on; a picture that arrives after the cell was given another row is
 // dropped.
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
@@ -28,7 +29,7 @@ public:
     static constexpr int64_t kFirstPictureTag = 9999;
     static constexpr int64_t kMaxPictures = 6;
     static constexpr int64_t kAuthorRowTag = 22;
-    static constexpr const char* kNoHost = ".invalid";
+    static constexpr const char* kNoHost = ZAVOUserTextStyle::kNoHost;
 
     explicit ZAVOHomeTopicTableCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
         std::string reuseIdentifier = kReuseIdentifier);

@@ -3,7 +3,7 @@
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
-#include "frame/widgets/ZAVOReplyView.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -45,12 +45,7 @@ std::shared_ptr<ui::Label> smallLabel()
 // The tip's text labels: links detected but never active.
 void styleLinkLabel(MLLinkLabel& label)
 {
-    label.setAllowLineBreakInsideLinks(false);
-    label.setLinkTextAttributes(std::nullopt);
-    label.setActiveLinkTextAttributes(std::nullopt);
-    label.setDataDetectorTypes(MLDataDetectorType::URL);
-    label.setAllowLinkArray(std::vector<std::string> { ZAVOReplyView::kNoHost });
-    label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+    ZAVOUserTextStyle::applyPlainLinks(label);
     label.setBackgroundColor(ui::Color::clear());
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -29,14 +30,9 @@ ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", si
 void styleContentLabel(MLLinkLabel& label)
 {
     label.setNumberOfLines(2);
-    label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+    ZAVOUserTextStyle::applyPlainLinks(label);
     label.setFont(w3(14));
     label.setTextColor(ui::Color::rgb(125, 114, 139));
-    label.setAllowLineBreakInsideLinks(false);
-    label.setLinkTextAttributes(std::nullopt);
-    label.setActiveLinkTextAttributes(std::nullopt);
-    label.setDataDetectorTypes(MLDataDetectorType::URL);
-    label.setAllowLinkArray(std::vector<std::string> { ZAVOQuestionCell::kNoHost });
 }
 
 // The height of one line of the city row ("杭州市" in W3 11).

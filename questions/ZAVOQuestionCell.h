@@ -12,6 +12,7 @@
 // or runs past the limit is logged and skipped. The result is applied on
 // the main loop only while the cell still shows the same question with the
 // same words: a reused cell never shows another question's colouring.
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
@@ -36,7 +37,7 @@ public:
     static constexpr const char* kUnknownCity = "未知";
     // An allow-list entry no real host ends with: addresses in questions
     // stay plain text.
-    static constexpr const char* kNoHost = ".invalid";
+    static constexpr const char* kNoHost = ZAVOUserTextStyle::kNoHost;
 
     explicit ZAVOQuestionCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
         std::string reuseIdentifier = kReuseIdentifier);

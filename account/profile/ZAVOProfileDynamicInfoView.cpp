@@ -2,7 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
-#include "frame/widgets/ZAVOReplyView.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/store/Context.h"
 #include "platform/store/Predicate.h"
 #include "platform/ui/controls/HUD.h"
@@ -61,13 +61,8 @@ ZAVOProfileDynamicInfoView::ZAVOProfileDynamicInfoView()
     label.setNumberOfLines(3);
     label.setFont(w3(14));
     label.setTextColor(ui::Color::rgb(125, 114, 139));
-    label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+    ZAVOUserTextStyle::applyPlainLinks(label);
     label.setTextAlignment(ui::TextAlignment::Left);
-    label.setAllowLineBreakInsideLinks(false);
-    label.setLinkTextAttributes(std::nullopt);
-    label.setActiveLinkTextAttributes(std::nullopt);
-    label.setDataDetectorTypes(MLDataDetectorType::URL);
-    label.setAllowLinkArray(std::vector<std::string> { ZAVOReplyView::kNoHost });
     label.setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
         router().gotoWebViewControllerWithUrl(link->linkValue(), std::nullopt);
     });

@@ -1,4 +1,5 @@
 #include "frame/widgets/ZAVOReplyView.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/core/Canvas.h"
@@ -36,12 +37,7 @@ ZAVOReplyView::ZAVOReplyView(double maxWidth) : ui::View(ui::Rect {}), m_maxWidt
     m_contentLabel->setNumberOfLines(1);
     m_contentLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 11));
     m_contentLabel->setTextColor(ui::Color::white(153 / 255.0));
-    m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
-    m_contentLabel->setAllowLineBreakInsideLinks(false);
-    m_contentLabel->setLinkTextAttributes(std::nullopt);
-    m_contentLabel->setActiveLinkTextAttributes(std::nullopt);
-    m_contentLabel->setDataDetectorTypes(MLDataDetectorType::URL);
-    m_contentLabel->setAllowLinkArray(std::vector<std::string> { kNoHost });
+    ZAVOUserTextStyle::applyPlainLinks(*m_contentLabel);
 
     m_backView = ui::View::make();
     m_backView->setBackgroundColor(m_viewBackColor);

@@ -4,6 +4,7 @@
 // in which emoticon codes show as emoticons and links stay plain. It takes
 // no touches; the cell under it does. Cells measure their height with an
 // off-screen one of the same width and text.
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/View.h"
@@ -17,7 +18,7 @@ class ZAVOReplyView : public ui::View {
 public:
     // The one allowed host suffix of the bubble's label: no real address
     // ends with it, so no link in a quote becomes active.
-    static constexpr const char* kNoHost = ".invalid";
+    static constexpr const char* kNoHost = ZAVOUserTextStyle::kNoHost;
 
     explicit ZAVOReplyView(double maxWidth);
 
