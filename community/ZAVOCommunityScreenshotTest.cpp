@@ -3,6 +3,8 @@
 #include "community/ZAVOBoardAction.h"
 #include "community/ZAVOBoardInfoView.h"
 #include "community/ZAVOCommunityTestFixture.h"
+#include "community/ZAVOMyBoardView.h"
+#include "community/ZAVOMyZAVOBoardViewController.h"
 #include "community/ZAVOTopicListTableViewHeadView.h"
 #include "service/account/Account.h"
 
@@ -52,6 +54,15 @@ TEST_F(ZAVOCommunityScreenshotTest, MyBoardsPage)
     router().gotoMyboardViewController();
     settleAll();
     expectScreenshot("community-my-boards");
+    auto page = std::dynamic_pointer_cast<ZAVOMyZAVOBoardViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    auto& scroll = *page->myboardView()->scrollView();
+    scroll.setContentOffset(scroll.maximumContentOffset());
+    settleAll();
+    expectScreenshot("community-my-boards-end");
+    // Scrolled to its end, the last row stands clear above the floating button.
+    EXPECT_EQ(scroll.contentOffset().y + scroll.height(), scroll.contentSize().height);
+    EXPECT_LE(page->myboardView()->frame().maxY(), page->moreButton()->frame().minY());
 }
 
 TEST_F(ZAVOCommunityScreenshotTest, TalentsPage)
