@@ -6,6 +6,7 @@
 #include "shop/orders/ZAVOOrderCell.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
+#include "shop/orders/ZAVOShopOrderAction.h"
 
 #include "platform/sdk/TaeSDK.h"
 #include "platform/ui/controls/HUD.h"
@@ -372,6 +373,53 @@ TEST_F(ZAVOOrderListsTest, BothListsAreDrawn)
     showList<ZAVOOrderListTableView>("ZAVOOrderListTableView", "orderType", 1);
     settleAll();
     expectScreenshot("shop-rebate-orders");
+}
+
+} // namespace
+
+namespace {
+
+class ZAVOShopOrderActionTest : public ZAVOShopScreenTestFixture {
+};
+
+TEST_F(ZAVOShopOrderActionTest, TheNamedActionsOpenTheirPages)
+{
+    registry().unregister("ZAVOShopOrderDetailViewController");
+    registry().unregister("ZAVORefundCommodityOrderViewController");
+    recordScreens({ "ZAVOShopOrderDetailViewController", "ZAVORefundCommodityOrderViewController" });
+    auto order = context().insert<ShopOrder>();
+    order->setOrderId("SO1612100003");
+    struct Case {
+        const char* action;
+        ZAVOScreenArguments arguments;
+        const char* screen;
+        const char* key;
+        bool presented;
+    };
+    const Case cases[] = {
+        { ZAVOShopOrderAction::kPayAction, { { "orderId", std::string("SO1") } }, "ZAVOPayForTheCommodityOrderViewController",
+            "orderId", false },
+        { ZAVOShopOrderAction::kDetailAction, { { "orderId", std::string("SO1") } }, "ZAVOShopOrderDetailViewController",
+            "shopOrderId", false },
+        { ZAVOShopOrderAction::kRefundAction, { { "shopOrder", platform::store::ObjectPtr(order) } },
+            "ZAVORefundCommodityOrderViewController", "shopOrder", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        EXPECT_TRUE(registry().perform(c.action, c.arguments));
+        settle();
+        auto screen = lastMade(c.screen);
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->arguments().has(c.key));
+        EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
+        if (c.presented) {
+            EXPECT_EQ(nav->presentedViewController(), screen);
+            EXPECT_EQ(screen->arguments().object<ShopOrder>("shopOrder"), order);
+        } else {
+            EXPECT_EQ(topScreen(), screen);
+            EXPECT_EQ(screen->arguments().text(c.key), std::optional<std::string>("SO1"));
+        }
+    }
 }
 
 } // namespace
