@@ -84,6 +84,11 @@ TEST_F(ZAVOOrderListsTest, TheLoadingHudShowsOnlyWhileNothingIsStored)
     EXPECT_EQ(orderIds(*list).size(), 20u);
     server.releaseAll();
     settleAll();
+    // The sample's second page joins the first.
+    pullUp(*list->tableview());
+    settleAll();
+    EXPECT_EQ(orderIds(*list).size(), 23u);
+    EXPECT_FALSE(loadMoreShowing(*list->tableview()));
 }
 
 TEST_F(ZAVOOrderListsTest, AShortFirstPageStillOffersMoreAndTheNextPageEndsIt)
