@@ -112,6 +112,33 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, MoneyShowsInYuanFromFen)
     expectScreenshot("shop-order-detail-paid");
 }
 
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheLoadedPictureAlsoBecomesTheBackdrop)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { server.url("images/shop/commodity3.png"), true },
+        { server.url("images/shop/none.png"), false },
+    };
+    for (const auto& [url, loads] : cases) {
+        SCOPED_TRACE(url);
+        Json reply = detail(1);
+        reply["shopOrder"]["commodityPic"] = url;
+        server.route("GET", kDetailPath, ok(reply));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        auto placeholder = ui::Image::imageNamed("图片默认");
+        auto picture = page->commodityImgView()->image();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture != placeholder, loads);
+        EXPECT_EQ(page->commodityBackImgView()->image() == picture, loads) << "the same picture, not blurred";
+        bool loadingShown = false;
+        for (auto& child : page->commodityImgView()->subviews())
+            loadingShown |= child->className() == "ZAVOLoadingView";
+        EXPECT_EQ(loadingShown, !loads) << "a picture that never came leaves the loading view";
+        nav->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOShopOrderDetailViewControllerTest, TheCreationTimeTakesTheLocalesForm)
 {
     // 2016-12-10 21:05 in Shanghai.
