@@ -9,6 +9,7 @@
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
 
 #include "frame/widgets/ZAVOEnterView.h"
+#include "platform/foundation/Configuration.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Application.h"
 #include "platform/ui/text/TextView.h"
@@ -147,15 +148,39 @@ TEST_F(ZAVORefundCommodityOrderViewControllerTest, ARefusedRefundLeavesTheOrder)
 
 TEST_F(ZAVORefundCommodityOrderViewControllerTest, TheHotlineAsksThePhoneToCall)
 {
-    auto page = present(paidOrder());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->customServicePhoneLabel()->text(), "客服热线：400-820-6688");
     // The phone has a handler for calls.
     ui::Application::shared().setCanOpenScheme("telprompt", true);
-    tapView(*page->customServicePhone());
-    auto& opened = ui::Application::shared().openedURLs();
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back(), "telprompt://4008206688");
+    struct Case {
+        const char* configured; // nullptr: the shipped default
+        const char* shown;
+        const char* called; // nullptr: the tap does nothing
+    };
+    const Case cases[] = {
+        { nullptr, "客服热线：400-820-6688", "telprompt://4008206688" },
+        { "0571-8888 8888", "客服热线：0571-8888 8888", "telprompt://057188888888" },
+        { "请留言", "客服热线：请留言", nullptr },
+    };
+    auto& config = platform::Configuration::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (c.configured)
+            config.setOverride(ZAVORefundCommodityOrderViewController::kHotlineKey, c.configured);
+        auto page = present(paidOrder());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->customServicePhoneLabel()->text(), c.shown);
+        size_t before = ui::Application::shared().openedURLs().size();
+        tapView(*page->customServicePhone());
+        auto& opened = ui::Application::shared().openedURLs();
+        if (c.called) {
+            ASSERT_EQ(opened.size(), before + 1);
+            EXPECT_EQ(opened.back(), c.called);
+        } else {
+            EXPECT_EQ(opened.size(), before);
+        }
+        page->dismissViewController(false);
+        settle();
+    }
+    config.setOverride(ZAVORefundCommodityOrderViewController::kHotlineKey, std::nullopt);
 }
 
 TEST_F(ZAVORefundCommodityOrderViewControllerTest, APageGivenAnUnstoredOrderIdLoadsTheOrder)
