@@ -9,6 +9,7 @@
 #include "knowledge/ZAVOKnowledgeRegistration.h"
 #include "media/ZAVOMediaRegistration.h"
 #include "questions/ZAVOQuestionsRegistration.h"
+#include "shop/ZAVOShopRegistration.h"
 
 void AppRegistration::registerAll()
 {
@@ -20,6 +21,7 @@ void AppRegistration::registerAll()
     ZAVOHomeRegistration::registerAll(registry);
     ZAVOMediaRegistration::registerAll(registry);
     ZAVOAccountRegistration::registerAll(registry);
+    ZAVOShopRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }

@@ -21,6 +21,7 @@
 #include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ShareArtwork.h"
+#include "app/artwork/ShopArtwork.h"
 #include "app/artwork/StageArtwork.h"
 
 #include <cairo.h>
@@ -590,5 +591,6 @@ int main(int argc, char** argv)
     ok &= drawKnowledgePagesArtwork(out, &draw);
     ok &= drawHomeArtwork(out, &draw);
     ok &= drawProfileArtwork(out, &draw);
+    ok &= drawShopArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -33,6 +33,12 @@ void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, con
     load(view, attachment->image(), url, std::move(options), std::move(keepOn));
 }
 
+void ZAVOAttachmentPicture::showAddress(const std::shared_ptr<ui::ImageView>& view, const std::string& url, Options options)
+{
+    options.keepOnAttachment = false;
+    load(view, std::nullopt, url, std::move(options), {});
+}
+
 void ZAVOAttachmentPicture::load(const std::shared_ptr<ui::ImageView>& view, const std::optional<platform::store::Data>& kept,
     const std::string& url, Options options, std::weak_ptr<Attachment> keepOn)
 {

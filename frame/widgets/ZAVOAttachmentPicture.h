@@ -69,6 +69,10 @@ public:
     static void show(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<Attachment>& attachment,
         const std::string& url, Options options);
 
+    // A picture known only by its address (a shop's commodity), the same
+    // way: nothing is kept with an attachment.
+    static void showAddress(const std::shared_ptr<ui::ImageView>& view, const std::string& url, Options options);
+
 private:
     static void load(const std::shared_ptr<ui::ImageView>& view, const std::optional<platform::store::Data>& kept,
         const std::string& url, Options options, std::weak_ptr<Attachment> keepOn);

@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -50,6 +51,23 @@ DateFormatter& DateFormatter::operator=(const DateFormatter& other)
 DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
 DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
 DateFormatter::~DateFormatter() = default;
+
+std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate, std::string_view locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale where(std::string(locale).c_str());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
+    if (U_FAILURE(status) || !generator)
+        return {};
+    // The platform keeps the template's hour cycle ("hh": 12 hours) whatever
+    // the locale prefers.
+    icu::UnicodeString pattern = generator->getBestPattern(fromUtf8(dateTemplate), UDATPG_MATCH_HOUR_FIELD_LENGTH, status);
+    if (U_FAILURE(status))
+        return {};
+    std::string out;
+    pattern.toUTF8String(out);
+    return out;
+}
 
 void DateFormatter::setDateFormat(std::string_view pattern)
 {

@@ -45,6 +45,13 @@ public:
     const std::string& locale() const { return m_locale; }
     void setLocale(std::string_view locale);
 
+    // The locale's own pattern for the fields of `dateTemplate` ("yyyy-MM-dd
+    // hh:mm": year, month, day, 12-hour clock and minute in the locale's
+    // order, separators and day-period marker), as the platform's
+    // dateFormatFromTemplate: ICU's pattern generator. Empty when the
+    // template cannot be turned into a pattern.
+    static std::string dateFormatFromTemplate(std::string_view dateTemplate, std::string_view locale);
+
     std::string stringFromDate(Date date) const;
     std::optional<Date> dateFromString(std::string_view text) const;
 

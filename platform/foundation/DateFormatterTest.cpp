@@ -117,6 +117,23 @@ TEST(DateFormatterTest, LocaleNamesWeekdays)
     EXPECT_EQ(f.stringFromDate(Date(kT)), "2015-03-01"); // Latin digits, Gregorian years
 }
 
+TEST(DateFormatterTest, TemplatesBecomeTheLocalesOwnPattern)
+{
+    // 2015-03-01 20:30 in Shanghai: the template's 12-hour clock is kept,
+    // as are the fields' widths; the order, separators and day period are
+    // the locale's.
+    const std::pair<const char*, const char*> cases[] = {
+        { "zh_CN", "2015/03/01 下午08:30" },
+        { "en_US", "03/01/2015, 08:30\u202fPM" },
+        { "de_DE", "01.03.2015, 08:30\u202fPM" },
+    };
+    for (auto [locale, expected] : cases) {
+        std::string pattern = DateFormatter::dateFormatFromTemplate("yyyy-MM-dd hh:mm", locale);
+        DateFormatter f(pattern, zone("Asia/Shanghai"), locale);
+        EXPECT_EQ(f.stringFromDate(Date(kT + 12 * 3600)), expected) << locale << " " << pattern;
+    }
+}
+
 TEST(DateFormatterTest, DatesPastTheFourDigitYearsFormatAsNothing)
 {
     DateFormatter f("yyyy-MM-dd HH:mm:ss", TimeZone::gmt());

@@ -12,6 +12,8 @@ DeviceProfile& DeviceProfile::current()
         DeviceProfile made;
         std::string camera = Configuration::shared().string(kHasCameraKey);
         made.hasCamera = camera == "1" || camera == "true" || camera == "YES";
+        if (std::string locale = Configuration::shared().string(kLocaleKey); !locale.empty())
+            made.locale = locale;
         return made;
     }();
     return profile;

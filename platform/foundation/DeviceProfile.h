@@ -17,6 +17,10 @@ struct DeviceProfile {
     // "device_has_camera" ("1" or "true") sets it at start.
     static constexpr const char* kHasCameraKey = "device_has_camera";
     bool hasCamera = false;
+    // The user's current locale (the formats of dates the app adapts to
+    // it); the configuration's "device_locale" sets it at start.
+    static constexpr const char* kLocaleKey = "device_locale";
+    std::string locale = "zh_CN";
 
     static DeviceProfile& current();
     double systemVersionNumber() const;

@@ -1,0 +1,85 @@
+// The shop's order pages are wired into the app: `zavo --open` makes them
+// by name from text arguments, and the router's order route opens the real
+// detail.
+#include "app/AppLauncher.h"
+#include "app/AppRegistration.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
+#include "shop/orders/ZAVOOrderListTableView.h"
+#include "shop/orders/ZAVOServeOrderTableView.h"
+#include "shop/orders/ZAVOShopOrderDetailViewController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppRegistrationShopTest : public ZAVOWidgetTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOWidgetTestFixture::SetUp();
+        AppRegistration::registerAll();
+        ZAVOViewControllerTransManage::resetForTests();
+    }
+    void TearDown() override
+    {
+        ZAVOViewControllerTransManage::resetForTests();
+        ZAVOWidgetTestFixture::TearDown();
+    }
+    ui::Size screenSize() const override { return { 375, 667 }; }
+};
+
+TEST_F(AppRegistrationShopTest, TheOrderPagesOpenByName)
+{
+    std::string message;
+    auto detail = AppLauncher::open("ZAVOShopOrderDetailViewController?shopOrderId=SO1612100003", message);
+    ASSERT_TRUE(detail) << message;
+    EXPECT_EQ(std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(detail->screen)->shopOrderId(), "SO1612100003");
+    auto form = AppLauncher::open("ZAVOMakeCommodityOrderViewController?commodityId=C2007", message);
+    ASSERT_TRUE(form) << message;
+    EXPECT_EQ(std::dynamic_pointer_cast<ZAVOMakeCommodityOrderViewController>(form->screen)->commodityId(), "C2007");
+    auto refund = AppLauncher::open("ZAVORefundCommodityOrderViewController?orderId=SO1612080004", message);
+    ASSERT_TRUE(refund) << message;
+    EXPECT_EQ(refund->screen->className(), "ZAVORefundCommodityOrderViewController");
+    // Lists on a plain page; a kind that is none makes a list that sends
+    // nothing.
+    const std::pair<const char*, bool> lists[] = {
+        { "ZAVOServeOrderTableView?paymentStatus=-1", true },
+        { "ZAVOServeOrderTableView?paymentStatus=5", false },
+        { "ZAVOOrderListTableView?orderType=3", true },
+        { "ZAVOOrderListTableView?orderType=two", false },
+    };
+    for (auto [query, kind] : lists) {
+        SCOPED_TRACE(query);
+        auto list = AppLauncher::open(query, message);
+        ASSERT_TRUE(list) << message;
+        auto* hosted = list->screen->view()->subviews().empty() ? nullptr : list->screen->view()->subviews().back().get();
+        if (auto* serve = dynamic_cast<ZAVOServeOrderTableView*>(hosted))
+            EXPECT_EQ(ZAVOServeOrderTableView::isPaymentStatus(serve->paymentStatus()), kind);
+        else if (auto* rebate = dynamic_cast<ZAVOOrderListTableView*>(hosted))
+            EXPECT_EQ(ZAVOOrderListTableView::isOrderType(rebate->orderType()), kind);
+        else
+            ADD_FAILURE() << "no list on the page";
+    }
+}
+
+TEST_F(AppRegistrationShopTest, TheRoutersOrderRouteOpensTheDetail)
+{
+    auto& router = ZAVOViewControllerTransManage::sharedInstance();
+    auto nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
+    window->setRootViewController(nav);
+    router.setTopViewController(nav);
+    router.goToShopOrderDetailViewControllerWithShopOrderId("SO1612100003");
+    loop().runUntilIdle();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    auto shown = std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->shopOrderId(), "SO1612100003");
+    EXPECT_TRUE(shown->hidesBottomBarWhenPushed());
+    window->setRootViewController(nullptr);
+}
+
+} // namespace

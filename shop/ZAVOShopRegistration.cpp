@@ -1,0 +1,73 @@
+#include "shop/ZAVOShopRegistration.h"
+
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/ui/core/Screen.h"
+#include "service/shop/ShopOrder.h"
+#include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
+#include "shop/orders/ZAVOOrderListTableView.h"
+#include "shop/orders/ZAVORefundCommodityOrderViewController.h"
+#include "shop/orders/ZAVOServeOrderTableView.h"
+#include "shop/orders/ZAVOShopOrderAction.h"
+#include "shop/orders/ZAVOShopOrderDetailViewController.h"
+
+#include <limits>
+
+namespace {
+
+ui::Rect listFrame(const ZAVOScreenArguments& arguments)
+{
+    return arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
+}
+
+// A list's kind from its argument; a value that is none of the kinds (or
+// missing) gives one the list knows as none, so it sends nothing.
+int16_t kindArgument(const ZAVOScreenArguments& arguments, const std::string& key, bool (*isKind)(int64_t))
+{
+    auto value = arguments.integer(key);
+    return value && isKind(*value) ? int16_t(*value) : std::numeric_limits<int16_t>::min();
+}
+
+} // namespace
+
+void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
+{
+    // "shopOrderId": the order to show (none: an empty page).
+    registry.registerScreen("ZAVOShopOrderDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOShopOrderDetailViewController>();
+            page->setShopOrderId(arguments.text("shopOrderId").value_or(""));
+            return page;
+        });
+    // "commodityId": the commodity to order.
+    registry.registerScreen("ZAVOMakeCommodityOrderViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto form = ui::ViewController::make<ZAVOMakeCommodityOrderViewController>();
+            form->setCommodityId(arguments.text("commodityId").value_or(""));
+            return form;
+        });
+    // "shopOrder" (the stored order the page changes), or "orderId".
+    registry.registerScreen("ZAVORefundCommodityOrderViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVORefundCommodityOrderViewController>();
+            if (auto order = arguments.object<ShopOrder>("shopOrder"))
+                page->setShopOrder(order);
+            else
+                page->setOrderId(arguments.text("orderId").value_or(""));
+            return page;
+        });
+    // "paymentStatus": 0, 1, 2 or -1; the list loads at once.
+    registry.registerView("ZAVOServeOrderTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto list = ui::View::make<ZAVOServeOrderTableView>(listFrame(arguments),
+            kindArgument(arguments, "paymentStatus", &ZAVOServeOrderTableView::isPaymentStatus));
+        list->refreshTableView();
+        return list;
+    });
+    // "orderType": 1, 3 or 4; the list loads at once.
+    registry.registerView("ZAVOOrderListTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto list = ui::View::make<ZAVOOrderListTableView>(listFrame(arguments),
+            kindArgument(arguments, "orderType", &ZAVOOrderListTableView::isOrderType));
+        list->refreshTableView();
+        return list;
+    });
+    ZAVOShopOrderAction::registerActions(registry);
+}

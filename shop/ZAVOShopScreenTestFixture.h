@@ -1,0 +1,125 @@
+#pragma once
+// Base of the shop's screen tests: the router fixture (service stand-in
+// with the sample replies, a 375 x 667 key window on the manual clock), the
+// device in China Standard Time, the count poll kept quiet, the frame's and
+// the shop's screens registered, a navigation stack in the window that the
+// router pushes onto, and recorders in place of the pages of later parts:
+// the pay page, the vendor summary (a 90-point view), the binding page
+// (reached through the account action) and the web page.
+#include "frame/router/ZAVORouterTestFixture.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/ui/controls/StyledAlertView.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "service/shop/ShopOrder.h"
+#include "service/shop/ZAVOShopRequest.h"
+#include "service/support/ZAVOEntityTestSupport.h"
+#include "shop/ZAVOShopRegistration.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZAVOShopScreenTestFixture : public ZAVORouterTestFixture {
+protected:
+    static constexpr int32_t kMe = 103001;
+    using CallBackPhone = std::function<void(const std::string& phoneNumber)>;
+
+    void SetUp() override
+    {
+        ZAVORouterTestFixture::SetUp();
+        ui::ImageLoader::shared().clearMemory();
+        ui::ImageLoader::shared().clearFailedURLs();
+        ZAVOShopRequest::resetForTests();
+        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        ZAVOShopRegistration::registerAll(registry());
+        recordScreens({ "ZAVOPayForTheCommodityOrderViewController", "ZAVOBaseWebViewController",
+            "ZAVOBindPhoneViewController" });
+        registry().registerView("ZAVOVendorAbstractView", [this](const ZAVOScreenArguments& arguments) {
+            vendorSummaries.push_back(arguments);
+            auto summary = ui::View::make<ui::View>(ui::Rect { 0, 0, 375, 90 });
+            summary->setBackgroundColor(ui::Color::rgb(250, 246, 252));
+            return summary;
+        });
+        registry().registerAction("ZAVOAccountAction.gotoBindPhoneViewControllerWithBindType",
+            [this](const ZAVOScreenArguments& arguments) {
+                bindings.push_back(arguments);
+                router().open("ZAVOBindPhoneViewController", arguments,
+                    ZAVOViewControllerTransManage::Opening::Push, true);
+            });
+        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        router().setTopViewController(nav);
+        signIn(kMe);
+        settle();
+    }
+    void TearDown() override
+    {
+        server.releaseAll();
+        waitSettling([this] { return delivered(); }, 5);
+        nav.reset();
+        ZAVOShopRequest::resetForTests();
+        ZAVORouterTestFixture::TearDown();
+        platform::TimeZone::resetDefault();
+    }
+
+    static platform::store::Context& context() { return platform::store::Context::defaultContext(); }
+
+    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
+    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
+    // Replies, pictures and animations all finished.
+    void settleAll()
+    {
+        for (int i = 0; i < 3; ++i) {
+            waitDelivered();
+            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
+            window->layoutForDisplay();
+            settle(1);
+        }
+    }
+    std::shared_ptr<ui::ViewController> topScreen() const { return nav->topViewController(); }
+
+    // The styled alert on screen, if any.
+    std::shared_ptr<ui::StyledAlertView> styledAlert() const { return findAlert(window); }
+    static std::shared_ptr<ui::StyledAlertView> findAlert(const std::shared_ptr<ui::View>& view)
+    {
+        if (auto alert = std::dynamic_pointer_cast<ui::StyledAlertView>(view))
+            return alert;
+        for (auto& child : view->subviews())
+            if (auto found = findAlert(child))
+                return found;
+        return nullptr;
+    }
+    // Closes the styled alert with its close button.
+    void closeAlert()
+    {
+        auto alert = styledAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_FALSE(alert->buttons().empty());
+        tapView(*alert->buttons().back());
+        settle(1);
+    }
+
+    // A service order row as the service sends it.
+    static platform::Json orderRow(const std::string& orderId, int status, const std::string& createTime,
+        int64_t amount = 990)
+    {
+        return { { "orderId", orderId }, { "uid", kMe }, { "vendorId", "V1002" }, { "commodityId", "C2003" },
+            { "commodityCount", 2 }, { "createTime", createTime }, { "amount", amount }, { "status", status },
+            { "commodityTitle", "28天月子套房 · 含月子餐" },
+            { "commodityPic", "http://127.0.0.1:1/commodity.png" }, { "shopName", "西湖月子会所" },
+            { "phoneNumber", "13812345678" }, { "authCode", "H4J7L2N9Q3S6" } };
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+    std::vector<ZAVOScreenArguments> vendorSummaries;
+    std::vector<ZAVOScreenArguments> bindings;
+
+private:
+    size_t m_undeliveredBefore = 0;
+};

@@ -1,0 +1,274 @@
+// The service-order detail as a user meets it: opened by the router from a
+// list, filled from the service stand-in's replies, scrolled, left and come
+// back to, and its one next step tapped.
+#include "shop/ZAVOShopScreenTestFixture.h"
+#include "shop/orders/ZAVOShopOrderDetailViewController.h"
+
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/ui/controls/HUD.h"
+#include "service/shop/Vendor.h"
+
+namespace {
+
+using platform::Json;
+using entitytest::ok;
+using entitytest::paramsOf;
+
+constexpr const char* kDetailPath = "/rest/shopOrder/detail.json";
+
+class ZAVOShopOrderDetailViewControllerTest : public ZAVOShopScreenTestFixture {
+protected:
+    // A detail reply: the order of `status`, its commodity and vendor.
+    static Json detail(int status, const std::string& authCode = "H4J7L2N9Q3S6", int64_t amount = 990)
+    {
+        Json order = orderRow("SO900", status, "2016-12-10 21:05:00", amount);
+        order["authCode"] = authCode;
+        return { { "shopOrder", order },
+            { "commodity", { { "commodityId", "C2003" }, { "commodityName", "28天月子套房" }, { "price", 500 },
+                               { "discountPrice", 250 }, { "payAmount", 990 }, { "vendorId", "V1002" } } },
+            { "vendor", { { "vendorId", "V1002" }, { "shopName", "西湖月子会所" } } } };
+    }
+    std::shared_ptr<ZAVOShopOrderDetailViewController> openDetail(const std::string& orderId = "SO900")
+    {
+        router().goToShopOrderDetailViewControllerWithShopOrderId(orderId);
+        settleAll();
+        return std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(topScreen());
+    }
+    static std::vector<std::string> groups(ZAVOShopOrderDetailViewController& page)
+    {
+        return { page.passWord1Label()->text(), page.passWord2Label()->text(), page.passWord3Label()->text() };
+    }
+    static bool shown(const std::shared_ptr<ui::Button>& button) { return button && !button->isHidden(); }
+};
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, EachStateShowsItsPasswordActionAndOrderLines)
+{
+    struct Case {
+        int status;
+        bool groupsShown, pay, refund, lines;
+    };
+    const Case cases[] = {
+        { 0, false, true, false, false },
+        { 1, true, false, true, true },
+        { 2, true, false, false, true },
+        { -1, true, false, false, true },
+        { -2, true, false, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.route("GET", kDetailPath, ok(detail(c.status)));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->titleView()->title(), "订单详情");
+        const std::vector<std::string> expected = c.groupsShown ? std::vector<std::string> { "H4J7", "L2N9", "Q3S6" }
+                                                                : std::vector<std::string> { "", "", "" };
+        EXPECT_EQ(groups(*page), expected);
+        EXPECT_EQ(shown(page->gotoPayButton()), c.pay);
+        EXPECT_EQ(shown(page->applyRefundButton()), c.refund);
+        auto info = page->shopOrderInfoView();
+        EXPECT_EQ(info->height() > 0, c.lines);
+        EXPECT_DOUBLE_EQ(info->top(), page->venderInfoView()->bottom() + 5);
+        // The page scrolls to the end of the order lines, or just below the
+        // vendor for an unpaid order.
+        EXPECT_DOUBLE_EQ(page->scrollView()->contentSize().height, c.lines ? info->bottom() : page->venderInfoView()->bottom() + 5);
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, ThePasswordShowsItsFirstTwelveCharactersOnly)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        { "ABCD2345WXYZ", { "ABCD", "2345", "WXYZ" } },
+        { "ABCD2345WXYZ9876", { "ABCD", "2345", "WXYZ" } },
+        { "ABCD2345WXY", { "0000", "0000", "0000" } },
+    };
+    for (const auto& [code, expected] : cases) {
+        SCOPED_TRACE(code);
+        server.route("GET", kDetailPath, ok(detail(1, code)));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(groups(*page), expected);
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, MoneyShowsInYuanFromFen)
+{
+    server.route("GET", kDetailPath, ok(detail(1)));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->orderTotalPriceLabel()->text(), "支付预约金：￥9.90");
+    ASSERT_TRUE(page->priceLabel()->attributedText());
+    EXPECT_EQ(page->priceLabel()->text(), "5.00");
+    EXPECT_EQ(page->priceLabel()->attributedText()->attributesAt(0).strikethrough, std::optional<bool>(true));
+    EXPECT_EQ(page->discountPriceButton()->currentTitle(), "￥2.50");
+    EXPECT_EQ(page->orderIdLabel()->text(), "订单号：SO900");
+    EXPECT_EQ(page->orderBuyCountLabel()->text(), "数量：2");
+    EXPECT_EQ(page->commodityTitleLabel()->text(), "28天月子套房 · 含月子餐");
+    expectScreenshot("shop-order-detail-paid");
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheLoadedPictureAlsoBecomesTheBackdrop)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { server.url("images/shop/commodity3.png"), true },
+        { server.url("images/shop/none.png"), false },
+    };
+    for (const auto& [url, loads] : cases) {
+        SCOPED_TRACE(url);
+        Json reply = detail(1);
+        reply["shopOrder"]["commodityPic"] = url;
+        server.route("GET", kDetailPath, ok(reply));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        auto placeholder = ui::Image::imageNamed("图片默认");
+        auto picture = page->commodityImgView()->image();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture != placeholder, loads);
+        EXPECT_EQ(page->commodityBackImgView()->image() == picture, loads) << "the same picture, not blurred";
+        bool loadingShown = false;
+        for (auto& child : page->commodityImgView()->subviews())
+            loadingShown |= child->className() == "ZAVOLoadingView";
+        EXPECT_EQ(loadingShown, !loads) << "a picture that never came leaves the loading view";
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheCreationTimeTakesTheLocalesForm)
+{
+    // 2016-12-10 21:05 in Shanghai.
+    platform::Date date(1481375100);
+    const std::pair<const char*, const char*> cases[] = {
+        { "zh_CN", "创建时间：2016/12/10 下午09:05" },
+        { "en_US", "创建时间：12/10/2016, 09:05\u202fPM" },
+    };
+    for (auto [locale, expected] : cases) {
+        SCOPED_TRACE(locale);
+        EXPECT_EQ(ZAVOShopOrderDetailViewController::createTimeText(date, locale), expected);
+    }
+    EXPECT_EQ(ZAVOShopOrderDetailViewController::createTimeText(std::nullopt, "zh_CN"), "创建时间：");
+    server.route("GET", kDetailPath, ok(detail(2)));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->orderPaidTimeLabel()->text(), ZAVOShopOrderDetailViewController::createTimeText(date, "zh_CN"));
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheTitleBarFadesInWithTheScrollAndKeepsItsLastAlpha)
+{
+    server.route("GET", kDetailPath, ok(detail(1)));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    auto& background = page->titleView()->backGroundImgView();
+    const std::pair<double, double> steps[] = { { 115, 0.5 }, { 230, 1 }, { 400, 1 }, { 0, 1 }, { -60, 1 } };
+    for (auto [offset, alpha] : steps) {
+        SCOPED_TRACE(offset);
+        page->scrollView()->setContentOffset({ 0, offset });
+        EXPECT_DOUBLE_EQ(background->alpha(), alpha);
+    }
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, EveryAppearanceAsksAgainAndAFailureKeepsThePage)
+{
+    server.route("GET", kDetailPath, ok(detail(1)));
+    server.hold("GET", kDetailPath);
+    router().goToShopOrderDetailViewControllerWithShopOrderId("SO900");
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(hudText(), "加载中");
+    server.releaseAll();
+    settleAll();
+    auto page = std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(topScreen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(server.requestCount(kDetailPath), 1u);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kDetailPath))["orderId"], "SO900");
+
+    server.route("GET", kDetailPath, entitytest::serviceError(-1));
+    router().goToShopOrderDetailViewControllerWithShopOrderId("SO901");
+    settleAll();
+    server.hold("GET", kDetailPath);
+    nav->popViewController(false);
+    settle(0.2);
+    ASSERT_EQ(topScreen(), page);
+    ASSERT_TRUE(server.waitForHeld(1)) << "coming back asks again";
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(server.requestCount(kDetailPath), 3u);
+    EXPECT_EQ(groups(*page), (std::vector<std::string> { "H4J7", "L2N9", "Q3S6" })) << "a failed load keeps the page";
+    EXPECT_TRUE(shown(page->applyRefundButton()));
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, AFirstLoadThatFailsLeavesThePlaceholders)
+{
+    server.route("GET", kDetailPath, entitytest::serviceError(-1));
+    auto page = openDetail("SO-none");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(groups(*page), (std::vector<std::string> { "0000", "0000", "0000" }));
+    EXPECT_EQ(page->commodityTitleLabel()->text(), "商品名称");
+    EXPECT_EQ(page->priceLabel()->text(), "0.00");
+    EXPECT_EQ(page->orderIdLabel()->text(), "订单号:");
+    EXPECT_FALSE(shown(page->gotoPayButton()));
+    EXPECT_FALSE(shown(page->applyRefundButton()));
+    EXPECT_TRUE(vendorSummaries.empty());
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheVendorSummaryIsMadeOnceWithTheVendor)
+{
+    server.route("GET", kDetailPath, ok(detail(2)));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(vendorSummaries.size(), 1u);
+    auto vendor = vendorSummaries[0].object<Vendor>("vendor");
+    ASSERT_TRUE(vendor);
+    EXPECT_EQ(vendor->vendorId(), "V1002");
+    EXPECT_EQ(page->venderInfoView()->height(), 40.5 + 90);
+    page->refresh();
+    settleAll();
+    EXPECT_EQ(vendorSummaries.size(), 1u);
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheNextStepOpensThePayOrTheRefundPage)
+{
+    server.route("GET", kDetailPath, ok(detail(0)));
+    auto page = openDetail();
+    ASSERT_TRUE(page && page->gotoPayButton());
+    tapView(*page->gotoPayButton());
+    settle();
+    auto pay = lastMade("ZAVOPayForTheCommodityOrderViewController");
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->arguments().text("orderId"), std::optional<std::string>("SO900"));
+    EXPECT_EQ(topScreen(), pay);
+    EXPECT_TRUE(pay->hidesBottomBarWhenPushed());
+    nav->popViewController(false);
+    settleAll();
+
+    server.route("GET", kDetailPath, ok(detail(1)));
+    page->refresh();
+    settleAll();
+    ASSERT_TRUE(shown(page->applyRefundButton()));
+    EXPECT_FALSE(shown(page->gotoPayButton()));
+    page->scrollView()->setContentOffset(page->scrollView()->maximumContentOffset());
+    settle();
+    tapView(*page->applyRefundButton());
+    settle();
+    auto refund = nav->presentedViewController();
+    ASSERT_TRUE(refund);
+    EXPECT_EQ(refund->className(), "ZAVORefundCommodityOrderViewController");
+    EXPECT_EQ(topScreen(), page) << "presented, not pushed";
+}
+
+TEST_F(ZAVOShopOrderDetailViewControllerTest, AnUnpaidOrderIsDrawn)
+{
+    signIn(kMe);
+    router().goToShopOrderDetailViewControllerWithShopOrderId("SO1612150001");
+    settleAll();
+    auto page = std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(topScreen());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(shown(page->gotoPayButton()));
+    expectScreenshot("shop-order-detail-unpaid");
+}
+
+} // namespace
