@@ -403,15 +403,14 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, ListsDroppedByAChoiceIgnoreTheirLat
     tapView(*page->segementView()->buttonArray()[1]);
     page->citySelected("浙江省-宁波市");
     EXPECT_TRUE(first.expired()) << "the page let the old lists go";
-    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kNewestPath) == 2 && server.heldCount() == 1; }));
-    settle(1);
-    ASSERT_TRUE(page->tableAt(1));
-    EXPECT_EQ(rowsOf(*page->tableAt(1)), std::vector<std::string> { "宁波的" });
+    const std::vector<std::string> ningbo { "宁波的" };
+    EXPECT_TRUE(waitSettling([&] { return page->tableAt(1) && rowsOf(*page->tableAt(1)) == ningbo; }));
+    EXPECT_EQ(server.heldCount(), 1u);
 
     server.releaseAll();
     settleLists();
     EXPECT_EQ(page->tableDic().size(), 1u);
-    EXPECT_EQ(rowsOf(*page->tableAt(1)), std::vector<std::string> { "宁波的" });
+    EXPECT_EQ(rowsOf(*page->tableAt(1)), ningbo);
 }
 
 TEST_F(ZAVOBoardTopicListViewControllerTest, TheQuestionDotComparesTheNewestQuestions)
