@@ -20,7 +20,6 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "service/community/Topic.h"
 #include "service/media/Attachment.h"
 #include "tools/devservice/DevServer.h"
@@ -78,14 +77,8 @@ void BM_BoardTopicListScrollBesideBareTable(benchmark::State& state)
     const std::string png = ui::Image::imageWithColor(0.6, 0.8, 0.7, 1, { 320, 240 }, 2)->pngData();
     const std::vector<unsigned char> picture(png.begin(), png.end());
 
-    auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
-    window->setBackgroundColor(ui::Color::whiteColor());
     auto page = ui::ViewController::make<ZAVOBoardTopicListViewController>(3);
-    auto nav = ui::ViewController::make<ui::NavigationController>(page);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    window->layoutForDisplay();
+    auto window = showScreen(page);
     auto& loop = platform::RunLoop::main();
     loop.runUntil([&] { return page->tableAt(0) != nullptr; }, 30);
     auto list = page->tableAt(0);
@@ -94,20 +87,14 @@ void BM_BoardTopicListScrollBesideBareTable(benchmark::State& state)
         return;
     }
     auto& table = *list->tableview();
-    loop.runUntil([&] { return table.numberOfRowsInSection(0) == kTopics; }, 30);
+    if (!waitForRows(state, table, kTopics))
+        return;
     for (auto& attachment : platform::store::Context::defaultContext().fetch<Attachment>())
         attachment->setImage(picture);
     table.reloadData();
-    loop.runFor(1); // the HUD's dismissal and the rows' growth
-    ui::Animator::finishAll();
-    if (table.numberOfRowsInSection(0) != kTopics) {
-        state.SkipWithError("the list did not fill from the service stand-in");
-        return;
-    }
 
     scrollBesideBareTable(state, *window, table, kTopics, kStep);
-    window->setRootViewController(nullptr);
-    platform::store::Context::resetDefaultContext();
+    closeScreen(*window);
 }
 BENCHMARK(BM_BoardTopicListScrollBesideBareTable)->Unit(benchmark::kMillisecond)->Iterations(400);
 

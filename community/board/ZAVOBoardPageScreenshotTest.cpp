@@ -4,28 +4,24 @@
 #include "community/board/ZAVOBoardTopicListViewController.h"
 
 #include "community/ZAVOBoardInfoView.h"
-#include "community/ZAVOCommunityTestFixture.h"
-#include "platform/foundation/Calendar.h"
+#include "community/board/ZAVOBoardTestFixture.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ZAVOBoardPageScreenshotTest : public ZAVOCommunityTestFixture {
+class ZAVOBoardPageScreenshotTest : public ZAVOBoardTestFixture {
 protected:
     void SetUp() override
     {
-        ZAVOCommunityTestFixture::SetUp();
+        ZAVOBoardTestFixture::SetUp();
         ZAVOCommunityRegistration::registerAll(registry());
-        platform::DateComponents c;
-        c.year = 2026, c.month = 12, c.day = 13, c.hour = 9;
-        clock->set(platform::Calendar::current().dateFromComponents(c).timeIntervalSince1970());
+        setToday(2026, 12, 13);
         // The sample mother: a girl born in March 2025, in Hangzhou.
         auto me = signIn(100231);
         me->setCity("浙江省-杭州市-西湖区");
-        c.year = 2025, c.month = 3, c.day = 18, c.hour = 0;
-        me->setBabyBirthday(platform::Calendar::current().dateFromComponents(c));
+        me->setBabyBirthday(localTime(2025, 3, 18));
         ZAVOLifeStageSettings::setStatusType(3);
     }
     std::shared_ptr<ZAVOBoardTopicListViewController> open(int64_t boardId)
@@ -33,16 +29,6 @@ protected:
         router().gotoBoardWithBoardId(boardId);
         settleAll();
         return std::dynamic_pointer_cast<ZAVOBoardTopicListViewController>(nav->topViewController());
-    }
-    // Lets replies, pictures and animations finish.
-    void settleAll()
-    {
-        for (int i = 0; i < 4; ++i) {
-            waitDelivered();
-            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
-            window->layoutForDisplay();
-            settle(1);
-        }
     }
 };
 

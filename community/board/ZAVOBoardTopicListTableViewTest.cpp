@@ -3,7 +3,8 @@
 // where a tapped row goes.
 #include "community/board/ZAVOBoardTopicListTableView.h"
 
-#include "community/ZAVOCommunityTestFixture.h"
+#include "community/board/ZAVOBoardTestFixture.h"
+
 #include "community/ZAVOTopicCell.h"
 #include "community/ZAVOTopicListTableViewHeadView.h"
 #include "community/topTopicView.h"
@@ -21,12 +22,7 @@ namespace {
 using platform::Json;
 using platform::store::key;
 
-constexpr const char* kByReplyPath = "/rest/topic/list.json";
-constexpr const char* kNewestPath = "/rest/topic/list2.json";
-constexpr const char* kEssencePath = "/rest/topic/list3.json";
-constexpr const char* kHisPath = "/rest/topic/list/his.json";
-
-class ZAVOBoardTopicListTableViewTest : public ZAVOCommunityTestFixture {
+class ZAVOBoardTopicListTableViewTest : public ZAVOBoardTestFixture {
 protected:
     // A cached post of list tag `tag`; `more` sets what a case needs.
     static Topic::Ptr cached(int64_t seqId, int16_t tag, int32_t boardId, const std::function<void(Topic&)>& more = {})
@@ -77,16 +73,6 @@ protected:
         settle(1);
         return ok;
     }
-    // The rows' titles, top to bottom.
-    static std::vector<std::string> rows(ZAVOBoardTopicListTableView& list)
-    {
-        std::vector<std::string> titles;
-        auto& table = *list.tableview();
-        for (int64_t i = 0; i < table.numberOfRowsInSection(0); ++i)
-            if (auto topic = std::dynamic_pointer_cast<Topic>(list.objectAtIndexPath({ 0, i })))
-                titles.push_back(topic->title());
-        return titles;
-    }
     // The pinned lines of the header, top to bottom.
     static std::vector<std::string> header(ZAVOBoardTopicListTableView& list)
     {
@@ -101,13 +87,6 @@ protected:
             titles.push_back(line->titleLabel()->text());
         }
     }
-    static platform::Date localTime(int year, int month, int day, int hour, int minute, int second)
-    {
-        platform::DateComponents c;
-        c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-        return platform::Calendar::current().dateFromComponents(c);
-    }
-
     std::shared_ptr<ZAVOBaseViewController> page;
 };
 
@@ -173,7 +152,7 @@ TEST_F(ZAVOBoardTopicListTableViewTest, EachBoardKindShowsItsOwnCachedPosts)
                 t.setCity(c.info.count("city") ? c.info.at("city") : "浙江省-杭州市");
             });
             auto list = host(c.boardId, 0, c.info);
-            EXPECT_EQ(rows(*list), c.shown) << c.name << " in " << zone;
+            EXPECT_EQ(rowsOf(*list), c.shown) << c.name << " in " << zone;
             list->removeFromSuperview();
         }
     }
@@ -219,14 +198,14 @@ TEST_F(ZAVOBoardTopicListTableViewTest, PinnedPostsAreHeaderLinesNewestFirstAndN
     EXPECT_FALSE(server.lastRequest(kByReplyPath)) << "making a list loads nothing";
     ASSERT_TRUE(load(*list));
     EXPECT_EQ(header(*list), (std::vector<std::string> { "置顶30", "置顶25", "置顶20" }));
-    EXPECT_EQ(rows(*list), (std::vector<std::string> { "帖子40", "帖子38", "帖子36", "帖子34" }));
+    EXPECT_EQ(rowsOf(*list), (std::vector<std::string> { "帖子40", "帖子38", "帖子36", "帖子34" }));
 
     // A next page rebuilds the header from what is cached then.
     Json more = Json::array({ topicRow(32), topicRow(50, { { "isTop", true }, { "title", "新置顶" } }) });
     server.route("GET", kByReplyPath, entitytest::ok(more));
     ASSERT_TRUE(loadMore(*list, kByReplyPath));
     EXPECT_EQ(header(*list), (std::vector<std::string> { "新置顶", "置顶30", "置顶25", "置顶20" }));
-    EXPECT_EQ(rows(*list).back(), "帖子32");
+    EXPECT_EQ(rowsOf(*list).back(), "帖子32");
 }
 
 TEST_F(ZAVOBoardTopicListTableViewTest, TheUserListHasPinnedPostsFirstAndNoHeader)
@@ -251,7 +230,7 @@ TEST_F(ZAVOBoardTopicListTableViewTest, TheUserListHasPinnedPostsFirstAndNoHeade
     this->page->view()->addSubview(list);
     ASSERT_TRUE(load(*list));
     EXPECT_EQ(server.lastRequest(kHisPath)->param("queryUid"), "57");
-    EXPECT_EQ(rows(*list), (std::vector<std::string> { "我的置顶", "帖子90", "帖子80" }));
+    EXPECT_EQ(rowsOf(*list), (std::vector<std::string> { "我的置顶", "帖子90", "帖子80" }));
     EXPECT_FALSE(list->tableview()->tableHeaderView());
 
     // The next page goes by the last row shown.
@@ -283,7 +262,7 @@ TEST_F(ZAVOBoardTopicListTableViewTest, ANextPageGoesFromTheLastCachedPostOfTheW
         // An unsent post, older than all, never gives the mark.
         cached(0, c.tag, 5, [](Topic& t) { t.setLastReplyTime(0), t.setRecommendedTime(0); });
         auto list = host(5, c.topicType);
-        EXPECT_EQ(rows(*list).size(), 20u) << c.path;
+        EXPECT_EQ(rowsOf(*list).size(), 20u) << c.path;
         list->setHasMore(true);
         window->layoutForDisplay();
         server.route("GET", c.path, entitytest::ok(Json::array()));
@@ -314,7 +293,7 @@ TEST_F(ZAVOBoardTopicListTableViewTest, ANextPageOfFewerThanTwentyEndsTheList)
         ASSERT_TRUE(loadMore(*list, kNewestPath));
         EXPECT_EQ(server.lastRequest(kNewestPath)->param("seqId"), "481");
         EXPECT_EQ(loadMoreShowing(*list->tableview()), count == 20) << count;
-        EXPECT_EQ(rows(*list).size(), size_t(20 + count));
+        EXPECT_EQ(rowsOf(*list).size(), size_t(20 + count));
         list->removeFromSuperview();
     }
 }
@@ -359,7 +338,7 @@ TEST_F(ZAVOBoardTopicListTableViewTest, ListsWithoutABoardAskNothing)
     settle(0.1);
     page->view()->addSubview(list);
     ASSERT_TRUE(load(*list));
-    EXPECT_TRUE(rows(*list).empty());
+    EXPECT_TRUE(rowsOf(*list).empty());
     EXPECT_FALSE(server.lastRequest(kByReplyPath));
 }
 

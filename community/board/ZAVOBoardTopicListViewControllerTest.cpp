@@ -4,7 +4,7 @@
 #include "community/board/ZAVOBoardTopicListViewController.h"
 
 #include "community/ZAVOBoardInfoView.h"
-#include "community/ZAVOCommunityTestFixture.h"
+#include "community/board/ZAVOBoardTestFixture.h"
 #include "community/board/ZAVOBoardTopicListTableView.h"
 #include "community/board/ZAVOSameAgeListView.h"
 #include "frame/widgets/ZAVOCityPickerView.h"
@@ -22,17 +22,14 @@ namespace {
 using platform::Json;
 using platform::store::key;
 
-constexpr const char* kByReplyPath = "/rest/topic/list.json";
-constexpr const char* kNewestPath = "/rest/topic/list2.json";
-constexpr const char* kEssencePath = "/rest/topic/list3.json";
 constexpr const char* kDetailPath = "/rest/board/detail.json";
 constexpr const char* kLastSeqIdPath = "/rest/question/board/lastSeqId.json";
 
-class ZAVOBoardTopicListViewControllerTest : public ZAVOCommunityTestFixture {
+class ZAVOBoardTopicListViewControllerTest : public ZAVOBoardTestFixture {
 protected:
     void SetUp() override
     {
-        ZAVOCommunityTestFixture::SetUp();
+        ZAVOBoardTestFixture::SetUp();
         // The real page in place of the fixture's recorder; its other
         // destinations are recorded.
         ZAVOCommunityRegistration::registerAll(registry());
@@ -43,16 +40,7 @@ protected:
         });
         setToday(2026, 12, 13);
     }
-    void setToday(int year, int month, int day)
-    {
-        clock->set(localDay(year, month, day).timeIntervalSince1970() + 9.5 * 3600);
-    }
-    static platform::Date localDay(int year, int month, int day)
-    {
-        platform::DateComponents c;
-        c.year = year, c.month = month, c.day = day;
-        return platform::Calendar::current().dateFromComponents(c);
-    }
+    static platform::Date localDay(int year, int month, int day) { return localTime(year, month, day); }
     // A signed-in mother: her city, her stage and its dates.
     Account::Ptr mother(std::optional<std::string> city, int64_t status, std::optional<platform::Date> birthday,
         std::optional<platform::Date> lastMenses = std::nullopt)
@@ -85,14 +73,6 @@ protected:
         waitSettling([this] { return delivered(); });
         settle(1);
         window->layoutForDisplay();
-    }
-    static std::vector<std::string> rowsOf(ZAVOBoardTopicListTableView& list)
-    {
-        std::vector<std::string> titles;
-        for (int64_t i = 0; i < list.tableview()->numberOfRowsInSection(0); ++i)
-            if (auto topic = std::dynamic_pointer_cast<Topic>(list.objectAtIndexPath({ 0, i })))
-                titles.push_back(topic->title());
-        return titles;
     }
     std::vector<std::string> events() const
     {

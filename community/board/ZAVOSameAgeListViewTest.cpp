@@ -3,7 +3,7 @@
 // sliding in and out on the clock.
 #include "community/board/ZAVOSameAgeListView.h"
 
-#include "community/ZAVOCommunityTestFixture.h"
+#include "community/board/ZAVOBoardTestFixture.h"
 #include "platform/foundation/Calendar.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +12,12 @@
 
 namespace {
 
-class ZAVOSameAgeListViewTest : public ZAVOCommunityTestFixture {
+class ZAVOSameAgeListViewTest : public ZAVOBoardTestFixture {
 protected:
     void SetUp() override
     {
-        ZAVOCommunityTestFixture::SetUp();
+        ZAVOBoardTestFixture::SetUp();
         setToday(2026, 12, 13);
-    }
-    void setToday(int year, int month, int day)
-    {
-        platform::DateComponents c;
-        c.year = year, c.month = month, c.day = day, c.hour = 9, c.minute = 30;
-        clock->set(platform::Calendar::current().dateFromComponents(c).timeIntervalSince1970());
     }
     // The panel over a page below its title bar, as the board page puts it.
     std::shared_ptr<ZAVOSameAgeListView> openPanel(const std::string& dateString)
