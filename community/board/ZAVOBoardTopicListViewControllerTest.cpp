@@ -82,11 +82,11 @@ protected:
                 labels.push_back(call.arguments.value("label", ""));
         return labels;
     }
-    // A horizontal swipe over the paged area, one page to the left.
-    void swipeLeft(ZAVOBoardTopicListViewController& page)
+    // A horizontal swipe over the paged area, one page on (or back).
+    void swipeLeft(ZAVOBoardTopicListViewController& page, double distance = 300)
     {
         const ui::Point middle = centreOf(*page.scrollView());
-        window->drag({ middle.x + 150, middle.y }, { middle.x - 150, middle.y });
+        window->drag({ middle.x + distance / 2, middle.y }, { middle.x - distance / 2, middle.y });
         waitSettling([] { return ui::Animator::runningCount() == 0; });
         settle(1);
     }
@@ -229,6 +229,11 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TabsAndSwipesMakeAListOnceAndRefres
     EXPECT_EQ(page->tableDic().size(), 1u);
     EXPECT_EQ(server.requestCount(kByReplyPath), 1u);
     EXPECT_EQ(server.requestCount(kEssencePath), 0u);
+
+    // A swipe back from the first page selects nothing.
+    swipeLeft(*page, -300);
+    EXPECT_EQ(page->segementView()->currentSelectedIndex(), 0u);
+    EXPECT_TRUE(events().empty());
 
     swipeLeft(*page);
     swipeLeft(*page);
