@@ -55,8 +55,9 @@ ZAVOBoardContext::Stage ZAVOBoardContext::stageOf(int64_t boardId, int64_t statu
 {
     const bool sameAge = boardId == kSameAgeBoard;
     if (status == 2) {
-        // Up to two days before the last menses still counts as pregnant.
-        if (daysSinceLastMenses && *daysSinceLastMenses + 2 < 0)
+        // Up to two days before the last menses still counts as pregnant
+        // (d + 2 below 0, compared without adding to a stored number).
+        if (daysSinceLastMenses && *daysSinceLastMenses < -2)
             return { kPreparingDate, sameAge ? kPreparingTitle : "" };
         if (!babyBirthday)
             return {};
