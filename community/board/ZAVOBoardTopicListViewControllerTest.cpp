@@ -454,6 +454,12 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TheQuestionDotComparesTheNewestQues
     server.route("GET", kLastSeqIdPath, entitytest::serviceError(-1));
     openCard(*page);
     EXPECT_FALSE(page->boardInfoView()->badgeView()->isHidden()) << "kept after a failure";
+    // A reply without a number is a failure too, not a newest number 0.
+    tapView(*page->boardInfoView()->closeView());
+    settle(1);
+    server.route("GET", kLastSeqIdPath, entitytest::ok("abc"));
+    openCard(*page);
+    EXPECT_FALSE(page->boardInfoView()->badgeView()->isHidden()) << "kept after a reply without a number";
 }
 
 TEST_F(ZAVOBoardTopicListViewControllerTest, PlusSendsAMemberToTheChooserAndAGuestToLogin)

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kBabyCircles = 37;
-const ui::Color kLineColour = ui::Color::rgb(230, 230, 230);
 
 std::string monthName(platform::Date date)
 {
@@ -24,7 +23,7 @@ std::string monthName(platform::Date date)
 std::shared_ptr<ui::View> hairline(ui::Rect frame)
 {
     auto line = ui::View::make(frame);
-    line->setBackgroundColor(kLineColour);
+    line->setBackgroundColor(ui::Color::rgb(230, 230, 230));
     return line;
 }
 
