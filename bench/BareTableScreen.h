@@ -5,12 +5,14 @@
 // list benchmarks set their own screens beside it in the same run.
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/Context.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Label.h"
 
 #include <benchmark/benchmark.h>
@@ -168,6 +170,42 @@ inline void scrollBesideBareTable(benchmark::State& state, ui::Window& window, u
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
     cairo_surface_destroy(surface);
+}
+
+// A screen as the app shows it: in a navigation controller without a bar,
+// in a key window of the phone's size, laid out once.
+inline std::shared_ptr<ui::Window> showScreen(const std::shared_ptr<ui::ViewController>& screen)
+{
+    auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
+    window->setBackgroundColor(ui::Color::whiteColor());
+    auto nav = ui::ViewController::make<ui::NavigationController>(screen);
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    window->layoutForDisplay();
+    return window;
+}
+
+// Runs the main loop until `table` has `rows` rows; then lets the HUD go
+// and the rows grow in. False (and the benchmark skipped) when it never
+// filled.
+inline bool waitForRows(benchmark::State& state, ui::TableView& table, int64_t rows)
+{
+    auto& loop = platform::RunLoop::main();
+    loop.runUntil([&] { return table.numberOfRowsInSection(0) == rows; }, 30);
+    loop.runFor(1);
+    ui::Animator::finishAll();
+    if (table.numberOfRowsInSection(0) == rows)
+        return true;
+    state.SkipWithError("the list did not fill from the service stand-in");
+    return false;
+}
+
+// After a run: the window lets its screens go and the store starts anew.
+inline void closeScreen(ui::Window& window)
+{
+    window.setRootViewController(nullptr);
+    platform::store::Context::resetDefaultContext();
 }
 
 class Feed : public ui::TableViewDataSource {

@@ -63,28 +63,14 @@ void BM_QuestionListScrollBesideBareTable(benchmark::State& state)
     server.route("*", "/rest/answer/util/count.json", devservice::Reply::envelope("null", 1));
     platform::Configuration::shared().setOverride(platform::Configuration::kServiceBase, server.url("rest/"));
 
-    auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
-    window->setBackgroundColor(ui::Color::whiteColor());
     auto page = ui::ViewController::make<ZAVOAskQuestionViewController>();
-    auto nav = ui::ViewController::make<ui::NavigationController>(page);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    window->layoutForDisplay();
-    auto& loop = platform::RunLoop::main();
-    auto list = page->askQuestionTableView();
-    auto& table = *list->tableview();
-    loop.runUntil([&] { return table.numberOfRowsInSection(0) == kQuestions; }, 30);
-    loop.runFor(1); // the HUD's dismissal and the rows' growth
-    ui::Animator::finishAll();
-    if (table.numberOfRowsInSection(0) != kQuestions) {
-        state.SkipWithError("the list did not fill from the service stand-in");
+    auto window = showScreen(page);
+    auto& table = *page->askQuestionTableView()->tableview();
+    if (!waitForRows(state, table, kQuestions))
         return;
-    }
 
     scrollBesideBareTable(state, *window, table, kQuestions, kStep);
-    window->setRootViewController(nullptr);
-    platform::store::Context::resetDefaultContext();
+    closeScreen(*window);
 }
 BENCHMARK(BM_QuestionListScrollBesideBareTable)->Unit(benchmark::kMillisecond)->Iterations(400);
 

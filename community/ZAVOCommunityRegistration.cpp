@@ -7,10 +7,16 @@
 #include "community/ZAVOTopicCell.h"
 #include "community/ZAVOTopicCollectTableView.h"
 #include "community/ZAVOZAVOBoardsViewController.h"
+#include "community/board/ZAVOBoardTopicListTableView.h"
+#include "community/board/ZAVOBoardTopicListViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -59,4 +65,22 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     registry.registerView("ZAVOTopicCell", &makeTopicCell<ZAVOTopicCell>);
     registry.registerView("ZAVOTopTopicCell", &makeTopicCell<ZAVOTopTopicCell>);
+    // A board's page; a missing or malformed "boardId" is no board.
+    registry.registerScreen("ZAVOBoardTopicListViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ui::ViewController::make<ZAVOBoardTopicListViewController>(arguments.integer("boardId").value_or(0));
+        });
+    // One post list ("boardId", "topicType", "city", "date", "uid"); the
+    // host starts its load.
+    registry.registerView("ZAVOBoardTopicListTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        std::map<std::string, std::string> info;
+        for (const char* name : { "city", "date" })
+            if (auto value = arguments.text(name))
+                info[name] = *value;
+        if (auto uid = arguments.integer("uid"))
+            info["uid"] = std::to_string(*uid);
+        const int64_t topicType = arguments.integer("topicType").value_or(0);
+        return ui::View::make<ZAVOBoardTopicListTableView>(listFrame(arguments), arguments.integer("boardId").value_or(0),
+            topicType < 0 || topicType > UINT32_MAX ? UINT32_MAX : uint32_t(topicType), info);
+    });
 }

@@ -1,6 +1,6 @@
 #include "questions/ZAVOBoardQuestionTableView.h"
 
-#include "platform/foundation/Calendar.h"
+#include "frame/additions/NSDateZAVOAdditions.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionListSupport.h"
 
@@ -25,20 +25,10 @@ platform::DateFormatter& ZAVOBoardQuestionTableView::dateFormatter()
 }
 
 std::optional<std::pair<platform::Date, platform::Date>> ZAVOBoardQuestionTableView::birthdayMonth(
-    platform::DateFormatter& formatter, const std::string& dateString)
+    platform::DateFormatter&, const std::string& dateString)
 {
-    auto date = formatter.dateFromString(dateString);
-    // A stored text naming a year no birthday has (the calendar would hold
-    // 10007 to 9999 and give a month that does not hold the date) is none.
-    if (!date || !platform::Date::isPlausible(date->timeIntervalSince1970()))
-        return std::nullopt;
-    auto calendar = platform::Calendar::current();
-    auto parts = calendar.components(*date, platform::Calendar::Year | platform::Calendar::Month);
-    parts.day = 1;
-    platform::Date start = calendar.dateFromComponents(parts);
-    parts.month = parts.month.value_or(1) + 1;
-    platform::Date end = calendar.dateFromComponents(parts).addingTimeInterval(-1);
-    return std::pair { start, end };
+    // One month window for every same-age list (the post lists use it too).
+    return NSDateZAVOAdditions::monthOfDayText(dateString);
 }
 
 void ZAVOBoardQuestionTableView::initfetchedResultsController()

@@ -94,5 +94,12 @@ bool drawCommunityArtwork(const std::string& folder, ArtworkDraw draw)
         cairo_move_to(cr, 3.8, 7), cairo_line_to(cr, 10.2, 7);
         cairo_stroke(cr);
     });
+    // The arrow behind a board page's title that opens the city or circle
+    // chooser: a white chevron pointing down.
+    ok &= draw(folder, "选择状态箭头", 14, 14, [](cairo_t* cr) {
+        artworkPen(cr, 1, 1, 1, 1.8);
+        cairo_move_to(cr, 3, 5), cairo_line_to(cr, 7, 9.5), cairo_line_to(cr, 11, 5);
+        cairo_stroke(cr);
+    });
     return ok;
 }

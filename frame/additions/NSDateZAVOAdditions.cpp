@@ -191,4 +191,20 @@ std::string relativeBirthday(Date date)
     return isBabyBirthed(date) ? babyAgeFromDate(date) : perinatalFromDate(date);
 }
 
+std::optional<std::pair<Date, Date>> monthOfDayText(std::string_view dayText)
+{
+    auto date = DateFormatter("yyyy-MM-dd").dateFromString(dayText);
+    // A text naming a year no birthday has (the calendar would hold 10007
+    // to 9999 and give a month that does not hold the date) is none.
+    if (!date || !Date::isPlausible(date->timeIntervalSince1970()))
+        return std::nullopt;
+    const Calendar calendar = Calendar::current();
+    auto parts = calendar.components(*date, Calendar::Year | Calendar::Month);
+    parts.day = 1;
+    Date start = calendar.dateFromComponents(parts);
+    parts.month = parts.month.value_or(1) + 1;
+    Date end = calendar.dateFromComponents(parts).addingTimeInterval(-1);
+    return std::pair { start, end };
+}
+
 } // namespace NSDateZAVOAdditions

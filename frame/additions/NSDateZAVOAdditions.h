@@ -13,7 +13,10 @@
 // (platform::TimeZone::defaultZone()); "now" is platform::Date::now().
 #include "platform/foundation/Date.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace NSDateZAVOAdditions {
 
@@ -46,5 +49,11 @@ std::string babyAgeFromDate(Date birthday, Date day);
 std::string perinatalFromDate(Date dueDate);
 // The age when the date is past, else the due month.
 std::string relativeBirthday(Date date);
+
+// The month a "yyyy-MM-dd" text names, in the device's calendar: its first
+// day at 00:00:00 and one month later less a second, both meant inclusive
+// (the same-age lists' window). None for a text that is no such date, or
+// names a year no birthday has.
+std::optional<std::pair<Date, Date>> monthOfDayText(std::string_view dayText);
 
 } // namespace NSDateZAVOAdditions

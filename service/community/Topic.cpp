@@ -139,11 +139,19 @@ void Topic::retrieveMoreRecommendedWithBoardId(int32_t boardId, const std::strin
 void Topic::retrieveBoardQuestMaxSeqIdWithBoardId(int32_t boardId, const std::string& cityString,
     const std::string& birthday, SeqIdSuccess success, ZAVOFailure failure)
 {
+    auto failed = failure;
     ZAVOEntityListImport::jsonGet(kRequestType, "question/board/lastSeqId.json",
         Question::boardParameters(boardId, cityString, birthday),
-        [success = std::move(success)](const Json& result) {
+        [success = std::move(success), failure = std::move(failed)](const Json& result) {
+            // A reply without a number says nothing about newer questions.
+            auto seqId = NSDictionaryVerified::integerValue(result);
+            if (!seqId) {
+                if (failure)
+                    failure(ZAVOEntityListImport::badReplyError());
+                return;
+            }
             if (success)
-                success(NSDictionaryVerified::integerValue(result).value_or(0));
+                success(*seqId);
         },
         std::move(failure));
 }
