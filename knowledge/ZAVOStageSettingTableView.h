@@ -156,7 +156,6 @@ protected:
     static void announceAndClose();
 
 private:
-    std::shared_ptr<ui::Button> makeBarButton(const std::string& title);
     void ensureValues();
     // The view that the sheet covers: the setting view's grandparent.
     ui::View* sheetHost();
