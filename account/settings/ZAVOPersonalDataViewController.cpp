@@ -5,6 +5,7 @@
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
 #include "frame/widgets/ZAVODayCountAlert.h"
+#include "frame/widgets/ZAVOTextEntryAlert.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/MemoryCache.h"
 #include "platform/foundation/UserDefaults.h"
@@ -762,31 +763,12 @@ void ZAVOPersonalDataViewController::setStatusInfo()
 
 void ZAVOPersonalDataViewController::changeNameAlertViewWithSuccessBlock(std::function<void(const std::string& nickname)> success)
 {
-    auto alert = ui::AlertController::alertControllerWithTitle(std::string(), std::string("请输入您的昵称"),
-        ui::AlertControllerStyle::Alert);
-    std::weak_ptr<ui::AlertController> weakAlert = alert;
-    auto ok = ui::AlertAction::make("确定", ui::AlertActionStyle::Default, [weakAlert, success](ui::AlertAction&) {
-        auto shown = weakAlert.lock();
-        if (!shown || shown->textFields().empty() || !success)
-            return;
-        // As typed: no trimming, no length limit.
-        success(shown->textFields().front()->text());
-    });
-    std::weak_ptr<ui::AlertAction> weakOk = ok;
     auto me = Account::me();
-    std::string nickname = me ? me->nickname() : std::string();
-    ok->setEnabled(!nickname.empty());
-    alert->addTextFieldWithConfigurationHandler([weakOk, nickname](ui::TextField& field) {
-        field.setKeyboardType(ui::KeyboardType::Default);
-        field.setText(nickname);
-        field.addAction([weakOk](ui::Control& sender) {
-            if (auto action = weakOk.lock())
-                action->setEnabled(static_cast<ui::TextField&>(sender).hasText());
-        }, ui::ControlEvent::EditingChanged);
-    });
-    alert->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Cancel));
-    alert->addAction(ok);
-    presentViewController(alert, true);
+    // As typed: no trimming, no length limit; an empty name cannot be
+    // confirmed.
+    presentViewController(ZAVOTextEntryAlert::make("请输入您的昵称", ui::KeyboardType::Default, me ? me->nickname() : std::string(),
+                              std::move(success)),
+        true);
 }
 
 void ZAVOPersonalDataViewController::showSetGenderSheet()

@@ -18,8 +18,7 @@
 #include "platform/ui/images/PhotoPickerView.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/community/Board.h"
-
-#include <sqlite3.h>
+#include "service/support/ZAVOCityDatabaseTestSupport.h"
 
 #include <filesystem>
 #include <map>
@@ -107,6 +106,13 @@ protected:
         window->layoutForDisplay();
         return table.cellForRowAtIndexPath(ui::IndexPath::forRow(row, section));
     }
+    std::vector<std::shared_ptr<ui::TableViewCell>> cells(Page& page)
+    {
+        std::vector<std::shared_ptr<ui::TableViewCell>> out;
+        for (int64_t r = 0; r < page.settingTableView()->numberOfRowsInSection(0); ++r)
+            out.push_back(cell(page, r));
+        return out;
+    }
     std::vector<std::string> titles(Page& page)
     {
         std::vector<std::string> out;
@@ -162,16 +168,7 @@ protected:
         auto shown = alertOf(page);
         ASSERT_TRUE(shown);
         ASSERT_FALSE(shown->textFields().empty());
-        auto& field = *shown->textFields().front();
-        field.becomeFirstResponder();
-        while (field.hasText())
-            field.deleteBackward();
-        for (size_t i = 0; i < typed.size();) {
-            unsigned char lead = static_cast<unsigned char>(typed[i]);
-            size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            field.insertText(typed.substr(i, n));
-            i += n;
-        }
+        typeCharacters(*shown->textFields().front(), typed);
         settle(0.1);
     }
     std::map<std::string, std::string> lastProfile()
@@ -192,10 +189,7 @@ protected:
         cityFolder = platform::Folders::tmp() / "personal-data-cities";
         fs::remove_all(cityFolder);
         fs::create_directories(cityFolder);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((cityFolder / "City.db").c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE tCity (sCode TEXT, sName TEXT, sBelongCode TEXT)", nullptr, nullptr, nullptr);
-        const char* rows[][3] = {
+        std::vector<citytest::Place> places = {
             { "330000", "浙江省", "0" }, { "110000", "北京市", "0" }, { "710000", "台湾省", "0" },
             { "330100", "杭州市", "330000" }, { "330200", "宁波市", "330000" },
             { "330106", "西湖区", "330100" }, { "330110", "余杭区", "330100" },
@@ -203,18 +197,9 @@ protected:
             { "110100", "北京市", "110000" },
             { "110101", "东城区", "110100" }, { "110102", "西城区", "110100" },
         };
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO tCity VALUES (?, ?, ?)", -1, &insert, nullptr);
-        for (auto& row : rows) {
-            if (empty)
-                break;
-            for (int i = 0; i < 3; ++i)
-                sqlite3_bind_text(insert, i + 1, row[i], -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
+        if (empty)
+            places.clear();
+        ASSERT_TRUE(citytest::writeCityDatabase(cityFolder / "City.db", places));
         platform::Bundle::main().setResourcePath(cityFolder);
     }
 
@@ -274,6 +259,30 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheRowsFollowTheStoredStage)
         settle();
         context().deleteObject(me);
     }
+}
+
+TEST_F(ZAVOPersonalDataViewControllerTest, SettingsOfTheWrongKindAreShownAndNeverCounted)
+{
+    member(1);
+    defaults().setString(Stage::kMensesDaysKey, "abc");
+    defaults().setString(Stage::kMensesPeriodDaysKey, "31");
+    defaults().setString(Stage::kLastMensesDateKey, "上个月");
+    auto page = openForm();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(detail(*page, "月经天数"), "7天");
+    EXPECT_EQ(detail(*page, "月经周期"), "31天");
+    EXPECT_EQ(detail(*page, "末次月经第一天"), "上个月");
+    // Pregnant with an unreadable due date: shown as stored, and the last
+    // period stays what it was.
+    tapRow(*page, "状态");
+    choose(*page, "怀孕中");
+    defaults().setString(Stage::kBabyBirthdayKey, "明年");
+    EXPECT_EQ(page->detailForTitle("预产期"), "明年");
+    goBack(*page);
+    EXPECT_EQ(defaults().stringForKey(Stage::kBabyBirthdayKey), "明年");
+    EXPECT_EQ(defaults().stringForKey(Stage::kLastMensesDateKey), "上个月");
+    EXPECT_EQ(Stage::mensesDays(), 7);
+    EXPECT_EQ(Stage::mensesPeriodDays(), 28);
 }
 
 TEST_F(ZAVOPersonalDataViewControllerTest, TheSettingsRowOpensTheSettingsPage)
@@ -342,9 +351,7 @@ TEST_F(ZAVOPersonalDataViewControllerTest, ChoosingAStageChangesTheRows)
         defaults().setString(Stage::kLastMensesDateKey, "2026年05月20日");
         auto page = openForm();
         ASSERT_TRUE(page);
-        std::vector<std::shared_ptr<ui::TableViewCell>> before;
-        for (int64_t r = 0; r < page->settingTableView()->numberOfRowsInSection(0); ++r)
-            before.push_back(cell(*page, r));
+        auto before = cells(*page);
         tapRow(*page, "状态");
         auto sheet = alertOf(*page);
         ASSERT_TRUE(sheet);
@@ -388,9 +395,7 @@ TEST_F(ZAVOPersonalDataViewControllerTest, ChoosingTheStoredStageChangesNothing)
         defaults().setString(Stage::kBabyBirthdayKey, "2026年09月01日");
         auto page = openForm();
         ASSERT_TRUE(page);
-        std::vector<std::shared_ptr<ui::TableViewCell>> before;
-        for (int64_t r = 0; r < page->settingTableView()->numberOfRowsInSection(0); ++r)
-            before.push_back(cell(*page, r));
+        auto before = cells(*page);
         tapRow(*page, "状态");
         choose(*page, choice);
         for (int64_t r = 0; r < int64_t(before.size()); ++r)
