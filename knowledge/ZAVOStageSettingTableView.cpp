@@ -274,16 +274,15 @@ void ZAVOStageSettingTableView::showNumberAlert(int64_t row, NumberEntry entry)
 {
     auto self = std::static_pointer_cast<ZAVOStageSettingTableView>(shared_from_this());
     std::weak_ptr<ZAVOStageSettingTableView> weak = self;
-    ZAVODayCountAlert::Entry ask { entry.title, entry.message, entry.value, entry.minimum, entry.maximum, entry.rangeError,
-        [weak, row, accepted = std::move(entry.accepted)](const std::string& text, int64_t number) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->setValueAtRow(row, text + "天");
-            if (accepted)
-                accepted(number);
-        } };
-    present(ZAVODayCountAlert::make(std::move(ask), [weak](const std::shared_ptr<ui::AlertController>& refusal) {
+    entry.accepted = [weak, row, accepted = std::move(entry.accepted)](const std::string& text, int64_t number) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->setValueAtRow(row, text + "天");
+        if (accepted)
+            accepted(text, number);
+    };
+    present(ZAVODayCountAlert::make(std::move(entry), [weak](const std::shared_ptr<ui::AlertController>& refusal) {
         if (auto self = weak.lock())
             self->present(refusal);
     }));

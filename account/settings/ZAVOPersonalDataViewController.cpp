@@ -683,14 +683,8 @@ void ZAVOPersonalDataViewController::selectMotherStatusIsHaveBaby()
 void ZAVOPersonalDataViewController::showDayCountAlert(const std::string& title, bool period)
 {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    ZAVODayCountAlert::Entry entry;
-    if (period) {
-        entry = { "请输入您的月经周期天数", "15~45天", std::to_string(Settings::mensesPeriodDays()), 15, 45,
-            "输入天数必须在15~45天范围内", {} };
-    } else {
-        entry = { "请输入您的月经经期天数", "2~14天", std::to_string(Settings::mensesDays()), 2, 14,
-            "输入天数必须在2~14天范围内", {} };
-    }
+    auto entry = period ? ZAVODayCountAlert::mensesPeriodDaysEntry(Settings::mensesPeriodDays())
+                        : ZAVODayCountAlert::mensesDaysEntry(Settings::mensesDays());
     // Both lengths are stored as the user confirms them, so that no road
     // out of the page loses them.
     entry.accepted = [weak, title, period](const std::string& text, int64_t number) {

@@ -41,6 +41,16 @@ int64_t ZAVODayCountAlert::numberOf(const std::string& text)
     return std::stoll(text);
 }
 
+ZAVODayCountAlert::Entry ZAVODayCountAlert::mensesDaysEntry(int64_t value)
+{
+    return { "请输入您的月经经期天数", "2~14天", std::to_string(value), 2, 14, "输入天数必须在2~14天范围内", {} };
+}
+
+ZAVODayCountAlert::Entry ZAVODayCountAlert::mensesPeriodDaysEntry(int64_t value)
+{
+    return { "请输入您的月经周期天数", "15~45天", std::to_string(value), 15, 45, "输入天数必须在15~45天范围内", {} };
+}
+
 std::shared_ptr<ui::AlertController> ZAVODayCountAlert::make(Entry entry, Present presentRefusal)
 {
     auto alert = ui::AlertController::alertControllerWithTitle(entry.title, entry.message, ui::AlertControllerStyle::Alert);

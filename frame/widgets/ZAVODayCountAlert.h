@@ -37,6 +37,10 @@ public:
 
     ZAVODayCountAlert() = delete;
 
+    // The two lengths the life-stage forms ask for, starting at `value`.
+    static Entry mensesDaysEntry(int64_t value);
+    static Entry mensesPeriodDaysEntry(int64_t value);
+
     static std::shared_ptr<ui::AlertController> make(Entry entry, Present presentRefusal);
     // Whether the field may take `replacement` over `range` of `current`.
     static bool acceptsChange(const std::string& current, ui::Range range, const std::string& replacement);
