@@ -7,7 +7,9 @@
 #include "account/profile/ZAVOAccountAction.h"
 #include "account/profile/ZAVOAccountProfileViewController.h"
 #include "account/profile/ZAVOReportViewController.h"
+#include "account/settings/ZAVOPersonalDataViewController.h"
 #include "account/settings/ZAVOSettingViewController.h"
+#include "account/social/ZAVOShareViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
@@ -51,6 +53,13 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     ZAVOAccountAction::registerActions(registry);
     registry.registerScreen("ZAVOSettingViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOSettingViewController>(); });
+    registry.registerScreen("ZAVOPersonalDataViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<ZAVOPersonalDataViewController>();
+        page->setShouldShowFinishButton(arguments.flag("shouldShowFinishButton").value_or(false));
+        return page;
+    });
+    registry.registerScreen("ZAVOShareViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOShareViewController>(); });
     registry.registerScreen("ZAVOAccountProfileViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOAccountProfileViewController>();
         page->setUid(routeUid(arguments));

@@ -48,19 +48,25 @@ void ZAVOPrepareSettingTableView::optionSelected(int64_t row)
         showDateSheet(0);
         break;
     case 1:
-        showNumberAlert(1, { "请输入您的月经经期天数", "2~14天", std::to_string(m_settingMensesDays), 2, 14,
-                               "输入天数必须在2~14天范围内", [weak](int64_t days) {
-                                   if (auto page = weak.lock())
-                                       page->setSettingMensesDays(days);
-                               } });
+    {
+        auto entry = ZAVODayCountAlert::mensesDaysEntry(m_settingMensesDays);
+        entry.accepted = [weak](const std::string&, int64_t days) {
+            if (auto page = weak.lock())
+                page->setSettingMensesDays(days);
+        };
+        showNumberAlert(1, std::move(entry));
         break;
+    }
     case 2:
-        showNumberAlert(2, { "请输入您的月经周期天数", "15~45天", std::to_string(m_settingMensesPeridoDays), 15, 45,
-                               "输入天数必须在15~45天范围内", [weak](int64_t days) {
-                                   if (auto page = weak.lock())
-                                       page->setSettingMensesPeridoDays(days);
-                               } });
+    {
+        auto entry = ZAVODayCountAlert::mensesPeriodDaysEntry(m_settingMensesPeridoDays);
+        entry.accepted = [weak](const std::string&, int64_t days) {
+            if (auto page = weak.lock())
+                page->setSettingMensesPeridoDays(days);
+        };
+        showNumberAlert(2, std::move(entry));
         break;
+    }
     default:
         break;
     }

@@ -2,6 +2,8 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
+#include "frame/widgets/ZAVODayCountAlert.h"
+#include "frame/widgets/ZAVOPickerPanel.h"
 #include "knowledge/ZAVOKnowLedgeViewController.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Keychain.h"
@@ -24,17 +26,10 @@
 
 namespace {
 
-constexpr const char* kDefaultCityBoardName = "杭州市同城";
-const ui::Color kBarTint = ui::Color::rgb(125, 114, 139);
 
 ui::Size screenSize() { return ui::Screen::main().bounds().size; }
 
 void saveStore() { platform::store::Context::defaultContext().save(); }
-
-bool isAsciiDigits(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 } // namespace
 
@@ -144,20 +139,6 @@ void ZAVOStageSettingTableView::didSelectRowAtIndexPath(ui::TableView& tableView
 
 // --- the date sheet ---------------------------------------------------------------------
 
-std::shared_ptr<ui::Button> ZAVOStageSettingTableView::makeBarButton(const std::string& title)
-{
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setSize({ 60, 32 });
-    button->setTitle(title);
-    button->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    button->setTitleColor(kBarTint);
-    button->setBorderColor(kBarTint);
-    button->setBorderWidth(1);
-    button->setCornerRadius(5);
-    button->setBackgroundColor(ui::Color::clear());
-    return button;
-}
-
 const std::shared_ptr<ui::View>& ZAVOStageSettingTableView::pickerBackView()
 {
     if (m_pickerBackView)
@@ -182,10 +163,10 @@ const std::shared_ptr<ui::View>& ZAVOStageSettingTableView::pickerBackView()
 
     m_toolsBar = ui::View::make<ui::View>(ui::Rect { 0, m_datePicker->top() - kToolsBarHeight, screen.width, kToolsBarHeight });
     m_toolsBar->setBackgroundColor(ui::Color::rgb(244, 244, 244));
-    m_cancelButton = makeBarButton("取消");
+    m_cancelButton = ZAVOPickerPanel::barButton("取消");
     m_cancelButton->setLeft(15);
     m_cancelButton->setCenterY(kToolsBarHeight / 2);
-    m_doneButton = makeBarButton("完成");
+    m_doneButton = ZAVOPickerPanel::barButton("完成");
     m_doneButton->setRight(screen.width - 15);
     m_doneButton->setCenterY(kToolsBarHeight / 2);
     m_toolsBarTitleLabel = ui::View::make<ui::Label>(
@@ -276,13 +257,7 @@ void ZAVOStageSettingTableView::hiddenpickerBackView()
 bool ZAVOStageSettingTableView::shouldChangeCharactersInRange(ui::TextField& field, ui::Range range,
     const std::string& replacement)
 {
-    if (replacement == "\n")
-        return true;
-    if (!isAsciiDigits(replacement))
-        return false;
-    size_t length = platform::utf16Length(field.text());
-    size_t replaced = std::min(range.length, length);
-    return length - replaced + platform::utf16Length(replacement) <= kNumberLength;
+    return ZAVODayCountAlert::acceptsChange(field.text(), range, replacement);
 }
 
 void ZAVOStageSettingTableView::present(const std::shared_ptr<ui::AlertController>& alert)
@@ -297,37 +272,20 @@ void ZAVOStageSettingTableView::present(const std::shared_ptr<ui::AlertControlle
 
 void ZAVOStageSettingTableView::showNumberAlert(int64_t row, NumberEntry entry)
 {
-    auto alert = ui::AlertController::alertControllerWithTitle(entry.title, entry.message, ui::AlertControllerStyle::Alert);
     auto self = std::static_pointer_cast<ZAVOStageSettingTableView>(shared_from_this());
     std::weak_ptr<ZAVOStageSettingTableView> weak = self;
-    alert->addTextFieldWithConfigurationHandler([weak, value = entry.value](ui::TextField& field) {
-        field.setKeyboardType(ui::KeyboardType::NumberPad);
-        field.setText(value);
-        field.setDelegate(std::weak_ptr<ui::TextFieldDelegate>(weak.lock()));
-    });
-    std::weak_ptr<ui::AlertController> weakAlert = alert;
-    alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default,
-        [weak, weakAlert, row, entry = std::move(entry)](ui::AlertAction&) {
-            auto self = weak.lock();
-            auto shown = weakAlert.lock();
-            if (!self || !shown || shown->textFields().empty())
-                return;
-            std::string text = shown->textFields().front()->text();
-            // Digits only, at most two of them: read as decimal, none as 0.
-            int64_t number = isAsciiDigits(text) && !text.empty() ? std::stoll(text) : (text.empty() ? 0 : -1);
-            if (number < entry.minimum || number > entry.maximum) {
-                auto refusal = ui::AlertController::alertControllerWithTitle(entry.rangeError, std::nullopt,
-                    ui::AlertControllerStyle::Alert);
-                refusal->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default));
-                self->present(refusal);
-                return;
-            }
-            self->setValueAtRow(row, text + "天");
-            if (entry.accepted)
-                entry.accepted(number);
-        }));
-    alert->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Cancel));
-    present(alert);
+    entry.accepted = [weak, row, accepted = std::move(entry.accepted)](const std::string& text, int64_t number) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->setValueAtRow(row, text + "天");
+        if (accepted)
+            accepted(text, number);
+    };
+    present(ZAVODayCountAlert::make(std::move(entry), [weak](const std::shared_ptr<ui::AlertController>& refusal) {
+        if (auto self = weak.lock())
+            self->present(refusal);
+    }));
 }
 
 // --- days -----------------------------------------------------------------------------------
@@ -422,10 +380,7 @@ void ZAVOStageSettingTableView::clearCacheAndSyncUpdate()
 void ZAVOStageSettingTableView::changeBoardName()
 {
     auto me = Account::me();
-    std::string city = me ? me->city() : std::string();
-    Board::renameCachedBoards(Board::kCityBoard, city.empty() ? std::string(kDefaultCityBoardName) : Board::cityBoardName(city));
-    if (auto name = Board::sameAgeBoardName())
-        Board::renameCachedBoards(Board::kSameAgeBoard, *name);
+    Board::renameLocalBoards(me ? me->city() : std::string());
     saveStore();
 }
 

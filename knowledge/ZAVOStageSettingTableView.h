@@ -21,6 +21,7 @@
 // Alerts and sheets are presented by the controller that shows the view.
 // Main loop only.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/widgets/ZAVODayCountAlert.h"
 #include "knowledge/ZAVOOptionCell.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/controls/Button.h"
@@ -50,18 +51,9 @@ public:
         const char* icon;
         const char* title;
     };
-    // A number asked for in an alert: its question, the allowed range as
-    // the message, the value filled in, the bounds, the alert shown for a
-    // number outside them, and what to do with an accepted number.
-    struct NumberEntry {
-        std::string title;
-        std::string message;
-        std::string value;
-        int64_t minimum = 0;
-        int64_t maximum = 0;
-        std::string rangeError;
-        std::function<void(int64_t)> accepted;
-    };
+    // A number asked for in an alert (its texts, bounds and what to do
+    // with an accepted number).
+    using NumberEntry = ZAVODayCountAlert::Entry;
 
     explicit ZAVOStageSettingTableView(ui::Rect frame);
     ~ZAVOStageSettingTableView() override;
@@ -156,7 +148,6 @@ protected:
     static void announceAndClose();
 
 private:
-    std::shared_ptr<ui::Button> makeBarButton(const std::string& title);
     void ensureValues();
     // The view that the sheet covers: the setting view's grandparent.
     ui::View* sheetHost();

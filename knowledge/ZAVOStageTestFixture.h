@@ -179,17 +179,7 @@ protected:
         auto shown = alert();
         ASSERT_TRUE(shown);
         ASSERT_FALSE(shown->textFields().empty());
-        auto& field = *shown->textFields().front();
-        field.becomeFirstResponder();
-        while (field.hasText())
-            field.deleteBackward();
-        // One character (a whole UTF-8 sequence) at a time.
-        for (size_t i = 0; i < typed.size();) {
-            unsigned char lead = static_cast<unsigned char>(typed[i]);
-            size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            field.insertText(typed.substr(i, n));
-            i += n;
-        }
+        typeCharacters(*shown->textFields().front(), typed);
     }
     std::string alertField() const
     {

@@ -5,6 +5,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/widgets/ZAVOTextEntryAlert.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
@@ -260,31 +261,15 @@ void ZAVOSettingViewController::didSelectRowAtIndexPath(ui::TableView& table, co
 void ZAVOSettingViewController::showPhoneNumberAlertViewWithSuccessBlock(std::function<void()> success)
 {
     // System 9.0: the alert controller.
-    auto alert = ui::AlertController::alertControllerWithTitle(std::string(), "请输入您的电话号码,以便客服跟您联系",
-        ui::AlertControllerStyle::Alert);
-    std::weak_ptr<ui::AlertController> weakAlert = alert;
-    auto ok = ui::AlertAction::make("确定", ui::AlertActionStyle::Default, [weakAlert, success](ui::AlertAction&) {
-        auto shown = weakAlert.lock();
-        if (!shown || shown->textFields().empty())
-            return;
-        // Stored as typed: a contact note for the goods exchange, not a login.
-        settings().setString(kContactKey, shown->textFields().front()->text());
-        settings().synchronize();
-        if (success)
-            success();
-    });
-    ok->setEnabled(false);
-    std::weak_ptr<ui::AlertAction> weakOk = ok;
-    alert->addTextFieldWithConfigurationHandler([weakOk](ui::TextField& field) {
-        field.setKeyboardType(ui::KeyboardType::PhonePad);
-        field.addAction([weakOk](ui::Control& sender) {
-            if (auto action = weakOk.lock())
-                action->setEnabled(static_cast<ui::TextField&>(sender).hasText());
-        }, ui::ControlEvent::EditingChanged);
-    });
-    alert->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Cancel));
-    alert->addAction(ok);
-    presentViewController(alert, true);
+    presentViewController(ZAVOTextEntryAlert::make("请输入您的电话号码,以便客服跟您联系", ui::KeyboardType::PhonePad, std::string(),
+                              [success](const std::string& text) {
+                                  // Stored as typed: a contact note for the goods exchange, not a login.
+                                  settings().setString(kContactKey, text);
+                                  settings().synchronize();
+                                  if (success)
+                                      success();
+                              }),
+        true);
 }
 
 void ZAVOSettingViewController::openDisclaimer()

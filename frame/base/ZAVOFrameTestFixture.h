@@ -13,6 +13,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/TextField.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,20 @@ protected:
         window->layoutForDisplay();
         window->tap(centreOf(view));
         settle(0.1);
+    }
+    // Types into a field as the keyboard does, one character (a whole UTF-8
+    // sequence) at a time, after clearing what it holds.
+    static void typeCharacters(ui::TextField& field, const std::string& typed)
+    {
+        field.becomeFirstResponder();
+        while (field.hasText())
+            field.deleteBackward();
+        for (size_t i = 0; i < typed.size();) {
+            unsigned char lead = static_cast<unsigned char>(typed[i]);
+            size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            field.insertText(typed.substr(i, n));
+            i += n;
+        }
     }
 
     // Lists, as a user pulls them.

@@ -3,9 +3,9 @@
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Folders.h"
+#include "service/support/ZAVOCityDatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -31,27 +31,14 @@ protected:
     // A small database: 浙江省 with two cities, 北京市 its own single city.
     void useFixture()
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((folder / "City.db").c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE tCity (sCode TEXT, sName TEXT, sBelongCode TEXT)", nullptr, nullptr, nullptr);
-        const char* rows[][3] = {
+        ASSERT_TRUE(citytest::writeCityDatabase(folder / "City.db", {
             { "330000", "浙江省", "0" }, { "110000", "北京市", "0" },
             { "330100", "杭州市", "330000" }, { "330200", "宁波市", "330000" },
             { "330106", "西湖区", "330100" }, { "330110", "余杭区", "330100" },
             { "330203", "海曙区", "330200" },
             { "110100", "北京市", "110000" },
             { "110101", "东城区", "110100" }, { "110102", "西城区", "110100" }, { "110105", "朝阳区", "110100" },
-        };
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO tCity VALUES (?, ?, ?)", -1, &insert, nullptr);
-        for (auto& row : rows) {
-            for (int i = 0; i < 3; ++i)
-                sqlite3_bind_text(insert, i + 1, row[i], -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
+        }));
         platform::Bundle::main().setResourcePath(folder);
     }
     void open()

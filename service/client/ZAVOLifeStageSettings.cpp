@@ -93,6 +93,18 @@ void ZAVOLifeStageSettings::setMensesPeriodDays(int64_t days)
     written();
 }
 
+void ZAVOLifeStageSettings::setMensesDaysDigits(const std::string& digits)
+{
+    defaults().setString(kMensesDaysKey, digits);
+    written();
+}
+
+void ZAVOLifeStageSettings::setMensesPeriodDaysDigits(const std::string& digits)
+{
+    defaults().setString(kMensesPeriodDaysKey, digits);
+    written();
+}
+
 void ZAVOLifeStageSettings::setBabyGender(int64_t gender)
 {
     defaults().setInteger(kBabyGenderKey, gender);

@@ -53,6 +53,10 @@ public:
     static void setMensesDays(int64_t days);
     static void setMensesPeriodDays(int64_t days);
     static void setBabyGender(int64_t gender);
+    // The lengths as the digits a form shows them ("7"); read back as
+    // their numbers.
+    static void setMensesDaysDigits(const std::string& digits);
+    static void setMensesPeriodDaysDigits(const std::string& digits);
     static void setNotFirstLaunch(bool value);
     // The day of `date` in the device's zone, as "yyyy年MM月dd日".
     static void setLastMensesDate(platform::Date date);

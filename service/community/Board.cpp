@@ -106,6 +106,13 @@ std::string Board::cityBoardName(const std::string& city)
     return (pieces.size() == 1 ? pieces[0] : pieces[1]) + "同城";
 }
 
+void Board::renameLocalBoards(const std::string& accountCity)
+{
+    renameCachedBoards(kCityBoard, accountCity.empty() ? std::string(kDefaultCityBoardName) : cityBoardName(accountCity));
+    if (auto name = sameAgeBoardName())
+        renameCachedBoards(kSameAgeBoard, *name);
+}
+
 std::optional<std::string> Board::sameAgeBoardName()
 {
     int64_t stage = ZAVOLifeStageSettings::statusType();

@@ -102,6 +102,12 @@ public:
     static std::optional<std::string> sameAgeBoardName();
     // Gives every cached row of the board the name (not saved, nothing sent).
     static void renameCachedBoards(int32_t boardId, const std::string& name);
+    // The two local boards after the account's place or the life stage
+    // changed: board 16 after the account's city (kDefaultCityBoardName
+    // without one), board 17 by sameAgeBoardName (kept when that has no
+    // name). Not saved, nothing sent.
+    static constexpr const char* kDefaultCityBoardName = "杭州市同城";
+    static void renameLocalBoards(const std::string& accountCity);
 
     // The followed ids as the upload sends them: ascending, joined by ",".
     static std::string followedBoardIds();

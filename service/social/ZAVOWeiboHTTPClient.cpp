@@ -37,6 +37,12 @@ void ZAVOWeiboHTTPClient::resetSharedClient()
     ZAVOSharedInstance<ZAVOWeiboHTTPClient>::reset();
 }
 
+std::string ZAVOWeiboHTTPClient::officialAccount()
+{
+    auto name = platform::Configuration::shared().optionalString(kOfficialAccountKey);
+    return name && !name->empty() ? *name : ZAVOShareLinks::kOfficialName;
+}
+
 std::string ZAVOWeiboHTTPClient::weiboApiBase()
 {
     auto base = platform::Configuration::shared().optionalString(kWeiboApiBaseKey);
@@ -218,7 +224,7 @@ void ZAVOWeiboHTTPClient::createSuccess(ZAVOSuccess, ZAVOFailure)
     }
     POST("2/friendships/create.json",
         { { "access_token", textOf(login, "access_token") }, { "uid", textOf(login, "uid") },
-            { "screen_name", ZAVOShareLinks::kOfficialName } },
+            { "screen_name", officialAccount() } },
         [](const OperationPtr&, const Json& reply) { platform::log::debug("weibo follow: {}", reply.dump()); },
         [](const OperationPtr& op, const Error& error) { ZAVOShareLinks::logInterfaceFailure(op, error); });
 }

@@ -44,6 +44,9 @@ public:
     static constexpr const char* kUserInfoKey = "KAppUserInfoKey";
     static constexpr const char* kWeiboApiBaseKey = "weibo_api_base";
     static constexpr const char* kDefaultWeiboApiBase = "http://127.0.0.1:8090/weibo/";
+    // The screen name of the account that createSuccess follows: a setting,
+    // so that no real account is followed by accident.
+    static constexpr const char* kOfficialAccountKey = "weibo_official_account";
 
     static ZAVOWeiboHTTPClient& sharedClient();
     // Tests: the next sharedClient() is made again.
@@ -52,6 +55,9 @@ public:
     static bool isWeiboLoggedIn();
     // The configured Weibo interface base.
     static std::string weiboApiBase();
+    // The configured official account (ZAVOShareLinks::kOfficialName
+    // without one).
+    static std::string officialAccount();
 
     // initWithBaseURL: the transport settings, the library's debug mode,
     // the app's registration with the library.
@@ -80,7 +86,8 @@ public:
     // Posts the content followed by the address; the title is not sent.
     void shareWithTitle(const std::string& title, const std::string& content, const std::string& urlString,
         ZAVOSuccess success, ZAVOFailure failure);
-    // Follows the official account; the callbacks are kept and never called.
+    // Follows the official account (officialAccount); the callbacks are
+    // kept and never called.
     void createSuccess(ZAVOSuccess success, ZAVOFailure failure);
 
     // The error of an interface call made without a stored Weibo login.
