@@ -9,9 +9,6 @@ namespace ui {
 namespace {
 std::atomic<uint64_t> g_displayGeneration { 1 };
 std::weak_ptr<View> g_firstResponder;
-// Set by a move from one superview to another within the same window:
-// the moved view's focus stays (main thread only, as all view work).
-bool g_keepFocusOnDetach = false;
 
 Rect boundingBox(const Rect& r, const AffineTransform& t)
 {
@@ -179,9 +176,7 @@ void View::attach(const std::shared_ptr<View>& view, size_t index)
         // A move that keeps the view in the same window (or in none, as a
         // screen's views are while it loads) is not a removal: a focused
         // input stays focused.
-        g_keepFocusOnDetach = old->window() == window();
-        view->detachFromSuperview();
-        g_keepFocusOnDetach = false;
+        view->detachFromSuperview(old->window() == window());
     }
     view->willMoveToSuperview(this);
     m_subviews.insert(m_subviews.begin() + static_cast<long>(std::min(index, m_subviews.size())), view);
@@ -235,9 +230,8 @@ void View::setAssociatedValue(const std::string& key, std::any value)
         m_associated.erase(key);
 }
 
-void View::detachFromSuperview()
+void View::detachFromSuperview(bool keepFocus)
 {
-    bool keepFocus = g_keepFocusOnDetach;
     View* parent = m_superview;
     if (!parent)
         return;

@@ -242,7 +242,9 @@ protected:
 
 private:
     void attach(const std::shared_ptr<View>& view, size_t index);
-    void detachFromSuperview();
+    // keepFocus: a move to another superview in the same window, where a
+    // focused input stays focused.
+    void detachFromSuperview(bool keepFocus = false);
     void resizeSubviews(Size oldSize);
     void notifyMoveToWindow(Window* oldWindow);
 

@@ -15,17 +15,6 @@ namespace ui {
 
 namespace {
 
-// The rows a table is laying out, while it does: a delegate that asks for the
-// visible rows from willDisplayCell gets all the rows of this pass, as on
-// the platform, not only the cells placed so far (an appearing-row effect
-// keyed on "the last visible row" would otherwise take every row of a first
-// display for the last one).
-std::map<const TableView*, std::vector<IndexPath>>& rowsBeingLaidOut()
-{
-    static std::map<const TableView*, std::vector<IndexPath>> rows;
-    return rows;
-}
-
 // The default header or footer for a section title.
 std::shared_ptr<View> titleView(const std::string& title, TableViewStyle style, bool header)
 {
@@ -381,8 +370,8 @@ std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
-    if (auto it = rowsBeingLaidOut().find(this); it != rowsBeingLaidOut().end())
-        return it->second;
+    if (m_rowsBeingLaidOut)
+        return *m_rowsBeingLaidOut;
     ensureVisibleLaidOut();
     return m_visible.indexPaths();
 }
@@ -569,7 +558,7 @@ void TableView::layoutVisible()
     for (auto& [ip, cell] : std::map(m_visible))
         if (!std::binary_search(needed.begin(), needed.end(), ip))
             recycle(ip, cell);
-    rowsBeingLaidOut()[this] = needed;
+    m_rowsBeingLaidOut = needed;
     size_t cellIndex = m_backgroundView && m_backgroundView->superview() == this ? 1 : 0;
     for (auto& ip : needed) {
         Rect frame { 0, m_sections[size_t(ip.section)].rowTops[size_t(ip.row)], w,
@@ -638,7 +627,7 @@ void TableView::layoutVisible()
     for (auto& [s, v] : m_headers)
         bringSubviewToFront(v.get());
     placeTableViews();
-    rowsBeingLaidOut().erase(this);
+    m_rowsBeingLaidOut.reset();
     m_laying = false;
 }
 

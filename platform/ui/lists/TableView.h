@@ -299,6 +299,12 @@ private:
 
     bool m_needsReload = true;
     bool m_laying = false;
+    // The rows of the layout pass under way: a delegate that asks for the
+    // visible rows from willDisplayCell gets all the rows of this pass, as
+    // on the platform, not only the cells placed so far (an appearing-row
+    // effect keyed on "the last visible row" would otherwise take every row
+    // of a first display for the last one).
+    std::optional<std::vector<IndexPath>> m_rowsBeingLaidOut;
     std::vector<Section> m_sections;
     VisibleCells<TableViewCell> m_visible;
     std::map<int64_t, std::shared_ptr<View>> m_headers;
