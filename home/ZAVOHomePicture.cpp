@@ -7,7 +7,8 @@
 #include "platform/ui/images/ImageView.h"
 
 void ZAVOHomePicture::load(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-    const std::string& placeholderName, bool memoryCacheOnly, std::function<bool()> stillWanted)
+    const std::string& placeholderName, bool memoryCacheOnly, std::function<bool()> stillWanted,
+    bool dissolveFromMemory)
 {
     if (!view)
         return;
@@ -22,13 +23,17 @@ void ZAVOHomePicture::load(const std::shared_ptr<ui::ImageView>& view, const std
     std::weak_ptr<ui::ImageView> weakView = view;
     std::weak_ptr<ZAVOLoadingView> weakLoading = loading;
     ui::ImageLoader::shared().loadImage(url, options,
-        [weakView, weakLoading, stillWanted = std::move(stillWanted)](std::shared_ptr<ui::Image> image, auto,
-            ui::ImageCacheType, const std::string&) {
+        [weakView, weakLoading, stillWanted = std::move(stillWanted), dissolveFromMemory](std::shared_ptr<ui::Image> image,
+            auto, ui::ImageCacheType cacheType, const std::string&) {
             if (auto shownLoading = weakLoading.lock())
                 shownLoading->dismiss();
             auto shown = weakView.lock();
             if (!image || !shown || (stillWanted && !stillWanted()))
                 return;
+            if (!dissolveFromMemory && cacheType == ui::ImageCacheType::Memory) {
+                shown->setImage(image);
+                return;
+            }
             ui::Animator::transition(shown, kDissolveDuration, ui::AnimationTransition::CrossDissolve,
                 [shown, image] { shown->setImage(image); });
         });

@@ -6,6 +6,8 @@
 // after its owner has moved on (`stillWanted` says no: a reused row showing
 // another entry) changes nothing, and the loading view goes in every case.
 // Only http and https addresses are fetched; others keep the placeholder.
+// Without `dissolveFromMemory` a picture the memory cache had is put in at
+// once.
 //
 // Main loop only.
 #include <functional>
@@ -22,5 +24,6 @@ public:
     static constexpr double kLoadingSide = 60;
 
     static void load(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-        const std::string& placeholderName, bool memoryCacheOnly = false, std::function<bool()> stillWanted = {});
+        const std::string& placeholderName, bool memoryCacheOnly = false, std::function<bool()> stillWanted = {},
+        bool dissolveFromMemory = true);
 };

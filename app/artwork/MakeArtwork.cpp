@@ -10,6 +10,7 @@
 #include "app/artwork/AskArtwork.h"
 #include "app/artwork/CommunityArtwork.h"
 #include "app/artwork/GuideArtwork.h"
+#include "app/artwork/GoodsArtwork.h"
 #include "app/artwork/HomeArtwork.h"
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
@@ -592,5 +593,6 @@ int main(int argc, char** argv)
     ok &= drawHomeArtwork(out, &draw);
     ok &= drawProfileArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
+    ok &= drawGoodsArtwork(out, &draw);
     return ok ? 0 : 1;
 }

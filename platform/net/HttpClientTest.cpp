@@ -432,6 +432,37 @@ TEST_F(HttpClientTest, DescriptionBlanksSecrets)
 
 } // namespace
 
+TEST_F(HttpClientTest, ARedirectComesBackAsItIsAndADroppedBodyIsNeverKept)
+{
+    Reply moved(302, "text/html", "<a href=\"/page\">moved</a>");
+    moved.headers.push_back({ "Location", "/page" });
+    server.route("GET", "/moved", moved);
+    server.route("GET", "/page", Reply(200, "text/html", std::string(64 * 1024, 'x')));
+    HttpClient bare { "" };
+    auto probe = [&](const std::string& path) {
+        auto request = HttpRequest::get(server.url(path));
+        request.followRedirects = false;
+        request.discardBody = true;
+        std::shared_ptr<HttpOperation> ended;
+        auto done = [&](const HttpClient::OperationPtr& op) { ended = op; };
+        auto op = bare.operationWithRequest(std::move(request), [&](const auto& op, const Json&) { done(op); },
+            [&](const auto& op, const Error&) { done(op); });
+        bare.enqueue(op);
+        EXPECT_TRUE(waitFor([&] { return ended != nullptr; }));
+        return op;
+    };
+    auto redirect = probe("moved");
+    EXPECT_EQ(redirect->statusCode(), 302);
+    EXPECT_EQ(redirect->responseHeader("Location"), "/page");
+    EXPECT_EQ(redirect->responseString(), "");
+    EXPECT_EQ(server.requestCount("/page"), 0u);
+
+    auto page = probe("page");
+    EXPECT_EQ(page->statusCode(), 200);
+    EXPECT_FALSE(page->error());
+    EXPECT_EQ(page->responseString(), "");
+}
+
 TEST_F(HttpClientTest, OnlyWebAddressesAreFetched)
 {
     // A local file that would decode as a perfectly good reply.

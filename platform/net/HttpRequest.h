@@ -23,6 +23,10 @@ struct HttpRequest {
     // Off: a redirect reply is handed back as it is (its "Location" read by
     // the caller, which decides whether to go there).
     bool followRedirects = true;
+    // On: the reply's body is read and dropped, never kept (a request that
+    // only needs the status and the headers); nothing counts against the
+    // body limit, the time-out still bounds the transfer.
+    bool discardBody = false;
 
     // A plain GET of `url` with no headers.
     static HttpRequest get(std::string url);

@@ -132,6 +132,8 @@ struct NetworkThread::Transfer {
         size_t len = size * count;
         long code = t->status();
         bool success = code >= 200 && code < 300;
+        if (t->operation->request().discardBody)
+            return len;
         // The decoded body is counted, not the bytes on the wire: a small
         // compressed reply may inflate without end.
         if (t->fileBase + t->received + static_cast<int64_t>(len) > t->maxBodyBytes) {

@@ -1,6 +1,7 @@
 #include "platform/ui/text/TextField.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/core/AppearanceTint.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/Touch.h"
@@ -49,6 +50,7 @@ void TextField::setText(const std::string& text)
         return;
     m_buffer.setText(text);
     setNeedsDisplay();
+    setNeedsLayout();
 }
 
 void TextField::setPlaceholder(const std::string& placeholder)
@@ -121,6 +123,69 @@ void TextField::setRightViewMode(TextFieldViewMode mode)
 {
     m_rightViewMode = mode;
     setNeedsLayout();
+}
+
+namespace {
+
+constexpr double kClearButtonSide = 19;
+
+// The clear button's face: a grey disc with a white cross.
+class ClearButtonFace final : public View {
+public:
+    explicit ClearButtonFace(Rect frame)
+        : View(frame)
+    {
+        setUserInteractionEnabled(false);
+        setBackgroundColor(Color::clear());
+    }
+    std::string className() const override { return "TextFieldClearButtonFace"; }
+
+protected:
+    void drawRect(Canvas& canvas, const Rect&) override
+    {
+        Rect b = bounds();
+        double side = std::min(b.width(), b.height()) - 4;
+        Rect disc { b.midX() - side / 2, b.midY() - side / 2, side, side };
+        canvas.fillEllipse(disc, Color::white(0.7, 1));
+        double arm = side * 0.2;
+        canvas.drawLine({ b.midX() - arm, b.midY() - arm }, { b.midX() + arm, b.midY() + arm }, Color::whiteColor(), 1.5);
+        canvas.drawLine({ b.midX() - arm, b.midY() + arm }, { b.midX() + arm, b.midY() - arm }, Color::whiteColor(), 1.5);
+    }
+};
+
+} // namespace
+
+void TextField::setClearButtonMode(TextFieldViewMode mode)
+{
+    m_clearButtonMode = mode;
+    setNeedsLayout();
+}
+
+View* TextField::clearButton() const
+{
+    return m_clearButton && m_clearButton->superview() == this ? m_clearButton.get() : nullptr;
+}
+
+Rect TextField::clearButtonRectForBounds(const Rect& b) const
+{
+    double right = b.maxX();
+    if (m_rightView && showsView(m_rightViewMode))
+        right = rightViewRectForBounds(b).minX();
+    double side = std::min(kClearButtonSide, b.height());
+    return { right - side - 2, b.midY() - side / 2, side + 2, side };
+}
+
+void TextField::clearTapped()
+{
+    auto self = weak_from_this().lock();
+    if (auto d = m_delegate.lock(); d && !d->textFieldShouldClear(*this))
+        return;
+    if (!isFirstResponder())
+        becomeFirstResponder();
+    if (!hasText())
+        return;
+    m_buffer.setText({});
+    textChanged();
 }
 
 bool TextField::showsView(TextFieldViewMode mode) const
@@ -201,6 +266,7 @@ void TextField::didResignFirstResponder()
 void TextField::textChanged()
 {
     setNeedsDisplay();
+    setNeedsLayout();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     platform::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
 }
@@ -296,6 +362,8 @@ Rect TextField::textRectForBounds(const Rect& b) const
         x0 = std::max(x0, leftViewRectForBounds(b).maxX());
     if (m_rightView && showsView(m_rightViewMode))
         x1 = std::min(x1, rightViewRectForBounds(b).minX());
+    if (showsClearButton())
+        x1 = std::min(x1, clearButtonRectForBounds(b).minX());
     return { x0, b.y(), std::max(0.0, x1 - x0), b.height() };
 }
 
@@ -319,6 +387,23 @@ void TextField::layoutSubviews()
         } else {
             m_rightView->removeFromSuperview();
         }
+    }
+    if (showsClearButton()) {
+        if (!m_clearButton) {
+            auto button = View::make<Button>(Rect {});
+            std::weak_ptr<View> weak = weak_from_this();
+            button->addAction([weak](Control&) {
+                if (auto field = std::static_pointer_cast<TextField>(weak.lock()))
+                    field->clearTapped();
+            }, ControlEvent::TouchUpInside);
+            button->addSubview(View::make<ClearButtonFace>(Rect { 0, 0, kClearButtonSide + 2, kClearButtonSide }));
+            m_clearButton = button;
+        }
+        if (m_clearButton->superview() != this)
+            addSubview(m_clearButton);
+        m_clearButton->setFrame(clearButtonRectForBounds(b));
+    } else if (m_clearButton) {
+        m_clearButton->removeFromSuperview();
     }
 }
 

@@ -86,6 +86,16 @@ public:
     void setRightView(std::shared_ptr<View> view);
     TextFieldViewMode rightViewMode() const { return m_rightViewMode; }
     void setRightViewMode(TextFieldViewMode mode);
+    // The clear button: a grey circle with a cross at the right edge, shown
+    // while the mode says so and the field holds text. A tap asks the
+    // delegate's textFieldShouldClear; when it agrees the text empties as an
+    // edit does (EditingChanged and the change notification) and the field
+    // keeps or takes the focus.
+    TextFieldViewMode clearButtonMode() const { return m_clearButtonMode; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    // The button while it shows, else null (a tap through the window
+    // reaches it there).
+    View* clearButton() const;
     // A view shown above the keyboard while editing (kept for the owner).
     const std::shared_ptr<View>& inputAccessoryView() const { return m_accessory; }
     void setInputAccessoryView(std::shared_ptr<View> view) { m_accessory = std::move(view); }
@@ -112,6 +122,7 @@ public:
     Rect textRectForBounds(const Rect& bounds) const;
     Rect leftViewRectForBounds(const Rect& bounds) const;
     Rect rightViewRectForBounds(const Rect& bounds) const;
+    Rect clearButtonRectForBounds(const Rect& bounds) const;
     // The caret in the field's coordinates (zero size when not editing).
     Rect caretRect() const;
     // What is drawn for the text (bullets for secure entry).
@@ -139,6 +150,8 @@ private:
     bool replace(Range range, const std::string& text);
     void textChanged();
     bool showsView(TextFieldViewMode mode) const;
+    bool showsClearButton() const { return hasText() && showsView(m_clearButtonMode); }
+    void clearTapped();
 
     TextInputBuffer m_buffer;
     std::string m_placeholder;
@@ -154,6 +167,8 @@ private:
     std::shared_ptr<View> m_leftView, m_rightView, m_accessory;
     TextFieldViewMode m_leftViewMode = TextFieldViewMode::Never;
     TextFieldViewMode m_rightViewMode = TextFieldViewMode::Never;
+    TextFieldViewMode m_clearButtonMode = TextFieldViewMode::Never;
+    std::shared_ptr<View> m_clearButton; // made on first show
     std::weak_ptr<TextFieldDelegate> m_delegate;
     bool m_editing = false;
 };

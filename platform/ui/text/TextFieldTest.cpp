@@ -44,6 +44,12 @@ struct LimitDelegate : TextFieldDelegate {
         calls.push_back("return");
         return true;
     }
+    bool allowClear = true;
+    bool textFieldShouldClear(TextField&) override
+    {
+        calls.push_back("clear");
+        return allowClear;
+    }
 };
 
 class TextFieldTest : public testsupport::ManualClockTest {
@@ -196,6 +202,41 @@ TEST_F(TextFieldTest, TheDelegateDecidesEveryEdit)
     field->deleteBackward(); // nothing left: no call
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(delegate->calls.back(), "change 0,1 ''");
+}
+
+TEST_F(TextFieldTest, TheClearButtonShowsWithTextWhileEditingAndAsksTheDelegate)
+{
+    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    field->setText("奶粉");
+    window->layoutForDisplay();
+    EXPECT_EQ(field->clearButton(), nullptr) << "not editing";
+    field->becomeFirstResponder();
+    window->layoutForDisplay();
+    ASSERT_NE(field->clearButton(), nullptr);
+    EXPECT_LE(field->textRectForBounds(field->bounds()).maxX(), field->clearButton()->frame().minX());
+
+    auto tapClear = [&] {
+        window->layoutForDisplay();
+        auto* button = field->clearButton();
+        ASSERT_NE(button, nullptr);
+        window->tap(button->convertPointTo({ button->bounds().midX(), button->bounds().midY() }, nullptr));
+    };
+    delegate->allowClear = false;
+    delegate->calls.clear();
+    tapClear();
+    EXPECT_EQ(field->text(), "奶粉");
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "clear" }));
+
+    delegate->allowClear = true;
+    tapClear();
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(changeNotes, 1);
+    EXPECT_TRUE(field->isFirstResponder());
+    window->layoutForDisplay();
+    EXPECT_EQ(field->clearButton(), nullptr) << "no text";
+    field->insertText("a");
+    window->layoutForDisplay();
+    EXPECT_NE(field->clearButton(), nullptr);
 }
 
 TEST_F(TextFieldTest, MarkedTextIsPartOfTheTextUntilCommitted)
