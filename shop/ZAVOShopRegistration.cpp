@@ -3,12 +3,17 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "service/shop/ShopOrder.h"
+#include "service/shop/Vendor.h"
+#include "shop/market/ZAVOCommodityAction.h"
+#include "shop/market/ZAVOCommodityListViewController.h"
+#include "shop/market/ZAVOMarketHomeViewController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
 #include "shop/orders/ZAVORefundCommodityOrderViewController.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
+#include "shop/vendor/ZAVOVenderShopTableView.h"
 
 #include <limits>
 
@@ -70,4 +75,25 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
         return list;
     });
     ZAVOShopOrderAction::registerActions(registry);
+
+    // "commodityType": the category listed (none: an empty page).
+    registry.registerScreen("ZAVOCommodityListViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOCommodityListViewController>();
+            page->setCommodityType(arguments.text("commodityType").value_or(""));
+            return page;
+        });
+    // "vendor" (the stored vendor) or "vendorId"; the host sizes and loads it.
+    registry.registerView("ZAVOVenderShopTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto list = ui::View::make<ZAVOVenderShopTableView>(arguments.object<Vendor>("vendor"),
+            arguments.text("vendorId").value_or(""));
+        if (auto frame = arguments.any<ui::Rect>("frame"))
+            list->setFrame(*frame);
+        list->checkNoContentView();
+        return list;
+    });
+    registry.registerScreen("ZAVOMarketHomeViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOMarketHomeViewController>();
+    });
+    ZAVOCommodityAction::registerActions(registry);
 }
