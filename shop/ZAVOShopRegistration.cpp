@@ -14,6 +14,7 @@
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
 #include "shop/vendor/ZAVOVenderShopTableView.h"
+#include "shop/vendor/ZAVOVendorAbstractView.h"
 
 #include <limits>
 
@@ -94,6 +95,10 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     registry.registerScreen("ZAVOMarketHomeViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
         return ui::ViewController::make<ZAVOMarketHomeViewController>();
+    });
+    // "vendor": the stored vendor (none: an empty summary).
+    registry.registerView("ZAVOVendorAbstractView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        return ui::View::make<ZAVOVendorAbstractView>(arguments.object<Vendor>("vendor"));
     });
     ZAVOCommodityAction::registerActions(registry);
 }
