@@ -13,6 +13,7 @@
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
+#include "shop/vendor/ZAVOMapForLocationViewController.h"
 #include "shop/vendor/ZAVOVenderShopTableView.h"
 #include "shop/vendor/ZAVOVendorAbstractView.h"
 
@@ -100,5 +101,20 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerView("ZAVOVendorAbstractView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         return ui::View::make<ZAVOVendorAbstractView>(arguments.object<Vendor>("vendor"));
     });
+    // "firstAnnotation" (a ZAVOAnnotation), or "stringLocation" and "title"
+    // (none: the map without a pin).
+    registry.registerScreen("ZAVOMapForLocationViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOMapForLocationViewController>();
+            if (auto annotation = arguments.any<ZAVOAnnotation>("firstAnnotation")) {
+                page->setFirstAnnotation(*annotation);
+            } else if (auto location = arguments.text("stringLocation")) {
+                ZAVOAnnotation made;
+                made.setStringLocation(*location);
+                made.setTitle(arguments.text("title").value_or(""));
+                page->setFirstAnnotation(made);
+            }
+            return page;
+        });
     ZAVOCommodityAction::registerActions(registry);
 }
