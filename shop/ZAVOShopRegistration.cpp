@@ -14,6 +14,7 @@
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
 #include "shop/vendor/ZAVOMapForLocationViewController.h"
+#include "shop/vendor/ZAVORecommendShopListViewController.h"
 #include "shop/vendor/ZAVOVenderShopTableView.h"
 #include "shop/vendor/ZAVOVendorAbstractView.h"
 
@@ -114,6 +115,13 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
                 made.setTitle(arguments.text("title").value_or(""));
                 page->setFirstAnnotation(made);
             }
+            return page;
+        });
+    // "recommendShopType": 1, 2, 3 (another type: an untitled list of it).
+    registry.registerScreen("ZAVORecommendShopListViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVORecommendShopListViewController>();
+            page->setRecommendShopType(arguments.integer("recommendShopType").value_or(0));
             return page;
         });
     ZAVOCommodityAction::registerActions(registry);
