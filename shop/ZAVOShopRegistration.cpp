@@ -4,6 +4,7 @@
 #include "platform/ui/core/Screen.h"
 #include "service/shop/ShopOrder.h"
 #include "service/shop/Vendor.h"
+#include "shop/market/ZAVOAllCommodityTypeViewController.h"
 #include "shop/market/ZAVOCommodityAction.h"
 #include "shop/market/ZAVOCommodityListViewController.h"
 #include "shop/market/ZAVOMarketHomeViewController.h"
@@ -123,6 +124,10 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             auto page = ui::ViewController::make<ZAVORecommendShopListViewController>();
             page->setRecommendShopType(arguments.integer("recommendShopType").value_or(0));
             return page;
+        });
+    registry.registerScreen("ZAVOAllCommodityTypeViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+            return ui::ViewController::make<ZAVOAllCommodityTypeViewController>();
         });
     ZAVOCommodityAction::registerActions(registry);
 }

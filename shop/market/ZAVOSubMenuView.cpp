@@ -21,7 +21,7 @@ void ZAVOSubMenuView::refreshWithSubMenuArray(std::vector<std::shared_ptr<Menu>>
         layout->sectionInset = { 10, 10, 10, 10 };
         m_collectionView = ui::View::make<ui::CollectionView>(bounds(), layout);
         m_collectionView->setBackgroundColor(ui::Color::rgb(240, 240, 240));
-        m_collectionView->registerCell(ZAVOSubMenuCell::kReuseIdentifier, [] { return ui::View::make<ZAVOSubMenuCell>(); });
+        m_collectionView->registerCell(ZAVOPictureTileCell::kReuseIdentifier, [] { return ui::View::make<ZAVOSubMenuCell>(); });
         auto self = std::dynamic_pointer_cast<ZAVOSubMenuView>(shared_from_this());
         m_collectionView->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
         m_collectionView->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
@@ -53,7 +53,7 @@ int64_t ZAVOSubMenuView::numberOfItemsInSection(ui::CollectionView&, int64_t)
 std::shared_ptr<ui::CollectionViewCell> ZAVOSubMenuView::cellForItemAtIndexPath(ui::CollectionView& cv,
     const ui::IndexPath& indexPath)
 {
-    auto cell = cv.dequeueReusableCell(ZAVOSubMenuCell::kReuseIdentifier, indexPath);
+    auto cell = cv.dequeueReusableCell(ZAVOPictureTileCell::kReuseIdentifier, indexPath);
     if (auto tile = std::dynamic_pointer_cast<ZAVOSubMenuCell>(cell))
         setSubMenuCell(*tile, indexPath);
     return cell;
@@ -61,7 +61,7 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOSubMenuView::cellForItemAtIndexPath(
 
 std::optional<ui::Size> ZAVOSubMenuView::sizeForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&)
 {
-    double w = ZAVOSubMenuCell::tileWidth(ui::Screen::main().bounds().width());
+    double w = ZAVOPictureTileCell::tileWidth(ui::Screen::main().bounds().width());
     return ui::Size { w, w + 30 };
 }
 
