@@ -3,12 +3,21 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "service/shop/ShopOrder.h"
+#include "service/shop/Vendor.h"
+#include "shop/market/ZAVOAllCommodityTypeViewController.h"
+#include "shop/market/ZAVOCommodityAction.h"
+#include "shop/market/ZAVOCommodityListViewController.h"
+#include "shop/market/ZAVOMarketHomeViewController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
 #include "shop/orders/ZAVORefundCommodityOrderViewController.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
+#include "shop/vendor/ZAVOMapForLocationViewController.h"
+#include "shop/vendor/ZAVORecommendShopListViewController.h"
+#include "shop/vendor/ZAVOVenderShopTableView.h"
+#include "shop/vendor/ZAVOVendorAbstractView.h"
 
 #include <limits>
 
@@ -70,4 +79,55 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
         return list;
     });
     ZAVOShopOrderAction::registerActions(registry);
+
+    // "commodityType": the category listed (none: an empty page).
+    registry.registerScreen("ZAVOCommodityListViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOCommodityListViewController>();
+            page->setCommodityType(arguments.text("commodityType").value_or(""));
+            return page;
+        });
+    // "vendor" (the stored vendor) or "vendorId"; the host sizes and loads it.
+    registry.registerView("ZAVOVenderShopTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto list = ui::View::make<ZAVOVenderShopTableView>(arguments.object<Vendor>("vendor"),
+            arguments.text("vendorId").value_or(""));
+        if (auto frame = arguments.any<ui::Rect>("frame"))
+            list->setFrame(*frame);
+        list->checkNoContentView();
+        return list;
+    });
+    registry.registerScreen("ZAVOMarketHomeViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOMarketHomeViewController>();
+    });
+    // "vendor": the stored vendor (none: an empty summary).
+    registry.registerView("ZAVOVendorAbstractView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        return ui::View::make<ZAVOVendorAbstractView>(arguments.object<Vendor>("vendor"));
+    });
+    // "firstAnnotation" (a ZAVOAnnotation), or "stringLocation" and "title"
+    // (none: the map without a pin).
+    registry.registerScreen("ZAVOMapForLocationViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOMapForLocationViewController>();
+            if (auto annotation = arguments.any<ZAVOAnnotation>("firstAnnotation")) {
+                page->setFirstAnnotation(*annotation);
+            } else if (auto location = arguments.text("stringLocation")) {
+                ZAVOAnnotation made;
+                made.setStringLocation(*location);
+                made.setTitle(arguments.text("title").value_or(""));
+                page->setFirstAnnotation(made);
+            }
+            return page;
+        });
+    // "recommendShopType": 1, 2, 3 (another type: an untitled list of it).
+    registry.registerScreen("ZAVORecommendShopListViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVORecommendShopListViewController>();
+            page->setRecommendShopType(arguments.integer("recommendShopType").value_or(0));
+            return page;
+        });
+    registry.registerScreen("ZAVOAllCommodityTypeViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+            return ui::ViewController::make<ZAVOAllCommodityTypeViewController>();
+        });
+    ZAVOCommodityAction::registerActions(registry);
 }

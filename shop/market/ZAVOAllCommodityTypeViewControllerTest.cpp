@@ -1,0 +1,112 @@
+// The all-categories page as a user meets it: categories from the service
+// stand-in, the selector tapped, a child tapped.
+#include "shop/ZAVOShopScreenTestFixture.h"
+#include "shop/market/ZAVOAllCommodityTypeViewController.h"
+#include "shop/market/ZAVOCommodityAction.h"
+#include "shop/market/ZAVOGidSelcetView.h"
+#include "shop/market/ZAVOItemInfoCell.h"
+
+#include "frame/widgets/ZAVOVerticalSelectView.h"
+#include "service/shop/CommodityType.h"
+
+namespace {
+
+using platform::Json;
+using entitytest::ok;
+using entitytest::paramsOf;
+using entitytest::serviceError;
+
+constexpr const char* kTypesPath = "/rest/commodity/type/childlist.json";
+
+// A category as the service sends it: children carry their parent's id.
+Json type(const std::string& id, const std::string& name, const std::string& parentId = "root")
+{
+    return { { "typeId", id }, { "typeName", name }, { "parentId", parentId },
+        { "picUrl", "http://127.0.0.1:1/" + id + ".png" } };
+}
+
+class ZAVOAllCommodityTypeViewControllerTest : public ZAVOShopScreenTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOShopScreenTestFixture::SetUp();
+        recordScreens({ "ZAVOCommodityListViewController" });
+        server.route("GET", kTypesPath, [](const devservice::RecordedRequest& request) {
+            std::string parent = paramsOf(request).value("parentId", "");
+            if (parent == "root")
+                return ok(Json::array({ type("2", "月子中心"), type("9", "产后修复"), type("10", "孕婴摄影") }));
+            return ok(Json::array({ type(parent + "1", "子类 " + parent, parent), type(parent + "2", "子类二 " + parent, parent) }));
+        });
+    }
+    std::shared_ptr<ZAVOAllCommodityTypeViewController> openPage()
+    {
+        ZAVOCommodityAction::gotoAllCommodityTypeViewController();
+        settleAll();
+        return std::dynamic_pointer_cast<ZAVOAllCommodityTypeViewController>(topScreen());
+    }
+    static std::vector<std::string> titles(const ZAVOItemInfo::Rows& rows)
+    {
+        std::vector<std::string> out;
+        for (auto& row : rows)
+            out.push_back(row->bigTitle().value_or(""));
+        return out;
+    }
+};
+
+TEST_F(ZAVOAllCommodityTypeViewControllerTest, RootsAreOrderedAsTextAndAChildOpensItsList)
+{
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleView()->title(), "全部分类");
+    EXPECT_EQ(titles(page->RootCommodityTypeTransedItemInfoArray()),
+        (std::vector<std::string> { "孕婴摄影", "月子中心", "产后修复" }));
+    EXPECT_EQ(titles(page->childCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "子类 10", "子类二 10" }));
+    EXPECT_EQ(hudText(), "");
+    expectScreenshot("all-categories");
+
+    // A cached selection still shows the HUD and asks again.
+    size_t asked = server.requests(kTypesPath).size();
+    server.hold("GET", kTypesPath);
+    tapView(*page->verticalSelectView()->buttons()[0]);
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(hudText(), "加载中");
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(server.requests(kTypesPath).size(), asked + 1);
+
+    auto tile = std::dynamic_pointer_cast<ZAVOItemInfoCell>(
+        page->gidSelectView()->collectionView()->cellForItemAtIndexPath({ 0, 1 }));
+    ASSERT_TRUE(tile);
+    tapView(*tile);
+    settle();
+    auto list = lastMade("ZAVOCommodityListViewController");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->arguments().text("commodityType"), std::optional<std::string>("102"));
+}
+
+TEST_F(ZAVOAllCommodityTypeViewControllerTest, AStaleAnswerIsDroppedAndAFailureWithNothingCachedHidesTheSelector)
+{
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    // Select 月子中心, then 产后修复, both held and then answered in either
+    // order: 产后修复's children show, whichever answer comes last.
+    server.hold("GET", kTypesPath);
+    tapView(*page->verticalSelectView()->buttons()[1]);
+    ASSERT_TRUE(server.waitForHeld(1));
+    tapView(*page->verticalSelectView()->buttons()[2]);
+    ASSERT_TRUE(server.waitForHeld(2));
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(titles(page->childCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "子类 9", "子类二 9" }));
+    nav->popViewController(false);
+    settle();
+
+    context().truncate<CommodityType>();
+    server.route("GET", kTypesPath, serviceError(-1));
+    auto failed = openPage();
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->verticalSelectView()->isHidden());
+    EXPECT_TRUE(failed->childCommodityTypeTransedItemInfoArray().empty());
+}
+
+} // namespace
