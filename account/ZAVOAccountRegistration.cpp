@@ -6,6 +6,7 @@
 #include "account/login/ZAVOModifyPasswordViewController.h"
 #include "account/profile/ZAVOAccountAction.h"
 #include "account/profile/ZAVOAccountProfileViewController.h"
+#include "account/profile/ZAVOMyProfileViewController.h"
 #include "account/profile/ZAVOReportViewController.h"
 #include "account/settings/ZAVOSettingViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
@@ -57,6 +58,9 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
         page->setShowShop(arguments.flag("showShop").value_or(false));
         return page;
     });
+    // The "我" tab's screen.
+    registry.registerScreen("ZAVOMyProfileViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOMyProfileViewController>(); });
     // From the router an account; from the command line a uid: the stored
     // account, else one made for the page and never saved.
     registry.registerScreen("ZAVOReportViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {

@@ -14,6 +14,7 @@
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
 #include "app/artwork/KnowledgePagesArtwork.h"
+#include "app/artwork/PersonalCentreArtwork.h"
 #include "app/artwork/ProfileArtwork.h"
 #include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
@@ -591,6 +592,7 @@ int main(int argc, char** argv)
     ok &= drawKnowledgePagesArtwork(out, &draw);
     ok &= drawHomeArtwork(out, &draw);
     ok &= drawProfileArtwork(out, &draw);
+    ok &= drawPersonalCentreArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
     return ok ? 0 : 1;
 }
