@@ -1,5 +1,8 @@
 #include "account/ZAVOAccountRegistration.h"
 
+#include "account/lists/ZAVOAccountQuestionViewController.h"
+#include "account/lists/ZAVOAccountTopicsViewController.h"
+#include "account/lists/ZAVOCollectViewController.h"
 #include "account/login/ZAVOBindPhoneViewController.h"
 #include "account/login/ZAVOLoginViewController.h"
 #include "account/login/ZAVOMobieRegistViewController.h"
@@ -25,6 +28,37 @@ int32_t routeUid(const ZAVOScreenArguments& arguments)
     if (!uid || *uid < 1 || *uid > std::numeric_limits<int32_t>::max())
         return 0;
     return static_cast<int32_t>(*uid);
+}
+
+// The user a page shows: from the router an account; from the command line
+// a uid (and an optional nickname): the stored account, else one made for
+// the page and never saved.
+std::shared_ptr<Account> routeAccount(const ZAVOScreenArguments& arguments)
+{
+    auto account = arguments.object<Account>("account");
+    if (account)
+        return account;
+    int32_t uid = routeUid(arguments);
+    if (uid < 1)
+        return nullptr;
+    account = Account::account(uid);
+    if (!account) {
+        account = platform::store::Context::defaultContext().insert<Account>();
+        account->setUid(uid);
+        if (auto nickname = arguments.text("nickname"))
+            account->setNickname(*nickname);
+    }
+    return account;
+}
+
+template<class Page>
+void registerUserPage(ZAVOScreenRegistry& registry, const char* name)
+{
+    registry.registerScreen(name, [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<Page>();
+        page->setAccount(routeAccount(arguments));
+        return page;
+    });
 }
 
 } // namespace
@@ -65,16 +99,11 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     // account, else one made for the page and never saved.
     registry.registerScreen("ZAVOReportViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOReportViewController>();
-        auto account = arguments.object<Account>("account");
-        if (!account)
-            if (int32_t uid = routeUid(arguments); uid > 0) {
-                account = Account::account(uid);
-                if (!account) {
-                    account = platform::store::Context::defaultContext().insert<Account>();
-                    account->setUid(uid);
-                }
-            }
-        page->setAccount(account);
+        page->setAccount(routeAccount(arguments));
         return page;
     });
+    registerUserPage<ZAVOAccountQuestionViewController>(registry, "ZAVOAccountQuestionViewController");
+    registerUserPage<ZAVOAccountTopicsViewController>(registry, "ZAVOAccountTopicsViewController");
+    registry.registerScreen("ZAVOCollectViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOCollectViewController>(); });
 }

@@ -47,7 +47,8 @@ protected:
     {
         auto page = open<ZAVOMyProfileViewController>("ZAVOMyProfileViewController");
         EXPECT_TRUE(page);
-        EXPECT_TRUE(waitSettling([this] { return delivered(); }));
+        // The tools come with the configuration's reply.
+        EXPECT_TRUE(page && waitSettling([&] { return page->toolsLayout() && delivered(); }, 60));
         settle(0.6);
         return page;
     }
@@ -151,6 +152,7 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAcc
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.layout, nullptr) << c.title;
+
         auto opened = tapTile(*c.layout, c.title);
         if (c.opens) {
             EXPECT_EQ(opened, std::vector<std::string> { c.opens }) << c.title;
@@ -221,11 +223,14 @@ TEST_F(ZAVOMyProfileViewControllerTest, AMemberIsFetchedOnEveryAppearanceAndTheT
         { page->toolsLayout(), "禾禾儿歌", "ZAVOMusicViewController" },
     };
     for (const Case& c : cases) {
+        ASSERT_NE(c.layout, nullptr) << c.title;
         EXPECT_EQ(tapTile(*c.layout, c.title), std::vector<std::string> { c.opens }) << c.title;
         nav->popToViewController(page.get(), false);
         settle();
     }
-    EXPECT_EQ(performedNamed("ZAVOMusicViewController").front().arguments.integer("boardId"), 11);
+    auto songs = performedNamed("ZAVOMusicViewController");
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(songs.front().arguments.integer("boardId"), 11);
     performed.clear();
     tapView(*page->welfareButton());
     settle(0.6);
