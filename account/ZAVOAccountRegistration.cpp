@@ -1,6 +1,8 @@
 #include "account/ZAVOAccountRegistration.h"
 
+#include "account/lists/ZAVOAccounQuestionReplyViewController.h"
 #include "account/lists/ZAVOAccountQuestionViewController.h"
+#include "account/lists/ZAVOAccountTopicReplyViewController.h"
 #include "account/lists/ZAVOAccountTopicsViewController.h"
 #include "account/lists/ZAVOCollectViewController.h"
 #include "account/login/ZAVOBindPhoneViewController.h"
@@ -104,6 +106,8 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     registerUserPage<ZAVOAccountQuestionViewController>(registry, "ZAVOAccountQuestionViewController");
     registerUserPage<ZAVOAccountTopicsViewController>(registry, "ZAVOAccountTopicsViewController");
+    registerUserPage<ZAVOAccounQuestionReplyViewController>(registry, "ZAVOAccounQuestionReplyViewController");
+    registerUserPage<ZAVOAccountTopicReplyViewController>(registry, "ZAVOAccountTopicReplyViewController");
     registry.registerScreen("ZAVOCollectViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOCollectViewController>(); });
 }
