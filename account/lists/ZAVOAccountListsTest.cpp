@@ -22,14 +22,15 @@ using platform::Json;
 constexpr const char* kHisPath = "/rest/question/list/his.json";
 constexpr const char* kUnacceptedPath = "/rest/question/list/his/unaccepted.json";
 
-// A list of the topics registered by name: records what the page asks.
-class RecordingTopicList : public ZAVOBaseViewWithTableView {
+// A list of another part registered by name: records what the page asks.
+class RecordingList : public ZAVOBaseViewWithTableView {
 public:
-    RecordingTopicList()
+    RecordingList()
         : ZAVOBaseViewWithTableView(ui::Rect {})
     {
     }
     void refreshWithShowLoading(bool showLoading) override { loads.push_back(showLoading); }
+    std::string name;
     ZAVOScreenArguments arguments;
     std::vector<bool> loads;
 };
@@ -119,9 +120,9 @@ TEST_F(ZAVOAccountListsTest, AUserWithoutAUsableUidAsksForNothing)
 
 TEST_F(ZAVOAccountListsTest, TheTopicsPageHostsTheBoardListByNameAndLoadsIt)
 {
-    std::shared_ptr<RecordingTopicList> made;
+    std::shared_ptr<RecordingList> made;
     ZAVOScreenRegistry::shared().registerView("ZAVOBoardTopicListTableView", [&](const ZAVOScreenArguments& arguments) {
-        made = ui::View::make<RecordingTopicList>();
+        made = ui::View::make<RecordingList>();
         made->arguments = arguments;
         return made;
     });
@@ -154,25 +155,12 @@ TEST_F(ZAVOAccountListsTest, TheTopicsPageHostsTheBoardListByNameAndLoadsIt)
 
 namespace {
 
-// The collection lists of other parts, registered by name as recorders.
-class RecordingCollectList : public ZAVOBaseViewWithTableView {
-public:
-    RecordingCollectList()
-        : ZAVOBaseViewWithTableView(ui::Rect {})
-    {
-    }
-    void refreshWithShowLoading(bool showLoading) override { loads.push_back(showLoading); }
-    std::string name;
-    ZAVOScreenArguments arguments;
-    std::vector<bool> loads;
-};
-
 TEST_F(ZAVOAccountListsTest, CollectionsMakeEachListOnceByNameWithTheCurrentUid)
 {
-    std::vector<std::shared_ptr<RecordingCollectList>> made;
+    std::vector<std::shared_ptr<RecordingList>> made;
     for (const char* name : ZAVOCollectViewController::kListNames)
         ZAVOScreenRegistry::shared().registerView(name, [&made, name](const ZAVOScreenArguments& arguments) {
-            auto list = ui::View::make<RecordingCollectList>();
+            auto list = ui::View::make<RecordingList>();
             list->name = name;
             list->arguments = arguments;
             made.push_back(list);
