@@ -10,6 +10,7 @@
 #include "account/login/ZAVOMobieRegistViewController.h"
 #include "account/login/ZAVOModifyPasswordViewController.h"
 #include "account/profile/ZAVOAccountAction.h"
+#include "account/profile/ZAVOAccountCell.h"
 #include "account/profile/ZAVOAccountProfileViewController.h"
 #include "account/profile/ZAVOMyProfileViewController.h"
 #include "account/profile/ZAVOReportViewController.h"
@@ -108,6 +109,15 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     registerUserPage<ZAVOAccountTopicsViewController>(registry, "ZAVOAccountTopicsViewController");
     registerUserPage<ZAVOAccounQuestionReplyViewController>(registry, "ZAVOAccounQuestionReplyViewController");
     registerUserPage<ZAVOAccountTopicReplyViewController>(registry, "ZAVOAccountTopicReplyViewController");
+    // The user row, from the command line on a plain page: the account of
+    // "uid" (stored, else unsaved), filled at once.
+    registry.registerView("ZAVOAccountCell", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto cell = std::make_shared<ZAVOAccountCell>();
+        cell->setFrame({ 0, 0, 375, ZAVOAccountCell::kHeight });
+        cell->setAccount(routeAccount(arguments));
+        cell->refresh();
+        return cell;
+    });
     registry.registerScreen("ZAVOCollectViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOCollectViewController>(); });
 }
