@@ -135,25 +135,26 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAcc
     EXPECT_TRUE(performed.empty());
 
     struct Case {
-        const ZAVOToolsActionSmallViewLayout* layout;
+        // Read when tapped: each appearance makes new balance tiles.
+        std::function<const ZAVOToolsActionSmallViewLayout*()> layout;
         const char* title;
         const char* opens; // nullptr: the login prompt
     };
     const Case cases[] = {
-        { &page->moduleView()->layout(), "我的订单", nullptr },
-        { &page->moduleView()->layout(), "购物车", nullptr },
-        { &page->moduleView()->layout(), "我的收藏", nullptr },
-        { page->assetsLayout(), "金币", nullptr },
-        { page->assetsLayout(), "禾币", nullptr },
-        { page->toolsLayout(), "禾禾儿歌", "ZAVOMusicViewController" },
-        { page->toolsLayout(), "小工具", "ZAVOToolsViewController" },
-        { page->toolsLayout(), "排行榜", "ZAVORankViewController" },
-        { page->toolsLayout(), "省钱淘", "ZAVOMarketHomeViewController" },
+        { [&] { return &page->moduleView()->layout(); }, "我的订单", nullptr },
+        { [&] { return &page->moduleView()->layout(); }, "购物车", nullptr },
+        { [&] { return &page->moduleView()->layout(); }, "我的收藏", nullptr },
+        { [&] { return page->assetsLayout(); }, "金币", nullptr },
+        { [&] { return page->assetsLayout(); }, "禾币", nullptr },
+        { [&] { return page->toolsLayout(); }, "禾禾儿歌", "ZAVOMusicViewController" },
+        { [&] { return page->toolsLayout(); }, "小工具", "ZAVOToolsViewController" },
+        { [&] { return page->toolsLayout(); }, "排行榜", "ZAVORankViewController" },
+        { [&] { return page->toolsLayout(); }, "省钱淘", "ZAVOMarketHomeViewController" },
     };
     for (const Case& c : cases) {
-        ASSERT_NE(c.layout, nullptr) << c.title;
+        ASSERT_NE(c.layout(), nullptr) << c.title;
 
-        auto opened = tapTile(*c.layout, c.title);
+        auto opened = tapTile(*c.layout(), c.title);
         if (c.opens) {
             EXPECT_EQ(opened, std::vector<std::string> { c.opens }) << c.title;
         } else {
@@ -211,20 +212,21 @@ TEST_F(ZAVOMyProfileViewControllerTest, AMemberIsFetchedOnEveryAppearanceAndTheT
     EXPECT_EQ(performed[0].arguments.integer("uid"), 100231);
     nav->popToViewController(page.get(), false);
     struct Case {
-        const ZAVOToolsActionSmallViewLayout* layout;
+        // Read when tapped: each appearance makes new balance tiles.
+        std::function<const ZAVOToolsActionSmallViewLayout*()> layout;
         const char* title;
         const char* opens;
     };
     const Case cases[] = {
-        { &page->moduleView()->layout(), "我的订单", "ZAVOMineOrderListViewController" },
-        { &page->moduleView()->layout(), "我的收藏", "ZAVOCollectViewController" },
-        { page->assetsLayout(), "金币", "ZAVOGoldMarketViewController" },
-        { page->assetsLayout(), "禾币", "ZAVOMyZACoinsViewController" },
-        { page->toolsLayout(), "禾禾儿歌", "ZAVOMusicViewController" },
+        { [&] { return &page->moduleView()->layout(); }, "我的订单", "ZAVOMineOrderListViewController" },
+        { [&] { return &page->moduleView()->layout(); }, "我的收藏", "ZAVOCollectViewController" },
+        { [&] { return page->assetsLayout(); }, "金币", "ZAVOGoldMarketViewController" },
+        { [&] { return page->assetsLayout(); }, "禾币", "ZAVOMyZACoinsViewController" },
+        { [&] { return page->toolsLayout(); }, "禾禾儿歌", "ZAVOMusicViewController" },
     };
     for (const Case& c : cases) {
-        ASSERT_NE(c.layout, nullptr) << c.title;
-        EXPECT_EQ(tapTile(*c.layout, c.title), std::vector<std::string> { c.opens }) << c.title;
+        ASSERT_NE(c.layout(), nullptr) << c.title;
+        EXPECT_EQ(tapTile(*c.layout(), c.title), std::vector<std::string> { c.opens }) << c.title;
         nav->popToViewController(page.get(), false);
         settle();
     }
