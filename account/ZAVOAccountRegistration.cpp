@@ -1,11 +1,18 @@
 #include "account/ZAVOAccountRegistration.h"
 
+#include "account/lists/ZAVOAccounQuestionReplyViewController.h"
+#include "account/lists/ZAVOAccountQuestionViewController.h"
+#include "account/lists/ZAVOAccountTopicReplyViewController.h"
+#include "account/lists/ZAVOAccountTopicsViewController.h"
+#include "account/lists/ZAVOCollectViewController.h"
 #include "account/login/ZAVOBindPhoneViewController.h"
 #include "account/login/ZAVOLoginViewController.h"
 #include "account/login/ZAVOMobieRegistViewController.h"
 #include "account/login/ZAVOModifyPasswordViewController.h"
 #include "account/profile/ZAVOAccountAction.h"
+#include "account/profile/ZAVOAccountCell.h"
 #include "account/profile/ZAVOAccountProfileViewController.h"
+#include "account/profile/ZAVOMyProfileViewController.h"
 #include "account/profile/ZAVOReportViewController.h"
 #include "account/settings/ZAVOPersonalDataViewController.h"
 #include "account/settings/ZAVOSettingViewController.h"
@@ -26,6 +33,37 @@ int32_t routeUid(const ZAVOScreenArguments& arguments)
     if (!uid || *uid < 1 || *uid > std::numeric_limits<int32_t>::max())
         return 0;
     return static_cast<int32_t>(*uid);
+}
+
+// The user a page shows: from the router an account; from the command line
+// a uid (and an optional nickname): the stored account, else one made for
+// the page and never saved.
+std::shared_ptr<Account> routeAccount(const ZAVOScreenArguments& arguments)
+{
+    auto account = arguments.object<Account>("account");
+    if (account)
+        return account;
+    int32_t uid = routeUid(arguments);
+    if (uid < 1)
+        return nullptr;
+    account = Account::account(uid);
+    if (!account) {
+        account = platform::store::Context::defaultContext().insert<Account>();
+        account->setUid(uid);
+        if (auto nickname = arguments.text("nickname"))
+            account->setNickname(*nickname);
+    }
+    return account;
+}
+
+template<class Page>
+void registerUserPage(ZAVOScreenRegistry& registry, const char* name)
+{
+    registry.registerScreen(name, [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<Page>();
+        page->setAccount(routeAccount(arguments));
+        return page;
+    });
 }
 
 } // namespace
@@ -66,20 +104,29 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
         page->setShowShop(arguments.flag("showShop").value_or(false));
         return page;
     });
+    // The "我" tab's screen.
+    registry.registerScreen("ZAVOMyProfileViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOMyProfileViewController>(); });
     // From the router an account; from the command line a uid: the stored
     // account, else one made for the page and never saved.
     registry.registerScreen("ZAVOReportViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOReportViewController>();
-        auto account = arguments.object<Account>("account");
-        if (!account)
-            if (int32_t uid = routeUid(arguments); uid > 0) {
-                account = Account::account(uid);
-                if (!account) {
-                    account = platform::store::Context::defaultContext().insert<Account>();
-                    account->setUid(uid);
-                }
-            }
-        page->setAccount(account);
+        page->setAccount(routeAccount(arguments));
         return page;
     });
+    registerUserPage<ZAVOAccountQuestionViewController>(registry, "ZAVOAccountQuestionViewController");
+    registerUserPage<ZAVOAccountTopicsViewController>(registry, "ZAVOAccountTopicsViewController");
+    registerUserPage<ZAVOAccounQuestionReplyViewController>(registry, "ZAVOAccounQuestionReplyViewController");
+    registerUserPage<ZAVOAccountTopicReplyViewController>(registry, "ZAVOAccountTopicReplyViewController");
+    // The user row, from the command line on a plain page: the account of
+    // "uid" (stored, else unsaved), filled at once.
+    registry.registerView("ZAVOAccountCell", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto cell = std::make_shared<ZAVOAccountCell>();
+        cell->setFrame({ 0, 0, 375, ZAVOAccountCell::kHeight });
+        cell->setAccount(routeAccount(arguments));
+        cell->refresh();
+        return cell;
+    });
+    registry.registerScreen("ZAVOCollectViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOCollectViewController>(); });
 }

@@ -15,6 +15,7 @@
 #include "app/artwork/KnowledgeArtwork.h"
 #include "app/artwork/LoginArtwork.h"
 #include "app/artwork/KnowledgePagesArtwork.h"
+#include "app/artwork/PersonalCentreArtwork.h"
 #include "app/artwork/ProfileArtwork.h"
 #include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
@@ -592,6 +593,7 @@ int main(int argc, char** argv)
     ok &= drawKnowledgePagesArtwork(out, &draw);
     ok &= drawHomeArtwork(out, &draw);
     ok &= drawProfileArtwork(out, &draw);
+    ok &= drawPersonalCentreArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);
     return ok ? 0 : 1;

@@ -1,0 +1,24 @@
+#include "account/lists/ZAVOAccountTopicReplyViewController.h"
+
+#include "account/lists/ZAVOAccountTopicReplyTableView.h"
+#include "frame/base/ZAVOTitleView.h"
+#include "service/account/Account.h"
+
+ZAVOAccountTopicReplyViewController::ZAVOAccountTopicReplyViewController() = default;
+
+const std::shared_ptr<ZAVOAccountTopicReplyTableView>& ZAVOAccountTopicReplyViewController::TopicReplytableView()
+{
+    if (!m_topicReplytableView) {
+        m_topicReplytableView = ui::View::make<ZAVOAccountTopicReplyTableView>(getFullFrameWithoutTitleView(), m_account);
+        m_topicReplytableView->refreshWithShowLoading(true);
+    }
+    return m_topicReplytableView;
+}
+
+void ZAVOAccountTopicReplyViewController::viewDidLoad()
+{
+    ZAVOBaseViewController::viewDidLoad();
+    bool mine = m_account && m_account->isMe();
+    titleView()->setTitle(mine ? std::string("我的回帖") : (m_account ? m_account->nickname() : std::string()) + "的回帖");
+    view()->addSubview(TopicReplytableView());
+}

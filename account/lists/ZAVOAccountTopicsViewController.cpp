@@ -1,0 +1,37 @@
+#include "account/lists/ZAVOAccountTopicsViewController.h"
+
+#include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOTitleView.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "service/account/Account.h"
+
+ZAVOAccountTopicsViewController::ZAVOAccountTopicsViewController() = default;
+
+const std::shared_ptr<ui::View>& ZAVOAccountTopicsViewController::TopicListtableView()
+{
+    if (!m_madeList) {
+        m_madeList = true;
+        ZAVOScreenArguments arguments;
+        arguments.set("boardId", int64_t(0));
+        arguments.set("topicType", kUserTopicsType);
+        arguments.set("uid", int64_t(m_account ? m_account->uid() : 0));
+        arguments.setAny("frame", getFullFrameWithoutTitleView());
+        m_topicListtableView = ZAVOScreenRegistry::shared().makeView("ZAVOBoardTopicListTableView", arguments);
+    }
+    return m_topicListtableView;
+}
+
+void ZAVOAccountTopicsViewController::viewDidLoad()
+{
+    ZAVOBaseViewController::viewDidLoad();
+    bool mine = m_account && m_account->isMe();
+    titleView()->setTitle(mine ? std::string("我的发帖") : (m_account ? m_account->nickname() : std::string()) + "的发帖");
+    const auto& list = TopicListtableView();
+    if (!list)
+        return;
+    list->setFrame(getFullFrameWithoutTitleView());
+    view()->addSubview(list);
+    // A user without a usable uid is asked for nothing.
+    if (auto table = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(list); table && m_account && m_account->uid() > 0)
+        table->refreshWithShowLoading(true);
+}

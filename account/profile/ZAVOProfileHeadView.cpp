@@ -1,0 +1,71 @@
+#include "account/profile/ZAVOProfileHeadView.h"
+
+#include "account/profile/ZAVOProfileStatusLine.h"
+#include "frame/widgets/ZAVOAvatarView.h"
+#include "service/account/Account.h"
+
+namespace {
+
+std::shared_ptr<ui::Label> headLabel(double size, ui::Color colour)
+{
+    auto label = ui::View::make<ui::Label>();
+    label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", size));
+    label->setTextColor(colour);
+    label->setBackgroundColor(ui::Color::clear());
+    return label;
+}
+
+} // namespace
+
+ZAVOProfileHeadView::ZAVOProfileHeadView(ui::Rect frame)
+    : ZAVOBaseView(frame)
+{
+    setBackgroundColor(ui::Color::white(1));
+    m_avatarImgView = ui::View::make<ZAVOAvatarView>(ui::Rect { 0, 0, kAvatarSide, kAvatarSide }, std::nullopt, false, true, 0);
+    m_nameLabel = headLabel(16, ui::Color::rgb(85, 85, 85));
+    m_locationAndBabyInfoLabel = headLabel(12, ui::Color::rgb(125, 114, 139));
+    m_uidLabel = headLabel(12, ui::Color::rgb(125, 114, 139));
+    m_rightImgView = ui::View::make<ui::ImageView>();
+    m_rightImgView->setImage(ui::Image::imageNamed(kArrowImage));
+    if (auto image = m_rightImgView->image())
+        m_rightImgView->setFrame({ 0, 0, image->size().width, image->size().height });
+    addSubview(m_uidLabel);
+    addSubview(m_avatarImgView);
+    addSubview(m_locationAndBabyInfoLabel);
+    addSubview(m_nameLabel);
+    addSubview(m_rightImgView);
+    loadData();
+}
+
+void ZAVOProfileHeadView::loadData()
+{
+    m_account = Account::me();
+    m_avatarImgView->setImageUrlString(m_account ? std::optional<std::string>(m_account->profileImage()) : std::nullopt);
+    m_avatarImgView->setIsConsultant(m_account && m_account->isCounsellor());
+    m_avatarImgView->setUid(m_account ? m_account->uid() : 0);
+    bool guest = Account::isGuestAccount();
+    m_uidLabel->setHidden(guest);
+    m_uidLabel->setText(guest ? std::string() : "uid: " + std::to_string(m_account ? m_account->uid() : 0));
+    m_nameLabel->setText(m_account ? m_account->nickname() : std::string());
+    m_locationAndBabyInfoLabel->setText(m_account ? ZAVOProfileStatusLine::lineForAccount(*m_account) : std::string());
+    setNeedsLayout();
+}
+
+void ZAVOProfileHeadView::autolayoutSubviews()
+{
+    double height = bounds().height();
+    ui::Rect avatar { 15, (height - kAvatarSide) / 2, kAvatarSide, kAvatarSide };
+    m_avatarImgView->setFrame(avatar);
+    double left = avatar.maxX() + 15;
+    m_locationAndBabyInfoLabel->sizeToFit();
+    ui::Size line = m_locationAndBabyInfoLabel->size();
+    m_locationAndBabyInfoLabel->setFrame({ left, avatar.midY() - line.height / 2, line.width, line.height });
+    m_nameLabel->sizeToFit();
+    ui::Size name = m_nameLabel->size();
+    m_nameLabel->setFrame({ left, m_locationAndBabyInfoLabel->top() - 5 - name.height, name.width, name.height });
+    m_uidLabel->sizeToFit();
+    ui::Size uid = m_uidLabel->size();
+    m_uidLabel->setFrame({ left, m_locationAndBabyInfoLabel->bottom() + 5, uid.width, uid.height });
+    ui::Size arrow = m_rightImgView->size();
+    m_rightImgView->setFrame({ bounds().width() - 15 - arrow.width, avatar.midY() - arrow.height / 2, arrow.width, arrow.height });
+}
