@@ -7,6 +7,8 @@
 #include "community/ZAVOTopicCell.h"
 #include "community/ZAVOTopicCollectTableView.h"
 #include "community/ZAVOZAVOBoardsViewController.h"
+#include "community/subject/ZAVOSubjectDetailViewController.h"
+#include "community/topic/ZAVOTopicDetailViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
@@ -59,4 +61,14 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     registry.registerView("ZAVOTopicCell", &makeTopicCell<ZAVOTopicCell>);
     registry.registerView("ZAVOTopTopicCell", &makeTopicCell<ZAVOTopTopicCell>);
+    // A post's page: "topicId", "topicType" (the opener's list type).
+    registry.registerScreen("ZAVOTopicDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOTopicDetailViewController::makeWithArguments(arguments);
+        });
+    // A subject's page: "subject" (stored), or "subjectId" with "title" and "coverImg".
+    registry.registerScreen("ZAVOSubjectDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOSubjectDetailViewController::makeWithArguments(arguments);
+        });
 }
