@@ -17,18 +17,6 @@ protected:
         ZAVOCommunityTestFixture::SetUp();
         signIn(100231);
     }
-    // Lets replies, pictures and animations finish.
-    void settleAll()
-    {
-        for (int i = 0; i < 4; ++i) {
-            waitDelivered();
-            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
-            // Rows appear (and grow in) when the window lays out, as on a
-            // screen's first frame.
-            window->layoutForDisplay();
-            settle(1);
-        }
-    }
     Board::Ptr boardDetail(int32_t id)
     {
         Board::Ptr board;

@@ -56,6 +56,18 @@ protected:
     bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
 
+    // Lets replies, pictures and animations finish.
+    void settleAll()
+    {
+        for (int i = 0; i < 4; ++i) {
+            waitDelivered();
+            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
+            // Rows appear (and grow in) when the window lays out, as on a
+            // screen's first frame.
+            window->layoutForDisplay();
+            settle(1);
+        }
+    }
     // Pushes a screen as the router would and waits for its first requests.
     template<class Screen>
     std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen)

@@ -104,6 +104,9 @@ TEST_F(ZAVOSubjectDetailViewControllerTest, CardsFollowThePostCardsRules)
         ASSERT_TRUE(cell && cell->topic());
         auto topic = cell->topic();
         EXPECT_EQ(topic->topicId(), c.topicId);
+        EXPECT_EQ(cell->titleLabel()->text(), topic->title());
+        EXPECT_EQ(cell->nameLabel()->text(), topic->account()->nickname());
+        EXPECT_EQ(cell->viewCountButton()->currentTitle(), "12");
         double titleWidth = c.picture ? S * 0.72 - 20 : S - 10;
         double title = MLLinkLabel::heightOfText(
             [](MLLinkLabel& l) {

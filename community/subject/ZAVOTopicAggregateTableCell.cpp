@@ -1,5 +1,6 @@
 #include "community/subject/ZAVOTopicAggregateTableCell.h"
 
+#include "community/ZAVOTopicCardParts.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -19,11 +20,6 @@ using UILabelZAVOAdditions::calLabelFrameWithBoundSize;
 
 namespace {
 
-constexpr double kAvatarSide = 40;
-constexpr double kAvatarRingSide = 44;
-constexpr double kShadeHeight = 59;
-constexpr double kCounterInset = 7;
-constexpr double kLoadingSide = 60;
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double pictureTitleWidth() { return screenWidth() * 0.72 - 20; }
@@ -75,16 +71,6 @@ std::shared_ptr<ui::Button> counterButton(const char* imageName)
     return button;
 }
 
-void placeCounter(ui::Button& button, int64_t count)
-{
-    button.setTitle(std::to_string(std::max<int64_t>(count, 0)));
-    button.setTitleEdgeInsets({ 0, kCounterInset, 0, 0 });
-    ui::Size text = calLabelFrameWithBoundSize(*button.titleLabel(), { 70, 18 });
-    auto image = button.imageForState(ui::ControlState::Normal);
-    ui::Size imageSize = image ? image->size() : ui::Size {};
-    button.setSize({ imageSize.width + text.width + kCounterInset, text.height > 0 ? text.height : imageSize.height });
-}
-
 std::shared_ptr<Attachment> firstAttachment(const TopicAggregate& topic)
 {
     auto ordered = Attachment::getAttachmentArrayListFromNSSetArray(topic.attachments());
@@ -96,7 +82,6 @@ std::shared_ptr<Attachment> firstAttachment(const TopicAggregate& topic)
 ZAVOTopicAggregateTableCell::ZAVOTopicAggregateTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double width = screenWidth();
     setBackgroundColor(ui::Color::clear());
     contentView().setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -107,31 +92,13 @@ ZAVOTopicAggregateTableCell::ZAVOTopicAggregateTableCell(ui::TableViewCellStyle 
     m_backView->setClipsToBounds(true);
     contentView().addSubview(m_backView);
 
-    m_centerImgView = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, width - 10, kPictureHeight });
-    m_centerImgView->setCornerRadius(5);
-    m_centerImgView->setClipsToBounds(true);
-    m_centerImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_backView->addSubview(m_centerImgView);
-
-    m_maskImageView = ui::View::make<ui::ImageView>(ui::Image::imageNamed("帖子底部透明背景"));
-    m_maskImageView->setFrame({ 0, kPictureHeight - kShadeHeight, width - 10, kShadeHeight });
-    m_maskImageView->setCornerRadius(5);
-    m_maskImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_backView->addSubview(m_maskImageView);
-
-    m_playButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_playButton->setImage(ui::Image::imageNamed("play"));
-    m_playButton->setSize({ 40, 40 });
-    m_playButton->setCenter({ m_centerImgView->width() / 2, kPictureHeight / 2 });
+    auto parts = ZAVOTopicCardParts::addTo(*m_backView);
+    m_centerImgView = parts.centerImgView;
+    m_maskImageView = parts.maskImageView;
+    m_playButton = parts.playButton;
     m_playButton->setUserInteractionEnabled(false);
-    m_backView->addSubview(m_playButton);
-
-    m_avatarBackView = ui::View::make(ui::Rect { 0, 0, kAvatarRingSide, kAvatarRingSide });
-    m_avatarBackView->setBackgroundColor(ui::Color::whiteColor());
-    m_avatarBackView->setCornerRadius(kAvatarRingSide / 2);
-    m_backView->addSubview(m_avatarBackView);
-    m_avatarView = ui::View::make<ZAVOAvatarView>(ui::Rect { 0, 0, kAvatarSide, kAvatarSide }, std::nullopt, false, false, 0);
-    m_backView->addSubview(m_avatarView);
+    m_avatarBackView = parts.avatarBackView;
+    m_avatarView = parts.avatarView;
 
     m_titleLabel = ui::View::make<MLLinkLabel>();
     styleTitleLabel(*m_titleLabel);
@@ -192,50 +159,33 @@ void ZAVOTopicAggregateTableCell::refresh()
     const double rowHeight = heightForModel(topic);
     m_backView->setFrame({ 5, 5, width - 10, rowHeight - 5 });
 
-    auto author = topic->account();
-    m_avatarView->setImageUrlString(author ? author->profileImageOptional() : std::nullopt);
-    m_avatarView->setIsConsultant(author && author->isCounsellor());
-    m_avatarView->setUid(author ? author->uid() : 0);
-
     m_titleLabel->setText(topic->title());
+    ZAVOTopicCardParts::showAuthor(topic->account(), topic->postTime(), *m_avatarView, *m_nameLabel, *m_timeLabel);
 
-    m_nameLabel->setText(author ? author->nickname() : std::string());
-    m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));
-    m_nameLabel->setTextColor(author && author->isSystemUser() ? ui::Color::rgb(255, 76, 76) : grey());
-
-    auto posted = topic->postTime();
-    m_timeLabel->setText((posted ? NSDateZAVOAdditions::shortRelativeDate(*posted) : std::string()) + "发帖");
-    m_timeLabel->setSize(calLabelFrameWithBoundSize(*m_timeLabel, { 120, 20 }));
-
-    placeCounter(*m_replyCountButton, topic->commentCount());
-    placeCounter(*m_viewCountButton, topic->viewCount());
+    ZAVOTopicCardParts::placeCounter(*m_replyCountButton, topic->commentCount());
+    ZAVOTopicCardParts::placeCounter(*m_viewCountButton, topic->viewCount());
 
     const bool picture = !topic->attachments().empty();
     double titleTop = 10;
     m_playButton->setHidden(true);
-    if (m_loadingView)
-        m_loadingView->dismiss();
-    m_loadingView.reset();
     if (!picture) {
+        if (m_loadingView)
+            m_loadingView->dismiss();
+        m_loadingView.reset();
         m_attachmentsArray.clear();
         m_centerImgView->setHidden(true);
         m_maskImageView->setHidden(true);
         m_contentLabel->setHidden(false);
         m_contentLabel->setText(topic->content());
-        m_avatarView->setTop((rowHeight - m_avatarView->height()) * 0.5);
     } else {
         m_centerImgView->setHidden(false);
         m_maskImageView->setHidden(false);
         m_contentLabel->setHidden(true);
         showPicture(topic);
-        m_avatarView->setTop(m_centerImgView->bottom() - m_avatarView->height() * 0.5);
         titleTop = m_centerImgView->bottom() + 10;
     }
-
-    m_avatarView->setLeft(width * 0.72 + (width * 0.28 - m_avatarView->width()) * 0.5);
-    m_avatarBackView->setCenter(m_avatarView->center());
-    m_backView->bringSubviewToFront(m_avatarBackView.get());
-    m_backView->bringSubviewToFront(m_avatarView.get());
+    ZAVOTopicCardParts { m_centerImgView, m_maskImageView, m_playButton, m_avatarBackView, m_avatarView }.placeAvatar(
+        picture, rowHeight, width);
 
     const double titleMax = picture ? pictureTitleWidth() : width - 10;
     m_titleLabel->setFrame({ 10, titleTop, titleMax, 0 });
@@ -260,31 +210,12 @@ void ZAVOTopicAggregateTableCell::refresh()
 void ZAVOTopicAggregateTableCell::showPicture(const std::shared_ptr<TopicAggregate>& topic)
 {
     m_attachmentsArray = Attachment::getAttachmentArrayListFromNSSetArray(topic->attachments());
-    auto attachment = m_attachmentsArray.front();
     const std::string url = pictureUrl(*topic);
-    if (attachment->FileIsVideo()) {
-        m_playButton->setHidden(false);
-        m_playButton->setCenter(m_centerImgView->center());
-        m_backView->bringSubviewToFront(m_playButton.get());
-    }
-    if (!attachment->image()) {
-        m_loadingView = ui::View::make<ZAVOLoadingView>(ui::Rect { 0, 0, kLoadingSide, kLoadingSide });
-        m_loadingView->showInView(m_centerImgView);
-    }
-    std::weak_ptr<ZAVOLoadingView> weakLoading = m_loadingView;
     std::weak_ptr<ui::View> weakCell = weak_from_this();
-    std::weak_ptr<TopicAggregate> weakTopic = topic;
-    ZAVOAttachmentPicture::Options options;
-    options.placeholder = kPlaceholderImageName;
-    options.loaderOptions |= ui::ImageLoaderOption::CacheMemoryOnly;
-    options.keepOnAttachment = true;
-    options.stillWanted = [weakCell, weakTopic] {
-        auto cell = std::static_pointer_cast<ZAVOTopicAggregateTableCell>(weakCell.lock());
-        return cell && cell->topic() && cell->topic() == weakTopic.lock();
-    };
-    options.finished = [weakLoading] {
-        if (auto loading = weakLoading.lock())
-            loading->dismiss();
-    };
-    ZAVOAttachmentPicture::show(m_centerImgView, attachment, url, std::move(options));
+    ZAVOTopicCardParts { m_centerImgView, m_maskImageView, m_playButton, m_avatarBackView, m_avatarView }.showPicture(
+        m_loadingView, m_attachmentsArray.front(), url, [weakCell, weakTopic = std::weak_ptr<TopicAggregate>(topic), url] {
+            auto cell = std::static_pointer_cast<ZAVOTopicAggregateTableCell>(weakCell.lock());
+            auto shown = cell ? cell->topic() : nullptr;
+            return shown && shown == weakTopic.lock() && pictureUrl(*shown) == url;
+        });
 }

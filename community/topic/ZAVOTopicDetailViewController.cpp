@@ -1,6 +1,7 @@
 #include "community/topic/ZAVOTopicDetailViewController.h"
 
 #include "community/topic/ZAVOTopicDetailTableView.h"
+#include "frame/base/ZAVOMoreButton.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -68,21 +69,12 @@ void ZAVOTopicDetailViewController::viewDidAppear(bool animated)
 
 void ZAVOTopicDetailViewController::appendMoreButton()
 {
-    auto& bar = titleView();
-    auto& more = bar->rightButton();
-    more->setImage(ui::Image::imageNamed(kMoreImageName));
-    more->setSize({ 40, 40 });
-    more->setRight(view()->width() - 5);
-    more->setCenterY(bar->height() / 2);
-    more->removeAllActions();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    more->addAction([weak](ui::Control&) {
+    ZAVOMoreButton::install(*this, kMoreImageName, [weak] {
         auto self = std::static_pointer_cast<ZAVOTopicDetailViewController>(weak.lock());
-        if (!self || self->checkAndPromptIsGuestAccount())
-            return;
-        if (self->m_tableView)
+        if (self && self->m_tableView)
             self->m_tableView->showShareView();
-    }, ui::ControlEvent::TouchUpInside);
+    });
 }
 
 void ZAVOTopicDetailViewController::fetchTopic()
