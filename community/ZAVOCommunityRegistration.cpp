@@ -9,6 +9,8 @@
 #include "community/ZAVOZAVOBoardsViewController.h"
 #include "community/board/ZAVOBoardTopicListTableView.h"
 #include "community/board/ZAVOBoardTopicListViewController.h"
+#include "community/subject/ZAVOSubjectDetailViewController.h"
+#include "community/topic/ZAVOTopicDetailViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
@@ -83,4 +85,14 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
         return ui::View::make<ZAVOBoardTopicListTableView>(listFrame(arguments), arguments.integer("boardId").value_or(0),
             topicType < 0 || topicType > UINT32_MAX ? UINT32_MAX : uint32_t(topicType), info);
     });
+    // A post's page: "topicId", "topicType" (the opener's list type).
+    registry.registerScreen("ZAVOTopicDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOTopicDetailViewController::makeWithArguments(arguments);
+        });
+    // A subject's page: "subject" (stored), or "subjectId" with "title" and "coverImg".
+    registry.registerScreen("ZAVOSubjectDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOSubjectDetailViewController::makeWithArguments(arguments);
+        });
 }

@@ -1,5 +1,6 @@
 #include "community/ZAVOTopicCell.h"
 
+#include "community/ZAVOTopicCardParts.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/additions/NSStringZAVOAddition.h"
 #include "frame/base/ZAVOLoadingView.h"
@@ -22,11 +23,7 @@ using namespace UILabelZAVOAdditions;
 
 namespace {
 
-constexpr double kAvatarSide = 40;
-constexpr double kAvatarRingSide = 44;
-constexpr double kShadeHeight = 59;
 constexpr double kCounterInset = 7;
-constexpr double kLoadingSide = 60;
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double pictureTextWidth() { return screenWidth() * 0.72 - 5; }
@@ -80,8 +77,6 @@ std::shared_ptr<ui::Button> counterButton(const char* imageName, bool takesTouch
     return button;
 }
 
-ui::Size imageSize(const std::shared_ptr<ui::Image>& image) { return image ? image->size() : ui::Size {}; }
-
 std::string trimmedTitle(const Topic& topic) { return NSStringZAVOAddition::stringTrimmingEnter(topic.title()); }
 
 } // namespace
@@ -89,37 +84,18 @@ std::string trimmedTitle(const Topic& topic) { return NSStringZAVOAddition::stri
 ZAVOTopicCell::ZAVOTopicCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double width = screenWidth();
     setBackgroundColor(ui::Color::clear());
     contentView().setBackgroundColor(ui::Color::clear());
 
     m_backView = makeCardView();
     contentView().addSubview(m_backView);
 
-    m_centerImgView = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, width - 10, kPictureHeight });
-    m_centerImgView->setCornerRadius(5);
-    m_centerImgView->setClipsToBounds(true);
-    m_centerImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_backView->addSubview(m_centerImgView);
-
-    m_maskImageView = ui::View::make<ui::ImageView>(ui::Image::imageNamed("帖子底部透明背景"));
-    m_maskImageView->setFrame({ 0, kPictureHeight - kShadeHeight, width - 10, kShadeHeight });
-    m_maskImageView->setCornerRadius(5);
-    m_maskImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_backView->addSubview(m_maskImageView);
-
-    m_playButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_playButton->setImage(ui::Image::imageNamed("play"));
-    m_playButton->setSize({ 40, 40 });
-    m_playButton->setCenter({ m_centerImgView->width() / 2, kPictureHeight / 2 });
-    m_backView->addSubview(m_playButton);
-
-    m_avatarBackView = ui::View::make(ui::Rect { 0, 0, kAvatarRingSide, kAvatarRingSide });
-    m_avatarBackView->setBackgroundColor(ui::Color::whiteColor());
-    m_avatarBackView->setCornerRadius(kAvatarRingSide / 2);
-    m_backView->addSubview(m_avatarBackView);
-    m_avatarView = ui::View::make<ZAVOAvatarView>(ui::Rect { 0, 0, kAvatarSide, kAvatarSide }, std::nullopt, false, false, 0);
-    m_backView->addSubview(m_avatarView);
+    auto parts = ZAVOTopicCardParts::addTo(*m_backView);
+    m_centerImgView = parts.centerImgView;
+    m_maskImageView = parts.maskImageView;
+    m_playButton = parts.playButton;
+    m_avatarBackView = parts.avatarBackView;
+    m_avatarView = parts.avatarView;
 
     m_titleLabel = ui::View::make<MLLinkLabel>();
     styleTitleLabel(*m_titleLabel);
@@ -212,14 +188,7 @@ void ZAVOTopicCell::showTagWithTitletype(unsigned type)
     m_backView->bringSubviewToFront(m_tagButton.get());
 }
 
-void ZAVOTopicCell::placeCounter(ui::Button& button, int64_t count)
-{
-    button.setTitle(std::to_string(std::max<int64_t>(count, 0)));
-    button.setTitleEdgeInsets({ 0, kCounterInset, 0, 0 });
-    ui::Size text = calLabelFrameWithBoundSize(*button.titleLabel(), { 70, 18 });
-    ui::Size image = imageSize(button.imageForState(ui::ControlState::Normal));
-    button.setSize({ image.width + text.width + kCounterInset, text.height > 0 ? text.height : image.height });
-}
+void ZAVOTopicCell::placeCounter(ui::Button& button, int64_t count) { ZAVOTopicCardParts::placeCounter(button, count); }
 
 void ZAVOTopicCell::refresh()
 {
@@ -233,18 +202,7 @@ void ZAVOTopicCell::refresh()
     m_tagButton->setHidden(true);
     m_backView->setFrame({ 5, 5, width - 10, rowHeight - 5 });
 
-    auto author = topic->account();
-    m_avatarView->setImageUrlString(author ? author->profileImageOptional() : std::nullopt);
-    m_avatarView->setIsConsultant(author && author->isCounsellor());
-    m_avatarView->setUid(author ? author->uid() : 0);
-
-    m_nameLabel->setText(author ? author->nickname() : std::string());
-    m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));
-    m_nameLabel->setTextColor(author && author->isSystemUser() ? ui::Color::rgb(255, 76, 76) : ui::Color::rgb(153, 153, 153));
-
-    auto posted = topic->postTime();
-    m_timeLabel->setText((posted ? NSDateZAVOAdditions::shortRelativeDate(*posted) : std::string()) + "发帖");
-    m_timeLabel->setSize(calLabelFrameWithBoundSize(*m_timeLabel, { 120, 20 }));
+    ZAVOTopicCardParts::showAuthor(topic->account(), topic->postTime(), *m_avatarView, *m_nameLabel, *m_timeLabel);
 
     m_locationButton->setTitle(cityShown(topic->cityOptional()));
     m_locationButton->setTitleEdgeInsets({ 0, kCounterInset, 0, 0 });
@@ -265,20 +223,14 @@ void ZAVOTopicCell::refresh()
         m_loadingView.reset();
         m_contentLabel->setHidden(false);
         m_contentLabel->setText(topic->content());
-        m_avatarView->setTop((rowHeight - m_avatarView->height()) * 0.5);
     } else {
         m_centerImgView->setHidden(false);
         m_maskImageView->setHidden(false);
         m_contentLabel->setHidden(true);
         showPicture(topic);
-        m_avatarView->setTop(m_centerImgView->bottom() - m_avatarView->height() * 0.5);
         titleTop = m_centerImgView->bottom() + 10;
     }
-
-    m_avatarView->setLeft(width * 0.72 + (width * 0.28 - m_avatarView->width()) * 0.5);
-    m_avatarBackView->setCenter(m_avatarView->center());
-    m_backView->bringSubviewToFront(m_avatarBackView.get());
-    m_backView->bringSubviewToFront(m_avatarView.get());
+    parts().placeAvatar(picture, rowHeight, width);
 
     const double titleMax = picture ? pictureTextWidth() : width - 30;
     m_titleLabel->setFrame({ 10, titleTop, titleMax, 0 });
@@ -311,51 +263,21 @@ void ZAVOTopicCell::refresh()
     m_viewCountButton->setCenterY(counterCentre);
 }
 
+ZAVOTopicCardParts ZAVOTopicCell::parts() const
+{
+    return { m_centerImgView, m_maskImageView, m_playButton, m_avatarBackView, m_avatarView };
+}
+
 void ZAVOTopicCell::showPicture(const std::shared_ptr<Topic>& topic)
 {
-    auto attachment = firstAttachment(*topic);
     const std::string url = pictureUrl(*topic);
-    if (m_loadingView)
-        m_loadingView->dismiss();
-    m_loadingView.reset();
-    if (attachment->FileIsVideo()) {
-        m_playButton->setHidden(false);
-        m_backView->bringSubviewToFront(m_playButton.get());
-    }
-    if (!attachment->image()) {
-        m_loadingView = ui::View::make<ZAVOLoadingView>(ui::Rect { 0, 0, kLoadingSide, kLoadingSide });
-        m_loadingView->showInView(m_centerImgView);
-    }
-
     std::weak_ptr<ui::View> weakCell = weak_from_this();
-    std::weak_ptr<ZAVOLoadingView> weakLoading = m_loadingView;
-    std::weak_ptr<Attachment> weakAttachment = attachment;
-    ZAVOAttachmentPicture::Options options;
-    options.placeholder = kPlaceholderImageName;
-    // Kept with the attachment: encoded on a worker, stored on the main
-    // loop, which owns the store.
-    options.loaded = [weakAttachment](const std::shared_ptr<ui::Image>& image) {
-        platform::DispatchQueue::global().async([weakAttachment, image] {
-            std::string png = image->pngData();
-            if (png.empty())
-                return;
-            platform::DispatchQueue::main().async([weakAttachment, png = std::move(png)] {
-                if (auto kept = weakAttachment.lock(); kept && !kept->isDeleted())
-                    kept->setImage(platform::store::Data(png.begin(), png.end()));
-            });
-        });
-    };
-    options.finished = [weakLoading] {
-        if (auto loading = weakLoading.lock())
-            loading->dismiss();
-    };
-    ZAVOAttachmentPicture::show(m_centerImgView, *attachment, url,
+    parts().showPicture(m_loadingView, firstAttachment(*topic), url,
         [weakCell, weakTopic = std::weak_ptr<Topic>(topic), url] {
             auto cell = std::static_pointer_cast<ZAVOTopicCell>(weakCell.lock());
             auto shown = cell ? cell->topic() : nullptr;
             return shown && shown == weakTopic.lock() && pictureUrl(*shown) == url;
-        },
-        std::move(options));
+        });
 }
 
 void ZAVOTopicCell::checkAndRefreshKeywords()

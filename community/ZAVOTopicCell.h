@@ -24,6 +24,7 @@
 // green, matched off the main loop (ZAVOKeywordHighlight); the result is
 // applied only while the cell shows the same post with the same words.
 #include "frame/widgets/ZAVOUserTextStyle.h"
+#include "community/ZAVOTopicCardParts.h"
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarView.h"
@@ -97,6 +98,7 @@ public:
     std::string className() const override { return "ZAVOTopicCell"; }
 
 private:
+    ZAVOTopicCardParts parts() const;
     void showPicture(const std::shared_ptr<Topic>& topic);
     void placeCounter(ui::Button& button, int64_t count);
     void applyKeywordRanges(const std::shared_ptr<Topic>& topic, const std::vector<std::string>& words,

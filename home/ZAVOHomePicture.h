@@ -1,13 +1,8 @@
 #pragma once
 // ZAVOHomePicture: a picture of a home row loaded from an address into an
-// image view: the row's placeholder picture at once, a 60 x 60 loading
-// view in the middle until the load ends, the loaded picture put in by a
-// cross-dissolve of 0.75 s. A load that ends after the view has gone or
-// after its owner has moved on (`stillWanted` says no: a reused row showing
-// another entry) changes nothing, and the loading view goes in every case.
-// Only http and https addresses are fetched; others keep the placeholder.
-// Without `dissolveFromMemory` a picture the memory cache had is put in at
-// once.
+// image view; the shared ZAVOAddressPicture does it (placeholder, loading
+// view, cross-dissolve, dropped when the row moved on; without
+// `dissolveFromMemory` a picture the memory cache had is put in at once).
 //
 // Main loop only.
 #include <functional>

@@ -4,6 +4,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
+#include "frame/widgets/ZAVOFollowButton.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "platform/ui/controls/HUD.h"
@@ -81,10 +82,8 @@ ZAVOQuestionDetailHeadView::~ZAVOQuestionDetailHeadView() = default;
 const std::shared_ptr<ui::Button>& ZAVOQuestionDetailHeadView::followButton()
 {
     if (!m_followButton) {
-        m_followButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        m_followButton->setFrame({ screenWidth() - 44, 20, 44, 44 });
-        m_followButton->setImage(ui::Image::imageNamed(kFollowImageName), ui::ControlState::Normal);
-        m_followButton->setImage(ui::Image::imageNamed(kFollowedImageName), ui::ControlState::Selected);
+        m_followButton = ZAVOFollowButton::make();
+        m_followButton->setOrigin({ screenWidth() - ZAVOFollowButton::kSide, 20 });
         setFollowStatus();
         m_followButton->removeAllActions();
         // Made in the constructor, before a weak reference exists: the
@@ -183,56 +182,19 @@ void ZAVOQuestionDetailHeadView::setFollowStatus()
 {
     if (!m_followButton || !m_question)
         return;
-    auto asker = m_question->account();
-    if (!asker)
-        return;
-    switch (asker->followStatus()) {
-    case 0:
-        m_followButton->setSelected(false);
-        break;
-    case 1:
-        // After a change from 2 the button must not go on saying "互相关注".
-        m_followButton->setImage(ui::Image::imageNamed(kFollowedImageName), ui::ControlState::Selected);
-        m_followButton->setSelected(true);
-        break;
-    case 2:
-        m_followButton->setImage(ui::Image::imageNamed(kBothFollowImageName), ui::ControlState::Selected);
-        m_followButton->setSelected(true);
-        break;
-    default:
-        break;
-    }
+    if (auto asker = m_question->account())
+        ZAVOFollowButton::applyStatus(*m_followButton, asker->followStatus());
 }
 
 void ZAVOQuestionDetailHeadView::updateFollowStatus()
 {
-    if (Account::isGuestAccount()) {
-        ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
-        return;
-    }
-    auto asker = m_question ? m_question->account() : nullptr;
-    if (!asker)
-        return;
     std::weak_ptr<ui::View> weak = weak_from_this();
-    auto done = [weak](const char* message) {
-        return [weak, message] {
-            auto self = std::static_pointer_cast<ZAVOQuestionDetailHeadView>(weak.lock());
-            if (!self)
-                return;
-            self->setFollowStatus();
-            ui::HUD::showSuccessWithStatus(message);
-        };
-    };
-    auto failed = [weak](const char* fallback) {
-        return [weak, fallback](const platform::Error& error) {
-            if (weak.lock())
-                ZAVOListSupport::showFailureMessage(error, fallback);
-        };
-    };
-    if (asker->followStatus() != 0)
-        Account::deleteAttentionUserWithUserUid(asker->uid(), done("取消关注成功"), failed("取消关注失败"));
-    else
-        Account::attentionUserWithUserUid(asker->uid(), done("加关注成功"), failed("加关注失败"));
+    ZAVOFollowButton::toggle(m_question ? m_question->account() : nullptr,
+        [weak] {
+            if (auto self = std::static_pointer_cast<ZAVOQuestionDetailHeadView>(weak.lock()))
+                self->setFollowStatus();
+        },
+        [weak] { return !weak.expired(); });
 }
 
 double ZAVOQuestionDetailHeadView::heightForContent(const std::string& content)

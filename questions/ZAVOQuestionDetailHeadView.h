@@ -34,9 +34,6 @@ public:
     static constexpr double kPhotoHeight = 175;
     static constexpr double kPhotoStep = 185;
     static constexpr double kExtraHeight = 120;
-    static constexpr const char* kFollowImageName = "关注";
-    static constexpr const char* kFollowedImageName = "已关注";
-    static constexpr const char* kBothFollowImageName = "互相关注";
     static constexpr const char* kCoinsImageName = "金币图标";
 
     ZAVOQuestionDetailHeadView(ui::Rect frame, std::shared_ptr<Question> question);

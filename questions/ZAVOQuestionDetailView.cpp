@@ -276,12 +276,7 @@ void ZAVOQuestionDetailView::handletoucheEvent() { hideCurrentPopView(); }
 
 void ZAVOQuestionDetailView::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    double y = scrollView.contentOffset().y;
-    double end = scrollView.contentSize().height - scrollView.height();
-    if (y >= end && y >= 0)
-        scrollView.setContentInset({ 0, 0, kBottomInset, 0 });
-    else if (y < end && y > 0)
-        scrollView.setContentInset({ 0, 0, 0, 0 });
+    ZAVOListSupport::keepClearOfBarAtEnd(scrollView, kBottomInset);
 }
 
 // ---- the reply bar and the answer rule ----

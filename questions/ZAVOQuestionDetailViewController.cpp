@@ -1,5 +1,6 @@
 #include "questions/ZAVOQuestionDetailViewController.h"
 
+#include "frame/base/ZAVOMoreButton.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -45,21 +46,12 @@ void ZAVOQuestionDetailViewController::viewDidAppear(bool animated)
 
 void ZAVOQuestionDetailViewController::appendRightButton()
 {
-    auto& bar = titleView();
-    auto& more = bar->rightButton();
-    more->setImage(ui::Image::imageNamed(kMoreImageName));
-    more->setSize({ 40, 40 });
-    more->setRight(view()->width() - 5);
-    more->setCenterY(bar->height() / 2);
-    more->removeAllActions();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    more->addAction([weak](ui::Control&) {
+    ZAVOMoreButton::install(*this, kMoreImageName, [weak] {
         auto self = std::static_pointer_cast<ZAVOQuestionDetailViewController>(weak.lock());
-        if (!self || self->checkAndPromptIsGuestAccount())
-            return;
-        if (self->m_questionDetailView)
+        if (self && self->m_questionDetailView)
             self->m_questionDetailView->showShareView();
-    }, ui::ControlEvent::TouchUpInside);
+    });
 }
 
 const std::shared_ptr<ZAVOQuestionDetailView>& ZAVOQuestionDetailViewController::questionDetailView()

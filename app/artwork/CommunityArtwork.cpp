@@ -101,5 +101,11 @@ bool drawCommunityArtwork(const std::string& folder, ArtworkDraw draw)
         cairo_move_to(cr, 3, 5), cairo_line_to(cr, 7, 9.5), cairo_line_to(cr, 11, 5);
         cairo_stroke(cr);
     });
+    // The dot before a subject's title on its page: a small pink disc.
+    ok &= draw(folder, "专题圆点", 10, 10, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 254 / 255.0, 113 / 255.0, 161 / 255.0);
+        circle(cr, 5, 5, 4.5);
+        cairo_fill(cr);
+    });
     return ok;
 }

@@ -121,4 +121,14 @@ void animateAppearingCell(ui::View& cell, const ui::IndexPath& indexPath, const 
     }
 }
 
+void keepClearOfBarAtEnd(ui::ScrollView& scrollView, double bottomInset)
+{
+    double y = scrollView.contentOffset().y;
+    double end = scrollView.contentSize().height - scrollView.height();
+    if (y >= end && y >= 0)
+        scrollView.setContentInset({ 0, 0, bottomInset, 0 });
+    else if (y < end && y > 0)
+        scrollView.setContentInset({ 0, 0, 0, 0 });
+}
+
 } // namespace ZAVOListSupport

@@ -83,6 +83,10 @@ void stopPullToRefresh(ui::ScrollView& scrollView);
 void stopLoadMore(ui::ScrollView& scrollView);
 void setLoadMoreShowing(ui::ScrollView& scrollView, bool showing);
 bool isLoading(const ui::ScrollView& scrollView);
+// A detail page's list under a floating bar: scrolled to its end (offset
+// not negative) it gets `bottomInset` at the foot so the last row clears
+// the bar; scrolled back above the end (offset positive) none.
+void keepClearOfBarAtEnd(ui::ScrollView& scrollView, double bottomInset);
 
 // When the band or the footer is animating: stops both and cancels every
 // request of the request-type-1 client. Otherwise nothing.

@@ -1,0 +1,65 @@
+#include "frame/widgets/ZAVOFollowButton.h"
+
+#include "frame/base/ZAVOListSupport.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/images/Image.h"
+#include "service/account/Account.h"
+
+std::shared_ptr<ui::Button> ZAVOFollowButton::make()
+{
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setSize({ kSide, kSide });
+    button->setImage(ui::Image::imageNamed(kFollowImageName), ui::ControlState::Normal);
+    button->setImage(ui::Image::imageNamed(kFollowedImageName), ui::ControlState::Selected);
+    return button;
+}
+
+void ZAVOFollowButton::applyStatus(ui::Button& button, int64_t followStatus)
+{
+    switch (followStatus) {
+    case 0:
+        button.setSelected(false);
+        break;
+    case 1:
+        // After a change from 2 the button must not go on saying "互相关注".
+        button.setImage(ui::Image::imageNamed(kFollowedImageName), ui::ControlState::Selected);
+        button.setSelected(true);
+        break;
+    case 2:
+        button.setImage(ui::Image::imageNamed(kBothFollowImageName), ui::ControlState::Selected);
+        button.setSelected(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZAVOFollowButton::toggle(const std::shared_ptr<Account>& author, std::function<void()> redraw,
+    std::function<bool()> stillShown)
+{
+    if (Account::isGuestAccount()) {
+        ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
+        return;
+    }
+    if (!author)
+        return;
+    auto done = [redraw, stillShown](const char* message) {
+        return [redraw, stillShown, message] {
+            if (!stillShown())
+                return;
+            redraw();
+            ui::HUD::showSuccessWithStatus(message);
+        };
+    };
+    auto failed = [stillShown](const char* fallback) {
+        return [stillShown, fallback](const platform::Error& error) {
+            if (stillShown())
+                ZAVOListSupport::showFailureMessage(error, fallback);
+        };
+    };
+    if (author->followStatus() != 0)
+        Account::deleteAttentionUserWithUserUid(author->uid(), done("取消关注成功"), failed("取消关注失败"));
+    else
+        Account::attentionUserWithUserUid(author->uid(), done("加关注成功"), failed("加关注失败"));
+}
