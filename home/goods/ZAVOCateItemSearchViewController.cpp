@@ -31,7 +31,6 @@ using platform::store::key;
 namespace {
 
 constexpr int kSearchRequestType = 6;
-constexpr int kLinkRequestType = 7;
 constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (iPhone; CPU iPhone OS 8_3 like Mac OS X) AppleWebKit/600.1.4 "
                                           "(KHTML, like Gecko) Version/8.0 Mobile/12F70 Safari/600.1.4";
 

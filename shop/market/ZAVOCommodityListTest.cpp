@@ -322,6 +322,7 @@ TEST(ZAVOShopFiguresTest, FiguresNeverReadNanOrInfinity)
         EXPECT_FALSE(ZAVOShopFigures::kilometres(d, "km")) << d;
     EXPECT_EQ(ZAVOShopFigures::kilometres(850, "km"), std::optional<std::string>("0.85km"));
     EXPECT_EQ(ZAVOShopFigures::kilometres(2500, "KM"), std::optional<std::string>("2.50KM"));
+    EXPECT_EQ(ZAVOShopFigures::kilometres(-0.0, "km"), std::optional<std::string>("0.00km")) << "a negative zero shows no sign";
     EXPECT_EQ(ZAVOShopFigures::yuan(std::numeric_limits<int64_t>::max()), std::optional<std::string>("92233720368547758.07"));
     EXPECT_FALSE(ZAVOShopFigures::yuan(-1));
 }

@@ -9,6 +9,9 @@ std::optional<std::string> ZAVOShopFigures::kilometres(double metres, const std:
 {
     if (!std::isfinite(metres) || metres < 0)
         return std::nullopt;
+    // A negative zero (a service's "-0") would print as "-0.00".
+    if (metres == 0)
+        metres = 0;
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", metres * 0.001);
     return std::string(text) + unit;
