@@ -1,5 +1,7 @@
 #include "app/artwork/ShopArtwork.h"
 
+#include <cmath>
+
 namespace {
 
 // The order form's quantity buttons: a light grey square with a grey edge.
@@ -50,6 +52,50 @@ bool drawShopArtwork(const std::string& out, ArtworkDraw draw)
         quantityButton(cr);
         cairo_move_to(cr, 9, 15), cairo_line_to(cr, 21, 15);
         cairo_move_to(cr, 15, 9), cairo_line_to(cr, 15, 21);
+        cairo_stroke(cr);
+    });
+    // The vendor summary's place and phone marks, in the summary's violet.
+    ok &= draw(out, "地理位置", 12, 16, [](cairo_t* cr) {
+        cairo_move_to(cr, 6, 15.5);
+        cairo_curve_to(cr, 0.3, 9.5, 0.5, 6, 0.5, 6);
+        cairo_arc(cr, 6, 6, 5.5, M_PI, 2 * M_PI);
+        cairo_curve_to(cr, 11.5, 6, 11.7, 9.5, 6, 15.5);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 125 / 255.0, 114 / 255.0, 139 / 255.0);
+        cairo_fill(cr);
+        circle(cr, 6, 6, 2.2);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+    });
+    ok &= draw(out, "电话", 16, 16, [](cairo_t* cr) {
+        // A handset: two rounded ends joined by a curved grip.
+        artworkPen(cr, 125 / 255.0, 114 / 255.0, 139 / 255.0, 3);
+        cairo_move_to(cr, 3.5, 3);
+        cairo_curve_to(cr, 2, 8, 8, 14, 13, 12.5);
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 125 / 255.0, 114 / 255.0, 139 / 255.0);
+        roundedRect(cr, 1, 1, 5, 4, 1.5);
+        cairo_fill(cr);
+        roundedRect(cr, 11, 10, 4, 5, 1.5);
+        cairo_fill(cr);
+    });
+    // The recommended shop's follow button: red with a white plus; once
+    // followed, a grey outline with a tick.
+    ok &= draw(out, "按钮关注", 60, 27, [](cairo_t* cr) {
+        roundedRect(cr, 0.5, 0.5, 59, 26, 5);
+        cairo_set_source_rgb(cr, 1, 76 / 255.0, 76 / 255.0);
+        cairo_fill(cr);
+        artworkPen(cr, 1, 1, 1, 2);
+        cairo_move_to(cr, 23, 13.5), cairo_line_to(cr, 37, 13.5);
+        cairo_move_to(cr, 30, 6.5), cairo_line_to(cr, 30, 20.5);
+        cairo_stroke(cr);
+    });
+    ok &= draw(out, "按钮已关注", 60, 27, [](cairo_t* cr) {
+        roundedRect(cr, 0.5, 0.5, 59, 26, 5);
+        artworkPen(cr, 180 / 255.0, 174 / 255.0, 188 / 255.0, 1);
+        cairo_stroke(cr);
+        artworkPen(cr, 150 / 255.0, 142 / 255.0, 160 / 255.0, 2);
+        cairo_move_to(cr, 23.5, 13.5), cairo_line_to(cr, 28, 18), cairo_line_to(cr, 36.5, 8.5);
         cairo_stroke(cr);
     });
     // The number between them: white with the same grey edge above and
