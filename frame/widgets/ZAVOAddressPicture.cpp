@@ -1,8 +1,8 @@
 #include "frame/widgets/ZAVOAddressPicture.h"
 
 #include "frame/base/ZAVOLoadingView.h"
+#include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/foundation/Url.h"
-#include "platform/ui/core/Animator.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 
@@ -12,29 +12,24 @@ void ZAVOAddressPicture::load(const std::shared_ptr<ui::ImageView>& view, const 
 {
     if (!view)
         return;
-    view->setImage(ui::Image::imageNamed(placeholderName));
-    if (!platform::Url(url).isWebAddress())
+    if (!platform::Url(url).isWebAddress()) {
+        view->setImage(ui::Image::imageNamed(placeholderName));
         return;
+    }
+    // The address picture is the attachment picture's load of a plain
+    // address with a loading view over it until the load ends.
     auto loading = ui::View::make<ZAVOLoadingView>(ui::Rect { 0, 0, kLoadingSide, kLoadingSide });
-    loading->showInView(view);
-    unsigned options = ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority;
+    ZAVOAttachmentPicture::Options options;
+    options.placeholder = placeholderName;
     if (memoryCacheOnly)
-        options |= ui::ImageLoaderOption::CacheMemoryOnly;
-    std::weak_ptr<ui::ImageView> weakView = view;
+        options.loaderOptions |= ui::ImageLoaderOption::CacheMemoryOnly;
+    options.stillWanted = std::move(stillWanted);
+    options.dissolveFromMemory = dissolveFromMemory;
     std::weak_ptr<ZAVOLoadingView> weakLoading = loading;
-    ui::ImageLoader::shared().loadImage(url, options,
-        [weakView, weakLoading, stillWanted = std::move(stillWanted), dissolveFromMemory](std::shared_ptr<ui::Image> image,
-            auto, ui::ImageCacheType cacheType, const std::string&) {
-            if (auto shownLoading = weakLoading.lock())
-                shownLoading->dismiss();
-            auto shown = weakView.lock();
-            if (!image || !shown || (stillWanted && !stillWanted()))
-                return;
-            if (!dissolveFromMemory && cacheType == ui::ImageCacheType::Memory) {
-                shown->setImage(image);
-                return;
-            }
-            ui::Animator::transition(shown, kDissolveDuration, ui::AnimationTransition::CrossDissolve,
-                [shown, image] { shown->setImage(image); });
-        });
+    options.finished = [weakLoading] {
+        if (auto shownLoading = weakLoading.lock())
+            shownLoading->dismiss();
+    };
+    loading->showInView(view);
+    ZAVOAttachmentPicture::showAddress(view, url, std::move(options));
 }

@@ -57,7 +57,7 @@ void ZAVOAttachmentPicture::load(const std::shared_ptr<ui::ImageView>& view, con
     // rest); the placeholder then stays.
     ui::ImageLoader::shared().loadImage(url, options.loaderOptions,
         [weakView, keepOn = std::move(keepOn), stillWanted = std::move(options.stillWanted), loaded = std::move(options.loaded),
-            finished = std::move(options.finished)](
+            finished = std::move(options.finished), dissolveFromMemory = options.dissolveFromMemory](
             std::shared_ptr<ui::Image> image, auto, ui::ImageCacheType cacheType, const std::string&) {
             auto shown = weakView.lock();
             if (image && shown && (!stillWanted || stillWanted())) {
@@ -65,7 +65,7 @@ void ZAVOAttachmentPicture::load(const std::shared_ptr<ui::ImageView>& view, con
                     std::string png = image->pngData();
                     keep->setImage(platform::store::Data(png.begin(), png.end()));
                 }
-                if (cacheType == ui::ImageCacheType::Memory)
+                if (cacheType == ui::ImageCacheType::Memory && !dissolveFromMemory)
                     shown->setImage(image);
                 else
                     ui::Animator::transition(shown, kDissolveDuration, ui::AnimationTransition::CrossDissolve,

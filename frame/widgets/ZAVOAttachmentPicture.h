@@ -65,6 +65,9 @@ public:
         // Runs once the load has ended, whatever came of it (not at all
         // when the picture was kept already).
         std::function<void()> finished;
+        // A picture the memory cache had is cross-dissolved in too, not
+        // put in at once.
+        bool dissolveFromMemory = false;
     };
     static void show(const std::shared_ptr<ui::ImageView>& view, const std::shared_ptr<Attachment>& attachment,
         const std::string& url, Options options);
