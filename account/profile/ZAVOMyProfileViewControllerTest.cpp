@@ -245,7 +245,13 @@ TEST_F(ZAVOMyProfileViewControllerTest, AFailedFetchShowsItsTextThenTheStoredAcc
     me->setCoins(77);
     me->setZcoins(3);
     server.route("GET", kProfilePath, entitytest::serviceError(-1002));
+    // The reply waits until the push has ended: the page underneath clears
+    // the HUD when it disappears.
+    server.hold("GET", kProfilePath);
     auto page = open<ZAVOMyProfileViewController>("ZAVOMyProfileViewController");
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
+    settle(1);
+    server.releaseAll();
     ASSERT_TRUE(waitSettling([&] { return hudText() == "用户不存在"; }));
     EXPECT_EQ(page->headView()->nameLabel()->text(), "小雨妈妈");
     EXPECT_EQ(tileTexts(page->assetsLayout()), (std::vector<std::string> { "77", "3" }));
