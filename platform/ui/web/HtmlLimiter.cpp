@@ -112,17 +112,18 @@ size_t cutPoint(std::string_view html, size_t maxBytes)
 
 class Limiter {
 public:
-    Limiter(std::string_view html, size_t maxDepth)
+    Limiter(std::string_view html, size_t maxDepth, size_t maxElements)
         : m_html(html)
         , m_maxDepth(maxDepth)
+        , m_maxElements(maxElements)
     {
         m_out.reserve(html.size());
     }
 
-    std::string run(size_t& flattened)
+    std::string run(size_t& flattened, bool& tooManyElements)
     {
         size_t pos = 0;
-        while (pos < m_html.size()) {
+        while (pos < m_html.size() && !m_full) {
             size_t lt = m_html.find('<', pos);
             if (lt == std::string_view::npos)
                 lt = m_html.size();
@@ -133,6 +134,7 @@ public:
             pos = markup(pos);
         }
         flattened = m_flattened;
+        tooManyElements = m_full;
         return std::move(m_out);
     }
 
@@ -173,6 +175,8 @@ private:
     {
         if (isOneOf(name, kRawText)) {
             // Kept whole with its text: it holds no elements.
+            if (!admit())
+                return m_html.size();
             m_out.append(tag);
             if (name == "plaintext") {
                 m_out.append(m_html.substr(after));
@@ -196,14 +200,16 @@ private:
         }
         impliedEnds(name);
         bool foreign = m_count["svg"] > 0 || m_count["math"] > 0;
+        bool kept = m_stack.size() < m_maxDepth;
+        if (kept && !admit())
+            return m_html.size();
         if (isOneOf(name, kVoid) || (selfClosing && foreign)) {
-            if (m_stack.size() < m_maxDepth)
+            if (kept)
                 m_out.append(tag);
             else
                 ++m_flattened;
             return after;
         }
-        bool kept = m_stack.size() < m_maxDepth;
         if (kept)
             m_out.append(tag);
         else
@@ -231,6 +237,19 @@ private:
                 return;
             }
         }
+    }
+
+    // Counts an element the page keeps; false once the page is full, where
+    // it ends (the parser closes what is open). Flattened elements cost the
+    // engine nothing and are not counted.
+    bool admit()
+    {
+        if (m_elements == m_maxElements) {
+            m_full = true;
+            return false;
+        }
+        ++m_elements;
+        return true;
     }
 
     // Closes what a start tag of `name` closes without an end tag.
@@ -289,6 +308,9 @@ private:
 
     std::string_view m_html;
     size_t m_maxDepth;
+    size_t m_maxElements;
+    size_t m_elements = 0;
+    bool m_full = false;
     std::string m_out;
     std::vector<Open> m_stack;
     std::map<std::string, size_t> m_count;
@@ -297,14 +319,14 @@ private:
 
 } // namespace
 
-HtmlLimiter::Result HtmlLimiter::limit(std::string_view html, size_t maxBytes, size_t maxDepth)
+HtmlLimiter::Result HtmlLimiter::limit(std::string_view html, size_t maxBytes, size_t maxDepth, size_t maxElements)
 {
     Result result;
     if (html.size() > maxBytes) {
         html = html.substr(0, cutPoint(html, maxBytes));
         result.cut = true;
     }
-    result.html = Limiter(html, maxDepth).run(result.flattened);
+    result.html = Limiter(html, maxDepth, maxElements).run(result.flattened, result.tooManyElements);
     return result;
 }
 

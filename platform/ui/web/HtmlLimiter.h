@@ -6,7 +6,11 @@
 // minutes. Here a page keeps at most kMaxBytes of HTML (cut at a character
 // and before a tag left open) and element nesting at most kMaxDepth deep:
 // a deeper element is flattened into its ancestor at the limit (its start
-// and end tags go, its text and its children's text stay).
+// and end tags go, its text and its children's text stay). A flat page
+// costs the engine time with every element too (a 2 MiB page of short
+// paragraphs would hold the main loop for tens of seconds), so the page
+// also ends before its (kMaxElements + 1)th element: what comes before is
+// shown, as for a page over the size limit.
 //
 // Nesting is counted as an HTML parser builds the tree, with the common
 // implied ends (a new <li> closes the open one, a block closes an open
@@ -22,14 +26,19 @@ class HtmlLimiter {
 public:
     static constexpr size_t kMaxBytes = 2 * 1024 * 1024;
     static constexpr size_t kMaxDepth = 256;
+    // About half a second of the engine's work on a slow phone; an article
+    // page has a few thousand.
+    static constexpr size_t kMaxElements = 10000;
 
     struct Result {
         std::string html;
         bool cut = false;      // the page was longer than maxBytes
         size_t flattened = 0;  // elements whose tags were dropped
+        bool tooManyElements = false; // ended at maxElements
     };
 
-    static Result limit(std::string_view html, size_t maxBytes = kMaxBytes, size_t maxDepth = kMaxDepth);
+    static Result limit(std::string_view html, size_t maxBytes = kMaxBytes, size_t maxDepth = kMaxDepth,
+        size_t maxElements = kMaxElements);
 };
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ui {
 namespace {
@@ -102,7 +103,7 @@ TEST(HtmlLimiterTest, APageOverTheSizeLimitKeepsWhatFitsCutBetweenTagsAndCharact
     const std::string paragraph = "<p class=\"x\">孕期饮食要注意营养均衡</p>\n";
     const std::string html = repeat(paragraph, 3 * HtmlLimiter::kMaxBytes / paragraph.size());
     for (size_t limit : { HtmlLimiter::kMaxBytes, size_t(1000), size_t(1001), size_t(1002), size_t(1003), size_t(1010) }) {
-        auto limited = HtmlLimiter::limit(html, limit);
+        auto limited = HtmlLimiter::limit(html, limit, HtmlLimiter::kMaxDepth, SIZE_MAX);
         EXPECT_TRUE(limited.cut);
         ASSERT_LE(limited.html.size(), limit);
         EXPECT_GT(limited.html.size(), limit - paragraph.size());
@@ -112,6 +113,39 @@ TEST(HtmlLimiterTest, APageOverTheSizeLimitKeepsWhatFitsCutBetweenTagsAndCharact
         unsigned char next = static_cast<unsigned char>(html[limited.html.size()]);
         EXPECT_NE(next & 0xC0, 0x80) << limit;
     }
+}
+
+TEST(HtmlLimiterTest, AFlatPageEndsAtTheElementLimitWithWhatComesBeforeKept)
+{
+    struct Case {
+        const char* name;
+        std::string html;
+        size_t elements; // in the whole page
+    };
+    const std::vector<Case> cases {
+        { "paragraphs", repeat("<p>一段</p>", 30000), 30000 },
+        { "pictures", repeat("<img src=\"a.png\">", 30000), 30000 },
+        { "styles", repeat("<style>p{}</style>", 30000), 30000 },
+        { "paragraphs never closed", repeat("<p>一段", 30000), 30000 },
+        { "rows with cells", "<table>" + repeat("<tr><td>格<td>格", 10000) + "</table>", 30001 },
+    };
+    for (const auto& c : cases) {
+        auto limited = HtmlLimiter::limit(c.html);
+        EXPECT_TRUE(limited.tooManyElements) << c.name;
+        size_t starts = 0;
+        for (size_t i = limited.html.find('<'); i != std::string::npos; i = limited.html.find('<', i + 1))
+            starts += limited.html.compare(i, 2, "</") != 0;
+        EXPECT_EQ(starts, HtmlLimiter::kMaxElements) << c.name;
+        EXPECT_EQ(c.html.compare(0, limited.html.size(), limited.html), 0) << c.name;
+    }
+    // Deep nesting that is flattened does not count, so its text stays.
+    auto deep = HtmlLimiter::limit(repeat("<span>", 30000) + "底");
+    EXPECT_FALSE(deep.tooManyElements);
+    EXPECT_EQ(textOf(deep.html), "底");
+    // At the limit exactly, nothing is lost.
+    auto full = HtmlLimiter::limit(repeat("<br>", HtmlLimiter::kMaxElements) + "尾");
+    EXPECT_FALSE(full.tooManyElements);
+    EXPECT_EQ(textOf(full.html), "尾");
 }
 
 TEST(HtmlLimiterTest, AFlattenedPageIsLaidOutWithItsText)

@@ -243,6 +243,8 @@ void WebView::pageArrived(const Navigation& navigation, const std::string& final
     auto limited = HtmlLimiter::limit(html);
     if (limited.cut)
         platform::log::warn("web view: page of {} bytes shown up to {} bytes: {}", html.size(), HtmlLimiter::kMaxBytes, finalUrl);
+    if (limited.tooManyElements)
+        platform::log::warn("web view: page shown up to its {}th element: {}", HtmlLimiter::kMaxElements, finalUrl);
     if (limited.flattened)
         platform::log::warn("web view: {} elements nested deeper than {} flattened: {}", limited.flattened,
             HtmlLimiter::kMaxDepth, finalUrl);

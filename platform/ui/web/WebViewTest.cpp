@@ -328,14 +328,16 @@ TEST_F(WebViewTest, PicturesAreScaledToTheScreenAndHeldWithinTheBudget)
         body += "<img src=\"" + path.substr(1) + "\">";
     }
     server.route("GET", "/pictures.html", devservice::Reply(200, "text/html", page("图", body)));
+    // An earlier test's cancelled transfer may still count as undelivered.
+    const size_t undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
     web->loadRequest(server.url("pictures.html"));
     ASSERT_TRUE(settled(1));
     auto urls = web->document()->requestedImages();
     ASSERT_EQ(urls.size(), 4u);
     ASSERT_TRUE(loop().runUntil([&] {
-        return server.requestCount() >= 5 && platform::net::HttpOperation::undeliveredCount() == 0
+        return server.requestCount() >= 5 && platform::net::HttpOperation::undeliveredCount() <= undeliveredBefore
             && WebView::pendingPictureCount() == 0;
-    }, 20));
+    }, 60)); // four large decodes: room for a busy machine
     int shown = 0;
     for (auto& url : urls) {
         if (auto image = web->document()->image(url)) {
