@@ -24,11 +24,33 @@ constexpr double kShortestLine = 0.8;
 
 } // namespace
 
-size_t TextFit::shownLength(const std::string& text, const TextStyle& style, Size bound)
+namespace {
+
+// The byte offset after the first `count` characters of `text` (from its
+// end: before the last `count`); npos when it has no more than that many.
+size_t graphemeOffset(const std::string& text, size_t count, bool fromEnd)
 {
-    // A head or middle truncation shows the text's end: it is laid out whole.
-    if (style.lineBreakMode == LineBreakMode::ByTruncatingHead || style.lineBreakMode == LineBreakMode::ByTruncatingMiddle)
-        return text.size();
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+    std::unique_ptr<icu::BreakIterator> graphemes(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    size_t cut = std::string::npos;
+    if (U_SUCCESS(status)) {
+        graphemes->setText(utext, status);
+        int32_t at = fromEnd ? graphemes->last() : graphemes->first();
+        for (size_t n = 0; n < count && at != icu::BreakIterator::DONE; ++n)
+            at = fromEnd ? graphemes->previous() : graphemes->next();
+        // Native indexes of a UTF-8 text are byte offsets.
+        if (U_SUCCESS(status) && at != icu::BreakIterator::DONE && at > 0 && size_t(at) < text.size())
+            cut = size_t(at);
+    }
+    utext_close(utext);
+    return cut;
+}
+
+// How many characters the line limit of `style` within `bound` can ever
+// show, with a line more; 0 for no limit.
+size_t characterBudget(const TextStyle& style, Size bound)
+{
     double em = std::max(1.0, style.font.pointSize());
     long lines = style.numberOfLines > 0 ? style.numberOfLines : 0;
     if (bounded(bound.height)) {
@@ -36,27 +58,49 @@ size_t TextFit::shownLength(const std::string& text, const TextStyle& style, Siz
         lines = lines > 0 ? std::min(lines, byHeight) : byHeight;
     }
     if (lines <= 0)
-        return text.size();
+        return 0;
     double width = bounded(bound.width) ? bound.width : kWidestLine;
     // One line more than shown, so that what was cut still shows as cut.
-    size_t characters = size_t(lines + 1) * (size_t(width / (em * kNarrowestAdvance)) + 2);
-    if (text.size() <= characters)
+    return size_t(lines + 1) * (size_t(width / (em * kNarrowestAdvance)) + 2);
+}
+
+bool endShows(const TextStyle& style)
+{
+    return style.lineBreakMode == LineBreakMode::ByTruncatingHead || style.lineBreakMode == LineBreakMode::ByTruncatingMiddle;
+}
+
+} // namespace
+
+size_t TextFit::shownLength(const std::string& text, const TextStyle& style, Size bound)
+{
+    // A head or middle truncation shows the text's end: no prefix will do.
+    if (endShows(style))
+        return text.size();
+    size_t characters = characterBudget(style, bound);
+    if (characters == 0 || text.size() <= characters)
         return text.size(); // no more characters than bytes
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
-    std::unique_ptr<icu::BreakIterator> graphemes(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    size_t cut = text.size();
-    if (U_SUCCESS(status)) {
-        graphemes->setText(utext, status);
-        int32_t at = graphemes->first();
-        for (size_t n = 0; n < characters && at != icu::BreakIterator::DONE; ++n)
-            at = graphemes->next();
-        // Native indexes of a UTF-8 text are byte offsets.
-        if (U_SUCCESS(status) && at != icu::BreakIterator::DONE)
-            cut = size_t(at);
-    }
-    utext_close(utext);
-    return cut;
+    size_t cut = graphemeOffset(text, characters, false);
+    return cut == std::string::npos ? text.size() : cut;
+}
+
+std::string TextFit::shownText(const std::string& text, const TextStyle& style, Size bound)
+{
+    if (!endShows(style))
+        return text.substr(0, shownLength(text, style, bound));
+    // Only one line is cut at its head or middle; over more lines the
+    // truncated line is the last, and what reaches it depends on them all.
+    size_t characters = characterBudget(style, bound);
+    if (style.numberOfLines != 1 || characters == 0 || text.size() <= 2 * characters)
+        return text;
+    size_t tail = graphemeOffset(text, characters, true);
+    if (tail == std::string::npos)
+        return text;
+    if (style.lineBreakMode == LineBreakMode::ByTruncatingHead)
+        return text.substr(tail);
+    size_t head = graphemeOffset(text, characters, false);
+    if (head == std::string::npos || head >= tail)
+        return text;
+    return text.substr(0, head) + text.substr(tail);
 }
 
 } // namespace ui

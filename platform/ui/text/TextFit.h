@@ -6,7 +6,9 @@
 // after whole characters (grapheme clusters, never inside a surrogate pair
 // or a combining sequence) once more of them have passed than those lines
 // could hold at the narrowest a visible character is drawn, plus a line,
-// so that what shows, and whether it shows as cut, stays the same.
+// so that what shows, and whether it shows as cut, stays the same. One
+// line truncated at its head keeps as many characters from the end, and
+// one truncated in the middle as many from each end.
 #include "platform/ui/text/TextLayout.h"
 
 #include <cstddef>
@@ -19,6 +21,10 @@ public:
     // The bytes of `text` worth laying out within `bound` under `style`'s
     // line limit; the whole text without a limit.
     static size_t shownLength(const std::string& text, const TextStyle& style, Size bound);
+    // The text worth laying out: the shown length's prefix, or for one line
+    // truncated at the head or in the middle its end, or its two ends
+    // joined.
+    static std::string shownText(const std::string& text, const TextStyle& style, Size bound);
 };
 
 } // namespace ui

@@ -1,6 +1,11 @@
 #include "platform/ui/text/TextFit.h"
 
+#include "platform/ui/text/AttributedString.h"
+
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ui {
 namespace {
@@ -61,11 +66,57 @@ TEST(TextFitTest, TextsWithoutALineLimitOrShortOnesAreLaidOutWhole)
     EXPECT_EQ(TextFit::shownLength(text, style, { 300, 1e6 }), text.size()) << "a height far beyond the text";
     style.numberOfLines = 2;
     EXPECT_EQ(TextFit::shownLength("宝宝", style, { 300, 0 }), 6u);
-    // Truncated at the head or in the middle, the end shows: nothing is cut.
+    // Truncated at the head or in the middle, the end shows: no prefix.
     style.numberOfLines = 1;
     for (auto mode : { LineBreakMode::ByTruncatingHead, LineBreakMode::ByTruncatingMiddle }) {
         style.lineBreakMode = mode;
         EXPECT_EQ(TextFit::shownLength(text, style, { 300, 0 }), text.size());
+    }
+    // Over two lines the truncated line is the last: laid out whole.
+    style.numberOfLines = 2;
+    EXPECT_EQ(TextFit::shownText(text, style, { 300, 0 }), text);
+}
+
+// The pixels of `layout` drawn black on white.
+std::vector<unsigned char> pixelsOf(const TextLayout& layout, Size bound)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(bound.width), int(bound.height));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    layout.draw(cr, { 0, 0 }, Color::black());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + size_t(cairo_image_surface_get_stride(surface)) * size_t(bound.height));
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST(TextFitTest, OneLineCutAtItsHeadOrMiddleKeepsItsEndsAndShowsTheSame)
+{
+    // Characters that differ along the text, so a wrong cut shows.
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += (i % 7 == 0 ? "孕" : "") + std::to_string(i) + (i % 5 == 0 ? "\u0301" : " ");
+    text += "\U0001F468\u200D\U0001F469\u200D\U0001F467末";
+    const Size bound { 300, 30 };
+    for (auto mode : { LineBreakMode::ByTruncatingHead, LineBreakMode::ByTruncatingMiddle }) {
+        TextStyle style;
+        style.font = Font::systemFontOfSize(17);
+        style.numberOfLines = 1;
+        style.lineBreakMode = mode;
+        std::string shown = TextFit::shownText(text, style, { bound.width, 0 });
+        EXPECT_LT(shown.size(), text.size() / 5);
+        EXPECT_EQ(text.compare(text.size() - 40, 40, shown, shown.size() - 40, 40), 0) << "the end is kept";
+        if (mode == LineBreakMode::ByTruncatingMiddle) {
+            EXPECT_EQ(text.compare(0, 40, shown, 0, 40), 0) << "the start is kept";
+        }
+        TextLayout cut(text, style, { bound.width, 0 });
+        TextLayout whole(AttributedString(text), style, { bound.width, 0 }); // laid out whole
+        EXPECT_TRUE(cut.isTruncated());
+        EXPECT_EQ(cut.size(), whole.size());
+        EXPECT_EQ(pixelsOf(cut, bound), pixelsOf(whole, bound)) << "what shows is the same";
     }
 }
 

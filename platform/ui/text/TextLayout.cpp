@@ -219,11 +219,7 @@ static const char* kTailTopKey = "zavo-tail-top";
 TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size bound)
 {
     // A long text given a line limit is laid out only as far as it can show.
-    size_t shown = TextFit::shownLength(text, style, bound);
-    if (shown < text.size())
-        build(text.substr(0, shown), nullptr, style, bound);
-    else
-        build(text, nullptr, style, bound);
+    build(TextFit::shownText(text, style, bound), nullptr, style, bound);
 }
 
 TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Size bound) { build(text.string(), &text, style, bound); }
