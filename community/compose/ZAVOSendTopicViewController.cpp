@@ -10,7 +10,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Logger.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/AlertController.h"
@@ -570,17 +569,7 @@ void ZAVOSendTopicViewController::showRetryPrompt(std::vector<Item> failed)
     presentViewController(alert, true);
 }
 
-void ZAVOSendTopicViewController::dropTopic()
-{
-    if (!m_topic)
-        return;
-    if (!m_topic->isDeleted()) {
-        ZAVOComposerSupport::dropAttachments(*m_topic);
-        context().deleteObject(m_topic);
-        context().save();
-    }
-    m_topic.reset();
-}
+void ZAVOSendTopicViewController::dropTopic() { ZAVOTopicPackaging::discard(m_topic); }
 
 void ZAVOSendTopicViewController::packageTopicContent()
 {
@@ -601,33 +590,27 @@ void ZAVOSendTopicViewController::syncSendTopic()
     // The attempt stays current until the service answers.
     uint64_t attempt = m_pipeline.begin();
     std::weak_ptr<ZAVOSendTopicViewController> weak = self();
-    m_topic->syncCreateSuccess(
-        m_pipeline.guarded(attempt, [weak](const std::optional<std::string>& message) {
+    ZAVOTopicPackaging::create(*m_topic, m_pipeline, attempt,
+        [weak](const std::optional<std::string>& message) {
             if (auto composer = weak.lock())
                 composer->sendTopicSuccessWithMessage(message);
-        }),
-        m_pipeline.guarded(attempt, [weak](const platform::Error& error) {
-            auto composer = weak.lock();
-            if (!composer)
-                return;
-            if (error.code == kDuplicateRecord) {
-                composer->sendTopicSuccessWithMessage(std::nullopt);
-                return;
+        },
+        [weak](const platform::Error& error) {
+            if (auto composer = weak.lock()) {
+                composer->dropTopic();
+                composer->errorBlock()(error);
             }
-            composer->dropTopic();
-            composer->errorBlock()(error);
-        }));
+        });
 }
 
 void ZAVOSendTopicViewController::sendTopicSuccessWithMessage(const std::optional<std::string>& message)
 {
     context().save();
-    ui::HUD::showSuccessWithStatus(message && !message->empty() ? *message : std::string(kSuccessText));
     for (auto& draft : context().fetch<TopicDraft>())
         context().deleteObject(draft);
     m_topicDraft.reset();
     context().save();
-    platform::NotificationCenter::defaultCenter().post(kFinishNotification);
+    ZAVOTopicPackaging::announceSent(message);
     std::weak_ptr<ZAVOSendTopicViewController> weak = self();
     platform::DispatchQueue::main().after(kCloseDelay, [weak] {
         if (auto composer = weak.lock())

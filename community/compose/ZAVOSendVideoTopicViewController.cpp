@@ -10,7 +10,6 @@
 #include "frame/widgets/ZAVOEnterView.h"
 #include "frame/widgets/ZAVOPlayerView.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/Context.h"
@@ -396,41 +395,25 @@ void ZAVOSendVideoTopicViewController::syncSendTopic(uint64_t attempt)
         m_dateString);
 
     std::weak_ptr<ZAVOSendVideoTopicViewController> weak = self();
-    m_topic->syncCreateSuccess(
-        m_pipeline.guarded(attempt, [weak](const std::optional<std::string>& message) {
+    ZAVOTopicPackaging::create(*m_topic, m_pipeline, attempt,
+        [weak](const std::optional<std::string>& message) {
             if (auto composer = weak.lock())
                 composer->sent(message);
-        }),
-        m_pipeline.guarded(attempt, [weak](const platform::Error& error) {
-            auto composer = weak.lock();
-            if (!composer)
-                return;
-            if (error.code == kDuplicateRecord) {
-                composer->sent(std::nullopt);
-                return;
+        },
+        [weak](const platform::Error& error) {
+            if (auto composer = weak.lock()) {
+                composer->dropTopic();
+                composer->errorBlock()(error);
             }
-            composer->dropTopic();
-            composer->errorBlock()(error);
-        }));
+        });
 }
 
-void ZAVOSendVideoTopicViewController::dropTopic()
-{
-    if (!m_topic)
-        return;
-    if (!m_topic->isDeleted()) {
-        ZAVOComposerSupport::dropAttachments(*m_topic);
-        context().deleteObject(m_topic);
-        context().save();
-    }
-    m_topic.reset();
-}
+void ZAVOSendVideoTopicViewController::dropTopic() { ZAVOTopicPackaging::discard(m_topic); }
 
 void ZAVOSendVideoTopicViewController::sent(const std::optional<std::string>& message)
 {
     context().save();
-    ui::HUD::showSuccessWithStatus(message && !message->empty() ? *message : std::string(kSuccessText));
-    platform::NotificationCenter::defaultCenter().post("SEND_TOPIC_FINISH_NOTIFY");
+    ZAVOTopicPackaging::announceSent(message);
     std::weak_ptr<ZAVOSendVideoTopicViewController> weak = self();
     platform::DispatchQueue::main().after(kCloseDelay, [weak] {
         if (auto composer = weak.lock())

@@ -48,7 +48,6 @@ public:
     static constexpr const char* kSendingText = "发送中...";
     static constexpr const char* kSuccessText = "发送成功";
     static constexpr const char* kCameraName = "ZAVOVideoShootView";
-    static constexpr long kDuplicateRecord = -503;
     static constexpr double kCloseDelay = 2.0;
     // What the camera hands over: the clip's path, the cover's path, the
     // cover picture.

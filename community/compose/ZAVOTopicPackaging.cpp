@@ -3,8 +3,13 @@
 #include "community/board/ZAVOBoardContext.h"
 #include "frame/additions/NSDateISOString.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
+#include "frame/base/ZAVOComposerSupport.h"
+#include "frame/base/ZAVOSendPipeline.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/Context.h"
+#include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"
 
@@ -63,4 +68,34 @@ void ZAVOTopicPackaging::applyCityRules(Topic& topic, const std::string& sameCit
         city = me->city();
     }
     topic.setCity(ZAVOBoardContext::cityFromAccountCity(city).cityString);
+}
+
+void ZAVOTopicPackaging::create(Topic& topic, ZAVOSendPipeline& pipeline, uint64_t attempt, Sent sent, Refused refused)
+{
+    topic.syncCreateSuccess(pipeline.guarded(attempt, [sent](const std::optional<std::string>& message) { sent(message); }),
+        pipeline.guarded(attempt, [sent, refused](const platform::Error& error) {
+            if (error.code == kDuplicateRecord)
+                sent(std::nullopt);
+            else
+                refused(error);
+        }));
+}
+
+void ZAVOTopicPackaging::discard(std::shared_ptr<Topic>& topic)
+{
+    if (!topic)
+        return;
+    if (!topic->isDeleted()) {
+        auto& context = platform::store::Context::defaultContext();
+        ZAVOComposerSupport::dropAttachments(*topic);
+        context.deleteObject(topic);
+        context.save();
+    }
+    topic.reset();
+}
+
+void ZAVOTopicPackaging::announceSent(const std::optional<std::string>& message)
+{
+    ui::HUD::showSuccessWithStatus(message && !message->empty() ? *message : std::string("发送成功"));
+    platform::NotificationCenter::defaultCenter().post("SEND_TOPIC_FINISH_NOTIFY");
 }

@@ -2,10 +2,16 @@
 // ZAVOTopicPackaging: how the post and video composers fill a new `Topic`:
 // the media tags of the rich content, the fixed attributes of a new post,
 // and the date and city rules of the same-age and same-city boards.
+#include "platform/foundation/Error.h"
+
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class Topic;
+class ZAVOSendPipeline;
 
 class ZAVOTopicPackaging {
 public:
@@ -34,4 +40,18 @@ public:
     // On board 16 a non-empty `sameCityString`, else the user's city, as
     // "a-b" ("X" twice; none: "浙江省-杭州市").
     static void applyCityRules(Topic& topic, const std::string& sameCityString);
+
+    // The service's duplicate-record reply: the post is there already.
+    static constexpr long kDuplicateRecord = -503;
+    using Sent = std::function<void(const std::optional<std::string>& message)>;
+    using Refused = std::function<void(const platform::Error& error)>;
+    // Creates the post within `attempt`: a reply, or the duplicate (-503,
+    // no message), goes to `sent`; any other failure to `refused`.
+    static void create(Topic& topic, ZAVOSendPipeline& pipeline, uint64_t attempt, Sent sent, Refused refused);
+    // Deletes an unsent post with its attachments, saved at once; resets
+    // the holder.
+    static void discard(std::shared_ptr<Topic>& topic);
+    // The success display (the service's message, else "发送成功") and
+    // "SEND_TOPIC_FINISH_NOTIFY".
+    static void announceSent(const std::optional<std::string>& message);
 };
