@@ -9,6 +9,10 @@
 #include "community/ZAVOZAVOBoardsViewController.h"
 #include "community/board/ZAVOBoardTopicListTableView.h"
 #include "community/board/ZAVOBoardTopicListViewController.h"
+#include "community/compose/ZAVOSendTopicViewController.h"
+#include "community/compose/ZAVOSendVideoTopicViewController.h"
+#include "community/compose/ZAVOSendView.h"
+#include "community/compose/ZAVOTopicReplyViewController.h"
 #include "community/subject/ZAVOSubjectDetailViewController.h"
 #include "community/topic/ZAVOTopicDetailViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
@@ -95,4 +99,26 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             return ZAVOSubjectDetailViewController::makeWithArguments(arguments);
         });
+    // The post composer: "boardId" (none: -1), "sameCityString", "dateString".
+    registry.registerScreen("ZAVOSendTopicViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOSendTopicViewController::makeWithArguments(arguments);
+        });
+    // The video post composer: "boardId" (none: -1), "sameCityString",
+    // "dateString".
+    registry.registerScreen("ZAVOSendVideoTopicViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOSendVideoTopicViewController::makeWithArguments(arguments);
+        });
+    // The reply to a post: "topicId", the quoted "referTopicReply" or its
+    // "referPostId".
+    registry.registerScreen("ZAVOTopicReplyViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            return ZAVOTopicReplyViewController::makeWithArguments(arguments);
+        });
+    // The post chooser: "boardId", "cityString", "dateString", "fromType",
+    // "removeBlock".
+    registry.registerView("ZAVOSendView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        return ZAVOSendView::makeWithArguments(arguments);
+    });
 }

@@ -29,7 +29,7 @@ platform::store::Context& context() { return platform::store::Context::defaultCo
 
 // The input's height when the action bar sits on the keyboard, remembered
 // by the first answer composer of the run.
-std::optional<double>& rememberedInputHeight()
+std::optional<double>& rememberedAnswerInputHeight()
 {
     static std::optional<double> height;
     return height;
@@ -47,7 +47,7 @@ std::string filled(const char* format, const std::string& text)
 } // namespace
 
 ZAVOReplyViewController::ZAVOReplyViewController()
-    : m_draft(kDraftKey, [this](bool show) { showPlaceHolder(show); })
+    : ZAVOPhotoReplyViewController(kDraftKey)
 {
 }
 ZAVOReplyViewController::~ZAVOReplyViewController() = default;
@@ -69,7 +69,9 @@ std::shared_ptr<ZAVOReplyViewController> ZAVOReplyViewController::makeWithArgume
     return screen;
 }
 
-void ZAVOReplyViewController::resetForTests() { rememberedInputHeight().reset(); }
+void ZAVOReplyViewController::resetForTests() { rememberedAnswerInputHeight().reset(); }
+
+std::optional<double>& ZAVOReplyViewController::rememberedInputHeight() { return rememberedAnswerInputHeight(); }
 
 const std::shared_ptr<ui::Label>& ZAVOReplyViewController::placeHolder()
 {
@@ -91,214 +93,15 @@ void ZAVOReplyViewController::showPlaceHolder(bool show) { placeHolder()->setTex
 
 void ZAVOReplyViewController::viewDidLoad()
 {
-    // Before the base focuses the input: the focus then finds the draft and
-    // keeps it.
-    m_draft.restoreInto(*inputView());
-    ZAVOSendViewController::viewDidLoad();
-    // Made before the title bar was there: under it now.
-    inputView()->setTop(titleView()->bottom());
+    ZAVOPhotoReplyViewController::viewDidLoad();
     std::string title = kAnswerTitle;
     if (m_referAnswer) {
         auto author = m_referAnswer->account();
         title = filled(kReplyTitleFormat, author ? author->nickname() : "");
     }
     titleView()->setTitle(title);
-    view()->setBackgroundColor(ui::Color::whiteColor());
     inputView()->addSubview(placeHolder());
     showPlaceHolder(inputView()->text().empty());
-}
-
-void ZAVOReplyViewController::viewWillAppear(bool animated)
-{
-    ZAVOSendViewController::viewWillAppear(animated);
-    // Also back from a picker; text not kept as a draft stays as it is.
-    m_draft.restoreInto(*inputView());
-}
-
-void ZAVOReplyViewController::viewDidAppear(bool animated)
-{
-    ZAVOSendViewController::viewDidAppear(animated);
-    auto& input = inputView();
-    auto& height = rememberedInputHeight();
-    if (!height && actionBar()) {
-        height = actionBar()->top() - 64;
-        input->setHeight(*height);
-    }
-    double full = height.value_or(input->height());
-    // Read as a list of photos from here on (an empty one the first time).
-    if (!m_imagesArray)
-        m_imagesArray.emplace();
-    if (!m_imagesArray->empty()) {
-        // Room for the thumbnail above the text.
-        std::weak_ptr<ui::View> weakInput = input;
-        double top = titleView()->bottom() + 60;
-        ui::Animator::animate(0.25, [weakInput, full, top] {
-            if (auto in = weakInput.lock()) {
-                in->setHeight(full - 60);
-                in->setTop(top);
-            }
-        });
-    } else {
-        input->setHeight(full);
-    }
-}
-
-// --- action bar --------------------------------------------------------------
-
-void ZAVOReplyViewController::addactinBar()
-{
-    double width = ui::Screen::main().bounds().width();
-    auto bar = ui::View::make<ui::View>(ui::Rect { 0, view()->bottom(), width, kActionBarHeight });
-    bar->setBackgroundColor(ui::Color::rgb(240, 240, 240));
-    auto line = UIViewZAVOAddition::ZAVOLineView();
-    line->setWidth(width);
-    bar->addSubview(line);
-
-    m_photoButton = ui::View::make<ZAVOSmallButton>(ui::Rect { 20, 0, 30, 30 });
-    m_photoButton->setCenterY(kActionBarHeight / 2);
-    m_photoButton->setBackgroundImage(ui::Image::imageNamed(kPhotoButtonImage));
-    m_photoButton->addTarget(self(), &ZAVOReplyViewController::photo, ui::ControlEvent::TouchUpInside);
-    bar->addSubview(m_photoButton);
-
-    auto voice = ui::View::make<ZAVOSmallButton>(ui::Rect { m_photoButton->right() + 20, 0, 30, 30 });
-    voice->setCenterY(m_photoButton->centerY());
-    voice->setBackgroundImage(ui::Image::imageNamed(kVoiceButtonImage));
-    bar->addSubview(voice);
-    setVoiceButton(voice);
-
-    setActionBar(bar);
-    view()->addSubview(bar);
-}
-
-// --- draft and hint ----------------------------------------------------------
-
-void ZAVOReplyViewController::textViewDidChange(ui::TextView& textView) { m_draft.textDidChange(textView.text()); }
-
-bool ZAVOReplyViewController::textViewShouldBeginEditing(ui::TextView& textView)
-{
-    m_draft.shouldBeginOrEndEditing(textView.text());
-    return true;
-}
-
-bool ZAVOReplyViewController::textViewShouldEndEditing(ui::TextView& textView)
-{
-    m_draft.shouldBeginOrEndEditing(textView.text());
-    return true;
-}
-
-void ZAVOReplyViewController::onResult(const platform::Json& resultArray, bool isLast)
-{
-    ZAVOSendViewController::onResult(resultArray, isLast);
-    m_draft.textDidChange(inputView()->text());
-}
-
-// --- photo -------------------------------------------------------------------
-
-std::shared_ptr<ui::Image> ZAVOReplyViewController::thumbnailImage(const ui::Image& image)
-{
-    ui::Size size = image.size();
-    if (!(size.width > 0) || !(size.height > 0))
-        return nullptr;
-    double scale = std::min({ 1.0, 80 / size.width, 60 / size.height });
-    // Drawn at the screen's scale: the photo itself is one pixel a point.
-    return image.resized({ size.width * scale, size.height * scale }, ui::Screen::main().scale());
-}
-
-void ZAVOReplyViewController::photo()
-{
-    if (m_imagesArray && m_imagesArray->size() >= kMaximumPhotos) {
-        ui::HUD::showErrorWithStatus(kOnePhotoOnlyText);
-        return;
-    }
-    endEditing();
-    if (!ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {
-        openPicker(ui::ImagePickerSourceType::PhotoLibrary);
-        return;
-    }
-    std::weak_ptr<ZAVOReplyViewController> weak = self();
-    ZAVOComposerSupport::offerCameraOrAlbum(*this, [weak](ui::ImagePickerSourceType source) {
-        if (auto composer = weak.lock())
-            composer->openPicker(source);
-    });
-}
-
-void ZAVOReplyViewController::openPicker(ui::ImagePickerSourceType source)
-{
-    if (source == ui::ImagePickerSourceType::Camera && !ui::ImagePickerController::isSourceTypeAvailable(source)) {
-        ui::HUD::showErrorWithStatus(kNoCameraText);
-        source = ui::ImagePickerSourceType::PhotoLibrary;
-    }
-    auto picker = ui::ViewController::make<ui::ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setDelegate(std::shared_ptr<ui::ImagePickerControllerDelegate>(self(), this));
-    presentViewController(picker, true);
-}
-
-void ZAVOReplyViewController::imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
-    const ui::ImagePickerMediaInfo& info)
-{
-    picker.dismissViewController(true);
-    if (info.originalImage)
-        if (auto redrawn = ZAVOComposerSupport::redrawnForUpload(*info.originalImage))
-            addPhoto(redrawn);
-    inputView()->becomeFirstResponder();
-}
-
-void ZAVOReplyViewController::imagePickerControllerDidCancel(ui::ImagePickerController& picker)
-{
-    picker.dismissViewController(true);
-    inputView()->becomeFirstResponder();
-}
-
-void ZAVOReplyViewController::addPhoto(const std::shared_ptr<ui::Image>& image)
-{
-    if (!image || (m_imagesArray && m_imagesArray->size() >= kMaximumPhotos))
-        return;
-    std::weak_ptr<ui::View> weakInput = inputView();
-    if (!m_imagesArray) {
-        m_imagesArray.emplace();
-        ui::Animator::animate(0.5, [weakInput] {
-            if (auto in = weakInput.lock()) {
-                in->setTop(in->top() + 65);
-                in->setHeight(in->height() - 65);
-            }
-        });
-    }
-    m_imagesArray->push_back(image);
-    double count = double(m_imagesArray->size());
-    auto thumbnail = ui::View::make<ZAVOSmallButton>(ui::Rect { 80 * count - 70, 65, 80, 60 });
-    thumbnail->setImage(thumbnailImage(*image));
-    std::weak_ptr<ZAVOReplyViewController> weak = self();
-    const ZAVOSmallButton* key = thumbnail.get();
-    thumbnail->addAction([weak, key](ui::Control&) {
-        if (auto composer = weak.lock())
-            composer->removePhoto(key);
-    }, ui::ControlEvent::TouchUpInside);
-    m_thumbnails.push_back(thumbnail);
-    view()->addSubview(thumbnail);
-    inputView()->becomeFirstResponder();
-}
-
-void ZAVOReplyViewController::removePhoto(const ZAVOSmallButton* thumbnail)
-{
-    auto it = std::find_if(m_thumbnails.begin(), m_thumbnails.end(), [thumbnail](const auto& b) { return b.get() == thumbnail; });
-    if (it == m_thumbnails.end() || !m_imagesArray)
-        return;
-    size_t index = size_t(it - m_thumbnails.begin());
-    (*it)->removeFromSuperview();
-    m_thumbnails.erase(it);
-    if (index < m_imagesArray->size())
-        m_imagesArray->erase(m_imagesArray->begin() + long(index));
-    if (!m_imagesArray->empty())
-        return;
-    m_imagesArray.reset();
-    std::weak_ptr<ui::View> weakInput = inputView();
-    ui::Animator::animate(0.5, [weakInput] {
-        if (auto in = weakInput.lock()) {
-            in->setTop(in->top() - 60);
-            in->setHeight(in->height() + 60);
-        }
-    });
 }
 
 // --- sending -----------------------------------------------------------------
@@ -338,37 +141,37 @@ void ZAVOReplyViewController::done()
     }
     ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
 
-    auto photos = m_imagesArray.value_or(std::vector<std::shared_ptr<ui::Image>> {});
-    uint64_t attempt = m_attempts.begin(photos.size());
-    if (photos.empty()) {
-        send(attempt);
-        return;
-    }
-    for (auto& image : photos)
-        upload(attempt, image);
+    auto photos = photosToSend();
+    upload(m_attempts.begin(), photos);
 }
 
-void ZAVOReplyViewController::upload(uint64_t attempt, const std::shared_ptr<ui::Image>& image)
+void ZAVOReplyViewController::upload(uint64_t attempt, const std::vector<std::shared_ptr<ui::Image>>& photos)
 {
-    std::string attId = platform::makeUuid();
-    ui::Size size = image->size();
+    std::vector<ZAVOSendPipeline::Upload> uploads;
+    for (auto& image : photos) {
+        std::string attId = platform::makeUuid();
+        uploads.push_back({ attId, ZAVOSendPipeline::pictureFileName(attId), image, {} });
+    }
     // The upload's callbacks keep the composer until they have run.
     auto composer = self();
-    ZAVOThirdPartManage::sharedInstance().uploadImage(*image, attId + ".jpg", {},
-        [composer, attempt, attId, size](const platform::sdk::TaeMediaEngine::UploadSession& upload, const std::string& url) {
-            if (!composer->m_attempts.isCurrent(attempt) || !composer->m_answer)
+    m_attempts.uploadPass(attempt, std::move(uploads),
+        [composer](const ZAVOSendPipeline::Upload& upload, const ZAVOSendPipeline::Stored& stored) {
+            if (!composer->m_answer)
                 return;
-            composer->m_answer->addAttachmentsObject(ZAVOComposerSupport::uploadedAttachment(attId, size, url, upload.size));
-            if (composer->m_attempts.uploaded(attempt))
-                composer->send(attempt);
+            composer->m_answer->addAttachmentsObject(
+                ZAVOComposerSupport::uploadedAttachment(upload.attId, upload.image->size(), stored.url, stored.size));
         },
-        [composer, attempt](const platform::Error& error) { composer->uploadFailed(attempt, error); });
+        [composer, attempt](const std::vector<ZAVOSendPipeline::Upload>& failed, const std::optional<platform::Error>& error) {
+            if (!failed.empty())
+                composer->uploadFailed(error.value_or(platform::Error {}));
+            else
+                composer->send(attempt);
+        });
 }
 
-void ZAVOReplyViewController::uploadFailed(uint64_t attempt, const platform::Error& error)
+void ZAVOReplyViewController::uploadFailed(const platform::Error& error)
 {
-    if (!m_attempts.end(attempt))
-        return;
+    // The pass ended the attempt: its other results change nothing.
     errorBlock()(error);
     discardAnswer();
 }
@@ -407,7 +210,7 @@ void ZAVOReplyViewController::createSucceeded(uint64_t attempt, const std::optio
 {
     if (!m_attempts.end(attempt))
         return;
-    m_draft.remove();
+    draft().remove();
     if (auto question = Question::findByQuestionId(m_questionId)) {
         // Answered: no longer waiting for a first answer.
         if (question->type() == 3)
@@ -437,14 +240,4 @@ void ZAVOReplyViewController::deleteEntityAndDissmiss()
     discardAnswer();
     endEditing();
     close();
-}
-
-void ZAVOReplyViewController::close()
-{
-    // Presented by the router; `zavo --open` pushes it instead.
-    auto* nav = navigationController();
-    if (!presentingViewController() && nav && nav->topViewController().get() == this && nav->viewControllers().size() > 1)
-        nav->popViewController(true);
-    else
-        dismissViewController(true);
 }

@@ -24,9 +24,9 @@
 // focuses it, so the early focus finds text and removes nothing. The key is
 // shared by every question: a draft written for one question shows up when
 // answering another. Failures keep the text, the draft and the photo.
-#include "frame/base/ZAVOSendViewController.h"
-#include "platform/ui/images/ImagePickerController.h"
-#include "questions/ZAVOComposerSupport.h"
+#include "frame/base/ZAVOComposerSupport.h"
+#include "frame/base/ZAVOPhotoReplyViewController.h"
+#include "frame/base/ZAVOSendPipeline.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +43,7 @@ class Image;
 class Label;
 } // namespace ui
 
-class ZAVOReplyViewController : public ZAVOSendViewController, public ui::ImagePickerControllerDelegate {
+class ZAVOReplyViewController : public ZAVOPhotoReplyViewController {
 public:
     static constexpr const char* kAnswerTitle = "回答";
     static constexpr const char* kReplyTitleFormat = "回复: %@";
@@ -52,14 +52,8 @@ public:
     static constexpr const char* kSendingText = "发送中";
     static constexpr const char* kSuccessText = "发送成功";
     static constexpr const char* kSendFailedText = "发送失败";
-    static constexpr const char* kOnePhotoOnlyText = "只能发1张图片";
-    static constexpr const char* kNoCameraText = "相机不可用";
     static constexpr const char* kFinishNotification = "ANSWER_FINISH_NOTIFY";
-    static constexpr const char* kPhotoButtonImage = "输入框拍照";
-    static constexpr const char* kVoiceButtonImage = "输入框语音";
     static constexpr uint32_t kMinimumLength = 2;
-    static constexpr size_t kMaximumPhotos = 1;
-    static constexpr double kActionBarHeight = 50;
     static constexpr double kSuccessMessageDelay = 1.5;
 
     ZAVOReplyViewController();
@@ -76,68 +70,37 @@ public:
     const std::shared_ptr<Answer>& referAnswer() const { return m_referAnswer; }
     void setReferAnswer(std::shared_ptr<Answer> answer) { m_referAnswer = std::move(answer); }
 
-    // The chosen photos (at most one); absent until the first use and again
-    // after the last photo was removed.
-    const std::optional<std::vector<std::shared_ptr<ui::Image>>>& imagesArray() const { return m_imagesArray; }
     // The answer being sent: made by the first send, kept after a failed
     // create call, gone after a failed upload or a cancel.
     const std::shared_ptr<Answer>& answer() const { return m_answer; }
     const std::shared_ptr<ui::Label>& placeHolder();
-    const std::shared_ptr<ZAVOSmallButton>& photoButton() const { return m_photoButton; }
-    // The thumbnails shown, one per chosen photo; a tap removes its photo.
-    const std::vector<std::shared_ptr<ZAVOSmallButton>>& thumbnailButtons() const { return m_thumbnails; }
     // An attempt's upload or create call is under way.
     bool isSending() const { return m_attempts.isSending(); }
 
-    void addactinBar() override;
     void done() override;
     void deleteEntityAndDissmiss() override;
-    // The photo button: one photo at most; camera or album.
-    void photo();
-    // Keeps a chosen photo (already redrawn) and shows its thumbnail.
-    void addPhoto(const std::shared_ptr<ui::Image>& image);
-
-    void imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
-        const ui::ImagePickerMediaInfo& info) override;
-    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
-
-    bool textViewShouldBeginEditing(ui::TextView& textView) override;
-    bool textViewShouldEndEditing(ui::TextView& textView) override;
-    void textViewDidChange(ui::TextView& textView) override;
-    // Dictated text is kept in the draft like typed text.
-    void onResult(const platform::Json& resultArray, bool isLast) override;
-
-    // A photo reduced to fit 80 x 60 points, never enlarged.
-    static std::shared_ptr<ui::Image> thumbnailImage(const ui::Image& image);
 
     std::string className() const override { return "ZAVOReplyViewController"; }
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
+    void showHint(bool show) override { showPlaceHolder(show); }
+    std::optional<double>& rememberedInputHeight() override;
 
 private:
     std::shared_ptr<ZAVOReplyViewController> self();
     void showPlaceHolder(bool show);
-    void openPicker(ui::ImagePickerSourceType source);
-    void removePhoto(const ZAVOSmallButton* thumbnail);
-    void upload(uint64_t attempt, const std::shared_ptr<ui::Image>& image);
-    void uploadFailed(uint64_t attempt, const platform::Error& error);
+    void upload(uint64_t attempt, const std::vector<std::shared_ptr<ui::Image>>& photos);
+    void uploadFailed(const platform::Error& error);
     void send(uint64_t attempt);
     void createSucceeded(uint64_t attempt, const std::optional<std::string>& noticeMsg);
     void createFailed(uint64_t attempt, const platform::Error& error);
     void discardAnswer();
-    void close();
 
-    ZAVOComposerSupport::Draft m_draft;
     std::string m_questionId;
     std::shared_ptr<Answer> m_referAnswer;
-    std::optional<std::vector<std::shared_ptr<ui::Image>>> m_imagesArray;
     std::shared_ptr<Answer> m_answer;
     std::string m_answerId; // of m_answer, kept should it be deleted under us
     std::shared_ptr<ui::Label> m_placeHolder;
-    std::shared_ptr<ZAVOSmallButton> m_photoButton;
-    std::vector<std::shared_ptr<ZAVOSmallButton>> m_thumbnails;
-    ZAVOComposerSupport::Attempts m_attempts;
+    ZAVOSendPipeline m_attempts;
 };

@@ -2,6 +2,7 @@
 
 #include "frame/additions/NSDateISOString.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
+#include "frame/base/ZAVOComposerSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/text/Label.h"
 #include "questions/GridPhotoView.h"
 #include "questions/ZAVOAskGuideViewController.h"
-#include "questions/ZAVOComposerSupport.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
 #include "service/questions/Question.h"
@@ -348,41 +348,40 @@ void ZAVOputQuestionViewController::done()
     applyQuestionInfo(*q, m_questionInfo.value_or(platform::Json::object()));
 
     auto photos = gridPhotoView()->imagesArray();
-    uint64_t attempt = m_attempts.begin(photos.size());
-    if (photos.empty()) {
-        send(attempt);
-        return;
-    }
-    for (auto& image : photos)
-        upload(attempt, image);
+    upload(m_attempts.begin(), photos);
 }
 
-void ZAVOputQuestionViewController::upload(uint64_t attempt, const std::shared_ptr<ui::Image>& image)
+void ZAVOputQuestionViewController::upload(uint64_t attempt, const std::vector<std::shared_ptr<ui::Image>>& photos)
 {
-    std::string attId = platform::makeUuid();
-    ui::Size size = image->size();
+    std::vector<ZAVOSendPipeline::Upload> uploads;
+    for (auto& image : photos) {
+        std::string attId = platform::makeUuid();
+        uploads.push_back({ attId, ZAVOSendPipeline::pictureFileName(attId), image, {} });
+    }
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<ZAVOputQuestionViewController>(weak.lock()); };
-    ZAVOThirdPartManage::sharedInstance().uploadImage(*image, attId + ".jpg", {},
-        [self, attempt, attId, size](const platform::sdk::TaeMediaEngine::UploadSession& upload, const std::string& url) {
+    m_attempts.uploadPass(attempt, std::move(uploads),
+        [self](const ZAVOSendPipeline::Upload& upload, const ZAVOSendPipeline::Stored& stored) {
             auto composer = self();
-            if (!composer || !composer->m_attempts.isCurrent(attempt) || !composer->m_question)
+            if (!composer || !composer->m_question)
                 return;
-            composer->m_question->addAttachmentsObject(ZAVOComposerSupport::uploadedAttachment(attId, size, url, upload.size));
-            if (composer->m_attempts.uploaded(attempt))
-                composer->send(attempt);
+            composer->m_question->addAttachmentsObject(
+                ZAVOComposerSupport::uploadedAttachment(upload.attId, upload.image->size(), stored.url, stored.size));
         },
-        [self, attempt](const platform::Error& error) {
-            if (auto composer = self())
-                composer->uploadFailed(attempt, error);
+        [self, attempt](const std::vector<ZAVOSendPipeline::Upload>& failed, const std::optional<platform::Error>& error) {
+            auto composer = self();
+            if (!composer)
+                return;
+            if (!failed.empty())
+                composer->uploadFailed(error.value_or(platform::Error {}));
+            else
+                composer->send(attempt);
         });
 }
 
-void ZAVOputQuestionViewController::uploadFailed(uint64_t attempt, const platform::Error& error)
+void ZAVOputQuestionViewController::uploadFailed(const platform::Error& error)
 {
-    // The attempt ends: its other results change nothing.
-    if (!m_attempts.end(attempt))
-        return;
+    // The pass ended the attempt: its other results change nothing.
     errorBlock()(error);
     if (m_question) {
         ZAVOComposerSupport::dropAttachments(*m_question);

@@ -25,11 +25,12 @@
 // text, the draft and the grid's photos; a cancel keeps the draft.
 //
 // No action bar: photos come only through the grid's add cell.
+#include "frame/base/ZAVOComposerSupport.h"
+#include "frame/base/ZAVOSendPipeline.h"
 #include "frame/base/ZAVOSendViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/images/ImagePickerController.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
-#include "questions/ZAVOComposerSupport.h"
 
 #include <cstdint>
 #include <functional>
@@ -113,8 +114,8 @@ protected:
 
 private:
     void showPlaceHolder(bool show);
-    void upload(uint64_t attempt, const std::shared_ptr<ui::Image>& image);
-    void uploadFailed(uint64_t attempt, const platform::Error& error);
+    void upload(uint64_t attempt, const std::vector<std::shared_ptr<ui::Image>>& photos);
+    void uploadFailed(const platform::Error& error);
     void send(uint64_t attempt);
     void createSucceeded(uint64_t attempt);
     void createFailed(uint64_t attempt, const platform::Error& error);
@@ -131,6 +132,6 @@ private:
     std::shared_ptr<GridPhotoView> m_gridPhotoView;
     std::shared_ptr<ui::View> m_coinsView;
     std::shared_ptr<ui::Label> m_coinsLabel;
-    ZAVOComposerSupport::Attempts m_attempts;
+    ZAVOSendPipeline m_attempts;
     std::function<void()> m_afterDisappearing;
 };

@@ -21,6 +21,7 @@
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ReplyCellArtwork.h"
+#include "app/artwork/PostComposerArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 #include "app/artwork/ShopArtwork.h"
@@ -582,6 +583,7 @@ int main(int argc, char** argv)
     ok &= drawShareArtwork(out, &draw);
     ok &= drawMusicArtwork(out, &draw);
     ok &= drawReplyComposerArtwork(out, &draw);
+    ok &= drawPostComposerArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");
     ok &= drawAnswerCellArtwork(out, &draw);
     ok &= drawQuestionDetailArtwork(out, &draw);

@@ -1,9 +1,10 @@
-#include "questions/ZAVOComposerSupport.h"
+#include "frame/base/ZAVOComposerSupport.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/TextView.h"
 
 #include <algorithm>
@@ -92,6 +93,19 @@ std::shared_ptr<Attachment> uploadedAttachment(const std::string& attId, ui::Siz
     attachment->setAttSize(int32_t(std::clamp<int64_t>(uploadSize, 0, INT32_MAX)));
     attachment->setType(0);
     return attachment;
+}
+
+void closeComposer(ui::ViewController& composer, std::function<void()> then)
+{
+    auto* nav = composer.navigationController();
+    if (!composer.presentingViewController() && nav && nav->topViewController().get() == &composer
+        && nav->viewControllers().size() > 1) {
+        nav->popViewController(true);
+        if (then)
+            then();
+    } else {
+        composer.dismissViewController(true, std::move(then));
+    }
 }
 
 void showCreateFailure(const platform::Error& error, const std::string& fixedText)

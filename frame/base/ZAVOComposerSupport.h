@@ -1,8 +1,9 @@
 #pragma once
-// What the question and answer composers share: the draft kept in the
-// settings store with the hint over the empty input, the camera-or-album
-// chooser, the attachment of an uploaded photo, dropping an attempt's
-// attachments, and the message of a failed create call.
+// What the composers share besides the send steps (ZAVOSendPipeline): the
+// draft kept in the settings store with the hint over the empty input, the
+// camera-or-album chooser, the photo redrawn for upload, the attachment of
+// an uploaded photo, dropping an attempt's attachments, and the message of
+// a failed create call.
 #include "platform/foundation/Error.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Geometry.h"
@@ -53,45 +54,6 @@ private:
     ShowHint m_showHint;
 };
 
-// The sends of one composer. Each is an attempt with its own number, which
-// its upload results carry; a result of an attempt that is no longer
-// current (it ended, a newer one began, the composer was cancelled) changes
-// nothing, so one attempt makes at most one create call.
-class Attempts {
-public:
-    // A new attempt that waits for `uploads` uploads; its number.
-    uint64_t begin(size_t uploads)
-    {
-        m_sending = true;
-        m_outstanding = uploads;
-        return ++m_current;
-    }
-    bool isSending() const { return m_sending; }
-    bool isCurrent(uint64_t attempt) const { return m_sending && attempt == m_current; }
-    // One upload of the attempt is in; true when it was the last one.
-    bool uploaded(uint64_t attempt) { return isCurrent(attempt) && m_outstanding > 0 && --m_outstanding == 0; }
-    // Ends the attempt (its create call answered, an upload failed); false
-    // when it was not current, and nothing is to be done.
-    bool end(uint64_t attempt)
-    {
-        if (!isCurrent(attempt))
-            return false;
-        m_sending = false;
-        return true;
-    }
-    // Whatever is under way changes nothing from now on.
-    void cancel()
-    {
-        ++m_current;
-        m_sending = false;
-    }
-
-private:
-    uint64_t m_current = 0;
-    bool m_sending = false;
-    size_t m_outstanding = 0;
-};
-
 // System 9.0 with a camera: an action sheet "取消", "拍照", "相册" presented by
 // `presenter`; the chosen source goes to `choose`.
 void offerCameraOrAlbum(ui::ViewController& presenter, std::function<void(ui::ImagePickerSourceType)> choose);
@@ -112,6 +74,11 @@ void dropAttachments(Entity& entity)
     for (auto& attachment : earlier)
         platform::store::Context::defaultContext().deleteObject(attachment);
 }
+
+// Leaves a composer as it was opened: dismissed when presented (the
+// router), popped when pushed (`zavo --open`); `then` runs once it is gone
+// (at once after a pop).
+void closeComposer(ui::ViewController& composer, std::function<void()> then = {});
 
 // A failed create call: the error's message, nothing for a cancelled
 // request, else `fixedText`.
