@@ -15,6 +15,7 @@
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
 #include "shop/vendor/ZAVOMapForLocationViewController.h"
+#include "shop/vendor/ZAVORecommendShopCollcetionView.h"
 #include "shop/vendor/ZAVORecommendShopListViewController.h"
 #include "shop/vendor/ZAVOVenderShopTableView.h"
 #include "shop/vendor/ZAVOVendorAbstractView.h"
@@ -130,4 +131,12 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             return ui::ViewController::make<ZAVOAllCommodityTypeViewController>();
         });
     ZAVOCommodityAction::registerActions(registry);
+    // "recommendShopType" (another type: a grid of it), "frame"; shows what
+    // the store holds and loads page 1.
+    registry.registerView("ZAVORecommendShopCollcetionView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto grid = ui::View::make<ZAVORecommendShopCollcetionView>(listFrame(arguments),
+            arguments.integer("recommendShopType").value_or(0));
+        grid->refreshWithShowLoading(true);
+        return grid;
+    });
 }
