@@ -15,8 +15,6 @@
 #include "bench/BenchMain.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/store/Context.h"
-#include "platform/ui/core/Animator.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "shop/market/ZAVOCommodityListTableView.h"
 #include "shop/market/ZAVOCommodityListViewController.h"
 #include "tools/devservice/DevServer.h"
@@ -68,24 +66,12 @@ void BM_CommodityListBesideBareTable(benchmark::State& state)
     config.setOverride(platform::Configuration::kServiceBase, server.url("rest/"));
     config.setOverride(platform::Configuration::kMarketBase, server.url("market/"));
 
-    auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
-    window->setBackgroundColor(ui::Color::whiteColor());
     auto page = ui::ViewController::make<ZAVOCommodityListViewController>();
     page->setCommodityType("101");
-    auto nav = ui::ViewController::make<ui::NavigationController>(page);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    window->layoutForDisplay();
-    auto& loop = platform::RunLoop::main();
+    auto window = showScreen(page);
     auto& table = *page->tableView()->tableview();
-    loop.runUntil([&] { return table.numberOfRowsInSection(0) == kCommodities; }, 30);
-    loop.runFor(1);
-    ui::Animator::finishAll();
-    if (table.numberOfRowsInSection(0) != kCommodities) {
-        state.SkipWithError("the list did not fill from the service stand-in");
+    if (!waitForRows(state, table, kCommodities))
         return;
-    }
 
     scrollBesideBareTable(state, *window, table, kCommodities, kStep);
     window->setRootViewController(nullptr);
