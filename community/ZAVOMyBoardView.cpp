@@ -91,16 +91,7 @@ void ZAVOMyBoardView::showBanners(const std::vector<std::shared_ptr<ViewPicture>
     m_viewPictureArray = pictures;
     if (pictures.empty())
         return;
-    std::vector<Attachment::AttachmentOrSet> sets;
-    for (const auto& picture : pictures)
-        sets.emplace_back(picture->attachments());
-    std::vector<ZAVOImageCycleScrollView::Picture> images;
-    for (auto& entry : Attachment::getImagesUrlArrayFromAttachemntArray(sets)) {
-        if (auto* data = std::get_if<Data>(&entry))
-            images.emplace_back(ui::Image::imageWithData(std::string(data->begin(), data->end())));
-        else
-            images.emplace_back(std::get<std::string>(entry));
-    }
+    auto images = ZAVOImageCycleScrollView::picturesOfViewPictures(pictures);
     m_imageCycleScrollView = ui::View::make<ZAVOImageCycleScrollView>(std::move(images));
     m_imageCycleScrollView->setOrigin({ 0, 0 });
     std::weak_ptr<ui::View> weak = weak_from_this();

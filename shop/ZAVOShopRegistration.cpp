@@ -2,6 +2,8 @@
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/store/Context.h"
+#include "service/shop/RecommendShop.h"
 #include "service/shop/ShopOrder.h"
 #include "service/shop/Vendor.h"
 #include "shop/market/ZAVOAllCommodityTypeViewController.h"
@@ -14,7 +16,13 @@
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
+#include "shop/service/ZAVORecommodShopView.h"
+#include "shop/service/ZAVOServiceViewController.h"
+#include "shop/trial/ZAVOAccountWelfareTableView.h"
+#include "shop/trial/ZAVOFreeUseViewController.h"
+#include "shop/trial/ZAVOTryItemAction.h"
 #include "shop/vendor/ZAVOMapForLocationViewController.h"
+#include "shop/vendor/ZAVORecommendShopCollcetionView.h"
 #include "shop/vendor/ZAVORecommendShopListViewController.h"
 #include "shop/vendor/ZAVOVenderShopTableView.h"
 #include "shop/vendor/ZAVOVendorAbstractView.h"
@@ -130,4 +138,31 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             return ui::ViewController::make<ZAVOAllCommodityTypeViewController>();
         });
     ZAVOCommodityAction::registerActions(registry);
+    // "recommendShopType" (another type: a grid of it), "frame"; shows what
+    // the store holds and loads page 1.
+    registry.registerView("ZAVORecommendShopCollcetionView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto grid = ui::View::make<ZAVORecommendShopCollcetionView>(listFrame(arguments),
+            arguments.integer("recommendShopType").value_or(0));
+        grid->refreshWithShowLoading(true);
+        return grid;
+    });
+
+    // The shop tab; the tab bar takes it as its second tab.
+    registry.registerScreen("ZAVOServiceViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOServiceViewController>();
+    });
+    registry.registerScreen("ZAVOFreeUseViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+        return ui::ViewController::make<ZAVOFreeUseViewController>();
+    });
+    // "frame"; the host (the welfare part's page) loads it.
+    registry.registerView("ZAVOAccountWelfareTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        return ui::View::make<ZAVOAccountWelfareTableView>(listFrame(arguments));
+    });
+    // The stack of the stored good shops (type 1).
+    registry.registerView("ZAVORecommodShopView", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::View> {
+        using namespace platform::store;
+        return ui::View::make<ZAVORecommodShopView>(
+            Context::defaultContext().fetch<RecommendShop>(key("recommendType") == int64_t(1), { SortDescriptor("listOrder", true) }));
+    });
+    ZAVOTryItemAction::registerActions(registry);
 }

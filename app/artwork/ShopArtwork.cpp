@@ -109,5 +109,62 @@ bool drawShopArtwork(const std::string& out, ArtworkDraw draw)
         cairo_move_to(cr, 0, 29.5), cairo_line_to(cr, 40, 29.5);
         cairo_stroke(cr);
     });
+    // The shop tab's entry tiles: a white mark on a round coloured face.
+    auto tileFace = [](cairo_t* cr, double r, double g, double b) {
+        circle(cr, 22, 22, 21.5);
+        cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
+        cairo_fill(cr);
+        artworkPen(cr, 1, 1, 1, 2.2);
+    };
+    ok &= draw(out, "全部分类", 44, 44, [&](cairo_t* cr) {
+        tileFace(cr, 255, 130, 160);
+        for (double x : { 13.0, 24.0 })
+            for (double y : { 13.0, 24.0 })
+                roundedRect(cr, x, y, 7, 7, 1.5);
+        cairo_stroke(cr);
+    });
+    ok &= draw(out, "每日折扣", 44, 44, [&](cairo_t* cr) {
+        tileFace(cr, 255, 170, 60);
+        // A price tag with a per-cent sign.
+        cairo_move_to(cr, 12, 22), cairo_line_to(cr, 21, 13), cairo_line_to(cr, 32, 13), cairo_line_to(cr, 32, 24);
+        cairo_line_to(cr, 23, 33), cairo_close_path(cr);
+        cairo_stroke(cr);
+        circle(cr, 27.5, 17.5, 1.8);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 18, 27), cairo_line_to(cr, 25, 20);
+        cairo_stroke(cr);
+    });
+    ok &= draw(out, "热门活动", 44, 44, [&](cairo_t* cr) {
+        tileFace(cr, 255, 94, 86);
+        // A flame.
+        cairo_move_to(cr, 22, 11);
+        cairo_curve_to(cr, 30, 18, 31, 25, 28, 30);
+        cairo_curve_to(cr, 25, 34.5, 19, 34.5, 16, 30);
+        cairo_curve_to(cr, 13, 25, 16, 21, 19, 19);
+        cairo_curve_to(cr, 19, 23, 21, 25, 22, 25);
+        cairo_curve_to(cr, 24, 21, 24, 16, 22, 11);
+        cairo_close_path(cr);
+        cairo_stroke(cr);
+    });
+    ok &= draw(out, "新店开张", 44, 44, [&](cairo_t* cr) {
+        tileFace(cr, 120, 190, 120);
+        // A shop front with its awning.
+        cairo_move_to(cr, 12, 19), cairo_line_to(cr, 15, 13), cairo_line_to(cr, 29, 13), cairo_line_to(cr, 32, 19);
+        cairo_close_path(cr);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 14, 19, 16, 13);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 19.5, 25, 5, 7);
+        cairo_stroke(cr);
+    });
+    // Beside the card stack's title: an arrow in a thin ring.
+    ok &= draw(out, "RoundRight", 16, 16, [](cairo_t* cr) {
+        artworkPen(cr, 200 / 255.0, 190 / 255.0, 210 / 255.0, 1);
+        circle(cr, 8, 8, 7.3);
+        cairo_stroke(cr);
+        artworkPen(cr, 150 / 255.0, 142 / 255.0, 160 / 255.0, 1.4);
+        cairo_move_to(cr, 6.8, 4.8), cairo_line_to(cr, 10, 8), cairo_line_to(cr, 6.8, 11.2);
+        cairo_stroke(cr);
+    });
     return ok;
 }

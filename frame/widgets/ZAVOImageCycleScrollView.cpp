@@ -5,9 +5,27 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
+#include "service/media/Attachment.h"
+#include "service/system/ViewPicture.h"
 
 namespace {
 const ui::Color kBackground = ui::Color::rgb(255, 249, 234);
+}
+
+std::vector<ZAVOImageCycleScrollView::Picture> ZAVOImageCycleScrollView::picturesOfViewPictures(
+    const std::vector<std::shared_ptr<ViewPicture>>& banners)
+{
+    std::vector<Attachment::AttachmentOrSet> sets;
+    for (const auto& banner : banners)
+        sets.emplace_back(banner->attachments());
+    std::vector<Picture> images;
+    for (auto& entry : Attachment::getImagesUrlArrayFromAttachemntArray(sets)) {
+        if (auto* data = std::get_if<platform::store::Data>(&entry))
+            images.emplace_back(ui::Image::imageWithData(std::string(data->begin(), data->end())));
+        else
+            images.emplace_back(std::get<std::string>(entry));
+    }
+    return images;
 }
 
 ZAVOImageCycleScrollView::ZAVOImageCycleScrollView(std::vector<Picture> imagesArray, int32_t heightRate) : m_heightRate(heightRate)

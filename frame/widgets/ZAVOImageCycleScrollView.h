@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+class ViewPicture;
+
 class ZAVOImageCycleScrollView : public ui::View {
 public:
     // A ready picture or the address of one.
@@ -31,6 +33,10 @@ public:
     // heightRate 0: three eighths of the width.
     explicit ZAVOImageCycleScrollView(std::vector<Picture> imagesArray, int32_t heightRate = 0);
     ~ZAVOImageCycleScrollView() override;
+
+    // One picture per banner: the pictures of the banners' attachments, in
+    // order, as kept images or addresses.
+    static std::vector<Picture> picturesOfViewPictures(const std::vector<std::shared_ptr<ViewPicture>>& banners);
 
     const std::vector<Picture>& imagesArray() const { return m_imagesArray; }
     // Shows the pictures again from the first one with fresh views.

@@ -9,6 +9,8 @@
 #include "frame/widgets/ZAVOVerticalSelectView.h"
 #include "service/shop/CommodityType.h"
 
+#include <future>
+
 namespace {
 
 using platform::Json;
@@ -88,15 +90,39 @@ TEST_F(ZAVOAllCommodityTypeViewControllerTest, AStaleAnswerIsDroppedAndAFailureW
 {
     auto page = openPage();
     ASSERT_TRUE(page);
-    // Select 月子中心, then 产后修复, both held and then answered in either
-    // order: 产后修复's children show, whichever answer comes last.
-    server.hold("GET", kTypesPath);
+    // Select 月子中心, then 产后修复; 产后修复 is answered first and 月子中心's
+    // answer is kept back until then, so the stale answer always comes last:
+    // 产后修复's children stay.
+    struct Gate {
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+        ~Gate() { release(); }
+        void release()
+        {
+            if (!released)
+                open.set_value();
+            released = true;
+        }
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    std::shared_future<void> opened = gate->opened;
+    server.route("GET", kTypesPath, [opened](const devservice::RecordedRequest& request) {
+        std::string parent = paramsOf(request).value("parentId", "");
+        if (parent == "2")
+            opened.wait();
+        return ok(Json::array({ type(parent + "1", "子类 " + parent, parent), type(parent + "2", "子类二 " + parent, parent) }));
+    });
+    size_t asked = server.requests(kTypesPath).size();
     tapView(*page->verticalSelectView()->buttons()[1]);
-    ASSERT_TRUE(server.waitForHeld(1));
+    ASSERT_TRUE(waitSettling([&] { return server.requests(kTypesPath).size() == asked + 1; }));
     tapView(*page->verticalSelectView()->buttons()[2]);
-    ASSERT_TRUE(server.waitForHeld(2));
-    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] {
+        return titles(page->childCommodityTypeTransedItemInfoArray()) == std::vector<std::string> { "子类 9", "子类二 9" };
+    }));
+    gate->release();
     settleAll();
+    EXPECT_EQ(server.requests(kTypesPath).size(), asked + 2);
     EXPECT_EQ(titles(page->childCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "子类 9", "子类二 9" }));
     nav->popViewController(false);
     settle();

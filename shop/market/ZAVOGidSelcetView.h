@@ -1,16 +1,15 @@
 #pragma once
 // ZAVOGidSelcetView: the all-categories page's grid of child categories,
 // three tiles to a row beside the selector; a tap reports the row.
-#include "frame/base/ZAVOBaseView.h"
 #include "frame/widgets/ZAVOItemInfo.h"
-#include "platform/ui/lists/CollectionView.h"
+#include "shop/market/ZAVOPictureTileGridView.h"
 
 #include <functional>
 #include <memory>
 
 class ZAVOItemInfoCell;
 
-class ZAVOGidSelcetView : public ZAVOBaseView, public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
+class ZAVOGidSelcetView : public ZAVOPictureTileGridView {
 public:
     using SelectBlock = std::function<void(const ZAVOItemInfo::Ptr& info)>;
 
@@ -18,18 +17,17 @@ public:
 
     const ZAVOItemInfo::Rows& itemInfoArray() const { return m_itemInfoArray; }
     void setItemInfoArray(ZAVOItemInfo::Rows rows);
-    const std::shared_ptr<ui::CollectionView>& collectionView() const { return m_collectionView; }
     void setSubMenuCell(ZAVOItemInfoCell& cell, const ui::IndexPath& indexPath);
 
-    int64_t numberOfItemsInSection(ui::CollectionView& cv, int64_t section) override;
-    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& indexPath) override;
-    std::optional<ui::Size> sizeForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& indexPath) override;
-    void didSelectItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& indexPath) override;
-
     std::string className() const override { return "ZAVOGidSelcetView"; }
+
+protected:
+    size_t tileCount() const override { return m_itemInfoArray.size(); }
+    std::shared_ptr<ZAVOPictureTileCell> makeTile() const override;
+    void fillTile(ZAVOPictureTileCell& cell, size_t row) override;
+    void selectTile(size_t row) override;
 
 private:
     SelectBlock m_selectBlock;
     ZAVOItemInfo::Rows m_itemInfoArray;
-    std::shared_ptr<ui::CollectionView> m_collectionView;
 };

@@ -3,7 +3,9 @@
 // the vendor header, a row opening the owner's profile on its shop tab.
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/market/ZAVOCommodityAction.h"
+#include "shop/vendor/ZAVORecommendShopCollcetionView.h"
 #include "shop/vendor/ZAVORecommendShopListViewController.h"
+#include "shop/vendor/ZAVORecommoendShopCollectionViewCell.h"
 #include "shop/vendor/ZAVORecommendShopTableCell.h"
 #include "shop/vendor/ZAVORecommendShopTableView.h"
 #include "shop/vendor/ZAVOVendorInfoHeadView.h"
@@ -121,6 +123,49 @@ TEST_F(ZAVORecommendShopListViewControllerTest, AnUnknownTypeIsUntitledAndStillL
     settleAll();
     EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("curpage", ""), "2");
     EXPECT_EQ(names(list).size(), 21u);
+}
+
+// The grid of the same data: what the store holds at once, page 1 from the
+// service with items in two columns, a later page appended, a failed
+// refresh keeping the items.
+TEST_F(ZAVORecommendShopListViewControllerTest, TheGridShowsTheStoreThenPagesAndKeepsItemsOnFailure)
+{
+    server.route("GET", kListPath, ok(vendors(2)));
+    RecommendShop::retrieveRecommendShopWithType(3, 1, [](bool) {}, [](const platform::Error&) {});
+    waitDelivered();
+    size_t asked = server.requests(kListPath).size();
+    server.route("GET", kListPath, std::vector<devservice::Reply> { ok(vendors(20)), ok(vendors(3, 20)),
+        entitytest::serviceError(-1) });
+    // Made as a view by name: it shows the store and loads page 1.
+    auto made = registry().makeView("ZAVORecommendShopCollcetionView",
+        ZAVOScreenArguments().set("recommendShopType", int64_t(3)).setAny("frame", ui::Rect { 0, 64, 375, 603 }));
+    auto grid = std::dynamic_pointer_cast<ZAVORecommendShopCollcetionView>(made);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->objsArray().size(), 2u) << "the store's items before any answer";
+    window->addSubview(grid);
+    settleAll();
+    EXPECT_EQ(server.requests(kListPath).size(), asked + 1);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "3");
+    EXPECT_EQ(grid->objsArray().size(), 20u);
+    auto& cv = *grid->collcetionView();
+    auto first = std::dynamic_pointer_cast<ZAVORecommoendShopCollectionViewCell>(cv.cellForItemAtIndexPath({ 0, 0 }));
+    auto second = std::dynamic_pointer_cast<ZAVORecommoendShopCollectionViewCell>(cv.cellForItemAtIndexPath({ 0, 1 }));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->nameLabel()->text(), "好店 R0");
+    EXPECT_EQ(second->fansCountLabel()->text(), "1粉丝");
+    EXPECT_DOUBLE_EQ(first->width(), (375 - 30) / 2.0);
+    EXPECT_DOUBLE_EQ(first->height(), 210);
+    EXPECT_DOUBLE_EQ(first->top(), second->top()) << "two to a row";
+    EXPECT_DOUBLE_EQ(first->left(), 10);
+    expectScreenshot("recommended-shop-grid");
+
+    grid->retrieveMore();
+    settleAll();
+    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("curpage", ""), "2");
+    EXPECT_EQ(grid->objsArray().size(), 23u);
+    grid->refresh();
+    settleAll();
+    EXPECT_EQ(grid->objsArray().size(), 23u) << "a failed refresh keeps the items";
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// ZAVOServiceViewController: the shop tab "值得买". One scrolling page:
+// the banners of view type 9, four entry tiles, the recommended-shop card
+// stack and a segment bar of the top categories over a pager of their
+// commodity lists (built on demand), with the floating cart button.
+//
+// Every appearance reloads the three sources at once (the loading HUD the
+// first time only; not on the way back from a Taobao page, which sets
+// "goto_sub_controller"); the page is put together only when all three have
+// answered. One refresh runs at a time: a pull, an appearance or a network
+// change meanwhile starts nothing, and the pull indicator stops with the
+// running one. An empty banner, shop or category list removes its section.
+// The page scrolls until the segment bar reaches the top; the shown list
+// scrolls from there and hands the scrolling back at its own top.
+#include "frame/base/ZAVOBaseViewController.h"
+#include "platform/ui/lists/ScrollView.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CommodityType;
+class RecommendShop;
+class ViewPicture;
+class ZAVOCommodityListTableView;
+class ZAVOImageCycleScrollView;
+class ZAVORecommodShopView;
+class ZAVOToolsActionSmallViewLayout;
+class ZAVOTopSegementView;
+
+class ZAVOServiceViewController : public ZAVOBaseViewController,
+                                  public virtual ZAVOViewControllerProtocol,
+                                  public ui::ScrollViewDelegate {
+public:
+    static constexpr double kModuleHeight = 90;
+    static constexpr double kSegementHeight = 35;
+    static constexpr int32_t kBannerViewType = 9;
+
+    ZAVOServiceViewController();
+    ~ZAVOServiceViewController() override;
+
+    void refresh() override;
+    void refreshViewPicture();
+    void refreshRecommendShop();
+    void refreshCommodityType();
+    void appendSubViews();
+    void ZAVOlayoutSubViews();
+    void appendTableViewAtIndex(size_t index);
+
+    const std::shared_ptr<ui::ScrollView>& containerScrollView();
+    const std::shared_ptr<ui::ScrollView>& commodityScrollView();
+    const std::shared_ptr<ui::View>& moduleView();
+    const std::shared_ptr<ZAVOImageCycleScrollView>& cycleImageCycleScrollView() const { return m_cycle; }
+    const std::shared_ptr<ZAVORecommodShopView>& recommendShopView() const { return m_recommendShopView; }
+    const std::shared_ptr<ZAVOTopSegementView>& segementView() const { return m_segementView; }
+    // The lists built, under "table_%lu" with the category's index.
+    const std::map<std::string, std::shared_ptr<ZAVOCommodityListTableView>>& tableDic() const { return m_tableDic; }
+    std::shared_ptr<ZAVOCommodityListTableView> tableAtIndex(size_t index) const;
+    size_t currIndex() const { return m_currIndex; }
+    bool isRefreshing() const { return m_refreshing; }
+
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+    std::string className() const override { return "ZAVOServiceViewController"; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    std::weak_ptr<ZAVOServiceViewController> weakSelf();
+    void showBanners(std::optional<std::vector<std::shared_ptr<ViewPicture>>> pictures);
+    void recommoendShopRequestEnd();
+    void commodityTypeRequestEnd();
+    void selectCategory(size_t index);
+    bool tablesMayScroll() const;
+    static std::string tableKey(size_t index) { return "table_" + std::to_string(index); }
+
+    std::shared_ptr<ui::ScrollView> m_containerScrollView;
+    std::shared_ptr<ui::ScrollView> m_commodityScrollView;
+    std::shared_ptr<ui::View> m_moduleView;
+    std::unique_ptr<ZAVOToolsActionSmallViewLayout> m_moduleViewLayout;
+    std::shared_ptr<ZAVOImageCycleScrollView> m_cycle;
+    std::shared_ptr<ZAVORecommodShopView> m_recommendShopView;
+    std::shared_ptr<ZAVOTopSegementView> m_segementView;
+    std::map<std::string, std::shared_ptr<ZAVOCommodityListTableView>> m_tableDic;
+    std::optional<std::vector<std::shared_ptr<ViewPicture>>> m_viewPictureArray;
+    std::optional<std::vector<std::shared_ptr<RecommendShop>>> m_recommendShopArray;
+    std::optional<std::vector<std::shared_ptr<CommodityType>>> m_commodityTypeArray;
+    bool m_isViewPictureRequest = false;
+    bool m_isGoodShopRequest = false;
+    bool m_isCommodityTypeRequest = false;
+    bool m_refreshing = false;
+    size_t m_currIndex = 0;
+};

@@ -1,0 +1,393 @@
+// The shop tab as a user meets it: the three sources from the service
+// stand-in (held to choose the order of the answers), the page put together
+// once all three answered, categories paged by swipe and tap, the page
+// handing its scrolling to the list at the segment bar.
+#include "shop/ZAVOShopScreenTestFixture.h"
+#include "shop/market/ZAVOCommodityListTableView.h"
+#include "shop/service/ZAVORecommodShopView.h"
+#include "shop/service/ZAVOServiceViewController.h"
+
+#include "frame/base/DropspinView.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/viewadditions/UIScrollViewDropspin.h"
+#include "frame/widgets/ZAVOImageCycleScrollView.h"
+#include "frame/widgets/ZAVOToolsActionSmallView.h"
+#include "frame/widgets/ZAVOTopSegementView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/shop/CommodityType.h"
+#include "service/shop/RecommendShop.h"
+
+namespace {
+
+using platform::Json;
+using entitytest::ok;
+using entitytest::paramsOf;
+using entitytest::serviceError;
+
+constexpr const char* kBannersPath = "/rest/viewPicture/list.json";
+constexpr const char* kShopsPath = "/rest/vendor/recommend/list/v2.json";
+constexpr const char* kTypesPath = "/rest/commodity/type/list.json";
+constexpr const char* kListPath = "/rest/commodity/list.json";
+
+Json category(const std::string& id, const std::string& name)
+{
+    return { { "typeId", id }, { "parentId", "0" }, { "typeName", name } };
+}
+
+Json commodities(int count, const std::string& type)
+{
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back({ { "commodityId", "T" + type + "-" + std::to_string(i) }, { "commodityName", "商品 " + std::to_string(i) },
+            { "commodityType", type }, { "price", 19900 }, { "discountPrice", 9900 }, { "commodityTag", 1 },
+            { "vendor", { { "vendorId", "V1001" }, { "shopName", "小橙子孕婴摄影工作室" }, { "distance", 1200 } } } });
+    return rows;
+}
+
+class ZAVOServiceViewControllerTest : public ZAVOShopScreenTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOShopScreenTestFixture::SetUp();
+        recordScreens({ "ZAVOAllCommodityTypeViewController", "ZAVORecommendShopListViewController" });
+        server.route("GET", kTypesPath,
+            ok(Json::array({ category("1", "孕妇摄影"), category("2", "月子服务"), category("3", "婴儿游泳") })));
+        server.route("*", kListPath, [](const devservice::RecordedRequest& request) {
+            return ok(commodities(8, paramsOf(request).value("type", "")));
+        });
+        sampleRoute(kBannersPath);
+        sampleRoute(kShopsPath);
+    }
+    // The sample reply, through a route that can be held.
+    void sampleRoute(const char* path)
+    {
+        server.route("GET", path, [this](const devservice::RecordedRequest& request) {
+            return server.fileReply(request).value_or(ok(Json::array()));
+        });
+    }
+    // The tab's page as the root of its navigation stack, as the tab bar
+    // makes it.
+    std::shared_ptr<ZAVOServiceViewController> openTab(bool settled = true)
+    {
+        auto page = ui::ViewController::make<ZAVOServiceViewController>();
+        nav = ui::ViewController::make<ui::NavigationController>(page);
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        router().setTopViewController(nav);
+        if (settled)
+            settle(0.1);
+        return page;
+    }
+    static bool assembled(const ZAVOServiceViewController& page) { return !page.isRefreshing(); }
+    size_t asked(const char* path) const { return server.requests(path).size(); }
+    void dragWindow(ui::Point from, ui::Point to, int steps = 30)
+    {
+        window->sendTouch(ui::TouchPhase::Began, from);
+        for (int i = 1; i <= steps; ++i) {
+            loop().advance(1.0 / 60);
+            window->sendTouch(ui::TouchPhase::Moved, { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
+        }
+        loop().advance(0.3);
+        window->sendTouch(ui::TouchPhase::Ended, to);
+        settle(2);
+    }
+};
+
+TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndAssemblesAfterTheLastOfThreeAnswers)
+{
+    for (const char* last : { kBannersPath, kShopsPath, kTypesPath }) {
+        SCOPED_TRACE(last);
+        size_t before[] = { asked(kBannersPath), asked(kShopsPath), asked(kTypesPath) };
+        server.hold("GET", last);
+        size_t undelivered = platform::net::HttpOperation::undeliveredCount();
+        auto page = openTab(false);
+        EXPECT_EQ(hudText(), "加载中");
+        ASSERT_TRUE(server.waitForHeld(1));
+        // The other two answer (the held one would time out on a clock moved
+        // too far, so wait for the answers, not for everything).
+        ASSERT_TRUE(waitSettling([&] { return platform::net::HttpOperation::undeliveredCount() <= undelivered + 1; }, 5));
+        EXPECT_EQ(asked(kBannersPath), before[0] + 1);
+        EXPECT_EQ(asked(kShopsPath), before[1] + 1);
+        EXPECT_EQ(asked(kTypesPath), before[2] + 1);
+        EXPECT_FALSE(assembled(*page)) << "two answers are not enough";
+        if (last == kTypesPath) {
+            // (A category list built without its own HUD dismisses it, as
+            // the design has it; with the categories last, it shows on.)
+            EXPECT_EQ(hudText(), "加载中");
+        }
+        EXPECT_EQ(page->moduleView()->superview(), page->containerScrollView().get());
+        server.releaseAll();
+        settleAll();
+        EXPECT_TRUE(assembled(*page));
+        EXPECT_EQ(hudText(), "");
+        ASSERT_TRUE(page->cycleImageCycleScrollView());
+        EXPECT_EQ(page->cycleImageCycleScrollView()->imagesArray().size(), 2u) << "the sample's two banners";
+        EXPECT_TRUE(page->recommendShopView() && page->recommendShopView()->superview());
+        ASSERT_TRUE(page->segementView());
+        EXPECT_EQ(page->segementView()->titleArray(), (std::vector<std::string> { "孕妇摄影", "月子服务", "婴儿游泳" }));
+        EXPECT_EQ(page->tableDic().size(), 1u) << "only the shown category's list";
+        EXPECT_EQ(paramsOf(*server.lastRequest(kBannersPath)).value("viewType", ""), "9");
+        EXPECT_EQ(paramsOf(*server.lastRequest(kShopsPath)).value("type", ""), "1");
+    }
+}
+
+TEST_F(ZAVOServiceViewControllerTest, LaterAppearancesReloadSilentlyAndNotOnTheWayBackFromATaobaoPage)
+{
+    auto page = openTab();
+    settleAll();
+    ASSERT_TRUE(assembled(*page));
+    expectScreenshot("shop-tab");
+
+    auto other = ui::ViewController::make<ZAVOBaseViewController>();
+    auto appear = [&] {
+        nav->pushViewController(other, false);
+        settle(0.1);
+        nav->popViewController(false);
+        settle(0.1);
+    };
+    size_t banners = asked(kBannersPath);
+    server.hold("GET", kTypesPath);
+    appear();
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(hudText(), "") << "silent";
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(asked(kBannersPath), banners + 1);
+
+    // The router set the flag when it opened a Taobao page over the tab.
+    ZAVOSystemSettingRead::setGotoSubController(true);
+    appear();
+    settleAll();
+    EXPECT_EQ(asked(kBannersPath), banners + 1) << "no reload";
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(ZAVOSystemSettingRead::kGotoSubController));
+    appear();
+    settleAll();
+    EXPECT_EQ(asked(kBannersPath), banners + 2);
+}
+
+TEST_F(ZAVOServiceViewControllerTest, MissingSectionsCloseUpAndFewerCategoriesShowTheLast)
+{
+    struct Case {
+        const char* name;
+        bool banners;
+        bool shops;
+    };
+    const Case cases[] = { { "everything", true, true }, { "no banners", false, true }, { "no shops", true, false },
+        { "neither", false, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context().truncate<RecommendShop>();
+        if (c.banners)
+            sampleRoute(kBannersPath); // the sample's three banners
+        else
+            server.route("GET", kBannersPath, ok(Json::array()));
+        if (c.shops)
+            sampleRoute(kShopsPath);
+        else
+            server.route("GET", kShopsPath, ok(Json::array()));
+        auto page = openTab();
+        settleAll();
+        ASSERT_TRUE(assembled(*page));
+        double y = 0;
+        EXPECT_EQ(bool(page->cycleImageCycleScrollView()), c.banners);
+        if (c.banners)
+            y = page->cycleImageCycleScrollView()->bottom();
+        EXPECT_DOUBLE_EQ(page->moduleView()->top(), y);
+        y = page->moduleView()->bottom();
+        EXPECT_EQ(bool(page->recommendShopView()), c.shops);
+        if (c.shops) {
+            EXPECT_DOUBLE_EQ(page->recommendShopView()->top(), y + 0.5);
+            y = page->recommendShopView()->bottom();
+        }
+        EXPECT_DOUBLE_EQ(page->segementView()->top(), y + 0.5);
+        EXPECT_DOUBLE_EQ(page->commodityScrollView()->top(), page->segementView()->bottom());
+        EXPECT_DOUBLE_EQ(page->containerScrollView()->contentSize().height, page->commodityScrollView()->bottom());
+    }
+
+    // The third category shows; a reload brings two: the last is shown.
+    sampleRoute(kBannersPath);
+    auto page = openTab();
+    settleAll();
+    tapView(*page->segementView()->buttonArray()[2]);
+    settleAll();
+    EXPECT_EQ(page->currIndex(), 2u);
+    server.route("GET", kTypesPath, ok(Json::array({ category("1", "孕妇摄影"), category("2", "月子服务") })));
+    page->refresh();
+    settleAll();
+    EXPECT_EQ(page->currIndex(), 1u);
+    EXPECT_EQ(page->segementView()->currentSelectedIndex(), 1u);
+    ASSERT_TRUE(page->tableAtIndex(1));
+    EXPECT_EQ(page->tableAtIndex(1)->type(), "2");
+    EXPECT_DOUBLE_EQ(page->commodityScrollView()->contentOffset().x, page->commodityScrollView()->width());
+
+    // No categories at all: the bar and the pager go, their lists with them.
+    server.route("GET", kTypesPath, ok(Json::array()));
+    context().truncate<CommodityType>();
+    page->refresh();
+    settleAll();
+    EXPECT_FALSE(page->segementView());
+    EXPECT_TRUE(page->tableDic().empty());
+    EXPECT_EQ(page->commodityScrollView()->superview(), nullptr);
+}
+
+TEST_F(ZAVOServiceViewControllerTest, CategoriesPageBySwipeAndTapWithTheHudOnlyForANewList)
+{
+    auto page = openTab();
+    settleAll();
+    auto& pager = *page->commodityScrollView();
+    // Scroll the page until the bar is at the top, so that the pager shows.
+    page->containerScrollView()->setContentOffset({ 0, page->segementView()->top() });
+    settle(0.1);
+    size_t lists = asked(kListPath);
+    ui::Point middle = pager.convertPointTo({ pager.bounds().midX(), 200 }, nullptr);
+    server.hold("*", kListPath);
+    window->sendTouch(ui::TouchPhase::Began, middle);
+    for (int i = 1; i <= 10; ++i) {
+        loop().advance(1.0 / 60);
+        window->sendTouch(ui::TouchPhase::Moved, { middle.x - 25.0 * i, middle.y });
+    }
+    window->sendTouch(ui::TouchPhase::Ended, { middle.x - 250, middle.y });
+    ASSERT_TRUE(waitSettling([&] { return page->segementView()->currentSelectedIndex() == 1; }, 5));
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(hudText(), "加载中") << "a new list shows the HUD";
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(page->currIndex(), 1u);
+    ASSERT_TRUE(page->tableAtIndex(1));
+    EXPECT_EQ(page->tableAtIndex(1)->type(), "2");
+    EXPECT_EQ(asked(kListPath), lists + 1);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "2");
+
+    // Segment 0 again: its list reloads without the HUD, the pager goes back.
+    auto first = page->tableAtIndex(0);
+    server.hold("*", kListPath);
+    tapView(*page->segementView()->buttonArray()[0]);
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(hudText(), "");
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(page->tableAtIndex(0), first);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "1");
+    EXPECT_DOUBLE_EQ(pager.contentOffset().x, 0);
+    EXPECT_EQ(page->currIndex(), 0u);
+}
+
+TEST_F(ZAVOServiceViewControllerTest, ThePageScrollsToTheBarThenTheListAndTheListGivesItBack)
+{
+    server.route("*", kListPath, [](const devservice::RecordedRequest& request) {
+        return ok(commodities(20, paramsOf(request).value("type", "")));
+    });
+    auto page = openTab();
+    settleAll();
+    auto& container = *page->containerScrollView();
+    auto list = page->tableAtIndex(0);
+    ASSERT_TRUE(list);
+    auto& table = *list->tableview();
+    EXPECT_FALSE(table.isScrollEnabled()) << "the page scrolls first";
+    double barTop = page->segementView()->top();
+
+    // Up by a long drag: the page stops with the bar at the top, the list
+    // may scroll from there.
+    ui::Point low = window->convertPointTo({ 187, 600 }, nullptr);
+    for (int i = 0; i < 4 && container.contentOffset().y < barTop - 1; ++i)
+        dragWindow(low, { low.x, low.y - 400 });
+    EXPECT_NEAR(container.contentOffset().y, barTop, 1);
+    EXPECT_TRUE(table.isScrollEnabled());
+    dragWindow(low, { low.x, low.y - 300 });
+    EXPECT_NEAR(container.contentOffset().y, barTop, 1) << "the list scrolled, not the page";
+    EXPECT_GT(table.contentOffset().y, 50);
+
+    // Down: the list back at its top hands the scrolling to the page.
+    for (int i = 0; i < 4 && table.contentOffset().y > 0; ++i)
+        dragWindow({ low.x, 300 }, { low.x, 620 });
+    EXPECT_LE(table.contentOffset().y, 0);
+    EXPECT_FALSE(table.isScrollEnabled());
+    dragWindow({ low.x, 300 }, { low.x, 600 });
+    EXPECT_LT(container.contentOffset().y, barTop - 100);
+}
+
+TEST_F(ZAVOServiceViewControllerTest, APullReloadsAllThreeAndASecondPullMeanwhileSendsNothing)
+{
+    auto page = openTab();
+    settleAll();
+    auto& container = *page->containerScrollView();
+    auto* band = UIScrollViewDropspin::pullToRefreshView(container);
+    ASSERT_TRUE(band);
+    size_t before[] = { asked(kBannersPath), asked(kShopsPath), asked(kTypesPath) };
+    server.hold("GET", kShopsPath);
+    size_t undelivered = platform::net::HttpOperation::undeliveredCount();
+    UIScrollViewDropspin::triggerPullToRefresh(container);
+    settle(1);
+    ASSERT_TRUE(server.waitForHeld(1));
+    ASSERT_TRUE(waitSettling([&] { return platform::net::HttpOperation::undeliveredCount() <= undelivered + 1; }, 5));
+    EXPECT_EQ(band->state(), unsigned(DropspinView::kStateLoading)) << "spins until all three answered";
+    // Pulled again, and the network comes back, while it runs: nothing more.
+    page->refresh();
+    UIScrollViewDropspin::triggerPullToRefresh(container);
+    settle(1);
+    EXPECT_EQ(asked(kBannersPath), before[0] + 1);
+    EXPECT_EQ(asked(kTypesPath), before[2] + 1);
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(asked(kShopsPath), before[1] + 1);
+    EXPECT_EQ(band->state(), unsigned(DropspinView::kStateStopped));
+    EXPECT_TRUE(assembled(*page));
+}
+
+TEST_F(ZAVOServiceViewControllerTest, TilesAndTheStackOpenTheirRoutes)
+{
+    auto page = openTab();
+    settleAll();
+    const auto& tiles = page->moduleView()->subviews();
+    ASSERT_EQ(tiles.size(), 4u);
+    struct Case {
+        size_t tile;
+        const char* screen;
+        std::optional<int64_t> type;
+    };
+    const Case cases[] = { { 0, "ZAVOAllCommodityTypeViewController", std::nullopt },
+        { 2, "ZAVORecommendShopListViewController", 2 }, { 3, "ZAVORecommendShopListViewController", 3 } };
+    // The daily discounts: the router looks up their page among the
+    // banners of view type 8.
+    tapView(*tiles[1]);
+    settleAll();
+    EXPECT_EQ(paramsOf(*server.lastRequest(kBannersPath)).value("viewType", ""), "8");
+    nav->popToViewController(page.get(), false);
+    settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        size_t made = this->made.size();
+        tapView(*tiles[c.tile]);
+        settleAll();
+        ASSERT_EQ(this->made.size(), made + 1);
+        EXPECT_EQ(this->made.back()->className(), c.screen);
+        if (c.type) {
+            EXPECT_EQ(this->made.back()->arguments().integer("recommendShopType"), *c.type);
+        }
+        nav->popToViewController(page.get(), false);
+        settle();
+    }
+    tapView(*page->recommendShopView()->titleLabel());
+    auto list = lastMade("ZAVORecommendShopListViewController");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->arguments().integer("recommendShopType"), 1);
+}
+
+TEST_F(ZAVOServiceViewControllerTest, TheTabBarShowsTheShopTabSecond)
+{
+    auto tab = showTabBar();
+    auto& manage = ZAVOTabBarManage::sharedInstance();
+    auto shop = manage.navigationControllerOfTab(1)->topViewController();
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->className(), "ZAVOServiceViewController");
+    tab->setSelectedIndex(1);
+    settleAll();
+    auto page = std::dynamic_pointer_cast<ZAVOServiceViewController>(shop);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleView()->title(), "值得买");
+    EXPECT_TRUE(page->titleView()->leftButton()->isHidden());
+    EXPECT_TRUE(page->segementView());
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+// Free trials as a user meets them: the trial list by state, its pages and
+// its web addresses; the user's applications; where the trial navigation
+// leads. Replies from the service stand-in, taps through the window.
+#include "shop/ZAVOShopScreenTestFixture.h"
+#include "shop/trial/ZAVOAccountWelfareTableCell.h"
+#include "shop/trial/ZAVOAccountWelfareTableView.h"
+#include "shop/trial/ZAVOFreeUseTableView.h"
+#include "shop/trial/ZAVOFreeUseViewController.h"
+#include "shop/trial/ZAVOFreeUserTableCell.h"
+#include "shop/trial/ZAVOTryItemAction.h"
+
+#include "frame/startup/ZAVOSystemHandle.h"
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/shop/TryItem.h"
+#include "service/shop/TryOrder.h"
+
+namespace {
+
+using platform::Json;
+using entitytest::ok;
+using entitytest::paramsOf;
+
+constexpr const char* kItemsPath = "/rest/try/item/list.json";
+constexpr const char* kOrdersPath = "/rest/try/order/list.json";
+// The manual clock stands in 2023.
+constexpr const char* kPast = "2016-11-30 23:59:59";
+constexpr const char* kFuture = "2030-06-01 00:00:00";
+
+Json trial(int64_t id, std::optional<std::string> start, std::optional<std::string> end, int64_t order, int64_t num = 20)
+{
+    Json row = { { "tryItemId", id }, { "tryDesc", "试用 " + std::to_string(id) }, { "num", num },
+        { "picUrl", "http://127.0.0.1:1/trial.png" }, { "detailUrl", "http://127.0.0.1:8090/site/try/" + std::to_string(id) + ".html" },
+        { "tryOrderId", order } };
+    if (start)
+        row["startTime"] = *start;
+    if (end)
+        row["endTime"] = *end;
+    return row;
+}
+
+class ZAVOFreeTrialTest : public ZAVOShopScreenTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOShopScreenTestFixture::SetUp();
+        recordScreens({ "ZAVOBaseWebViewController" });
+    }
+    std::shared_ptr<ZAVOFreeUseViewController> openTrials()
+    {
+        ZAVOTryItemAction::gotoFreeUseList();
+        settleAll();
+        return std::dynamic_pointer_cast<ZAVOFreeUseViewController>(topScreen());
+    }
+    std::shared_ptr<ZAVOFreeUserTableCell> trialRow(ZAVOFreeUseViewController& page, int64_t row)
+    {
+        window->layoutForDisplay();
+        return std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(
+            page.tableView()->tableview()->cellForRowAtIndexPath({ 0, row }));
+    }
+    // The web pages opened so far: (address, title).
+    std::vector<std::pair<std::string, std::string>> webPages() const
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& screen : made)
+            if (screen->className() == "ZAVOBaseWebViewController")
+                out.push_back({ screen->arguments().text("url").value_or(""), screen->arguments().text("title").value_or("") });
+        return out;
+    }
+};
+
+TEST_F(ZAVOFreeTrialTest, RowsShowTheirStateAndOpenTheirPage)
+{
+    server.route("GET", kItemsPath, ok(Json::array({
+                                        trial(1, "2016-10-01 00:00:00", kPast, 77),         // ended although applied
+                                        trial(2, kFuture, "2031-01-01 00:00:00", 0),         // not started
+                                        trial(3, "2020-01-01 00:00:00", kFuture, 88),        // applied
+                                        trial(4, "2020-02-01 00:00:00", kFuture, 0, -3),     // open, no pieces
+                                        trial(5, std::nullopt, std::nullopt, 0),             // no dates: open
+                                    })));
+    auto page = openTrials();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleView()->title(), "免费试用");
+    EXPECT_EQ(paramsOf(*server.lastRequest(kItemsPath)).value("appId", ""), "1");
+    // Latest start first; no start sorts last.
+    struct Case {
+        int64_t row;
+        std::string title;
+        std::string button;
+        bool opens;
+    };
+    const Case cases[] = { { 0, "试用 2", "未开始", false }, { 1, "试用 4", "免费申请", true }, { 2, "试用 3", "已申请", false },
+        { 3, "试用 1", "已结束", false }, { 4, "试用 5", "免费申请", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto cell = trialRow(*page, c.row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->height(), 115);
+        EXPECT_EQ(cell->titleLabel()->text(), c.title);
+        EXPECT_EQ(cell->freeUseButton()->currentTitle(), c.button);
+        size_t pages = webPages().size();
+        tapView(*cell->freeUseButton());
+        settleAll();
+        EXPECT_EQ(webPages().size(), pages + (c.opens ? 1 : 0)) << "the button";
+        nav->popToViewController(page.get(), false);
+        settle();
+    }
+    EXPECT_EQ(trialRow(*page, 1)->countLabel()->text(), "提供0份");
+    EXPECT_EQ(trialRow(*page, 0)->countLabel()->text(), "提供20份");
+    expectScreenshot("free-trials");
+
+    // The row opens the page in every state, with the user and the trial.
+    tapView(*trialRow(*page, 0));
+    settleAll();
+    ASSERT_FALSE(webPages().empty());
+    EXPECT_EQ(webPages().back().first, "http://127.0.0.1:8090/site/try/2.html?uid=103001&token=0123456789abcdef0123456789abcdef&tryItemId=2");
+    EXPECT_EQ(webPages().back().second, "试用详情");
+}
+
+TEST_F(ZAVOFreeTrialTest, AnEmptyFirstPageKeepsTheRowsAndTwentyRowsOfferAnotherPage)
+{
+    Json twenty = Json::array();
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back(trial(100 + i, "2020-01-0" + std::to_string(i % 9 + 1) + " 00:00:00", kFuture, 0));
+    server.route("GET", kItemsPath,
+        std::vector<devservice::Reply> { ok(twenty), ok(Json::array({ trial(200, "2019-01-01 00:00:00", kFuture, 0) })),
+            ok(Json::array()) });
+    auto page = openTrials();
+    ASSERT_TRUE(page);
+    auto& table = *page->tableView()->tableview();
+    EXPECT_EQ(table.numberOfRowsInSection(0), 20);
+    ASSERT_TRUE(loadMoreShowing(table));
+    pullUp(table);
+    settleAll();
+    EXPECT_EQ(paramsOf(*server.lastRequest(kItemsPath)).value("curPage", ""), "2");
+    EXPECT_EQ(table.numberOfRowsInSection(0), 21);
+    // Every appearance reloads: an empty first page keeps what shows.
+    auto other = ui::ViewController::make<ZAVOBaseViewController>();
+    nav->pushViewController(other, false);
+    settle(0.1);
+    nav->popViewController(false);
+    settleAll();
+    EXPECT_EQ(paramsOf(*server.lastRequest(kItemsPath)).value("curPage", ""), "1");
+    EXPECT_EQ(table.numberOfRowsInSection(0), 21);
+}
+
+TEST_F(ZAVOFreeTrialTest, CredentialsGoOnlyToOurOwnWebAddresses)
+{
+    auto& settings = platform::UserDefaults::standard();
+    settings.setObject("uid", Json("1234"));
+    settings.setObject("token", Json("t"));
+    struct Case {
+        const char* name;
+        std::string url;
+        int64_t id;
+        std::string expected;
+    };
+    const std::string own = "http://127.0.0.1:8090/site/try/56.html";
+    const Case cases[] = {
+        { "no query", own, 56, own + "?uid=1234&token=t&tryItemId=56" },
+        { "with query", own + "?from=app", 56, own + "?from=app&uid=1234&token=t&tryItemId=56" },
+        { "id 0", own, 0, own + "?uid=1234&token=t&tryItemId=0" },
+        { "gift: no id", own, -1, own + "?uid=1234&token=t" },
+        { "a 64-bit id whole", own, 4294967352, own + "?uid=1234&token=t&tryItemId=4294967352" },
+        { "foreign host", "https://example.org/try/56.html", 56, "https://example.org/try/56.html?tryItemId=56" },
+        { "a host that only ends like ours", "http://evil127.0.0.1.example.org/x", 5, "http://evil127.0.0.1.example.org/x?tryItemId=5" },
+        { "not a web address", "zavo://dl/x", 7, "zavo://dl/x?tryItemId=7" },
+        { "foreign gift", "https://example.org/gift", -1, "https://example.org/gift" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZAVOTryItemAction::UrlAppendParameter(c.url, c.id), c.expected) << c.name;
+
+    settings.setObject("token", Json("a&b=c d"));
+    EXPECT_EQ(ZAVOTryItemAction::UrlAppendParameter(own, 1), own + "?uid=1234&token=a%26b%3Dc%20d&tryItemId=1");
+    settings.removeObjectForKey("uid");
+    EXPECT_EQ(ZAVOTryItemAction::UrlAppendParameter(own, 1), own + "?token=a%26b%3Dc%20d&tryItemId=1");
+}
+
+TEST_F(ZAVOFreeTrialTest, TheNavigationOpensListsGiftAndMyWelfare)
+{
+    ZAVOTryItemAction::gotoGreenHandGiftDetail("http://127.0.0.1:8090/site/try/newgift.html");
+    settleAll();
+    ASSERT_FALSE(webPages().empty());
+    EXPECT_EQ(webPages().back().second, "新手礼包");
+    EXPECT_EQ(webPages().back().first.find("tryItemId"), std::string::npos);
+    nav->popToRootViewController(false);
+
+    // The named actions other parts use.
+    registry().perform("ZAVOTryItemAction.gotoFreeUseList");
+    settleAll();
+    auto list = topScreen();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->className(), "ZAVOFreeUseViewController");
+    EXPECT_TRUE(list->hidesBottomBarWhenPushed());
+    registry().perform("ZAVOTryItemAction.gotoFreeUseDetail",
+        ZAVOScreenArguments().set("url", std::string("http://127.0.0.1:8090/site/try/9.html")).set("tryItemId", int64_t(9)));
+    settleAll();
+    EXPECT_EQ(webPages().back().second, "试用详情");
+    EXPECT_NE(webPages().back().first.find("tryItemId=9"), std::string::npos);
+    nav->popToRootViewController(false);
+
+    // My welfare is the welfare part's page: not built yet, also from the link.
+    registry().clearRecord();
+    recordScreens({ "ZAVOMyWelfareViewController" });
+    ZAVOSystemHandle::zavoURLSchemeHandle("zavo://dl/welfare/list");
+    settle();
+    auto welfare = lastMade("ZAVOMyWelfareViewController");
+    ASSERT_TRUE(welfare);
+    EXPECT_TRUE(welfare->hidesBottomBarWhenPushed());
+    EXPECT_EQ(topScreen(), welfare);
+}
+
+TEST_F(ZAVOFreeTrialTest, ApplicationsListOldestFirstWithTheirStatus)
+{
+    auto order = [](int64_t id, int status, std::optional<std::string> created) {
+        Json row = { { "tryOrderId", id }, { "uid", kMe }, { "status", status }, { "tryDesc", "申请 " + std::to_string(id) },
+            { "picUrl", "http://127.0.0.1:1/trial.png" } };
+        if (created)
+            row["createTime"] = *created;
+        return row;
+    };
+    server.route("GET", kOrdersPath, ok(Json::array({ order(9, 7, "2017-01-04 10:30:00"), order(3, 1, "2016-12-06 08:30:00"),
+                                         order(5, 0, std::nullopt), order(1, 3, "2016-10-12 20:15:00"),
+                                         order(4, 2, "2016-11-18 12:00:00") })));
+    auto list = std::dynamic_pointer_cast<ZAVOAccountWelfareTableView>(
+        registry().makeView("ZAVOAccountWelfareTableView", ZAVOScreenArguments().setAny("frame", ui::Rect { 0, 64, 375, 603 })));
+    ASSERT_TRUE(list);
+    window->addSubview(list);
+    list->refreshWithShowLoading(true);
+    settleAll();
+    auto& table = *list->tableview();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 5);
+    struct Case {
+        int64_t row;
+        std::string desc;
+        std::string status;
+        ui::Color color;
+        std::string date;
+    };
+    const ui::Color red = ui::Color::rgb(255, 76, 76), violet = ui::Color::rgb(125, 114, 139);
+    const Case cases[] = { { 0, "申请 1", "完成", violet, "2016-10-12" }, { 1, "申请 3", "审核通过", violet, "2016-12-06" },
+        { 2, "申请 4", "不通过", violet, "2016-11-18" }, { 3, "申请 5", "审核中...", red, "" },
+        { 4, "申请 9", "", red, "2017-01-04" } };
+    // One cell given every row in turn, as reuse does: no status stays behind.
+    auto cell = std::make_shared<ZAVOAccountWelfareTableCell>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desc);
+        cell->setModel(list->fetchedResultsController()->objectAtIndexPath({ 0, size_t(c.row) }));
+        cell->refresh();
+        EXPECT_EQ(cell->descLabel()->text(), c.desc);
+        EXPECT_EQ(cell->statueLabel()->text(), c.status);
+        EXPECT_EQ(cell->statueLabel()->textColor(), c.color);
+        EXPECT_EQ(cell->timeLabel()->text(), c.date);
+    }
+    expectScreenshot("trial-applications");
+    size_t screens = made.size();
+    window->layoutForDisplay();
+    tapView(*table.cellForRowAtIndexPath({ 0, 1 }));
+    EXPECT_EQ(made.size(), screens) << "a tap opens nothing";
+    EXPECT_EQ(topScreen()->className(), "ZAVOBaseViewController");
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "shop/trial/ZAVOTryItemAction.h"
+
+#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/MLLinkLabel.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <vector>
+
+using Router = ZAVOViewControllerTransManage;
+
+namespace {
+
+void push(const std::string& screen)
+{
+    Router::sharedInstance().open(screen, {}, Router::Opening::Push, true);
+}
+
+bool isOwnWebAddress(const platform::Url& url)
+{
+    return url.isWebAddress() && MLLinkLabel::hostInList(url.absoluteString(), ZAVOBaseWebViewController::ownHosts());
+}
+
+} // namespace
+
+void ZAVOTryItemAction::gotoFreeUseList()
+{
+    push("ZAVOFreeUseViewController");
+}
+
+void ZAVOTryItemAction::gotoFreeUseDetail(const std::string& url, int64_t tryItemId)
+{
+    Router::sharedInstance().gotoWebViewControllerWithUrl(UrlAppendParameter(url, tryItemId), std::string("试用详情"));
+}
+
+void ZAVOTryItemAction::gotoGreenHandGiftDetail(const std::string& url)
+{
+    Router::sharedInstance().gotoWebViewControllerWithUrl(UrlAppendParameter(url, -1), std::string("新手礼包"));
+}
+
+void ZAVOTryItemAction::goToMyWelfare()
+{
+    push("ZAVOMyWelfareViewController");
+}
+
+std::string ZAVOTryItemAction::UrlAppendParameter(const std::string& url, int64_t tryItemId)
+{
+    platform::Url parsed(url);
+    std::vector<platform::QueryItem> items;
+    if (isOwnWebAddress(parsed)) {
+        auto& settings = platform::UserDefaults::standard();
+        for (const char* key : { "uid", "token" })
+            if (settings.hasKey(key) && !settings.stringForKey(key).empty())
+                items.push_back({ key, settings.stringForKey(key) });
+    }
+    if (tryItemId >= 0)
+        items.push_back({ "tryItemId", std::to_string(tryItemId) });
+    if (items.empty())
+        return url;
+    char separator = parsed.isValid() && parsed.hasQuery() ? '&' : '?';
+    return url + separator + platform::queryStringFromItems(items);
+}
+
+void ZAVOTryItemAction::registerActions(ZAVOScreenRegistry& registry)
+{
+    auto name = [](const char* operation) { return std::string(kPrefix) + operation; };
+    registry.registerAction(name("gotoFreeUseList"), [](const ZAVOScreenArguments&) { gotoFreeUseList(); });
+    registry.registerAction(name("gotoFreeUseDetail"), [](const ZAVOScreenArguments& arguments) {
+        gotoFreeUseDetail(arguments.text("url").value_or(""), arguments.integer("tryItemId").value_or(-1));
+    });
+    registry.registerAction(name("gotoGreenHandGiftDetail"),
+        [](const ZAVOScreenArguments& arguments) { gotoGreenHandGiftDetail(arguments.text("url").value_or("")); });
+    registry.registerAction(name("goToMyWelfare"), [](const ZAVOScreenArguments&) { goToMyWelfare(); });
+}
