@@ -25,6 +25,9 @@ double textWidth() { return screenWidth() - 130; }
 void styleMessageLabel(MLLinkLabel& label)
 {
     styleLinkLabel(label);
+    // A whole mail is shown, so an address longer than a line breaks
+    // rather than running out of its bubble.
+    label.setAllowLineBreakInsideLinks(true);
     label.setNumberOfLines(0);
     label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
 }

@@ -9,7 +9,8 @@
 // the characters sent.
 //
 // The row is as high as the label draws: the text is measured in the font
-// it is drawn in at W - 130, at least 20, plus 60.
+// it is drawn in at W - 130, at least 20, plus 60. An address longer than
+// a line breaks inside it rather than running out of the bubble.
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
