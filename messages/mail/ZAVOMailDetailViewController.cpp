@@ -173,20 +173,24 @@ void ZAVOMailDetailViewController::refreshMailsData(bool showLoading)
             ZAVOListSupport::stopPullToRefresh(*page->tableView());
             page->m_hasMore = true;
             page->m_lastUpdateDate = platform::Date::now();
-            page->readMails();
-            auto& table = page->tableView();
-            table->reloadData();
-            if (!page->m_mailsArray.empty()) {
-                table->layoutIfNeeded();
-                table->scrollToRowAtIndexPath({ 0, int64_t(page->m_mailsArray.size()) - 1 },
-                    ui::TableViewScrollPosition::Bottom, false);
-            }
+            page->showStoredMails(true);
             page->checkNoContentView();
         },
         [weak](const platform::Error& error) {
             if (auto page = weak.lock())
                 page->pageFailed(error);
         });
+}
+
+void ZAVOMailDetailViewController::showStoredMails(bool scrollToNewest)
+{
+    readMails();
+    auto& table = tableView();
+    table->reloadData();
+    if (scrollToNewest && !m_mailsArray.empty()) {
+        table->layoutIfNeeded();
+        table->scrollToRowAtIndexPath({ 0, int64_t(m_mailsArray.size()) - 1 }, ui::TableViewScrollPosition::Bottom, false);
+    }
 }
 
 void ZAVOMailDetailViewController::refresh()
@@ -212,9 +216,8 @@ void ZAVOMailDetailViewController::refresh()
             ZAVOListSupport::stopPullToRefresh(*page->tableView());
             page->m_hasMore = hasMore;
             page->m_lastUpdateDate = platform::Date::now();
-            page->readMails();
             page->checkNoContentView();
-            page->tableView()->reloadData();
+            page->showStoredMails(false);
         },
         [weak](const platform::Error& error) {
             auto page = weak.lock();

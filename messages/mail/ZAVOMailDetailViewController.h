@@ -57,6 +57,9 @@ public:
     void refreshMailsData(bool showLoading);
     // The older mails (pull-down).
     void refresh();
+    // The stored mails of the conversation into the table, scrolled so that
+    // the newest is at the bottom when asked.
+    void showStoredMails(bool scrollToNewest);
     void handleNotificationsEvent();
     void checkNoContentView();
 
