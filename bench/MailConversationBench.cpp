@@ -25,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -129,29 +128,17 @@ void BM_MailConversationReloadBesideBareTable(benchmark::State& state)
     bareWindow->addSubview(bare);
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    using Clock = std::chrono::steady_clock;
-    double listSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] {
+    timeBesideBare(state,
+        [&] {
             page->showStoredMails(true);
             drawFrame(*window, surface);
-        });
-        auto t1 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] {
+        },
+        [&] {
             bare->reloadData();
             bare->layoutIfNeeded();
             bare->setContentOffset(bare->maximumContentOffset());
             drawFrame(*bareWindow, surface);
         });
-        auto t2 = Clock::now();
-        listSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    double frames = double(state.iterations());
-    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
-    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
-    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
     cairo_surface_destroy(surface);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();
