@@ -3,6 +3,7 @@
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/MLLinkLabel.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/images/Image.h"
@@ -41,7 +42,8 @@ void styleLinkLabel(MLLinkLabel& label)
     label.setLinkTextAttributes(std::nullopt);
     label.setActiveLinkTextAttributes(std::nullopt);
     label.setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
-        if (link)
+        // Only web addresses open (a system user's mail may hold others).
+        if (link && platform::Url(link->linkValue()).isWebAddress())
             ZAVOViewControllerTransManage::sharedInstance().gotoWebViewControllerWithUrl(link->linkValue(), std::nullopt);
     });
 }

@@ -37,8 +37,8 @@ std::optional<platform::Date> dateOfMilliseconds(int64_t milliseconds);
 std::string shortRelativeText(const std::optional<platform::Date>& date);
 
 // URLs only, never broken inside, no link colours, any number of hosts
-// (the caller sets the allow-list), a tapped link opens in the in-app web
-// page.
+// (the caller sets the allow-list); a tapped link opens in the in-app web
+// page when it is a web address (http or https with a host).
 void styleLinkLabel(MLLinkLabel& label);
 
 // Black, or red (255, 76, 76) for a system user.

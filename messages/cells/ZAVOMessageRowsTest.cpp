@@ -229,8 +229,21 @@ TEST_F(ZAVOMessageRowsTest, MailLinksOfASystemAndAnOrdinarySender)
     auto ordinary = shown<ZAVOMailDetailCell>(mail(103019, text));
     EXPECT_EQ(activeLinks(*ordinary->messageLabel()),
         (std::vector<std::string> { "http://shop.taobao.com/x", "http://taobao.com/y" }));
-    auto system = shown<ZAVOMailDetailCell>(mail(12001, text));
-    EXPECT_EQ(activeLinks(*system->messageLabel()).size(), 3u);
+    auto system = shown<ZAVOMailDetailCell>(mail(12001, text + " ftp://files.example.org/a"));
+    auto& label = *system->messageLabel();
+    ASSERT_EQ(activeLinks(label).size(), 4u);
+
+    // A tapped link opens in the web page only when it is a web address.
+    for (auto& link : label.links())
+        label.didClickLinkBlock()(link, link->linkValue(), label);
+    settleAll();
+    std::vector<std::string> opened;
+    for (auto& screen : made)
+        if (screen->className() == "ZAVOBaseWebViewController")
+            opened.push_back(screen->arguments().text("url").value_or(""));
+    EXPECT_EQ(opened.size(), 3u);
+    for (auto& url : opened)
+        EXPECT_EQ(url.rfind("http://", 0), 0u) << url;
 }
 
 TEST_F(ZAVOMessageRowsTest, HugeTextsAreCutBetweenCharactersForShowingOnly)
