@@ -8,6 +8,7 @@
 #include "home/ZAVOHomeRegistration.h"
 #include "knowledge/ZAVOKnowledgeRegistration.h"
 #include "media/ZAVOMediaRegistration.h"
+#include "messages/ZAVOMessagesRegistration.h"
 #include "questions/ZAVOQuestionsRegistration.h"
 #include "shop/ZAVOShopRegistration.h"
 
@@ -22,6 +23,7 @@ void AppRegistration::registerAll()
     ZAVOMediaRegistration::registerAll(registry);
     ZAVOAccountRegistration::registerAll(registry);
     ZAVOShopRegistration::registerAll(registry);
+    ZAVOMessagesRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });
 }

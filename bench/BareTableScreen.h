@@ -140,6 +140,28 @@ inline void scrollFrame(ui::Window& window, ui::ScrollView& list, cairo_surface_
     drawFrame(window, surface);
 }
 
+// Each iteration of `state` runs `listFrame`, then `bareFrame`, each without
+// animations; counters list_ms and bare_ms per iteration and their ratio.
+template<class ListFrame, class BareFrame>
+void timeBesideBare(benchmark::State& state, ListFrame listFrame, BareFrame bareFrame)
+{
+    using Clock = std::chrono::steady_clock;
+    double listSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ui::Animator::performWithoutAnimation(listFrame);
+        auto t1 = Clock::now();
+        ui::Animator::performWithoutAnimation(bareFrame);
+        auto t2 = Clock::now();
+        listSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double frames = double(state.iterations());
+    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
+}
+
 // Each iteration of `state` scrolls `list` (in `window`) one frame, then a
 // bare table of `rows` one-label rows in a window of the same size, without
 // animations; counters list_ms and bare_ms per frame and their ratio.
@@ -154,21 +176,8 @@ inline void scrollBesideBareTable(benchmark::State& state, ui::Window& window, u
     bare->reloadData();
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    using Clock = std::chrono::steady_clock;
-    double listSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] { scrollFrame(window, list, surface, step); });
-        auto t1 = Clock::now();
-        ui::Animator::performWithoutAnimation([&] { scrollFrame(*bareWindow, *bare, surface, step); });
-        auto t2 = Clock::now();
-        listSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    double frames = double(state.iterations());
-    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
-    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
-    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
+    timeBesideBare(state, [&] { scrollFrame(window, list, surface, step); },
+        [&] { scrollFrame(*bareWindow, *bare, surface, step); });
     cairo_surface_destroy(surface);
 }
 

@@ -24,6 +24,7 @@
 #include "app/artwork/PostComposerArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ShareArtwork.h"
+#include "app/artwork/MessagesArtwork.h"
 #include "app/artwork/ShopArtwork.h"
 #include "app/artwork/StageArtwork.h"
 
@@ -597,6 +598,7 @@ int main(int argc, char** argv)
     ok &= drawProfileArtwork(out, &draw);
     ok &= drawPersonalCentreArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
+    ok &= drawMessagesArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -108,10 +108,15 @@ void SampleIndex::addFile(const std::string& relative, const Json& reply)
     const bool thanks = startsWith(relative, "answer/appreciation/");
     const bool accepted = startsWith(relative, "answer/list/") && endsWith(relative, "/best.json");
     const bool answer = !thanks && !accepted && startsWith(relative, "answer/list");
+    const bool mail = startsWith(relative, "follow/mail/");
     for (const Json& row : rows) {
         if (!row.is_object())
             continue;
         addUser(row);
+        if (mail) {
+            highestMailId = std::max(highestMailId, integerOf(row, "mailId"));
+            continue;
+        }
         int64_t seqId = integerOf(row, "seqId");
         std::string questionId = textOf(row, "questionId");
         if (question && !questionId.empty()) {

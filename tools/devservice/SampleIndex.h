@@ -7,7 +7,8 @@
 //
 // The kind of a row follows from the file it lies in (data/rest/...):
 // "question/..." questions, "answer/list/.../best" accepted answers,
-// "answer/appreciation/..." thanks, the other "answer/list..." answers.
+// "answer/appreciation/..." thanks, the other "answer/list..." answers,
+// "follow/mail/..." private mails.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
     int64_t highestAnswerSeqId = 0;
     int64_t highestAcceptedSeqId = 0;
     int64_t highestAppreciationSeqId = 0;
+    // Of the private mails ("follow/mail/..."), by "mailId".
+    int64_t highestMailId = 0;
 
     // A JSON number or numeric text as an integer; anything else is `fallback`.
     static int64_t integerOf(const nlohmann::json& value, int64_t fallback = 0);

@@ -3,6 +3,7 @@
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/PageByMarks.h"
 
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -112,6 +113,17 @@ bool isSuccess(const Json& envelope)
     return SampleIndex::integerOf(envelope, "code", -1) == 0;
 }
 
+// Now as the service writes times: "yyyy-MM-dd HH:mm:ss", China Standard Time.
+std::string nowText()
+{
+    std::time_t now = std::time(nullptr) + 8 * 3600;
+    std::tm parts {};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
 Reply errorReply(int code)
 {
     return Reply::envelope("null", code);
@@ -163,6 +175,25 @@ public:
             return m_state->setFollowedBoards(r.param("ids"), caller(r));
         });
         on("board/my/list.json", [this](const RecordedRequest& r) { return followedBoardsReply(r); });
+        // Mails: what the caller sent heads the conversation's first page.
+        // A sample variant that refuses (a user who does not exist) refuses.
+        on("follow/mail/compose.json", [this](const RecordedRequest& r) {
+            Json envelope = sampleEnvelope(m_server, r);
+            if (!isSuccess(envelope))
+                return jsonReply(envelope);
+            ServiceState::Outcome outcome = m_state->sendMail(caller(r), integerParam(r, "toUid"), r.param("content"), nowText());
+            return outcome.code != 0 ? errorReply(outcome.code) : jsonReply(envelope);
+        });
+        on("follow/mail/list.json", [this](const RecordedRequest& r) {
+            Json envelope = sampleEnvelope(m_server, r);
+            if (!isSuccess(envelope) || mark(r, "maxMailId"))
+                return jsonReply(envelope);
+            Json rows = m_state->sentMails(caller(r), integerParam(r, "queryUid"));
+            for (const Json& row : sampleRows(envelope))
+                rows.push_back(row);
+            envelope["result"] = std::move(rows);
+            return jsonReply(envelope);
+        });
         change("question/delete.json", [this](const RecordedRequest& r) {
             return m_state->deleteQuestion(r.param("questionId"));
         });

@@ -414,3 +414,27 @@ TEST_F(ServiceMemoryTest, FollowedBoardsAreTheLastUploadedSet)
         EXPECT_EQ(post("board/my/set.json", { { "ids", bad } }).value("code", 0), ServiceState::kBadParameter) << bad;
     EXPECT_EQ(get("board/my/list.json").value("result", Json()), Json::array()) << "a refused set changes nothing";
 }
+
+// A mail sent heads its conversation's first page for both users, numbered
+// above every sample mail; older pages and other conversations stay as the
+// samples give them; a refused or malformed mail is not kept.
+TEST_F(ServiceMemoryTest, SentMailsHeadTheirConversation)
+{
+    Json before = get("follow/mail/list.json", { { "queryUid", "100872" } });
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", "100872" }, { "content", "明天见" } })["code"], 0);
+    EXPECT_EQ(post("follow/mail/compose.json", { { "toUid", "99999" }, { "content", "在吗" } })["code"], -1002);
+    EXPECT_NE(post("follow/mail/compose.json", { { "toUid", "0" }, { "content", "在吗" } })["code"], 0);
+
+    Json after = get("follow/mail/list.json", { { "queryUid", "100872" } });
+    ASSERT_EQ(after["result"].size(), before["result"].size() + 1);
+    const Json& sent = after["result"][0];
+    EXPECT_EQ(sent["content"], "明天见");
+    EXPECT_EQ(sent["fromUser"]["uid"], kSampleUser);
+    EXPECT_EQ(sent["fromUser"]["nickname"], "小雨妈妈");
+    EXPECT_EQ(sent["toUser"]["uid"], 100872);
+    EXPECT_GT(sent["mailId"].get<int64_t>(), 5025);
+    EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", std::to_string(kSampleUser) } }, 100872)["result"][0]["content"],
+        "明天见") << "the other user's side of the conversation";
+    EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "103019" } })["result"].size(), 20u);
+    EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "100872" }, { "maxMailId", "4715" } })["result"].size(), 5u);
+}

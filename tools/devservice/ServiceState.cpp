@@ -61,7 +61,33 @@ ServiceState::ServiceState(SampleIndex samples)
     , m_lastAnswer(m_samples.highestAnswerSeqId)
     , m_lastAccepted(m_samples.highestAcceptedSeqId)
     , m_lastThanks(m_samples.highestAppreciationSeqId)
+    , m_lastMail(m_samples.highestMailId)
 {
+}
+
+ServiceState::Outcome ServiceState::sendMail(int64_t caller, int64_t toUid, const std::string& content,
+    const std::string& postTime)
+{
+    if (toUid < 1 || toUid == caller)
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    int64_t mailId = ++m_lastMail;
+    m_mails.push_back(Json { { "mailId", mailId }, { "fromUser", userObject(caller) }, { "toUser", userObject(toUid) },
+        { "content", content }, { "postTime", postTime } });
+    return Outcome { 0, mailId };
+}
+
+ServiceState::Json ServiceState::sentMails(int64_t caller, int64_t other) const
+{
+    std::lock_guard lock(m_mutex);
+    Json rows = Json::array();
+    for (auto it = m_mails.rbegin(); it != m_mails.rend(); ++it) {
+        int64_t from = SampleIndex::integerOf((*it)["fromUser"], "uid");
+        int64_t to = SampleIndex::integerOf((*it)["toUser"], "uid");
+        if ((from == caller && to == other) || (from == other && to == caller))
+            rows.push_back(*it);
+    }
+    return rows;
 }
 
 // ---- creates and changes ----

@@ -1,7 +1,8 @@
 #pragma once
 // What a remembering service stand-in keeps while it runs: the questions,
-// answers, accepted answers and thanks the app created, the favourites and
-// follows it set, what it deleted, and the service's numbers for them. It
+// answers, accepted answers, thanks and private mails the app created, the
+// favourites and follows it set, what it deleted, and the service's numbers
+// for them. It
 // starts from the sample replies (SampleIndex) and forgets everything when
 // the program ends.
 //
@@ -56,6 +57,13 @@ public:
     // answer, {"seqId": number}.
     Outcome createQuestion(const Json& sent, int64_t caller);
     Outcome createAnswer(const Json& sent, int64_t caller);
+    // A private mail from the caller to `toUid` (1 or more, not the caller;
+    // else refused as a bad parameter), numbered above every mail of the
+    // samples and of the run; the result is its number.
+    Outcome sendMail(int64_t caller, int64_t toUid, const std::string& content, const std::string& postTime);
+    // The mails the run sent between the caller and `other`, newest first,
+    // as the mail list sends them.
+    Json sentMails(int64_t caller, int64_t other) const;
     // One accepted answer per question; a second is refused.
     Outcome acceptAnswer(const std::string& answerId, int64_t caller);
     // One thank per user and answer.
@@ -162,6 +170,8 @@ private:
     std::map<int64_t, std::set<std::string>> m_favouritesRemoved;
     std::map<int64_t, std::map<int64_t, int>> m_follows; // caller -> uid -> status
     std::map<int64_t, Json> m_users; // the users the app sent with its creates
+    int64_t m_lastMail = 0;
+    std::vector<Json> m_mails; // in the order sent
     std::map<int64_t, std::set<int64_t>> m_followedBoards; // caller -> board ids
     std::set<std::string> m_deletedQuestions;
     std::set<std::string> m_deletedAnswers;

@@ -1,0 +1,98 @@
+#include "messages/cells/ZAVOPrivateMessageCell.h"
+
+#include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOAvatarView.h"
+#include "frame/widgets/ZAVOReplyView.h"
+#include "messages/cells/ZAVOMessageRowSupport.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "service/account/Account.h"
+#include "service/account/Fans.h"
+
+#include <algorithm>
+
+using namespace ZAVOMessageRowSupport;
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+} // namespace
+
+ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
+{
+    contentView().setBackgroundColor(ui::Color::clear());
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    m_backView = makeCardView();
+    m_backView->setHeight(kHeight - 5);
+    contentView().addSubview(m_backView);
+
+    m_avatarImgView = ui::View::make<ZAVOAvatarView>(ui::Rect { 10, 15, 40, 40 }, std::nullopt, false, false, 0);
+    contentView().addSubview(m_avatarImgView);
+
+    m_nameLabel = ui::View::make<ui::Label>(ui::Rect { 60, m_avatarImgView->top() + 2, 0, 0 });
+    m_nameLabel->setFont(ui::Font::fontWithName(kFontName, 14));
+    m_nameLabel->setTextColor(ui::Color::black());
+    m_nameLabel->setNumberOfLines(1);
+    m_nameLabel->setBackgroundColor(ui::Color::clear());
+    contentView().addSubview(m_nameLabel);
+
+    m_levelImgView = ui::View::make<ui::ImageView>();
+    contentView().addSubview(m_levelImgView);
+
+    m_timeLabel = ui::View::make<ui::Label>();
+    m_timeLabel->setFont(ui::Font::fontWithName(kFontName, 11));
+    m_timeLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_timeLabel->setNumberOfLines(1);
+    m_timeLabel->setBackgroundColor(ui::Color::clear());
+    contentView().addSubview(m_timeLabel);
+
+    m_contentLabel = ui::View::make<MLLinkLabel>(ui::Rect { 60, 0, 0, 0 });
+    styleLinkLabel(*m_contentLabel);
+    m_contentLabel->setFont(ui::Font::fontWithName(kFontName, 12));
+    m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_contentLabel->setNumberOfLines(1);
+    m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+    m_contentLabel->setAllowLinkArray(std::vector<std::string> { ZAVOReplyView::kNoHost });
+    contentView().addSubview(m_contentLabel);
+}
+
+ZAVOPrivateMessageCell::~ZAVOPrivateMessageCell() = default;
+
+double ZAVOPrivateMessageCell::heightForModel(const platform::store::ObjectPtr&) { return kHeight; }
+
+void ZAVOPrivateMessageCell::refresh()
+{
+    auto fans = std::dynamic_pointer_cast<Fans>(model());
+    if (!fans)
+        return;
+    const double width = screenWidth();
+    m_backView->setFrame({ 5, 5, width - 10, kHeight - 5 });
+
+    auto other = otherParty(*fans);
+    m_avatarImgView->setImageUrlString(other ? std::optional(other->profileImage()) : std::nullopt);
+    m_avatarImgView->setIsConsultant(other && other->isCounsellor());
+    m_avatarImgView->setUid(other ? other->uid() : 0);
+
+    std::string name = other ? other->nickname() : std::string();
+    m_nameLabel->setText(name.empty() ? kNoName : name);
+    m_nameLabel->setTextColor(nameColour(other.get()));
+    ui::Size nameSize = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_nameLabel, { 120, 100 });
+    m_nameLabel->setFrame({ 60, m_avatarImgView->top() + 2, std::min(nameSize.width, 120.0), std::min(nameSize.height, 100.0) });
+
+    setLevelBadge(*m_levelImgView, other.get());
+    m_levelImgView->setOrigin({ m_nameLabel->right() + 5, m_nameLabel->top() + 2 });
+
+    m_timeLabel->setText(shortRelativeText(dateOfMilliseconds(fans->lastMessageTime())));
+    ui::Size timeSize = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_timeLabel, { 100, 50 });
+    m_timeLabel->setSize({ std::min(timeSize.width, 100.0), std::min(timeSize.height, 50.0) });
+    m_timeLabel->setTop(m_nameLabel->bottom() - 7);
+    m_timeLabel->setRight(width - 15);
+
+    m_contentLabel->setText(shownText(fans->lastMessageContent()));
+    const double contentWidth = std::max(0.0, width - m_timeLabel->width() - 70);
+    ui::Size fitted = m_contentLabel->sizeThatFits({ contentWidth, 0 });
+    m_contentLabel->setFrame({ 60, m_nameLabel->bottom() + 5, contentWidth, fitted.height });
+}

@@ -1,0 +1,18 @@
+#include "messages/mail/ZAVOFansAction.h"
+
+#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
+
+void ZAVOFansAction::gotoSendmailViewControllerWithFansId(const std::string& fansId)
+{
+    ZAVOViewControllerTransManage::sharedInstance().open("ZAVOSendMailViewController", { { "fansId", fansId } },
+        ZAVOViewControllerTransManage::Opening::Present, true);
+}
+
+void ZAVOFansAction::registerActions(ZAVOScreenRegistry& registry)
+{
+    registry.registerAction(kSendMailAction, [](const ZAVOScreenArguments& arguments) {
+        gotoSendmailViewControllerWithFansId(arguments.text("fansId").value_or(""));
+    });
+}

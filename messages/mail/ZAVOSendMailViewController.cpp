@@ -1,0 +1,91 @@
+#include "messages/mail/ZAVOSendMailViewController.h"
+
+#include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/widgets/ZAVOSmallButton.h"
+#include "messages/mail/ZAVOMailDetailViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/text/TextView.h"
+#include "service/support/ZAVOEntityListImport.h"
+
+namespace {
+
+constexpr int kRequestType = 2;
+
+} // namespace
+
+ZAVOSendMailViewController::ZAVOSendMailViewController() = default;
+ZAVOSendMailViewController::~ZAVOSendMailViewController() = default;
+
+std::shared_ptr<ZAVOSendMailViewController> ZAVOSendMailViewController::self()
+{
+    return std::static_pointer_cast<ZAVOSendMailViewController>(shared_from_this());
+}
+
+void ZAVOSendMailViewController::viewDidLoad()
+{
+    ZAVOSendViewController::viewDidLoad();
+    titleView()->setTitle(kTitle);
+}
+
+void ZAVOSendMailViewController::viewWillAppear(bool animated)
+{
+    ZAVOSendViewController::viewWillAppear(animated);
+    inputView()->becomeFirstResponder();
+}
+
+void ZAVOSendMailViewController::addactinBar()
+{
+    const double width = ui::Screen::main().bounds().width();
+    auto bar = ui::View::make<ui::View>(ui::Rect { 0, view()->bottom(), width, kActionBarHeight });
+    bar->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    auto line = UIViewZAVOAddition::ZAVOLineView();
+    line->setWidth(width);
+    bar->addSubview(line);
+
+    auto voice = ui::View::make<ZAVOSmallButton>(ui::Rect { 0, 0, 30, 30 });
+    voice->setRight(width - 15);
+    voice->setCenterY(kActionBarHeight / 2);
+    voice->setBackgroundImage(ui::Image::imageNamed("输入框语音"));
+    bar->addSubview(voice);
+    setVoiceButton(voice);
+
+    setActionBar(bar);
+    view()->addSubview(bar);
+}
+
+void ZAVOSendMailViewController::done()
+{
+    if (m_sending)
+        return;
+    if (!checkWordWithMinLength(2))
+        return;
+    if (!ZAVOMailDetailViewController::uidOfFansId(m_fansId))
+        return;
+    m_sending = true;
+    ui::HUD::showWithStatus(kSending, ui::HUDMaskType::Clear);
+    std::weak_ptr<ZAVOSendMailViewController> weak = self();
+    ZAVOEntityListImport::jsonPost(kRequestType, kComposePath,
+        platform::Json { { "content", inputView()->text() }, { "toUid", m_fansId } },
+        [weak](const platform::Json&) {
+            auto composer = weak.lock();
+            if (!composer)
+                return;
+            composer->endEditing();
+            composer->dismissViewController(true, [] {
+                platform::NotificationCenter::defaultCenter().post(ZAVOMailDetailViewController::kMailNotification);
+            });
+        },
+        [weak](const platform::Error& error) {
+            auto composer = weak.lock();
+            if (!composer)
+                return;
+            composer->m_sending = false;
+            ZAVOListSupport::showFailureMessage(error, kSendFailed);
+        });
+}
+
+void ZAVOSendMailViewController::deleteEntityAndDissmiss() { dismissViewController(true); }
