@@ -22,6 +22,7 @@
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
+#include "app/artwork/SearchArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 #include "app/artwork/ShopArtwork.h"
 #include "app/artwork/StageArtwork.h"
@@ -596,5 +597,6 @@ int main(int argc, char** argv)
     ok &= drawPersonalCentreArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);
+    ok &= drawSearchArtwork(out, &draw);
     return ok ? 0 : 1;
 }
