@@ -30,6 +30,7 @@ const std::vector<std::string>& ZAVOSearchQuestionResultTableView::defaultHotWor
 ZAVOSearchQuestionResultTableView::ZAVOSearchQuestionResultTableView(ui::Rect frame)
     : ZAVOSearchResultList(frame)
 {
+    setSectionTitle(kSectionTitle);
     auto& table = tableview();
     m_headerView = ui::View::make<ZAVOSearchHeaderView>(ui::Rect { 0, 0, ui::Screen::main().bounds().width(), kHeaderHeight });
     auto weak = weakList();
@@ -159,22 +160,7 @@ void ZAVOSearchQuestionResultTableView::initfetchedResultsController()
 
 void ZAVOSearchQuestionResultTableView::checkNoContentView()
 {
-    auto frc = fetchedResultsController();
-    size_t count = 0;
-    if (frc)
-        for (auto& section : frc->sections())
-            count += section.numberOfObjects();
-    auto& table = tableview();
-    if (count > 0) {
-        table->setBackgroundColor(ui::Color::rgb(244, 244, 244));
-        showNoneResultView(false, {});
-        return;
-    }
-    table->setBackgroundColor(ui::Color::whiteColor());
-    // Before any search the empty list shows the hot words alone.
-    if (!hasAnswered())
-        return;
-    showNoneResultView(true, [this] {
+    showResultState(fetchedCount() > 0, 244, [this] {
         auto view = makeNoneResultView(size(), 244, true, kNoneResultText);
         const double labelBottom = view->subviews().back()->bottom();
         auto ask = ui::View::make<ui::Button>(ui::Rect { 0, labelBottom + 35, 100, 35 });
@@ -200,22 +186,9 @@ ui::Button* ZAVOSearchQuestionResultTableView::askButton() const
 
 // --- table -------------------------------------------------------------------
 
-const std::shared_ptr<ui::Label>& ZAVOSearchQuestionResultTableView::titleLabel()
-{
-    if (!m_titleLabel)
-        m_titleLabel = makeSectionTitleLabel(kSectionTitle);
-    return m_titleLabel;
-}
-
 std::shared_ptr<Question> ZAVOSearchQuestionResultTableView::questionAt(const ui::IndexPath& indexPath)
 {
     return std::dynamic_pointer_cast<Question>(objectAtIndexPath(indexPath));
-}
-
-int64_t ZAVOSearchQuestionResultTableView::numberOfSectionsInTableView(ui::TableView&)
-{
-    auto frc = fetchedResultsController();
-    return frc ? int64_t(frc->sections().size()) : 0;
 }
 
 std::shared_ptr<ui::TableViewCell> ZAVOSearchQuestionResultTableView::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -233,13 +206,6 @@ std::shared_ptr<ui::TableViewCell> ZAVOSearchQuestionResultTableView::cellForRow
 double ZAVOSearchQuestionResultTableView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
 {
     return ZAVOQuestionCell::heightForModel(questionAt(indexPath));
-}
-
-double ZAVOSearchQuestionResultTableView::heightForHeaderInSection(ui::TableView&, int64_t) { return kSectionTitleHeight; }
-
-std::shared_ptr<ui::View> ZAVOSearchQuestionResultTableView::viewForHeaderInSection(ui::TableView&, int64_t)
-{
-    return titleLabel();
 }
 
 void ZAVOSearchQuestionResultTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)

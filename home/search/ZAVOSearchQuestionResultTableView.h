@@ -56,7 +56,6 @@ public:
 
     const std::shared_ptr<ZAVOSearchHeaderView>& headerView() const { return m_headerView; }
     const std::vector<std::string>& keywordsArray() const { return m_keywordsArray; }
-    const std::shared_ptr<ui::Label>& titleLabel();
     // The ask button of the no-result view, null while none shows.
     ui::Button* askButton() const;
 
@@ -64,11 +63,8 @@ public:
     void initfetchedResultsController() override;
     void checkNoContentView() override;
 
-    int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double heightForHeaderInSection(ui::TableView& tableView, int64_t section) override;
-    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int64_t section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     std::string className() const override { return "ZAVOSearchQuestionResultTableView"; }
@@ -81,6 +77,5 @@ private:
     void scrollToFirstResult();
 
     std::shared_ptr<ZAVOSearchHeaderView> m_headerView;
-    std::shared_ptr<ui::Label> m_titleLabel;
     std::vector<std::string> m_keywordsArray;
 };

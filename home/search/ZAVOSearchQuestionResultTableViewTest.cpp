@@ -33,16 +33,12 @@ protected:
         ui::View::currentFirstResponder()->keyReturn();
         settle(0.1);
     }
-    // Types and searches, waiting for the reply while an earlier request is
-    // still held (so not every request is answered).
-    void typeAndSearchWhileHeld(const std::string& text)
+    // Types and searches, waiting until the list has taken the reply while
+    // an earlier request is still held (so not every request is answered).
+    void typeAndSearchWhileHeld(const std::string& text, const std::vector<std::string>& words)
     {
-        const size_t before = server.requestCount(kSearchPath);
         typeAndReturnNoWait(text);
-        waitSettling([&] {
-            auto requests = server.requests(kSearchPath);
-            return requests.size() > before && requests.back().answerOrder != 0;
-        });
+        waitSettling([&] { return list().keywordsArray() == words; });
         settle(0.7);
     }
     // Types and searches, waiting until the reply has been handled.
@@ -215,6 +211,24 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, ResultsShowInTheServicesOrderWithT
     EXPECT_EQ(opened[0].arguments.integer("questionType"), 8);
 }
 
+TEST_F(ZAVOSearchQuestionResultTableViewTest, DraggingTheListPutsTheKeyboardAway)
+{
+    ASSERT_TRUE(openQuestionSearch());
+    typeAndSearch(bar(), "湿疹");
+    tapView(*bar().searchField());
+    ASSERT_TRUE(bar().isFirstResponder());
+    ui::Point start = centreOf(*list().tableview());
+    window->sendTouch(ui::TouchPhase::Began, start);
+    for (int i = 1; i <= 10; ++i) {
+        loop().advance(0.01);
+        window->sendTouch(ui::TouchPhase::Moved, { start.x, start.y - 8 * i });
+    }
+    window->sendTouch(ui::TouchPhase::Ended, { start.x, start.y - 80 });
+    settle(0.5);
+    EXPECT_FALSE(bar().isFirstResponder());
+    EXPECT_TRUE(performedNamed("ZAVOQuestionDetailViewController").empty());
+}
+
 TEST_F(ZAVOSearchQuestionResultTableViewTest, SampleResultsAreHighlightedAndPageOnWithLoadMore)
 {
     ASSERT_TRUE(openQuestionSearch());
@@ -303,7 +317,7 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, AnEarlierKeywordsLateReplyIsDroppe
     });
     typeAndReturnNoWait("早");
     ASSERT_TRUE(server.waitForRequests(1));
-    typeAndSearchWhileHeld("晚");
+    typeAndSearchWhileHeld("晚", { "晚" });
     ASSERT_EQ(laterAnswers.load(), 1);
     EXPECT_EQ(shownQuestionIds(), (std::vector<std::string> { "sq-200", "sq-201" }));
 

@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "platform/store/FetchedResultsController.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageView.h"
@@ -166,6 +167,54 @@ void ZAVOSearchResultList::dismissNooneResultView()
             const double headerHeight = list->tableHeaderView() ? list->tableHeaderView()->height() : 0;
             list->scrollRectToVisible({ 0, 0, list->width(), headerHeight }, false);
         });
+}
+
+size_t ZAVOSearchResultList::fetchedCount()
+{
+    size_t count = 0;
+    if (auto frc = fetchedResultsController())
+        for (auto& section : frc->sections())
+            count += section.numberOfObjects();
+    return count;
+}
+
+void ZAVOSearchResultList::showResultState(bool hasResults, int grey,
+    const std::function<std::shared_ptr<ui::View>()>& make)
+{
+    auto& table = tableview();
+    if (hasResults) {
+        table->setBackgroundColor(ui::Color::rgb(grey, grey, grey));
+        showNoneResultView(false, {});
+        return;
+    }
+    table->setBackgroundColor(ui::Color::whiteColor());
+    // Before any search the empty list shows its hint or hot words alone.
+    if (m_answered)
+        showNoneResultView(true, make);
+}
+
+const std::shared_ptr<ui::Label>& ZAVOSearchResultList::titleLabel()
+{
+    if (!m_titleLabel && !m_sectionTitle.empty())
+        m_titleLabel = makeSectionTitleLabel(m_sectionTitle);
+    return m_titleLabel;
+}
+
+int64_t ZAVOSearchResultList::numberOfSectionsInTableView(ui::TableView&)
+{
+    auto frc = fetchedResultsController();
+    return frc ? int64_t(frc->sections().size()) : 0;
+}
+
+double ZAVOSearchResultList::heightForHeaderInSection(ui::TableView& tableView, int64_t section)
+{
+    return m_sectionTitle.empty() ? ZAVOBaseViewWithTableView::heightForHeaderInSection(tableView, section)
+                                  : kSectionTitleHeight;
+}
+
+std::shared_ptr<ui::View> ZAVOSearchResultList::viewForHeaderInSection(ui::TableView&, int64_t)
+{
+    return titleLabel();
 }
 
 void ZAVOSearchResultList::resignSearchBar()

@@ -54,6 +54,14 @@ public:
     uint64_t searchNumber() const { return m_searchNumber; }
 
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    // The fetched rows' sections, each under the section title when the
+    // list has one.
+    int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+    double heightForHeaderInSection(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int64_t section) override;
+    // The section title label, made on first use (null for a list without
+    // a section title).
+    const std::shared_ptr<ui::Label>& titleLabel();
 
     // The keyword as the lists send it: white space and line ends trimmed.
     static std::string trimmedKeyword(const std::string& text);
@@ -80,6 +88,14 @@ protected:
     virtual bool resendsAfterStaleReply() const { return true; }
     // After the no-result view has faded out.
     virtual void didDismissNoneResultView() { }
+    // The text over the fetched rows ("" for none).
+    void setSectionTitle(std::string title) { m_sectionTitle = std::move(title); }
+    // How many rows the list's query holds.
+    size_t fetchedCount();
+    // The result check of the lists: with results the table turns grey
+    // (`grey`, 0..255) and a no-result view goes; without, the table turns
+    // white and, once a search was answered, the view `make` builds shows.
+    void showResultState(bool hasResults, int grey, const std::function<std::shared_ptr<ui::View>()>& make);
 
     // A reply to search `number` arrived. True when it is the latest
     // search's and should be shown; false (having sent the latest search
@@ -96,8 +112,6 @@ protected:
     // Shows the no-result view `make` builds unless one shows; removes it
     // (at once) when `show` is false.
     void showNoneResultView(bool show, const std::function<std::shared_ptr<ui::View>()>& make);
-    // Whether any search of the list has been answered.
-    bool hasAnswered() const { return m_answered; }
 
     ZAVOWeakRef<ZAVOSearchResultList> weakList() const
     {
@@ -110,6 +124,8 @@ private:
     ZAVOWeakRef<ZAVOSearchResultList>::Token m_listToken = ZAVOWeakRef<ZAVOSearchResultList>::makeToken();
     std::string m_keyword;
     std::shared_ptr<ui::View> m_noneResultView;
+    std::string m_sectionTitle;
+    std::shared_ptr<ui::Label> m_titleLabel;
     std::weak_ptr<ui::SearchBar> m_searchBar;
     uint64_t m_searchNumber = 0;
     bool m_latestAnswered = false;

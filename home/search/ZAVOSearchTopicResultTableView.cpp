@@ -13,6 +13,7 @@ using platform::store::key;
 ZAVOSearchTopicResultTableView::ZAVOSearchTopicResultTableView(ui::Rect frame)
     : ZAVOSearchResultList(frame)
 {
+    setSectionTitle(kSectionTitle);
     tableview()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
     m_tipsLabel = makeTipsLabel(kTips);
     addSubview(m_tipsLabel);
@@ -76,21 +77,7 @@ void ZAVOSearchTopicResultTableView::initfetchedResultsController()
 
 void ZAVOSearchTopicResultTableView::checkNoContentView()
 {
-    auto frc = fetchedResultsController();
-    size_t count = 0;
-    if (frc)
-        for (auto& section : frc->sections())
-            count += section.numberOfObjects();
-    auto& table = tableview();
-    if (count > 0) {
-        table->setBackgroundColor(ui::Color::rgb(240, 240, 240));
-        showNoneResultView(false, {});
-        return;
-    }
-    table->setBackgroundColor(ui::Color::whiteColor());
-    if (!hasAnswered())
-        return;
-    showNoneResultView(true, [this] { return makeNoneResultView(size(), 240, true, kNoneResultText); });
+    showResultState(fetchedCount() > 0, 240, [this] { return makeNoneResultView(size(), 240, true, kNoneResultText); });
 }
 
 void ZAVOSearchTopicResultTableView::reloadDataTableView()
@@ -106,13 +93,6 @@ void ZAVOSearchTopicResultTableView::controllerWillChangeContent(platform::store
 }
 
 // --- table -------------------------------------------------------------------
-
-const std::shared_ptr<ui::Label>& ZAVOSearchTopicResultTableView::titleLabel()
-{
-    if (!m_titleLabel)
-        m_titleLabel = makeSectionTitleLabel(kSectionTitle);
-    return m_titleLabel;
-}
 
 std::shared_ptr<Topic> ZAVOSearchTopicResultTableView::topicAt(const ui::IndexPath& indexPath)
 {
@@ -134,12 +114,6 @@ std::shared_ptr<ui::TableViewCell> ZAVOSearchTopicResultTableView::rowCell(const
     if (cell)
         m_cells[topic.get()] = cell;
     return cell;
-}
-
-int64_t ZAVOSearchTopicResultTableView::numberOfSectionsInTableView(ui::TableView&)
-{
-    auto frc = fetchedResultsController();
-    return frc ? int64_t(frc->sections().size()) : 0;
 }
 
 int64_t ZAVOSearchTopicResultTableView::numberOfRowsInSection(ui::TableView& tableView, int64_t section)
@@ -188,13 +162,6 @@ double ZAVOSearchTopicResultTableView::heightForRowAtIndexPath(ui::TableView&, c
 {
     auto cell = rowCell(topicAt(indexPath));
     return cell ? cell->height() : 0;
-}
-
-double ZAVOSearchTopicResultTableView::heightForHeaderInSection(ui::TableView&, int64_t) { return kSectionTitleHeight; }
-
-std::shared_ptr<ui::View> ZAVOSearchTopicResultTableView::viewForHeaderInSection(ui::TableView&, int64_t)
-{
-    return titleLabel();
 }
 
 void ZAVOSearchTopicResultTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)

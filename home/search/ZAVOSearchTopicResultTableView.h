@@ -37,7 +37,6 @@ public:
 
     const std::vector<std::string>& keywordsArray() const { return m_keywordsArray; }
     const std::shared_ptr<ui::Label>& tipsLabel() const { return m_tipsLabel; }
-    const std::shared_ptr<ui::Label>& titleLabel();
     const std::shared_ptr<ui::View>& topCellBgView() const { return m_topCellBgView; }
     int64_t topCount() const { return m_topCount; }
 
@@ -46,12 +45,9 @@ public:
     void checkNoContentView() override;
     void reloadDataTableView() override;
 
-    int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
     int64_t numberOfRowsInSection(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double heightForHeaderInSection(ui::TableView& tableView, int64_t section) override;
-    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int64_t section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void controllerWillChangeContent(platform::store::FetchedResultsController& controller) override;
     void willDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell, const ui::IndexPath& indexPath) override;
@@ -69,7 +65,6 @@ private:
 
     std::vector<std::string> m_keywordsArray;
     std::shared_ptr<ui::Label> m_tipsLabel;
-    std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::View> m_topCellBgView;
     int64_t m_topCount = 0;
     std::map<const Topic*, std::shared_ptr<ui::TableViewCell>> m_cells;

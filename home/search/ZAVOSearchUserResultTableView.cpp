@@ -84,16 +84,8 @@ void ZAVOSearchUserResultTableView::reloadDataTableView()
 
 void ZAVOSearchUserResultTableView::checkNoContentView()
 {
-    auto& table = tableview();
-    if (m_resultAccount) {
-        table->setBackgroundColor(ui::Color::rgb(240, 240, 240));
-        showNoneResultView(false, {});
-        return;
-    }
-    table->setBackgroundColor(ui::Color::whiteColor());
-    if (!hasAnswered())
-        return;
-    showNoneResultView(true, [this] { return makeNoneResultView(size(), 240, false, kNoneResultText, 100); });
+    showResultState(m_resultAccount != nullptr, 240,
+        [this] { return makeNoneResultView(size(), 240, false, kNoneResultText, 100); });
 }
 
 int64_t ZAVOSearchUserResultTableView::numberOfSectionsInTableView(ui::TableView&) { return 1; }
