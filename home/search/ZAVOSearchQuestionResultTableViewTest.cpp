@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using List = ZAVOSearchQuestionResultTableView;
@@ -86,9 +88,6 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, TheHeaderLaysItsWordsOutOnANarrowS
     EXPECT_EQ(narrow->buttonAt(3)->tag(), ZAVOSearchHeaderView::kFirstButtonTag + 3);
 
     // Shorter: the surplus buttons go; longer: new ones below; height follows.
-    struct Case {
-        size_t count;
-    };
     for (size_t count : { size_t(2), size_t(8), size_t(0), size_t(4) }) {
         std::vector<std::string> words;
         for (size_t i = 0; i < count; ++i)
@@ -306,23 +305,36 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, AFailedSearchShowsItsMessageAndThe
 TEST_F(ZAVOSearchQuestionResultTableViewTest, AnEarlierKeywordsLateReplyIsDroppedAndTheLatestSentAgain)
 {
     ASSERT_TRUE(openQuestionSearch());
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    std::atomic<int> laterAnswers { 0 };
-    server.route("GET", kSearchPath, [opened, &laterAnswers](const devservice::RecordedRequest& request) {
-        if (request.param("keywords") == "早")
-            return (opened.wait(), entitytest::ok(ZAVOSearchTestFixture::questionResults(3, 100, { "早" })));
-        ++laterAnswers;
+    // The earlier keyword's reply waits for the gate (opened on every way
+    // out of the test, so the stand-in never waits for ever).
+    struct Gate {
+        std::promise<void> promise;
+        std::shared_future<void> opened = promise.get_future().share();
+        bool isOpen = false;
+        void open()
+        {
+            if (!std::exchange(isOpen, true))
+                promise.set_value();
+        }
+        ~Gate() { open(); }
+    } gate;
+    auto laterAnswers = std::make_shared<std::atomic<int>>(0);
+    server.route("GET", kSearchPath, [opened = gate.opened, laterAnswers](const devservice::RecordedRequest& request) {
+        if (request.param("keywords") == "早") {
+            opened.wait();
+            return entitytest::ok(ZAVOSearchTestFixture::questionResults(3, 100, { "早" }));
+        }
+        ++*laterAnswers;
         return entitytest::ok(ZAVOSearchTestFixture::questionResults(2, 200, { "晚" }));
     });
     typeAndReturnNoWait("早");
     ASSERT_TRUE(server.waitForRequests(1));
     typeAndSearchWhileHeld("晚", { "晚" });
-    ASSERT_EQ(laterAnswers.load(), 1);
+    ASSERT_EQ(laterAnswers->load(), 1);
     EXPECT_EQ(shownQuestionIds(), (std::vector<std::string> { "sq-200", "sq-201" }));
 
-    gate.set_value();
-    waitSettling([&] { return laterAnswers.load() == 2 && delivered(); });
+    gate.open();
+    waitSettling([&] { return laterAnswers->load() == 2 && delivered(); });
     settle(1);
     EXPECT_EQ(sentKeywords(kSearchPath), (std::vector<std::string> { "早", "晚", "晚" }));
     EXPECT_EQ(shownQuestionIds(), (std::vector<std::string> { "sq-200", "sq-201" }));
