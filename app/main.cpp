@@ -14,6 +14,7 @@
 #include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
 #include "frame/startup/AppDelegate.h"
+#include "home/search/ZAVOSearchQuestionResultTableView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
@@ -33,6 +34,11 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
 {
     auto& loop = platform::RunLoop::main();
     auto& app = AppDelegate::shared();
+    // The question search's hot words are asked for once, before the app
+    // delegate starts (so before the common headers are set). Not earlier
+    // in main: the network manager it makes must come after the run loop,
+    // whose timers it leaves behind at exit.
+    ZAVOSearchQuestionResultTableView::load();
     app.didFinishLaunchingWithOptions(std::nullopt);
     auto window = app.window();
     if (options.open) {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,15 +32,23 @@ ui::Rect listFrame(const ZAVOScreenArguments& arguments)
     return arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
 }
 
-// A post cell of the search results, showing the stored post "topicId"
-// (none: an empty cell).
+// A post cell of the search results, showing the post "topic" (a stored
+// Topic) or the stored post "topicId" (neither: an empty cell), its title's
+// search words "keywordsArray" (a std::vector<std::string>) coloured where
+// the cell colours words; its height is the row's.
 template<class Cell>
 std::shared_ptr<ui::View> makeTopicCell(const ZAVOScreenArguments& arguments)
 {
     auto cell = std::make_shared<Cell>();
-    auto topic = arguments.text("topicId") ? Topic::findByTopicId(*arguments.text("topicId")) : nullptr;
+    auto topic = arguments.object<Topic>("topic");
+    if (!topic && arguments.text("topicId"))
+        topic = Topic::findByTopicId(*arguments.text("topicId"));
     cell->setFrame({ 0, 0, ui::Screen::main().bounds().width(), Cell::heightForModel(topic) });
     cell->setModel(topic);
+    if constexpr (requires { cell->setKeywordsArray(std::vector<std::string>()); }) {
+        if (auto words = arguments.any<std::vector<std::string>>("keywordsArray"))
+            cell->setKeywordsArray(*words);
+    }
     cell->refresh();
     return cell;
 }

@@ -23,6 +23,7 @@
 #include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/PostComposerArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
+#include "app/artwork/SearchArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 #include "app/artwork/MessagesArtwork.h"
 #include "app/artwork/ShopArtwork.h"
@@ -600,5 +601,6 @@ int main(int argc, char** argv)
     ok &= drawShopArtwork(out, &draw);
     ok &= drawMessagesArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);
+    ok &= drawSearchArtwork(out, &draw);
     return ok ? 0 : 1;
 }

@@ -3,14 +3,52 @@
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/Touch.h"
 #include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextLayout.h"
+#include "platform/ui/text/TextView.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace ui {
 
 namespace {
+
+// The return key's caption for the input being typed into, as the phone's
+// Chinese keyboard names it; "换行" for the default kind or no input.
+std::string returnKeyCaption()
+{
+    auto input = View::currentFirstResponder();
+    std::optional<ReturnKeyType> type;
+    if (auto* field = dynamic_cast<TextField*>(input.get()))
+        type = field->returnKeyType();
+    else if (auto* view = dynamic_cast<TextView*>(input.get()))
+        type = view->returnKeyType();
+    switch (type.value_or(ReturnKeyType::Default)) {
+    case ReturnKeyType::Search:
+    case ReturnKeyType::Google:
+    case ReturnKeyType::Yahoo:
+        return "搜索";
+    case ReturnKeyType::Send:
+        return "发送";
+    case ReturnKeyType::Done:
+        return "完成";
+    case ReturnKeyType::Go:
+        return "前往";
+    case ReturnKeyType::Next:
+        return "下一项";
+    case ReturnKeyType::Join:
+        return "加入";
+    case ReturnKeyType::Route:
+        return "路线";
+    case ReturnKeyType::EmergencyCall:
+        return "紧急";
+    case ReturnKeyType::Default:
+        break;
+    }
+    return "换行";
+}
 
 // The phone's keyboard in points: rows 54 apart, keys 42 high with a 6-point
 // gap, 3 points from the sides.
@@ -232,9 +270,11 @@ void KeyboardView::drawKey(Canvas& canvas, const Key& key, bool pressed) const
         drawCentred(canvas, key.text, Font::systemFontOfSize(22), { f.x(), f.y() - 1, f.width(), f.height() });
         break;
     case KeyKind::Space:
-    case KeyKind::Return:
     case KeyKind::Page:
         drawCentred(canvas, key.text, Font::systemFontOfSize(16), f);
+        break;
+    case KeyKind::Return:
+        drawCentred(canvas, returnKeyCaption(), Font::systemFontOfSize(16), f);
         break;
     case KeyKind::Shift: {
         // An upward arrow: a triangle head on a short stem.

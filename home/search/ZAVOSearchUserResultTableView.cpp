@@ -1,0 +1,98 @@
+#include "home/search/ZAVOSearchUserResultTableView.h"
+
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "service/account/Account.h"
+
+#include <limits>
+
+ZAVOSearchUserResultTableView::ZAVOSearchUserResultTableView(ui::Rect frame)
+    : ZAVOSearchResultList(frame)
+{
+    auto& table = tableview();
+    table->setRowHeight(80);
+    m_tipsLabel = makeTipsLabel(kTips);
+    table->addSubview(m_tipsLabel);
+    m_titleLabel = makeSectionTitleLabel(kTitle);
+    m_titleLabel->setFrame({ 10, 0, ui::Screen::main().bounds().width(), kSectionTitleHeight });
+    m_titleLabel->setBackgroundColor(ui::Color::clear());
+    m_titleLabel->setHidden(true);
+}
+
+ZAVOSearchUserResultTableView::~ZAVOSearchUserResultTableView() = default;
+
+int64_t ZAVOSearchUserResultTableView::queryUidFromText(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '\v'
+               || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (!negative) {
+            if (value > (kMax - digit) / 10)
+                return kMax;
+            value = value * 10 + digit;
+        } else {
+            if (value < (kMin + digit) / 10)
+                return kMin;
+            value = value * 10 - digit;
+        }
+    }
+    return value;
+}
+
+void ZAVOSearchUserResultTableView::sendSearch(uint64_t number)
+{
+    auto weak = weakList();
+    Account::retrieveProfileWithKeyWord(
+        queryUidFromText(keyword()),
+        [weak, number](const std::shared_ptr<Account>& account) {
+            auto* self = static_cast<ZAVOSearchUserResultTableView*>(weak.get());
+            if (!self || !self->takeSuccess(number))
+                return;
+            auto keep = self->weak_from_this().lock();
+            self->m_resultAccount = account;
+            self->refreshSuccessBlock()();
+            self->reloadDataTableView();
+            self->setHasMore(false);
+        },
+        [weak, number](const std::optional<platform::Error>& error) {
+            if (auto* self = static_cast<ZAVOSearchUserResultTableView*>(weak.get()))
+                self->takeFailure(number, error);
+        });
+}
+
+void ZAVOSearchUserResultTableView::reloadDataTableView()
+{
+    auto& table = tableview();
+    table->reloadData();
+    table->setTableHeaderView(m_titleLabel);
+    m_tipsLabel->setHidden(false);
+    if (m_resultAccount)
+        ZAVOViewControllerTransManage::sharedInstance().goToProfileViewControllerWithAccountUid(m_resultAccount->uid(), false);
+    else
+        m_titleLabel->setHidden(true);
+}
+
+void ZAVOSearchUserResultTableView::checkNoContentView()
+{
+    showResultState(m_resultAccount != nullptr, 240,
+        [this] { return makeNoneResultView(size(), 240, false, kNoneResultText, 100); });
+}
+
+int64_t ZAVOSearchUserResultTableView::numberOfSectionsInTableView(ui::TableView&) { return 1; }
+
+int64_t ZAVOSearchUserResultTableView::numberOfRowsInSection(ui::TableView&, int64_t) { return 0; }
+
+std::shared_ptr<ui::TableViewCell> ZAVOSearchUserResultTableView::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return nullptr;
+}
