@@ -5,6 +5,7 @@
 #include "account/lists/ZAVOAccountTopicReplyViewController.h"
 #include "account/lists/ZAVOAccountTopicsViewController.h"
 #include "account/lists/ZAVOCollectViewController.h"
+#include "account/lists/ZAVOFollowListViewController.h"
 #include "account/login/ZAVOBindPhoneViewController.h"
 #include "account/login/ZAVOLoginViewController.h"
 #include "account/login/ZAVOMobieRegistViewController.h"
@@ -129,4 +130,11 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     registry.registerScreen("ZAVOCollectViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOCollectViewController>(); });
+    // Without a usable uid the list is empty and nothing is sent.
+    registry.registerScreen("ZAVOFollowListViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<ZAVOFollowListViewController>();
+        page->setUid(routeUid(arguments));
+        page->setFollowType(arguments.integer("followType").value_or(0) == 1 ? 1 : 0);
+        return page;
+    });
 }
