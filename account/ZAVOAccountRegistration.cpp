@@ -5,6 +5,7 @@
 #include "account/lists/ZAVOAccountTopicReplyViewController.h"
 #include "account/lists/ZAVOAccountTopicsViewController.h"
 #include "account/lists/ZAVOCollectViewController.h"
+#include "account/lists/ZAVOFollowListViewController.h"
 #include "account/login/ZAVOBindPhoneViewController.h"
 #include "account/login/ZAVOLoginViewController.h"
 #include "account/login/ZAVOMobieRegistViewController.h"
@@ -14,11 +15,17 @@
 #include "account/profile/ZAVOAccountProfileViewController.h"
 #include "account/profile/ZAVOMyProfileViewController.h"
 #include "account/profile/ZAVOReportViewController.h"
+#include "account/rank/ZAVOBaseRankTableView.h"
+#include "account/rank/ZAVOMedalListViewController.h"
+#include "account/rank/ZAVOOtherRankTableView.h"
+#include "account/rank/ZAVORankViewController.h"
+#include "account/rank/ZAVOSubRankViewController.h"
 #include "account/settings/ZAVOPersonalDataViewController.h"
 #include "account/settings/ZAVOSettingViewController.h"
 #include "account/social/ZAVOShareViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/store/Context.h"
+#include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
 
 #include <limits>
@@ -54,6 +61,41 @@ std::shared_ptr<Account> routeAccount(const ZAVOScreenArguments& arguments)
             account->setNickname(*nickname);
     }
     return account;
+}
+
+// The segment titles of a rank page: a list from the router, or titles
+// joined by "," from the command line; absent, the router's titles for
+// that name.
+std::vector<std::string> rankTitles(const ZAVOScreenArguments& arguments, const std::string& rankName)
+{
+    if (auto titles = arguments.any<std::vector<std::string>>("rankTableArray"))
+        return *titles;
+    std::vector<std::string> titles;
+    if (auto joined = arguments.text("rankTableArray")) {
+        size_t start = 0;
+        for (;;) {
+            size_t comma = joined->find(',', start);
+            titles.push_back(joined->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                return titles;
+            start = comma + 1;
+        }
+    }
+    if (rankName == "金币排行榜")
+        return { "昨日排行榜", "总排行榜" };
+    if (rankName == "回答排行榜" || rankName == "被采纳排行榜")
+        return { "今日排行榜", "总排行榜" };
+    return titles;
+}
+
+template<class Table>
+void registerRankTable(ZAVOScreenRegistry& registry, const char* name)
+{
+    registry.registerView(name, [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto frame = arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
+        auto type = arguments.integer("accountType").value_or(0);
+        return ui::View::make<Table>(frame, static_cast<int16_t>(type >= 0 && type <= 32767 ? type : 0));
+    });
 }
 
 template<class Page>
@@ -129,4 +171,28 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     registry.registerScreen("ZAVOCollectViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOCollectViewController>(); });
+    // Without a usable uid the list is empty and nothing is sent.
+    registry.registerScreen("ZAVOFollowListViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<ZAVOFollowListViewController>();
+        page->setUid(routeUid(arguments));
+        page->setFollowType(arguments.integer("followType").value_or(0) == 1 ? 1 : 0);
+        return page;
+    });
+    registry.registerScreen("ZAVORankViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVORankViewController>(); });
+    registry.registerScreen("ZAVOSubRankViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<ZAVOSubRankViewController>();
+        page->setRankName(arguments.text("rankName").value_or(""));
+        page->setRankTableArray(rankTitles(arguments, page->rankName()));
+        return page;
+    });
+    registerRankTable<ZAVOBaseRankTableView>(registry, "ZAVOBaseRankTableView");
+    registerRankTable<ZAVOOtherRankTableView>(registry, "ZAVOOtherRankTableView");
+    // Without a usable uid nothing is sent and the head shows no figures.
+    registry.registerScreen("ZAVOMedalListViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<ZAVOMedalListViewController>();
+        auto uid = arguments.integer("userUid");
+        page->setUserUid(uid && *uid > 0 && *uid <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(*uid) : 0);
+        return page;
+    });
 }

@@ -27,6 +27,7 @@
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
 #include "service/account/Account.h"
+#include "service/account/AccountRankRow.h"
 #include "service/account/Fans.h"
 #include "service/account/Follows.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
@@ -94,6 +95,20 @@ void importRelationsMessagesAndSearches(const Json& result, std::vector<ObjectPt
     append(rows, Import::replaceList(Fans::entity(), { .list = List::tagged("fansType", Fans::kConversations) }, result));
     append(rows, Import::appendList(Fans::entity(), List::tagged("fansType", Fans::kFollows), result));
     append(rows, Context::defaultContext().importFromArray(Follows::entity(), result));
+    // A statistics rank list: its rows name their accounts and stand in
+    // reply order. (The list's tag on the current user is the one change
+    // the list makes to it, by design; it is put back for the check below.)
+    auto me = Account::me();
+    const int16_t tagBefore = me ? me->accountType() : 0;
+    int32_t order = 0;
+    for (const auto& rank : AccountRankRow::importList(5, result)) {
+        FUZZ_CHECK(rank->listType() == 5);
+        FUZZ_CHECK(rank->account() && rank->account()->uid() == rank->uid());
+        FUZZ_CHECK(rank->replyOrder() == order++);
+        rows.push_back(rank);
+    }
+    if (me)
+        me->setAccountType(tagBefore);
     std::vector<Mark> mailMarks { { .settingsKey = ZAVOCountChangeUtilities::kMaxMailID, .attribute = "mailId" } };
     append(rows, Import::replaceList(Mail::entity(), { .list = List::of<Mail>({}, {}), .marks = mailMarks }, result));
     append(rows, Import::appendPage(Mail::entity(), { .list = List::of<Mail>({}, {}), .marks = mailMarks }, result));

@@ -51,8 +51,14 @@ const Heights& heights()
     return measured;
 }
 
-// The attachment whose photo a row shows: none for an accepted answer.
 std::shared_ptr<Attachment> firstPhoto(const platform::store::ObjectPtr& model)
+{
+    return ZAVOMyReplyCell::photoAttachment(model);
+}
+
+} // namespace
+
+std::shared_ptr<Attachment> ZAVOMyReplyCell::photoAttachment(const platform::store::ObjectPtr& model)
 {
     std::vector<Attachment::Ptr> attachments;
     if (auto answer = std::dynamic_pointer_cast<Answer>(model))
@@ -62,8 +68,6 @@ std::shared_ptr<Attachment> firstPhoto(const platform::store::ObjectPtr& model)
     auto sorted = Attachment::getAttachmentArrayListFromNSSetArray(attachments);
     return sorted.empty() ? nullptr : sorted.front();
 }
-
-} // namespace
 
 ZAVOMyReplyCell::ZAVOMyReplyCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))

@@ -15,6 +15,7 @@
 #include <memory>
 
 class Account;
+class Attachment;
 
 class ZAVOMyReplyCell : public ZAVOBaseTableCell {
 public:
@@ -27,6 +28,9 @@ public:
 
     static double heightForModel(const platform::store::ObjectPtr& model);
     void refresh() override;
+    // The attachment whose photo a row shows (greatest attId as text), null
+    // for none and for an accepted answer or another kind of model.
+    static std::shared_ptr<Attachment> photoAttachment(const platform::store::ObjectPtr& model);
 
     // The owner of the accepted-answers list (names the one accepted).
     const std::shared_ptr<Account>& account() const { return m_account; }

@@ -47,6 +47,10 @@ protected:
     virtual std::shared_ptr<ui::View> makeTableAtIndex(uint32_t index, ui::Rect frame) = 0;
     // Adds the segment bar and the pager (no list).
     void viewDidLoad() override;
+    // The segment titles, for a page told them after it was made (before
+    // its view loads).
+    void setTitles(std::vector<std::string> titles) { m_titles = std::move(titles); }
+    const std::vector<std::string>& titles() const { return m_titles; }
 
 private:
     void selectSegment(uint32_t index);

@@ -16,6 +16,7 @@
 #include "app/artwork/LoginArtwork.h"
 #include "app/artwork/KnowledgePagesArtwork.h"
 #include "app/artwork/PersonalCentreArtwork.h"
+#include "app/artwork/RankArtwork.h"
 #include "app/artwork/ProfileArtwork.h"
 #include "app/artwork/MusicArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
@@ -598,6 +599,7 @@ int main(int argc, char** argv)
     ok &= drawHomeArtwork(out, &draw);
     ok &= drawProfileArtwork(out, &draw);
     ok &= drawPersonalCentreArtwork(out, &draw);
+    ok &= drawRankArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
     ok &= drawMessagesArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);

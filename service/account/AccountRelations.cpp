@@ -2,10 +2,15 @@
 // the rank pages: the operations of Account for them.
 #include "service/account/Account.h"
 
+#include "service/account/AccountRankRow.h"
+
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
 #include "service/support/NSDictionaryVerified.h"
+
+#include <map>
+#include <set>
 
 using platform::Json;
 using platform::store::key;
@@ -174,9 +179,56 @@ std::string Account::gloriousPath(int16_t type)
     }
 }
 
+std::vector<std::shared_ptr<AccountRankRow>> AccountRankRow::importList(int16_t type, const Json& result)
+{
+    // Users another statistics list still shows keep their rows.
+    std::set<int32_t> shownElsewhere;
+    for (auto& row : context().fetch<AccountRankRow>(key("listType") != type))
+        shownElsewhere.insert(row->uid());
+    auto me = Account::me();
+    platform::store::Predicate rows = key("accountType") == type
+        && platform::store::Predicate::of<Account>([shownElsewhere](const Account& a) { return !shownElsewhere.count(a.uid()); });
+    if (me) {
+        if (me->accountType() == type)
+            me->setAccountType(0);
+        rows = rows && key("uid") != me->uid();
+    }
+    for (auto& row : context().fetch<AccountRankRow>(key("listType") == type))
+        context().deleteObject(row);
+    auto accounts = ZAVOEntityListImport::replaceList<Account>(
+        { .list = ZAVOEntityListImport::List::of<Account>(rows, [type](Account& a) { a.setAccountType(type); }) }, result);
+    // The counts as received (the current user's account is not updated by
+    // an import), in reply order.
+    std::map<int32_t, Account::Ptr> byUid;
+    for (auto& account : accounts)
+        byUid[account->uid()] = account;
+    std::vector<std::shared_ptr<AccountRankRow>> made;
+    if (!result.is_array())
+        return made;
+    int32_t order = 0;
+    for (const Json& element : result) {
+        auto found = byUid.find(static_cast<int32_t>(integerOf(element, "uid")));
+        if (found == byUid.end())
+            continue;
+        auto row = context().insert<AccountRankRow>();
+        row->setListType(type);
+        row->setUid(found->first);
+        row->setCount(integerOf(element, AccountRankRow::countKey(type)));
+        row->setReplyOrder(order++);
+        row->setAccount(found->second);
+        made.push_back(row);
+    }
+    return made;
+}
+
 void Account::retrieveAllGloriousWithType(int16_t type, ZAVOSuccess success, ZAVOFailure failure)
 {
-    retrieveTaggedRankList(gloriousPath(type), type, Json { { "pagesize", kStatisticsPageSize } }, std::move(success),
+    ZAVOEntityListImport::jsonGetPage(kRequestType, gloriousPath(type), Json { { "pagesize", kStatisticsPageSize } },
+        [type, success = std::move(success)](const Json& result) {
+            AccountRankRow::importList(type, result);
+            if (success)
+                success();
+        },
         std::move(failure));
 }
 

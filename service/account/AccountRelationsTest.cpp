@@ -1,4 +1,5 @@
 #include "service/account/Account.h"
+#include "service/account/AccountRankRow.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "service/support/ZAVOEntityTestSupport.h"
@@ -251,3 +252,33 @@ TEST_F(AccountRelationsTest, LastWeekIsHandedOverAsItCame)
 }
 
 } // namespace
+
+TEST_F(AccountRelationsTest, EachStatisticsListKeepsItsOwnRowsAndCounts)
+{
+    // 802 stands in today's and the all-time list with different counts.
+    server.route("GET", "/rest/user/tongji/answerList.json",
+        ok(Json::array({ user(801, { { "answerNum", 4 } }), user(802, { { "answerNum", 3 } }) })));
+    server.route("GET", "/rest/user/tongji/allAnswerList.json",
+        ok(Json::array({ user(802, { { "answerNum", 90 } }), user(803, { { "answerNum", 90 } }) })));
+    auto load = [this](int16_t type) {
+        Outcome o;
+        Account::retrieveAllGloriousWithType(type, o.success(), o.failure());
+        run(o);
+        ASSERT_EQ(o.successes, 1);
+    };
+    auto listed = [](int16_t type) {
+        std::vector<std::pair<int32_t, int64_t>> out;
+        for (auto& row : context().fetch<AccountRankRow>(key("listType") == type,
+                 { platform::store::SortDescriptor("count", false), platform::store::SortDescriptor("replyOrder", true) }))
+            out.emplace_back(row->account() && !row->account()->isDeleted() ? row->account()->uid() : -1, row->count());
+        return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        load(4);
+        load(5);
+        using Rows = std::vector<std::pair<int32_t, int64_t>>;
+        EXPECT_EQ(listed(4), (Rows { { 801, 4 }, { 802, 3 } }));
+        EXPECT_EQ(listed(5), (Rows { { 802, 90 }, { 803, 90 } })) << "ties keep the reply's order";
+    }
+}

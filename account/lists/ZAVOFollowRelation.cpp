@@ -1,0 +1,81 @@
+#include "account/lists/ZAVOFollowRelation.h"
+
+#include "platform/store/Context.h"
+#include "service/account/Account.h"
+#include "service/account/Follows.h"
+
+#include <set>
+
+using platform::store::key;
+
+namespace {
+
+platform::store::Context& context()
+{
+    return platform::store::Context::defaultContext();
+}
+
+std::set<int32_t>& running()
+{
+    static std::set<int32_t> uids;
+    return uids;
+}
+
+void keepInStep(int32_t toUid, bool follow)
+{
+    if (follow) {
+        auto row = ZAVOFollowRelation::storedRelation(toUid);
+        if (!row) {
+            row = context().insert<Follows>();
+            row->setToUid(toUid);
+        }
+        row->setStatus(1);
+    } else {
+        for (auto& row : context().fetch<Follows>(key("toUid") == toUid))
+            context().deleteObject(row);
+    }
+    context().save();
+}
+
+} // namespace
+
+bool ZAVOFollowRelation::send(int32_t toUid, bool follow, Done success, Failed failure)
+{
+    if (!running().insert(toUid).second)
+        return false;
+    auto done = [toUid, follow, success = std::move(success)] {
+        running().erase(toUid);
+        keepInStep(toUid, follow);
+        if (success)
+            success();
+    };
+    auto failed = [toUid, failure = std::move(failure)](const platform::Error& error) {
+        running().erase(toUid);
+        if (failure)
+            failure(error);
+    };
+    if (follow)
+        Account::attentionUserWithUserUid(toUid, std::move(done), std::move(failed));
+    else
+        Account::deleteAttentionUserWithUserUid(toUid, std::move(done), std::move(failed));
+    return true;
+}
+
+bool ZAVOFollowRelation::isRunning(int32_t toUid)
+{
+    return running().count(toUid) > 0;
+}
+
+std::shared_ptr<Follows> ZAVOFollowRelation::storedRelation(int32_t toUid)
+{
+    for (auto& row : context().fetch<Follows>(key("toUid") == toUid))
+        if (!row->isDeleted())
+            return row;
+    return nullptr;
+}
+
+int32_t ZAVOFollowRelation::status(int32_t toUid)
+{
+    auto row = storedRelation(toUid);
+    return row ? row->status() : -1;
+}
