@@ -4,16 +4,19 @@
 #include "platform/ui/core/Screen.h"
 #include "service/shop/ShopOrder.h"
 #include "service/shop/Vendor.h"
+#include "shop/commodity/ZAVOCommodityDetailViewController.h"
 #include "shop/market/ZAVOAllCommodityTypeViewController.h"
 #include "shop/market/ZAVOCommodityAction.h"
 #include "shop/market/ZAVOCommodityListViewController.h"
 #include "shop/market/ZAVOMarketHomeViewController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
+#include "shop/orders/ZAVOMineOrderListViewController.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
 #include "shop/orders/ZAVORefundCommodityOrderViewController.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
+#include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
 #include "shop/vendor/ZAVOMapForLocationViewController.h"
 #include "shop/vendor/ZAVORecommendShopListViewController.h"
 #include "shop/vendor/ZAVOVenderShopTableView.h"
@@ -130,4 +133,23 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             return ui::ViewController::make<ZAVOAllCommodityTypeViewController>();
         });
     ZAVOCommodityAction::registerActions(registry);
+
+    // "commodityId": the commodity shown (none: an empty page).
+    registry.registerScreen("ZAVOCommodityDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOCommodityDetailViewController>();
+            page->setCommodityId(arguments.text("commodityId").value_or(""));
+            return page;
+        });
+    registry.registerScreen("ZAVOMineOrderListViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+            return ui::ViewController::make<ZAVOMineOrderListViewController>();
+        });
+    // "orderId": the stored order paid (none: an empty page).
+    registry.registerScreen("ZAVOPayForTheCommodityOrderViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOPayForTheCommodityOrderViewController>();
+            page->setOrderId(arguments.text("orderId").value_or(""));
+            return page;
+        });
 }

@@ -23,6 +23,7 @@
 #include "app/artwork/ReplyCellArtwork.h"
 #include "app/artwork/ReplyComposerArtwork.h"
 #include "app/artwork/ShareArtwork.h"
+#include "app/artwork/CommodityArtwork.h"
 #include "app/artwork/ShopArtwork.h"
 #include "app/artwork/StageArtwork.h"
 
@@ -595,6 +596,7 @@ int main(int argc, char** argv)
     ok &= drawProfileArtwork(out, &draw);
     ok &= drawPersonalCentreArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
+    ok &= drawCommodityArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);
     return ok ? 0 : 1;
 }
