@@ -3,7 +3,10 @@
 // answering through its callback or through the app switch, and the
 // service stand-in saying whether the order is paid.
 #include "shop/ZAVOShopScreenTestFixture.h"
+#include "shop/commodity/ZAVOCommodityDetailViewController.h"
+#include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOMineOrderListViewController.h"
+#include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
 
@@ -302,6 +305,51 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AResultThatNoPaymentAwaits
     EXPECT_EQ(topScreen(), page);
     EXPECT_EQ(server.requestCount(kDetailPath), 0u);
     EXPECT_EQ(alertMessage(), "(no alert)");
+}
+
+// The road of one booking, by touch from the commodity page to the paid
+// orders, on the sample replies of the service stand-in (its detail of the
+// new order says it is paid).
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OneRoadFromTheCommodityToItsPaidOrder)
+{
+    server.removeRoute("GET", kDetailPath);
+    // The paid list as the service gives it once the order is paid.
+    Json paid = orderRow("SO1612150105", 1, "2016-12-15 11:00:00", 6800);
+    server.route("GET", "/rest/shopOrder/list.json", ok(Json::array({ paid })));
+    AlipaySDK::script().resultStatus = "9000";
+    AlipaySDK::script().result = "success=\"true\"";
+
+    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    settleAll();
+    auto detail = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
+    ASSERT_TRUE(detail);
+    tapView(*detail->appointmentNowButton());
+    settleAll();
+    auto form = std::dynamic_pointer_cast<ZAVOMakeCommodityOrderViewController>(topScreen());
+    ASSERT_TRUE(form);
+    tapView(*form->sureButton());
+    settleAll();
+    auto pay = std::dynamic_pointer_cast<ZAVOPayForTheCommodityOrderViewController>(topScreen());
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->orderId(), "SO1612150105");
+    EXPECT_EQ(pay->orderNeedPayLabel()->text(), "￥68.00");
+    tapView(*pay->surePayButton());
+    settleAll();
+    settle(0.6);
+    settleAll();
+    auto orders = orderList();
+    ASSERT_TRUE(orders);
+    EXPECT_FALSE(orders->serveOrderView()->isHidden());
+    EXPECT_EQ(orders->otherSegementView()->currentSelectedIndex(), 1u);
+    auto list = std::dynamic_pointer_cast<ZAVOServeOrderTableView>(orders->otherTableDic().at("table_1"));
+    ASSERT_TRUE(list);
+    auto rows = list->fetchedResultsController()->fetchedObjects();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<ShopOrder>(rows[0])->orderId(), "SO1612150105");
+    auto* call = AlipaySDK::log().last("payOrder");
+    ASSERT_TRUE(call);
+    EXPECT_NE(call->arguments["orderString"].get<std::string>().find("SO1612150105"), std::string::npos);
+    expectScreenshot("my-orders-paid");
 }
 
 } // namespace
