@@ -4,7 +4,10 @@
 // Holds: the status is a number whatever "resultStatus" holds; the success
 // flag is the whole text or a piece of it after "success="; only the exact
 // flag "true" in quotes with status 9000 counts as paid; every status has a
-// message (possibly empty).
+// message (possibly empty). Without a payment in flight a result does
+// nothing; with one, it either goes to that payment's confirmation (with
+// its order id) or shows the status's message: a result never opens the
+// paid orders by itself.
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -32,5 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (flag == "\"true\"")
         FUZZ_CHECK(resultText.find("\"true\"") != std::string::npos);
+
+    using Kind = ZAVOThirdPartManage::AlipayOutcome::Kind;
+    FUZZ_CHECK(ZAVOThirdPartManage::alipayOutcome(result, std::nullopt).kind == Kind::Ignore);
+    const ZAVOThirdPartManage::PaymentInFlight inFlight { "SO1612150099", 7 };
+    auto outcome = ZAVOThirdPartManage::alipayOutcome(result, inFlight);
+    FUZZ_CHECK(outcome.kind != Kind::Ignore);
+    FUZZ_CHECK(outcome.orderId == inFlight.orderId);
+    if (outcome.kind == Kind::Confirm)
+        FUZZ_CHECK(status == 9000 && flag == "\"true\"");
+    else
+        FUZZ_CHECK(outcome.message == ZAVOThirdPartManage::alipayMessageForStatus(status));
     return 0;
 }

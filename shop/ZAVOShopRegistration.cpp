@@ -6,11 +6,13 @@
 #include "service/shop/RecommendShop.h"
 #include "service/shop/ShopOrder.h"
 #include "service/shop/Vendor.h"
+#include "shop/commodity/ZAVOCommodityDetailViewController.h"
 #include "shop/market/ZAVOAllCommodityTypeViewController.h"
 #include "shop/market/ZAVOCommodityAction.h"
 #include "shop/market/ZAVOCommodityListViewController.h"
 #include "shop/market/ZAVOMarketHomeViewController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
+#include "shop/orders/ZAVOMineOrderListViewController.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
 #include "shop/orders/ZAVORefundCommodityOrderViewController.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
@@ -21,6 +23,7 @@
 #include "shop/trial/ZAVOAccountWelfareTableView.h"
 #include "shop/trial/ZAVOFreeUseViewController.h"
 #include "shop/trial/ZAVOTryItemAction.h"
+#include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
 #include "shop/vendor/ZAVOMapForLocationViewController.h"
 #include "shop/vendor/ZAVORecommendShopCollcetionView.h"
 #include "shop/vendor/ZAVORecommendShopListViewController.h"
@@ -165,4 +168,23 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             Context::defaultContext().fetch<RecommendShop>(key("recommendType") == int64_t(1), { SortDescriptor("listOrder", true) }));
     });
     ZAVOTryItemAction::registerActions(registry);
+
+    // "commodityId": the commodity shown (none: an empty page).
+    registry.registerScreen("ZAVOCommodityDetailViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOCommodityDetailViewController>();
+            page->setCommodityId(arguments.text("commodityId").value_or(""));
+            return page;
+        });
+    registry.registerScreen("ZAVOMineOrderListViewController",
+        [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
+            return ui::ViewController::make<ZAVOMineOrderListViewController>();
+        });
+    // "orderId": the stored order paid (none: an empty page).
+    registry.registerScreen("ZAVOPayForTheCommodityOrderViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOPayForTheCommodityOrderViewController>();
+            page->setOrderId(arguments.text("orderId").value_or(""));
+            return page;
+        });
 }

@@ -27,6 +27,7 @@
 #include "app/artwork/SearchArtwork.h"
 #include "app/artwork/ShareArtwork.h"
 #include "app/artwork/MessagesArtwork.h"
+#include "app/artwork/CommodityArtwork.h"
 #include "app/artwork/ShopArtwork.h"
 #include "app/artwork/StageArtwork.h"
 
@@ -602,6 +603,7 @@ int main(int argc, char** argv)
     ok &= drawRankArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
     ok &= drawMessagesArtwork(out, &draw);
+    ok &= drawCommodityArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);
     ok &= drawSearchArtwork(out, &draw);
     return ok ? 0 : 1;

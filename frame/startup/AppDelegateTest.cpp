@@ -2,6 +2,7 @@
 
 #include "frame/additions/NSDateISOString.h"
 #include "frame/router/ZAVORouterTestFixture.h"
+#include "frame/startup/ZAVOThirdPartManage.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Keychain.h"
@@ -197,13 +198,17 @@ TEST_F(AppDelegateTest, CallBackURLsAreHandledByTheirRule)
 
 TEST_F(AppDelegateTest, TheOutsideAppsAnswersComeBackThroughTheDelegate)
 {
-    registry().registerAction("goToServeOrderPayedList", [&](const ZAVOScreenArguments&) { ++paidOrdersOpened; });
+    registry().registerAction(ZAVOThirdPartManage::kConfirmPaymentAction,
+        [&](const ZAVOScreenArguments&) { ++paidOrdersOpened; });
     platform::Configuration::shared().setOverride(AppDelegate::kAlipaySchemeKey, "zavo");
     defaults().setBool(AppDelegate::kNotFirstLaunchKey, true);
     delegate().didFinishLaunchingWithOptions(std::nullopt);
     settle();
 
-    // A paid order: the payment app opens the app with its result.
+    // A paid order: the payment app opens the app with its result, which
+    // goes to the payment in flight for confirmation.
+    auto payPage = std::make_shared<int>(0);
+    ASSERT_TRUE(ZAVOThirdPartManage::sharedInstance().beginPayment("SO1", payPage));
     AlipaySDK::script().installed = true;
     AlipaySDK::script().resultStatus = "9000";
     AlipaySDK::script().result = "partner=\"2088\"&success=\"true\"&sign_type=\"RSA\"";

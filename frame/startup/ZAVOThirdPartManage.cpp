@@ -132,16 +132,70 @@ std::string ZAVOThirdPartManage::alipaySuccessFlag(const std::string& text)
     return text;
 }
 
-void ZAVOThirdPartManage::alipayCallBack(const platform::Json& result)
+std::optional<int64_t> ZAVOThirdPartManage::beginPayment(const std::string& orderId, std::weak_ptr<const void> owner)
 {
+    if (paymentInFlight())
+        return std::nullopt;
+    m_payment = Payment { { orderId, ++m_lastAttempt }, std::move(owner) };
+    return m_lastAttempt;
+}
+
+void ZAVOThirdPartManage::endPayment(int64_t attempt)
+{
+    if (m_payment && m_payment->payment.attempt == attempt)
+        m_payment.reset();
+}
+
+std::optional<ZAVOThirdPartManage::PaymentInFlight> ZAVOThirdPartManage::paymentInFlight() const
+{
+    // A payment whose page went has ended with it.
+    if (!m_payment || m_payment->owner.expired())
+        return std::nullopt;
+    return m_payment->payment;
+}
+
+bool ZAVOThirdPartManage::hasUnconfirmedSuccess(const std::string& orderId) const
+{
+    return !orderId.empty() && m_unconfirmedOrderId == orderId;
+}
+
+void ZAVOThirdPartManage::confirmedPayment(const std::string& orderId)
+{
+    if (m_unconfirmedOrderId == orderId)
+        m_unconfirmedOrderId.clear();
+}
+
+ZAVOThirdPartManage::AlipayOutcome ZAVOThirdPartManage::alipayOutcome(const platform::Json& result,
+    const std::optional<PaymentInFlight>& inFlight)
+{
+    if (!inFlight)
+        return {};
     const platform::Json* textValue = NSDictionaryVerified::verifiedObjectForKey(result, "result");
     std::string text = textValue && textValue->is_string() ? textValue->get<std::string>() : std::string();
     int64_t status = alipayStatus(result);
-    if (status == 9000 && alipaySuccessFlag(text) == "\"true\"") {
-        ZAVOScreenRegistry::shared().perform("goToServeOrderPayedList");
+    if (status == 9000 && alipaySuccessFlag(text) == "\"true\"")
+        return { AlipayOutcome::Kind::Confirm, inFlight->orderId, {} };
+    return { AlipayOutcome::Kind::Alert, inFlight->orderId, alipayMessageForStatus(status) };
+}
+
+void ZAVOThirdPartManage::alipayCallBack(const platform::Json& result)
+{
+    auto inFlight = paymentInFlight();
+    AlipayOutcome outcome = alipayOutcome(result, inFlight);
+    m_payment.reset();
+    switch (outcome.kind) {
+    case AlipayOutcome::Kind::Ignore:
+        platform::log::warn("payment result without a payment in flight, dropped");
+        return;
+    case AlipayOutcome::Kind::Confirm:
+        // Paid only when the service says so: the order's page asks it.
+        m_unconfirmedOrderId = outcome.orderId;
+        ZAVOScreenRegistry::shared().perform(kConfirmPaymentAction, { { "orderId", outcome.orderId } });
+        return;
+    case AlipayOutcome::Kind::Alert:
+        ZAVOCustomAlert::showCustomtitle("", outcome.message, 2, "确定", std::nullopt, 0, nullptr, nullptr);
         return;
     }
-    ZAVOCustomAlert::showCustomtitle("", alipayMessageForStatus(status), 2, "确定", std::nullopt, 0, nullptr, nullptr);
 }
 
 std::string ZAVOThirdPartManage::attachmentCallbackUrl()

@@ -10,8 +10,11 @@
 //
 // Differences from the design it follows: the call-back body percent-encodes
 // its values (same fields, same order), so a file name or folder cannot add
-// fields of its own; an Alipay result only opens the paid orders or shows
-// the alert, its text is used for nothing else.
+// fields of its own; an Alipay result is taken only for the one payment in
+// flight, and a claimed success is never taken as paid: it goes to the
+// payment's confirmation ("ZAVOShopOrderAction.confirmPaymentWithOrderId"
+// with the order id), which asks the service. Its text is used for nothing
+// else.
 //
 // One shared instance, made (and set up) on first use.
 #include "platform/foundation/Error.h"
@@ -62,10 +65,39 @@ public:
     // Logs out of Taobao; the app's logout then runs initTaeEvents again.
     void logout();
 
-    // The result of an Alipay payment {"resultStatus", "result"}: status
-    // 9000 with "success" "\"true\"" opens the paid orders (the router's
-    // "goToServeOrderPayedList"); anything else shows an alert with the
-    // status's message.
+    static constexpr const char* kConfirmPaymentAction = "ZAVOShopOrderAction.confirmPaymentWithOrderId";
+
+    // The one payment in flight: the order paid and the attempt's number.
+    struct PaymentInFlight {
+        std::string orderId;
+        int64_t attempt = 0;
+    };
+    // Starts a payment of `orderId` owned by `owner` (the pay page): its
+    // attempt number, or nothing while another payment is in flight. The
+    // payment ends with its result (either road), with endPayment, or when
+    // its owner goes.
+    std::optional<int64_t> beginPayment(const std::string& orderId, std::weak_ptr<const void> owner);
+    void endPayment(int64_t attempt);
+    std::optional<PaymentInFlight> paymentInFlight() const;
+    // Whether the last result for `orderId` claimed a success the service has
+    // not confirmed yet; confirmedPayment clears the mark.
+    bool hasUnconfirmedSuccess(const std::string& orderId) const;
+    void confirmedPayment(const std::string& orderId);
+
+    // What a result does: nothing (no payment in flight), the confirmation
+    // of the order in flight (status 9000 with "success" "\"true\""), or
+    // the alert with the status's message.
+    struct AlipayOutcome {
+        enum class Kind { Ignore, Confirm, Alert };
+        Kind kind = Kind::Ignore;
+        std::string orderId;
+        std::string message;
+    };
+    static AlipayOutcome alipayOutcome(const platform::Json& result, const std::optional<PaymentInFlight>& inFlight);
+
+    // The result of an Alipay payment {"resultStatus", "result"}: ends the
+    // payment in flight and carries out alipayOutcome (a result with none
+    // in flight is logged and dropped).
     void alipayCallBack(const platform::Json& result);
     // The alert's message for a status ("" for one without).
     static std::string alipayMessageForStatus(int64_t status);
@@ -91,6 +123,14 @@ public:
         const std::string& type, const std::optional<std::array<int64_t, 3>>& imageFigures);
 
 private:
+    struct Payment {
+        PaymentInFlight payment;
+        std::weak_ptr<const void> owner;
+    };
+    std::optional<Payment> m_payment;
+    int64_t m_lastAttempt = 0;
+    std::string m_unconfirmedOrderId;
+
     void upload(platform::sdk::TaeMediaEngine::UploadParameters parameters, const std::string& body,
         ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock);
 };

@@ -52,11 +52,11 @@ protected:
     std::shared_ptr<ui::ViewController> root;
 };
 
-TEST_F(ZAVOThirdPartManageUploadTest, AlipayResultsOpenThePaidOrdersOrShowTheirMessage)
+TEST_F(ZAVOThirdPartManageUploadTest, AlipayResultsGoToTheConfirmationOrShowTheirMessage)
 {
     struct Case {
         Json result;
-        bool opensOrders;
+        bool confirms;
         const char* message;
     };
     const Case cases[] = {
@@ -73,13 +73,25 @@ TEST_F(ZAVOThirdPartManageUploadTest, AlipayResultsOpenThePaidOrdersOrShowTheirM
         { { { "resultStatus", "abc" } }, false, "" },
         { Json(), false, "" },
     };
+    auto owner = std::make_shared<int>(0);
     for (auto& c : cases) {
         SCOPED_TRACE(c.result.dump());
         ZAVOScreenRegistry::shared().clearRecord();
+        auto attempt = manage.beginPayment("SO77", owner);
+        ASSERT_TRUE(attempt);
         manage.alipayCallBack(c.result);
-        EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest("goToServeOrderPayedList") != nullptr, c.opensOrders);
+        EXPECT_FALSE(manage.paymentInFlight()) << "the result ends the payment";
+        EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest("goToServeOrderPayedList"), nullptr)
+            << "a claimed success is never taken as paid";
+        auto confirmation = ZAVOScreenRegistry::shared().lastRequest(ZAVOThirdPartManage::kConfirmPaymentAction);
+        EXPECT_EQ(confirmation != nullptr, c.confirms);
+        if (confirmation) {
+            EXPECT_EQ(confirmation->arguments.text("orderId"), "SO77");
+        }
+        EXPECT_EQ(manage.hasUnconfirmedSuccess("SO77"), c.confirms);
+        manage.confirmedPayment("SO77");
         auto shown = alert();
-        if (c.opensOrders) {
+        if (c.confirms) {
             EXPECT_EQ(shown, nullptr);
             continue;
         }
@@ -92,6 +104,32 @@ TEST_F(ZAVOThirdPartManageUploadTest, AlipayResultsOpenThePaidOrdersOrShowTheirM
         shown->hideView();
         settle(1);
     }
+}
+
+TEST_F(ZAVOThirdPartManageUploadTest, OnePaymentIsInFlightAndAResultWithoutOneIsDropped)
+{
+    const Json paid { { "resultStatus", "9000" }, { "result", "success=\"true\"" } };
+    // Nothing in flight: nothing opens, nothing shows.
+    manage.alipayCallBack(paid);
+    manage.alipayCallBack({ { "resultStatus", "6001" } });
+    EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest(ZAVOThirdPartManage::kConfirmPaymentAction), nullptr);
+    EXPECT_EQ(alert(), nullptr);
+
+    auto owner = std::make_shared<int>(0);
+    auto first = manage.beginPayment("SO1", owner);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(manage.beginPayment("SO2", owner)) << "a second payment waits for the first";
+    manage.endPayment(*first + 1);
+    EXPECT_TRUE(manage.paymentInFlight()) << "only its own attempt ends it";
+    manage.endPayment(*first);
+    auto second = manage.beginPayment("SO2", owner);
+    ASSERT_TRUE(second);
+    EXPECT_GT(*second, *first);
+    // The page that started it goes: the payment goes with it.
+    owner.reset();
+    EXPECT_FALSE(manage.paymentInFlight());
+    manage.alipayCallBack(paid);
+    EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest(ZAVOThirdPartManage::kConfirmPaymentAction), nullptr);
 }
 
 TEST_F(ZAVOThirdPartManageUploadTest, AnImageUploadSendsItsBytesThenTheCallBack)

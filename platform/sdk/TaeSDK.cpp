@@ -73,6 +73,7 @@ void TaeSDK::asyncInit(Success success, Failure failure)
     bool ok = state().script.initSucceeds && !m_appTag.empty();
     RunLoop::main().post([ok, success = std::move(success), failure = std::move(failure)] {
         if (ok) {
+            sharedInstance().m_started = true;
             if (success)
                 success();
         } else if (failure) {
@@ -217,6 +218,56 @@ TaeMediaEngine& TaeSDK::mediaService()
     return TaeMediaEngine::shared();
 }
 
+TaeSDK::AccountService& TaeSDK::accountService()
+{
+    state().log.record("getService", { { "protocol", "ALBBOpenAccountService" } });
+    static AccountService service;
+    return service;
+}
+
+TaeSDK::TradeService& TaeSDK::tradeService()
+{
+    state().log.record("getService", { { "protocol", "ALBBOpenTradeService" } });
+    static TradeService service;
+    return service;
+}
+
+void TaeSDK::AccountService::loginByAuthToken(const std::string& token, LoginSuccess success, Failure failure)
+{
+    auto& s = state();
+    s.log.record("loginByAuthToken", { { "token", token } });
+    bool ok = s.script.tokenLoginSucceeds && !token.empty();
+    RunLoop::main().post([ok, success = std::move(success), failure = std::move(failure)] {
+        auto& kit = sharedInstance();
+        if (!ok) {
+            if (failure)
+                failure(Error(kErrorDomain, kErrorLoginFailed, "登录失败"));
+            return;
+        }
+        const Script& script = state().script;
+        kit.m_session = Session();
+        kit.m_session.m_login = true;
+        kit.m_session.m_userId = script.userId;
+        kit.m_session.m_user = script.user;
+        if (success)
+            success(kit.m_session);
+    });
+}
+
+void TaeSDK::TradeService::showPayOrder(const void* parentController, const Json& orderId, const Json& isvOrderId,
+    const Json& outPayId, const Json& amount, const Json& timeout, PayCallback callback)
+{
+    auto& s = state();
+    s.log.record("showPayOrder", { { "parentController", parentController != nullptr }, { "orderId", orderId },
+                                     { "isvOrderId", isvOrderId }, { "outPayId", outPayId }, { "amount", amount },
+                                     { "timeout", timeout } });
+    Json result = s.script.payResult;
+    RunLoop::main().post([result, callback = std::move(callback)] {
+        if (callback)
+            callback(result);
+    });
+}
+
 TaeSDK::Script& TaeSDK::script()
 {
     return state().script;
@@ -232,6 +283,7 @@ void TaeSDK::resetForTests()
     state() = State();
     auto& kit = sharedInstance();
     kit.m_appTag.clear();
+    kit.m_started = false;
     kit.m_sessionHandler = nullptr;
     kit.m_session = Session();
 }

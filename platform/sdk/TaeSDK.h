@@ -2,8 +2,9 @@
 // Stand-in of the Taobao trade kit: its app tag and asynchronous set-up, the
 // Taobao login session and its state handler, login through the Taobao app
 // (answered through "tbopen<app key>://…"), logout, the item, rebate-item,
-// cart and page screens with their trade result, and the media upload
-// service (TaeMediaEngine).
+// cart and page screens with their trade result, the media upload service
+// (TaeMediaEngine), and the account service's login by an auth token and
+// the trade service's order payment.
 //
 // Every call is recorded and answered from the script after it returned. The
 // trade screens show nothing here: each reports its outcome at once, in the
@@ -72,6 +73,21 @@ public:
         Json params = Json::object();
     };
 
+    // The account service (the kit's ALBBOpenAccountService): a login by
+    // an auth token the app got elsewhere.
+    class AccountService {
+    public:
+        void loginByAuthToken(const std::string& token, LoginSuccess success, Failure failure);
+    };
+    // The trade service (the kit's ALBBOpenTradeService): paying an order
+    // inside the kit. `parentController` is the presenting page (opaque).
+    class TradeService {
+    public:
+        using PayCallback = std::function<void(const Json& result)>;
+        void showPayOrder(const void* parentController, const Json& orderId, const Json& isvOrderId,
+            const Json& outPayId, const Json& amount, const Json& timeout, PayCallback callback);
+    };
+
     static TaeSDK& sharedInstance();
 
     void setAppTag(const std::string& tag);
@@ -79,6 +95,9 @@ public:
     void asyncInit(Success success, Failure failure);
     void setSessionStateChangedHandler(SessionHandler handler);
     const Session& session() const { return m_session; }
+    // The kit's shared session (TaeSession's shared instance): none until
+    // the kit has started.
+    const Session* sharedSession() const { return m_started ? &m_session : nullptr; }
     void showLogin(LoginSuccess success, Failure failure);
     void logout();
     // True for a login answer this kit issued ("tbopen…").
@@ -91,6 +110,9 @@ public:
 
     // The media upload service (the kit's ALBBMediaServiceProtocol).
     TaeMediaEngine& mediaService();
+    // The account and trade services (getService with their protocols).
+    AccountService& accountService();
+    TradeService& tradeService();
 
     // --- stand-in --------------------------------------------------------
     struct Script {
@@ -102,6 +124,10 @@ public:
         enum class Trade { Closed, Success, Failure };
         Trade trade = Trade::Closed;
         std::vector<std::string> orders = { "1234567890123" };
+        // The account service's token login, and the trade service's
+        // answer to a payment.
+        bool tokenLoginSucceeds = true;
+        Json payResult = { { "resultStatus", "9000" } };
     };
     static Script& script();
     static SdkCallLog& log();
@@ -116,6 +142,7 @@ private:
     void reportSession();
 
     std::string m_appTag;
+    bool m_started = false;
     SessionHandler m_sessionHandler;
     Session m_session;
 };

@@ -35,16 +35,62 @@ void ZAVOTAEManager::setTaeSessionStateChangedHandler(SessionHandler handler)
 void ZAVOTAEManager::writeTaobaoUserInfoWithSession(const TaeSDK::Session& session)
 {
     auto& defaults = platform::UserDefaults::standard();
-    if (!session.getUserId().empty()) {
+    // An id of an earlier Taobao user must not stay beside this one's name.
+    if (session.getUserId().empty())
+        defaults.removeObjectForKey("tae_user_userId");
+    else
         defaults.setString("tae_user_userId", session.getUserId());
-        defaults.synchronize();
-    }
     auto user = session.getUser();
     defaults.setString("tae_user_avatarUrl", user ? user->iconUrl : std::string());
-    defaults.synchronize();
     defaults.setString("tae_user_nick", user ? user->nick : std::string());
     defaults.synchronize();
     Account::bindTaobaoUserInfoSuccess(nullptr, nullptr);
+}
+
+void ZAVOTAEManager::loginWithViewController(const void* viewController, LoginSuccess success, LoginFailure failure)
+{
+    auto& kit = TaeSDK::sharedInstance();
+    const TaeSDK::Session* shared = kit.sharedSession();
+    if (!shared) {
+        if (failure)
+            failure(std::nullopt);
+        return;
+    }
+    if (shared->isLogin()) {
+        // The stored keys came from this session's report: kept.
+        if (success)
+            success(*shared);
+        return;
+    }
+    (void)viewController; // the stand-in's login shows no screen
+    kit.showLogin(
+        [success = std::move(success)](const TaeSDK::Session& session) {
+            writeTaobaoUserInfoWithSession(session);
+            if (success)
+                success(session);
+        },
+        [failure](const platform::Error& error) {
+            if (failure)
+                failure(error);
+        });
+}
+
+void ZAVOTAEManager::showPayOrderWithToken(const std::string& token, const void* parentController,
+    const platform::Json& orderId, const platform::Json& isvOrderId, const platform::Json& outPayId,
+    const platform::Json& amount, const platform::Json& timeout, TaeSDK::TradeService::PayCallback callback,
+    std::function<void(const platform::Error&)> failure)
+{
+    auto& kit = TaeSDK::sharedInstance();
+    kit.accountService().loginByAuthToken(
+        token,
+        [parentController, orderId, isvOrderId, outPayId, amount, timeout, callback](const TaeSDK::Session&) {
+            TaeSDK::sharedInstance().tradeService().showPayOrder(parentController, orderId, isvOrderId, outPayId, amount,
+                timeout, callback);
+        },
+        [failure = std::move(failure)](const platform::Error& error) {
+            if (failure)
+                failure(error);
+        });
 }
 
 void ZAVOTAEManager::clearTaobaoUserInfo()

@@ -106,6 +106,11 @@ std::string ZAVOCateItemOrderCell::normalisedPrice(const std::string& price)
     return price;
 }
 
+int32_t ZAVOCateItemOrderCell::progressFill(int64_t percent)
+{
+    return int32_t(std::clamp<int64_t>(percent, 0, 100));
+}
+
 std::shared_ptr<Order> ZAVOCateItemOrderCell::order() const
 {
     return std::dynamic_pointer_cast<Order>(model());
@@ -183,7 +188,7 @@ void ZAVOCateItemOrderCell::refresh()
     double stripTop = height - kProgressStrip;
     m_horLineView->setFrame({ m_wareImgView->left(), stripTop, width - 2 * m_wareImgView->left(), 0.5 });
     m_frameView->setFrame({ m_wareImgView->left(), stripTop + (kProgressStrip - kBarHeight) / 2, kBarWidth, kBarHeight });
-    int32_t percent = std::clamp(shown->zcoinsReturnPer(), 0, 100);
+    int32_t percent = progressFill(shown->zcoinsReturnPer());
     m_percentFrameView->setFrame({ m_frameView->left(), m_frameView->top(), double(percent), kBarHeight });
     m_progressLabel->setText(shown->orderStatusCode() == 0
             ? std::string("确认收货后才能收到返利")

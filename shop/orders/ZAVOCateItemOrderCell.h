@@ -29,6 +29,9 @@ public:
     static double heightForModel(const platform::store::ObjectPtr& model);
     // A price text as the row shows it.
     static std::string normalisedPrice(const std::string& price);
+    // The progress bar's fill in points (the frame is 100 wide): the
+    // percentage held within 0 to 100.
+    static int32_t progressFill(int64_t percent);
 
     std::shared_ptr<Order> order() const;
     void setOrder(std::shared_ptr<Order> order);

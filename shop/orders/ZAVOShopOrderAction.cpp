@@ -2,6 +2,8 @@
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/widgets/ZAVOCustomAlert.h"
 #include "service/shop/ShopOrder.h"
 
 using Router = ZAVOViewControllerTransManage;
@@ -26,6 +28,33 @@ void ZAVOShopOrderAction::goToShopOrderDetailViewControllerWithOrderId(const std
         Router::Opening::Push, true);
 }
 
+void ZAVOShopOrderAction::confirmPaymentWithOrderId(const std::string& orderId)
+{
+    auto alert = [](const std::string& message) {
+        ZAVOCustomAlert::showCustomtitle("", message, 2, "确定", std::nullopt, 0, nullptr, nullptr);
+    };
+    if (orderId.empty()) {
+        alert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+        return;
+    }
+    ShopOrder::retrieveShopOrderDetailWithOrderId(
+        orderId,
+        [orderId, alert] {
+            auto order = ShopOrder::findByOrderId(orderId);
+            int16_t status = order ? order->status() : 0;
+            if (status == ShopOrder::kPaid || status == ShopOrder::kUsed) {
+                ZAVOThirdPartManage::sharedInstance().confirmedPayment(orderId);
+                Router::sharedInstance().goToServeOrderPayedList();
+            } else if (status == ShopOrder::kUnpaid) {
+                alert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+            } else {
+                ZAVOThirdPartManage::sharedInstance().confirmedPayment(orderId);
+                alert(ZAVOThirdPartManage::alipayMessageForStatus(9000));
+            }
+        },
+        [alert](const platform::Error&) { alert(ZAVOThirdPartManage::alipayMessageForStatus(8000)); });
+}
+
 void ZAVOShopOrderAction::registerActions(ZAVOScreenRegistry& registry)
 {
     registry.registerAction(kPayAction, [](const ZAVOScreenArguments& arguments) {
@@ -36,5 +65,8 @@ void ZAVOShopOrderAction::registerActions(ZAVOScreenRegistry& registry)
     });
     registry.registerAction(kDetailAction, [](const ZAVOScreenArguments& arguments) {
         goToShopOrderDetailViewControllerWithOrderId(arguments.text("orderId").value_or(""));
+    });
+    registry.registerAction(kConfirmPaymentAction, [](const ZAVOScreenArguments& arguments) {
+        confirmPaymentWithOrderId(arguments.text("orderId").value_or(""));
     });
 }

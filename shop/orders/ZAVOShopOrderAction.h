@@ -16,6 +16,7 @@ public:
     static constexpr const char* kPayAction = "ZAVOShopOrderAction.goToPayForTheCommodityOrderViewControllerWithOrderId";
     static constexpr const char* kRefundAction = "ZAVOShopOrderAction.goToApplyRefundViewControllerWithShopOrder";
     static constexpr const char* kDetailAction = "ZAVOShopOrderAction.goToShopOrderDetailViewControllerWithOrderId";
+    static constexpr const char* kConfirmPaymentAction = "ZAVOShopOrderAction.confirmPaymentWithOrderId";
 
     ZAVOShopOrderAction() = delete;
 
@@ -25,8 +26,14 @@ public:
     // accepts the application.
     static void goToApplyRefundViewControllerWithShopOrder(const std::shared_ptr<ShopOrder>& shopOrder);
     static void goToShopOrderDetailViewControllerWithOrderId(const std::string& orderId);
+    // After the payment library claimed `orderId` paid: asks the service for
+    // the order; paid or used, the paid service orders open (the router's
+    // goToServeOrderPayedList); still unpaid, or no answer, "订单正在处理中!"
+    // and the page stays; a refund state shows the empty alert of an
+    // unconfirmed result. Nothing is marked paid here.
+    static void confirmPaymentWithOrderId(const std::string& orderId);
 
-    // The three named actions: "orderId" (text), "shopOrder" (the stored
-    // order), "orderId".
+    // The four named actions: "orderId" (text), "shopOrder" (the stored
+    // order), "orderId", "orderId".
     static void registerActions(ZAVOScreenRegistry& registry);
 };

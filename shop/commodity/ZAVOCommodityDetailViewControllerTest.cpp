@@ -1,0 +1,331 @@
+// The commodity page as a user meets it: opened by the route with a
+// commodity's id, filled from the service stand-in, booked, shared and
+// asked about its deposit.
+#include "shop/ZAVOShopScreenTestFixture.h"
+#include "shop/commodity/ZAVOCommodityDetailViewController.h"
+
+#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/widgets/ZAVOImageCycleScrollView.h"
+#include "frame/widgets/ZAVOShareView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/sdk/QQApiInterface.h"
+#include "platform/sdk/StandInTestSupport.h"
+#include "platform/sdk/WXApi.h"
+#include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/HUD.h"
+#include "service/client/ZAVONetWorkManage.h"
+#include "service/social/ZAVOQQHTTPClient.h"
+#include "service/system/SysConfig.h"
+
+namespace {
+
+using platform::Json;
+using entitytest::ok;
+using platform::sdk::QQApiInterface;
+using platform::sdk::WXApi;
+
+constexpr const char* kDetailPath = "/rest/commodity/detail.json";
+
+class ZAVOCommodityDetailViewControllerTest : public ZAVOShopScreenTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOShopScreenTestFixture::SetUp();
+        platform::sdk::resetStandInsForTests();
+        ZAVOShareView::resetForTests();
+        recordScreens({ "ZAVOMakeCommodityOrderViewController", "ZAVOLoginViewController" });
+        // QQ is installed and logged in, so the sheet offers its targets.
+        platform::UserDefaults::standard().setString(ZAVOQQHTTPClient::kTokenKey, "qq-token");
+        platform::UserDefaults::standard().setString(ZAVOQQHTTPClient::kOpenIdKey, "qq-open-id");
+        setPrefix("http://127.0.0.1:8090/web/commodity/");
+    }
+    void TearDown() override
+    {
+        ZAVOShareView::resetForTests();
+        ZAVOPromptLoginView::dismiss();
+        platform::sdk::resetStandInsForTests();
+        ZAVOShopScreenTestFixture::TearDown();
+    }
+    static void setPrefix(const std::string& prefix)
+    {
+        auto& context = platform::store::Context::defaultContext();
+        context.truncate<SysConfig>();
+        context.importFromObject<SysConfig>(Json { { "commodityDetailPrefix", prefix } });
+    }
+    static Json photo(const std::string& id, const std::string& url)
+    {
+        return { { "attId", id }, { "fileUrl", url }, { "width", 240 }, { "height", 240 }, { "type", 0 } };
+    }
+    Json commodity(bool sellOut = false, const std::string& desc = "恒温独立泳池，含游泳后抚触和洗澡。")
+    {
+        return { { "commodityId", "C2005" }, { "commodityName", "婴儿游泳 单次体验" }, { "price", 12800 },
+            { "discountPrice", 9900 }, { "payAmount", 5000 }, { "sellOut", sellOut }, { "commodityTag", 1 },
+            { "commodityDesc", desc },
+            { "mainAtts",
+                { photo("cm-1", server.url("images/shop/commodity1.png")), photo("cm-2", server.url("images/shop/commodity2.png")),
+                    photo("cm-3", server.url("images/shop/commodity3.png")) } },
+            { "descAtts", Json::array() },
+            { "vendor", { { "vendorId", "V1003" }, { "uid", 20103 }, { "shopName", "贝贝乐婴儿游泳馆" }, { "type", 1 },
+                            { "distance", 860.2 }, { "fansCount", 205 } } } };
+    }
+    std::shared_ptr<ZAVOCommodityDetailViewController> openDetail(const std::string& id = "C2005")
+    {
+        registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", id } });
+        settleAll();
+        return std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
+    }
+    void tapMore(ZAVOCommodityDetailViewController& page)
+    {
+        tapView(*page.titleView()->rightButton());
+        settle(0.5);
+    }
+    void tapTarget(ZAVOCommodityDetailViewController& page, const std::string& title)
+    {
+        tapMore(page);
+        auto button = ZAVOShareView::sharedView()->targetButton(title);
+        ASSERT_TRUE(button) << title;
+        window->layoutForDisplay();
+        window->tap(centreOf(*button));
+        settle(0.5);
+    }
+    static std::string title(const ui::Button& button) { return button.currentTitle(); }
+};
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, ThePageShowsTheCommodityInYuan)
+{
+    server.route("GET", kDetailPath, ok(commodity()));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    auto sent = server.lastRequest(kDetailPath);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("commodityId"), "C2005");
+    EXPECT_EQ(page->titleView()->title(), "商品详情");
+    EXPECT_EQ(page->titleLabel()->text(), "婴儿游泳 单次体验");
+    EXPECT_EQ(title(*page->discountPriceButton()), "￥99.00");
+    EXPECT_EQ(page->priceLabel()->text(), "128.00");
+    ASSERT_TRUE(page->priceLabel()->attributedText());
+    EXPECT_EQ(page->priceLabel()->attributedText()->attributesAt(0).strikethrough, std::optional<bool>(true));
+    EXPECT_EQ(page->appointmentLabel()->text(), "预约定金:");
+    EXPECT_EQ(page->appointmentPriceLabel()->text(), "￥50.00");
+    EXPECT_EQ(page->imageCycleScrollView()->imagesArray().size(), 3u);
+    EXPECT_EQ(page->imageCycleScrollView()->height(), page->view()->width()) << "as high as the screen is wide";
+    EXPECT_DOUBLE_EQ(page->commodityTitlePriceView()->top(), page->imageCycleScrollView()->bottom());
+    ASSERT_TRUE(page->commodityDescView());
+    EXPECT_DOUBLE_EQ(page->scrollView()->contentSize().height, page->commodityDescView()->bottom() + 49);
+    EXPECT_DOUBLE_EQ(page->appointmentToolBar()->bottom(), page->view()->height());
+    EXPECT_DOUBLE_EQ(page->appointmentNowButton()->width(), 140);
+    expectScreenshot("commodity-detail");
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, BookingOpensTheOrderFormUnlessSoldOut)
+{
+    struct Case {
+        bool sellOut;
+        bool guest;
+        const char* buttonTitle;
+        bool form, login;
+    };
+    const Case cases[] = {
+        { false, false, "立即预约", true, false },
+        { false, true, "立即预约", false, true },
+        { true, false, "已售罄", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttonTitle + std::string(c.guest ? " guest" : ""));
+        if (c.guest)
+            beGuest();
+        else
+            signIn(kMe);
+        made.clear();
+        server.route("GET", kDetailPath, ok(commodity(c.sellOut)));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        auto& book = *page->appointmentNowButton();
+        EXPECT_EQ(title(book), c.buttonTitle);
+        EXPECT_EQ(book.backgroundColor() == ui::Color::rgb(221, 221, 221), c.sellOut);
+        tapView(book);
+        settle();
+        auto form = lastMade("ZAVOMakeCommodityOrderViewController");
+        EXPECT_EQ(bool(form), c.form);
+        if (form) {
+            EXPECT_EQ(form->arguments().text("commodityId"), std::optional<std::string>("C2005"));
+        }
+        EXPECT_EQ(ZAVOPromptLoginView::isShowing(), c.login);
+        ZAVOPromptLoginView::dismiss();
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, BookingWorksBeforeTheAnswerAndNotWithoutAnId)
+{
+    server.hold("GET", kDetailPath);
+    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    settle();
+    auto page = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
+    ASSERT_TRUE(page);
+    tapView(*page->appointmentNowButton());
+    EXPECT_TRUE(lastMade("ZAVOMakeCommodityOrderViewController")) << "booked by the id alone";
+    server.releaseAll();
+    settleAll();
+    nav->popToRootViewController(false);
+    settle();
+
+    // No id: nothing asked, nothing booked, nothing to share.
+    made.clear();
+    server.clearRequests();
+    auto empty = openDetail("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(server.requestCount(kDetailPath), 0u);
+    tapView(*empty->appointmentNowButton());
+    EXPECT_FALSE(lastMade("ZAVOMakeCommodityOrderViewController"));
+    tapMore(*empty);
+    EXPECT_FALSE(ZAVOShareView::sharedView()->superview() && ZAVOShareView::sharedView()->contentVew()->top() < 667);
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, AGuestsShareButtonAsksForTheLogin)
+{
+    server.route("GET", kDetailPath, ok(commodity()));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    beGuest();
+    tapMore(*page);
+    EXPECT_TRUE(ZAVOPromptLoginView::isShowing());
+    EXPECT_EQ(QQApiInterface::log().calls().size(), 0u);
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, QQTargetsShareByTypeAndTellAFailure)
+{
+    server.route("GET", kDetailPath, ok(commodity()));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    struct Case {
+        const char* target;
+        std::optional<int> result;
+        const char* hud;
+        const char* call;
+    };
+    const Case cases[] = {
+        { "QQ", QQApiInterface::kSendSuccess, "", "sendReq" },
+        { "QQ空间", QQApiInterface::kSendSuccess, "", "SendReqToQZone" },
+        { "QQ", QQApiInterface::kQQNotInstalled, "您的手机没有安装QQ", "sendReq" },
+        { "QQ", QQApiInterface::kQQNotSupportApiWithErrorShow, "分享失败", "sendReq" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " " + c.hud);
+        QQApiInterface::log().clear();
+        QQApiInterface::script().sendResult = c.result;
+        tapTarget(*page, c.target);
+        EXPECT_EQ(hudText(), c.hud);
+        EXPECT_EQ(QQApiInterface::log().count("sendReq") + QQApiInterface::log().count("SendReqToQZone"), 1u);
+        auto* call = QQApiInterface::log().last(c.call);
+        ASSERT_TRUE(call);
+        EXPECT_EQ(call->arguments.value("url", ""), "http://127.0.0.1:8090/web/commodity/C2005");
+        EXPECT_EQ(call->arguments.value("title", ""), "婴儿游泳 单次体验");
+        settle(3);
+    }
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, WeChatGetsTheFirstHundredCharacters)
+{
+    const std::string hundred = [] {
+        std::string text;
+        for (int i = 0; i < 98; ++i)
+            text += "游";
+        return text + "😀"; // a pair of surrogates: 100 units in all
+    }();
+    struct Case {
+        std::string desc;
+        std::string prefix;
+        int scene;
+        std::string shared;
+        std::string link;
+    };
+    const Case cases[] = {
+        { hundred, "http://127.0.0.1:8090/web/commodity/", 0, hundred, "http://127.0.0.1:8090/web/commodity/C2005" },
+        { hundred + "泳", "http://127.0.0.1:8090/web/commodity/", 1, hundred, "http://127.0.0.1:8090/web/commodity/C2005" },
+        { "游" + hundred, "", 0, "游" + hundred.substr(0, hundred.size() - 4), "" }, // the pair is not split
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        setPrefix(c.prefix);
+        server.route("GET", kDetailPath, ok(commodity(false, c.desc)));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        tapTarget(*page, c.scene == 0 ? "微信" : "朋友圈");
+        auto* sent = WXApi::log().last("sendReq");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->arguments["title"], ZAVOCommodityDetailViewController::kShareTitle);
+        EXPECT_EQ(sent->arguments["description"], c.shared);
+        EXPECT_EQ(sent->arguments["scene"], c.scene);
+        EXPECT_EQ(sent->arguments["webpageUrl"], c.link);
+        EXPECT_EQ(sent->arguments["thumbImage"], "sharelogo");
+        nav->popToRootViewController(false);
+        settle(2);
+    }
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, WithoutWeChatAnAlert)
+{
+    server.route("GET", kDetailPath, ok(commodity()));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    tapMore(*page);
+    ZAVOShareView::dismiss();
+    settle(0.5);
+    WXApi::script().installed = false;
+    tapTarget(*page, "朋友圈");
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(nav->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "请安装最新的微信客户端");
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0]->title(), "确定");
+    EXPECT_EQ(WXApi::log().count("sendReq"), 0u);
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, TheHelpButtonOpensTheDepositPage)
+{
+    server.route("GET", kDetailPath, ok(commodity()));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    tapView(*page->explainButton());
+    settleAll();
+    auto web = lastMade("ZAVOBaseWebViewController");
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->arguments().text("title"), std::optional<std::string>("什么是预约金?"));
+    EXPECT_EQ(web->arguments().text("url"),
+        std::optional<std::string>("http://127.0.0.1:8090/web/h5/activity/1/3dc493da-00d0-45f7-9d43-07c93956e766.html"));
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, AFailureShowsItsErrorAndTheNetworkReloads)
+{
+    server.route("GET", kDetailPath, entitytest::serviceError(-1032));
+    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    waitDelivered();
+    settle(0.1);
+    EXPECT_EQ(hudText(), "验证码错误");
+    settleAll();
+    auto page = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->commodity());
+    EXPECT_EQ(title(*page->appointmentNowButton()), "立即预约");
+
+    // A reply that is no object is a failure too.
+    server.route("GET", kDetailPath, ok(Json::array()));
+    server.clearRequests();
+    page->refresh();
+    settleAll();
+    EXPECT_FALSE(page->commodity());
+
+    server.route("GET", kDetailPath, ok(commodity(true)));
+    server.clearRequests();
+    platform::NotificationCenter::defaultCenter().post(ZAVONetWorkManage::kNetWorkChangeNotification, nullptr,
+        Json { { ZAVONetWorkManage::kNetWorkStatueKey, "ReachableViaWiFi" } });
+    settleAll();
+    EXPECT_EQ(server.requestCount(kDetailPath), 1u);
+    ASSERT_TRUE(page->commodity());
+    EXPECT_EQ(title(*page->appointmentNowButton()), "已售罄");
+    expectScreenshot("commodity-detail-sold-out");
+}
+
+} // namespace
