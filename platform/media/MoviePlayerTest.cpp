@@ -16,24 +16,10 @@ using namespace platform::media;
 
 namespace {
 
-// Clips made once per test program, by size, length and rotation.
+// Clips generated once per test program.
 std::filesystem::path clip(int width, int height, double seconds, int rotation = 0)
 {
-    auto folder = platform::Folders::root() / "clips";
-    auto file = folder
-        / ("clip-" + std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(int(seconds * 10)) + "-r"
-            + std::to_string(rotation) + ".mp4");
-    if (!std::filesystem::exists(file)) {
-        std::filesystem::create_directories(folder);
-        SampleVideoWriter::Clip c;
-        c.width = width;
-        c.height = height;
-        c.seconds = seconds;
-        c.rotation = rotation;
-        std::string error;
-        EXPECT_TRUE(SampleVideoWriter::write(file, c, &error)) << error;
-    }
-    return file;
+    return SampleVideoWriter::cachedClip(platform::Folders::root() / "clips", { width, height, seconds, 15, rotation, true });
 }
 
 class MoviePlayerTest : public testsupport::ManualClockTest {

@@ -1,6 +1,9 @@
 #include "platform/media/MovieWriter.h"
 
+#include "platform/media/EncoderDrain.h"
+
 extern "C" {
+#include <libavutil/log.h>
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
@@ -37,20 +40,7 @@ struct MovieWriter::Av {
         }
     }
 
-    bool drain(AVCodecContext* codec, AVStream* stream)
-    {
-        for (;;) {
-            int r = avcodec_receive_packet(codec, packet);
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-                return true;
-            if (r < 0)
-                return false;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0)
-                return false;
-        }
-    }
+    bool drain(AVCodecContext* codec, AVStream* stream) { return drainEncoder(format, codec, stream, packet); }
 };
 
 MovieWriter::MovieWriter() = default;
@@ -66,6 +56,8 @@ bool MovieWriter::fail(std::string why)
 
 bool MovieWriter::open(const std::filesystem::path& file, const Options& options)
 {
+    // The library reports only errors (the encoders' statistics are noise).
+    av_log_set_level(AV_LOG_ERROR);
     m_options = options;
     m_av = std::make_unique<Av>();
     m_frames = 0;

@@ -1,6 +1,7 @@
 #include "platform/media/VideoDecoder.h"
 
 extern "C" {
+#include <libavutil/log.h>
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
@@ -70,6 +71,8 @@ int VideoDecoder::rotationOfMatrix(const int32_t* matrix)
 
 bool VideoDecoder::open(const std::filesystem::path& file)
 {
+    // The library reports only errors (the encoders' statistics are noise).
+    av_log_set_level(AV_LOG_ERROR);
     m_av = std::make_unique<Av>();
     if (!m_av->packet || !m_av->frame)
         return fail("out of memory");
