@@ -5,6 +5,9 @@
 #include "media/music/ZAVOMusicListViewController.h"
 #include "media/music/ZAVOMusicViewController.h"
 #include "media/music/ZAVOSoundManager.h"
+#include "media/video/ZAVOVideoShootView.h"
+#include "platform/foundation/Logger.h"
+#include "platform/ui/core/Screen.h"
 
 void ZAVOMediaRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
@@ -19,6 +22,17 @@ void ZAVOMediaRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The downloaded songs: "beginPlay".
     registry.registerScreen("ZAVOLocalMusicViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         return ZAVOLocalMusicViewController::makeWithArguments(arguments);
+    });
+    // The camera of the video composer: "shootFinishBlock" (from the command
+    // line the finished recording is only logged) and "frame" (the screen
+    // without one). The composer reads the preview through
+    // ZAVOVideoShootViewProtocol.
+    registry.registerView("ZAVOVideoShootView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto block = arguments.any<ZAVOVideoShootView::ShootFinishBlock>("shootFinishBlock")
+                         .value_or([](const std::string& video, const std::string& cover, const std::shared_ptr<ui::Image>&) {
+                             platform::log::info("video recorded: {} (cover {})", video, cover);
+                         });
+        return ui::View::make<ZAVOVideoShootView>(arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds()), block);
     });
     // The logout pauses whatever plays.
     registry.registerAction("ZAVOSoundManager.pause", [](const ZAVOScreenArguments&) { ZAVOSoundManager::sharedManager().pause(); });

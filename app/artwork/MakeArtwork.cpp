@@ -19,6 +19,7 @@
 #include "app/artwork/RankArtwork.h"
 #include "app/artwork/ProfileArtwork.h"
 #include "app/artwork/MusicArtwork.h"
+#include "app/artwork/VideoArtwork.h"
 #include "app/artwork/QuestionDetailArtwork.h"
 #include "app/artwork/QuestionsArtwork.h"
 #include "app/artwork/ReplyCellArtwork.h"
@@ -586,6 +587,7 @@ int main(int argc, char** argv)
     });
     ok &= drawShareArtwork(out, &draw);
     ok &= drawMusicArtwork(out, &draw);
+    ok &= drawVideoArtwork(out, &draw);
     ok &= drawReplyComposerArtwork(out, &draw);
     ok &= drawPostComposerArtwork(out, &draw);
     ok &= drawAskArtwork(out, &draw) && writeSamplePhotos(out + "/../photos");

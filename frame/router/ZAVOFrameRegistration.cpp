@@ -4,6 +4,7 @@
 #include "frame/base/ZAVOBaseWebViewController.h"
 #include "frame/base/ZAVOSendViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/widgets/ZAVOPlayerView.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOAdView.h"
@@ -74,6 +75,14 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto block = arguments.any<ZAVOBaseWebViewController::ShouldStartLoadWithRequestBlock>("shouldStartLoadWithRequestBlock"))
             page->setShouldStartLoadWithRequestBlock(*block);
         return page;
+    });
+    // The inline video player: "videoUrl", "coverUrl" (none: it plays at
+    // once and loops), "isLocalPath".
+    registry.registerView("ZAVOPlayerView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        double width = ui::Screen::main().bounds().width();
+        return ui::View::make<ZAVOPlayerView>(ui::Rect { 0, 64, width, width * 0.75 },
+            arguments.text("videoUrl").value_or(""), arguments.text("coverUrl").value_or(""),
+            arguments.flag("isLocalPath").value_or(false));
     });
     // The pickers and the entry box, made as their callers make them; from
     // the command line their callbacks only log.

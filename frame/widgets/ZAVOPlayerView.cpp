@@ -1,59 +1,417 @@
 #include "frame/widgets/ZAVOPlayerView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/VideoThumbnail.h"
+#include "platform/store/Context.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageLoader.h"
+#include "service/media/ZAVODownloadHandler.h"
+
+#include <cairo.h>
+
+#include <cstring>
+
+namespace fs = std::filesystem;
+using platform::media::MoviePlayer;
+using platform::media::MoviePlayerStatus;
+using platform::media::MoviePlayerView;
+
+namespace {
+
+constexpr double kPlayButtonSide = 50;
+constexpr double kDissolve = 0.75;
+
+bool isWebAddress(const std::string& url)
+{
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// Whether `path` lies inside `folder` (both made absolute and normal).
+bool isInside(const fs::path& path, const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    fs::path f = fs::weakly_canonical(folder, ec);
+    if (ec)
+        return false;
+    auto [fi, pi] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+    return fi == f.end() && pi != p.end();
+}
+
+} // namespace
 
 ZAVOPlayerView::ZAVOPlayerView(ui::Rect frame, std::string videoUrl, std::string coverUrl, bool isLocalPath)
     : ZAVOBaseView(frame)
     , m_videoUrl(std::move(videoUrl))
     , m_coverUrl(std::move(coverUrl))
     , m_isLocalPath(isLocalPath)
+    , m_withCover(!m_coverUrl.empty())
 {
-    setBackgroundColor(ui::Color(0, 0, 0, 1));
+    setBackgroundColor(ui::Color(1, 1, 1, 1));
     setClipsToBounds(true);
-    m_coverView = View::make<ui::ImageView>(bounds());
-    m_coverView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_coverView->setClipsToBounds(true);
-    addSubview(m_coverView);
-    if (ui::ImageLoader::isFetchableURL(m_coverUrl))
-        ui::ImageLoader::setImage(m_coverView, m_coverUrl, ui::Image::imageNamed("图片默认"));
-    else
-        m_coverView->setImage(ui::Image::imageNamed("图片默认"));
-    m_playButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_playButton->setImage(ui::Image::imageNamed("video_play"), ui::ControlState::Normal);
-    m_playButton->setFrame({ 0, 0, 60, 60 });
-    // The button belongs to this view; its action goes with the view.
-    m_playButton->addAction([this](ui::Control&) { play(); }, ui::ControlEvent::TouchUpInside);
-    addSubview(m_playButton);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    m_resignObserver = center.observe(ui::Application::kWillResignActiveNotification,
+        [this](const platform::Notification&) { pause(); });
+    m_foregroundObserver = center.observe(ui::Application::kWillEnterForegroundNotification,
+        [this](const platform::Notification&) { applicationWillEnterForeground(); });
+    if (!m_withCover) {
+        videoPlay();
+        return;
+    }
+    m_coverImageview = View::make<ui::ImageView>(bounds());
+    m_coverImageview->setContentMode(ui::ContentMode::ScaleAspectFill);
+    m_coverImageview->setClipsToBounds(true);
+    addSubview(m_coverImageview);
+    auto placeholder = ui::Image::imageNamed("默认图片");
+    if (ui::ImageLoader::isFetchableURL(m_coverUrl)) {
+        std::weak_ptr<ui::ImageView> weakCover = m_coverImageview;
+        ui::ImageLoader::setImage(m_coverImageview, m_coverUrl, placeholder,
+            ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
+            [weakCover](std::shared_ptr<ui::Image> image, std::optional<platform::Error>, ui::ImageCacheType,
+                const std::string&) {
+                auto cover = weakCover.lock();
+                if (image && cover)
+                    ui::Animator::transition(cover, kDissolve, ui::AnimationTransition::CrossDissolve,
+                        [cover, image] { cover->setImage(image); });
+            });
+    } else {
+        m_coverImageview->setImage(placeholder);
+    }
+    m_playBtnView = View::make<ui::ImageView>(ui::Rect { 0, 0, kPlayButtonSide, kPlayButtonSide });
+    m_playBtnView->setImage(ui::Image::imageNamed("play"));
+    addSubview(m_playBtnView);
+    m_progressLayer = View::make<ZAVOProgressRing>(ui::Rect { 0, 0, kPlayButtonSide, kPlayButtonSide });
+    m_progressLayer->setStrokeColor(ui::Color(255 / 255.0, 76 / 255.0, 76 / 255.0, 1));
+    m_progressLayer->setLineWidth(5);
+    m_progressLayer->setHidden(true);
+    addSubview(m_progressLayer);
+    m_failureLabel = View::make<ui::Label>(ui::Rect {});
+    m_failureLabel->setText(kPlaybackFailedText);
+    m_failureLabel->setFont(ui::Font::systemFontOfSize(13));
+    m_failureLabel->setTextColor(ui::Color(1, 1, 1, 1));
+    m_failureLabel->setBackgroundColor(ui::Color(0, 0, 0, 0.5));
+    m_failureLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_failureLabel->setHidden(true);
+    addSubview(m_failureLabel);
+    m_tapGestyreRecognizer = std::make_shared<ui::TapGestureRecognizer>(
+        [this](ui::GestureRecognizer& recognizer) { playTouch(recognizer); });
+    m_tapGestyreRecognizer->setNumberOfTapsRequired(1);
+    m_tapGestyreRecognizer->setNumberOfTouchesRequired(1);
+    addGestureRecognizer(m_tapGestyreRecognizer);
     setNeedsLayout();
 }
 
 ZAVOPlayerView::~ZAVOPlayerView()
 {
-    m_playButton->removeAllActions();
+    *m_alive = false;
+    if (m_tapGestyreRecognizer)
+        m_tapGestyreRecognizer->removeAllTargets();
+    if (m_player)
+        m_player->pause();
+    if (m_playerView)
+        m_playerView->setPlayer(nullptr);
+    m_player.reset();
 }
 
 void ZAVOPlayerView::layoutSubviews()
 {
-    m_coverView->setFrame(bounds());
-    m_playButton->setCenter({ bounds().size.width / 2, bounds().size.height / 2 });
+    const ui::Rect b = bounds();
+    ui::Point middle { b.width() / 2, b.height() / 2 };
+    if (m_coverImageview)
+        m_coverImageview->setFrame(b);
+    if (m_playBtnView)
+        m_playBtnView->setCenter(middle);
+    if (m_progressLayer)
+        m_progressLayer->setCenter(middle);
+    if (m_failureLabel) {
+        m_failureLabel->sizeToFit();
+        ui::Size size = m_failureLabel->bounds().size;
+        m_failureLabel->setFrame({ (b.width() - size.width - 16) / 2, middle.y + kPlayButtonSide / 2 + 10,
+            size.width + 16, size.height + 6 });
+    }
+}
+
+bool ZAVOPlayerView::isPlaying() const
+{
+    return m_player && m_player->isPlaying();
 }
 
 void ZAVOPlayerView::play()
 {
-    bool started = ZAVOScreenRegistry::shared().perform("playVideo",
-        { { "videoUrl", m_videoUrl }, { "isLocalPath", m_isLocalPath } });
-    if (!started)
+    if (!m_player)
         return;
-    m_playing = true;
-    m_playButton->setHidden(true);
+    if (m_coverImageview)
+        m_coverImageview->setHidden(true);
+    if (m_playBtnView)
+        m_playBtnView->setHidden(true);
+    if (m_failureLabel)
+        m_failureLabel->setHidden(true);
+    if (m_playerView)
+        m_playerView->setHidden(false);
+    m_playPause = false;
+    m_playEnd = false;
+    m_player->play();
 }
 
 void ZAVOPlayerView::pause()
 {
-    if (m_playing)
-        ZAVOScreenRegistry::shared().perform("pauseVideo", { { "videoUrl", m_videoUrl } });
-    m_playing = false;
-    m_playButton->setHidden(false);
+    if (m_playBtnView)
+        m_playBtnView->setHidden(false);
+    m_playPause = true;
+    if (m_player)
+        m_player->pause();
+}
+
+void ZAVOPlayerView::applicationWillEnterForeground()
+{
+    if (m_playEnd && m_playPause)
+        return;
+    // A video never started stays behind its cover.
+    if (!m_player)
+        return;
+    play();
+}
+
+std::string ZAVOPlayerView::cacheFileName(const std::string& urlString)
+{
+    std::string path = urlString.substr(0, urlString.find_first_of("?#"));
+    std::string last = path.substr(path.find_last_of('/') + 1);
+    std::string extension = ".mp4";
+    auto dot = last.find_last_of('.');
+    if (dot != std::string::npos && dot + 1 < last.size() && last.size() - dot <= 9) {
+        std::string candidate = last.substr(dot + 1);
+        bool plain = true;
+        for (char c : candidate)
+            plain &= (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain)
+            extension = "." + candidate;
+    }
+    return platform::md5Hex(urlString) + extension;
+}
+
+bool ZAVOPlayerView::isPlayableLocalFile(const fs::path& path) const
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && isInside(path, platform::Folders::root());
+}
+
+void ZAVOPlayerView::videoPlay()
+{
+    if (m_playerView)
+        m_playerView->removeFromSuperview();
+    m_playerView = View::make<MoviePlayerView>(bounds());
+    m_playerView->setClipsToBounds(true);
+    if (m_playBtnView)
+        insertSubviewBelow(m_playerView, m_playBtnView.get());
+    else
+        addSubview(m_playerView);
+    if (m_player)
+        m_player->pause();
+    m_player.reset();
+    if (m_failureLabel)
+        m_failureLabel->setHidden(true);
+    if (m_withCover)
+        m_playBtnView->setHidden(true);
+
+    if (m_isLocalPath) {
+        if (isPlayableLocalFile(m_videoUrl))
+            startplay(m_videoUrl);
+        else
+            showFailure();
+        return;
+    }
+    if (!isWebAddress(m_videoUrl)) {
+        // Neither a file nor a web address: nothing is asked for.
+        if (m_playBtnView)
+            m_playBtnView->setHidden(false);
+        return;
+    }
+    std::string fileName = cacheFileName(m_videoUrl);
+    auto& context = platform::store::Context::defaultContext();
+    m_vcache = context.findFirst<VideoCache>(platform::store::Key("weburl") == m_videoUrl);
+    if (m_vcache) {
+        fs::path local = m_vcache->localpath();
+        std::error_code ec;
+        if (fs::is_regular_file(local, ec) && isInside(local, ZAVODownloadHandler::getLocalVideoDirectory())) {
+            startplay(local.string());
+            return;
+        }
+        for (auto& row : context.fetch<VideoCache>(platform::store::Key("weburl") == m_videoUrl))
+            context.deleteObject(row);
+        context.save();
+        m_vcache.reset();
+    }
+    downVideo(m_videoUrl, fileName);
+}
+
+void ZAVOPlayerView::startplay(const std::string& path)
+{
+    m_player = std::make_shared<MoviePlayer>(path);
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<MoviePlayer> weakPlayer = m_player;
+    platform::media::MoviePlayer::Observer observer;
+    observer.statusChanged = [this, alive, weakPlayer](MoviePlayerStatus status) {
+        if (status == MoviePlayerStatus::ReadyToPlay) {
+            platform::log::info("AVPlayerStatusReadyToPlay");
+            return;
+        }
+        if (status != MoviePlayerStatus::Failed)
+            return;
+        platform::log::info("AVPlayerStatusFailed");
+        if (alive.lock() && weakPlayer.lock() == m_player)
+            showFailure();
+    };
+    observer.didPlayToEnd = [this, alive, weakPlayer] {
+        // Only this view's own item.
+        if (alive.lock() && weakPlayer.lock() == m_player)
+            moviePlayDidEnd();
+    };
+    m_player->setObserver(std::move(observer));
+    m_playerView->setPlayer(m_player);
+
+    auto still = thumbnailImageForVideo(path);
+    if (!still) {
+        showFailure();
+        return;
+    }
+    double w = still->pixelWidth();
+    double h = still->pixelHeight();
+    if (w * 4 == h * 3) {
+        // A portrait 3:4 video fills the screen's width, bottom-aligned.
+        double width = ui::Screen::main().bounds().size.width;
+        double height = width * 4 / 3;
+        m_playerView->setFrame({ 0, bounds().height() - height, width, height });
+    } else {
+        m_playerView->setFrame(bounds());
+    }
+    auto begin = [this, alive, weakPlayer] {
+        if (!alive.lock() || weakPlayer.lock() != m_player)
+            return;
+        ui::HUD::dismiss();
+        m_playEnd = false;
+        m_playPause = false;
+        m_player->play();
+    };
+    if (!m_coverImageview) {
+        begin();
+        return;
+    }
+    ui::Animator::transition(m_coverImageview, kDissolve, ui::AnimationTransition::CrossDissolve,
+        [this] { m_coverImageview->setHidden(true); }, [begin](bool) { begin(); });
+}
+
+void ZAVOPlayerView::downVideo(const std::string& urlString, const std::string& fileName)
+{
+    auto self = std::static_pointer_cast<ZAVOPlayerView>(weak_from_this().lock());
+    if (!self) {
+        // Made without a cover in the constructor: start once the view is held.
+        std::weak_ptr<bool> alive = m_alive;
+        platform::RunLoop::main().post([this, alive, urlString, fileName] {
+            if (alive.lock())
+                downVideo(urlString, fileName);
+        });
+        return;
+    }
+    if (m_progressLayer) {
+        m_progressLayer->setStrokeEnd(0);
+        m_progressLayer->setHidden(false);
+    }
+    // The callbacks keep the view until the download is over.
+    ZAVODownloadHandler::downloadHandler().downloadVideoWithUrlString(urlString, fileName,
+        [self](size_t, int64_t read, int64_t expected) {
+            if (self->m_progressLayer && expected > 0)
+                self->m_progressLayer->setStrokeEnd(static_cast<double>(read) / static_cast<double>(expected));
+        },
+        [self, urlString, fileName](const ZAVODownloadHandler::OperationPtr&, const platform::Json&) {
+            if (self->m_progressLayer)
+                self->m_progressLayer->setHidden(true);
+            std::string path = (ZAVODownloadHandler::getLocalVideoDirectory() / fileName).string();
+            auto& context = platform::store::Context::defaultContext();
+            auto row = context.insert<VideoCache>();
+            row->setWeburl(urlString);
+            row->setLocalpath(path);
+            context.save();
+            self->m_vcache = row;
+            self->startplay(path);
+        },
+        [self](const ZAVODownloadHandler::OperationPtr&, const platform::Error&) {
+            if (self->m_progressLayer)
+                self->m_progressLayer->setHidden(true);
+            if (self->m_playBtnView)
+                self->m_playBtnView->setHidden(false);
+        });
+}
+
+void ZAVOPlayerView::showFailure()
+{
+    if (m_player)
+        m_player->pause();
+    m_player.reset();
+    if (m_playerView)
+        m_playerView->setHidden(true);
+    if (!m_withCover)
+        return;
+    m_coverImageview->setHidden(false);
+    m_playBtnView->setHidden(false);
+    m_failureLabel->setHidden(false);
+    setNeedsLayout();
+}
+
+void ZAVOPlayerView::playTouch(ui::GestureRecognizer&)
+{
+    if (!m_player) {
+        videoPlay();
+        return;
+    }
+    if (!m_playEnd && !m_playPause)
+        pause();
+    else
+        play();
+}
+
+void ZAVOPlayerView::moviePlayDidEnd()
+{
+    m_player->seekToZero();
+    if (!m_withCover) {
+        m_player->play();
+        return;
+    }
+    m_player->pause();
+    m_coverImageview->setHidden(false);
+    m_playBtnView->setHidden(false);
+    m_playerView->setHidden(true);
+    m_playEnd = true;
+}
+
+std::shared_ptr<ui::Image> ZAVOPlayerView::thumbnailImageForVideo(const std::string& path)
+{
+    auto frame = platform::media::VideoThumbnail::frameOfVideo(path);
+    if (!frame)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame->width, frame->height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < frame->height; ++y) {
+        auto* row = data + static_cast<ptrdiff_t>(y) * stride;
+        std::memcpy(row, frame->bgra.data() + static_cast<size_t>(y) * static_cast<size_t>(frame->stride),
+            static_cast<size_t>(frame->width) * 4);
+        for (int x = 0; x < frame->width; ++x)
+            row[x * 4 + 3] = 255;
+    }
+    cairo_surface_mark_dirty(surface);
+    return std::make_shared<ui::Image>(surface, 1.0);
 }

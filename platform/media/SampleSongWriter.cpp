@@ -1,5 +1,7 @@
 #include "platform/media/SampleSongWriter.h"
 
+#include "platform/media/EncoderDrain.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -86,20 +88,7 @@ struct Writer {
         }
     }
 
-    bool drain()
-    {
-        for (;;) {
-            int r = avcodec_receive_packet(codec, packet);
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-                return true;
-            if (r < 0)
-                return false;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0)
-                return false;
-        }
-    }
+    bool drain() { return drainEncoder(format, codec, stream, packet); }
 };
 
 bool failWith(std::string* error, const char* why)

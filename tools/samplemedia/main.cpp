@@ -1,8 +1,12 @@
 // Writes the sample songs that the service stand-in serves: melodies of
-// generated tones, as MP3 files named after the songs of the sample albums.
+// generated tones, as MP3 files named after the songs of the sample albums;
+// with a second folder also the sample videos of the posts (the moving test
+// pattern with a tone, 4:3 and 3:4) and their stills under the names the
+// attachments derive.
 //
-//   zavo-samplemedia FOLDER
+//   zavo-samplemedia FOLDER [VIDEO_FOLDER]
 #include "platform/media/SampleSongWriter.h"
+#include "platform/media/SampleVideoWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -26,12 +30,46 @@ constexpr Song kSongs[] = {
     { "m1203", 19, 6 },
 };
 
+struct Video {
+    const char* name; // the attachment's file name without ".file.mp4"
+    int width;
+    int height;
+    double seconds;
+};
+
+constexpr Video kVideos[] = {
+    { "att-v-1005", 320, 240, 6 },
+    { "att-v-1006", 240, 320, 5 },
+};
+
+bool writeVideos(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const Video& video : kVideos) {
+        platform::media::SampleVideoWriter::Clip clip;
+        clip.width = video.width;
+        clip.height = video.height;
+        clip.seconds = video.seconds;
+        auto file = folder / (std::string(video.name) + ".file.mp4");
+        auto still = folder / (std::string(video.name) + ".image.jpg");
+        std::string error;
+        if (!platform::media::SampleVideoWriter::write(file, clip, &error)
+            || !platform::media::SampleVideoWriter::writeStill(file, still, &error)) {
+            std::fprintf(stderr, "zavo-samplemedia: %s: %s\n", file.c_str(), error.c_str());
+            return false;
+        }
+        std::printf("%s\n%s\n", file.c_str(), still.c_str());
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zavo-samplemedia FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: zavo-samplemedia FOLDER [VIDEO_FOLDER]\n");
         return 2;
     }
     std::filesystem::path folder = argv[1];
@@ -47,5 +85,7 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", file.c_str());
     }
+    if (argc == 3 && !writeVideos(argv[2]))
+        return 1;
     return 0;
 }

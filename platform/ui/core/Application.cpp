@@ -108,6 +108,7 @@ void Application::reset()
     m_statusBarHidden = false;
     m_networkIndicator = false;
     m_registeredForRemote = false;
+    m_idleTimerDisabled = false;
     m_notificationTypes = 0;
     m_remoteNotificationTypes = 0;
     m_state = ApplicationState::Active;

@@ -67,6 +67,11 @@ public:
     unsigned enabledRemoteNotificationTypes() const { return m_remoteNotificationTypes; }
     void setEnabledRemoteNotificationTypes(unsigned types) { m_remoteNotificationTypes = types; }
 
+    // Whether the screen may dim and lock while nobody touches it (kept
+    // and read back; the desktop never locks).
+    bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
+
     // Back to the start state (tests).
     void reset();
 
@@ -79,6 +84,7 @@ private:
     bool m_statusBarHidden = false;
     bool m_networkIndicator = false;
     bool m_registeredForRemote = false;
+    bool m_idleTimerDisabled = false;
     unsigned m_notificationTypes = 0;
     unsigned m_remoteNotificationTypes = 0;
     ApplicationState m_state = ApplicationState::Active;
