@@ -2,6 +2,7 @@
 
 #include "community/compose/ZAVOComposeTestFixture.h"
 #include "frame/widgets/ZAVOPlayerView.h"
+#include "platform/media/SampleVideoWriter.h"
 #include "platform/ui/images/Image.h"
 #include "service/media/VideoCache.h"
 #include "service/media/ZAVODownloadHandler.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -24,10 +24,6 @@ protected:
         ZAVOComposeTestFixture::SetUp();
         server.route("*", "/rest/board/list.json", entitytest::serviceError(-1));
         // The scripted camera: a view whose recording is a tap of the test.
-        // The player part's playing, recorded.
-        registry().registerAction("playVideo", [this](const ZAVOScreenArguments& arguments) {
-            played.push_back(arguments.text("videoUrl").value_or(""));
-        });
         registry().registerView(ZAVOSendVideoTopicViewController::kCameraName, [this](const ZAVOScreenArguments& arguments) {
             auto camera = ui::View::make<ui::View>(arguments.any<ui::Rect>("frame").value_or(ui::Rect {}));
             camera->setBackgroundColor(ui::Color(0.1, 0.1, 0.1, 1));
@@ -35,14 +31,14 @@ protected:
             return camera;
         });
     }
-    // Writes a small clip and a cairo-drawn cover where the camera leaves
-    // its recordings, and reports them.
+    // Writes a short generated clip and a cairo-drawn cover where the camera
+    // leaves its recordings, and reports them.
     void record()
     {
         auto folder = ZAVODownloadHandler::getTempVideoDirectory();
         std::filesystem::create_directories(folder);
         clipPath = folder / ("clip-" + std::to_string(++recordings) + ".mp4");
-        std::ofstream(clipPath, std::ios::binary) << std::string("\0\0\0\x18" "ftypmp42", 12) << std::string(2048, '\x01');
+        ASSERT_TRUE(platform::media::SampleVideoWriter::write(clipPath, { 160, 120, 1, 15, 0, false }));
         auto coverPath = folder / ("clip-" + std::to_string(recordings) + ".png");
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 240);
         cairo_t* cr = cairo_create(surface);
@@ -89,7 +85,6 @@ protected:
     ZAVOSendVideoTopicViewController::ShootFinishBlock finishRecording;
     std::filesystem::path clipPath;
     int recordings = 0;
-    std::vector<std::string> played;
     bool statusWatch = false;
 };
 
@@ -112,8 +107,8 @@ TEST_F(ZAVOSendVideoTopicViewControllerTest, RecordedClipGoesUpCoverFirstUnderOn
     record();
     EXPECT_FALSE(composer->videoShootView()) << "released once recorded";
     ASSERT_TRUE(composer->rightbutton());
-    EXPECT_TRUE(composer->playerview()->isPlaying()) << "the preview loops";
-    EXPECT_EQ(played, (std::vector<std::string> { clipPath.string() }));
+    EXPECT_EQ(composer->playerview()->videoUrl(), clipPath.string());
+    EXPECT_TRUE(loop().runUntil([&] { return composer->playerview()->isPlaying(); })) << "the preview plays";
     EXPECT_EQ(composer->descTextView()->text(), "写下你想说的话...");
 
     describe(*composer, "宝宝第一次游泳啦好开心");
