@@ -14,10 +14,6 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "service/media/ZAVODownloadHandler.h"
 
-#include <cairo.h>
-
-#include <cstring>
-
 namespace fs = std::filesystem;
 using platform::media::MoviePlayer;
 using platform::media::MoviePlayerStatus;
@@ -395,23 +391,5 @@ void ZAVOPlayerView::moviePlayDidEnd()
 std::shared_ptr<ui::Image> ZAVOPlayerView::thumbnailImageForVideo(const std::string& path)
 {
     auto frame = platform::media::VideoThumbnail::frameOfVideo(path);
-    if (!frame)
-        return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame->width, frame->height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < frame->height; ++y) {
-        auto* row = data + static_cast<ptrdiff_t>(y) * stride;
-        std::memcpy(row, frame->bgra.data() + static_cast<size_t>(y) * static_cast<size_t>(frame->stride),
-            static_cast<size_t>(frame->width) * 4);
-        for (int x = 0; x < frame->width; ++x)
-            row[x * 4 + 3] = 255;
-    }
-    cairo_surface_mark_dirty(surface);
-    return std::make_shared<ui::Image>(surface, 1.0);
+    return frame ? platform::media::MoviePlayerView::imageOfFrame(*frame) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 
 namespace platform::media {
@@ -49,6 +50,27 @@ ui::Rect MoviePlayerView::videoRect() const
 {
     auto frame = m_player ? m_player->currentFrame() : nullptr;
     return frame ? fittedRect(*frame, bounds()) : ui::Rect {};
+}
+
+std::shared_ptr<ui::Image> MoviePlayerView::imageOfFrame(const VideoFrame& frame)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < frame.height; ++y) {
+        auto* row = data + static_cast<ptrdiff_t>(y) * stride;
+        std::memcpy(row, frame.bgra.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.stride),
+            static_cast<size_t>(frame.width) * 4);
+        for (int x = 0; x < frame.width; ++x)
+            row[x * 4 + 3] = 255;
+    }
+    cairo_surface_mark_dirty(surface);
+    return std::make_shared<ui::Image>(surface, 1.0);
 }
 
 void MoviePlayerView::drawFrame(ui::Canvas& canvas, const VideoFrame& frame, const ui::Rect& rect, bool fill)

@@ -5,6 +5,7 @@
 // first frame, shows the black ground.
 #include "platform/media/MoviePlayer.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/images/Image.h"
 
 #include <memory>
 
@@ -28,6 +29,9 @@ public:
 
     // Draws one frame aspect-fit into `rect` (shared with the camera preview).
     static void drawFrame(ui::Canvas& canvas, const VideoFrame& frame, const ui::Rect& rect, bool fill = false);
+    // The frame's pixels as an opaque picture of scale 1 (a still, a
+    // cover); none when no surface could be made.
+    static std::shared_ptr<ui::Image> imageOfFrame(const VideoFrame& frame);
     static ui::Rect fittedRect(const VideoFrame& frame, const ui::Rect& rect, bool fill = false);
 
 protected:
