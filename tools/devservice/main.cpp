@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include <malloc.h>
 #include <pthread.h>
 
 namespace {
@@ -70,6 +71,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zavo-devservice: no data folder %s\n", data.c_str());
         return 1;
     }
+
+    // Large request bodies (uploads, long posts) go straight back to the
+    // system when freed. Left to itself the allocator raises its mmap
+    // threshold after the first large free, and each worker thread then
+    // keeps the next bodies in its own heap: 40 posts of 5 MiB held about
+    // 190 MB for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     // Signals are taken by sigwait below, not by the server's threads.
     sigset_t signals;

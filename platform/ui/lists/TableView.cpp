@@ -398,10 +398,13 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
     Rect row = rectForRowAtIndexPath(ip);
     Rect b = bounds();
     const EdgeInsets& inset = contentInset();
+    // A plain table pins its section's header over the top of the visible
+    // area: a row brought to the top goes just under it, not behind it.
+    double pinned = m_style == TableViewStyle::Plain ? m_sections[size_t(ip.section)].headerHeight : 0;
     Point offset = b.origin;
     switch (position) {
     case TableViewScrollPosition::Top:
-        offset.y = row.minY() - inset.top;
+        offset.y = row.minY() - inset.top - pinned;
         break;
     case TableViewScrollPosition::Middle:
         offset.y = row.midY() - b.size.height / 2;
@@ -410,8 +413,8 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
         offset.y = row.maxY() - b.size.height + inset.bottom;
         break;
     case TableViewScrollPosition::None:
-        if (row.minY() < b.minY() + inset.top)
-            offset.y = row.minY() - inset.top;
+        if (row.minY() < b.minY() + inset.top + pinned)
+            offset.y = row.minY() - inset.top - pinned;
         else if (row.maxY() > b.maxY() - inset.bottom)
             offset.y = row.maxY() - b.size.height + inset.bottom;
         break;

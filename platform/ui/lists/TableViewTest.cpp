@@ -446,6 +446,24 @@ TEST_F(TableViewTest, PlainSectionHeaderStaysOnTopWhileItsRowsScroll)
     EXPECT_EQ(table->headerViewForSection(1)->top(), section1);
 }
 
+TEST_F(TableViewTest, RowScrolledToTheTopStaysClearOfThePinnedHeader)
+{
+    fill({ 20, 20 });
+    model->headerTitles = { "A", "B" };
+    attach();
+    const double header = TableView::kPlainSectionHeaderHeight;
+    for (int64_t section : { 0, 1 }) {
+        table->scrollToRowAtIndexPath({ section, 5 }, TableViewScrollPosition::Top, false);
+        window->layoutForDisplay();
+        EXPECT_EQ(table->headerViewForSection(section)->bottom(), table->rectForRowAtIndexPath({ section, 5 }).minY())
+            << "section " << section;
+    }
+    // Scrolling up only as far as needed also keeps the row out from under it.
+    table->scrollToRowAtIndexPath({ 1, 2 }, TableViewScrollPosition::None, false);
+    window->layoutForDisplay();
+    EXPECT_EQ(table->contentOffset().y, table->rectForRowAtIndexPath({ 1, 2 }).minY() - header);
+}
+
 TEST_F(TableViewTest, GroupedSectionsHaveHeaderAndFooterSpace)
 {
     auto grouped = View::make<TableView>(Rect { 0, 0, 320, 480 }, TableViewStyle::Grouped);

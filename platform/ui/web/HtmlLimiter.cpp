@@ -40,6 +40,9 @@ constexpr std::array<std::string_view, 22> kListEdge { "ul", "ol", "menu", "dir"
     "body", "html", "section", "article", "aside", "nav", "header", "footer", "main", "blockquote", "form",
     "fieldset", "template" };
 constexpr std::array<std::string_view, 3> kTableEdge { "html", "table", "template" };
+// The parts of a table that only mean something inside one.
+constexpr std::array<std::string_view, 9> kTableParts { "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr",
+    "td", "th" };
 constexpr std::array<std::string_view, 6> kHeadings { "h1", "h2", "h3", "h4", "h5", "h6" };
 
 // A search for an implied end looks this far down at most: it only ever
@@ -200,7 +203,7 @@ private:
         }
         impliedEnds(name);
         bool foreign = m_count["svg"] > 0 || m_count["math"] > 0;
-        bool kept = m_stack.size() < m_maxDepth;
+        bool kept = m_stack.size() < m_maxDepth && !flattensTable(name);
         if (kept && !admit())
             return m_html.size();
         if (isOneOf(name, kVoid) || (selfClosing && foreign)) {
@@ -216,7 +219,25 @@ private:
             ++m_flattened;
         m_stack.push_back({ name, kept });
         ++m_count[name];
+        if (kept && name == "table")
+            ++m_keptTables;
         return after;
+    }
+
+    // A table inside kMaxTableDepth kept tables is flattened, and so are
+    // the rows and cells of a flattened table: their text stays in the
+    // cell around them.
+    bool flattensTable(const std::string& name)
+    {
+        if (name == "table")
+            return m_keptTables >= HtmlLimiter::kMaxTableDepth;
+        if (!isOneOf(name, kTableParts) || m_count["table"] == 0)
+            return false;
+        size_t looked = 0;
+        for (size_t i = m_stack.size(); i-- > 0 && looked < kSearchDepth; ++looked)
+            if (m_stack[i].name == "table")
+                return !m_stack[i].kept;
+        return false;
     }
 
     void endTag(const std::string& name, std::string_view tag)
@@ -229,7 +250,7 @@ private:
             return;
         }
         while (!m_stack.empty()) {
-            Open top = std::move(m_stack.back());
+            Open top = m_stack.back();
             pop();
             if (top.name == name) {
                 if (top.kept)
@@ -302,6 +323,8 @@ private:
 
     void pop()
     {
+        if (m_stack.back().kept && m_stack.back().name == "table")
+            --m_keptTables;
         --m_count[m_stack.back().name];
         m_stack.pop_back();
     }
@@ -315,6 +338,7 @@ private:
     std::vector<Open> m_stack;
     std::map<std::string, size_t> m_count;
     size_t m_flattened = 0;
+    size_t m_keptTables = 0;
 };
 
 } // namespace

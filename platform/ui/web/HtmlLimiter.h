@@ -12,6 +12,13 @@
 // also ends before its (kMaxElements + 1)th element: what comes before is
 // shown, as for a page over the size limit.
 //
+// Tables nested in tables cost the engine time that multiplies with every
+// level (each table lays its cells out several times to size its columns:
+// sixteen nested tables of one word each held the loop for over ten
+// seconds, twenty for minutes), so at most kMaxTableDepth tables nest; a
+// deeper table is flattened like a too-deep element, its rows and cells
+// with it.
+//
 // Nesting is counted as an HTML parser builds the tree, with the common
 // implied ends (a new <li> closes the open one, a block closes an open
 // <p>, table parts close each other), so an ordinary page is passed on
@@ -29,6 +36,9 @@ public:
     // About half a second of the engine's work on a slow phone; an article
     // page has a few thousand.
     static constexpr size_t kMaxElements = 10000;
+    // Layout pages of old nest four or five tables; the sixth level costs
+    // several times the fifth.
+    static constexpr size_t kMaxTableDepth = 5;
 
     struct Result {
         std::string html;

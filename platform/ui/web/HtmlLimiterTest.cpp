@@ -85,6 +85,8 @@ TEST(HtmlLimiterTest, DeepElementsAreFlattenedAtTheLimitWithTheirTextKept)
         { "nested spans never closed", repeat("<span>", 20000) + "text" },
         { "mixed, with pictures deep inside", repeat("<div><span><b>", 400) + "<img src=\"a.png\">深" + repeat("</b></span></div>", 400) },
         { "nested lists", repeat("<ul><li>项", 2000) + repeat("</li></ul>", 2000) },
+        // Outside svg a "/>" closes nothing: once the svg has ended these nest.
+        { "self-closed spans after an svg", "<svg></svg>" + repeat("<span/>字", 20000) },
     };
     for (const auto& c : cases) {
         auto limited = HtmlLimiter::limit(c.html);
@@ -96,6 +98,55 @@ TEST(HtmlLimiterTest, DeepElementsAreFlattenedAtTheLimitWithTheirTextKept)
     auto limited = HtmlLimiter::limit(repeat("<div>", 300) + "深" + repeat("</div>", 300) + "<p><b>后面</b></p>", 1 << 20, 256);
     EXPECT_EQ(limited.flattened, 44u);
     EXPECT_NE(limited.html.find("</div><p><b>后面</b></p>"), std::string::npos);
+}
+
+// How many tables are open at once at the deepest point of a page.
+size_t tableNesting(const std::string& html)
+{
+    size_t open = 0, deepest = 0;
+    for (size_t i = html.find("table"); i != std::string::npos; i = html.find("table", i + 1)) {
+        if (i >= 2 && html.compare(i - 2, 2, "</") == 0)
+            open = open ? open - 1 : 0;
+        else if (i >= 1 && html[i - 1] == '<')
+            deepest = std::max(deepest, ++open);
+    }
+    return deepest;
+}
+
+TEST(HtmlLimiterTest, TablesNestOnlyToTheirLimitWithTheDeeperCellsTextKept)
+{
+    const size_t limit = HtmlLimiter::kMaxTableDepth;
+    struct Case {
+        const char* name;
+        std::string html;
+        size_t flattened;
+    };
+    const std::vector<Case> cases {
+        { "one word per level", repeat("<table><tr><td>格", 20) + "底" + repeat("</td></tr></table>", 20), 3 * (20 - limit) },
+        { "never closed", repeat("<table><tbody><tr><th>头<td>格", 40) + "底", 5 * (40 - limit) },
+        { "a caption and columns", repeat("<table><caption>题</caption><colgroup><col></colgroup><tr><td>", 12) + "底",
+            6 * (12 - limit) },
+    };
+    for (const auto& c : cases) {
+        auto limited = HtmlLimiter::limit(c.html);
+        EXPECT_EQ(tableNesting(limited.html), limit) << c.name;
+        EXPECT_EQ(limited.flattened, c.flattened) << c.name;
+        EXPECT_EQ(textOf(limited.html), textOf(c.html)) << c.name;
+    }
+    // Tables side by side, and as deep as the limit, are no nesting to cut.
+    for (const auto& page : { repeat("<table><tr><td>格</td></tr></table>", 200),
+             repeat("<table><tr><td>格", limit) + repeat("</td></tr></table>", limit) }) {
+        auto limited = HtmlLimiter::limit(page);
+        EXPECT_EQ(limited.html, page);
+        EXPECT_EQ(limited.flattened, 0u);
+    }
+    // What follows the deep tables keeps its own table.
+    auto after = HtmlLimiter::limit(repeat("<table><tr><td>", 8) + "深" + repeat("</td></tr></table>", 8) + "<table><tr><td>后</td></tr></table>");
+    EXPECT_NE(after.html.find("</table><table><tr><td>后</td></tr></table>"), std::string::npos);
+    // Laid out in well under a second: twenty nested tables used to hold
+    // the engine for minutes.
+    WebDocument page(HtmlLimiter::limit(cases.front().html).html, "http://page.example/");
+    EXPECT_GT(page.layout(320, 480), 10);
 }
 
 TEST(HtmlLimiterTest, APageOverTheSizeLimitKeepsWhatFitsCutBetweenTagsAndCharacters)
