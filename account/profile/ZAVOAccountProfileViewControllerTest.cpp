@@ -9,6 +9,7 @@
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "service/shop/Vendor.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
+#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Window.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -422,6 +423,10 @@ TEST_F(ZAVOAccountProfileViewControllerTest, OnesOwnHeaderChangesTheBackgroundAf
     device.hasCamera = false;
     auto page = openProfile(100231);
     ASSERT_TRUE(page);
+    // The sample background's address may answer (a stand-in run by hand on
+    // its port) or not: either way its load and dissolve end first.
+    ASSERT_TRUE(waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; }));
+    settle(0.8);
     auto old = page->headView()->backImgView()->image();
     tapView(*page->headView()->nameLabel());
     auto library = std::dynamic_pointer_cast<ui::ImagePickerController>(presented());
