@@ -1,0 +1,8 @@
+#include "coins/ZAVOCoinsRegistration.h"
+
+#include "frame/router/ZAVOScreenRegistry.h"
+
+void ZAVOCoinsRegistration::registerAll(ZAVOScreenRegistry& registry)
+{
+    (void)registry;
+}
