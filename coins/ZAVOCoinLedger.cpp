@@ -1,6 +1,5 @@
 #include "coins/ZAVOCoinLedger.h"
 
-#include "platform/store/Value.h"
 #include "service/coins/Gift.h"
 
 #include <charconv>
@@ -61,7 +60,8 @@ std::optional<int32_t> ZAVOCoinLedger::balanceOf(int64_t coins)
 
 bool ZAVOCoinLedger::isTickable(const Gift& gift)
 {
-    return !platform::store::isNil(gift.valueForKey("price")) && gift.price() >= 0;
+    // The import marks a missing or unusable price as negative.
+    return gift.price() >= 0;
 }
 
 int64_t ZAVOCoinLedger::selectedCount(const std::vector<std::shared_ptr<Gift>>& gifts)
