@@ -32,7 +32,7 @@ protected:
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearFailedURLs();
         ZAVOSystemSettingRead::resetForTests();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
         ZAVOCoinsRegistration::registerAll(registry());
@@ -55,18 +55,6 @@ protected:
         platform::TimeZone::resetDefault();
     }
 
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
-    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
-    // Replies, pictures and animations all finished.
-    void settleAll()
-    {
-        for (int i = 0; i < 3; ++i) {
-            waitDelivered();
-            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
-            window->layoutForDisplay();
-            settle(1);
-        }
-    }
     std::shared_ptr<ui::ViewController> topScreen() const { return nav->topViewController(); }
     template<class T>
     std::shared_ptr<T> top() const { return std::dynamic_pointer_cast<T>(topScreen()); }
@@ -87,7 +75,4 @@ protected:
 
     std::shared_ptr<ui::NavigationController> nav;
     Account::Ptr me;
-
-private:
-    size_t m_undeliveredBefore = 0;
 };
