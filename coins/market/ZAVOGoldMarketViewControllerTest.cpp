@@ -227,13 +227,20 @@ TEST_F(ZAVOGoldMarketViewControllerTest, FailuresLeaveThePageAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::HUD::reset();
+        // The last case's HUD and its timers go first.
+        settle(ui::HUD::kMaximumDisplayTime + 1);
         server.route("GET", kProfilePath, c.profile);
         server.route("GET", kGiftsPath, c.gifts);
         size_t before = requests(kGiftsPath);
+        // The replies come once the page is on top: the page it covers
+        // dismisses the HUD when it has disappeared.
+        server.hold("GET", kProfilePath);
         router().goToGoldCoinMarketViewController();
+        ASSERT_TRUE(server.waitForHeld(1));
+        settle(1);
+        server.releaseAll();
         waitDelivered();
-        settle(0.1);
+        settle(0.3);
         auto page = top<ZAVOGoldMarketViewController>();
         ASSERT_TRUE(page);
         EXPECT_EQ(requests(kGiftsPath), before + (c.giftsAsked ? 1 : 0));

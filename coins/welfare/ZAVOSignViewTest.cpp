@@ -36,7 +36,8 @@ protected:
     {
         tapView(tile);
         waitDelivered();
-        settle(0.1);
+        // Past the HUD's fade when it goes without a message.
+        settle(0.3);
     }
     size_t sent() const { return server.requests(kPath).size(); }
     static platform::UserDefaults& settings() { return platform::UserDefaults::standard(); }
@@ -82,7 +83,8 @@ TEST_F(ZAVOSignViewTest, RepliesDecideWhatTheUserSeesAndWhatIsRecorded)
         settings().removeObjectForKey(ZAVOSystemSettingRead::kUserSignInFlag);
         settings().removeObjectForKey(ZAVOSystemSettingRead::kUserSignInDate);
         settings().removeObjectForKey(ZAVOSignView::kSignInCoinsKey);
-        ui::HUD::reset();
+        // The last case's HUD and its timers go first.
+        settle(ui::HUD::kMaximumDisplayTime + 1);
         me->setCoins(c.balance);
         checkInPosts = 0;
         server.route("POST", kPath, c.reply);

@@ -163,11 +163,13 @@ TEST_F(ZAVOWelfareViewControllerTest, ActivitiesShowAsOnePageAndKeepTheirRowsOnF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::HUD::reset();
+        // The last case's HUD and its timers go first.
+        settle(ui::HUD::kMaximumDisplayTime + 1);
         routePictures(ok(Json::array()), c.reply);
         pullDown(table(*page));
         waitDelivered();
-        settle(0.1);
+        // Past the HUD's fade when it goes without a message.
+        settle(0.3);
         EXPECT_EQ(hudText(), c.hud);
         EXPECT_EQ(table(*page).numberOfRowsInSection(0), 2);
         settleAll();
@@ -198,9 +200,15 @@ TEST_F(ZAVOWelfareViewControllerTest, TilesAndButtonsLeadWhereTheySay)
     tapView(*header.freeUseView());
     EXPECT_TRUE(registry().lastRequest("ZAVOTryItemAction.gotoFreeUseList"));
 
-    // The new-user gift: the service's address, then its page.
+    // The new-user gift: the service's address (one request at a time),
+    // then its page.
+    server.route("GET", kGiftPath, ok(Json("http://127.0.0.1:8090/site/try/newgift.html")));
+    server.hold("GET", kGiftPath);
     tapView(*header.greenHandGiftView());
+    ASSERT_TRUE(server.waitForHeld(1));
     tapView(*header.greenHandGiftView());
+    EXPECT_TRUE(header.isFetchingGiftAddress());
+    server.releaseAll();
     waitDelivered();
     settle(0.1);
     EXPECT_EQ(server.requests(kGiftPath).size(), 1u);
@@ -215,9 +223,9 @@ TEST_F(ZAVOWelfareViewControllerTest, TilesAndButtonsLeadWhereTheySay)
     server.route("GET", kGiftPath, serviceError(-1060));
     tapView(*header.greenHandGiftView());
     waitDelivered();
-    settle(0.1);
+    settle(0.3);
     EXPECT_EQ(hudText(), "试用商品没找到");
-    ui::HUD::reset();
+    settle(ui::HUD::kMaximumDisplayTime + 1);
     server.route("GET", kGiftPath, ok(Json("javascript:alert(1)")));
     tapView(*header.greenHandGiftView());
     waitDelivered();
