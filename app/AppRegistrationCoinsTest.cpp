@@ -2,12 +2,11 @@
 // and the router's routes, the trial navigation's "我的福利" and the app
 // link open the real pages for a signed-in user.
 #include "app/AppLauncher.h"
-#include "app/AppRegistration.h"
+#include "app/AppRegistrationTestFixture.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemHandle.h"
-#include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/store/Context.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
@@ -18,20 +17,7 @@
 
 namespace {
 
-class AppRegistrationCoinsTest : public ZAVOWidgetTestFixture {
-protected:
-    void SetUp() override
-    {
-        ZAVOWidgetTestFixture::SetUp();
-        AppRegistration::registerAll();
-        ZAVOViewControllerTransManage::resetForTests();
-    }
-    void TearDown() override
-    {
-        ZAVOViewControllerTransManage::resetForTests();
-        ZAVOWidgetTestFixture::TearDown();
-    }
-    ui::Size screenSize() const override { return { 375, 667 }; }
+class AppRegistrationCoinsTest : public AppRegistrationTestFixture {
 };
 
 TEST_F(AppRegistrationCoinsTest, TheCoinPagesOpenByName)
