@@ -1,6 +1,7 @@
 #include "app/AppRegistration.h"
 
 #include "account/ZAVOAccountRegistration.h"
+#include "coins/ZAVOCoinsRegistration.h"
 #include "app/WidgetGalleryViewController.h"
 #include "community/ZAVOCommunityRegistration.h"
 #include "frame/router/ZAVOFrameRegistration.h"
@@ -23,6 +24,7 @@ void AppRegistration::registerAll()
     ZAVOMediaRegistration::registerAll(registry);
     ZAVOAccountRegistration::registerAll(registry);
     ZAVOShopRegistration::registerAll(registry);
+    ZAVOCoinsRegistration::registerAll(registry);
     ZAVOMessagesRegistration::registerAll(registry);
     registry.registerScreen("WidgetGalleryViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<WidgetGalleryViewController>(); });

@@ -3,10 +3,9 @@
 #include "account/login/ZAVOBindPhoneViewController.h"
 #include "account/login/ZAVOModifyPasswordViewController.h"
 #include "app/AppLauncher.h"
-#include "app/AppRegistration.h"
+#include "app/AppRegistrationTestFixture.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/ui/navigation/NavigationController.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +14,7 @@
 
 namespace {
 
-class AppRegistrationAccountTest : public ZAVOWidgetTestFixture {
-protected:
-    void SetUp() override
-    {
-        ZAVOWidgetTestFixture::SetUp();
-        AppRegistration::registerAll();
-        ZAVOViewControllerTransManage::resetForTests();
-    }
-    void TearDown() override
-    {
-        ZAVOViewControllerTransManage::resetForTests();
-        ZAVOWidgetTestFixture::TearDown();
-    }
-    ui::Size screenSize() const override { return { 375, 667 }; }
+class AppRegistrationAccountTest : public AppRegistrationTestFixture {
 };
 
 TEST_F(AppRegistrationAccountTest, TheAccountPagesOpenByName)

@@ -1,10 +1,9 @@
 // The questions area's screens are wired into the app: `zavo --open` makes
 // them by name from text arguments, and the router's routes open them.
 #include "app/AppLauncher.h"
-#include "app/AppRegistration.h"
+#include "app/AppRegistrationTestFixture.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "questions/ZAVOBoardQuestionViewController.h"
 
@@ -14,20 +13,7 @@
 
 namespace {
 
-class AppRegistrationQuestionsTest : public ZAVOWidgetTestFixture {
-protected:
-    void SetUp() override
-    {
-        ZAVOWidgetTestFixture::SetUp();
-        AppRegistration::registerAll();
-        ZAVOViewControllerTransManage::resetForTests();
-    }
-    void TearDown() override
-    {
-        ZAVOViewControllerTransManage::resetForTests();
-        ZAVOWidgetTestFixture::TearDown();
-    }
-    ui::Size screenSize() const override { return { 375, 667 }; }
+class AppRegistrationQuestionsTest : public AppRegistrationTestFixture {
 };
 
 TEST_F(AppRegistrationQuestionsTest, TheQAPagesOpenByName)

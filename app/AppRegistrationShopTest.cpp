@@ -2,10 +2,9 @@
 // by name from text arguments, and the router's order route opens the real
 // detail.
 #include "app/AppLauncher.h"
-#include "app/AppRegistration.h"
+#include "app/AppRegistrationTestFixture.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
@@ -16,20 +15,7 @@
 
 namespace {
 
-class AppRegistrationShopTest : public ZAVOWidgetTestFixture {
-protected:
-    void SetUp() override
-    {
-        ZAVOWidgetTestFixture::SetUp();
-        AppRegistration::registerAll();
-        ZAVOViewControllerTransManage::resetForTests();
-    }
-    void TearDown() override
-    {
-        ZAVOViewControllerTransManage::resetForTests();
-        ZAVOWidgetTestFixture::TearDown();
-    }
-    ui::Size screenSize() const override { return { 375, 667 }; }
+class AppRegistrationShopTest : public AppRegistrationTestFixture {
 };
 
 TEST_F(AppRegistrationShopTest, TheOrderPagesOpenByName)

@@ -30,7 +30,7 @@ protected:
         ZAVORouterTestFixture::SetUp();
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearFailedURLs();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
         ZAVOMessagesRegistration::registerAll(registry());
@@ -63,18 +63,6 @@ protected:
     static platform::store::Context& context() { return platform::store::Context::defaultContext(); }
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
-    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
-    // Replies, pictures and animations all finished.
-    void settleAll()
-    {
-        for (int i = 0; i < 3; ++i) {
-            waitDelivered();
-            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
-            window->layoutForDisplay();
-            settle(1);
-        }
-    }
     // The screen on top: the presented one, else the stack's top.
     std::shared_ptr<ui::ViewController> topScreen() const
     {
@@ -98,7 +86,4 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<std::string> conversations;
     int countNotifications = 0;
-
-private:
-    size_t m_undeliveredBefore = 0;
 };

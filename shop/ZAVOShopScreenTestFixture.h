@@ -33,7 +33,7 @@ protected:
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearFailedURLs();
         ZAVOShopRequest::resetForTests();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
         ZAVOShopRegistration::registerAll(registry());
@@ -70,18 +70,6 @@ protected:
 
     static platform::store::Context& context() { return platform::store::Context::defaultContext(); }
 
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
-    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
-    // Replies, pictures and animations all finished.
-    void settleAll()
-    {
-        for (int i = 0; i < 3; ++i) {
-            waitDelivered();
-            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
-            window->layoutForDisplay();
-            settle(1);
-        }
-    }
     std::shared_ptr<ui::ViewController> topScreen() const { return nav->topViewController(); }
 
     // The styled alert on screen, if any.
@@ -119,7 +107,4 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<ZAVOScreenArguments> vendorSummaries;
     std::vector<ZAVOScreenArguments> bindings;
-
-private:
-    size_t m_undeliveredBefore = 0;
 };

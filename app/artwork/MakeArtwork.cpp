@@ -29,6 +29,7 @@
 #include "app/artwork/ShareArtwork.h"
 #include "app/artwork/MessagesArtwork.h"
 #include "app/artwork/CommodityArtwork.h"
+#include "app/artwork/CoinsArtwork.h"
 #include "app/artwork/ShopArtwork.h"
 #include "app/artwork/StageArtwork.h"
 
@@ -604,6 +605,7 @@ int main(int argc, char** argv)
     ok &= drawPersonalCentreArtwork(out, &draw);
     ok &= drawRankArtwork(out, &draw);
     ok &= drawShopArtwork(out, &draw);
+    ok &= drawCoinsArtwork(out, &draw);
     ok &= drawMessagesArtwork(out, &draw);
     ok &= drawCommodityArtwork(out, &draw);
     ok &= drawGoodsArtwork(out, &draw);

@@ -13,9 +13,11 @@
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Application.h"
+#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/shop/ZAVOTAEManager.h"
@@ -139,5 +141,24 @@ protected:
         settle();
     }
 
+    // Requests: those sent from now on count for delivered(); a screen
+    // fixture notes the count once its own set-up is done.
+    void noteUndelivered() { m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount(); }
+    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
+    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
+    // Replies, pictures and animations all finished.
+    void settleAll()
+    {
+        for (int i = 0; i < 3; ++i) {
+            waitDelivered();
+            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
+            window->layoutForDisplay();
+            settle(1);
+        }
+    }
+
     std::vector<std::shared_ptr<ZAVORecordedScreen>> made;
+
+private:
+    size_t m_undeliveredBefore = 0;
 };

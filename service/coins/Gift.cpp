@@ -5,6 +5,8 @@
 #include "service/shop/ZAVOShopRequest.h"
 #include "service/support/NSDictionaryVerified.h"
 
+#include <limits>
+
 STORE_DEFINE_ENTITY(Gift, .primaryAttribute = "giftId", .importObject = &Gift::importObject);
 
 using platform::Json;
@@ -36,8 +38,15 @@ platform::store::ObjectPtr Gift::importObject(Context& context, const Json& obje
                 selected = cached->isSelected();
     }
     auto gift = std::static_pointer_cast<Gift>(context.importFromObjectDefault(entity(), object));
-    if (gift)
+    if (gift) {
         gift->setIsSelected(selected.value_or(false));
+        // A gift without a whole price in range would read as free: it is
+        // marked -1, which the market shows without a tick.
+        const Json* price = NSDictionaryVerified::verifiedObjectForKey(object, "price");
+        auto value = price ? NSDictionaryVerified::integerValue(*price) : std::nullopt;
+        if (!value || *value < 0 || *value > std::numeric_limits<int32_t>::max())
+            gift->setPrice(kNoPrice);
+    }
     return gift;
 }
 

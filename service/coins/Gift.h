@@ -30,8 +30,11 @@ public:
     using Ptr = std::shared_ptr<Gift>;
     using GiftsSuccess = std::function<void(const std::vector<Ptr>& gifts)>;
 
+    // The price of a gift whose reply held no whole price 0 ... 2^31-1.
+    static constexpr int32_t kNoPrice = -1;
+
     // The import of one gift object: the ordinary import, keeping the
-    // cached row's `isSelected`.
+    // cached row's `isSelected`; a missing or unusable price is kNoPrice.
     static platform::store::ObjectPtr importObject(platform::store::Context& context, const platform::Json& object);
 
     // GET "gift/list.json" {pagesize 10000}: the gifts, merged in.

@@ -90,6 +90,25 @@ TEST_F(GiftTest, RefetchedGiftsMergeAndKeepTheUsersChoice)
     EXPECT_EQ(context().count<Gift>(), 6u);
 }
 
+TEST_F(GiftTest, AGiftWithoutAWholePriceIsMarkedAsHavingNone)
+{
+    const std::pair<Json, int32_t> prices[] = {
+        { Json(300), 300 }, { Json("77"), 77 }, { Json(0), 0 }, { Json(2147483647), 2147483647 },
+        { Json(), Gift::kNoPrice }, { Json(-4), Gift::kNoPrice }, { Json(2147483648), Gift::kNoPrice },
+        { Json("免费"), Gift::kNoPrice }, { Json::array(), Gift::kNoPrice },
+    };
+    Json rows = Json::array({ { { "giftId", 900 }, { "giftDesc", "无价格" } } });
+    for (size_t i = 0; i < std::size(prices); ++i)
+        rows.push_back({ { "giftId", 901 + int64_t(i) }, { "price", prices[i].first } });
+    server.route("GET", "/rest/gift/list.json", ok(rows));
+    std::vector<Gift::Ptr> gifts;
+    run([&](Outcome& o) { Gift::retrieveGiftsSuccess(o.into(gifts), o.failure()); });
+    ASSERT_EQ(gifts.size(), std::size(prices) + 1);
+    EXPECT_EQ(gifts[0]->price(), Gift::kNoPrice) << "no price at all";
+    for (size_t i = 0; i < std::size(prices); ++i)
+        EXPECT_EQ(gifts[i + 1]->price(), prices[i].second) << prices[i].first.dump();
+}
+
 TEST_F(GiftTest, AnExchangeSendsTheAddressAndRunsOneAtATime)
 {
     auto a = address(3021);

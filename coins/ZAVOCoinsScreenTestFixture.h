@@ -1,0 +1,78 @@
+#pragma once
+// Base of the coin pages' tests: the router fixture (service stand-in with
+// the sample replies, a 375 x 667 key window on the manual clock), the
+// device in China Standard Time, the count poll kept quiet, the frame's and
+// the coin pages registered, a navigation stack in the window that the
+// router pushes onto, and a signed-in user with 1260 gold coins.
+#include "coins/ZAVOCoinsRegistration.h"
+#include "frame/router/ZAVORouterTestFixture.h"
+#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "service/support/ZAVOEntityTestSupport.h"
+
+#include <memory>
+#include <string>
+
+class ZAVOCoinsScreenTestFixture : public ZAVORouterTestFixture {
+protected:
+    static constexpr int32_t kMe = 103001;
+    static constexpr int32_t kCoins = 1260;
+
+    void SetUp() override
+    {
+        ZAVORouterTestFixture::SetUp();
+        ui::ImageLoader::shared().clearMemory();
+        ui::ImageLoader::shared().clearFailedURLs();
+        ZAVOSystemSettingRead::resetForTests();
+        noteUndelivered();
+        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        ZAVOCoinsRegistration::registerAll(registry());
+        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        router().setTopViewController(nav);
+        me = signIn(kMe);
+        me->setCoins(kCoins);
+        settle();
+    }
+    void TearDown() override
+    {
+        server.releaseAll();
+        waitSettling([this] { return delivered(); }, 5);
+        nav.reset();
+        me.reset();
+        ZAVOSystemSettingRead::resetForTests();
+        ZAVORouterTestFixture::TearDown();
+        platform::TimeZone::resetDefault();
+    }
+
+    std::shared_ptr<ui::ViewController> topScreen() const { return nav->topViewController(); }
+    template<class T>
+    std::shared_ptr<T> top() const { return std::dynamic_pointer_cast<T>(topScreen()); }
+
+    // Seconds from now to the next local midnight on the manual clock.
+    static double secondsToMidnight()
+    {
+        auto calendar = platform::Calendar::current();
+        auto now = platform::Date::now();
+        auto midnight = calendar.dateByAddingDays(calendar.startOfDay(now), 1);
+        return midnight.timeIntervalSince1970() - now.timeIntervalSince1970();
+    }
+    // Whether an image view shows the named picture.
+    static bool shows(const ui::ImageView& view, const std::string& name)
+    {
+        return view.image() && view.image() == ui::Image::imageNamed(name);
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+    Account::Ptr me;
+};
