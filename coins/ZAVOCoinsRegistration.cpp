@@ -1,20 +1,58 @@
 #include "coins/ZAVOCoinsRegistration.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
-
-// --- check-in, welfare page and gold market --------------------------------
+#include "coins/account/ZAVOBindAliPayForCoinsViewController.h"
+#include "coins/account/ZAVOCashCoinsViewController.h"
+#include "coins/account/ZAVOChangeCoinsViewController.h"
+#include "coins/account/ZAVOMyZACoinsViewController.h"
 #include "coins/market/ZAVOGoldMarketViewController.h"
 #include "coins/market/ZAVOGoldMissionViewController.h"
+#include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "coins/welfare/ZAVOMyWelfareViewController.h"
 #include "coins/welfare/ZAVOWelfareViewController.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/store/Context.h"
+
+#include <charconv>
 
 namespace {
 
-template<class Screen>
-void registerPlainScreen(ZAVOScreenRegistry& registry, const std::string& name)
+// The gifts handed over by the gold market (its ticked `Gift`s), or, from
+// `zavo --open`, the stored gifts named by "giftIds" ("12,34"), ticked;
+// ids without a stored gift are left out.
+std::vector<Gift::Ptr> giftsOf(const ZAVOScreenArguments& arguments)
+{
+    if (auto gifts = arguments.any<std::vector<Gift::Ptr>>("giftArray"))
+        return *gifts;
+    std::vector<Gift::Ptr> out;
+    if (auto objects = arguments.any<std::vector<platform::store::ObjectPtr>>("giftArray")) {
+        for (const auto& object : *objects)
+            if (auto gift = std::dynamic_pointer_cast<Gift>(object))
+                out.push_back(gift);
+        return out;
+    }
+    std::string ids = arguments.text("giftIds").value_or("");
+    size_t start = 0;
+    while (start <= ids.size()) {
+        size_t comma = std::min(ids.find(',', start), ids.size());
+        int64_t id = 0;
+        auto [end, error] = std::from_chars(ids.data() + start, ids.data() + comma, id);
+        if (error == std::errc() && end == ids.data() + comma) {
+            auto gift = platform::store::Context::defaultContext().findFirst<Gift>(platform::store::key("giftId") == id);
+            if (gift) {
+                gift->setIsSelected(true);
+                out.push_back(gift);
+            }
+        }
+        start = comma + 1;
+    }
+    return out;
+}
+
+template<typename Page>
+void registerPlain(ZAVOScreenRegistry& registry, const char* name)
 {
     registry.registerScreen(name, [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
-        return ui::ViewController::make<Screen>();
+        return ui::ViewController::make<Page>();
     });
 }
 
@@ -22,9 +60,21 @@ void registerPlainScreen(ZAVOScreenRegistry& registry, const std::string& name)
 
 void ZAVOCoinsRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
-    // --- check-in, welfare page and gold market ----------------------------
-    registerPlainScreen<ZAVOWelfareViewController>(registry, "ZAVOWelfareViewController");
-    registerPlainScreen<ZAVOMyWelfareViewController>(registry, "ZAVOMyWelfareViewController");
-    registerPlainScreen<ZAVOGoldMissionViewController>(registry, "ZAVOGoldMissionViewController");
-    registerPlainScreen<ZAVOGoldMarketViewController>(registry, "ZAVOGoldMarketViewController");
+    // The welfare page, the gold missions and the gold market.
+    registerPlain<ZAVOWelfareViewController>(registry, "ZAVOWelfareViewController");
+    registerPlain<ZAVOMyWelfareViewController>(registry, "ZAVOMyWelfareViewController");
+    registerPlain<ZAVOGoldMissionViewController>(registry, "ZAVOGoldMissionViewController");
+    registerPlain<ZAVOGoldMarketViewController>(registry, "ZAVOGoldMarketViewController");
+    // The app-coin account and its forms.
+    registerPlain<ZAVOMyZACoinsViewController>(registry, "ZAVOMyZACoinsViewController");
+    registerPlain<ZAVOChangeCoinsViewController>(registry, "ZAVOChangeCoinsViewController");
+    registerPlain<ZAVOCashCoinsViewController>(registry, "ZAVOCashCoinsViewController");
+    registerPlain<ZAVOBindAliPayForCoinsViewController>(registry, "ZAVOBindAliPayForCoinsViewController");
+    // The gift exchange of the gold market.
+    registry.registerScreen("ZAVOReceiveAddressViewController",
+        [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+            auto page = ui::ViewController::make<ZAVOReceiveAddressViewController>();
+            page->setGiftArray(giftsOf(arguments));
+            return page;
+        });
 }

@@ -3,6 +3,7 @@
 // binding) share: the theme colour, field labels and separators, a fresh
 // device id per request, the first-launch step of a finished login, and the
 // one log line a form may write about a number (masked).
+#include "frame/widgets/ZAVOFormFields.h"
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 
@@ -39,20 +40,11 @@ bool checkCodeAndPassword(const std::string& code, const std::string& password);
 // main tab bar the window's root. Nothing when the flag is set already.
 void finishFirstLaunch();
 
-// A white field of one line in system font 14 with its text and
-// placeholder colours.
-std::shared_ptr<ui::TextField> textField(ui::Rect frame, const std::string& placeholder, const ui::Color& textColour,
-    const ui::Color& placeholderColour);
-// Puts a label (fieldLabel, as high as the field) on the field's left,
-// always shown.
-void setFieldLabel(ui::TextField& field, const std::string& text, const ui::Color& colour, double extraWidth);
-
-// The label a field shows on its left: the text in system font 14, clear,
-// as wide as its text plus `extraWidth`, `height` high.
-std::shared_ptr<ui::Label> fieldLabel(const std::string& text, const ui::Color& colour, double extraWidth, double height);
-
-// A hair line (0.5 high) at (x, y).
-std::shared_ptr<ui::View> separator(double x, double y, double width, const ui::Color& colour);
+// The field, caption and separator pieces are the app's form pieces.
+using ZAVOFormFields::fieldLabel;
+using ZAVOFormFields::separator;
+using ZAVOFormFields::setFieldLabel;
+using ZAVOFormFields::textField;
 
 // Logs that `what` was asked for `phoneNumber`, showing the number masked.
 void logRequest(const char* what, const std::string& phoneNumber);

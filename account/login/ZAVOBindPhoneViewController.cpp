@@ -1,11 +1,12 @@
 #include "account/login/ZAVOBindPhoneViewController.h"
 
 #include "account/login/ZAVOAccountFormSupport.h"
-#include "account/login/ZAVOEndEditingView.h"
+#include "frame/base/ZAVOEndEditingView.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageImageColor.h"
+#include "frame/widgets/ZAVOFormFields.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
@@ -35,19 +36,6 @@ std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& labe
     field->setKeyboardType(ui::KeyboardType::NumberPad);
     Form::setFieldLabel(*field, label, ui::Color::white(74 / 255.0), 15);
     return field;
-}
-
-std::shared_ptr<ui::Button> makeRoundButton(ui::Rect frame, const std::string& title, const ui::Color& colour)
-{
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame(frame);
-    button->setTitle(title);
-    button->setTitleColor(ui::Color::whiteColor());
-    button->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
-    button->setBackgroundColor(colour);
-    button->setCornerRadius(frame.height() / 2);
-    button->setClipsToBounds(true);
-    return button;
 }
 
 // The line under a field, from where its text starts to its right edge.
@@ -97,12 +85,12 @@ const std::shared_ptr<ui::View>& ZAVOBindPhoneViewController::bindPhoneView()
     auto codeLine = underline(*m_validateTextField);
     panel->addSubview(codeLine);
 
-    m_codeButton = makeRoundButton({ m_validateTextField->right() + 20, m_validateTextField->centerY() - 17.5, 110, 35 },
+    m_codeButton = ZAVOFormFields::roundButton({ m_validateTextField->right() + 20, m_validateTextField->centerY() - 17.5, 110, 35 },
         ZAVOValidateCodeRequest::kReadyTitle, readyColor());
     m_codeButton->setBackgroundImage(UIImageImageColor::imageWithColor(ui::Color::rgb(69, 159, 86)), ui::ControlState::Highlighted);
     panel->addSubview(m_codeButton);
 
-    m_confirmButton = makeRoundButton({ (width - 290) / 2, codeLine->bottom() + 20, 290, 35 }, "确定绑定", waitingColor());
+    m_confirmButton = ZAVOFormFields::roundButton({ (width - 290) / 2, codeLine->bottom() + 20, 290, 35 }, "确定绑定", waitingColor());
     panel->addSubview(m_confirmButton);
 
     auto hint = ui::View::make<ui::Label>();

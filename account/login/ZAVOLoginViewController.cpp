@@ -1,7 +1,7 @@
 #include "account/login/ZAVOLoginViewController.h"
 
 #include "account/login/ZAVOAccountFormSupport.h"
-#include "account/login/ZAVOEndEditingView.h"
+#include "frame/base/ZAVOEndEditingView.h"
 #include "account/login/ZAVOQuickLoginButton.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"

@@ -1,7 +1,7 @@
 #include "account/login/ZAVOModifyPasswordViewController.h"
 
 #include "account/login/ZAVOAccountFormSupport.h"
-#include "account/login/ZAVOEndEditingView.h"
+#include "frame/base/ZAVOEndEditingView.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageImageColor.h"

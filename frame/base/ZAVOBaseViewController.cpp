@@ -171,7 +171,7 @@ std::shared_ptr<ui::Toolbar> ZAVOBaseViewController::getInputAccessoryView()
 // other scripts, which the service does not read as a phone number.
 bool ZAVOBaseViewController::checkPhoneNumber(const std::string& text) { return matches("^(1[0-9])[0-9]{9}$", text); }
 
-bool ZAVOBaseViewController::checkPositiveNumber(const std::string& text) { return matches("^[1-9]\\d*$", text); }
+bool ZAVOBaseViewController::checkPositiveNumber(const std::string& text) { return matches("^[1-9][0-9]*$", text); }
 
 void ZAVOBaseViewController::startTimerWithSecond(int seconds, std::function<void(int residual)> residualBlock)
 {

@@ -321,39 +321,14 @@ void ZAVOBaseViewWithTableView::controllerWillChangeContent(platform::store::Fet
 void ZAVOBaseViewWithTableView::controllerDidChangeSection(platform::store::FetchedResultsController&,
     const platform::store::SectionInfo&, size_t sectionIndex, ChangeType type)
 {
-    auto& table = tableview();
-    if (type == ChangeType::Insert)
-        table->insertSections({ int64_t(sectionIndex) }, ui::TableViewRowAnimation::Fade);
-    else if (type == ChangeType::Delete)
-        table->deleteSections({ int64_t(sectionIndex) }, ui::TableViewRowAnimation::Fade);
+    ZAVOListSupport::applySectionChange(*tableview(), sectionIndex, type);
 }
 
 void ZAVOBaseViewWithTableView::controllerDidChangeObject(platform::store::FetchedResultsController&,
     const platform::store::ObjectPtr&, std::optional<platform::store::IndexPath> indexPath, ChangeType type,
     std::optional<platform::store::IndexPath> newIndexPath)
 {
-    auto row = [](const platform::store::IndexPath& ip) { return ui::IndexPath { int64_t(ip.section), int64_t(ip.row) }; };
-    auto& table = tableview();
-    switch (type) {
-    case ChangeType::Insert:
-        if (newIndexPath)
-            table->insertRows({ row(*newIndexPath) }, ui::TableViewRowAnimation::Automatic);
-        break;
-    case ChangeType::Delete:
-        if (indexPath)
-            table->deleteRows({ row(*indexPath) }, ui::TableViewRowAnimation::Fade);
-        break;
-    case ChangeType::Move:
-        if (indexPath && newIndexPath) {
-            table->deleteRows({ row(*indexPath) }, ui::TableViewRowAnimation::Automatic);
-            table->insertRows({ row(*newIndexPath) }, ui::TableViewRowAnimation::Automatic);
-        }
-        break;
-    case ChangeType::Update:
-        if (indexPath)
-            table->reloadRows({ row(*indexPath) }, ui::TableViewRowAnimation::Automatic);
-        break;
-    }
+    ZAVOListSupport::applyObjectChange(*tableview(), indexPath, type, newIndexPath);
 }
 
 void ZAVOBaseViewWithTableView::controllerDidChangeContent(platform::store::FetchedResultsController&)

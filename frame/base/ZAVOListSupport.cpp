@@ -7,6 +7,7 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
@@ -129,6 +130,42 @@ void keepClearOfBarAtEnd(ui::ScrollView& scrollView, double bottomInset)
         scrollView.setContentInset({ 0, 0, bottomInset, 0 });
     else if (y < end && y > 0)
         scrollView.setContentInset({ 0, 0, 0, 0 });
+}
+
+void applySectionChange(ui::TableView& table, size_t sectionIndex, platform::store::ChangeType type)
+{
+    using platform::store::ChangeType;
+    if (type == ChangeType::Insert)
+        table.insertSections({ int64_t(sectionIndex) }, ui::TableViewRowAnimation::Fade);
+    else if (type == ChangeType::Delete)
+        table.deleteSections({ int64_t(sectionIndex) }, ui::TableViewRowAnimation::Fade);
+}
+
+void applyObjectChange(ui::TableView& table, std::optional<platform::store::IndexPath> indexPath,
+    platform::store::ChangeType type, std::optional<platform::store::IndexPath> newIndexPath)
+{
+    using platform::store::ChangeType;
+    auto row = [](const platform::store::IndexPath& ip) { return ui::IndexPath { int64_t(ip.section), int64_t(ip.row) }; };
+    switch (type) {
+    case ChangeType::Insert:
+        if (newIndexPath)
+            table.insertRows({ row(*newIndexPath) }, ui::TableViewRowAnimation::Automatic);
+        break;
+    case ChangeType::Delete:
+        if (indexPath)
+            table.deleteRows({ row(*indexPath) }, ui::TableViewRowAnimation::Fade);
+        break;
+    case ChangeType::Move:
+        if (indexPath && newIndexPath) {
+            table.deleteRows({ row(*indexPath) }, ui::TableViewRowAnimation::Automatic);
+            table.insertRows({ row(*newIndexPath) }, ui::TableViewRowAnimation::Automatic);
+        }
+        break;
+    case ChangeType::Update:
+        if (indexPath)
+            table.reloadRows({ row(*indexPath) }, ui::TableViewRowAnimation::Automatic);
+        break;
+    }
 }
 
 } // namespace ZAVOListSupport

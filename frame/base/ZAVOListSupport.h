@@ -5,6 +5,7 @@
 // cancel of running loads and the appearing-row animation.
 #include "frame/base/ZAVOViewControllerProtocol.h"
 #include "platform/foundation/Error.h"
+#include "platform/store/FetchedResultsController.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/lists/IndexPath.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
@@ -20,6 +21,7 @@ namespace ui {
 class ImageView;
 class Label;
 class ScrollView;
+class TableView;
 class View;
 } // namespace ui
 
@@ -101,5 +103,13 @@ std::shared_ptr<ui::ImageView> makeNoContentImageView(const ui::View& over);
 // show at full size at once.
 void animateAppearingCell(ui::View& cell, const ui::IndexPath& indexPath, const std::vector<ui::IndexPath>& visible,
     ui::Size from);
+
+// A table that follows a fetched-results list in place, between the
+// table's beginUpdates and endUpdates: a section inserted or deleted (fade),
+// a row inserted (automatic), deleted (fade), moved (deleted and inserted)
+// or reloaded.
+void applySectionChange(ui::TableView& table, size_t sectionIndex, platform::store::ChangeType type);
+void applyObjectChange(ui::TableView& table, std::optional<platform::store::IndexPath> indexPath,
+    platform::store::ChangeType type, std::optional<platform::store::IndexPath> newIndexPath);
 
 } // namespace ZAVOListSupport

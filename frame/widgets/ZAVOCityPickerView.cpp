@@ -39,12 +39,6 @@ std::shared_ptr<ui::Button> toolbarButton(const std::string& title)
     return button;
 }
 
-template<typename T>
-const T* at(const std::vector<T>& list, int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
-}
-
 } // namespace
 
 ZAVOCityPickerView::ZAVOCityPickerView(ui::Rect frame)
@@ -57,18 +51,11 @@ ZAVOCityPickerView::ZAVOCityPickerView(ui::Rect frame)
 
 ZAVOCityPickerView::~ZAVOCityPickerView() = default;
 
-std::vector<ZAVOCityPickerView::Place> ZAVOCityPickerView::placesUnder(const std::string& code)
-{
-    return m_service.getCityListByProvinceCode(code).value_or(std::vector<Place> {});
-}
-
 void ZAVOCityPickerView::appendCityPicker()
 {
     if (m_cityPicker)
         return;
-    m_proviceArray = placesUnder("0");
-    m_cityArray = m_proviceArray.empty() ? std::vector<Place> {} : placesUnder(m_proviceArray.front().sCode);
-    m_regionArray = m_cityArray.empty() ? std::vector<Place> {} : placesUnder(m_cityArray.front().sCode);
+    m_wheels.load();
 
     const double screenWidth = ui::Screen::main().bounds().width();
     m_cityPicker = ui::View::make<ui::PickerView>(ui::Rect { 0, height(), screenWidth, kPickerHeight });
@@ -159,57 +146,18 @@ void ZAVOCityPickerView::hidePickView(bool confirmed)
 std::string ZAVOCityPickerView::result() const
 {
     std::string text;
-    if (auto province = at(m_proviceArray, m_cityPicker->selectedRowInComponent(0)))
+    if (auto province = m_wheels.selectedPlace(*m_cityPicker, 0))
         text = province->sName;
-    if (auto city = at(m_cityArray, m_cityPicker->selectedRowInComponent(1)); city && city->sName != text)
+    if (auto city = m_wheels.selectedPlace(*m_cityPicker, 1); city && city->sName != text)
         text += "-" + city->sName;
     if (text.empty())
         text = kFallbackResult;
     return text;
 }
 
-int ZAVOCityPickerView::numberOfRowsInComponent(int component) const
-{
-    switch (component) {
-    case 0:
-        return static_cast<int>(m_proviceArray.size());
-    case 1:
-        return static_cast<int>(m_cityArray.size());
-    case 2:
-        return static_cast<int>(m_regionArray.size());
-    default:
-        return 0;
-    }
-}
-
-std::string ZAVOCityPickerView::titleForRow(int row, int component) const
-{
-    const std::vector<Place>* list = component == 0 ? &m_proviceArray
-        : component == 1                            ? &m_cityArray
-        : component == 2                            ? &m_regionArray
-                                                    : nullptr;
-    const Place* place = list ? at(*list, row) : nullptr;
-    return place ? place->sName : std::string();
-}
-
 void ZAVOCityPickerView::didSelectRow(int row, int component)
 {
-    if (component == 0) {
-        auto province = at(m_proviceArray, row);
-        m_cityArray = province ? placesUnder(province->sCode) : std::vector<Place> {};
-        m_cityPicker->reloadComponent(1);
-        m_regionArray = m_cityArray.empty() ? std::vector<Place> {} : placesUnder(m_cityArray.front().sCode);
-        m_cityPicker->reloadComponent(2);
-        m_cityPicker->selectRow(0, 1, true);
-        if (m_cityArray.size() >= 2)
-            m_cityPicker->selectRow(0, 2, true);
-    } else if (component == 1) {
-        auto city = at(m_cityArray, row);
-        m_regionArray = city ? placesUnder(city->sCode) : std::vector<Place> {};
-        m_cityPicker->reloadComponent(2);
-        if (m_cityArray.size() >= 2)
-            m_cityPicker->selectRow(0, 2, true);
-    }
+    m_wheels.didSelectRow(*m_cityPicker, row, component);
 }
 
 void ZAVOCityPickerView::touchesBegan(const std::vector<ui::Touch>& touches)

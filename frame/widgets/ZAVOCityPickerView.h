@@ -16,7 +16,7 @@
 #include "platform/ui/controls/PickerView.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/text/Label.h"
-#include "service/system/sqlService.h"
+#include "frame/widgets/ZAVORegionWheels.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,7 @@ class ZAVOCityPickerView : public ZAVOBaseView {
 public:
     using CitySelectedBlock = std::function<void(const std::string& city)>;
     using DismissBlock = std::function<void()>;
-    using Place = sqlService::City;
+    using Place = ZAVORegionWheels::Place;
     static constexpr double kPickerHeight = 216;
     static constexpr double kToolbarHeight = 44;
     static constexpr double kAnimationDuration = 0.25;
@@ -42,9 +42,9 @@ public:
     const DismissBlock& dismissBlock() const { return m_dismissBlock; }
     void setDismissBlock(DismissBlock block) { m_dismissBlock = std::move(block); }
 
-    const std::vector<Place>& proviceArray() const { return m_proviceArray; }
-    const std::vector<Place>& cityArray() const { return m_cityArray; }
-    const std::vector<Place>& regionArray() const { return m_regionArray; }
+    const std::vector<Place>& proviceArray() const { return m_wheels.proviceArray(); }
+    const std::vector<Place>& cityArray() const { return m_wheels.cityArray(); }
+    const std::vector<Place>& regionArray() const { return m_wheels.regionArray(); }
     const std::shared_ptr<ui::PickerView>& cityPicker() const { return m_cityPicker; }
     const std::shared_ptr<ui::Toolbar>& toolbar() const { return m_toolbar; }
     const std::shared_ptr<ui::Button>& cancelButton() const { return m_cancelButton; }
@@ -59,8 +59,8 @@ public:
 
     // The picker's data source and delegate.
     int numberOfComponentsInPickerView() const { return 3; }
-    int numberOfRowsInComponent(int component) const;
-    std::string titleForRow(int row, int component) const;
+    int numberOfRowsInComponent(int component) const { return m_wheels.numberOfRowsInComponent(component); }
+    std::string titleForRow(int row, int component) const { return m_wheels.titleForRow(row, component); }
     void didSelectRow(int row, int component);
 
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
@@ -68,19 +68,15 @@ public:
 
 private:
     class Relay;
-    std::vector<Place> placesUnder(const std::string& code);
     std::string result() const;
 
     CitySelectedBlock m_citySelectedBlock;
     DismissBlock m_dismissBlock;
-    std::vector<Place> m_proviceArray;
-    std::vector<Place> m_cityArray;
-    std::vector<Place> m_regionArray;
+    ZAVORegionWheels m_wheels;
     std::shared_ptr<ui::PickerView> m_cityPicker;
     std::shared_ptr<ui::Toolbar> m_toolbar;
     std::shared_ptr<ui::Button> m_cancelButton;
     std::shared_ptr<ui::Button> m_sureButton;
     std::shared_ptr<Relay> m_relay;
-    sqlService m_service;
     std::string m_addressString;
 };

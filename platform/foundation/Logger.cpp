@@ -16,11 +16,12 @@ namespace platform {
 
 namespace {
 // Beside the keys the header names, the payment keys: "authCode" (an order's
-// reservation code), "accountName" and "alipayInfo" are blanked; "cashPhone"
+// reservation code), "accountName", "alipayInfo", "receiverName" and
+// "jsonContent" (an address written out as JSON) are blanked; "cashPhone"
 // and "mobile" are masked as phone numbers, "account" too when it is a
 // number, as "****@" and its domain when it is an e-mail address, else as
 // "****".
-const char* kSecretKey = R"(([A-Za-z_]*[Tt][Oo][Kk][Ee][Nn]|[Pp]assword|passwd|codeStr|authcode|authCode|appSecret|secret|accountName|alipayInfo))";
+const char* kSecretKey = R"(([A-Za-z_]*[Tt][Oo][Kk][Ee][Nn]|[Pp]assword|passwd|codeStr|authcode|authCode|appSecret|secret|accountName|alipayInfo|receiverName|jsonContent))";
 
 // ICU rather than std::regex: the standard library's matcher recurses once
 // per character of a repetition and overflowed the stack on a long secret

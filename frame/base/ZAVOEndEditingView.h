@@ -1,5 +1,5 @@
 #pragma once
-// ZAVOEndEditingView: the root view of the code forms. A touch that reaches
+// ZAVOEndEditingView: the root view of the code forms (account and coins). A touch that reaches
 // it (one outside the fields and buttons) ends editing, which closes the
 // keyboard: the forms' "touches began" of the page itself, since touches
 // here end at the root view rather than at the page.

@@ -1,4 +1,4 @@
-#include "account/login/ZAVOEndEditingView.h"
+#include "frame/base/ZAVOEndEditingView.h"
 
 #include "platform/ui/core/Screen.h"
 

@@ -1,0 +1,210 @@
+#pragma once
+// Base of the tests of the app-coin account, its forms and the gift
+// exchange: the router fixture (service stand-in with the sample replies,
+// a 375 x 667 key window on the manual clock), the device in China
+// Standard Time, the count poll kept quiet, the frame's and the coin
+// pages registered, a navigation stack in the window the router pushes
+// onto, the phone-binding action recorded (it pushes a recorded page), a
+// signed-in user with app coins and gold coins, and the touches and typing
+// of a user.
+#include "coins/ZAVOCoinsRegistration.h"
+#include "frame/router/ZAVORouterTestFixture.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/store/Context.h"
+#include "platform/ui/controls/AlertController.h"
+#include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/text/Keyboard.h"
+#include "service/shop/ZAVOShopRequest.h"
+#include "service/support/ZAVOEntityTestSupport.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ZAVOCoinPagesTestFixture : public ZAVORouterTestFixture {
+protected:
+    // The sample user with twenty records and bound payout data; one
+    // without payout data; one with a phone but no Alipay account.
+    static constexpr int32_t kMe = 100231;
+    static constexpr int32_t kNoPayData = 100458;
+    static constexpr int32_t kNoAlipay = 100872;
+    static constexpr const char* kBindPhoneAction = "ZAVOAccountAction.gotoBindPhoneViewControllerWithBindType";
+
+    void SetUp() override
+    {
+        ZAVORouterTestFixture::SetUp();
+        ui::ImageLoader::shared().clearMemory();
+        ui::ImageLoader::shared().clearFailedURLs();
+        ui::Keyboard::shared().reset();
+        ZAVOShopRequest::resetForTests();
+        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        ZAVOCoinsRegistration::registerAll(registry());
+        recordScreens({ "ZAVOBindPhoneViewController" });
+        registry().registerAction(kBindPhoneAction, [this](const ZAVOScreenArguments& arguments) {
+            bindings.push_back(arguments.integer("bindType").value_or(0));
+            router().open("ZAVOBindPhoneViewController", arguments, ZAVOViewControllerTransManage::Opening::Push, true);
+        });
+        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        router().setTopViewController(nav);
+        settle();
+    }
+    void TearDown() override
+    {
+        platform::log::setHook(nullptr);
+        server.releaseAll();
+        if (auto responder = ui::View::currentFirstResponder())
+            responder->resignFirstResponder();
+        waitSettling([this] { return delivered(); }, 5);
+        // Count-downs still running end before the next test.
+        loop().advance(31);
+        loop().runUntil([] { return false; }, 0.05);
+        nav.reset();
+        ZAVOShopRequest::resetForTests();
+        ui::Keyboard::shared().reset();
+        ZAVORouterTestFixture::TearDown();
+        platform::TimeZone::resetDefault();
+    }
+
+    static platform::store::Context& context() { return platform::store::Context::defaultContext(); }
+
+    Account::Ptr signInWith(int32_t uid, int32_t zcoins, int32_t coins = 0)
+    {
+        auto me = signIn(uid);
+        me->setZcoins(zcoins);
+        me->setCoins(coins);
+        return me;
+    }
+
+    // Pushes a registered screen onto the stack, as the router does.
+    template<typename T>
+    std::shared_ptr<T> open(const std::string& name, const ZAVOScreenArguments& arguments = {})
+    {
+        router().open(name, arguments, ZAVOViewControllerTransManage::Opening::Push, true);
+        settle();
+        return std::dynamic_pointer_cast<T>(nav->topViewController());
+    }
+
+    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
+    // Replies and animations finished.
+    void settleAll()
+    {
+        for (int i = 0; i < 2; ++i) {
+            waitSettling([this] { return delivered(); });
+            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
+            window->layoutForDisplay();
+            settle(1);
+        }
+    }
+
+    // --- touches and typing -----------------------------------------------
+    // A tap where the view shows once the window is laid out.
+    void tapView(const ui::View& view)
+    {
+        window->layoutForDisplay();
+        window->tap(centreOf(view));
+        // Long enough for a push or an alert to show, short enough for a
+        // HUD message it brought to be read.
+        settle(0.4);
+    }
+    // A tap on the field, then the text in place of what it held.
+    void replaceText(ui::TextField& field, const std::string& text)
+    {
+        if (!field.isFirstResponder())
+            tapView(field);
+        while (!field.text().empty())
+            field.deleteBackward();
+        field.insertText(text);
+        settle(0.1);
+    }
+    // Closes the keyboard as a touch outside the fields does.
+    void closeKeyboard()
+    {
+        if (auto responder = ui::View::currentFirstResponder())
+            responder->resignFirstResponder();
+        settle(0.5);
+    }
+
+    // --- alerts -------------------------------------------------------------
+    std::shared_ptr<ui::AlertController> currentAlert()
+    {
+        settle(0.5);
+        auto presented = window->rootViewController();
+        while (presented && presented->presentedViewController())
+            presented = presented->presentedViewController();
+        return std::dynamic_pointer_cast<ui::AlertController>(presented);
+    }
+    void tapAlertAction(ui::AlertController& alert, const std::string& title)
+    {
+        for (const auto& action : alert.actions())
+            if (action->title() == title) {
+                auto* button = alert.buttonForAction(*action);
+                ASSERT_NE(button, nullptr) << title;
+                tapView(*button);
+                return;
+            }
+        FAIL() << "no action " << title;
+    }
+    // The message of the alert on top, after closing it with "确定"; "" when
+    // none shows.
+    std::string takeAlert(const char* expectedTitle = "禾禾育儿")
+    {
+        auto alert = currentAlert();
+        if (!alert)
+            return {};
+        if (expectedTitle) {
+            EXPECT_EQ(alert->alertTitle().value_or(""), expectedTitle);
+        }
+        std::string message = alert->message().value_or("");
+        tapAlertAction(*alert, "确定");
+        return message;
+    }
+    bool waitTitle(const ui::Button& button, const std::string& title)
+    {
+        return waitSettling([&] { return button.currentTitle() == title; }, 5);
+    }
+    // Lets the HUD's message go, so the next one can be read.
+    void clearHud()
+    {
+        ui::HUD::dismiss();
+        settle(0.5);
+    }
+
+    // --- the log ------------------------------------------------------------
+    static std::vector<std::string>& loggedLines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::mutex& logMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void keepLine(platform::log::Level, const std::string& line)
+    {
+        std::lock_guard lock(logMutex());
+        loggedLines().push_back(line);
+    }
+    static void startLogging()
+    {
+        {
+            std::lock_guard lock(logMutex());
+            loggedLines().clear();
+        }
+        platform::log::setHook(&keepLine);
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+    std::vector<int64_t> bindings;
+
+private:
+    size_t m_undeliveredBefore = 0;
+};

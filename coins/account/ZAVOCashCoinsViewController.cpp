@@ -1,0 +1,48 @@
+#include "coins/account/ZAVOCashCoinsViewController.h"
+
+#include "coins/ZAVOCoinsInput.h"
+#include "frame/base/ZAVOListSupport.h"
+#include "platform/ui/controls/HUD.h"
+#include "service/coins/UserPayExt.h"
+#include "service/coins/ZCoinsPay.h"
+
+#include <fmt/format.h>
+
+bool ZAVOCashCoinsViewController::checkCoinsNumber(const std::string& text)
+{
+    return ZAVOCoinsInput::amountValue(text) > kMinimumCoins - 1;
+}
+
+std::string ZAVOCashCoinsViewController::minimumMessage()
+{
+    return fmt::format("请输大于等于{}的禾币数!", kMinimumCoins);
+}
+
+std::string ZAVOCashCoinsViewController::hintText() const
+{
+    auto payExt = UserPayExt::curUserPayExt();
+    std::string account = payExt ? payExt->account() : std::string();
+    return "提示:\r\n您的收款支付宝账户为: " + account
+        + "\r\n1集分宝=1禾币, 集分宝可以淘宝购物时抵现, 兑换的申请将会在48小时内审核并放到您的支付宝账户上.";
+}
+
+int16_t ZAVOCashCoinsViewController::payType() const { return ZCoinsPay::kCashOut; }
+
+std::string ZAVOCashCoinsViewController::checkAmountFurther(int64_t amount) const
+{
+    return amount >= kMinimumCoins ? std::string() : minimumMessage();
+}
+
+void ZAVOCashCoinsViewController::showApplyFailure(const platform::Error& error)
+{
+    if (!error.localizedDescription().empty()) {
+        if (error.code == kBelowMinimumCode) {
+            ui::HUD::dismiss();
+            showAlertViewWithMessage(minimumMessage());
+            return;
+        }
+        errorBlock()(error);
+        return;
+    }
+    ZAVOListSupport::showFailureMessage(error);
+}
