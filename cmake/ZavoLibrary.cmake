@@ -6,6 +6,15 @@
 # adding its two files. RECURSE takes the subfolders too: a layer that grew
 # past one flat folder keeps its area subfolders in one library. A subfolder
 # with its own CMakeLists.txt is a library of its own and is left out.
+# Test programs are glue around the libraries they check: their own files
+# compile at -Og instead of the build type's -O2, which takes about a third
+# off the CPU of each test file (the heaviest part of a cold build); the
+# libraries under test keep the build type's optimisation. Debug builds keep
+# their -O0.
+function(zavo_test_program target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endfunction()
+
 function(zavo_library name)
   cmake_parse_arguments(ZL "RECURSE" "" "LINKS;TEST_LINKS" ${ARGN})
   if(ZL_RECURSE)
@@ -48,6 +57,7 @@ function(zavo_library name)
   endif()
   if(ZAVO_BUILD_TESTS AND _tests)
     add_executable(${name}_tests ${_tests})
+    zavo_test_program(${name}_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ZL_TEST_LINKS} zavo_testsupport GTest::gmock)
     gtest_discover_tests(${name}_tests
       DISCOVERY_TIMEOUT 60
