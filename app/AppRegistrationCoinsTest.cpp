@@ -51,13 +51,8 @@ TEST_F(AppRegistrationCoinsTest, RoutesAndTheLinkOpenTheRealPages)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        auto nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
-        window->setRootViewController(nav);
-        router.setTopViewController(nav);
-        c.go();
-        loop().runUntilIdle();
-        ASSERT_EQ(nav->viewControllers().size(), 2u);
-        auto shown = nav->viewControllers().back();
+        auto shown = pushedBy(c.go);
+        ASSERT_TRUE(shown);
         EXPECT_EQ(shown->className(), c.screen);
         EXPECT_TRUE(shown->hidesBottomBarWhenPushed());
     }

@@ -68,13 +68,8 @@ TEST_F(AppRegistrationQuestionsTest, TheRoutersQuestionRoutesOpenTheRealPages)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
-        window->setRootViewController(nav);
-        router.setTopViewController(nav);
-        c.go();
-        loop().runUntilIdle();
-        ASSERT_EQ(nav->viewControllers().size(), 2u);
-        auto shown = nav->viewControllers().back();
+        auto shown = pushedBy(c.go);
+        ASSERT_TRUE(shown);
         EXPECT_EQ(shown->className(), c.screen);
         if (auto board = std::dynamic_pointer_cast<ZAVOBoardQuestionViewController>(shown)) {
             EXPECT_EQ(board->boardId(), c.boardId);

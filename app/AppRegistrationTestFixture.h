@@ -4,7 +4,11 @@
 // start-up, and the router made afresh around each test.
 #include "app/AppRegistration.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/ui/navigation/NavigationController.h"
+
+#include <functional>
 
 class AppRegistrationTestFixture : public ZAVOWidgetTestFixture {
 protected:
@@ -20,4 +24,17 @@ protected:
         ZAVOWidgetTestFixture::TearDown();
     }
     ui::Size screenSize() const override { return { 375, 667 }; }
+
+    // Runs a route over a fresh stack of one page and answers the one page
+    // it pushed (none, with a failure, when it pushed none or several).
+    std::shared_ptr<ui::ViewController> pushedBy(const std::function<void()>& go)
+    {
+        auto nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
+        window->setRootViewController(nav);
+        ZAVOViewControllerTransManage::sharedInstance().setTopViewController(nav);
+        go();
+        loop().runUntilIdle();
+        EXPECT_EQ(nav->viewControllers().size(), 2u);
+        return nav->viewControllers().size() == 2 ? nav->viewControllers().back() : nullptr;
+    }
 };

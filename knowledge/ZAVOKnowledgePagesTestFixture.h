@@ -61,18 +61,6 @@ protected:
         return done;
     }
 
-    // A sample reply served at `path` with the addresses of the sample
-    // service (127.0.0.1:8090) turned into this test's, so its pictures load.
-    void serveSampleHere(const std::string& path, const std::string& sampleFile)
-    {
-        std::ifstream in(sampleData() / sampleFile, std::ios::binary);
-        std::string body((std::istreambuf_iterator<char>(in)), {});
-        const std::string sampleBase = "http://127.0.0.1:8090/";
-        for (size_t at; (at = body.find(sampleBase)) != std::string::npos;)
-            body.replace(at, sampleBase.size(), server.url(""));
-        server.route("*", path, devservice::Reply::json(body));
-    }
-
     // Every label text of the window's views, in tree order.
     std::vector<std::string> windowTexts() const
     {

@@ -277,6 +277,7 @@ TEST_F(ZAVOGoldMarketViewControllerTest, OneLoadAtATime)
 
 TEST_F(ZAVOGoldMarketViewControllerTest, SampleGiftsWithTwoTicked)
 {
+    serveSampleHere(kGiftsPath, "rest/gift/list.json");
     auto page = openMarket();
     ASSERT_TRUE(page);
     ASSERT_EQ(page->tableView()->numberOfRowsInSection(0), 6);
@@ -294,8 +295,8 @@ TEST_F(ZAVOGoldMarketViewControllerTest, SampleGiftsWithTwoTicked)
 TEST_F(ZAVOGoldMarketViewControllerTest, AGiftWithoutPictureKeepsTheDefaultOne)
 {
     server.route("GET", kGiftsPath,
-        ok(Json::array({ gift(31, 50, "", ""), gift(32, 60, "", "http://127.0.0.1:8090/images/none.png"),
-            gift(33, 70, "", "http://127.0.0.1:8090/images/shop/gift1.png") })));
+        ok(Json::array({ gift(31, 50, "", ""), gift(32, 60, "", server.url("images/none.png")),
+            gift(33, 70, "", server.url("images/shop/gift1.png")) })));
     auto page = openMarket();
     ASSERT_TRUE(page);
     for (int64_t r : { 0, 1, 2 }) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -133,6 +134,19 @@ protected:
     {
         ui::HUD* hud = ui::HUD::current();
         return hud && ui::HUD::isVisible() ? hud->status() : std::string();
+    }
+
+    // A sample reply served at `path` with the addresses of the sample
+    // service (127.0.0.1:8090) turned into this test's, so its pictures load
+    // whether or not a stand-in runs on that port.
+    void serveSampleHere(const std::string& path, const std::string& sampleFile)
+    {
+        std::ifstream in(sampleData() / sampleFile, std::ios::binary);
+        std::string body((std::istreambuf_iterator<char>(in)), {});
+        const std::string sampleBase = "http://127.0.0.1:8090/";
+        for (size_t at; (at = body.find(sampleBase)) != std::string::npos;)
+            body.replace(at, sampleBase.size(), server.url(""));
+        server.route("*", path, devservice::Reply::json(body));
     }
 
     // Draws the window headless into <test home>/screenshots/NAME.png and

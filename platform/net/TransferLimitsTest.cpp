@@ -20,6 +20,19 @@ using testsupport::RawHttpServer;
 
 namespace {
 
+// The thread sanitizer keeps shadow memory beside every byte the program
+// touches: a bound on resident size grows with it.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZAVO_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(ZAVO_TSAN)
+constexpr long kShadowFactor = 2;
+#else
+constexpr long kShadowFactor = 1;
+#endif
+
 long peakResidentKiB()
 {
     rusage usage {};
@@ -95,7 +108,7 @@ TEST_F(TransferLimitsTest, ACompressedReplyStopsAtItsDecodedLimitWithoutTakingTh
     EXPECT_EQ(ended.error->code, Error::kBadServerResponse);
     EXPECT_LE(ended.body.size(), size_t(16 * TransferLimits::kMiB));
     // What is kept stays near the limit, far below what the reply inflates to.
-    EXPECT_LT(peakResidentKiB() - before, 96 * 1024);
+    EXPECT_LT(peakResidentKiB() - before, 96 * 1024 * kShadowFactor);
     expectNextRequestWorks();
 }
 
