@@ -142,36 +142,13 @@ protected:
         field.insertText(text);
         settle(0.1);
     }
-    void replaceText(ui::TextField& field, const std::string& text)
-    {
-        if (!field.isFirstResponder())
-            tapView(field);
-        while (!field.text().empty())
-            field.deleteBackward();
-        field.insertText(text);
-        settle(0.1);
-    }
-    // The alert on top of the window, if one shows (alerts present from the
-    // container at the root of their screen's stack).
-    std::shared_ptr<ui::AlertController> alertOf(ui::ViewController&)
-    {
-        settle(0.5);
-        auto presented = window->rootViewController();
-        while (presented && presented->presentedViewController())
-            presented = presented->presentedViewController();
-        return std::dynamic_pointer_cast<ui::AlertController>(presented);
-    }
+    std::shared_ptr<ui::AlertController> alertOf(ui::ViewController&) { return topAlert(); }
     void tapAlertAction(ui::AlertController& alert, const std::string& title)
     {
-        for (const auto& action : alert.actions())
-            if (action->title() == title) {
-                auto* button = alert.buttonForAction(*action);
-                ASSERT_NE(button, nullptr) << title;
-                tapView(*button);
-                settle();
-                return;
-            }
-        FAIL() << "no action " << title;
+        if (auto* button = alertButton(alert, title)) {
+            tapView(*button);
+            settle();
+        }
     }
 
     // --- waiting -----------------------------------------------------------

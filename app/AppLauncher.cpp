@@ -8,6 +8,7 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebView.h"
@@ -116,12 +117,33 @@ std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& target, 
 bool AppLauncher::waitUntilQuiet(double timeoutSeconds)
 {
     auto& loop = platform::RunLoop::main();
-    loop.runUntilIdle();
-    bool done = loop.runUntil([] { return !inFlight(); }, timeoutSeconds);
-    // Completions may have started animations (and delayed work).
-    loop.runUntilIdle();
-    loop.runUntil([] { return ui::Animator::runningCount() == 0; }, timeoutSeconds);
-    ui::Animator::finishAll();
-    loop.runUntilIdle();
+    auto settle = [&] {
+        loop.runUntilIdle();
+        bool done = loop.runUntil([] { return !inFlight(); }, timeoutSeconds);
+        // Completions may have started animations (and delayed work).
+        loop.runUntilIdle();
+        loop.runUntil([] { return ui::Animator::runningCount() == 0; }, timeoutSeconds);
+        ui::Animator::finishAll();
+        loop.runUntilIdle();
+        return done;
+    };
+    bool done = settle();
+    // What a reply shows may load more as it is laid out (rows ask for their
+    // pictures), and a page may end its loading state a moment later (a
+    // HUD dismissed after a short delay): lay out, and let timers due soon
+    // run, until nothing new starts. Repeating timers (a caret, a carousel)
+    // keep firing, so this has a bound of its own.
+    constexpr double kSoon = 1.0, kSoonBound = 2.0;
+    const double until = loop.now() + kSoonBound;
+    while (done) {
+        if (auto window = ui::Window::keyWindow())
+            window->layoutForDisplay();
+        double next = loop.secondsUntilNextTimer();
+        if (!inFlight() && (next > kSoon || loop.now() >= until))
+            break;
+        if (!inFlight())
+            loop.runFor(std::max(next, 0.01));
+        done = settle();
+    }
     return done;
 }

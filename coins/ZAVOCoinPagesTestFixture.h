@@ -1,14 +1,10 @@
 #pragma once
 // Base of the tests of the app-coin account, its forms and the gift
-// exchange: the router fixture (service stand-in with the sample replies,
-// a 375 x 667 key window on the manual clock), the device in China
-// Standard Time, the count poll kept quiet, the frame's and the coin
-// pages registered, a navigation stack in the window the router pushes
-// onto, the phone-binding action recorded (it pushes a recorded page), a
-// signed-in user with app coins and gold coins, and the touches and typing
+// exchange: the coin pages' stack (see ZAVOCoinsScreenTestFixture.h), the
+// phone-binding action recorded (it pushes a recorded page), a user signed
+// in by each test with app coins and gold coins, and the touches and typing
 // of a user.
-#include "coins/ZAVOCoinsRegistration.h"
-#include "frame/router/ZAVORouterTestFixture.h"
+#include "coins/ZAVOCoinsScreenTestFixture.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/net/HttpOperation.h"
@@ -25,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class ZAVOCoinPagesTestFixture : public ZAVORouterTestFixture {
+class ZAVOCoinPagesTestFixture : public ZAVOCoinsStackTestFixture {
 protected:
     // The sample user with twenty records and bound payout data; one
     // without payout data; one with a phone but no Alipay account.
@@ -36,24 +32,14 @@ protected:
 
     void SetUp() override
     {
-        ZAVORouterTestFixture::SetUp();
-        ui::ImageLoader::shared().clearMemory();
-        ui::ImageLoader::shared().clearFailedURLs();
+        ZAVOCoinsStackTestFixture::SetUp();
         ui::Keyboard::shared().reset();
         ZAVOShopRequest::resetForTests();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
-        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
-        ZAVOCoinsRegistration::registerAll(registry());
         recordScreens({ "ZAVOBindPhoneViewController" });
         registry().registerAction(kBindPhoneAction, [this](const ZAVOScreenArguments& arguments) {
             bindings.push_back(arguments.integer("bindType").value_or(0));
             router().open("ZAVOBindPhoneViewController", arguments, ZAVOViewControllerTransManage::Opening::Push, true);
         });
-        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        router().setTopViewController(nav);
         settle();
     }
     void TearDown() override
@@ -66,11 +52,9 @@ protected:
         // Count-downs still running end before the next test.
         loop().advance(31);
         loop().runUntil([] { return false; }, 0.05);
-        nav.reset();
         ZAVOShopRequest::resetForTests();
         ui::Keyboard::shared().reset();
-        ZAVORouterTestFixture::TearDown();
-        platform::TimeZone::resetDefault();
+        ZAVOCoinsStackTestFixture::TearDown();
     }
 
     static platform::store::Context& context() { return platform::store::Context::defaultContext(); }
@@ -89,10 +73,9 @@ protected:
     {
         router().open(name, arguments, ZAVOViewControllerTransManage::Opening::Push, true);
         settle();
-        return std::dynamic_pointer_cast<T>(nav->topViewController());
+        return top<T>();
     }
 
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     // Replies and animations finished.
     void settleAll()
     {
@@ -114,16 +97,6 @@ protected:
         // HUD message it brought to be read.
         settle(0.4);
     }
-    // A tap on the field, then the text in place of what it held.
-    void replaceText(ui::TextField& field, const std::string& text)
-    {
-        if (!field.isFirstResponder())
-            tapView(field);
-        while (!field.text().empty())
-            field.deleteBackward();
-        field.insertText(text);
-        settle(0.1);
-    }
     // Closes the keyboard as a touch outside the fields does.
     void closeKeyboard()
     {
@@ -133,24 +106,11 @@ protected:
     }
 
     // --- alerts -------------------------------------------------------------
-    std::shared_ptr<ui::AlertController> currentAlert()
-    {
-        settle(0.5);
-        auto presented = window->rootViewController();
-        while (presented && presented->presentedViewController())
-            presented = presented->presentedViewController();
-        return std::dynamic_pointer_cast<ui::AlertController>(presented);
-    }
+    std::shared_ptr<ui::AlertController> currentAlert() { return topAlert(); }
     void tapAlertAction(ui::AlertController& alert, const std::string& title)
     {
-        for (const auto& action : alert.actions())
-            if (action->title() == title) {
-                auto* button = alert.buttonForAction(*action);
-                ASSERT_NE(button, nullptr) << title;
-                tapView(*button);
-                return;
-            }
-        FAIL() << "no action " << title;
+        if (auto* button = alertButton(alert, title))
+            tapView(*button);
     }
     // The message of the alert on top, after closing it with "确定"; "" when
     // none shows.
@@ -202,9 +162,5 @@ protected:
         platform::log::setHook(&keepLine);
     }
 
-    std::shared_ptr<ui::NavigationController> nav;
     std::vector<int64_t> bindings;
-
-private:
-    size_t m_undeliveredBefore = 0;
 };

@@ -1,5 +1,7 @@
 #include "coins/ZAVOCoinsInput.h"
 
+#include "frame/base/ZAVOBaseViewController.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -36,19 +38,10 @@ ZAVOCoinsInput::Mirror ZAVOCoinsInput::mirrorAmount(std::string_view text, int64
     return { amount, false };
 }
 
-bool ZAVOCoinsInput::isPositiveNumber(std::string_view text)
-{
-    return !text.empty() && text.front() != '0' && allDigits(text);
-}
 
 bool ZAVOCoinsInput::isAcceptedAmount(std::string_view text, int64_t balance)
 {
-    return isPositiveNumber(text) && amountValue(text) <= balance;
-}
-
-bool ZAVOCoinsInput::isValidateCode(std::string_view text)
-{
-    return text.size() == kCodeLength && std::all_of(text.begin(), text.end(), isAsciiLetterOrDigit);
+    return ZAVOBaseViewController::checkPositiveNumber(std::string(text)) && amountValue(text) <= balance;
 }
 
 bool ZAVOCoinsInput::isAlipayAccount(std::string_view text)

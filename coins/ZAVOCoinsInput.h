@@ -15,7 +15,6 @@ class ZAVOCoinsInput {
 public:
     ZAVOCoinsInput() = delete;
 
-    static constexpr size_t kCodeLength = 6;
     static constexpr size_t kMaxAccountLength = 100;
 
     // The leading ASCII digits of `text` as a whole number, saturating at
@@ -30,14 +29,11 @@ public:
         bool replaced = false;
     };
     static Mirror mirrorAmount(std::string_view text, int64_t balance);
-    // A positive whole number of ASCII digits without a leading zero.
-    static bool isPositiveNumber(std::string_view text);
-    // An amount the forms may send: a positive number no larger than
+    // An amount the forms may send: a positive number
+    // (`ZAVOBaseViewController::checkPositiveNumber`) no larger than
     // `balance`.
     static bool isAcceptedAmount(std::string_view text, int64_t balance);
 
-    // Six ASCII letters or digits.
-    static bool isValidateCode(std::string_view text);
     // An Alipay account: eleven ASCII digits starting with 1, or an e-mail
     // address of at most 100 printable ASCII characters without spaces,
     // with one "@", something before it and a dot inside the part after it.

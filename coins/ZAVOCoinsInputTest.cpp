@@ -1,5 +1,8 @@
 #include "coins/ZAVOCoinsInput.h"
 
+#include "frame/base/ZAVOBaseViewController.h"
+#include "service/shop/ZAVOShopRequest.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -84,7 +87,7 @@ TEST(ZAVOCoinsInputTest, AmountsAreAsciiWholeNumbersHeldToTheBalance)
     for (const auto& c : values) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ZAVOCoinsInput::amountValue(c.text), c.value);
-        EXPECT_EQ(ZAVOCoinsInput::isPositiveNumber(c.text), c.positive);
+        EXPECT_EQ(ZAVOBaseViewController::checkPositiveNumber(c.text), c.positive);
     }
 
     const struct {
@@ -114,9 +117,9 @@ TEST(ZAVOCoinsInputTest, AmountsAreAsciiWholeNumbersHeldToTheBalance)
 TEST(ZAVOCoinsInputTest, CodesAndAlipayAccounts)
 {
     for (const char* code : { "123456", "a1B2c3" })
-        EXPECT_TRUE(ZAVOCoinsInput::isValidateCode(code)) << code;
+        EXPECT_TRUE(ZAVOShopRequest::isValidateCode(code)) << code;
     for (const char* code : { "12345", "1234567", "12345 ", "１２３４５６", "12-456", "" })
-        EXPECT_FALSE(ZAVOCoinsInput::isValidateCode(code)) << code;
+        EXPECT_FALSE(ZAVOShopRequest::isValidateCode(code)) << code;
 
     const struct {
         std::string text;

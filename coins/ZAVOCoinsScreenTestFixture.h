@@ -1,9 +1,10 @@
 #pragma once
-// Base of the coin pages' tests: the router fixture (service stand-in with
-// the sample replies, a 375 x 667 key window on the manual clock), the
-// device in China Standard Time, the count poll kept quiet, the frame's and
-// the coin pages registered, a navigation stack in the window that the
-// router pushes onto, and a signed-in user with 1260 gold coins.
+// Bases of the coin pages' tests. ZAVOCoinsStackTestFixture: the router
+// fixture (service stand-in with the sample replies, a 375 x 667 key window
+// on the manual clock), the device in China Standard Time, the count poll
+// kept quiet, the frame's and the coin pages registered, and a navigation
+// stack in the window that the router pushes onto. ZAVOCoinsScreenTestFixture
+// adds a signed-in user with 1260 gold coins.
 #include "coins/ZAVOCoinsRegistration.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
@@ -21,17 +22,13 @@
 #include <memory>
 #include <string>
 
-class ZAVOCoinsScreenTestFixture : public ZAVORouterTestFixture {
+class ZAVOCoinsStackTestFixture : public ZAVORouterTestFixture {
 protected:
-    static constexpr int32_t kMe = 103001;
-    static constexpr int32_t kCoins = 1260;
-
     void SetUp() override
     {
         ZAVORouterTestFixture::SetUp();
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearFailedURLs();
-        ZAVOSystemSettingRead::resetForTests();
         noteUndelivered();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
@@ -40,6 +37,32 @@ protected:
         nav->setNavigationBarHidden(true);
         window->setRootViewController(nav);
         router().setTopViewController(nav);
+    }
+    void TearDown() override
+    {
+        server.releaseAll();
+        waitSettling([this] { return delivered(); }, 5);
+        nav.reset();
+        ZAVORouterTestFixture::TearDown();
+        platform::TimeZone::resetDefault();
+    }
+
+    std::shared_ptr<ui::ViewController> topScreen() const { return nav->topViewController(); }
+    template<class T>
+    std::shared_ptr<T> top() const { return std::dynamic_pointer_cast<T>(topScreen()); }
+
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+class ZAVOCoinsScreenTestFixture : public ZAVOCoinsStackTestFixture {
+protected:
+    static constexpr int32_t kMe = 103001;
+    static constexpr int32_t kCoins = 1260;
+
+    void SetUp() override
+    {
+        ZAVOCoinsStackTestFixture::SetUp();
+        ZAVOSystemSettingRead::resetForTests();
         me = signIn(kMe);
         me->setCoins(kCoins);
         settle();
@@ -48,16 +71,10 @@ protected:
     {
         server.releaseAll();
         waitSettling([this] { return delivered(); }, 5);
-        nav.reset();
         me.reset();
         ZAVOSystemSettingRead::resetForTests();
-        ZAVORouterTestFixture::TearDown();
-        platform::TimeZone::resetDefault();
+        ZAVOCoinsStackTestFixture::TearDown();
     }
-
-    std::shared_ptr<ui::ViewController> topScreen() const { return nav->topViewController(); }
-    template<class T>
-    std::shared_ptr<T> top() const { return std::dynamic_pointer_cast<T>(topScreen()); }
 
     // Seconds from now to the next local midnight on the manual clock.
     static double secondsToMidnight()
@@ -73,6 +90,5 @@ protected:
         return view.image() && view.image() == ui::Image::imageNamed(name);
     }
 
-    std::shared_ptr<ui::NavigationController> nav;
     Account::Ptr me;
 };

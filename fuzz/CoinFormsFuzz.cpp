@@ -8,6 +8,7 @@
 #include "frame/base/ZAVOBaseViewController.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Logger.h"
+#include "service/shop/ZAVOShopRequest.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!mirror.replaced && mirror.amount == value);
         }
     }
-    FUZZ_CHECK(ZAVOCoinsInput::isPositiveNumber(text) == ZAVOBaseViewController::checkPositiveNumber(text));
+    if (ZAVOBaseViewController::checkPositiveNumber(text))
+        FUZZ_CHECK(allDigits(text) && text[0] != '0');
 
-    if (ZAVOCoinsInput::isValidateCode(text)) {
+    if (ZAVOShopRequest::isValidateCode(text)) {
         FUZZ_CHECK(text.size() == 6 && isAscii(text));
         FUZZ_CHECK(platform::redactSecrets("codeStr=" + text).find("=" + text) == std::string::npos);
     }

@@ -6,6 +6,7 @@
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
+#include "service/shop/ZAVOShopRequest.h"
 
 ZAVOBindAliPayForCoinsViewController::ZAVOBindAliPayForCoinsViewController() = default;
 ZAVOBindAliPayForCoinsViewController::~ZAVOBindAliPayForCoinsViewController() = default;
@@ -86,7 +87,7 @@ void ZAVOBindAliPayForCoinsViewController::confirmTapped()
     if (!checkNameAndAccount())
         return;
     const std::string code = validateTextField()->text();
-    if (!ZAVOCoinsInput::isValidateCode(code)) {
+    if (!ZAVOShopRequest::isValidateCode(code)) {
         showAlertViewWithMessage(kBadCodeMessage);
         return;
     }

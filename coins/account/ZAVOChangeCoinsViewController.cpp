@@ -12,6 +12,7 @@
 #include "service/account/Account.h"
 #include "service/coins/UserPayExt.h"
 #include "service/coins/ZCoinsPay.h"
+#include "service/shop/ZAVOShopRequest.h"
 
 #include <algorithm>
 
@@ -151,7 +152,7 @@ void ZAVOChangeCoinsViewController::confirmTapped()
         return;
     }
     const std::string code = validateTextField()->text();
-    if (!ZAVOCoinsInput::isValidateCode(code)) {
+    if (!ZAVOShopRequest::isValidateCode(code)) {
         showAlertViewWithMessage(kBadCodeMessage);
         return;
     }

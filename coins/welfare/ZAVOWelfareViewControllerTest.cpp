@@ -16,6 +16,7 @@
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
+#include "platform/ui/images/ImageLoader.h"
 
 namespace {
 
@@ -266,8 +267,12 @@ TEST_F(ZAVOWelfareViewControllerTest, MyWelfareLoadsOnItsFirstAppearanceOnly)
 
 TEST_F(ZAVOWelfareViewControllerTest, SampleBannersAndActivities)
 {
+    routePictures(devservice::Reply::json(sampleHere("rest/viewPicture/list~viewType=7.json")),
+        devservice::Reply::json(sampleHere("rest/viewPicture/list~viewType=3.json")));
     auto page = openWelfare();
     ASSERT_TRUE(page);
+    ASSERT_TRUE(waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; }));
+    settle(1);
     ASSERT_TRUE(head(*page).imgCycleScrollView());
     EXPECT_EQ(head(*page).viewPictureArray().size(), 3u);
     EXPECT_EQ(table(*page).numberOfRowsInSection(0), 4);

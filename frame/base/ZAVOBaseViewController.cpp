@@ -9,6 +9,7 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVONetWorkManage.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -171,7 +172,13 @@ std::shared_ptr<ui::Toolbar> ZAVOBaseViewController::getInputAccessoryView()
 // other scripts, which the service does not read as a phone number.
 bool ZAVOBaseViewController::checkPhoneNumber(const std::string& text) { return matches("^(1[0-9])[0-9]{9}$", text); }
 
-bool ZAVOBaseViewController::checkPositiveNumber(const std::string& text) { return matches("^[1-9][0-9]*$", text); }
+bool ZAVOBaseViewController::checkPositiveNumber(const std::string& text)
+{
+    // ASCII digits only: a pattern's \d would also take full-width ones,
+    // which no amount reader reads.
+    return !text.empty() && text.front() != '0'
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void ZAVOBaseViewController::startTimerWithSecond(int seconds, std::function<void(int residual)> residualBlock)
 {

@@ -16,6 +16,9 @@
 #include "platform/ui/text/TextField.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 
+#include "platform/ui/controls/AlertController.h"
+#include "platform/ui/text/TextField.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,6 +77,38 @@ protected:
         window->layoutForDisplay();
         window->tap(centreOf(view));
         settle(0.1);
+    }
+    // A tap on the field, then the text in place of what it held.
+    void replaceText(ui::TextField& field, const std::string& text)
+    {
+        if (!field.isFirstResponder())
+            tapView(field);
+        while (!field.text().empty())
+            field.deleteBackward();
+        field.insertText(text);
+        settle(0.1);
+    }
+    // The alert on top of the window, if one shows (alerts present from the
+    // container at the root of their screen's stack).
+    std::shared_ptr<ui::AlertController> topAlert()
+    {
+        settle(0.5);
+        auto presented = window->rootViewController();
+        while (presented && presented->presentedViewController())
+            presented = presented->presentedViewController();
+        return std::dynamic_pointer_cast<ui::AlertController>(presented);
+    }
+    // The button of the alert's action with that title (a failure if none).
+    static ui::Button* alertButton(ui::AlertController& alert, const std::string& title)
+    {
+        for (const auto& action : alert.actions())
+            if (action->title() == title) {
+                auto* button = alert.buttonForAction(*action);
+                EXPECT_NE(button, nullptr) << title;
+                return button;
+            }
+        ADD_FAILURE() << "no action " << title;
+        return nullptr;
     }
     // Types into a field as the keyboard does, one character (a whole UTF-8
     // sequence) at a time, after clearing what it holds.
@@ -136,17 +171,22 @@ protected:
         return hud && ui::HUD::isVisible() ? hud->status() : std::string();
     }
 
-    // A sample reply served at `path` with the addresses of the sample
-    // service (127.0.0.1:8090) turned into this test's, so its pictures load
-    // whether or not a stand-in runs on that port.
-    void serveSampleHere(const std::string& path, const std::string& sampleFile)
+    // A sample reply with the addresses of the sample service
+    // (127.0.0.1:8090) turned into this test's, so its pictures load whether
+    // or not a stand-in runs on that port.
+    std::string sampleHere(const std::string& sampleFile) const
     {
         std::ifstream in(sampleData() / sampleFile, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), {});
         const std::string sampleBase = "http://127.0.0.1:8090/";
         for (size_t at; (at = body.find(sampleBase)) != std::string::npos;)
             body.replace(at, sampleBase.size(), server.url(""));
-        server.route("*", path, devservice::Reply::json(body));
+        return body;
+    }
+    // That reply served at `path`.
+    void serveSampleHere(const std::string& path, const std::string& sampleFile)
+    {
+        server.route("*", path, devservice::Reply::json(sampleHere(sampleFile)));
     }
 
     // Draws the window headless into <test home>/screenshots/NAME.png and

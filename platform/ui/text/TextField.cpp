@@ -462,7 +462,11 @@ void TextField::drawRect(Canvas& canvas, const Rect& rect)
     std::string shown = displayText();
     if (shown.empty()) {
         if (!m_placeholder.empty()) {
-            TextLayout layout(m_placeholder, fieldStyle(m_font, m_placeholderColor, m_alignment), { r.width(), 0 });
+            // A placeholder longer than the field ends in "…", as a field
+            // at rest does with its text.
+            TextStyle style = fieldStyle(m_font, m_placeholderColor, m_alignment);
+            style.lineBreakMode = LineBreakMode::ByTruncatingTail;
+            TextLayout layout(m_placeholder, style, { r.width(), 0 });
             layout.draw(canvas, { r.x(), r.midY() - layout.size().height / 2 });
         }
     } else {
@@ -475,8 +479,11 @@ void TextField::drawRect(Canvas& canvas, const Rect& rect)
         }
         TextStyle style = fieldStyle(m_font, m_textColor, m_alignment);
         double natural = TextLayout::measure(text, style, { 0, 0 }).width;
-        // While editing, a text wider than the field shows its end.
+        // While editing, a text wider than the field shows its end; at rest
+        // it shows its beginning and ends in "…".
         double shift = (m_editing && natural > r.width()) ? natural - r.width() : 0;
+        if (!m_editing)
+            style.lineBreakMode = LineBreakMode::ByTruncatingTail;
         TextLayout layout(text, style, { shift > 0 ? 0 : r.width(), 0 });
         layout.draw(canvas, { r.x() - shift, r.midY() - layout.size().height / 2 });
     }

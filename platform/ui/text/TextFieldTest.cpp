@@ -1,7 +1,9 @@
 #include "platform/ui/text/TextField.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/text/Label.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextView.h"
 #include "testsupport/ManualClockTest.h"
@@ -308,6 +310,55 @@ TEST(TextFieldAppearanceTest, TheAppTintColoursTheCaretUnlessTheFieldHasItsOwn)
     EXPECT_EQ(field->caretColor(), Color::rgb(255, 94, 86));
     field->setTintColor(Color::blue());
     EXPECT_EQ(field->caretColor(), Color::blue());
+}
+
+// The right edge of the ink that differs from a white page, in points.
+double inkRight(const Image& image)
+{
+    int right = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = right + 1; x < image.pixelWidth(); ++x) {
+            auto p = image.pixelAt(x, y);
+            if (p.r < 200 || p.g < 200 || p.b < 200)
+                right = x;
+        }
+    return (right + 1) / image.scale();
+}
+
+// A placeholder or a resting text wider than the field ends in "…" where a
+// one-line label would end it, instead of being cut through a character.
+TEST(TextFieldAppearanceTest, TooLongTextAtRestEndsAsATruncatedLabelDoes)
+{
+    const std::string text = "请务必填写街道(或乡镇、区)以及详细的门牌号码";
+    for (bool placeholder : { true, false }) {
+        SCOPED_TRACE(placeholder ? "placeholder" : "text");
+        auto page = View::make<View>(Rect { 0, 0, 200, 30 });
+        page->setBackgroundColor(Color::whiteColor());
+        auto field = View::make<TextField>(Rect { 0, 0, 150, 30 });
+        field->setFont(Font::systemFontOfSize(15));
+        if (placeholder) {
+            field->setPlaceholder(text);
+            field->setPlaceholderColor(Color::black());
+        } else {
+            field->setText(text);
+        }
+        page->addSubview(field);
+        double fieldInk = inkRight(*snapshotView(*page, 2));
+
+        Rect r = field->textRectForBounds(field->bounds());
+        auto labelPage = View::make<View>(Rect { 0, 0, 200, 30 });
+        labelPage->setBackgroundColor(Color::whiteColor());
+        auto label = View::make<Label>(Rect { r.x(), 0, r.width(), 30 });
+        label->setFont(Font::systemFontOfSize(15));
+        label->setNumberOfLines(1);
+        label->setLineBreakMode(LineBreakMode::ByTruncatingTail);
+        label->setText(text);
+        labelPage->addSubview(label);
+        double labelInk = inkRight(*snapshotView(*labelPage, 2));
+
+        EXPECT_NEAR(fieldInk, labelInk, 1.0);
+        EXPECT_LT(fieldInk, r.maxX() - 1);
+    }
 }
 
 } // namespace
