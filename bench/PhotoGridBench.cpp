@@ -51,16 +51,24 @@ const std::vector<std::shared_ptr<ui::Image>>& cameraPhotos()
 }
 
 // The grid with its six photos, drawn again and again (nothing changes
-// between draws, as when the screen above it redraws).
+// between draws, as when the screen above it redraws) into one surface kept
+// for the whole run, as the window's redraw paints into its own.
 void BM_GridRedraw(benchmark::State& state)
 {
     auto grid = ui::View::make<GridPhotoView>(ui::Rect { 0, 0, 355, 170 });
     grid->setImagesArray(cameraPhotos());
     grid->layoutIfNeeded();
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(355 * kScale), int(170 * kScale));
     for (auto _ : state) {
-        auto shot = ui::snapshotView(*grid, kScale, true);
-        benchmark::DoNotOptimize(shot);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, kScale, kScale);
+        ui::drawViewTree(*grid, cr, kScale);
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
     }
+    cairo_surface_destroy(target);
 }
 BENCHMARK(BM_GridRedraw)->Unit(benchmark::kMillisecond);
 

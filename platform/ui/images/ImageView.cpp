@@ -51,6 +51,23 @@ std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& imag
     return made;
 }
 
+// Where the copy goes: its own pixel size, its corner on a whole device
+// pixel, so painting it is a plain copy of pixels and not a resampling
+// (which costs several times as much and softens the picture). Kept as
+// `target` when the context is turned or scaled other than by `scale`.
+Rect pixelAlignedRect(cairo_t* cr, const Image& copy, const Rect& target, double scale)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || std::abs(m.xx - scale) > 1e-9 || std::abs(m.yy - scale) > 1e-9)
+        return target;
+    double x = target.x(), y = target.y();
+    cairo_user_to_device(cr, &x, &y);
+    x = std::round(x), y = std::round(y);
+    cairo_device_to_user(cr, &x, &y);
+    return { x, y, copy.pixelWidth() / scale, copy.pixelHeight() / scale };
+}
+
 } // namespace
 
 ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
@@ -210,7 +227,7 @@ void ImageView::drawRect(Canvas& canvas, const Rect& rect)
         return;
     Rect target = Canvas::imageRect(image->size(), rect, contentMode());
     if (auto scaled = scaledCopy(*this, image, target, canvas.scale())) {
-        canvas.drawImage(*scaled, target);
+        canvas.drawImage(*scaled, pixelAlignedRect(canvas.cairo(), *scaled, target, canvas.scale()));
         return;
     }
     canvas.drawImage(*image, target);

@@ -157,5 +157,34 @@ TEST_F(ImageViewTest, ABigPhotoIsScaledOnceForItsCell)
     EXPECT_EQ(scaledCopy(*view), nullptr);
 }
 
+// The copy is painted pixel for pixel, on whole device pixels: a sharp edge
+// in the photo stays sharp in a cell that sits between pixels.
+TEST_F(ImageViewTest, TheScaledCopyIsPaintedWithoutResampling)
+{
+    auto photo = std::make_shared<Image>(3000, 4000, 1);
+    {
+        Canvas c(cairo_create(photo->surface()), 1);
+        c.fillRect({ 0, 0, 3000, 2000 }, Color::black());
+        c.fillRect({ 0, 2000, 3000, 2000 }, Color::whiteColor());
+        cairo_destroy(c.cairo());
+    }
+    cairo_surface_flush(photo->surface());
+    auto page = View::make<View>(Rect { 0, 0, 100, 100 });
+    auto view = View::make<ImageView>(Rect { 10, 10.3, 65, 65 });
+    view->setContentMode(ContentMode::ScaleAspectFill);
+    view->setClipsToBounds(true);
+    view->setImage(photo);
+    page->addSubview(view);
+    auto shot = snapshotView(*page, 2, true);
+    ASSERT_TRUE(scaledCopy(*view));
+    int black = 0;
+    for (int y = 22; y < 150; ++y) {
+        auto p = shot->pixelAt(60, y);
+        EXPECT_TRUE(p.r == p.g && p.g == p.b && (p.r == 0 || p.r == 255)) << "row " << y << " is " << int(p.r);
+        black += p.r == 0;
+    }
+    EXPECT_NEAR(black, 65, 1) << "the edge stays in the middle of the cell";
+}
+
 } // namespace
 } // namespace ui
