@@ -79,9 +79,14 @@ protected:
     std::vector<std::string> tapTile(const ZAVOToolsActionSmallViewLayout& layout, const std::string& title)
     {
         performed.clear();
+        // The tile is held: a reply arriving during the tap may rebuild
+        // the layout and its list of tiles.
+        std::shared_ptr<ZAVOToolsActionSmallView> tapped;
         for (const auto& tile : layout.toolsActionSmallViewsArry())
             if (tile->title() == title)
-                tapView(*tile);
+                tapped = tile;
+        if (tapped)
+            tapView(*tapped);
         settle(0.6);
         std::vector<std::string> names;
         for (const auto& p : performed)
@@ -211,6 +216,8 @@ TEST_F(ZAVOMyProfileViewControllerTest, AMemberIsFetchedOnEveryAppearanceAndTheT
     ASSERT_EQ(performedNamed("ZAVOAccountProfileViewController").size(), 1u);
     EXPECT_EQ(performed[0].arguments.integer("uid"), 100231);
     nav->popToViewController(page.get(), false);
+    settle();
+    ASSERT_TRUE(waitSettling([this] { return delivered(); }));
     struct Case {
         // Read when tapped: each appearance makes new balance tiles.
         std::function<const ZAVOToolsActionSmallViewLayout*()> layout;
@@ -229,6 +236,8 @@ TEST_F(ZAVOMyProfileViewControllerTest, AMemberIsFetchedOnEveryAppearanceAndTheT
         EXPECT_EQ(tapTile(*c.layout(), c.title), std::vector<std::string> { c.opens }) << c.title;
         nav->popToViewController(page.get(), false);
         settle();
+        // Each appearance fetches the member again and remakes the tiles.
+        ASSERT_TRUE(waitSettling([this] { return delivered(); }));
     }
     auto songs = performedNamed("ZAVOMusicViewController");
     ASSERT_EQ(songs.size(), 1u);
