@@ -114,23 +114,35 @@ std::shared_ptr<Image> scaledCopy(const View& view)
     return copy ? *copy : nullptr;
 }
 
+// A camera-sized photo (3000 x 4000 pixels): `first` fills `firstPart`,
+// `rest` the remainder.
+std::shared_ptr<Image> twoHalves(const Rect& firstPart, const Color& first, const Color& rest)
+{
+    auto photo = std::make_shared<Image>(3000, 4000, 1);
+    Canvas c(cairo_create(photo->surface()), 1);
+    c.fillRect({ 0, 0, 3000, 4000 }, rest);
+    c.fillRect(firstPart, first);
+    cairo_destroy(c.cairo());
+    cairo_surface_flush(photo->surface());
+    return photo;
+}
+
+// A thumbnail cell as the photo grids make them: filled, clipped.
+std::shared_ptr<ImageView> thumbnailCell(std::shared_ptr<Image> photo, const Rect& frame)
+{
+    auto view = View::make<ImageView>(frame);
+    view->setContentMode(ContentMode::ScaleAspectFill);
+    view->setClipsToBounds(true);
+    view->setImage(std::move(photo));
+    return view;
+}
+
 // A photo far larger than its cell is scaled once: redraws reuse the copy,
 // a new image or a new size makes another, and the picture stays the one
 // the photo gives (its left half red, its right half blue).
 TEST_F(ImageViewTest, ABigPhotoIsScaledOnceForItsCell)
 {
-    auto photo = std::make_shared<Image>(3000, 4000, 1);
-    {
-        Canvas c(cairo_create(photo->surface()), 1);
-        c.fillRect({ 0, 0, 1500, 4000 }, Color::red());
-        c.fillRect({ 1500, 0, 1500, 4000 }, Color::blue());
-        cairo_destroy(c.cairo());
-    }
-    cairo_surface_flush(photo->surface());
-    auto view = View::make<ImageView>(Rect { 0, 0, 65, 65 });
-    view->setContentMode(ContentMode::ScaleAspectFill);
-    view->setClipsToBounds(true);
-    view->setImage(photo);
+    auto view = thumbnailCell(twoHalves({ 0, 0, 1500, 4000 }, Color::red(), Color::blue()), { 0, 0, 65, 65 });
     auto shot = snapshotView(*view, 2);
     auto copy = scaledCopy(*view);
     ASSERT_TRUE(copy);
@@ -161,19 +173,8 @@ TEST_F(ImageViewTest, ABigPhotoIsScaledOnceForItsCell)
 // in the photo stays sharp in a cell that sits between pixels.
 TEST_F(ImageViewTest, TheScaledCopyIsPaintedWithoutResampling)
 {
-    auto photo = std::make_shared<Image>(3000, 4000, 1);
-    {
-        Canvas c(cairo_create(photo->surface()), 1);
-        c.fillRect({ 0, 0, 3000, 2000 }, Color::black());
-        c.fillRect({ 0, 2000, 3000, 2000 }, Color::whiteColor());
-        cairo_destroy(c.cairo());
-    }
-    cairo_surface_flush(photo->surface());
     auto page = View::make<View>(Rect { 0, 0, 100, 100 });
-    auto view = View::make<ImageView>(Rect { 10, 10.3, 65, 65 });
-    view->setContentMode(ContentMode::ScaleAspectFill);
-    view->setClipsToBounds(true);
-    view->setImage(photo);
+    auto view = thumbnailCell(twoHalves({ 0, 0, 3000, 2000 }, Color::black(), Color::whiteColor()), { 10, 10.3, 65, 65 });
     page->addSubview(view);
     auto shot = snapshotView(*page, 2, true);
     ASSERT_TRUE(scaledCopy(*view));
