@@ -2,12 +2,13 @@
 // reader and the amount mirror, the code, Alipay-account, mobile and
 // postal-code checks, the region text of the address form and the log's
 // masking. An accepted amount is 1 to the balance in ASCII digits; every
-// accepted number is ASCII; a masked line never holds a whole account,
-// number or code.
+// accepted number is ASCII; a masked line never holds a whole account
+// (as requests carry it), number or code.
 #include "coins/ZAVOCoinsInput.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/Url.h"
 #include "service/shop/ZAVOShopRequest.h"
 
 #include <algorithm>
@@ -68,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(isAscii(text) && text.size() <= ZAVOCoinsInput::kMaxAccountLength);
         const bool number = text.size() == 11 && allDigits(text);
         FUZZ_CHECK(number || std::count(text.begin(), text.end(), '@') == 1);
-        FUZZ_CHECK(platform::redactSecrets("account=" + text).find("account=" + text) == std::string::npos);
+        // As requests carry it and the log shows them: form-encoded or JSON.
+        const std::string encoded = platform::percentEncode(text);
+        FUZZ_CHECK(platform::redactSecrets("account=" + encoded).find(encoded) == std::string::npos);
+        FUZZ_CHECK(platform::redactSecrets(platform::Json { { "account", text } }.dump()).find(text) == std::string::npos);
     }
 
     // The region text: at most three parts, none holding a "-", and a text

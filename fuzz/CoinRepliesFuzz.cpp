@@ -63,7 +63,7 @@ void checkGiftPage(const Json& result, std::string_view ticks)
     if (!array)
         return;
     Context::resetDefaultContext();
-    auto gifts = Context::defaultContext().importFromArray<Gift>(*array);
+    auto gifts = Gift::importList(Context::defaultContext(), *array);
     int64_t count = 0, total = 0;
     for (size_t i = 0; i < gifts.size(); ++i) {
         auto& gift = gifts[i];

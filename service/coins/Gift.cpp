@@ -6,6 +6,7 @@
 #include "service/support/NSDictionaryVerified.h"
 
 #include <limits>
+#include <unordered_set>
 
 STORE_DEFINE_ENTITY(Gift, .primaryAttribute = "giftId", .importObject = &Gift::importObject);
 
@@ -20,7 +21,7 @@ void retrieveGifts(const char* path, int pageSize, Gift::GiftsSuccess success, Z
 {
     ZAVOEntityListImport::jsonGetPage(kRequestType, path, Json { { "pagesize", pageSize } },
         [success = std::move(success)](const Json& array) {
-            auto gifts = Context::defaultContext().importFromArray<Gift>(array);
+            auto gifts = Gift::importList(Context::defaultContext(), array);
             if (success)
                 success(gifts);
         },
@@ -28,6 +29,16 @@ void retrieveGifts(const char* path, int pageSize, Gift::GiftsSuccess success, Z
 }
 
 } // namespace
+
+std::vector<Gift::Ptr> Gift::importList(Context& context, const Json& array)
+{
+    std::vector<Ptr> gifts;
+    std::unordered_set<const Gift*> seen;
+    for (auto& gift : context.importFromArray<Gift>(array))
+        if (gift && seen.insert(gift.get()).second)
+            gifts.push_back(std::move(gift));
+    return gifts;
+}
 
 platform::store::ObjectPtr Gift::importObject(Context& context, const Json& object)
 {

@@ -37,6 +37,11 @@ public:
     // cached row's `isSelected`; a missing or unusable price is kNoPrice.
     static platform::store::ObjectPtr importObject(platform::store::Context& context, const platform::Json& object);
 
+    // The gifts of a list reply, merged in, each once, where it first
+    // stands: a reply naming a gift twice would otherwise show it on two
+    // rows that tick together and count its price twice.
+    static std::vector<Ptr> importList(platform::store::Context& context, const platform::Json& array);
+
     // GET "gift/list.json" {pagesize 10000}: the gifts, merged in.
     static void retrieveGiftsSuccess(GiftsSuccess success, ZAVOFailure failure);
     // GET "gift/hotGift/list.json" {pagesize 100}. No screen calls it.

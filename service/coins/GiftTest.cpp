@@ -90,6 +90,20 @@ TEST_F(GiftTest, RefetchedGiftsMergeAndKeepTheUsersChoice)
     EXPECT_EQ(context().count<Gift>(), 6u);
 }
 
+TEST_F(GiftTest, AGiftNamedTwiceIsListedOnceWhereItFirstStands)
+{
+    server.route("GET", "/rest/gift/list.json",
+        ok(Json::array({ { { "giftId", 3 }, { "price", 100 } }, { { "giftId", 4 }, { "price", 200 } },
+            { { "giftId", 3 }, { "price", 150 } }, { { "giftId", 5 }, { "price", 300 } }, { { "giftId", 4 }, { "price", 200 } } })));
+    std::vector<Gift::Ptr> gifts;
+    run([&](Outcome& o) { Gift::retrieveGiftsSuccess(o.into(gifts), o.failure()); });
+    std::vector<int64_t> ids;
+    for (const auto& gift : gifts)
+        ids.push_back(gift->giftId());
+    EXPECT_EQ(ids, (std::vector<int64_t> { 3, 4, 5 }));
+    EXPECT_EQ(gifts[0]->price(), 150) << "the later values merge into the one gift";
+}
+
 TEST_F(GiftTest, AGiftWithoutAWholePriceIsMarkedAsHavingNone)
 {
     const std::pair<Json, int32_t> prices[] = {
