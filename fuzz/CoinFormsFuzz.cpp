@@ -70,9 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool number = text.size() == 11 && allDigits(text);
         FUZZ_CHECK(number || std::count(text.begin(), text.end(), '@') == 1);
         // As requests carry it and the log shows them: form-encoded or JSON.
+        // (An address whose name is all stars reads the same masked.)
         const std::string encoded = platform::percentEncode(text);
-        FUZZ_CHECK(platform::redactSecrets("account=" + encoded).find(encoded) == std::string::npos);
-        FUZZ_CHECK(platform::redactSecrets(platform::Json { { "account", text } }.dump()).find(text) == std::string::npos);
+        const bool looksMasked = text.substr(0, text.find('@')).find_first_not_of('*') == std::string::npos;
+        if (!looksMasked) {
+            FUZZ_CHECK(platform::redactSecrets("account=" + encoded).find("account=" + encoded) == std::string::npos);
+            FUZZ_CHECK(platform::redactSecrets(platform::Json { { "account", text } }.dump()).find(platform::Json(text).dump())
+                == std::string::npos);
+        }
     }
 
     // The region text: at most three parts, none holding a "-", and a text

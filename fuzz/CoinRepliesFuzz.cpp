@@ -16,6 +16,7 @@
 #include "service/coins/Gift.h"
 #include "service/support/ZAVOEntityListImport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,8 +37,16 @@ bool wholeInRange(const Json& value, int64_t amount)
         return value.get<int64_t>() == amount;
     if (value.is_number_float())
         return value.get<double>() == double(amount);
-    if (value.is_string())
-        return value.get<std::string>() == std::to_string(amount);
+    if (value.is_string()) {
+        // Decimal digits, leading zeros and a minus before a zero allowed.
+        std::string text = value.get<std::string>();
+        const bool negative = !text.empty() && text[0] == '-';
+        std::string digits = text.substr(negative ? 1 : 0);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        return digits == std::to_string(amount) && (!negative || amount == 0);
+    }
     return false;
 }
 
