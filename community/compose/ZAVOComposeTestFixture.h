@@ -176,6 +176,14 @@ protected:
     {
         return waitSettling([&] { return creates(path) >= count && delivered(); });
     }
+    // Moves the manual clock only until `sent` holds (the composer's own
+    // success), then waits for the service's record of the create without
+    // moving it: what the composer does a while after its success is then
+    // timed from the success, however late a busy server records the call.
+    bool waitSentThenCreates(const std::function<bool()>& sent, const char* path, size_t count = 1)
+    {
+        return waitSettling(sent) && loop().runUntil([&] { return creates(path) >= count && delivered(); }, 10);
+    }
 
     Account::Ptr me;
 

@@ -265,7 +265,7 @@ TEST_F(ZAVOSendTopicViewControllerTest, ChecksThenAPostWithoutPicturesGoesWithou
     tapView(*cell->descLabel());
     enterText("翻身以后还笑了");
     tapSend(*composer);
-    ASSERT_TRUE(waitCreates(kTopicCreatePath));
+    ASSERT_TRUE(waitSentThenCreates([&] { return finished == 1; }, kTopicCreatePath));
     EXPECT_TRUE(uploadNames().empty());
     Json sent = lastCreateContent(kTopicCreatePath);
     EXPECT_EQ(sent["title"], "宝宝第一次翻身");

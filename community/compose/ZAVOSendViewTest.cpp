@@ -6,6 +6,7 @@
 #include "community/compose/ZAVOSendTopicViewController.h"
 #include "frame/router/ZAVOUITabBarController.h"
 #include "frame/router/ZAVOTabBarManage.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
 #include "platform/ui/images/PhotoPickerView.h"
@@ -157,8 +158,11 @@ TEST_F(ZAVOSendViewTest, OneRoadFromABoardsPlusToItsNewestList)
     tapView(*picker->pickerView()->doneButton());
     ASSERT_TRUE(waitSettling([&] { return composer->contentArray().size() == 2 && composer->contentArray()[1].image; }));
     settle();
+    int finished = 0;
+    auto finishObserver = platform::NotificationCenter::defaultCenter().observe(
+        ZAVOSendTopicViewController::kFinishNotification, [&](const platform::Notification&) { ++finished; });
     tapView(*composer->rightButton());
-    ASSERT_TRUE(waitCreates(kTopicCreatePath));
+    ASSERT_TRUE(waitSentThenCreates([&] { return finished == 1; }, kTopicCreatePath));
     EXPECT_EQ(creates(kTopicCreatePath), 1u);
     Json sent = lastCreateContent(kTopicCreatePath);
     EXPECT_EQ(sent["attachmentList"].size(), 2u);
