@@ -27,16 +27,9 @@ protected:
     void SetUp() override
     {
         ZAVORouterTestFixture::SetUp();
-        ui::ImageLoader::shared().clearMemory();
-        ui::ImageLoader::shared().clearFailedURLs();
-        noteUndelivered();
-        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        prepareScreenTest();
         ZAVOCoinsRegistration::registerAll(registry());
-        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        router().setTopViewController(nav);
+        nav = makeRootStack();
     }
     void TearDown() override
     {

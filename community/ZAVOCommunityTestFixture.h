@@ -33,10 +33,7 @@ protected:
         ZAVOCommunityRegistration::registerAll(registry());
         recordScreens({ "ZAVOAccountProfileViewController", "ZAVOTopicDetailViewController",
             "ZAVOBoardTopicListViewController", "ZAVOBaseWebViewController", "ZAVOQuestionsViewController" });
-        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        router().setTopViewController(nav);
+        nav = makeRootStack();
         settle();
     }
     void TearDown() override

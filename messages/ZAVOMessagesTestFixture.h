@@ -28,11 +28,7 @@ protected:
     void SetUp() override
     {
         ZAVORouterTestFixture::SetUp();
-        ui::ImageLoader::shared().clearMemory();
-        ui::ImageLoader::shared().clearFailedURLs();
-        noteUndelivered();
-        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        prepareScreenTest();
         ZAVOMessagesRegistration::registerAll(registry());
         recordScreens({ "ZAVOQuestionDetailViewController", "ZAVOTopicDetailViewController", "ZAVOReplyViewController",
             "ZAVOBaseWebViewController", "ZAVOAccountProfileViewController" });
@@ -41,10 +37,7 @@ protected:
                 conversations.push_back(arguments.text("fansId").value_or(""));
                 router().open("ZAVOMailDetailViewController", arguments, ZAVOViewControllerTransManage::Opening::Push, true);
             });
-        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        router().setTopViewController(nav);
+        nav = makeRootStack();
         signIn(kMe);
         settle();
         platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOCountChangeUtilities::kChangedNotification,

@@ -30,12 +30,8 @@ protected:
     void SetUp() override
     {
         ZAVORouterTestFixture::SetUp();
-        ui::ImageLoader::shared().clearMemory();
-        ui::ImageLoader::shared().clearFailedURLs();
         ZAVOShopRequest::resetForTests();
-        noteUndelivered();
-        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+        prepareScreenTest();
         ZAVOShopRegistration::registerAll(registry());
         recordScreens({ "ZAVOPayForTheCommodityOrderViewController", "ZAVOBaseWebViewController",
             "ZAVOBindPhoneViewController" });
@@ -51,10 +47,7 @@ protected:
                 router().open("ZAVOBindPhoneViewController", arguments,
                     ZAVOViewControllerTransManage::Opening::Push, true);
             });
-        nav = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        router().setTopViewController(nav);
+        nav = makeRootStack();
         signIn(kMe);
         settle();
     }

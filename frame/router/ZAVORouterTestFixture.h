@@ -12,6 +12,7 @@
 #include "frame/startup/AppDelegate.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/sdk/StandInTestSupport.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/shop/ZAVOTAEManager.h"
+#include "service/support/ZAVOEntityTestSupport.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 
 #include <map>
@@ -139,6 +141,29 @@ protected:
     {
         window->tap(centreOf(view));
         settle();
+    }
+
+    // The start every screen library's fixture shares: no picture kept or
+    // refused from an earlier test, requests counted from here, China's
+    // time, and the count poll refused (its sample reply would set the
+    // tab counters).
+    void prepareScreenTest()
+    {
+        ui::ImageLoader::shared().clearMemory();
+        ui::ImageLoader::shared().clearFailedURLs();
+        noteUndelivered();
+        platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+        server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+    }
+    // A navigation stack without its bar over an empty screen: the window's
+    // root and the router's top.
+    std::shared_ptr<ui::NavigationController> makeRootStack()
+    {
+        auto stack = ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>());
+        stack->setNavigationBarHidden(true);
+        window->setRootViewController(stack);
+        router().setTopViewController(stack);
+        return stack;
     }
 
     // Requests: those sent from now on count for delivered(); a screen
