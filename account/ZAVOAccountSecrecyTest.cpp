@@ -8,18 +8,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
 
-#include <mutex>
-
 namespace {
-
-std::mutex g_linesMutex;
-std::vector<std::string> g_lines;
-
-void keepLine(platform::log::Level, const std::string& line)
-{
-    std::lock_guard lock(g_linesMutex);
-    g_lines.push_back(line);
-}
 
 class ZAVOAccountSecrecyTest : public ZAVOAccountTestFixture {
 protected:
@@ -27,22 +16,14 @@ protected:
     {
         ZAVOAccountTestFixture::SetUp();
         recordScreens({ "ZAVOPersonalDataViewController" });
-        {
-            std::lock_guard lock(g_linesMutex);
-            g_lines.clear();
-        }
-        platform::log::setHook(&keepLine);
+        startLogging();
     }
     void TearDown() override
     {
         platform::log::setHook(nullptr);
         ZAVOAccountTestFixture::TearDown();
     }
-    static std::vector<std::string> lines()
-    {
-        std::lock_guard lock(g_linesMutex);
-        return g_lines;
-    }
+    static std::vector<std::string> lines() { return loggedLines(); }
 };
 
 TEST_F(ZAVOAccountSecrecyTest, TheLogSeesNoSecretAndNoWholeNumber)

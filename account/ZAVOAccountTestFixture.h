@@ -13,6 +13,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/sdk/MobClick.h"
@@ -30,6 +31,7 @@
 
 #include <cctype>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,11 @@ protected:
         ui::Application::shared().reset();
         ui::Keyboard::shared().reset();
     }
+
+    // The service's paths that several of the area's tests stand in for.
+    static constexpr const char* kCodePath = "/rest/authcode/send.json";
+    static constexpr const char* kFollowCountPath = "/rest/follow/count.json";
+    static constexpr const char* kProfileViewPath = "/rest/user/profile/view.json";
 
     static ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
@@ -183,10 +190,43 @@ protected:
         return true;
     }
 
+    // --- the log -----------------------------------------------------------
+    // Keeps every line the log writes from here on, until the hook is taken
+    // off again.
+    static void startLogging()
+    {
+        {
+            std::lock_guard lock(logMutex());
+            keptLines().clear();
+        }
+        platform::log::setHook(&keepLine);
+    }
+    static std::vector<std::string> loggedLines()
+    {
+        std::lock_guard lock(logMutex());
+        return keptLines();
+    }
+
     std::shared_ptr<ZAVOBaseViewController> home;
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<Performed> performed;
 
 private:
+    static std::vector<std::string>& keptLines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::mutex& logMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void keepLine(platform::log::Level, const std::string& line)
+    {
+        std::lock_guard lock(logMutex());
+        keptLines().push_back(line);
+    }
+
     size_t m_undeliveredBefore = 0;
 };

@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr const char* kApplyPath = "/ask/rest/zcoin/apply.json";
-constexpr const char* kBindPath = "/rest/user/pay/account/bind.json";
-constexpr const char* kOrderPath = "/rest/gift/order/add.json";
-
 class ZAVOCoinPagesSecrecyTest : public ZAVOCoinPagesTestFixture {};
 
 // A code, an application, a binding and an exchange, each sent, and also

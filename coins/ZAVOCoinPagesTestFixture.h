@@ -29,6 +29,12 @@ protected:
     static constexpr int32_t kNoPayData = 100458;
     static constexpr int32_t kNoAlipay = 100872;
     static constexpr const char* kBindPhoneAction = "ZAVOAccountAction.gotoBindPhoneViewControllerWithBindType";
+    // The service's paths of the payout data, the Alipay binding, the
+    // exchange application and the gift order.
+    static constexpr const char* kPayDataPath = "/rest/user/pay/get.json";
+    static constexpr const char* kBindPath = "/rest/user/pay/account/bind.json";
+    static constexpr const char* kApplyPath = "/ask/rest/zcoin/apply.json";
+    static constexpr const char* kOrderPath = "/rest/gift/order/add.json";
 
     void SetUp() override
     {

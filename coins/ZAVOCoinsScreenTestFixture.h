@@ -24,6 +24,9 @@
 
 class ZAVOCoinsStackTestFixture : public ZAVORouterTestFixture {
 protected:
+    // The service's path of a user's profile (the coin counts).
+    static constexpr const char* kProfilePath = "/rest/user/profile/view.json";
+
     void SetUp() override
     {
         ZAVORouterTestFixture::SetUp();

@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/ui/text/Font.h"
 #include "service/community/Board.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr double kTileSide = 80;
 constexpr double kCardPictureSide = 60;
-
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 
 ui::Size fitted(const ui::Label& label) { return calLabelFrameWithBoundSize(label, { kFloatMax, kFloatMax }); }
 
@@ -65,7 +64,7 @@ const std::shared_ptr<ui::Label>& ZAVOBoardForListView::boardNameLabel()
 {
     if (!m_boardNameLabel) {
         m_boardNameLabel = ui::View::make<ui::Label>();
-        m_boardNameLabel->setFont(w3(14));
+        m_boardNameLabel->setFont(ZAVOFont::w3(14));
         m_boardNameLabel->setTextColor(ui::Color::black());
         m_boardNameLabel->setTextAlignment(ui::TextAlignment::Left);
         m_boardNameLabel->setText(m_board ? m_board->boardName() : std::string());
@@ -78,7 +77,7 @@ const std::shared_ptr<ui::Label>& ZAVOBoardForListView::boardFansNoLabel()
 {
     if (!m_boardFansNoLabel) {
         m_boardFansNoLabel = ui::View::make<ui::Label>();
-        m_boardFansNoLabel->setFont(w3(11));
+        m_boardFansNoLabel->setFont(ZAVOFont::w3(11));
         m_boardFansNoLabel->setTextColor(ui::Color::white(0.6));
         m_boardFansNoLabel->setText(m_board ? memberCountText(m_board->feedCount()) : std::string());
         m_boardFansNoLabel->setSize(fitted(*m_boardFansNoLabel));
@@ -90,7 +89,7 @@ const std::shared_ptr<ui::Label>& ZAVOBoardForListView::boarddescribeLabel()
 {
     if (!m_boarddescribeLabel) {
         m_boarddescribeLabel = ui::View::make<ui::Label>();
-        m_boarddescribeLabel->setFont(w3(12));
+        m_boarddescribeLabel->setFont(ZAVOFont::w3(12));
         m_boarddescribeLabel->setTextColor(ui::Color::rgb(125, 114, 139));
         m_boarddescribeLabel->setText(m_board ? m_board->boardDesc() : std::string());
         m_boarddescribeLabel->setSize(fitted(*m_boarddescribeLabel));

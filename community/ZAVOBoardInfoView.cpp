@@ -5,11 +5,12 @@
 #include "community/ZAVOBoardsListCell.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
@@ -24,15 +25,11 @@ constexpr double kRowHeight = 50;
 constexpr const char* kCounters[] = { "newMailCount", "newAnswerCount", "newAppreciationCount", "newAcceptedAnswerCount",
     "newMessageCount", "newTopicReplyCount" };
 
-ui::Rect screen() { return ui::Screen::main().bounds(); }
-
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
-
 std::shared_ptr<ui::Label> rowLabel(const std::string& text, double left, double rowHeight,
     ui::Color colour = ui::Color::black())
 {
     auto label = ui::View::make<ui::Label>();
-    label->setFont(w3(14));
+    label->setFont(ZAVOFont::w3(14));
     label->setTextColor(colour);
     label->setText(text);
     label->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { 0, 0 }));
@@ -44,7 +41,7 @@ std::shared_ptr<ui::Label> rowLabel(const std::string& text, double left, double
 } // namespace
 
 ZAVOBoardInfoView::ZAVOBoardInfoView(int64_t boardId)
-    : ZAVOBaseView(ui::Rect { 0, 0, screen().width(), screen().height() })
+    : ZAVOBaseView(ui::Rect { 0, 0, ZAVOScreen::width(), ZAVOScreen::height() })
     , m_boardId(boardId)
 {
     setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.6));
@@ -75,7 +72,7 @@ int32_t ZAVOBoardInfoView::badgeCountForCounters()
 
 std::shared_ptr<ZAVOBaseView> ZAVOBoardInfoView::makeRow(double top, double height, const char* title)
 {
-    auto row = ui::View::make<ZAVOBaseView>(ui::Rect { 0, top, screen().width(), height });
+    auto row = ui::View::make<ZAVOBaseView>(ui::Rect { 0, top, ZAVOScreen::width(), height });
     row->setBackgroundColor(ui::Color::whiteColor());
     if (title)
         row->addSubview(rowLabel(title, 30, height));
@@ -85,7 +82,7 @@ std::shared_ptr<ZAVOBaseView> ZAVOBoardInfoView::makeRow(double top, double heig
 const std::shared_ptr<ui::View>& ZAVOBoardInfoView::bottomView()
 {
     if (!m_bottomView) {
-        m_bottomView = ui::View::make(ui::Rect { 0, screen().height(), screen().width(), kSheetHeight });
+        m_bottomView = ui::View::make(ui::Rect { 0, ZAVOScreen::height(), ZAVOScreen::width(), kSheetHeight });
         m_bottomView->setBackgroundColor(ui::Color::whiteColor());
         m_bottomView->addSubview(boardInfoView());
         m_bottomView->addSubview(masterView());
@@ -120,11 +117,11 @@ const std::shared_ptr<ui::Button>& ZAVOBoardInfoView::followButton()
     if (!m_followButton) {
         m_followButton = UIButtonZAVOAdditions::createZAVOButton();
         m_followButton->setSize({ 60, 28 });
-        m_followButton->setRight(screen().width() - 15);
+        m_followButton->setRight(ZAVOScreen::width() - 15);
         m_followButton->setCenterY(kBoardRowHeight / 2);
         m_followButton->setCornerRadius(5);
         m_followButton->setClipsToBounds(true);
-        m_followButton->titleLabel()->setFont(w3(15));
+        m_followButton->titleLabel()->setFont(ZAVOFont::w3(15));
         m_followButton->setTitleColor(ui::Color::whiteColor());
         styleFollowButton();
         // The card owns the button.
@@ -255,7 +252,7 @@ void ZAVOBoardInfoView::didMoveToSuperview()
         return;
     m_dismissing = false;
     auto sheet = bottomView();
-    const double height = screen().height();
+    const double height = ZAVOScreen::height();
     ui::AnimationOptions options;
     options.curve = ui::AnimationCurve::EaseIn;
     ui::Animator::animateWithSpring(kSlideDuration, 0, kSpringDamping, 0, options, [sheet, height] { sheet->setBottom(height); });
@@ -267,7 +264,7 @@ void ZAVOBoardInfoView::disMiss()
         return;
     m_dismissing = true;
     auto sheet = bottomView();
-    const double height = screen().height();
+    const double height = ZAVOScreen::height();
     std::weak_ptr<ui::View> weak = weak_from_this();
     ui::Animator::animate(kSlideDuration, [sheet, height] { sheet->setTop(height); }, [weak](bool) {
         auto self = std::static_pointer_cast<ZAVOBoardInfoView>(weak.lock());

@@ -107,12 +107,13 @@ void ZAVOMyBoardView::showBanners(const std::vector<std::shared_ptr<ViewPicture>
 std::function<void()> ZAVOMyBoardView::boardRetriecveBlock()
 {
     std::weak_ptr<ui::View> weak = weak_from_this();
-    auto came = [weak](const std::optional<platform::Error>& error) {
+    // No error (nullptr) is a list that came.
+    auto came = [weak](const platform::Error* error) {
         if (auto self = std::static_pointer_cast<ZAVOMyBoardView>(weak.lock()))
             self->boardsCame(error);
     };
     auto fetch = [came] {
-        Board::retireveMyBoardListSuccess([came] { came(std::nullopt); }, [came](const platform::Error& error) { came(error); });
+        Board::retireveMyBoardListSuccess([came] { came(nullptr); }, [came](const platform::Error& error) { came(&error); });
     };
     return [fetch, came] {
         if (!Board::followedBoardsChanged()) {
@@ -121,14 +122,14 @@ std::function<void()> ZAVOMyBoardView::boardRetriecveBlock()
         }
         // The user's change goes to the service before its list is asked
         // for, or the old list would bring back what the user left.
-        Board::asynUploadAcccountFollowBoards(fetch, [came](const platform::Error& error) { came(error); });
+        Board::asynUploadAcccountFollowBoards(fetch, [came](const platform::Error& error) { came(&error); });
     };
 }
 
-void ZAVOMyBoardView::boardsCame(const std::optional<platform::Error>& error)
+void ZAVOMyBoardView::boardsCame(const platform::Error* error)
 {
     appendBoardViews();
-    std::optional<platform::Error> shown = error ? error : m_bannerError;
+    std::optional<platform::Error> shown = error ? std::optional<platform::Error>(*error) : m_bannerError;
     m_bannerError.reset();
     if (shown)
         errorBlock()(shown);

@@ -51,7 +51,7 @@ protected:
 
 private:
     void showBanners(const std::vector<std::shared_ptr<ViewPicture>>& pictures);
-    void boardsCame(const std::optional<platform::Error>& error);
+    void boardsCame(const platform::Error* error);
 
     std::shared_ptr<ui::ScrollView> m_scrollView;
     std::shared_ptr<ZAVOImageCycleScrollView> m_imageCycleScrollView;

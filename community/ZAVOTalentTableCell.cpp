@@ -6,20 +6,21 @@
 
 namespace {
 
-constexpr double kAvatarSide = 35;
-constexpr double kRowHeight = 65;
+constexpr double kTalentAvatarSide = 35;
+constexpr double kTalentCellHeight = 65;
 
 } // namespace
 
 ZAVOTalentTableCell::ZAVOTalentTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    m_avaterView = ui::View::make<ZAVOAvatarView>(ui::Rect { 15, (kRowHeight - kAvatarSide) / 2, kAvatarSide, kAvatarSide },
-        std::nullopt, false, false, 0);
+    m_avaterView = ui::View::make<ZAVOAvatarView>(
+        ui::Rect { 15, (kTalentCellHeight - kTalentAvatarSide) / 2, kTalentAvatarSide, kTalentAvatarSide }, std::nullopt,
+        false, false, 0);
     contentView().addSubview(m_avaterView);
     m_nameLabel = UILabelZAVOAdditions::nameLabelWithFrame(
         { m_avaterView->right() + 15, 0, ui::Screen::main().bounds().width() - m_avaterView->right() - 30, 20 });
-    m_nameLabel->setCenterY(kRowHeight / 2);
+    m_nameLabel->setCenterY(kTalentCellHeight / 2);
     contentView().addSubview(m_nameLabel);
 }
 

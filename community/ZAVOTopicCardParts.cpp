@@ -17,7 +17,6 @@ namespace {
 constexpr double kAvatarSide = 40;
 constexpr double kAvatarRingSide = 44;
 constexpr double kShadeHeight = 59;
-constexpr double kCounterInset = 7;
 constexpr double kLoadingSide = 60;
 
 } // namespace

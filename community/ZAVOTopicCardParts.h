@@ -27,6 +27,8 @@ class ZAVOLoadingView;
 struct ZAVOTopicCardParts {
     static constexpr double kPictureHeight = 200;
     static constexpr const char* kPlaceholderImageName = "列表默认图";
+    // The gap between a counter's (or the place's) picture and its title.
+    static constexpr double kCounterInset = 7;
 
     std::shared_ptr<ui::ImageView> centerImgView;
     std::shared_ptr<ui::ImageView> maskImageView;

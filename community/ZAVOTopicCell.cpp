@@ -5,13 +5,14 @@
 #include "frame/additions/NSStringZAVOAddition.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"
@@ -23,12 +24,7 @@ using namespace UILabelZAVOAdditions;
 
 namespace {
 
-constexpr double kCounterInset = 7;
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double pictureTextWidth() { return screenWidth() * 0.72 - 5; }
-
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
+double pictureTextWidth() { return ZAVOScreen::width() * 0.72 - 5; }
 
 void styleLinkLabel(MLLinkLabel& label)
 {
@@ -49,7 +45,7 @@ void styleContentLabel(MLLinkLabel& label)
 {
     styleLinkLabel(label);
     label.setNumberOfLines(2);
-    label.setFont(w3(14));
+    label.setFont(ZAVOFont::w3(14));
     label.setTextColor(ui::Color::rgb(125, 114, 139));
 }
 
@@ -58,7 +54,7 @@ std::shared_ptr<ui::Label> greyLabel()
     auto label = ui::View::make<ui::Label>();
     label->setNumberOfLines(1);
     label->setTextAlignment(ui::TextAlignment::Left);
-    label->setFont(w3(11));
+    label->setFont(ZAVOFont::w3(11));
     label->setTextColor(ui::Color::rgb(153, 153, 153));
     return label;
 }
@@ -68,7 +64,7 @@ std::shared_ptr<ui::Label> greyLabel()
 std::shared_ptr<ui::Button> counterButton(const char* imageName, bool takesTouches)
 {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->titleLabel()->setFont(w3(11));
+    button->titleLabel()->setFont(ZAVOFont::w3(11));
     button->setTitleColor(ui::Color::rgb(153, 153, 153));
     button->setBackgroundColor(ui::Color::clear());
     button->setImage(ui::Image::imageNamed(imageName));
@@ -121,7 +117,7 @@ ZAVOTopicCell::ZAVOTopicCell(ui::TableViewCellStyle style, std::string reuseIden
     m_tagButton->setFrame({ 10, 10, 44, 22 });
     m_tagButton->setCornerRadius(3);
     m_tagButton->setClipsToBounds(true);
-    m_tagButton->titleLabel()->setFont(w3(12));
+    m_tagButton->titleLabel()->setFont(ZAVOFont::w3(12));
     m_tagButton->setTitleColor(ui::Color::whiteColor());
     m_tagButton->setHidden(true);
     m_backView->addSubview(m_tagButton);
@@ -137,7 +133,7 @@ double ZAVOTopicCell::heightForModel(const platform::store::ObjectPtr& model)
     if (!topic)
         return 0;
     bool picture = !topic->attachments().empty();
-    double width = picture ? pictureTextWidth() : screenWidth() - 10;
+    double width = picture ? pictureTextWidth() : ZAVOScreen::width() - 10;
     double title = MLLinkLabel::heightOfText(&styleTitleLabel, trimmedTitle(*topic), width);
     return (picture ? kPictureCardExtra : kTextCardExtra) + title;
 }
@@ -195,7 +191,7 @@ void ZAVOTopicCell::refresh()
     auto topic = this->topic();
     if (!topic)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     const double rowHeight = heightForModel(topic);
 
     m_playButton->setHidden(true);
@@ -205,9 +201,9 @@ void ZAVOTopicCell::refresh()
     ZAVOTopicCardParts::showAuthor(topic->account(), topic->postTime(), *m_avatarView, *m_nameLabel, *m_timeLabel);
 
     m_locationButton->setTitle(cityShown(topic->cityOptional()));
-    m_locationButton->setTitleEdgeInsets({ 0, kCounterInset, 0, 0 });
+    m_locationButton->setTitleEdgeInsets({ 0, ZAVOTopicCardParts::kCounterInset, 0, 0 });
     m_locationButton->sizeToFit();
-    m_locationButton->setWidth(m_locationButton->width() + kCounterInset);
+    m_locationButton->setWidth(m_locationButton->width() + ZAVOTopicCardParts::kCounterInset);
 
     placeCounter(*m_replyCountButton, topic->commentCount());
     placeCounter(*m_viewCountButton, topic->viewCount());

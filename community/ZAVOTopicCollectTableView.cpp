@@ -11,7 +11,7 @@ using namespace platform::store;
 
 namespace {
 
-constexpr size_t kPageSize = 20;
+constexpr size_t kFavouritePageSize = 20;
 
 } // namespace
 
@@ -36,8 +36,8 @@ void ZAVOTopicCollectTableView::initfetchedResultsController()
     for (auto& stale : context.fetch<Topic>(key("isFav") == true))
         context.deleteObject(stale);
     FetchedResultsController::deleteCacheWithName({});
-    auto request = FetchRequest::of<Topic>(key("isFav") == true, { SortDescriptor("seqId", false) }, kPageSize);
-    request.fetchBatchSize = kPageSize;
+    auto request = FetchRequest::of<Topic>(key("isFav") == true, { SortDescriptor("seqId", false) }, kFavouritePageSize);
+    request.fetchBatchSize = kFavouritePageSize;
     auto controller = std::make_shared<FetchedResultsController>(std::move(request), context, std::string(), kCacheName);
     setFetchedResultsController(controller);
     controller->performFetch();

@@ -6,9 +6,9 @@
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "platform/store/Context.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/community/Board.h"
@@ -19,8 +19,6 @@ namespace {
 constexpr double kTalentRowHeight = 50;
 constexpr double kLineBottom = 50.5;
 constexpr size_t kTalentsShown = 3;
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 std::shared_ptr<Board> storedBoard(int64_t boardId)
 {
@@ -33,7 +31,7 @@ std::shared_ptr<Board> storedBoard(int64_t boardId)
 
 ZAVOTopicListTableViewHeadView::ZAVOTopicListTableViewHeadView(
     const std::optional<std::vector<std::shared_ptr<Topic>>>& topicArray, int64_t topicType, int64_t boardId)
-    : ZAVOBaseView(ui::Rect { 0, 0, screenWidth(), 55 })
+    : ZAVOBaseView(ui::Rect { 0, 0, ZAVOScreen::width(), 55 })
     , m_boardId(boardId)
     , m_topicType(topicType)
     , m_board(storedBoard(boardId))
@@ -55,7 +53,7 @@ ZAVOTopicListTableViewHeadView::ZAVOTopicListTableViewHeadView(
         m_backView->addSubview(talentUserView());
         m_lineView = UIViewZAVOAddition::ZAVOLineView();
         m_lineView->setBackgroundColor(ui::Color::rgb(240, 240, 240));
-        m_lineView->setFrame({ 5, 0, screenWidth() - 20, 0.5 });
+        m_lineView->setFrame({ 5, 0, ZAVOScreen::width() - 20, 0.5 });
         m_lineView->setBottom(kLineBottom);
         m_backView->addSubview(m_lineView);
         y = m_lineView->bottom();
@@ -80,7 +78,7 @@ const std::shared_ptr<ZAVOBaseView>& ZAVOTopicListTableViewHeadView::talentUserV
 {
     if (m_talentUserView)
         return m_talentUserView;
-    const double width = screenWidth() - 10;
+    const double width = ZAVOScreen::width() - 10;
     m_talentUserView = ui::View::make<ZAVOBaseView>(ui::Rect { 0, 0, width, kTalentRowHeight });
     m_talentUserView->setBackgroundColor(ui::Color::whiteColor());
 

@@ -2,11 +2,11 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "home/ZAVOHomeFeedTags.h"
 #include "home/ZAVOHomePicture.h"
 #include "home/ZAVOHomeRowText.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "service/account/Account.h"
@@ -21,8 +21,7 @@ constexpr double kTextLeft = 60;
 constexpr double kTextInset = 90;
 constexpr double kPictureHeight = 160;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double textWidth() { return screenWidth() - kTextInset; }
+double textWidth() { return ZAVOScreen::width() - kTextInset; }
 
 // One style for the drawn labels and the measures.
 void styleLinkLabel(MLLinkLabel& label)
@@ -136,7 +135,7 @@ ZAVOHomeTopicTableCell::~ZAVOHomeTopicTableCell() { setModel(nullptr); }
 
 std::shared_ptr<Feed> ZAVOHomeTopicTableCell::feed() const { return std::dynamic_pointer_cast<Feed>(model()); }
 
-double ZAVOHomeTopicTableCell::squareSide() { return (screenWidth() - 100) / 3; }
+double ZAVOHomeTopicTableCell::squareSide() { return (ZAVOScreen::width() - 100) / 3; }
 
 std::string ZAVOHomeTopicTableCell::cityShown(const std::optional<std::string>& city)
 {
@@ -246,7 +245,7 @@ void ZAVOHomeTopicTableCell::layoutPictures(const Feed& row, double top)
     auto show = [&](int64_t index, ui::Rect frame, const std::string& url) {
         ZAVOHomePicture::load(addPicture(index, frame), url, "列表默认图", false, stillWanted);
     };
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     if (attachments.size() == 1) {
         const auto& only = *attachments.front();
         ui::Rect frame { kTextLeft, top, width - kTextInset, kPictureHeight };

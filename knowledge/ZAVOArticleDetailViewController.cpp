@@ -11,6 +11,7 @@
 #include "service/knowledge/Article.h"
 #include "service/social/ZAVOQQHTTPClient.h"
 #include "service/support/ZAVOEntityListImport.h"
+#include "service/support/ZAVORequestType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kRequestType = 2;
 constexpr int64_t kRewardAlertType = 2;
 constexpr double kRewardAlertDuration = 1.0;
 
@@ -124,7 +124,7 @@ void ZAVOArticleDetailViewController::checkShareDateForCoins()
     if (platform::UserDefaults::standard().stringForKey(ZAVOSystemSettingRead::kUserShareDate) == today)
         return;
     std::weak_ptr<ZAVOArticleDetailViewController> weak = page();
-    ZAVOEntityListImport::jsonPost(kRequestType, kRewardPath, platform::Json::object(),
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, kRewardPath, platform::Json::object(),
         [weak](const platform::Json& result) {
             if (auto self = weak.lock())
                 self->rewardGranted(result);

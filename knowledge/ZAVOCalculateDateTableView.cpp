@@ -1,12 +1,12 @@
 #include "knowledge/ZAVOCalculateDateTableView.h"
 
+#include "service/client/ZAVOLifeStageDays.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 
 namespace {
 
 using Stage = ZAVOLifeStageSettings;
 
-constexpr int kPregnancyDays = 280;
 constexpr std::string_view kDaysSuffix = "天";
 
 // The number a row shows before its "天"; none when it shows no number.
@@ -68,7 +68,7 @@ void ZAVOCalculateDateTableView::saveUserData()
         Stage::setLastMensesDate(lastMenses);
         Stage::setMensesPeriodDays(periodDays);
         Stage::setStatusType(2);
-        Stage::setBabyBirthday(daysAfter(lastMenses, kPregnancyDays));
+        Stage::setBabyBirthday(daysAfter(lastMenses, ZAVOLifeStageDays::kPregnancyDays));
     });
     syncAccount(2, GuestStep::Register);
 }

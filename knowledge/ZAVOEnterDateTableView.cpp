@@ -1,12 +1,11 @@
 #include "knowledge/ZAVOEnterDateTableView.h"
 
+#include "service/client/ZAVOLifeStageDays.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 
 namespace {
 
 using Stage = ZAVOLifeStageSettings;
-
-constexpr int kPregnancyDays = 280;
 
 } // namespace
 
@@ -27,7 +26,7 @@ void ZAVOEnterDateTableView::optionSelected(int64_t) { showDateSheet(0); }
 void ZAVOEnterDateTableView::configureDatePicker(ui::DatePicker& picker)
 {
     picker.setMinimumDate(today(1));
-    picker.setMaximumDate(today(kPregnancyDays));
+    picker.setMaximumDate(today(ZAVOLifeStageDays::kPregnancyDays));
     picker.setDate(today(1));
 }
 
@@ -37,7 +36,7 @@ void ZAVOEnterDateTableView::confirm()
     platform::Date dueDate = dayOf(valueAtRow(0)).value_or(today(1));
     storeStage([&] {
         Stage::setBabyBirthday(dueDate);
-        Stage::setLastMensesDate(daysAfter(dueDate, -kPregnancyDays));
+        Stage::setLastMensesDate(daysAfter(dueDate, -ZAVOLifeStageDays::kPregnancyDays));
         Stage::setStatusType(2);
     });
     syncAccount(2, GuestStep::SendDueDate);

@@ -3,13 +3,12 @@
 #include "platform/store/Context.h"
 #include "platform/ui/controls/AlertController.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOLifeStageDays.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 
 namespace {
 
 using Stage = ZAVOLifeStageSettings;
-
-constexpr int kPregnancyDays = 280;
 
 } // namespace
 
@@ -66,7 +65,7 @@ void ZAVOHaveBabySettingTableView::saveUserData()
     int16_t gender = valueAtRow(1) == kBoy ? 1 : 2;
     storeStage([&] {
         Stage::setBabyBirthday(birthday);
-        Stage::setLastMensesDate(daysAfter(birthday, -kPregnancyDays));
+        Stage::setLastMensesDate(daysAfter(birthday, -ZAVOLifeStageDays::kPregnancyDays));
         Stage::setBabyGender(gender);
         Stage::setStatusType(3);
     });

@@ -4,12 +4,12 @@
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOSmallButton.h"
 #include "frame/widgets/ZAVOToolsActionSmallViewLayout.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "service/client/ZAVOUserDayStatus.h"
@@ -40,8 +40,6 @@ const ui::Color kRed = ui::Color::rgb(255, 76, 76);
 
 ui::Font regular(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 ui::Font bold(double size) { return ui::Font::fontWithName("HiraginoSansGB-W6", size); }
-
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
 
 std::shared_ptr<ui::View> whiteCard()
 {
@@ -173,7 +171,7 @@ void ZAVOKnowLedgeDailyViewCell::buildToolCard()
         { "小工具", "知识锦囊小工具", std::nullopt, [router] { router().goToToolsViewController(); } },
     };
     m_toolsLayout = std::make_unique<ZAVOToolsActionSmallViewLayout>(tools, 90);
-    m_toolsLayout->setLineWith(screenWidth() - 10);
+    m_toolsLayout->setLineWith(ZAVOScreen::width() - 10);
     for (const auto& tile : m_toolsLayout->toolsActionSmallViewsArry())
         m_toolView->addSubview(tile);
     m_containerView->addSubview(m_toolView);
@@ -410,7 +408,7 @@ void ZAVOKnowLedgeDailyViewCell::appendBabyStatusView()
 
 void ZAVOKnowLedgeDailyViewCell::appendTasksView()
 {
-    const double sw = screenWidth();
+    const double sw = ZAVOScreen::width();
     auto tasks = sorted(m_todayArticle->articleTasks(), [](const ArticleTask& t) { return t.taskId(); });
     m_dynamicTasksView = ui::View::make<ui::View>(
         ui::Rect { 0, kHeaderHeight, sw - 10, kTaskRowHeight * double(tasks.size()) });
@@ -464,7 +462,7 @@ void ZAVOKnowLedgeDailyViewCell::appendKnowledgeArticalView()
     const size_t n = keys.size();
     const size_t rows = (n + 1 + 2) / 3;
     m_dynamicknowLedgeArticView = ui::View::make<ui::View>(
-        ui::Rect { 0, kGridTop, screenWidth() - 10, kKeyCellHeight * double(rows) });
+        ui::Rect { 0, kGridTop, ZAVOScreen::width() - 10, kKeyCellHeight * double(rows) });
     m_dynamicknowLedgeArticView->setClipsToBounds(true);
     m_keywordButtons.clear();
 

@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOKnowLedgeTableCell.h"
 
+#include "frame/viewadditions/ZAVOFont.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Font.h"
@@ -11,8 +12,6 @@ constexpr double kCardLeft = 10;
 constexpr double kCardTop = 5;
 constexpr double kCardHeight = 234;
 constexpr double kInset = 15;
-
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 
 } // namespace
 
@@ -30,18 +29,18 @@ ZAVOKnowLedgeTableCell::ZAVOKnowLedgeTableCell(ui::TableViewCellStyle style, std
 
     const double left = kCardLeft + kInset;
     m_titleLabel = ui::View::make<ui::Label>();
-    m_titleLabel->setFont(w3(16));
+    m_titleLabel->setFont(ZAVOFont::w3(16));
     m_titleLabel->setNumberOfLines(1);
     m_titleLabel->setBackgroundColor(ui::Color::clear());
-    m_titleLabel->setFrame({ left, kCardTop + 10, cardWidth - 130, w3(16).lineHeight() });
+    m_titleLabel->setFrame({ left, kCardTop + 10, cardWidth - 130, ZAVOFont::w3(16).lineHeight() });
     contentView().addSubview(m_titleLabel);
 
     m_readerLabel = ui::View::make<ui::Label>();
-    m_readerLabel->setFont(w3(10));
+    m_readerLabel->setFont(ZAVOFont::w3(10));
     m_readerLabel->setTextColor(ui::Color::rgb(153, 153, 153));
     m_readerLabel->setTextAlignment(ui::TextAlignment::Right);
     m_readerLabel->setBackgroundColor(ui::Color::clear());
-    m_readerLabel->setFrame({ 0, 0, 100, w3(10).lineHeight() });
+    m_readerLabel->setFrame({ 0, 0, 100, ZAVOFont::w3(10).lineHeight() });
     m_readerLabel->setRight(kCardLeft + cardWidth - kInset);
     m_readerLabel->setCenterY(m_titleLabel->centerY());
     contentView().addSubview(m_readerLabel);
@@ -52,12 +51,12 @@ ZAVOKnowLedgeTableCell::ZAVOKnowLedgeTableCell(ui::TableViewCellStyle style, std
     contentView().addSubview(m_photoImageView);
 
     m_articleLabel = ui::View::make<ui::Label>();
-    m_articleLabel->setFont(w3(12));
+    m_articleLabel->setFont(ZAVOFont::w3(12));
     m_articleLabel->setTextColor(ui::Color::black());
     m_articleLabel->setNumberOfLines(2);
     m_articleLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_articleLabel->setBackgroundColor(ui::Color::clear());
-    m_articleLabel->setFrame({ left, m_photoImageView->bottom() + 9, cardWidth - 60, 2 * w3(12).lineHeight() });
+    m_articleLabel->setFrame({ left, m_photoImageView->bottom() + 9, cardWidth - 60, 2 * ZAVOFont::w3(12).lineHeight() });
     contentView().addSubview(m_articleLabel);
 }
 

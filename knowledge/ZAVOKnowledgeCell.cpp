@@ -1,6 +1,7 @@
 #include "knowledge/ZAVOKnowledgeCell.h"
 
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Font.h"
@@ -11,12 +12,10 @@ namespace {
 constexpr double kMargin = 10;
 constexpr double kIconSide = 110;
 
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
-
 std::shared_ptr<ui::Label> label(double size, const ui::Color& colour, int lines)
 {
     auto l = ui::View::make<ui::Label>();
-    l->setFont(w3(size));
+    l->setFont(ZAVOFont::w3(size));
     l->setTextColor(colour);
     l->setNumberOfLines(lines);
     l->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
@@ -41,15 +40,15 @@ ZAVOKnowledgeCell::ZAVOKnowledgeCell(ui::TableViewCellStyle style, std::string r
     const double left = m_imageIcon->right() + kMargin;
     const double width = w - left - kMargin;
     m_titleLabel = label(15, ui::Color::white(0.2), 1);
-    m_titleLabel->setFrame({ left, 14, width, w3(15).lineHeight() });
+    m_titleLabel->setFrame({ left, 14, width, ZAVOFont::w3(15).lineHeight() });
     contentView().addSubview(m_titleLabel);
 
     m_detailLabel = label(12, ui::Color::rgb(125, 114, 139), 2);
-    m_detailLabel->setFrame({ left, m_titleLabel->bottom() + 8, width, 2 * w3(12).lineHeight() });
+    m_detailLabel->setFrame({ left, m_titleLabel->bottom() + 8, width, 2 * ZAVOFont::w3(12).lineHeight() });
     contentView().addSubview(m_detailLabel);
 
     m_timeLabel = label(11, ui::Color::white(0.6), 1);
-    m_timeLabel->setFrame({ left, kHeight - kMargin - 6 - w3(11).lineHeight(), width, w3(11).lineHeight() });
+    m_timeLabel->setFrame({ left, kHeight - kMargin - 6 - ZAVOFont::w3(11).lineHeight(), width, ZAVOFont::w3(11).lineHeight() });
     contentView().addSubview(m_timeLabel);
 
     auto line = UIViewZAVOAddition::ZAVOLineView();

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr double kIconSide = 40;
-constexpr double kMargin = 20;
+constexpr double kOptionIconSide = 40;
+constexpr double kOptionMargin = 20;
 
 } // namespace
 
@@ -16,7 +16,7 @@ ZAVOOptionCell::ZAVOOptionCell(ui::TableViewCellStyle style, std::string reuseId
     setBackgroundColor(ui::Color::whiteColor());
     contentView().setBackgroundColor(ui::Color::whiteColor());
 
-    m_iconImage = ui::View::make<ui::ImageView>(ui::Rect { kMargin, 0, kIconSide, kIconSide });
+    m_iconImage = ui::View::make<ui::ImageView>(ui::Rect { kOptionMargin, 0, kOptionIconSide, kOptionIconSide });
     contentView().addSubview(m_iconImage);
 
     m_titleLabel = ui::View::make<ui::Label>();
@@ -39,11 +39,11 @@ void ZAVOOptionCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     const ui::Rect bounds = contentView().bounds();
-    m_iconImage->setFrame({ kMargin, (bounds.height() - kIconSide) / 2, kIconSide, kIconSide });
+    m_iconImage->setFrame({ kOptionMargin, (bounds.height() - kOptionIconSide) / 2, kOptionIconSide, kOptionIconSide });
     const double titleLeft = m_iconImage->frame().maxX() + 15;
     const double titleWidth = m_titleLabel->sizeThatFits({ 0, 0 }).width;
     m_titleLabel->setFrame({ titleLeft, 0, titleWidth, bounds.height() });
     const double valueLeft = titleLeft + titleWidth + 10;
-    m_desLabel->setFrame({ valueLeft, 0, std::max(0.0, bounds.width() - kMargin - valueLeft), bounds.height() });
-    m_line->setFrame({ kMargin, bounds.height() - 0.5, bounds.width() - kMargin, 0.5 });
+    m_desLabel->setFrame({ valueLeft, 0, std::max(0.0, bounds.width() - kOptionMargin - valueLeft), bounds.height() });
+    m_line->setFrame({ kOptionMargin, bounds.height() - 0.5, bounds.width() - kOptionMargin, 0.5 });
 }

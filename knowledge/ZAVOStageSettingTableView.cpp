@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVODayCountAlert.h"
 #include "frame/widgets/ZAVOPickerPanel.h"
 #include "knowledge/ZAVOKnowLedgeViewController.h"
@@ -12,7 +13,6 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/AlertController.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/images/Image.h"
@@ -27,7 +27,6 @@
 namespace {
 
 
-ui::Size screenSize() { return ui::Screen::main().bounds().size; }
 
 void saveStore() { platform::store::Context::defaultContext().save(); }
 
@@ -69,7 +68,7 @@ ZAVOStageSettingTableView::~ZAVOStageSettingTableView()
 void ZAVOStageSettingTableView::layoutSubviews()
 {
     ZAVOBaseViewWithTableView::layoutSubviews();
-    const double width = screenSize().width - 60;
+    const double width = ZAVOScreen::width() - 60;
     m_choiceButton->setFrame({ (bounds().width() - width) / 2, bounds().height() - 80 - 40, width, 40 });
 }
 
@@ -143,7 +142,7 @@ const std::shared_ptr<ui::View>& ZAVOStageSettingTableView::pickerBackView()
 {
     if (m_pickerBackView)
         return m_pickerBackView;
-    const ui::Size screen = screenSize();
+    const ui::Size screen = ZAVOScreen::size();
     m_pickerBackView = ui::View::make<ui::View>(ui::Rect { 0, 0, screen.width, screen.height });
     m_pickerBackView->setBackgroundColor(ui::Color::white(0, 0.3));
 

@@ -2,9 +2,10 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/knowledge/Tips.h"
@@ -25,17 +26,15 @@ constexpr double kCounterInset = 7;
 constexpr double kCounterGap = 15;
 constexpr double kBottomMargin = 15;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 // The text column: the left 72 % of the screen less the margins.
-double textWidth() { return 0.72 * screenWidth() - 20; }
+double textWidth() { return 0.72 * ZAVOScreen::width() - 20; }
 
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 ui::Color grey(double level) { return ui::Color::white(level); }
 
 std::shared_ptr<ui::Label> smallLabel()
 {
     auto label = ui::View::make<ui::Label>();
-    label->setFont(w3(11));
+    label->setFont(ZAVOFont::w3(11));
     label->setTextColor(grey(0.6));
     label->setNumberOfLines(1);
     label->setBackgroundColor(ui::Color::clear());
@@ -53,7 +52,7 @@ std::shared_ptr<ui::Button> counterButton(const char* imageName)
 {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setImage(ui::Image::imageNamed(imageName));
-    button->titleLabel()->setFont(w3(11));
+    button->titleLabel()->setFont(ZAVOFont::w3(11));
     button->setTitleColor(grey(0.6));
     button->setTitleEdgeInsets({ 0, kCounterInset, 0, 0 });
     button->setUserInteractionEnabled(false);
@@ -79,7 +78,7 @@ std::shared_ptr<Tips> tipOf(const platform::store::ObjectPtr& model) { return st
 ZAVOTipsCell::ZAVOTipsCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double w = screenWidth();
+    const double w = ZAVOScreen::width();
     contentView().setBackgroundColor(ui::Color::rgb(244, 244, 244));
     m_backView = makeCardView();
     contentView().addSubview(m_backView);
@@ -113,7 +112,7 @@ ZAVOTipsCell::ZAVOTipsCell(ui::TableViewCellStyle style, std::string reuseIdenti
 
     m_contentLabel = ui::View::make<MLLinkLabel>();
     styleLinkLabel(*m_contentLabel);
-    m_contentLabel->setFont(w3(14));
+    m_contentLabel->setFont(ZAVOFont::w3(14));
     m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
     m_contentLabel->setNumberOfLines(2);
     m_backView->addSubview(m_contentLabel);
@@ -141,7 +140,7 @@ ZAVOTipsCell::ZAVOTipsCell(ui::TableViewCellStyle style, std::string reuseIdenti
     m_tagButton->setFrame({ 10, 10, 44, 22 });
     m_tagButton->setCornerRadius(3);
     m_tagButton->setClipsToBounds(true);
-    m_tagButton->titleLabel()->setFont(w3(12));
+    m_tagButton->titleLabel()->setFont(ZAVOFont::w3(12));
     m_tagButton->setTitleColor(ui::Color::whiteColor());
     m_tagButton->setUserInteractionEnabled(false);
     m_backView->addSubview(m_tagButton);
@@ -194,7 +193,7 @@ void ZAVOTipsCell::refresh()
     if (!tip)
         return;
 
-    const double w = screenWidth();
+    const double w = ZAVOScreen::width();
     const double h = heightForModel(tip);
     m_backView->setFrame({ 5, 5, w - 10, h - 5 });
 

@@ -1,6 +1,7 @@
 #include "knowledge/ZAVOTipsGroup.h"
 
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,11 +9,9 @@
 
 namespace {
 
-constexpr int kRequestType = 2;
-
 void fetch(const char* path, ZAVOTipsGroup::ResultSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, path, platform::Json::object(),
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, path, platform::Json::object(),
         [success = std::move(success)](const platform::Json& result) {
             if (success)
                 success(result);

@@ -2,13 +2,11 @@
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "knowledge/ZAVOTipsGroup.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // calLabelFrame: the size the name needs within 200 by 40.
 ui::Size calLabelFrame(const ui::Label& label)
@@ -21,7 +19,7 @@ ui::Size calLabelFrame(const ui::Label& label)
 ZAVOTipsGroupCell::ZAVOTipsGroupCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double w = screenWidth();
+    const double w = ZAVOScreen::width();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     m_nameLabel = ui::View::make<ui::Label>(ui::Rect { 10, 10, w, 35 });
     m_nameLabel->setBackgroundColor(ui::Color::clear());
@@ -64,12 +62,12 @@ void ZAVOTipsGroupCell::refresh()
 
     m_nameLabel->setText(ZAVOTipsGroup::nameOf(m_tipGroup));
     m_nameLabel->setSize(calLabelFrame(*m_nameLabel));
-    m_backView->setFrame({ 0, m_nameLabel->bottom() + 10, screenWidth(),
+    m_backView->setFrame({ 0, m_nameLabel->bottom() + 10, ZAVOScreen::width(),
         static_cast<double>(cellHeightForTipsGroup(m_tipGroup)) });
 
     auto keywords = ZAVOTipsGroup::keywordsOf(m_tipGroup);
     for (size_t i = 0; i < keywords.size(); ++i) {
-        auto button = ui::View::make<ZAVOSmallButton>(keywordFrame(i, screenWidth()));
+        auto button = ui::View::make<ZAVOSmallButton>(keywordFrame(i, ZAVOScreen::width()));
         button->setBackgroundColor(ui::Color::rgb(250, 250, 250));
         button->setTitle(ZAVOTipsGroup::nameOf(keywords[i]));
         button->setTitleColor(ui::Color::white(0.2));

@@ -3,11 +3,11 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -28,8 +28,6 @@ constexpr double kBarButtonWidth = 70;
 constexpr double kBarButtonHeight = 30;
 constexpr double kBarGap = 2.5;
 constexpr double kImageHeight = 200;
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // The answer text's style, shared by the drawn label and the measure.
 void styleAnswerLabel(MLLinkLabel& label)
@@ -78,7 +76,7 @@ ZAVOAnswerCell::ZAVOAnswerCell(ui::TableViewCellStyle style, std::string reuseId
 
 ZAVOAnswerCell::~ZAVOAnswerCell() { setModel(nullptr); }
 
-double ZAVOAnswerCell::textWidth() { return screenWidth() - 35 - 45; }
+double ZAVOAnswerCell::textWidth() { return ZAVOScreen::width() - 35 - 45; }
 
 std::shared_ptr<Answer> ZAVOAnswerCell::answer() const { return std::dynamic_pointer_cast<Answer>(model()); }
 
@@ -297,7 +295,7 @@ void ZAVOAnswerCell::addImageViews(double top)
 void ZAVOAnswerCell::layoutSubviews()
 {
     ZAVOBaseTableCell::layoutSubviews();
-    const double W = screenWidth();
+    const double W = ZAVOScreen::width();
     auto& button = popReplyButton();
     button->setFrame({ W - 15, 0, 50, 50 });
     button->setRight(W);

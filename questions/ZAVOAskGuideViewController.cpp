@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
@@ -41,8 +42,6 @@ uint32_t nextRandom()
     static std::mt19937 engine { std::random_device {}() };
     return uint32_t(engine());
 }
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // "%d" of a message filled with a number.
 std::string filled(const char* format, int64_t number)
@@ -160,7 +159,7 @@ const std::shared_ptr<ui::View>& ZAVOAskGuideViewController::headerView()
 {
     if (m_headerView)
         return m_headerView;
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
     m_headerView = ui::View::make<ui::View>(ui::Rect { 0, 0, width, 240 });
     m_onlineImage = ui::View::make<ui::ImageView>(ui::Image::imageNamed("在线宝妈数量背景"));
     m_onlineImage->setCenterX(width / 2);
@@ -248,7 +247,7 @@ std::shared_ptr<ui::TableViewCell> ZAVOAskGuideViewController::cellForRowAtIndex
     cell->iconView()->setImage(ui::Image::imageNamed(kind.title));
     if (row == kRowCount - 1) {
         auto line = UIViewZAVOAddition::ZAVOLineView();
-        line->setWidth(screenWidth());
+        line->setWidth(ZAVOScreen::width());
         line->setLeft(15);
         line->setTop(50);
         cell->addSubview(line);

@@ -13,7 +13,7 @@ namespace {
 
 using platform::Json;
 using Counts = ZAVOCountChangeUtilities;
-using Page = ZAVOAskQuestionViewController;
+using AskPage = ZAVOAskQuestionViewController;
 constexpr const char* kAllPath = "/rest/question/list.json";
 constexpr const char* kRewardPath = "/rest/question/reward/list.json";
 constexpr const char* kRacePath = "/rest/question/list/race.json";
@@ -37,7 +37,7 @@ protected:
     void open()
     {
         auto screen = ZAVOScreenRegistry::shared().makeScreen("ZAVOAskQuestionViewController");
-        page = std::dynamic_pointer_cast<Page>(screen);
+        page = std::dynamic_pointer_cast<AskPage>(screen);
         ASSERT_NE(page, nullptr);
         auto nav = ui::ViewController::make<ui::NavigationController>(page);
         nav->setNavigationBarHidden(true);
@@ -55,7 +55,7 @@ protected:
     }
     ZAVOAskQuestionTableView* list(uint32_t index) const
     {
-        auto it = page->tableDic().find(Page::tableKey(index));
+        auto it = page->tableDic().find(AskPage::tableKey(index));
         return it == page->tableDic().end() ? nullptr : it->second.get();
     }
     // The "最新" badge's count, -1 when none shows.
@@ -82,7 +82,7 @@ protected:
             platform::UserDefaults::standard().setInteger(keys[i++], v);
     }
 
-    std::shared_ptr<Page> page;
+    std::shared_ptr<AskPage> page;
 };
 
 TEST_F(ZAVOAskQuestionViewControllerTest, TheFirstListLoadsUnderTheHUDWithTheSampleQuestions)

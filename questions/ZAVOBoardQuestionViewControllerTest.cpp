@@ -11,8 +11,8 @@
 namespace {
 
 using platform::Json;
-using Page = ZAVOBoardQuestionViewController;
-constexpr const char* kBoardPath = "/rest/question/list/board.json";
+using BoardPage = ZAVOBoardQuestionViewController;
+constexpr const char* kBoardListPath = "/rest/question/list/board.json";
 constexpr const char* kAskGuide = "ZAVOAskGuideViewController";
 constexpr const char* kDetail = "ZAVOQuestionDetailViewController";
 
@@ -33,7 +33,7 @@ protected:
     // The page as the router shows it: pushed with its arguments.
     void open(ZAVOScreenArguments arguments)
     {
-        page = std::dynamic_pointer_cast<Page>(ZAVOScreenRegistry::shared().makeScreen("ZAVOBoardQuestionViewController", arguments));
+        page = std::dynamic_pointer_cast<BoardPage>(ZAVOScreenRegistry::shared().makeScreen("ZAVOBoardQuestionViewController", arguments));
         ASSERT_NE(page, nullptr);
         nav = ui::ViewController::make<ui::NavigationController>(page);
         nav->setNavigationBarHidden(true);
@@ -44,20 +44,20 @@ protected:
     }
     void waitForReplies()
     {
-        ASSERT_TRUE(wait([&] { return server.requestCount(kBoardPath) > 0 && delivered(); }));
+        ASSERT_TRUE(wait([&] { return server.requestCount(kBoardListPath) > 0 && delivered(); }));
         loop().runUntilIdle();
         settle();
     }
     int64_t rows() { return page->boardQuestionTableView()->tableview()->numberOfRowsInSection(0); }
 
-    std::shared_ptr<Page> page;
+    std::shared_ptr<BoardPage> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
 
 TEST_F(ZAVOBoardQuestionViewControllerTest, RefreshesOnceWhenFirstShown)
 {
     signIn();
-    server.hold("GET", kBoardPath);
+    server.hold("GET", kBoardListPath);
     open({ { "boardId", std::string("3") } });
     ASSERT_TRUE(server.waitForHeld(1));
     EXPECT_EQ(hudText(), "加载中");
@@ -68,7 +68,7 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, RefreshesOnceWhenFirstShown)
     waitForReplies();
     // The sample board page holds three questions of board 3.
     EXPECT_EQ(rows(), 3);
-    EXPECT_EQ(server.lastRequest(kBoardPath)->param("boardId"), "3");
+    EXPECT_EQ(server.lastRequest(kBoardListPath)->param("boardId"), "3");
     expectScreenshot("questions-board-page");
 
     // Back from a question's detail: no new refresh.
@@ -77,7 +77,7 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, RefreshesOnceWhenFirstShown)
     settle();
     nav->popViewController(false);
     settle();
-    EXPECT_EQ(server.requestCount(kBoardPath), 1u);
+    EXPECT_EQ(server.requestCount(kBoardListPath), 1u);
 }
 
 TEST_F(ZAVOBoardQuestionViewControllerTest, ASentQuestionRefreshesWithoutTheHUD)
@@ -86,12 +86,12 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, ASentQuestionRefreshesWithoutTheHUD)
     open({ { "boardId", int64_t(3) } });
     waitForReplies();
     for (size_t sent = 1; sent <= 2; ++sent) {
-        platform::NotificationCenter::defaultCenter().post(Page::kSendQuestionFinishNotification);
+        platform::NotificationCenter::defaultCenter().post(BoardPage::kSendQuestionFinishNotification);
         EXPECT_EQ(hudText(), "");
-        ASSERT_TRUE(wait([&] { return server.requestCount(kBoardPath) == 1 + sent && delivered(); }));
+        ASSERT_TRUE(wait([&] { return server.requestCount(kBoardListPath) == 1 + sent && delivered(); }));
     }
     settle();
-    EXPECT_EQ(server.requestCount(kBoardPath), 3u);
+    EXPECT_EQ(server.requestCount(kBoardListPath), 3u);
 }
 
 TEST_F(ZAVOBoardQuestionViewControllerTest, ATappedQuestionOpensItsDetail)
@@ -161,7 +161,7 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, AMissingOrMalformedBoardIsNoBoard)
         EXPECT_EQ(page->boardId(), 0);
         settle();
         EXPECT_EQ(rows(), 0);
-        EXPECT_EQ(server.requestCount(kBoardPath), 0u) << "no board to ask for";
+        EXPECT_EQ(server.requestCount(kBoardListPath), 0u) << "no board to ask for";
         EXPECT_EQ(hudText(), "");
         EXPECT_NE(page->boardQuestionTableView()->tableview()->tableFooterView(), nullptr) << "the empty-list picture";
     }

@@ -1,10 +1,11 @@
 #include "questions/ZAVOQuestionCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/foundation/Logger.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
@@ -18,20 +19,17 @@ namespace {
 
 constexpr double kTextLeftPadding = 15;
 constexpr double kTextWidthInset = 125;
-constexpr double kRowExtra = 85;
+constexpr double kQuestionRowExtra = 85;
 constexpr double kReplyButtonSide = 35;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double textWidth() { return screenWidth() - kTextWidthInset; }
-
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
+double textWidth() { return ZAVOScreen::width() - kTextWidthInset; }
 
 // The question text's style, shared by the drawn label and the measure.
 void styleContentLabel(MLLinkLabel& label)
 {
     label.setNumberOfLines(2);
     ZAVOUserTextStyle::applyPlainLinks(label);
-    label.setFont(w3(14));
+    label.setFont(ZAVOFont::w3(14));
     label.setTextColor(ui::Color::rgb(125, 114, 139));
 }
 
@@ -40,7 +38,7 @@ double cityLineHeight()
 {
     static const double height = [] {
         ui::Label probe;
-        probe.setFont(w3(11));
+        probe.setFont(ZAVOFont::w3(11));
         probe.setText("杭州市");
         return calLabelFrameWithBoundSize(probe, { 0, 0 }).height;
     }();
@@ -54,7 +52,7 @@ ui::Size imageSize(const std::shared_ptr<ui::Image>& image) { return image ? ima
 ZAVOQuestionCell::ZAVOQuestionCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     contentView().setBackgroundColor(ui::Color::rgb(244, 244, 244));
     contentView().addSubview(bgView());
 
@@ -79,7 +77,7 @@ ZAVOQuestionCell::ZAVOQuestionCell(ui::TableViewCellStyle style, std::string reu
     m_answerQuantityLabel = answerQuantityLabelWithFrame({});
     m_answerQuantityLabel->setTextAlignment(ui::TextAlignment::Center);
     m_answerQuantityLabel->setTextColor(ui::Color::rgb(255, 76, 76));
-    m_answerQuantityLabel->setFont(w3(14));
+    m_answerQuantityLabel->setFont(ZAVOFont::w3(14));
     m_replyButton->addSubview(m_answerQuantityLabel);
 
     m_topImageView = ui::View::make<ui::ImageView>(ui::Rect { 0, 15, 16, 27.5 });
@@ -90,11 +88,11 @@ ZAVOQuestionCell::ZAVOQuestionCell(ui::TableViewCellStyle style, std::string reu
     m_rewardButton->setBackgroundImage(nullptr);
     m_rewardButton->setTop(15);
     m_rewardButton->setTitleColor(ui::Color::rgb(153, 153, 153));
-    m_rewardButton->titleLabel()->setFont(w3(11));
+    m_rewardButton->titleLabel()->setFont(ZAVOFont::w3(11));
     contentView().addSubview(m_rewardButton);
 
     m_locationLabel = ui::View::make<ui::Label>();
-    m_locationLabel->setFont(w3(11));
+    m_locationLabel->setFont(ZAVOFont::w3(11));
     m_locationLabel->setTextColor(ui::Color::rgb(153, 153, 153));
     contentView().addSubview(m_locationLabel);
 
@@ -182,7 +180,7 @@ double ZAVOQuestionCell::heightForModel(const platform::store::ObjectPtr& model)
     auto q = std::dynamic_pointer_cast<Question>(model);
     if (!q)
         return 0;
-    return heightForQuestionDetail(shownContent(q->content())) + kRowExtra + cityLineHeight();
+    return heightForQuestionDetail(shownContent(q->content())) + kQuestionRowExtra + cityLineHeight();
 }
 
 void ZAVOQuestionCell::refresh()
@@ -190,7 +188,7 @@ void ZAVOQuestionCell::refresh()
     auto q = question();
     if (!q)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     const double rowHeight = heightForModel(q);
 
     // Author row, made anew.
@@ -255,7 +253,7 @@ void ZAVOQuestionCell::refresh()
 
 void ZAVOQuestionCell::placeTopRightMark(const Question& q)
 {
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     m_rewardButton->setHidden(true);
     m_topImageView->setFrame({ 0, 15, 16, 27.5 });
     m_topImageView->setRight(width - 17.5);

@@ -3,12 +3,12 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
@@ -23,8 +23,7 @@ namespace {
 
 constexpr double kMargin = 15;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double textWidth() { return screenWidth() - 2 * kMargin; }
+double detailTextWidth() { return ZAVOScreen::width() - 2 * kMargin; }
 
 // The text's style, shared by the shown label and the measure.
 void styleDetailLabel(MLLinkLabel& label)
@@ -83,7 +82,7 @@ const std::shared_ptr<ui::Button>& ZAVOQuestionDetailHeadView::followButton()
 {
     if (!m_followButton) {
         m_followButton = ZAVOFollowButton::make();
-        m_followButton->setOrigin({ screenWidth() - ZAVOFollowButton::kSide, 20 });
+        m_followButton->setOrigin({ ZAVOScreen::width() - ZAVOFollowButton::kSide, 20 });
         setFollowStatus();
         m_followButton->removeAllActions();
         // Made in the constructor, before a weak reference exists: the
@@ -120,11 +119,11 @@ void ZAVOQuestionDetailHeadView::refresh()
         m_followButton->setCenterY(m_avatarNameTimeView->centerY());
 
     m_detailLael->setAttributedText(ui::AttributedString(m_question->content()));
-    m_detailLael->setFrame({ kMargin, m_avatarNameTimeView->bottom() + 20, textWidth(), 0 });
-    m_detailLael->setHeight(m_detailLael->sizeThatFits({ textWidth(), 0 }).height);
+    m_detailLael->setFrame({ kMargin, m_avatarNameTimeView->bottom() + 20, detailTextWidth(), 0 });
+    m_detailLael->setHeight(m_detailLael->sizeThatFits({ detailTextWidth(), 0 }).height);
 
     m_babyAgeLabel->setText(m_question->relativeBirthday());
-    m_babyAgeLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_babyAgeLabel, { textWidth(), 20 }));
+    m_babyAgeLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_babyAgeLabel, { detailTextWidth(), 20 }));
     m_babyAgeLabel->setLeft(kMargin);
     m_babyAgeLabel->setTop(m_detailLael->bottom() + 10);
 
@@ -154,12 +153,12 @@ void ZAVOQuestionDetailHeadView::refresh()
 void ZAVOQuestionDetailHeadView::addPhoto(size_t index, double top)
 {
     const auto& attachment = m_attachmentsArray[index];
-    auto photo = ui::View::make<ui::ImageView>(ui::Rect { kMargin, top, textWidth(), kPhotoHeight });
+    auto photo = ui::View::make<ui::ImageView>(ui::Rect { kMargin, top, detailTextWidth(), kPhotoHeight });
     int64_t tag = kPhotoTagBase + int64_t(index);
     photo->setTag(tag);
     photo->setContentMode(ui::ContentMode::ScaleAspectFill);
     photo->setClipsToBounds(true);
-    ZAVOAttachmentPicture::show(photo, *attachment, ZAVOAttachmentPicture::urlForDrawnWidth(*attachment, textWidth()));
+    ZAVOAttachmentPicture::show(photo, *attachment, ZAVOAttachmentPicture::urlForDrawnWidth(*attachment, detailTextWidth()));
     photo->setUserInteractionEnabled(true);
     std::weak_ptr<ui::View> weakSelf = weak_from_this();
     photo->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weakSelf, tag](ui::GestureRecognizer& g) {
@@ -199,7 +198,7 @@ void ZAVOQuestionDetailHeadView::updateFollowStatus()
 
 double ZAVOQuestionDetailHeadView::heightForContent(const std::string& content)
 {
-    return MLLinkLabel::heightOfText(&styleDetailLabel, content, textWidth());
+    return MLLinkLabel::heightOfText(&styleDetailLabel, content, detailTextWidth());
 }
 
 double ZAVOQuestionDetailHeadView::heightForQuestion(const Question& question)

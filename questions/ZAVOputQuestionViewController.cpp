@@ -7,12 +7,12 @@
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -29,10 +29,6 @@
 #include <cmath>
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-platform::store::Context& context() { return platform::store::Context::defaultContext(); }
 
 // The integer value of a JSON number or decimal text, 0 for anything else.
 int64_t integerValue(const platform::Json& value)
@@ -76,7 +72,7 @@ std::shared_ptr<ZAVOputQuestionViewController> ZAVOputQuestionViewController::ma
 const std::shared_ptr<Question>& ZAVOputQuestionViewController::question()
 {
     if (!m_question) {
-        m_question = context().insert<Question>();
+        m_question = platform::store::Context::defaultContext().insert<Question>();
         m_question->setQuestionId(platform::makeUuid());
         m_question->setAccount(Account::me());
     }
@@ -87,7 +83,7 @@ const std::shared_ptr<ui::View>& ZAVOputQuestionViewController::backgroundView()
 {
     if (!m_backgroundView) {
         double top = titleView()->bottom();
-        m_backgroundView = ui::View::make<ui::View>(ui::Rect { 0, top, screenWidth(), view()->height() - top });
+        m_backgroundView = ui::View::make<ui::View>(ui::Rect { 0, top, ZAVOScreen::width(), view()->height() - top });
         m_backgroundView->setBackgroundColor(ui::Color::whiteColor());
     }
     return m_backgroundView;
@@ -119,7 +115,7 @@ void ZAVOputQuestionViewController::showPlaceHolder(bool show)
 const std::shared_ptr<GridPhotoView>& ZAVOputQuestionViewController::gridPhotoView()
 {
     if (!m_gridPhotoView) {
-        m_gridPhotoView = ui::View::make<GridPhotoView>(ui::Rect { 0, inputView()->bottom(), screenWidth(), 95 });
+        m_gridPhotoView = ui::View::make<GridPhotoView>(ui::Rect { 0, inputView()->bottom(), ZAVOScreen::width(), 95 });
         m_gridPhotoView->setBackgroundColor(ui::Color::clear());
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         m_gridPhotoView->setShowPhotoBlock([weak] {
@@ -151,7 +147,7 @@ const std::shared_ptr<ui::View>& ZAVOputQuestionViewController::coinsView()
     if (m_coinsView)
         return m_coinsView;
     double left = inputView()->left();
-    double width = screenWidth() - left;
+    double width = ZAVOScreen::width() - left;
     m_coinsView = ui::View::make<ui::View>(ui::Rect { left + 5, gridPhotoView()->bottom() + 10, width, 50 });
 
     auto title = ui::View::make<ui::Label>();
@@ -165,7 +161,7 @@ const std::shared_ptr<ui::View>& ZAVOputQuestionViewController::coinsView()
 
     auto arrow = ui::View::make<ui::ImageView>(ui::Image::imageNamed("cell的箭头"));
     // The arrow's right edge at screen width - 25, in the window's terms.
-    arrow->setRight(screenWidth() - 25 - m_coinsView->left());
+    arrow->setRight(ZAVOScreen::width() - 25 - m_coinsView->left());
     arrow->setCenterY(25);
     m_coinsView->addSubview(arrow);
 
@@ -195,8 +191,8 @@ void ZAVOputQuestionViewController::viewDidLoad()
 
     // Moved into the white area (a move, so the early focus stays).
     auto& input = inputView();
-    input->setFrame({ 0, 10, screenWidth() - 20, 0.4 * screenHeight() });
-    input->setCenterX(screenWidth() / 2);
+    input->setFrame({ 0, 10, ZAVOScreen::width() - 20, 0.4 * ZAVOScreen::height() });
+    input->setCenterX(ZAVOScreen::width() / 2);
     input->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
     input->setBackgroundColor(ui::Color::clear());
     backgroundView()->addSubview(input);
@@ -210,7 +206,7 @@ void ZAVOputQuestionViewController::viewDidLoad()
         measure->setNumberOfLines(0);
         measure->setFont(hint->font());
         UILabelZAVOAdditions::setTextWithLineHeight(*measure, std::string(kPlaceHolderText));
-        ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*measure, { screenWidth() - 40, 1e6 });
+        ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*measure, { ZAVOScreen::width() - 40, 1e6 });
         size.height = std::max(size.height, measure->sizeThatFits({ size.width, 1e6 }).height);
         hint->setSize(size);
     }
@@ -385,7 +381,7 @@ void ZAVOputQuestionViewController::uploadFailed(const platform::Error& error)
     errorBlock()(error);
     if (m_question) {
         ZAVOComposerSupport::dropAttachments(*m_question);
-        context().deleteObject(m_question);
+        platform::store::Context::defaultContext().deleteObject(m_question);
         m_question.reset();
     }
 }
@@ -405,14 +401,14 @@ void ZAVOputQuestionViewController::send(uint64_t attempt)
             if (auto self = std::static_pointer_cast<ZAVOputQuestionViewController>(weak.lock()))
                 self->createFailed(attempt, error);
         });
-    context().save();
+    platform::store::Context::defaultContext().save();
 }
 
 void ZAVOputQuestionViewController::createSucceeded(uint64_t attempt)
 {
     if (!m_attempts.end(attempt))
         return;
-    context().save();
+    platform::store::Context::defaultContext().save();
     m_draft.remove();
     platform::NotificationCenter::defaultCenter().post(kFinishNotification);
     // Screens dismiss the HUD as they disappear: the message shows once the
@@ -432,7 +428,7 @@ void ZAVOputQuestionViewController::deleteEntityAndDissmiss()
     // Results of an attempt still under way change nothing from now on.
     m_attempts.cancel();
     if (m_question) {
-        context().deleteObject(m_question);
+        platform::store::Context::defaultContext().deleteObject(m_question);
         m_question.reset();
     }
     endEditing();

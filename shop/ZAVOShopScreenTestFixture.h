@@ -25,6 +25,11 @@
 class ZAVOShopScreenTestFixture : public ZAVORouterTestFixture {
 protected:
     static constexpr int32_t kMe = 103001;
+    // The service's paths that several of the shop's tests stand in for.
+    static constexpr const char* kCommodityListPath = "/rest/commodity/list.json";
+    static constexpr const char* kOrderListPath = "/rest/shopOrder/list.json";
+    static constexpr const char* kOrderDetailPath = "/rest/shopOrder/detail.json";
+    static constexpr const char* kRecommendShopsPath = "/rest/vendor/recommend/list/v2.json";
     using CallBackPhone = std::function<void(const std::string& phoneNumber)>;
 
     void SetUp() override

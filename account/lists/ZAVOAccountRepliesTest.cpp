@@ -30,7 +30,7 @@ Json photo(const std::string& attId, const std::string& file)
         { "height", 480 }, { "type", 0 } };
 }
 
-Json user(int uid, const char* nickname)
+Json userRow(int uid, const char* nickname)
 {
     return { { "uid", uid }, { "nickname", nickname }, { "level", 5 } };
 }
@@ -70,7 +70,7 @@ TEST_F(ZAVOAccountRepliesTest, OnesOwnAnswersAndAcceptedAnswersBySegment)
     for (int i = 0; i < 3; ++i) {
         Json a = { { "answerId", "A" + std::to_string(i) }, { "seqId", 9000 - i }, { "questionId", i == 2 ? "" : "Q" + std::to_string(i) },
             { "content", "回答第" + std::to_string(i) + "条" }, { "postTime", "2026-12-13 10:3" + std::to_string(i) + ":00" },
-            { "questionNickname", "二宝爸爸" }, { "questionContent", "孕酮偏低要打针吗" }, { "user", user(100231, "小雨妈妈") },
+            { "questionNickname", "二宝爸爸" }, { "questionContent", "孕酮偏低要打针吗" }, { "user", userRow(100231, "小雨妈妈") },
             { "attachmentList", i == 0 ? Json::array({ photo("9", "p4.jpg"), photo("10", "p5.jpg") }) : Json::array() } };
         answers.push_back(a);
     }
@@ -145,7 +145,7 @@ TEST_F(ZAVOAccountRepliesTest, TopicRepliesPageByTheSmallestSeqIdAndOpenTheirTop
     for (const auto& [seq, time] : rowsGiven)
         replies.push_back({ { "postId", "r" + std::to_string(seq) }, { "seqId", seq }, { "topicId", seq == 81002 ? "" : "t1001" },
             { "postTime", time }, { "content", "回帖" + std::to_string(seq) }, { "topicNickname", "孕味十足" },
-            { "topicContent", "胎动少了怎么办" }, { "user", user(100458, "糖糖麻麻") }, { "attachmentList", Json::array() } });
+            { "topicContent", "胎动少了怎么办" }, { "user", userRow(100458, "糖糖麻麻") }, { "attachmentList", Json::array() } });
     server.route("GET", kRepliesPath, entitytest::ok(replies));
     struct Case {
         bool mine;

@@ -16,7 +16,7 @@ using platform::store::key;
 
 namespace {
 
-platform::store::Context& context()
+platform::store::Context& listContext()
 {
     return platform::store::Context::defaultContext();
 }
@@ -29,12 +29,12 @@ ZAVOFollowListTableView::ZAVOFollowListTableView(ui::Rect frame, int32_t uid, ui
     , m_followType(followType)
 {
     registerCellClass<ZAVOFollowTableCell>(kReuseIdentifier);
-    if (context().fetch<Follows>().empty())
+    if (listContext().fetch<Follows>().empty())
         Follows::retrieveAllFollowsSuccess(nullptr, nullptr);
     // Only this list's own rows are forgotten: the message centre's
     // conversations and other users' lists stay.
-    for (auto& row : context().fetch<Fans>(key("masterUid") == m_uid && key("fansType") == fansType()))
-        context().deleteObject(row);
+    for (auto& row : listContext().fetch<Fans>(key("masterUid") == m_uid && key("fansType") == fansType()))
+        listContext().deleteObject(row);
 }
 
 bool ZAVOFollowListTableView::isFansList() const

@@ -10,7 +10,7 @@ using platform::store::key;
 
 namespace {
 
-platform::store::Context& context()
+platform::store::Context& followsContext()
 {
     return platform::store::Context::defaultContext();
 }
@@ -26,15 +26,15 @@ void keepInStep(int32_t toUid, bool follow)
     if (follow) {
         auto row = ZAVOFollowRelation::storedRelation(toUid);
         if (!row) {
-            row = context().insert<Follows>();
+            row = followsContext().insert<Follows>();
             row->setToUid(toUid);
         }
         row->setStatus(1);
     } else {
-        for (auto& row : context().fetch<Follows>(key("toUid") == toUid))
-            context().deleteObject(row);
+        for (auto& row : followsContext().fetch<Follows>(key("toUid") == toUid))
+            followsContext().deleteObject(row);
     }
-    context().save();
+    followsContext().save();
 }
 
 } // namespace
@@ -68,7 +68,7 @@ bool ZAVOFollowRelation::isRunning(int32_t toUid)
 
 std::shared_ptr<Follows> ZAVOFollowRelation::storedRelation(int32_t toUid)
 {
-    for (auto& row : context().fetch<Follows>(key("toUid") == toUid))
+    for (auto& row : followsContext().fetch<Follows>(key("toUid") == toUid))
         if (!row->isDeleted())
             return row;
     return nullptr;

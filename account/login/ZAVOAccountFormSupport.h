@@ -1,6 +1,7 @@
 #pragma once
 // What the code-by-text-message forms (registration, password reset, phone
-// binding) share: the theme colour, field labels and separators, a fresh
+// binding) and the login form share: the theme colour, the row height and
+// greys of the fields, field labels and separators, a fresh
 // device id per request, the first-launch step of a finished login, and the
 // one log line a form may write about a number (masked).
 #include "frame/widgets/ZAVOFormFields.h"
@@ -20,6 +21,13 @@ namespace ZAVOAccountFormSupport {
 
 // The accent of the account forms: borders and highlighted titles.
 inline ui::Color themeColor() { return ui::Color::rgb(255, 94, 86); }
+// The text and placeholder grey of the plain fields.
+inline ui::Color fieldGrey() { return ui::Color::white(153 / 255.0); }
+// The lines between and around the fields of the login and binding forms.
+inline ui::Color lineGrey() { return ui::Color::white(230 / 255.0); }
+
+// The height of one field row.
+inline constexpr double kRowHeight = 50;
 
 inline constexpr const char* kButtonBackgroundName = "登录按钮背景";
 inline constexpr const char* kBadPhoneMessage = "请输入正确的手机号码";

@@ -24,13 +24,10 @@ namespace Form = ZAVOAccountFormSupport;
 
 namespace {
 
-constexpr double kRowHeight = 50;
 constexpr long kWrongCode = -1032;
 constexpr long kBindRefused = -500;
 
-ui::Color lineGrey() { return ui::Color::white(230 / 255.0); }
-
-std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& label, const std::string& placeholder)
+std::shared_ptr<ui::TextField> makeBindPhoneField(ui::Rect frame, const std::string& label, const std::string& placeholder)
 {
     auto field = Form::textField(frame, placeholder, ui::Color::white(102 / 255.0), ui::Color::white(204 / 255.0));
     field->setKeyboardType(ui::KeyboardType::NumberPad);
@@ -42,7 +39,7 @@ std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& labe
 std::shared_ptr<ui::View> underline(const ui::TextField& field)
 {
     double start = field.left() + field.leftView()->width();
-    return Form::separator(start, field.bottom(), field.right() - start, lineGrey());
+    return Form::separator(start, field.bottom(), field.right() - start, Form::lineGrey());
 }
 
 } // namespace
@@ -75,12 +72,12 @@ const std::shared_ptr<ui::View>& ZAVOBindPhoneViewController::bindPhoneView()
     panel->setBackgroundColor(ui::Color::whiteColor());
     m_bindPhoneView->addSubview(panel);
 
-    m_phoneTextField = makeField({ 15, 0, width - 30, kRowHeight }, "手机号:", "请输入手机号码");
+    m_phoneTextField = makeBindPhoneField({ 15, 0, width - 30, Form::kRowHeight }, "手机号:", "请输入手机号码");
     panel->addSubview(m_phoneTextField);
     auto phoneLine = underline(*m_phoneTextField);
     panel->addSubview(phoneLine);
 
-    m_validateTextField = makeField({ 15, phoneLine->bottom(), width - 165, kRowHeight }, "验证码:", "请输入验证码");
+    m_validateTextField = makeBindPhoneField({ 15, phoneLine->bottom(), width - 165, Form::kRowHeight }, "验证码:", "请输入验证码");
     panel->addSubview(m_validateTextField);
     auto codeLine = underline(*m_validateTextField);
     panel->addSubview(codeLine);

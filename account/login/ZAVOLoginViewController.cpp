@@ -27,7 +27,6 @@ namespace Form = ZAVOAccountFormSupport;
 
 namespace {
 
-constexpr double kRowHeight = 50;
 constexpr double kQuickRowHeight = 80;
 constexpr double kQuickButtonWidth = 80;
 // How long a social login's tap holds the buttons when its outside app
@@ -35,9 +34,8 @@ constexpr double kQuickButtonWidth = 80;
 constexpr double kHandOffGuardSeconds = 1.0;
 
 ui::Color textGrey() { return ui::Color::rgb(125, 114, 139); }
-ui::Color lineGrey() { return ui::Color::white(230 / 255.0); }
 
-std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& placeholder, const std::string& label)
+std::shared_ptr<ui::TextField> makeLoginField(ui::Rect frame, const std::string& placeholder, const std::string& label)
 {
     auto field = Form::textField(frame, placeholder, ui::Color::white(51 / 255.0), ui::Color::white(170 / 255.0));
     field->setBackgroundColor(ui::Color::clear());
@@ -116,22 +114,22 @@ void ZAVOLoginViewController::buildViews()
     logo->setClipsToBounds(true);
     view()->addSubview(logo);
 
-    auto panel = ui::View::make(ui::Rect { 20, 245, width - 40, 2 * kRowHeight + 0.5 });
+    auto panel = ui::View::make(ui::Rect { 20, 245, width - 40, 2 * Form::kRowHeight + 0.5 });
     panel->setBackgroundColor(ui::Color::whiteColor());
     panel->setBorderWidth(0.5);
-    panel->setBorderColor(lineGrey());
+    panel->setBorderColor(Form::lineGrey());
     panel->setCornerRadius(5);
     view()->addSubview(panel);
 
     std::weak_ptr<ui::TextFieldDelegate> delegate = std::shared_ptr<ui::TextFieldDelegate>(shared_from_this(), this);
-    m_ueserNameTextField = makeField({ 12, 0, panel->width() - 24, kRowHeight }, "手机号码或邮箱", "账号");
+    m_ueserNameTextField = makeLoginField({ 12, 0, panel->width() - 24, Form::kRowHeight }, "手机号码或邮箱", "账号");
     m_ueserNameTextField->setKeyboardType(ui::KeyboardType::EmailAddress);
     m_ueserNameTextField->setReturnKeyType(ui::ReturnKeyType::Next);
     m_ueserNameTextField->setDelegate(delegate);
     panel->addSubview(m_ueserNameTextField);
-    panel->addSubview(Form::separator(12, kRowHeight, panel->width() - 24, lineGrey()));
+    panel->addSubview(Form::separator(12, Form::kRowHeight, panel->width() - 24, Form::lineGrey()));
 
-    m_passwordTextField = makeField({ 12, kRowHeight + 0.5, panel->width() - 24, kRowHeight }, "请输入密码", "密码");
+    m_passwordTextField = makeLoginField({ 12, Form::kRowHeight + 0.5, panel->width() - 24, Form::kRowHeight }, "请输入密码", "密码");
     m_passwordTextField->setSecureTextEntry(true);
     m_passwordTextField->setReturnKeyType(ui::ReturnKeyType::Done);
     m_passwordTextField->setDelegate(delegate);
@@ -163,8 +161,8 @@ void ZAVOLoginViewController::buildViews()
     caption->setTextColor(textGrey());
     caption->setTextAlignment(ui::TextAlignment::Center);
     view()->addSubview(caption);
-    view()->addSubview(Form::separator(20, captionTop + 10, width / 2 - 70, lineGrey()));
-    view()->addSubview(Form::separator(width / 2 + 50, captionTop + 10, width / 2 - 70, lineGrey()));
+    view()->addSubview(Form::separator(20, captionTop + 10, width / 2 - 70, Form::lineGrey()));
+    view()->addSubview(Form::separator(width / 2 + 50, captionTop + 10, width / 2 - 70, Form::lineGrey()));
 
     m_quickLoginRow = ui::View::make(ui::Rect { kMarginConstant, captionTop + 35, width - 2 * kMarginConstant, kQuickRowHeight });
     m_qqLoginButton = makeQuickButton("QQ", "QQ");

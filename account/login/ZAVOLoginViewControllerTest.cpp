@@ -7,8 +7,6 @@
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "platform/ui/text/KeyboardAvoidance.h"
 
-#include <mutex>
-
 namespace {
 
 using devservice::Reply;
@@ -587,22 +585,9 @@ TEST_F(ZAVOLoginViewControllerTest, FromTheGuideToTheTabBar)
 
 // --- secrecy ----------------------------------------------------------------
 
-std::mutex g_linesMutex;
-std::vector<std::string> g_lines;
-
-void keepLine(platform::log::Level, const std::string& line)
-{
-    std::lock_guard lock(g_linesMutex);
-    g_lines.push_back(line);
-}
-
 TEST_F(ZAVOLoginViewControllerTest, TheLogSeesNeitherThePasswordNorTheWholeName)
 {
-    {
-        std::lock_guard lock(g_linesMutex);
-        g_lines.clear();
-    }
-    platform::log::setHook(&keepLine);
+    startLogging();
     const std::string password = "Pw-Secret-77";
     auto login = presentOverTabBar();
     // A failure in transport, a refusal, then a login; by number and by
@@ -617,9 +602,8 @@ TEST_F(ZAVOLoginViewControllerTest, TheLogSeesNeitherThePasswordNorTheWholeName)
     }
     ASSERT_TRUE(waitForOutcome());
     platform::log::setHook(nullptr);
-    std::lock_guard lock(g_linesMutex);
     bool sawMasked = false, sawDomain = false;
-    for (const auto& line : g_lines) {
+    for (const auto& line : loggedLines()) {
         for (const std::string& secret : { password, std::string("13912345678"), std::string("xiaoyu.mama"),
                  std::string("5f0c2a7d9e3b4c61a8d2e4f6b1c3d5e7") })
             EXPECT_EQ(line.find(secret), std::string::npos) << line;

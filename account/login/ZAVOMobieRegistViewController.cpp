@@ -18,15 +18,12 @@ namespace Form = ZAVOAccountFormSupport;
 
 namespace {
 
-constexpr double kRowHeight = 50;
-
-ui::Color fieldGrey() { return ui::Color::white(153 / 255.0); }
-ui::Color lineGrey() { return ui::Color::white(240 / 255.0); }
+ui::Color registrationGrey() { return ui::Color::white(240 / 255.0); }
 
 // The registration's fields have no background of their own but the code's.
-std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& placeholder)
+std::shared_ptr<ui::TextField> makeRegistField(ui::Rect frame, const std::string& placeholder)
 {
-    auto field = Form::textField(frame, placeholder, fieldGrey(), fieldGrey());
+    auto field = Form::textField(frame, placeholder, Form::fieldGrey(), Form::fieldGrey());
     field->setBackgroundColor(ui::Color::clear());
     return field;
 }
@@ -66,7 +63,7 @@ void ZAVOMobieRegistViewController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
     titleView()->setTitle(kTitle);
-    view()->setBackgroundColor(lineGrey());
+    view()->setBackgroundColor(registrationGrey());
     platform::sdk::MobClick::event("userMobileRegist");
     appendRegistSubView();
 }
@@ -80,15 +77,15 @@ void ZAVOMobieRegistViewController::appendRegistSubView()
     view()->addSubview(panel);
 
     std::weak_ptr<ui::TextFieldDelegate> delegate = std::shared_ptr<ui::TextFieldDelegate>(shared_from_this(), this);
-    m_mobileTextField = makeField({ 15, 0, width - 30, kRowHeight }, "输入手机号码");
+    m_mobileTextField = makeRegistField({ 15, 0, width - 30, Form::kRowHeight }, "输入手机号码");
     m_mobileTextField->setKeyboardType(ui::KeyboardType::PhonePad);
     m_mobileTextField->setReturnKeyType(ui::ReturnKeyType::Next);
     m_mobileTextField->setInputAccessoryView(getInputAccessoryView());
     m_mobileTextField->setDelegate(delegate);
     panel->addSubview(m_mobileTextField);
-    panel->addSubview(Form::separator(15, m_mobileTextField->bottom(), width - 30, lineGrey()));
+    panel->addSubview(Form::separator(15, m_mobileTextField->bottom(), width - 30, registrationGrey()));
 
-    m_validTextField = makeField({ 15, m_mobileTextField->bottom() + 0.5, width - 145, kRowHeight }, "请输入收到的验证码");
+    m_validTextField = makeRegistField({ 15, m_mobileTextField->bottom() + 0.5, width - 145, Form::kRowHeight }, "请输入收到的验证码");
     m_validTextField->setKeyboardType(ui::KeyboardType::NumberPad);
     m_validTextField->setBackgroundColor(ui::Color::whiteColor());
     m_validTextField->setCornerRadius(3);
@@ -99,9 +96,9 @@ void ZAVOMobieRegistViewController::appendRegistSubView()
     m_reSendButton->setTitleColor(Form::themeColor(), ui::ControlState::Highlighted);
     m_reSendButton->setBackgroundImage(UIImageImageColor::imageWithColor(ui::Color::whiteColor()), ui::ControlState::Highlighted);
     panel->addSubview(m_reSendButton);
-    panel->addSubview(Form::separator(15, m_validTextField->bottom(), m_validTextField->width(), lineGrey()));
+    panel->addSubview(Form::separator(15, m_validTextField->bottom(), m_validTextField->width(), registrationGrey()));
 
-    m_passwordTextField = makeField({ 15, m_validTextField->bottom() + 0.5, width - 30, kRowHeight }, "登录密码");
+    m_passwordTextField = makeRegistField({ 15, m_validTextField->bottom() + 0.5, width - 30, Form::kRowHeight }, "登录密码");
     m_passwordTextField->setSecureTextEntry(true);
     m_passwordTextField->setReturnKeyType(ui::ReturnKeyType::Done);
     m_passwordTextField->setInputAccessoryView(getInputAccessoryView());

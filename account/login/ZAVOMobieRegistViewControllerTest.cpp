@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kCodePath = "/rest/authcode/send.json";
 constexpr const char* kRegisterPath = "/rest/user/phone/reg.json";
 
 class ZAVOMobieRegistViewControllerTest : public ZAVOAccountTestFixture {

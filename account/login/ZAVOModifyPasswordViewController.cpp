@@ -19,15 +19,13 @@ namespace Form = ZAVOAccountFormSupport;
 
 namespace {
 
-constexpr double kRowHeight = 50;
 constexpr double kButtonWidth = 130;
 
-ui::Color fieldGrey() { return ui::Color::white(153 / 255.0); }
 ui::Color buttonOrange() { return ui::Color::rgb(255, 89, 0); }
 
-std::shared_ptr<ui::TextField> makeField(ui::Rect frame, const std::string& label, const std::string& placeholder)
+std::shared_ptr<ui::TextField> makeModifyPasswordField(ui::Rect frame, const std::string& label, const std::string& placeholder)
 {
-    auto field = Form::textField(frame, placeholder, fieldGrey(), fieldGrey());
+    auto field = Form::textField(frame, placeholder, Form::fieldGrey(), Form::fieldGrey());
     field->setCornerRadius(3);
     Form::setFieldLabel(*field, label, ui::Color::white(83 / 255.0), 12);
     return field;
@@ -60,12 +58,12 @@ void ZAVOModifyPasswordViewController::appendModifySubView()
     panel->setBackgroundColor(ui::Color::whiteColor());
     view()->addSubview(panel);
 
-    m_validTextField = makeField({ 15, 0, width - 30, kRowHeight }, "输入验证码:", "请输入收到的验证码");
+    m_validTextField = makeModifyPasswordField({ 15, 0, width - 30, Form::kRowHeight }, "输入验证码:", "请输入收到的验证码");
     m_validTextField->setKeyboardType(ui::KeyboardType::NumberPad);
     panel->addSubview(m_validTextField);
     panel->addSubview(Form::separator(15, m_validTextField->bottom(), width, ui::Color::white(240 / 255.0)));
 
-    m_passwordTextField = makeField({ 15, m_validTextField->bottom(), width - 30, kRowHeight }, "输入密码:",
+    m_passwordTextField = makeModifyPasswordField({ 15, m_validTextField->bottom(), width - 30, Form::kRowHeight }, "输入密码:",
         "新密码仅限于: 6-20位, 字母和数字");
     m_passwordTextField->setKeyboardType(ui::KeyboardType::EmailAddress);
     m_passwordTextField->setSecureTextEntry(true);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* kCodePath = "/rest/authcode/send.json";
 constexpr const char* kResetPath = "/rest/user/phone/password.json";
 
 class ZAVOModifyPasswordViewControllerTest : public ZAVOAccountTestFixture {

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* kCountPath = "/rest/follow/count.json";
-
 class ZAVOAccountCellTest : public ZAVOAccountTestFixture {
 protected:
     Account::Ptr user(int32_t uid, int16_t level, bool adviser)
@@ -36,7 +34,7 @@ TEST_F(ZAVOAccountCellTest, LevelBadgeFansLineAndAdviserBadge)
         { 4, 12, R"({"code":0,"result":{"fans":"many"}})", "" },
     };
     for (const Case& c : cases) {
-        server.route("GET", kCountPath, devservice::Reply(200, "application/json", c.reply));
+        server.route("GET", kFollowCountPath, devservice::Reply(200, "application/json", c.reply));
         auto cell = std::make_shared<ZAVOAccountCell>();
         cell->setAccount(user(100 + c.level, c.level, c.level == 10));
         cell->refresh();
@@ -55,8 +53,8 @@ TEST_F(ZAVOAccountCellTest, LevelBadgeFansLineAndAdviserBadge)
 
 TEST_F(ZAVOAccountCellTest, ALateCountAfterReuseIsDropped)
 {
-    server.route("GET", kCountPath, devservice::Reply(200, "application/json", R"({"code":0,"result":{"fans":7}})"));
-    server.hold("GET", kCountPath);
+    server.route("GET", kFollowCountPath, devservice::Reply(200, "application/json", R"({"code":0,"result":{"fans":7}})"));
+    server.hold("GET", kFollowCountPath);
     auto cell = std::make_shared<ZAVOAccountCell>();
     cell->setAccount(user(301, 2, false));
     cell->refresh();
@@ -69,7 +67,7 @@ TEST_F(ZAVOAccountCellTest, ALateCountAfterReuseIsDropped)
 
 TEST_F(ZAVOAccountCellTest, DrawsFromTheRegistryWithSampleData)
 {
-    server.route("GET", kCountPath, devservice::Reply(200, "application/json", R"({"code":0,"result":{"fans":128}})"));
+    server.route("GET", kFollowCountPath, devservice::Reply(200, "application/json", R"({"code":0,"result":{"fans":128}})"));
     user(100458, 10, true)->setNickname("糖糖麻麻");
     auto view = ZAVOScreenRegistry::shared().makeView("ZAVOAccountCell", { { "uid", int64_t(100458) } });
     auto cell = std::dynamic_pointer_cast<ZAVOAccountCell>(view);

@@ -1,5 +1,6 @@
 #include "account/profile/ZAVOAccountProfileViewController.h"
 
+#include "account/ZAVOAccountPageSupport.h"
 #include "account/profile/ZAVOAccountAction.h"
 #include "account/profile/ZAVOAccountProfileHeadView.h"
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
@@ -7,6 +8,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
@@ -26,8 +28,7 @@ constexpr double kShopTabHeight = 35;
 constexpr uint32_t kShopPageCount = 2;
 constexpr uint32_t kShopTabIndex = 1;
 
-ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
-double screenWidth() { return ui::Screen::main().bounds().width(); }
+using ZAVOAccountPageSupport::router;
 
 } // namespace
 
@@ -149,7 +150,7 @@ const std::shared_ptr<ZAVOTopSegementView>& ZAVOAccountProfileViewController::to
 {
     if (!m_topSegementView) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        m_topSegementView = ui::View::make<ZAVOTopSegementView>(ui::Rect { 0, 0, screenWidth(), kShopTabHeight }, [weak](uint32_t index) {
+        m_topSegementView = ui::View::make<ZAVOTopSegementView>(ui::Rect { 0, 0, ZAVOScreen::width(), kShopTabHeight }, [weak](uint32_t index) {
             auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock());
             if (self && self->m_vendorDetailScrollView) {
                 auto& pager = *self->m_vendorDetailScrollView;
@@ -173,7 +174,7 @@ const std::shared_ptr<ui::ScrollView>& ZAVOAccountProfileViewController::vendorD
         m_vendorDetailScrollView->setScrollsToTop(false);
         m_vendorDetailScrollView->setShowsHorizontalScrollIndicator(false);
         m_vendorDetailScrollView->setShowsVerticalScrollIndicator(false);
-        m_vendorDetailScrollView->setContentSize({ screenWidth() * kShopPageCount, 0 });
+        m_vendorDetailScrollView->setContentSize({ ZAVOScreen::width() * kShopPageCount, 0 });
         m_vendorDetailContentView = ui::View::make<ui::View>();
         m_vendorDetailScrollView->addSubview(m_vendorDetailContentView);
         m_vendorDetailContentView->addSubview(dynamicInfoView());
@@ -204,7 +205,7 @@ const std::shared_ptr<ui::View>& ZAVOAccountProfileViewController::venderShopTab
 
 std::shared_ptr<ui::Button> ZAVOAccountProfileViewController::makeRightButton()
 {
-    auto button = ui::View::make<ui::Button>(ui::Rect { screenWidth() - 65, 0, 60, 44 });
+    auto button = ui::View::make<ui::Button>(ui::Rect { ZAVOScreen::width() - 65, 0, 60, 44 });
     button->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 15));
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     if (m_currentAccount && m_currentAccount->isMe()) {

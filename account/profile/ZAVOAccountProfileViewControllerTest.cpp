@@ -22,8 +22,6 @@ using platform::Json;
 using entitytest::asTexts;
 using entitytest::paramsOf;
 
-constexpr const char* kProfilePath = "/rest/user/profile/view.json";
-constexpr const char* kCountPath = "/rest/follow/count.json";
 constexpr const char* kFollowPath = "/rest/follow/create.json";
 constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
 constexpr const char* kBlockPath = "/rest/follow/blacklist/add.json";
@@ -125,7 +123,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, AnotherUsersPageShowsHeaderBarAndMe
     signIn();
     auto page = openProfile(100872);
     ASSERT_TRUE(page);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kProfilePath)), asTexts({ { "queryUid", 100872 } }));
+    EXPECT_EQ(paramsOf(*server.lastRequest(kProfileViewPath)), asTexts({ { "queryUid", 100872 } }));
     auto& head = *page->headView();
     EXPECT_EQ(head.nameLabel()->text(), "孕味十足");
     EXPECT_EQ(head.frame(), (ui::Rect { 0, 0, 375, 244 }));
@@ -155,7 +153,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, AFailedLoadLeavesTheHeaderAloneWith
         { "uid 0", 0, false, false },
         { "uid out of range", int64_t(1) << 40, false, false },
     };
-    server.route("GET", kProfilePath, entitytest::serviceError(-1002));
+    server.route("GET", kProfileViewPath, entitytest::serviceError(-1002));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
@@ -166,7 +164,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, AFailedLoadLeavesTheHeaderAloneWith
         }
         auto page = openProfile(c.uid);
         ASSERT_TRUE(page);
-        EXPECT_EQ(server.requestCount(kProfilePath), c.sent ? 1u : 0u);
+        EXPECT_EQ(server.requestCount(kProfileViewPath), c.sent ? 1u : 0u);
         EXPECT_EQ(page->headView()->nameLabel()->text(), c.stored ? "旧的名字" : "");
         EXPECT_FALSE(page->rightButton());
         EXPECT_TRUE(page->bottomToolBar()->isHidden());
@@ -277,7 +275,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, FollowingChangesTheLookAndTheStored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        server.route("GET", kProfilePath, profile({ { "followStatus", c.status } }));
+        server.route("GET", kProfileViewPath, profile({ { "followStatus", c.status } }));
         auto page = openProfile(100872);
         ASSERT_TRUE(page);
         server.clearRequests();
@@ -295,7 +293,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, FollowingChangesTheLookAndTheStored
 TEST_F(ZAVOAccountProfileViewControllerTest, AFailedFollowKeepsStatusAndLook)
 {
     signIn();
-    server.route("GET", kProfilePath, profile({ { "followStatus", 2 } }));
+    server.route("GET", kProfileViewPath, profile({ { "followStatus", 2 } }));
     auto page = openProfile(100872);
     ASSERT_TRUE(page);
     EXPECT_EQ(followTitle(*page), "互相关注");
@@ -343,11 +341,11 @@ TEST_F(ZAVOAccountProfileViewControllerTest, ALoginReloadsAndReappliesTheFollowL
     auto page = openProfile(103019);
     ASSERT_TRUE(page);
     EXPECT_EQ(followTitle(*page), "互相关注");
-    server.route("GET", kProfilePath, entitytest::ok(Json { { "uid", 103019 }, { "nickname", "月亮船" }, { "userType", 0 }, { "followStatus", 0 } }));
+    server.route("GET", kProfileViewPath, entitytest::ok(Json { { "uid", 103019 }, { "nickname", "月亮船" }, { "userType", 0 }, { "followStatus", 0 } }));
     server.clearRequests();
     signIn();
     platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
-    ASSERT_TRUE(waitSettling([&] { return delivered() && server.requestCount(kProfilePath) == 1; }));
+    ASSERT_TRUE(waitSettling([&] { return delivered() && server.requestCount(kProfileViewPath) == 1; }));
     settle();
     EXPECT_EQ(followTitle(*page), "关注");
 }
@@ -374,7 +372,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, CountsFollowTheShownAccountAndTheir
         { entitytest::serviceError(-1), { "", "" } },
     };
     for (const auto& [reply, expected] : cases) {
-        server.route("GET", kCountPath, reply);
+        server.route("GET", kFollowCountPath, reply);
         auto page = openProfile(100458);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->headView()->focusCountLabel()->text(), expected.first);
@@ -384,11 +382,11 @@ TEST_F(ZAVOAccountProfileViewControllerTest, CountsFollowTheShownAccountAndTheir
     }
     // A late reply for an earlier account is dropped.
     auto head = ui::View::make<ZAVOAccountProfileHeadView>();
-    server.route("GET", kCountPath, [](const devservice::RecordedRequest& request) {
+    server.route("GET", kFollowCountPath, [](const devservice::RecordedRequest& request) {
         bool earlier = request.query.count("queryUid") && request.query.find("queryUid")->second == "100458";
         return entitytest::ok(earlier ? Json { { "fans", 99 }, { "fo", 98 } } : Json { { "fans", 4 }, { "fo", 5 } });
     });
-    server.hold("GET", kCountPath);
+    server.hold("GET", kFollowCountPath);
     auto first = context().insert<Account>();
     first->setUid(100458);
     head->setCurrentAccount(first);
@@ -489,8 +487,6 @@ TEST_F(ZAVOAccountProfileViewControllerTest, OnesOwnHeaderChangesTheBackgroundAf
     tapView(*other->headView()->nameLabel());
     EXPECT_FALSE(presented());
 }
-
-} // namespace
 
 TEST_F(ZAVOAccountProfileViewControllerTest, AShopOwnerGetsTheDynamicAndShopTabsOverAPager)
 {
@@ -617,3 +613,5 @@ TEST_F(ZAVOAccountProfileViewControllerTest, WithoutAShopListTheShopPageStaysEmp
     ASSERT_TRUE(ZAVOScreenRegistry::shared().lastRequest("ZAVOVenderShopTableView"));
     EXPECT_FALSE(ZAVOScreenRegistry::shared().lastRequest("ZAVOVenderShopTableView")->built);
 }
+
+} // namespace

@@ -1,10 +1,11 @@
 #include "account/profile/ZAVOMyPersonalModuleView.h"
 
+#include "account/ZAVOAccountPageSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 namespace {
 
-ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
+using ZAVOAccountPageSupport::router;
 
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "account/profile/ZAVOMyProfileViewController.h"
 
+#include "account/ZAVOAccountPageSupport.h"
 #include "account/profile/ZAVOMyPersonalModuleView.h"
 #include "account/profile/ZAVOProfileHeadView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
 #include "service/system/SysConfig.h"
@@ -16,12 +18,11 @@ constexpr double kMoneyHeight = 80;
 constexpr double kToolsHeight = 80;
 constexpr double kTabBarHeight = 49;
 
-ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
-double screenWidth() { return ui::Screen::main().bounds().width(); }
+using ZAVOAccountPageSupport::router;
 
 std::shared_ptr<ui::View> whiteBlock(double height)
 {
-    auto block = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), height });
+    auto block = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), height });
     block->setBackgroundColor(ui::Color::white(1));
     return block;
 }
@@ -75,7 +76,7 @@ const std::shared_ptr<ui::ScrollView>& ZAVOMyProfileViewController::scrollView()
 const std::shared_ptr<ZAVOProfileHeadView>& ZAVOMyProfileViewController::headView()
 {
     if (!m_headView) {
-        m_headView = ui::View::make<ZAVOProfileHeadView>(ui::Rect { 0, 0, screenWidth(), ZAVOProfileHeadView::kHeight });
+        m_headView = ui::View::make<ZAVOProfileHeadView>(ui::Rect { 0, 0, ZAVOScreen::width(), ZAVOProfileHeadView::kHeight });
         m_headView->setViewTapBlock([] {
             if (Account::isGuestAccount()) {
                 router().gotoLogin();
@@ -91,7 +92,7 @@ const std::shared_ptr<ZAVOProfileHeadView>& ZAVOMyProfileViewController::headVie
 const std::shared_ptr<ZAVOMyPersonalModuleView>& ZAVOMyProfileViewController::moduleView()
 {
     if (!m_moduleView)
-        m_moduleView = ui::View::make<ZAVOMyPersonalModuleView>(ui::Rect { 0, 0, screenWidth(), kModuleHeight });
+        m_moduleView = ui::View::make<ZAVOMyPersonalModuleView>(ui::Rect { 0, 0, ZAVOScreen::width(), kModuleHeight });
     return m_moduleView;
 }
 
@@ -103,7 +104,7 @@ const std::shared_ptr<ui::View>& ZAVOMyProfileViewController::welfareView()
         auto image = ui::Image::imageNamed("wekfare");
         m_welfareButton->setImage(image, ui::ControlState::Normal);
         ui::Size size = image ? image->size() : ui::Size { 0, 0 };
-        m_welfareButton->setFrame({ (screenWidth() - size.width) / 2, (kWelfareHeight - size.height) / 2, size.width, size.height });
+        m_welfareButton->setFrame({ (ZAVOScreen::width() - size.width) / 2, (kWelfareHeight - size.height) / 2, size.width, size.height });
         m_welfareButton->addAction([](ui::Control&) { router().goToWelfareViewController(); }, ui::ControlEvent::TouchUpInside);
         m_welfareView->addSubview(m_welfareButton);
     }
@@ -137,7 +138,7 @@ void ZAVOMyProfileViewController::viewDidLoad()
     scrollView()->setFrame({ 0, top, bounds.width(), bounds.height() - top });
     // The strip behind the tab bar covers the scroller's lowest points.
     auto strip = whiteBlock(kTabBarHeight);
-    strip->setFrame({ 0, bounds.height() - kTabBarHeight, screenWidth(), kTabBarHeight });
+    strip->setFrame({ 0, bounds.height() - kTabBarHeight, ZAVOScreen::width(), kTabBarHeight });
     view()->addSubview(strip);
     scrollView()->setScrollEnabled(true);
     scrollView()->setAlwaysBounceVertical(true);

@@ -21,7 +21,6 @@ namespace {
 using devservice::Reply;
 using platform::Json;
 
-constexpr const char* kProfilePath = "/rest/user/profile/view.json";
 constexpr const char* kConfigPath = "/rest/admin/sys/config.json";
 
 const std::vector<std::string> kDestinations { "ZAVOMineOrderListViewController", "ZAVOCollectViewController",
@@ -124,7 +123,7 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAcc
 {
     guest();
     auto page = openCentre();
-    EXPECT_EQ(server.requestCount(kProfilePath), 0u);
+    EXPECT_EQ(server.requestCount(kProfileViewPath), 0u);
     EXPECT_TRUE(page->headView()->uidLabel()->isHidden());
     EXPECT_EQ(page->headView()->nameLabel()->text(), "游客");
 
@@ -184,10 +183,10 @@ TEST_F(ZAVOMyProfileViewControllerTest, AMemberIsFetchedOnEveryAppearanceAndTheT
 {
     auto me = signIn(100231);
     me->setCoins(5);
-    server.route("GET", kProfilePath, entitytest::ok({ { "uid", 100231 }, { "nickname", "糖糖妈" }, { "coins", 1280 }, { "zcoins", 36 } }));
+    server.route("GET", kProfileViewPath, entitytest::ok({ { "uid", 100231 }, { "nickname", "糖糖妈" }, { "coins", 1280 }, { "zcoins", 36 } }));
     auto page = openCentre();
-    EXPECT_EQ(server.requestCount(kProfilePath), 1u);
-    EXPECT_EQ(entitytest::paramsOf(*server.lastRequest(kProfilePath)).value("queryUid", ""), "100231");
+    EXPECT_EQ(server.requestCount(kProfileViewPath), 1u);
+    EXPECT_EQ(entitytest::paramsOf(*server.lastRequest(kProfileViewPath)).value("queryUid", ""), "100231");
     EXPECT_EQ(page->headView()->nameLabel()->text(), "糖糖妈");
     EXPECT_EQ(page->headView()->uidLabel()->text(), "uid: 100231");
     EXPECT_FALSE(page->headView()->uidLabel()->isHidden());
@@ -195,7 +194,7 @@ TEST_F(ZAVOMyProfileViewControllerTest, AMemberIsFetchedOnEveryAppearanceAndTheT
     expectScreenshot("my_profile_member");
 
     // Coming back: fetched again; the balance block holds only the latest two tiles.
-    server.route("GET", kProfilePath, entitytest::ok({ { "uid", 100231 }, { "nickname", "糖糖妈" }, { "coins", 1300 }, { "zcoins", 40 } }));
+    server.route("GET", kProfileViewPath, entitytest::ok({ { "uid", 100231 }, { "nickname", "糖糖妈" }, { "coins", 1300 }, { "zcoins", 40 } }));
     for (int i = 0; i < 2; ++i) {
         open<ZAVOBaseViewController>("ZAVOWelfareViewController");
         nav->popViewController(false);
@@ -203,7 +202,7 @@ TEST_F(ZAVOMyProfileViewControllerTest, AMemberIsFetchedOnEveryAppearanceAndTheT
         ASSERT_TRUE(waitSettling([this] { return delivered(); }));
         settle(0.2);
     }
-    EXPECT_EQ(server.requestCount(kProfilePath), 3u);
+    EXPECT_EQ(server.requestCount(kProfileViewPath), 3u);
     EXPECT_EQ(page->moneyView()->subviews().size(), 2u);
     EXPECT_EQ(tileTexts(page->assetsLayout()), (std::vector<std::string> { "1300", "40" }));
     EXPECT_EQ(tileTitles(page->toolsLayout()), (std::vector<std::string> { "禾禾儿歌", "小工具", "排行榜", "省钱淘" }));
@@ -253,10 +252,10 @@ TEST_F(ZAVOMyProfileViewControllerTest, AFailedFetchShowsItsTextThenTheStoredAcc
     auto me = signIn(100231);
     me->setCoins(77);
     me->setZcoins(3);
-    server.route("GET", kProfilePath, entitytest::serviceError(-1002));
+    server.route("GET", kProfileViewPath, entitytest::serviceError(-1002));
     // The reply waits until the push has ended: the page underneath clears
     // the HUD when it disappears.
-    server.hold("GET", kProfilePath);
+    server.hold("GET", kProfileViewPath);
     auto page = open<ZAVOMyProfileViewController>("ZAVOMyProfileViewController");
     ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
     settle(1);

@@ -1,5 +1,6 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 
+#include "account/ZAVOAccountPageSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
@@ -17,11 +18,11 @@ using platform::store::key;
 
 constexpr double kLevelHeight = 50;
 constexpr double kQuestionHeight = 115;
-constexpr double kRowHeight = 45;
+constexpr double kAnswerReplyRowHeight = 45;
 constexpr double kTopicHeight = 140;
-constexpr double kGap = 5;
+constexpr double kBlockGap = 5;
 
-ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
+using ZAVOAccountPageSupport::router;
 ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 
 std::shared_ptr<ui::Label> titleLabel(const std::string& text = {})
@@ -116,7 +117,7 @@ const std::shared_ptr<ui::View>& ZAVOProfileDynamicInfoView::questionView()
 const std::shared_ptr<ui::View>& ZAVOProfileDynamicInfoView::answerView()
 {
     if (!m_answerView)
-        m_answerView = makeBlock(AnswerTag, kRowHeight, m_answerTitleLabel, true, true);
+        m_answerView = makeBlock(AnswerTag, kAnswerReplyRowHeight, m_answerTitleLabel, true, true);
     return m_answerView;
 }
 
@@ -130,7 +131,7 @@ const std::shared_ptr<ui::View>& ZAVOProfileDynamicInfoView::topicView()
 const std::shared_ptr<ui::View>& ZAVOProfileDynamicInfoView::replyView()
 {
     if (!m_replyView)
-        m_replyView = makeBlock(ReplyTag, kRowHeight, m_replyTitleLabel, true, true);
+        m_replyView = makeBlock(ReplyTag, kAnswerReplyRowHeight, m_replyTitleLabel, true, true);
     return m_replyView;
 }
 
@@ -141,7 +142,7 @@ void ZAVOProfileDynamicInfoView::ZAVOAutolayoutSubViews()
     for (auto* block : { &levelView(), &questionView(), &answerView(), &topicView(), &replyView() }) {
         auto& view = **block;
         if (&view == m_questionView.get() || &view == m_topicView.get())
-            top += kGap;
+            top += kBlockGap;
         view.setFrame({ 0, top, width, view.height() });
         top += view.height();
         for (const auto& child : view.subviews()) {
@@ -165,7 +166,7 @@ void ZAVOProfileDynamicInfoView::ZAVOAutolayoutSubViews()
     double left = 15;
     for (const auto& button : m_topicButtons) {
         button->setFrame({ left, 45, kCoverSide, kCoverSide });
-        left += kCoverSide + kGap;
+        left += kCoverSide + kBlockGap;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "account/rank/ZAVOMedalInfoView.h"
 #include "account/rank/ZAVOMedalTableCell.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/Window.h"
@@ -16,11 +17,6 @@ using platform::store::FetchRequest;
 using platform::store::SortDescriptor;
 
 namespace {
-
-double screenWidth()
-{
-    return ui::Screen::main().bounds().width();
-}
 
 std::shared_ptr<ui::Button> levelBadge(const char* imageName)
 {
@@ -61,7 +57,7 @@ const std::shared_ptr<ui::View>& ZAVOMedalListTableView::headView()
 {
     if (m_headView)
         return m_headView;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     const double scale = width / 320;
     m_headView = ui::View::make<ui::View>(ui::Rect { 0, 0, width, kHeadHeight });
     m_headView->setBackgroundColor(ui::Color::whiteColor());
@@ -107,8 +103,8 @@ const std::shared_ptr<ui::View>& ZAVOMedalListTableView::headView()
 
 void ZAVOMedalListTableView::sizeExperienceText()
 {
-    ui::Size size = m_experTextLabel->sizeThatFits({ screenWidth() - 100, 15 });
-    m_experTextLabel->setFrame({ 50, m_curLevelButton->top() + 5, std::min(size.width, screenWidth() - 100), std::min(size.height, 15.0) });
+    ui::Size size = m_experTextLabel->sizeThatFits({ ZAVOScreen::width() - 100, 15 });
+    m_experTextLabel->setFrame({ 50, m_curLevelButton->top() + 5, std::min(size.width, ZAVOScreen::width() - 100), std::min(size.height, 15.0) });
 }
 
 void ZAVOMedalListTableView::initfetchedResultsController()
@@ -149,7 +145,7 @@ void ZAVOMedalListTableView::updateLevel(const platform::Json& reply)
     m_experTextLabel->setText(ZAVOLevelReply::experienceText(*figures));
     sizeExperienceText();
     double share = ZAVOLevelReply::share(*figures);
-    auto bar = ZAVOLevelReply::bar(share, imageWidth("经验槽"), imageWidth("过渡点"), screenWidth() / 320);
+    auto bar = ZAVOLevelReply::bar(share, imageWidth("经验槽"), imageWidth("过渡点"), ZAVOScreen::width() / 320);
     m_matrixImgView->setLeft(bar.matrixLeft);
     m_matrixImgView->setWidth(bar.matrixWidth);
     m_transitionImgView->setHidden(!bar.markerShown);
@@ -174,9 +170,9 @@ double ZAVOMedalListTableView::heightForHeaderInSection(ui::TableView&, int64_t)
 
 std::shared_ptr<ui::View> ZAVOMedalListTableView::viewForHeaderInSection(ui::TableView&, int64_t section)
 {
-    auto header = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), 30 });
+    auto header = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 30 });
     header->setBackgroundColor(ui::Color::whiteColor());
-    auto strip = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), 5 });
+    auto strip = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 5 });
     strip->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     header->addSubview(strip);
     auto label = ui::View::make<ui::Label>();

@@ -1,5 +1,6 @@
 #include "account/rank/ZAVORankViewController.h"
 
+#include "account/ZAVOAccountPageSupport.h"
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-ZAVOViewControllerTransManage& router()
-{
-    return ZAVOViewControllerTransManage::sharedInstance();
-}
+using ZAVOAccountPageSupport::router;
 
 const ui::Color kLineGrey = ui::Color::rgb(240, 240, 240);
 

@@ -5,6 +5,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTextEntryAlert.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -32,16 +33,15 @@ namespace {
 constexpr std::array<int64_t, 5> kRowsPerSection { 4, 1, 3, 2, 1 };
 constexpr std::array<const char*, 4> kSyncKeys { "postAsk", "postAnswer", "postThank", "postAccept" };
 constexpr std::array<const char*, 4> kSyncTitles { "提问", "回答", "赞", "采纳" };
-constexpr double kRowHeight = 44;
+constexpr double kSettingRowHeight = 44;
 constexpr double kNoteWidth = 280;
 
 platform::UserDefaults& settings() { return platform::UserDefaults::standard(); }
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Color grey153() { return ui::Color::white(153 / 255.0); }
 
 std::shared_ptr<ui::Label> noteLabel()
 {
-    auto label = ui::View::make<ui::Label>(ui::Rect { 20, 0, screenWidth() - 40, 0 });
+    auto label = ui::View::make<ui::Label>(ui::Rect { 20, 0, ZAVOScreen::width() - 40, 0 });
     label->setNumberOfLines(0);
     label->setBackgroundColor(ui::Color::clear());
     label->setTextColor(grey153());
@@ -66,7 +66,7 @@ std::shared_ptr<ui::View> arrow()
 {
     auto image = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, 10, 16 });
     image->setImage(ui::Image::imageNamed("右边箭头"));
-    image->setCenter({ screenWidth() - 22, kRowHeight / 2 });
+    image->setCenter({ ZAVOScreen::width() - 22, kSettingRowHeight / 2 });
     image->setTag(ZAVOSettingViewController::kRightSideTag);
     return image;
 }
@@ -75,7 +75,7 @@ std::shared_ptr<ui::Switch> syncSwitch(const char* key)
 {
     auto toggle = ui::View::make<ui::Switch>();
     ui::Size size = toggle->sizeThatFits({ 0, 0 });
-    toggle->setFrame({ screenWidth() - 15 - size.width, kRowHeight / 2 - size.height / 2, size.width, size.height });
+    toggle->setFrame({ ZAVOScreen::width() - 15 - size.width, kSettingRowHeight / 2 - size.height / 2, size.width, size.height });
     toggle->setOn(settings().boolForKey(key));
     toggle->setTag(ZAVOSettingViewController::kRightSideTag);
     std::string name = key;
@@ -97,9 +97,9 @@ void ZAVOSettingViewController::viewDidLoad()
     titleView()->setTitle(kTitle);
     view()->addSubview(tableView());
 
-    auto footer = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), 80 });
+    auto footer = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 80 });
     m_logoutButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_logoutButton->setFrame({ 10, 12, screenWidth() - 20, 44 });
+    m_logoutButton->setFrame({ 10, 12, ZAVOScreen::width() - 20, 44 });
     m_logoutButton->setTitle("退出登录");
     m_logoutButton->setTitleColor(ui::Color::whiteColor());
     m_logoutButton->setBackgroundImage(ui::Image::imageNamed("登录按钮背景"));
@@ -176,11 +176,11 @@ std::shared_ptr<ui::View> ZAVOSettingViewController::viewForHeaderInSection(ui::
     if (note.empty())
         return nullptr;
     double height = heightForLabelText(note);
-    auto header = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), height });
+    auto header = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), height });
     header->setBackgroundColor(ui::Color::clear());
     auto label = noteLabel();
     label->setText(note);
-    label->setFrame({ 20, 5, screenWidth() - 40, height });
+    label->setFrame({ 20, 5, ZAVOScreen::width() - 40, height });
     header->addSubview(label);
     return header;
 }
@@ -201,7 +201,7 @@ std::shared_ptr<ui::TableViewCell> ZAVOSettingViewController::cellForRowAtIndexP
         if (subview->tag() >= 1)
             subview->removeFromSuperview();
 
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     const auto right = ui::TextAlignment::Right;
     switch (indexPath.section) {
     case 0:

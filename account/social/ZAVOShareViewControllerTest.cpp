@@ -11,7 +11,7 @@ namespace {
 
 using platform::Json;
 
-constexpr const char* kFollowPath = "/weibo/2/friendships/create.json";
+constexpr const char* kWeiboFollowPath = "/weibo/2/friendships/create.json";
 constexpr const char* kStatusPath = "/weibo/2/statuses/upload_url_text.json";
 constexpr const char* kQzonePath = "/qzone/share/add_share";
 
@@ -26,7 +26,7 @@ protected:
         config.setOverride(ZAVOQQHTTPClient::kQzoneBaseKey, server.url("qzone/"));
         ZAVOWeiboHTTPClient::resetSharedClient();
         ZAVOQQHTTPClient::resetSharedClient();
-        for (const char* path : { kFollowPath, kStatusPath })
+        for (const char* path : { kWeiboFollowPath, kStatusPath })
             server.route("POST", path, devservice::Reply::json("{}"));
         server.route("POST", kQzonePath, devservice::Reply::json(R"({"ret":0})"));
         platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOShareViewController::kLoginFinishNotification,
@@ -105,13 +105,13 @@ TEST_F(ZAVOShareViewControllerTest, TheChosenOptionsDecideWhatIsPosted)
         tapView(*page->settingButton());
         settle();
         ASSERT_TRUE(waitSettling([&] { return delivered(); }));
-        EXPECT_EQ(server.requestCount(kFollowPath), c.follows);
+        EXPECT_EQ(server.requestCount(kWeiboFollowPath), c.follows);
         EXPECT_EQ(server.requestCount(kStatusPath), c.statuses);
         EXPECT_EQ(server.requestCount(kQzonePath), c.qzone);
         EXPECT_EQ(performedNamed("ZAVOMotherStatusViewController").size(), ++opened) << "the chooser is asked by name";
         EXPECT_EQ(finished, 1);
         if (c.follows) {
-            EXPECT_EQ(server.lastRequest(kFollowPath)->param("screen_name"), "禾禾育儿");
+            EXPECT_EQ(server.lastRequest(kWeiboFollowPath)->param("screen_name"), "禾禾育儿");
         }
         if (c.statuses) {
             EXPECT_NE(server.lastRequest(kStatusPath)->param("status").find("#禾禾育儿#"), std::string::npos);
@@ -137,8 +137,8 @@ TEST_F(ZAVOShareViewControllerTest, TheFollowedAccountIsASetting)
     EXPECT_FALSE(page->shareButton()->isSelected());
     tapView(*page->followButton());
     tapView(*page->settingButton());
-    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kFollowPath) == 1 && delivered(); }));
-    EXPECT_EQ(server.lastRequest(kFollowPath)->param("screen_name"), "测试账号");
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kWeiboFollowPath) == 1 && delivered(); }));
+    EXPECT_EQ(server.lastRequest(kWeiboFollowPath)->param("screen_name"), "测试账号");
     EXPECT_EQ(server.requestCount(kStatusPath), 0u);
 }
 

@@ -4,7 +4,6 @@ namespace {
 
 constexpr double kAccentR = 254 / 255.0, kAccentG = 113 / 255.0, kAccentB = 161 / 255.0;
 
-void whitePen(cairo_t* cr, double width) { artworkPen(cr, 1, 1, 1, width); }
 
 } // namespace
 
@@ -40,14 +39,14 @@ bool drawAnswerCellArtwork(const std::string& folder, ArtworkDraw drawInto)
 
     // The bar's marks, white on its dark background.
     ok &= draw("问题采纳图标", 14, 14, [](cairo_t* cr) {
-        whitePen(cr, 1.4);
+        artworkWhitePen(cr, 1.4);
         circle(cr, 7, 7, 6);
         cairo_stroke(cr);
         cairo_move_to(cr, 4, 7.2), cairo_line_to(cr, 6.3, 9.5), cairo_line_to(cr, 10.2, 4.8);
         cairo_stroke(cr);
     });
     ok &= draw("提问点赞", 14, 14, [](cairo_t* cr) {
-        whitePen(cr, 1.3);
+        artworkWhitePen(cr, 1.3);
         roundedRect(cr, 1, 6, 3, 7, 0.8);
         cairo_stroke(cr);
         cairo_move_to(cr, 5.5, 6.5), cairo_line_to(cr, 7.8, 1.5);
@@ -59,7 +58,7 @@ bool drawAnswerCellArtwork(const std::string& folder, ArtworkDraw drawInto)
         cairo_stroke(cr);
     });
     ok &= draw("提问回复", 14, 14, [](cairo_t* cr) {
-        whitePen(cr, 1.3);
+        artworkWhitePen(cr, 1.3);
         roundedRect(cr, 1, 1.5, 12, 8.5, 2.5);
         cairo_move_to(cr, 4, 10), cairo_line_to(cr, 3.5, 13), cairo_line_to(cr, 7, 10);
         cairo_stroke(cr);

@@ -1,6 +1,7 @@
 #pragma once
-// Painting helpers the artwork files share: a text layout in the app's
-// font, a circle and a rounded rectangle as paths of their own.
+// Painting helpers the artwork files share: colours and the app's accent,
+// a text layout in the app's font, a circle and a rounded rectangle as
+// paths of their own, pens.
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -12,6 +13,15 @@
 // `folder`: MakeArtwork's `draw`, handed to each area's function.
 using ArtworkDraw = bool (*)(const std::string& folder, const std::string& name, double w, double h,
     const std::function<void(cairo_t*)>& paint);
+
+// A colour of the artwork: red, green and blue from 0 to 1.
+struct ArtworkColour {
+    double r, g, b;
+};
+
+// The app's pink accent, and white.
+inline constexpr ArtworkColour kArtworkAccent { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
+inline constexpr ArtworkColour kArtworkWhite { 1, 1, 1 };
 
 // A layout in Noto Sans CJK SC (bold or regular) of `size` points; the
 // caller unrefs it.
@@ -51,6 +61,13 @@ inline void artworkPen(cairo_t* cr, double r, double g, double b, double width)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 }
+
+// The same pen in `colour`, and in white.
+inline void artworkPen(cairo_t* cr, ArtworkColour colour, double width)
+{
+    artworkPen(cr, colour.r, colour.g, colour.b, width);
+}
+inline void artworkWhitePen(cairo_t* cr, double width) { artworkPen(cr, 1, 1, 1, width); }
 
 // A short text centred on (cx, cy) in the current source colour.
 inline void artworkCentredText(cairo_t* cr, const char* text, double cx, double cy, double size, bool bold)

@@ -14,20 +14,10 @@
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-constexpr Rgb kAccent { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
 
-void set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void set(cairo_t* cr, ArtworkColour c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
-void disc(cairo_t* cr, double cx, double cy, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-}
-
-void verticalGradient(cairo_t* cr, double w, double h, Rgb top, Rgb bottom)
+void verticalGradient(cairo_t* cr, double w, double h, ArtworkColour top, ArtworkColour bottom)
 {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
@@ -39,10 +29,10 @@ void verticalGradient(cairo_t* cr, double w, double h, Rgb top, Rgb bottom)
 }
 
 // A kind icon: a coloured disc with a white mark of its own.
-void kindIcon(cairo_t* cr, Rgb colour, const std::function<void(cairo_t*)>& mark)
+void kindIcon(cairo_t* cr, ArtworkColour colour, const std::function<void(cairo_t*)>& mark)
 {
     set(cr, colour);
-    disc(cr, 14, 14, 13.5);
+    circle(cr, 14, 14, 13.5);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_width(cr, 2);
@@ -54,7 +44,7 @@ void kindIcon(cairo_t* cr, Rgb colour, const std::function<void(cairo_t*)>& mark
 // A coin with a number of ridges (the reward icons).
 void coinMark(cairo_t* cr, int ridges)
 {
-    disc(cr, 14, 14, 7.5);
+    circle(cr, 14, 14, 7.5);
     cairo_stroke(cr);
     for (int i = 0; i < ridges; ++i) {
         double x = 14 - 2.5 * (ridges - 1) + 5.0 * i;
@@ -95,7 +85,7 @@ void meadow(cairo_t* cr, double w, double h)
 {
     verticalGradient(cr, w, h, { 0.45, 0.7, 0.95 }, { 0.85, 0.93, 1 });
     cairo_set_source_rgb(cr, 1, 0.85, 0.3);
-    disc(cr, w * 0.8, h * 0.2, h * 0.09);
+    circle(cr, w * 0.8, h * 0.2, h * 0.09);
     cairo_fill(cr);
     for (int i = 0; i < 3; ++i) {
         cairo_set_source_rgb(cr, 0.3 + 0.1 * i, 0.65 - 0.05 * i, 0.3);
@@ -134,18 +124,18 @@ void bottle(cairo_t* cr, double w, double h)
 void flowers(cairo_t* cr, double w, double h)
 {
     verticalGradient(cr, w, h, { 0.8, 0.92, 0.75 }, { 0.55, 0.78, 0.5 });
-    const Rgb petals[] = { { 1, 0.55, 0.65 }, { 1, 0.85, 0.35 }, { 0.75, 0.6, 1 }, { 1, 1, 1 }, { 1, 0.6, 0.35 } };
+    const ArtworkColour petals[] = { { 1, 0.55, 0.65 }, { 1, 0.85, 0.35 }, { 0.75, 0.6, 1 }, { 1, 1, 1 }, { 1, 0.6, 0.35 } };
     for (int f = 0; f < 9; ++f) {
         double cx = w * (0.15 + 0.35 * (f % 3)) + (f / 3) * w * 0.05, cy = h * (0.2 + 0.3 * (f / 3));
         double r = w * 0.05;
         set(cr, petals[f % 5]);
         for (int p = 0; p < 6; ++p) {
             double a = p * M_PI / 3;
-            disc(cr, cx + std::cos(a) * r, cy + std::sin(a) * r, r * 0.8);
+            circle(cr, cx + std::cos(a) * r, cy + std::sin(a) * r, r * 0.8);
         }
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0.95, 0.75, 0.2);
-        disc(cr, cx, cy, r * 0.6);
+        circle(cr, cx, cy, r * 0.6);
         cairo_fill(cr);
     }
 }
@@ -173,28 +163,28 @@ void beach(cairo_t* cr, double w, double h)
 void bear(cairo_t* cr, double w, double h)
 {
     verticalGradient(cr, w, h, { 0.95, 0.92, 0.85 }, { 0.85, 0.8, 0.7 });
-    Rgb fur { 0.7, 0.5, 0.3 };
+    ArtworkColour fur { 0.7, 0.5, 0.3 };
     double cx = w / 2, s = w * 0.22;
     set(cr, fur);
-    disc(cr, cx, h * 0.65, s * 1.3);
-    disc(cr, cx, h * 0.35, s);
-    disc(cr, cx - s * 0.8, h * 0.35 - s * 0.8, s * 0.35);
-    disc(cr, cx + s * 0.8, h * 0.35 - s * 0.8, s * 0.35);
+    circle(cr, cx, h * 0.65, s * 1.3);
+    circle(cr, cx, h * 0.35, s);
+    circle(cr, cx - s * 0.8, h * 0.35 - s * 0.8, s * 0.35);
+    circle(cr, cx + s * 0.8, h * 0.35 - s * 0.8, s * 0.35);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.9, 0.8, 0.65);
-    disc(cr, cx, h * 0.39, s * 0.4);
+    circle(cr, cx, h * 0.39, s * 0.4);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.15, 0.1, 0.05);
-    disc(cr, cx - s * 0.35, h * 0.32, s * 0.08);
-    disc(cr, cx + s * 0.35, h * 0.32, s * 0.08);
-    disc(cr, cx, h * 0.37, s * 0.1);
+    circle(cr, cx - s * 0.35, h * 0.32, s * 0.08);
+    circle(cr, cx + s * 0.35, h * 0.32, s * 0.08);
+    circle(cr, cx, h * 0.37, s * 0.1);
     cairo_fill(cr);
 }
 
 void blocks(cairo_t* cr, double w, double h)
 {
     verticalGradient(cr, w, h, { 0.93, 0.95, 1 }, { 0.8, 0.85, 0.95 });
-    const Rgb colours[] = { { 1, 0.4, 0.4 }, { 0.35, 0.7, 1 }, { 1, 0.8, 0.3 }, { 0.45, 0.8, 0.45 } };
+    const ArtworkColour colours[] = { { 1, 0.4, 0.4 }, { 0.35, 0.7, 1 }, { 1, 0.8, 0.3 }, { 0.45, 0.8, 0.45 } };
     double side = w * 0.16;
     int n = 0;
     for (int row = 0; row < 3; ++row) {
@@ -215,11 +205,11 @@ bool drawAskArtwork(const std::string& folder, ArtworkDraw draw)
     // The ask guide's badge behind the number of mothers online: a pink disc
     // in a ring of lighter pink.
     ok &= draw(folder, "在线宝妈数量背景", 130, 130, [](cairo_t* cr) {
-        set(cr, kAccent, 0.25);
-        disc(cr, 65, 65, 64);
+        set(cr, kArtworkAccent, 0.25);
+        circle(cr, 65, 65, 64);
         cairo_fill(cr);
-        set(cr, kAccent);
-        disc(cr, 65, 65, 54);
+        set(cr, kArtworkAccent);
+        circle(cr, 65, 65, 54);
         cairo_fill(cr);
     });
     ok &= draw(folder, "免费提问", 28, 28, [](cairo_t* cr) {

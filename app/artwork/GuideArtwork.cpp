@@ -12,11 +12,8 @@ namespace {
 constexpr double kWidth = 375;
 constexpr double kHeight = 667;
 
-struct Tone {
-    double r, g, b;
-};
 
-void setTone(cairo_t* cr, Tone t, double alpha = 1) { cairo_set_source_rgba(cr, t.r, t.g, t.b, alpha); }
+void setTone(cairo_t* cr, ArtworkColour t, double alpha = 1) { cairo_set_source_rgba(cr, t.r, t.g, t.b, alpha); }
 
 // Text centred on `cx` with its top at `top`, wrapped at `width` points.
 void caption(cairo_t* cr, const std::string& s, double cx, double top, double width, double size, bool bold, double alpha)
@@ -53,7 +50,7 @@ void bubble(cairo_t* cr, double x, double y, double w, double h, bool tailLeft)
 }
 
 // The page behind every picture: a diagonal wash and soft rings.
-void backdrop(cairo_t* cr, Tone top, Tone bottom)
+void backdrop(cairo_t* cr, ArtworkColour top, ArtworkColour bottom)
 {
     cairo_pattern_t* wash = cairo_pattern_create_linear(0, 0, kWidth * 0.4, kHeight);
     cairo_pattern_add_color_stop_rgb(wash, 0, top.r, top.g, top.b);
@@ -75,7 +72,7 @@ void backdrop(cairo_t* cr, Tone top, Tone bottom)
 }
 
 // Questions answered: a question bubble answered by a bubble with a heart.
-void askingPicture(cairo_t* cr, Tone accent)
+void askingPicture(cairo_t* cr, ArtworkColour accent)
 {
     cairo_set_source_rgb(cr, 1, 1, 1);
     bubble(cr, 70, 150, 160, 110, true);
@@ -97,7 +94,7 @@ void askingPicture(cairo_t* cr, Tone accent)
 }
 
 // Mothers together: three faces side by side.
-void circlePicture(cairo_t* cr, Tone accent)
+void circlePicture(cairo_t* cr, ArtworkColour accent)
 {
     const std::array<std::array<double, 3>, 3> people { { { 115, 240, 48 }, { 260, 240, 48 }, { 187, 215, 60 } } };
     for (auto [x, y, r] : people) {
@@ -127,7 +124,7 @@ void circlePicture(cairo_t* cr, Tone accent)
 }
 
 // Daily knowledge: an open book with a heart above it.
-void bookPicture(cairo_t* cr, Tone accent)
+void bookPicture(cairo_t* cr, ArtworkColour accent)
 {
     cairo_set_source_rgb(cr, 1, 1, 1);
     for (int side : { -1, 1 }) {
@@ -154,7 +151,7 @@ void bookPicture(cairo_t* cr, Tone accent)
 }
 
 // The journey ahead: two small footprints and a star.
-void journeyPicture(cairo_t* cr, Tone accent)
+void journeyPicture(cairo_t* cr, ArtworkColour accent)
 {
     for (auto [x, y, tilt] : std::array<std::array<double, 3>, 2> { { { 150, 270, -0.25 }, { 225, 220, 0.25 } } }) {
         cairo_save(cr);
@@ -189,8 +186,8 @@ void journeyPicture(cairo_t* cr, Tone accent)
 
 struct GuidePage {
     const char* name;
-    Tone top, bottom, accent;
-    void (*picture)(cairo_t*, Tone);
+    ArtworkColour top, bottom, accent;
+    void (*picture)(cairo_t*, ArtworkColour);
     const char* title;
     const char* line;
 };

@@ -4,16 +4,13 @@
 
 namespace {
 
-struct Tone {
-    double r, g, b;
-};
-constexpr Tone kPink { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
-constexpr Tone kRose { 1.0, 160 / 255.0, 190 / 255.0 };
-constexpr Tone kSky { 118 / 255.0, 207 / 255.0, 1.0 };
-constexpr Tone kMint { 110 / 255.0, 205 / 255.0, 170 / 255.0 };
-constexpr Tone kSun { 1.0, 190 / 255.0, 80 / 255.0 };
+constexpr ArtworkColour kPink { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
+constexpr ArtworkColour kRose { 1.0, 160 / 255.0, 190 / 255.0 };
+constexpr ArtworkColour kSky { 118 / 255.0, 207 / 255.0, 1.0 };
+constexpr ArtworkColour kMint { 110 / 255.0, 205 / 255.0, 170 / 255.0 };
+constexpr ArtworkColour kSun { 1.0, 190 / 255.0, 80 / 255.0 };
 
-void fill(cairo_t* cr, Tone t, double alpha = 1)
+void fill(cairo_t* cr, ArtworkColour t, double alpha = 1)
 {
     cairo_set_source_rgba(cr, t.r, t.g, t.b, alpha);
     cairo_fill(cr);
@@ -34,7 +31,7 @@ void person(cairo_t* cr, double cx, double top, double scale)
 }
 
 // The round stage pictures: a pale disc, a ring and a figure.
-void stageDisc(cairo_t* cr, Tone tone)
+void stageDisc(cairo_t* cr, ArtworkColour tone)
 {
     circle(cr, 59.5, 59.5, 58);
     fill(cr, tone, 0.18);
@@ -45,7 +42,7 @@ void stageDisc(cairo_t* cr, Tone tone)
 }
 
 // A tool's tile picture: a disc of its colour with a white sign.
-void toolDisc(cairo_t* cr, Tone tone)
+void toolDisc(cairo_t* cr, ArtworkColour tone)
 {
     circle(cr, 22, 22, 22);
     fill(cr, tone);

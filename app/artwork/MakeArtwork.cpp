@@ -45,11 +45,7 @@ namespace {
 
 constexpr double kScale = 2;
 
-struct Rgb {
-    double r, g, b;
-};
-constexpr Rgb kAccent { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
-constexpr Rgb kBadgeRed { 1.0, 59 / 255.0, 48 / 255.0 };
+constexpr ArtworkColour kBadgeRed { 1.0, 59 / 255.0, 48 / 255.0 };
 
 bool draw(const std::string& folder, const std::string& name, double w, double h, const std::function<void(cairo_t*)>& paint)
 {
@@ -67,14 +63,6 @@ bool draw(const std::string& folder, const std::string& name, double w, double h
 }
 
 // A pen of `width` with round ends and joins, in white.
-void whitePen(cairo_t* cr, double width)
-{
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
-
 void badge(cairo_t* cr, double w, double h)
 {
     cairo_save(cr);
@@ -87,7 +75,7 @@ void badge(cairo_t* cr, double w, double h)
 }
 
 // A short text centred on (cx, cy), in white bold unless told.
-void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Rgb colour = { 1, 1, 1 }, bool bold = true)
+void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, ArtworkColour colour = { 1, 1, 1 }, bool bold = true)
 {
     PangoLayout* layout = artworkTextLayout(cr, size, bold);
     pango_layout_set_text(layout, s.c_str(), -1);
@@ -102,7 +90,7 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
 
 // A grey head and shoulders on a light disc: the picture of a user without
 // one of their own.
-void person(cairo_t* cr, double side, Rgb back, Rgb figure)
+void person(cairo_t* cr, double side, ArtworkColour back, ArtworkColour figure)
 {
     circle(cr, side / 2, side / 2, side / 2);
     cairo_set_source_rgb(cr, back.r, back.g, back.b);
@@ -122,7 +110,7 @@ void person(cairo_t* cr, double side, Rgb back, Rgb figure)
 
 // Fills (0, 0, w, h) with a gradient from `from` at the origin to `to` at
 // (x1, y1).
-void gradient(cairo_t* cr, double w, double h, double x1, double y1, Rgb from, Rgb to)
+void gradient(cairo_t* cr, double w, double h, double x1, double y1, ArtworkColour from, ArtworkColour to)
 {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, x1, y1);
     cairo_pattern_add_color_stop_rgb(g, 0, from.r, from.g, from.b);
@@ -134,7 +122,7 @@ void gradient(cairo_t* cr, double w, double h, double x1, double y1, Rgb from, R
 }
 
 // A disc filled and outlined, then the pen set for the strokes drawn on it.
-void outlinedDisc(cairo_t* cr, double cx, double cy, double r, Rgb fill, Rgb outline, Rgb pen, double penWidth)
+void outlinedDisc(cairo_t* cr, double cx, double cy, double r, ArtworkColour fill, ArtworkColour outline, ArtworkColour pen, double penWidth)
 {
     circle(cr, cx, cy, r);
     cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
@@ -262,12 +250,12 @@ int main(int argc, char** argv)
     ok &= draw(out, "大角标", 18, 18, [](cairo_t* cr) { badge(cr, 18, 18); });
 
     ok &= draw(out, "顶部背景", 375, 64, [](cairo_t* cr) {
-        gradient(cr, 375, 64, 375, 64, { 1.0, 140 / 255.0, 180 / 255.0 }, kAccent);
+        gradient(cr, 375, 64, 375, 64, { 1.0, 140 / 255.0, 180 / 255.0 }, kArtworkAccent);
     });
 
     ok &= draw(out, "calenderBackImg", 40, 44, [](cairo_t* cr) {
         roundedRect(cr, 1, 4, 38, 39, 5);
-        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         cairo_fill(cr);
         // Two binder rings across the top edge.
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -304,7 +292,7 @@ int main(int argc, char** argv)
 
     // The thumbnail of pages shared to WeChat: the accent square with 禾.
     ok &= draw(out, "sharelogo", 60, 60, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         roundedRect(cr, 0, 0, 60, 60, 12);
         cairo_fill(cr);
         text(cr, "禾", 30, 30, 34);
@@ -314,10 +302,10 @@ int main(int argc, char** argv)
     struct Tile {
         const char* name;
         const char* glyph;
-        Rgb colour;
+        ArtworkColour colour;
     };
     for (const Tile& tile : { Tile { "能不能吃", "吃", { 1.0, 0.6, 0.35 } }, Tile { "能不能做", "做", { 0.35, 0.7, 0.95 } },
-             Tile { "快速提问", "问", kAccent }, Tile { "小工具", "具", { 0.45, 0.8, 0.5 } } }) {
+             Tile { "快速提问", "问", kArtworkAccent }, Tile { "小工具", "具", { 0.45, 0.8, 0.5 } } }) {
         ok &= draw(out, tile.name, 40, 40, [&](cairo_t* cr) {
             cairo_set_source_rgb(cr, tile.colour.r, tile.colour.g, tile.colour.b);
             circle(cr, 20, 20, 20);
@@ -328,14 +316,14 @@ int main(int argc, char** argv)
 
     // The back arrow of the title bar: a white chevron.
     ok &= draw(out, "返回", 22, 22, [](cairo_t* cr) {
-        whitePen(cr, 2.5);
+        artworkWhitePen(cr, 2.5);
         cairo_move_to(cr, 14, 3), cairo_line_to(cr, 6, 11), cairo_line_to(cr, 14, 19);
         cairo_stroke(cr);
     });
 
     // The floating shop-cart button's cart, white on the yellow disc.
     ok &= draw(out, "shopCar", 24, 24, [](cairo_t* cr) {
-        whitePen(cr, 1.8);
+        artworkWhitePen(cr, 1.8);
         cairo_move_to(cr, 2, 4), cairo_line_to(cr, 5.5, 4), cairo_line_to(cr, 8, 15.5), cairo_line_to(cr, 19, 15.5);
         cairo_stroke(cr);
         cairo_move_to(cr, 6.5, 7.5), cairo_line_to(cr, 21, 7.5), cairo_line_to(cr, 19.5, 12.5), cairo_line_to(cr, 7.6, 12.5);
@@ -390,7 +378,7 @@ int main(int argc, char** argv)
         cairo_rectangle(cr, 52, 62, 56, 40);
         cairo_stroke(cr);
         // Three dots rising from the empty box.
-        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         for (int i = 0; i < 3; ++i) {
             cairo_arc(cr, 70 + i * 10, 36 - (i % 2) * 6, 2.5, 0, 2 * M_PI);
             cairo_fill(cr);
@@ -400,7 +388,7 @@ int main(int argc, char** argv)
     // The pull-to-refresh logo: a white heart on the accent disc.
     ok &= draw(out, "加载logo", 25, 25, [](cairo_t* cr) {
         cairo_arc(cr, 12.5, 12.5, 12, 0, 2 * M_PI);
-        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         cairo_fill(cr);
         cairo_move_to(cr, 12.5, 18.5);
         cairo_curve_to(cr, 4, 13, 6, 5.5, 12.5, 9);
@@ -420,7 +408,7 @@ int main(int argc, char** argv)
                 double alpha = 1.0 - i * (0.8 / dots);
                 double r = 3.5 - i * 0.25;
                 cairo_arc(cr, 30 + std::cos(a) * 18, 30 + std::sin(a) * 18, r, 0, 2 * M_PI);
-                cairo_set_source_rgba(cr, kAccent.r, kAccent.g, kAccent.b, alpha);
+                cairo_set_source_rgba(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b, alpha);
                 cairo_fill(cr);
             }
         });
@@ -496,7 +484,7 @@ int main(int argc, char** argv)
 
     ok &= draw(out, "Icon", 60, 60, [](cairo_t* cr) {
         roundedRect(cr, 0, 0, 60, 60, 13);
-        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         cairo_fill(cr);
         text(cr, "禾", 30, 29, 34);
     });
@@ -558,9 +546,9 @@ int main(int argc, char** argv)
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill(cr);
         cairo_arc(cr, 28, 28, 23, 0, 2 * M_PI);
-        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         cairo_fill(cr);
-        whitePen(cr, 3.5);
+        artworkWhitePen(cr, 3.5);
         cairo_move_to(cr, 28, 17), cairo_line_to(cr, 28, 39);
         cairo_move_to(cr, 17, 28), cairo_line_to(cr, 39, 28);
         cairo_stroke(cr);
@@ -571,7 +559,7 @@ int main(int argc, char** argv)
         cairo_arc(cr, 25, 25, 24, 0, 2 * M_PI);
         cairo_set_source_rgb(cr, 1.0, 0.93, 0.95);
         cairo_fill(cr);
-        cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         cairo_set_line_width(cr, 3);
         cairo_arc(cr, 25, 22, 7, M_PI, 2 * M_PI);
         cairo_stroke(cr);

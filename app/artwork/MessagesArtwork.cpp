@@ -4,12 +4,9 @@
 
 namespace {
 
-struct Tint {
-    double r, g, b;
-};
 
 // A kind's icon: a filled round tile of its colour with a white mark.
-void kindTile(cairo_t* cr, Tint tint)
+void kindTile(cairo_t* cr, ArtworkColour tint)
 {
     circle(cr, 15, 15, 15);
     cairo_set_source_rgb(cr, tint.r, tint.g, tint.b);
@@ -25,7 +22,7 @@ void bubble(cairo_t* cr, double x, double y, double w, double h)
 }
 
 // The bubble's tail: a small triangle pointing left (or right when mirrored).
-void tail(cairo_t* cr, Tint tint, bool pointsRight)
+void tail(cairo_t* cr, ArtworkColour tint, bool pointsRight)
 {
     if (pointsRight) {
         cairo_translate(cr, 20, 0);

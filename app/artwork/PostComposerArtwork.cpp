@@ -4,23 +4,12 @@
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
 
-void disc(cairo_t* cr, double size, Rgb colour)
+void disc(cairo_t* cr, double size, ArtworkColour colour)
 {
     circle(cr, size / 2, size / 2, size / 2 - 0.5);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_fill(cr);
-}
-
-void whitePen(cairo_t* cr, double width)
-{
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 }
 
 // A pencil from the lower left to the upper right of a square of `s`.
@@ -74,13 +63,13 @@ bool drawPostComposerArtwork(const std::string& out, ArtworkDraw draw)
     // a film frame with a play mark on teal.
     ok &= draw(out, "sendTopic", 75, 75, [](cairo_t* cr) {
         disc(cr, 75, { 1.0, 110 / 255.0, 120 / 255.0 });
-        whitePen(cr, 3.5);
+        artworkWhitePen(cr, 3.5);
         cairo_translate(cr, 18, 18);
         pencil(cr, 39);
     });
     ok &= draw(out, "sendQuestion", 75, 75, [](cairo_t* cr) {
         disc(cr, 75, { 1.0, 176 / 255.0, 64 / 255.0 });
-        whitePen(cr, 5);
+        artworkWhitePen(cr, 5);
         cairo_arc(cr, 37.5, 30, 10, M_PI, 2.3 * M_PI);
         cairo_line_to(cr, 37.5, 45);
         cairo_stroke(cr);
@@ -89,7 +78,7 @@ bool drawPostComposerArtwork(const std::string& out, ArtworkDraw draw)
     });
     ok &= draw(out, "sendVideo", 75, 75, [](cairo_t* cr) {
         disc(cr, 75, { 64 / 255.0, 184 / 255.0, 170 / 255.0 });
-        whitePen(cr, 3.5);
+        artworkWhitePen(cr, 3.5);
         roundedRect(cr, 18, 24, 30, 27, 4);
         cairo_stroke(cr);
         cairo_move_to(cr, 48, 33);

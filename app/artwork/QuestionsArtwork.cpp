@@ -2,28 +2,21 @@
 
 namespace {
 
-struct Colour {
-    double r, g, b;
-};
-constexpr Colour kRed { 1.0, 76 / 255.0, 76 / 255.0 };
-constexpr Colour kAccent { 254 / 255.0, 113 / 255.0, 161 / 255.0 };
-constexpr Colour kGold { 1.0, 0.76, 0.18 };
-constexpr Colour kWhite { 1, 1, 1 };
-constexpr Colour kGrey { 153 / 255.0, 153 / 255.0, 153 / 255.0 };
+constexpr ArtworkColour kRed { 1.0, 76 / 255.0, 76 / 255.0 };
+constexpr ArtworkColour kGold { 1.0, 0.76, 0.18 };
+constexpr ArtworkColour kQuestionsGrey { 153 / 255.0, 153 / 255.0, 153 / 255.0 };
 
-void source(cairo_t* cr, Colour c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-
-void pen(cairo_t* cr, Colour c, double width) { artworkPen(cr, c.r, c.g, c.b, width); }
+void source(cairo_t* cr, ArtworkColour c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 // A short bold label centred on (cx, cy).
-void label(cairo_t* cr, const char* text, double cx, double cy, double size, Colour colour)
+void label(cairo_t* cr, const char* text, double cx, double cy, double size, ArtworkColour colour)
 {
     source(cr, colour);
     artworkCentredText(cr, text, cx, cy, size, true);
 }
 
 // A speech bubble with its tail at the lower left.
-void bubble(cairo_t* cr, double x, double y, double w, double h)
+void speechBubble(cairo_t* cr, double x, double y, double w, double h)
 {
     roundedRect(cr, x, y, w, h, h * 0.3);
     cairo_move_to(cr, x + w * 0.25, y + h);
@@ -42,7 +35,7 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
 
     // Title-bar buttons: white line drawings on the bar's colour.
     ok &= draw("搜索", 36, 44, [](cairo_t* cr) {
-        pen(cr, kWhite, 2);
+        artworkPen(cr, kArtworkWhite, 2);
         // Right of the image's middle: the message badge beside it reaches
         // 8 points into this image, and must not touch the glass.
         cairo_arc(cr, 20, 20, 7, 0, 2 * M_PI);
@@ -51,8 +44,8 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
         cairo_stroke(cr);
     });
     ok &= draw("消息", 36, 44, [](cairo_t* cr) {
-        pen(cr, kWhite, 1.8);
-        bubble(cr, 7, 13, 22, 15);
+        artworkPen(cr, kArtworkWhite, 1.8);
+        speechBubble(cr, 7, 13, 22, 15);
         cairo_stroke(cr);
         for (double x : { 13.0, 18.0, 23.0 }) {
             cairo_arc(cr, x, 20.5, 1.3, 0, 2 * M_PI);
@@ -69,13 +62,13 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
             cairo_fill(cr);
         }
         cairo_arc(cr, 45, 45, 30, 0, 2 * M_PI);
-        source(cr, kAccent);
+        source(cr, kArtworkAccent);
         cairo_fill(cr);
-        pen(cr, kWhite, 2);
+        artworkPen(cr, kArtworkWhite, 2);
         cairo_move_to(cr, 39, 36), cairo_line_to(cr, 49, 26);
         cairo_move_to(cr, 37, 38), cairo_line_to(cr, 38.2, 34.8);
         cairo_stroke(cr);
-        label(cr, "提问", 45, 51, 14, kWhite);
+        label(cr, "提问", 45, 51, 14, kArtworkWhite);
     });
 
     // The pinned mark: a red ribbon with "顶".
@@ -85,7 +78,7 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
         cairo_close_path(cr);
         source(cr, kRed);
         cairo_fill(cr);
-        label(cr, "顶", 8, 9, 10, kWhite);
+        label(cr, "顶", 8, 9, 10, kArtworkWhite);
     });
 
     // The coin of a reward.
@@ -94,14 +87,14 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
         source(cr, kGold);
         cairo_fill(cr);
         cairo_arc(cr, 7, 7, 4.6, 0, 2 * M_PI);
-        pen(cr, { 0.92, 0.6, 0.05 }, 1);
+        artworkPen(cr, { 0.92, 0.6, 0.05 }, 1);
         cairo_stroke(cr);
         label(cr, "金", 7, 7, 6.5, { 0.85, 0.5, 0.02 });
     });
 
     // A question with photos: a small framed landscape.
     ok &= draw("图片图标", 18, 15, [](cairo_t* cr) {
-        pen(cr, kGrey, 1.2);
+        artworkPen(cr, kQuestionsGrey, 1.2);
         roundedRect(cr, 1, 1, 16, 13, 2);
         cairo_stroke(cr);
         cairo_arc(cr, 12.5, 5, 1.6, 0, 2 * M_PI);
@@ -119,7 +112,7 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
         cairo_arc(cr, 4.5, 4.5, 4, M_PI, 2 * M_PI);
         cairo_curve_to(cr, 8.8, 4.5, 9, 7, 4.5, 11.5);
         cairo_close_path(cr);
-        source(cr, kGrey);
+        source(cr, kQuestionsGrey);
         cairo_fill(cr);
         cairo_arc(cr, 4.5, 4.5, 1.6, 0, 2 * M_PI);
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -128,8 +121,8 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
 
     // No answer yet: a red speech bubble with a pen.
     ok &= draw("回答图标", 20, 17, [](cairo_t* cr) {
-        pen(cr, kRed, 1.4);
-        bubble(cr, 1.5, 1.5, 17, 11);
+        artworkPen(cr, kRed, 1.4);
+        speechBubble(cr, 1.5, 1.5, 17, 11);
         cairo_stroke(cr);
         cairo_move_to(cr, 7, 9.5), cairo_line_to(cr, 12.5, 4);
         cairo_stroke(cr);
@@ -140,7 +133,7 @@ bool drawQuestionsArtwork(const std::string& folder, ArtworkDraw drawInto)
         roundedRect(cr, 0.5, 0.5, 25, 13, 3);
         source(cr, kRed);
         cairo_fill(cr);
-        label(cr, "置顶", 13, 7, 9, kWhite);
+        label(cr, "置顶", 13, 7, 9, kArtworkWhite);
     });
     return ok;
 }

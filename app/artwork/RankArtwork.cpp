@@ -4,11 +4,8 @@
 
 namespace {
 
-struct Tint {
-    double r, g, b;
-};
 
-void disc(cairo_t* cr, double cx, double cy, double radius, Tint tint)
+void disc(cairo_t* cr, double cx, double cy, double radius, ArtworkColour tint)
 {
     cairo_set_source_rgb(cr, tint.r, tint.g, tint.b);
     circle(cr, cx, cy, radius);
@@ -16,7 +13,7 @@ void disc(cairo_t* cr, double cx, double cy, double radius, Tint tint)
 }
 
 // A medal: two ribbon tails under a disc with a ring and a figure.
-void medal(cairo_t* cr, double side, Tint face, Tint ribbon, const char* figure)
+void medal(cairo_t* cr, double side, ArtworkColour face, ArtworkColour ribbon, const char* figure)
 {
     double cx = side / 2, cy = side * 0.56, r = side * 0.36;
     cairo_set_source_rgb(cr, ribbon.r, ribbon.g, ribbon.b);
@@ -34,7 +31,7 @@ void medal(cairo_t* cr, double side, Tint face, Tint ribbon, const char* figure)
 }
 
 // A badge of a level: a shield with a rounded top.
-void shield(cairo_t* cr, double w, double h, Tint tint)
+void shield(cairo_t* cr, double w, double h, ArtworkColour tint)
 {
     cairo_set_source_rgb(cr, tint.r, tint.g, tint.b);
     cairo_move_to(cr, 0, h * 0.2);
@@ -55,7 +52,7 @@ bool drawRankArtwork(const std::string& out, ArtworkDraw draw)
     struct Category {
         const char* name;
         const char* glyph;
-        Tint tint;
+        ArtworkColour tint;
     };
     for (const Category& c : { Category { "排行榜-禾禾达人", "达", { 0.98, 0.55, 0.35 } },
              Category { "排行榜-宝妈顾问团", "顾", { 0.95, 0.45, 0.6 } }, Category { "排行榜-金币排行榜", "金", { 1.0, 0.75, 0.2 } },
@@ -117,10 +114,10 @@ bool drawRankArtwork(const std::string& out, ArtworkDraw draw)
         cairo_pattern_destroy(band);
     });
     // The sample medals' placeholders: a medal with the medal's number.
-    const Tint faces[] = { { 0.98, 0.55, 0.35 }, { 0.4, 0.7, 0.95 }, { 0.45, 0.8, 0.55 }, { 0.95, 0.45, 0.6 },
+    const ArtworkColour faces[] = { { 0.98, 0.55, 0.35 }, { 0.4, 0.7, 0.95 }, { 0.45, 0.8, 0.55 }, { 0.95, 0.45, 0.6 },
         { 0.65, 0.5, 0.9 }, { 1.0, 0.72, 0.1 } };
     for (int id = 1; id <= 6; ++id) {
-        Tint face = faces[id - 1];
+        ArtworkColour face = faces[id - 1];
         std::string figure = std::to_string(id);
         ok &= draw(out, "勋章" + figure, 40, 40, [face, figure](cairo_t* cr) { medal(cr, 40, face, { 0.95, 0.35, 0.35 }, figure.c_str()); });
     }

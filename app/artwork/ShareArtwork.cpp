@@ -24,7 +24,7 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner)
     cairo_close_path(cr);
 }
 
-void bubble(cairo_t* cr, double cx, double cy, double rx, double ry)
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
 {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -41,7 +41,7 @@ bool drawShareArtwork(const std::string& out, ArtworkDraw draw)
     ok &= draw(out, "QQ", 50, 50, [](cairo_t* cr) {
         circle(cr, 25, 25, 25, 18 / 255.0, 183 / 255.0, 245 / 255.0);
         // A round body with two eyes.
-        bubble(cr, 25, 27, 11, 14);
+        ellipse(cr, 25, 27, 11, 14);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill(cr);
         circle(cr, 21, 22, 2, 0.1, 0.1, 0.1);
@@ -56,9 +56,9 @@ bool drawShareArtwork(const std::string& out, ArtworkDraw draw)
     ok &= draw(out, "微信", 50, 50, [](cairo_t* cr) {
         circle(cr, 25, 25, 25, 68 / 255.0, 176 / 255.0, 53 / 255.0);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        bubble(cr, 21, 22, 11, 9);
+        ellipse(cr, 21, 22, 11, 9);
         cairo_fill(cr);
-        bubble(cr, 31, 30, 9, 7.5);
+        ellipse(cr, 31, 30, 9, 7.5);
         cairo_fill(cr);
         circle(cr, 17, 21, 1.5, 68 / 255.0, 176 / 255.0, 53 / 255.0);
         circle(cr, 25, 21, 1.5, 68 / 255.0, 176 / 255.0, 53 / 255.0);
@@ -79,7 +79,7 @@ bool drawShareArtwork(const std::string& out, ArtworkDraw draw)
     });
     ok &= draw(out, "微博", 50, 50, [](cairo_t* cr) {
         circle(cr, 25, 25, 25, 230 / 255.0, 22 / 255.0, 45 / 255.0);
-        bubble(cr, 24, 28, 13, 9);
+        ellipse(cr, 24, 28, 13, 9);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill(cr);
         circle(cr, 22, 29, 3, 0.15, 0.15, 0.15);

@@ -5,16 +5,15 @@
 namespace {
 
 // Each icon is a soft pink disc with a sign in the app's pink.
-constexpr double kPinkR = 254 / 255.0, kPinkG = 113 / 255.0, kPinkB = 161 / 255.0;
 
 void iconDisc(cairo_t* cr)
 {
     circle(cr, 20, 20, 19);
-    cairo_set_source_rgba(cr, kPinkR, kPinkG, kPinkB, 0.15);
+    cairo_set_source_rgba(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b, 0.15);
     cairo_fill(cr);
 }
 
-void pinkPen(cairo_t* cr, double width) { artworkPen(cr, kPinkR, kPinkG, kPinkB, width); }
+void pinkPen(cairo_t* cr, double width) { artworkPen(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b, width); }
 
 } // namespace
 
@@ -39,7 +38,7 @@ bool drawStageArtwork(const std::string& out, ArtworkDraw draw)
     // A drop: the days of the menses.
     ok &= draw(out, "经期天数", 40, 40, [](cairo_t* cr) {
         iconDisc(cr);
-        cairo_set_source_rgb(cr, kPinkR, kPinkG, kPinkB);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         cairo_move_to(cr, 20, 9);
         cairo_curve_to(cr, 24, 16, 28, 19, 28, 24);
         cairo_arc(cr, 20, 24, 8, 0, M_PI);
@@ -78,7 +77,7 @@ bool drawStageArtwork(const std::string& out, ArtworkDraw draw)
         pinkPen(cr, 1.8);
         circle(cr, 20, 22, 9);
         cairo_stroke(cr);
-        cairo_set_source_rgb(cr, kPinkR, kPinkG, kPinkB);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         circle(cr, 16.8, 21, 1.3);
         circle(cr, 23.2, 21, 1.3);
         cairo_fill(cr);
@@ -86,7 +85,7 @@ bool drawStageArtwork(const std::string& out, ArtworkDraw draw)
         cairo_arc(cr, 20, 24, 3, 0.15 * M_PI, 0.85 * M_PI);
         cairo_stroke(cr);
         // The bow on top.
-        cairo_set_source_rgb(cr, kPinkR, kPinkG, kPinkB);
+        cairo_set_source_rgb(cr, kArtworkAccent.r, kArtworkAccent.g, kArtworkAccent.b);
         cairo_move_to(cr, 20, 12.5), cairo_line_to(cr, 14.5, 9), cairo_line_to(cr, 14.5, 16), cairo_close_path(cr);
         cairo_move_to(cr, 20, 12.5), cairo_line_to(cr, 25.5, 9), cairo_line_to(cr, 25.5, 16), cairo_close_path(cr);
         cairo_fill(cr);

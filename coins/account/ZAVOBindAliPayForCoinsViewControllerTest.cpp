@@ -6,9 +6,7 @@
 
 namespace {
 
-constexpr const char* kPayDataPath = "/rest/user/pay/get.json";
-constexpr const char* kBindPath = "/rest/user/pay/account/bind.json";
-constexpr const char* kCodePath = "/rest/authcode/pay/account/sendcode.json";
+constexpr const char* kBindCodePath = "/rest/authcode/pay/account/sendcode.json";
 
 class ZAVOBindAliPayForCoinsViewControllerTest : public ZAVOCoinPagesTestFixture {
 protected:
@@ -28,7 +26,7 @@ protected:
     }
     size_t sent() const
     {
-        return server.requestCount(kPayDataPath) + server.requestCount(kBindPath) + server.requestCount(kCodePath);
+        return server.requestCount(kPayDataPath) + server.requestCount(kBindPath) + server.requestCount(kBindCodePath);
     }
 };
 
@@ -84,12 +82,12 @@ TEST_F(ZAVOBindAliPayForCoinsViewControllerTest, ABindingOpensTheCashOutWithTheN
     tapView(*page->codeButton());
     EXPECT_EQ(takeAlert(), "姓名不能为空!");
     fill(*page, "王小雨", "xiaoyu.new@example.com", "");
-    server.hold("POST", kCodePath);
+    server.hold("POST", kBindCodePath);
     tapView(*page->codeButton());
     ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
     server.releaseAll();
     ASSERT_TRUE(waitTitle(*page->codeButton(), "重新发送(30)"));
-    EXPECT_EQ(server.requestCount(kCodePath), 1u);
+    EXPECT_EQ(server.requestCount(kBindCodePath), 1u);
     replaceText(*page->validateTextField(), "654321");
     closeKeyboard();
 

@@ -9,9 +9,7 @@
 
 namespace {
 
-constexpr const char* kApplyPath = "/ask/rest/zcoin/apply.json";
-constexpr const char* kCodePath = "/rest/authcode/zcoin/pay/apply.json";
-constexpr const char* kProfilePath = "/rest/user/profile/view.json";
+constexpr const char* kApplyCodePath = "/rest/authcode/zcoin/pay/apply.json";
 
 class ZAVOChangeCoinsViewControllerTest : public ZAVOCoinPagesTestFixture {
 protected:
@@ -134,12 +132,12 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, TheCodeButtonCountsDownAndIgnoresTapsM
     auto page = openForm();
     auto button = page->codeButton();
     // The reply is held so the count-down starts while it is watched.
-    server.hold("POST", kCodePath);
+    server.hold("POST", kApplyCodePath);
     tapView(*button);
     ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
     server.releaseAll();
     ASSERT_TRUE(waitTitle(*button, "重新发送(30)"));
-    EXPECT_EQ(server.requestCount(kCodePath), 1u);
+    EXPECT_EQ(server.requestCount(kApplyCodePath), 1u);
     EXPECT_FALSE(button->isUserInteractionEnabled());
     tapView(*button);
     for (int left = 29; left >= 1; --left) {
@@ -149,15 +147,15 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, TheCodeButtonCountsDownAndIgnoresTapsM
     }
     ASSERT_TRUE(waitTitle(*button, "获取验证码"));
     EXPECT_TRUE(button->isUserInteractionEnabled());
-    EXPECT_EQ(server.requestCount(kCodePath), 1u) << "taps while counting send nothing";
+    EXPECT_EQ(server.requestCount(kApplyCodePath), 1u) << "taps while counting send nothing";
     tapView(*button);
-    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kCodePath) == 2; }));
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kApplyCodePath) == 2; }));
 }
 
 TEST_F(ZAVOChangeCoinsViewControllerTest, AFailedCodeRequestStartsNoCountDown)
 {
     haveBalance(500);
-    server.route("POST", kCodePath, devservice::Reply::envelope("null", -1033));
+    server.route("POST", kApplyCodePath, devservice::Reply::envelope("null", -1033));
     auto page = openForm();
     tapView(*page->codeButton());
     ASSERT_TRUE(waitSettling([&] { return hudText() == "获取验证码次数过多"; }));
@@ -316,7 +314,7 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, ScreenshotsOfTheExchangeCountingDownAn
     haveBalance(860);
     auto page = openForm();
     replaceText(*page->coinsNumberTextField(), "500");
-    server.hold("POST", kCodePath);
+    server.hold("POST", kApplyCodePath);
     tapView(*page->codeButton());
     ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
     server.releaseAll();

@@ -1,5 +1,6 @@
 #include "coins/account/ZAVOExchangeCell.h"
 
+#include "coins/ZAVOCoinsPalette.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -21,7 +22,7 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const ui::Color& colo
 }
 
 ui::Color red() { return ui::Color::rgb(255, 94, 86); }
-ui::Color grey() { return ui::Color::white(153 / 255.0); }
+using ZAVOCoinsPalette::grey;
 
 } // namespace
 

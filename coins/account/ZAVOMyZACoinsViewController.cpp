@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kBarHeight = 55;
 
-ui::Color lineGrey() { return ui::Color::white(240 / 255.0); }
+ui::Color backgroundGrey() { return ui::Color::white(240 / 255.0); }
 
 std::shared_ptr<ui::Button> barButton(ui::Rect frame, const std::string& title)
 {
@@ -44,7 +44,7 @@ int64_t currentUid()
     return me ? me->uid() : 0;
 }
 
-std::shared_ptr<ZAVOMyZACoinsViewController> lockPage(const std::weak_ptr<ui::ViewController>& weak)
+std::shared_ptr<ZAVOMyZACoinsViewController> lockCoinsPage(const std::weak_ptr<ui::ViewController>& weak)
 {
     return std::dynamic_pointer_cast<ZAVOMyZACoinsViewController>(weak.lock());
 }
@@ -95,7 +95,7 @@ void ZAVOMyZACoinsViewController::viewDidLoad()
     ZAVOTableViewController::viewDidLoad();
     registerForNotifications();
     titleView()->setTitle("禾币兑换");
-    view()->setBackgroundColor(lineGrey());
+    view()->setBackgroundColor(backgroundGrey());
     view()->addSubview(tableView());
     appendChangeCashButtons();
 }
@@ -115,7 +115,7 @@ void ZAVOMyZACoinsViewController::registerForNotifications()
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     platform::NotificationCenter::defaultCenter().addObserver(this, kCashChangeFinishNotification,
         [weak](const platform::Notification&) {
-            if (auto self = lockPage(weak))
+            if (auto self = lockCoinsPage(weak))
                 self->refresh();
         });
 }
@@ -127,7 +127,7 @@ void ZAVOMyZACoinsViewController::appendChangeCashButtons()
     bar->setBackgroundColor(ui::Color::whiteColor());
     bar->setClipsToBounds(true);
     auto top = ui::View::make<ui::View>(ui::Rect { 0, 0, bounds.width(), 0.5 });
-    top->setBackgroundColor(lineGrey());
+    top->setBackgroundColor(backgroundGrey());
     bar->addSubview(top);
     const double half = bounds.width() / 2;
     m_cashButton = barButton({ 0, 0, half, kBarHeight }, "兑换集分宝");
@@ -135,17 +135,17 @@ void ZAVOMyZACoinsViewController::appendChangeCashButtons()
     bar->addSubview(m_cashButton);
     bar->addSubview(m_changeButton);
     auto middle = ui::View::make<ui::View>(ui::Rect { half, 0, 0.5, kBarHeight });
-    middle->setBackgroundColor(lineGrey());
+    middle->setBackgroundColor(backgroundGrey());
     bar->addSubview(middle);
     view()->addSubview(bar);
 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     m_cashButton->addAction([weak](ui::Control&) {
-        if (auto self = lockPage(weak))
+        if (auto self = lockCoinsPage(weak))
             self->cashOutTapped();
     }, ui::ControlEvent::TouchUpInside);
     m_changeButton->addAction([weak](ui::Control&) {
-        if (auto self = lockPage(weak))
+        if (auto self = lockCoinsPage(weak))
             self->exchangeTapped();
     }, ui::ControlEvent::TouchUpInside);
 }
@@ -158,7 +158,7 @@ void ZAVOMyZACoinsViewController::refresh()
     auto failure = refreshFailureBlock();
     ZCoinsPay::retrieveZCoinsPayWithCurPage(1,
         [weak, success] {
-            if (auto self = lockPage(weak)) {
+            if (auto self = lockCoinsPage(weak)) {
                 self->m_curPage = 2;
                 self->m_moreToLoad = true;
             }
@@ -174,7 +174,7 @@ void ZAVOMyZACoinsViewController::retrieveMore()
     auto failure = retrieveMoreFailureBlock();
     ZCoinsPay::retrieveMoreZCoinsPayWithCurPage(m_curPage,
         [weak, success](bool hasMore) {
-            if (auto self = lockPage(weak)) {
+            if (auto self = lockCoinsPage(weak)) {
                 ++self->m_curPage;
                 self->m_moreToLoad = hasMore;
             }
@@ -182,7 +182,7 @@ void ZAVOMyZACoinsViewController::retrieveMore()
         },
         [weak, failure](const platform::Error& error) {
             failure(error);
-            if (auto self = lockPage(weak))
+            if (auto self = lockCoinsPage(weak))
                 ZAVOListSupport::stopPullToRefresh(*self->tableView());
         });
 }
@@ -219,7 +219,7 @@ void ZAVOMyZACoinsViewController::retrieveUserBindInfo(std::function<void(const 
     UserPayExt::retrieveUserPayExtWithUid(static_cast<int32_t>(currentUid()),
         [weak, block = std::move(block)](const UserPayExt::Ptr& payExt) {
             ui::HUD::dismiss();
-            auto self = lockPage(weak);
+            auto self = lockCoinsPage(weak);
             if (!self)
                 return;
             self->m_fetchingPayExt = false;
@@ -229,7 +229,7 @@ void ZAVOMyZACoinsViewController::retrieveUserBindInfo(std::function<void(const 
                 block(payExt);
         },
         [weak](const platform::Error& error) {
-            if (auto self = lockPage(weak))
+            if (auto self = lockCoinsPage(weak))
                 self->m_fetchingPayExt = false;
             ZAVOListSupport::showFailureMessage(error);
         });

@@ -12,7 +12,6 @@ namespace {
 using platform::Json;
 
 constexpr const char* kListPath = "/ask/rest/zcoin/applyList.json";
-constexpr const char* kPayDataPath = "/rest/user/pay/get.json";
 
 class ZAVOMyZACoinsViewControllerTest : public ZAVOCoinPagesTestFixture {
 protected:

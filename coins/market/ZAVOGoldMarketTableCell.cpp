@@ -1,6 +1,7 @@
 #include "coins/market/ZAVOGoldMarketTableCell.h"
 
 #include "coins/ZAVOCoinLedger.h"
+#include "coins/ZAVOCoinsPalette.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageLoader.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-ui::Color orange() { return ui::Color::rgb(255, 108, 0); }
+using ZAVOCoinsPalette::orange;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "coins/market/ZAVOGoldMarketViewController.h"
 
 #include "coins/ZAVOCoinLedger.h"
+#include "coins/ZAVOCoinsPalette.h"
 #include "coins/market/ZAVOGoldMarketTableCell.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -21,7 +22,7 @@ namespace {
 using Router = ZAVOViewControllerTransManage;
 
 ui::Color violet() { return ui::Color::rgb(125, 114, 139); }
-ui::Color orange() { return ui::Color::rgb(255, 108, 0); }
+using ZAVOCoinsPalette::orange;
 
 std::shared_ptr<ui::Label> pageLabel(double size, const ui::Color& colour)
 {

@@ -16,7 +16,6 @@ using entitytest::ok;
 using entitytest::serviceError;
 
 constexpr const char* kGiftsPath = "/rest/gift/list.json";
-constexpr const char* kProfilePath = "/rest/user/profile/view.json";
 
 Json gift(int64_t id, std::optional<int64_t> price, std::string taobaoUrl = "https://item.taobao.com/item.htm?id=1",
     std::string imgUrl = "http://127.0.0.1:1/gift.png")

@@ -35,7 +35,7 @@ ui::Color dark() { return ui::Color::white(51 / 255.0); }
 ui::Color grey153() { return ui::Color::white(153 / 255.0); }
 ui::Color grey230() { return ui::Color::white(230 / 255.0); }
 
-std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const ui::Color& colour, const std::string& text = {})
+std::shared_ptr<ui::Label> addressLabel(const ui::Font& font, const ui::Color& colour, const std::string& text = {})
 {
     auto label = ui::View::make<ui::Label>();
     label->setFont(font);
@@ -52,7 +52,7 @@ void addHeading(ui::View& block, const std::string& text)
     auto bar = ui::View::make<ui::View>(ui::Rect { kBarLeft, 15, 3, 15 });
     bar->setBackgroundColor(redOrange());
     block.addSubview(bar);
-    auto heading = makeLabel(ui::Font::systemFontOfSize(14), ui::Color::black(), text);
+    auto heading = addressLabel(ui::Font::systemFontOfSize(14), ui::Color::black(), text);
     ui::Size fit = heading->sizeThatFits({ 0, 0 });
     heading->setFrame({ bar->right() + 10, bar->centerY() - fit.height / 2, fit.width, fit.height });
     block.addSubview(heading);
@@ -111,7 +111,7 @@ struct AddressSnapshot {
     }
 };
 
-std::shared_ptr<ZAVOReceiveAddressViewController> lockPage(const std::weak_ptr<ui::ViewController>& weak)
+std::shared_ptr<ZAVOReceiveAddressViewController> lockAddressPage(const std::weak_ptr<ui::ViewController>& weak)
 {
     return std::dynamic_pointer_cast<ZAVOReceiveAddressViewController>(weak.lock());
 }
@@ -154,7 +154,7 @@ void ZAVOReceiveAddressViewController::viewDidLoad()
 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
-        auto self = lockPage(weak);
+        auto self = lockAddressPage(weak);
         if (!self)
             return;
         // A tap on a field or a button is theirs.
@@ -194,7 +194,7 @@ void ZAVOReceiveAddressViewController::buildWareInfoView()
         ZAVOAttachmentPicture::showAddress(picture, gift->imgUrl(), options);
         m_wareInfoView->addSubview(picture);
 
-        auto desc = makeLabel(ui::Font::systemFontOfSize(14), dark(), gift->giftDesc());
+        auto desc = addressLabel(ui::Font::systemFontOfSize(14), dark(), gift->giftDesc());
         desc->setNumberOfLines(0);
         desc->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
         ui::Size fit = desc->sizeThatFits({ 190, 40 });
@@ -250,7 +250,7 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
         f->setKeyboardType(row.keyboard);
         ZAVOFormFields::setFieldLabel(*f, row.caption, dark(), 10);
         f->addAction([weak](ui::Control& control) {
-            if (auto self = lockPage(weak)) {
+            if (auto self = lockAddressPage(weak)) {
                 self->hidePickView(false);
                 self->m_currentFocusView = std::static_pointer_cast<ui::View>(control.shared_from_this());
             }
@@ -263,7 +263,7 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
             m_regionButton->setFrame(f->frame());
             m_regionButton->setBackgroundColor(ui::Color::clear());
             m_regionButton->addAction([weak](ui::Control&) {
-                if (auto self = lockPage(weak)) {
+                if (auto self = lockAddressPage(weak)) {
                     self->endEditing();
                     self->showAddressSelectPicker();
                 }
@@ -275,7 +275,7 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
             m_backRoundView->addSubview(ZAVOFormFields::separator(0, y - 0.5, kBoxWidth, grey230()));
     }
 
-    auto hint = makeLabel(ui::Font::systemFontOfSize(12), redOrange(), "请务必填写街道(或乡镇、区，例如: 西湖街道)\r\n和详细地址");
+    auto hint = addressLabel(ui::Font::systemFontOfSize(12), redOrange(), "请务必填写街道(或乡镇、区，例如: 西湖街道)\r\n和详细地址");
     hint->setNumberOfLines(0);
     ui::Size fit = hint->sizeThatFits({ kBoxWidth, 50 });
     hint->setFrame({ kBarLeft, m_backRoundView->bottom() + 15, std::min(fit.width, kBoxWidth), std::min(fit.height, 50.0) });
@@ -290,7 +290,7 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
     m_confirmButton->setTitleColor(ui::Color::whiteColor());
     m_confirmButton->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
     m_confirmButton->addAction([weak](ui::Control&) {
-        if (auto self = lockPage(weak))
+        if (auto self = lockAddressPage(weak))
             self->exchangeWare();
     }, ui::ControlEvent::TouchUpInside);
     m_addressInfoView->addSubview(m_confirmButton);
@@ -307,7 +307,7 @@ void ZAVOReceiveAddressViewController::buildDescriptionInfoView()
     std::string text = "说明:" + gap + "1、奖品以商家发送的为准，赠送小礼品属于商家行为，与禾禾育儿无关，图片仅作为参考。" + gap
         + "2、兑换成功后，奖品会在两周内到货，视地区远近，到货时间会有不同。" + gap + "3、审核通过后，将会直接发货，地址修改无效。"
         + gap + "客服反馈QQ: " + (qq.empty() ? std::string(kDefaultServiceQQ) : qq);
-    m_noteLabel = makeLabel(ui::Font::systemFontOfSize(12), ui::Color::white(102 / 255.0), text);
+    m_noteLabel = addressLabel(ui::Font::systemFontOfSize(12), ui::Color::white(102 / 255.0), text);
     m_noteLabel->setNumberOfLines(0);
     ui::Size fit = m_noteLabel->sizeThatFits({ 270, 500 });
     fit = { std::min(fit.width, 270.0), std::min(fit.height, 500.0) };
@@ -333,7 +333,7 @@ void ZAVOReceiveAddressViewController::registerForNotifications()
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     platform::NotificationCenter::defaultCenter().addObserver(this, ui::Keyboard::kWillShowNotification,
         [weak](const platform::Notification& notification) {
-            if (auto self = lockPage(weak))
+            if (auto self = lockAddressPage(weak))
                 self->keyboardWillShow(notification);
         });
 }
@@ -441,7 +441,7 @@ void ZAVOReceiveAddressViewController::showExchangeAlertView()
     alert->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Cancel));
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
-        if (auto self = lockPage(weak))
+        if (auto self = lockAddressPage(weak))
             self->checkAndUpdateReceiveAddress();
     }));
     presentViewController(alert, true);
@@ -480,7 +480,7 @@ void ZAVOReceiveAddressViewController::checkAndUpdateReceiveAddress()
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     stored->syncUpdateAddressWithSuccessBlock(
         [weak](const ReceiverAddress::Ptr&) {
-            auto self = lockPage(weak);
+            auto self = lockAddressPage(weak);
             if (!self)
                 return;
             self->exchange();
@@ -494,7 +494,7 @@ void ZAVOReceiveAddressViewController::checkAndUpdateReceiveAddress()
             else
                 context.deleteObject(stored);
             context.save();
-            auto self = lockPage(weak);
+            auto self = lockAddressPage(weak);
             if (!self)
                 return;
             self->endExchange();
@@ -509,7 +509,7 @@ void ZAVOReceiveAddressViewController::exchange()
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     Gift::syncAddWithGiftIdStr(ids, address(),
         [weak, total] {
-            auto self = lockPage(weak);
+            auto self = lockAddressPage(weak);
             if (!self)
                 return;
             self->endExchange();
@@ -521,7 +521,7 @@ void ZAVOReceiveAddressViewController::exchange()
             platform::NotificationCenter::defaultCenter().post(kCoinsChangedNotification);
         },
         [weak](const platform::Error& error) {
-            if (auto self = lockPage(weak))
+            if (auto self = lockAddressPage(weak))
                 self->endExchange();
             ZAVOListSupport::showFailureMessage(error, kFailureText);
         });
@@ -552,14 +552,14 @@ void ZAVOReceiveAddressViewController::makeCityPicker()
     m_pickerSureButton = toolbarButton("确定");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     m_pickerCancelButton->addAction([weak](ui::Control&) {
-        if (auto page = lockPage(weak))
+        if (auto page = lockAddressPage(weak))
             page->hidePickView(false);
     }, ui::ControlEvent::TouchUpInside);
     m_pickerSureButton->addAction([weak](ui::Control&) {
-        if (auto page = lockPage(weak))
+        if (auto page = lockAddressPage(weak))
             page->hidePickView(true);
     }, ui::ControlEvent::TouchUpInside);
-    auto title = makeLabel(ui::Font::systemFontOfSize(14), dark(), "选择所在省市");
+    auto title = addressLabel(ui::Font::systemFontOfSize(14), dark(), "选择所在省市");
     title->setFrame({ 0, 0, screenWidth, kToolbarHeight });
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setUserInteractionEnabled(false);

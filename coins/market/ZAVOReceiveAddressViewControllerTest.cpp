@@ -10,7 +10,6 @@ namespace {
 using platform::Json;
 
 constexpr const char* kAddressPath = "/rest/receiverAddress/address/set.json";
-constexpr const char* kOrderPath = "/rest/gift/order/add.json";
 
 // Stands in for the gold market underneath: it follows the exchange's
 // notification as the market does, clearing its ticks.

@@ -1,6 +1,7 @@
 #include "coins/welfare/ZAVOSignView.h"
 
 #include "coins/ZAVOCoinLedger.h"
+#include "coins/ZAVOCoinsPalette.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-ui::Color grey() { return ui::Color::white(0.6); }
+using ZAVOCoinsPalette::grey;
 
 } // namespace
 

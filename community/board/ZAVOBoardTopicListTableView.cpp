@@ -14,7 +14,7 @@ using namespace platform::store;
 
 namespace {
 
-constexpr size_t kPageSize = 20;
+constexpr size_t kBoardTopicPageSize = 20;
 
 // A decimal number as the platform's integer reading takes it: leading
 // blanks, a sign, the digits up to the first other character; 0 for
@@ -92,11 +92,11 @@ void ZAVOBoardTopicListTableView::initfetchedResultsController()
 {
     FetchedResultsController::deleteCacheWithName({});
     auto request = m_topicType != kUserTopicType
-        ? FetchRequest::of<Topic>(getPredicateWithIstop(false), getSortDescriptorArray(m_topicType), kPageSize)
+        ? FetchRequest::of<Topic>(getPredicateWithIstop(false), getSortDescriptorArray(m_topicType), kBoardTopicPageSize)
         // The user's pinned posts stay among the rows and come first.
         : FetchRequest::of<Topic>(ZAVOBoardContext::userTopicPredicate(m_uid),
-              { SortDescriptor("isTop", false), SortDescriptor("postTime", false) }, kPageSize);
-    request.fetchBatchSize = kPageSize;
+              { SortDescriptor("isTop", false), SortDescriptor("postTime", false) }, kBoardTopicPageSize);
+    request.fetchBatchSize = kBoardTopicPageSize;
     auto controller = std::make_shared<FetchedResultsController>(std::move(request), Context::defaultContext(),
         std::string(), kCacheName);
     setFetchedResultsController(controller);

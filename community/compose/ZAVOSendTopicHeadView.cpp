@@ -23,7 +23,7 @@ using platform::store::SortDescriptor;
 
 namespace {
 
-std::shared_ptr<Board> storedBoard(int64_t boardId)
+std::shared_ptr<Board> storedComposerBoard(int64_t boardId)
 {
     return Context::defaultContext().findFirst<Board>(key("boardId") == boardId);
 }
@@ -88,7 +88,7 @@ ZAVOSendTopicHeadView::ZAVOSendTopicHeadView(int32_t boardId)
                     setAllBoard();
             });
     } else {
-        setSelectBoard(storedBoard(boardId));
+        setSelectBoard(storedComposerBoard(boardId));
     }
     setFrame({ 0, 0, 0, headViewHeight() });
 }
@@ -159,7 +159,7 @@ void ZAVOSendTopicHeadView::setAllBoard()
         if (!m_sortedBoardsArray.empty())
             setSelectBoard(m_sortedBoardsArray.front());
     } else {
-        setSelectBoard(storedBoard(m_selectboardId));
+        setSelectBoard(storedComposerBoard(m_selectboardId));
     }
 }
 

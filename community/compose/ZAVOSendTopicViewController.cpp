@@ -29,8 +29,6 @@
 
 namespace {
 
-platform::store::Context& context() { return platform::store::Context::defaultContext(); }
-
 std::string withNumber(const char* format, long number)
 {
     std::string text = format;
@@ -93,7 +91,7 @@ void ZAVOSendTopicViewController::writeDraft()
     if (!m_topicDraft || m_topicDraft->isDeleted())
         return;
     m_topicDraft->setImgText(draftText(m_contentArray));
-    context().save();
+    platform::store::Context::defaultContext().save();
 }
 
 // --- packaging ---------------------------------------------------------------
@@ -129,7 +127,7 @@ void ZAVOSendTopicViewController::viewDidLoad()
 
     m_topicDraft = TopicDraft::getTopicDraft();
     if (!m_topicDraft)
-        m_topicDraft = context().insert<TopicDraft>();
+        m_topicDraft = platform::store::Context::defaultContext().insert<TopicDraft>();
 
     double width = ui::Screen::main().bounds().width();
     m_rightButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -509,7 +507,7 @@ void ZAVOSendTopicViewController::publicTopic()
     if (m_pipeline.isSending() || !checkTopicContent())
         return;
     if (!m_topic || m_topic->isDeleted())
-        m_topic = context().insert<Topic>();
+        m_topic = platform::store::Context::defaultContext().insert<Topic>();
     ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
     uploadPass(m_pipeline.begin(), m_contentArray);
 }
@@ -605,11 +603,12 @@ void ZAVOSendTopicViewController::syncSendTopic()
 
 void ZAVOSendTopicViewController::sendTopicSuccessWithMessage(const std::optional<std::string>& message)
 {
-    context().save();
-    for (auto& draft : context().fetch<TopicDraft>())
-        context().deleteObject(draft);
+    auto& context = platform::store::Context::defaultContext();
+    context.save();
+    for (auto& draft : context.fetch<TopicDraft>())
+        context.deleteObject(draft);
     m_topicDraft.reset();
-    context().save();
+    context.save();
     ZAVOTopicPackaging::announceSent(message);
     std::weak_ptr<ZAVOSendTopicViewController> weak = self();
     platform::DispatchQueue::main().after(kCloseDelay, [weak] {

@@ -32,8 +32,6 @@
 
 namespace {
 
-platform::store::Context& context() { return platform::store::Context::defaultContext(); }
-
 constexpr int64_t kBoardRowTag = 1;
 constexpr int64_t kDescriptionTag = 2;
 
@@ -165,7 +163,8 @@ void ZAVOSendVideoTopicViewController::setAllBoard()
         if (!m_sortedBoardsArray.empty())
             setSelectBoard(m_sortedBoardsArray.front());
     } else {
-        setSelectBoard(context().findFirst<Board>(platform::store::key("boardId") == int64_t(m_boardId)));
+        setSelectBoard(
+            platform::store::Context::defaultContext().findFirst<Board>(platform::store::key("boardId") == int64_t(m_boardId)));
     }
 }
 
@@ -357,7 +356,7 @@ void ZAVOSendVideoTopicViewController::clipIsUp(const std::string& url, int64_t 
     m_serverVideoSaveUrl = url;
     m_videoSize = size;
     ui::HUD::showWithStatus(kUploadsDoneText);
-    m_videoCache = context().insert<VideoCache>();
+    m_videoCache = platform::store::Context::defaultContext().insert<VideoCache>();
     m_videoCache->setWeburl(url);
     // The cache folder is made on first use.
     std::error_code ec;
@@ -368,7 +367,7 @@ void ZAVOSendVideoTopicViewController::clipIsUp(const std::string& url, int64_t 
     } else {
         m_videoCache->setLocalpath(m_videourl);
     }
-    context().save();
+    platform::store::Context::defaultContext().save();
     m_attachmentId = platform::makeUuid();
 }
 
@@ -376,8 +375,8 @@ void ZAVOSendVideoTopicViewController::syncSendTopic(uint64_t attempt)
 {
     ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
     dropTopic();
-    m_topic = context().insert<Topic>();
-    auto attachment = context().insert<Attachment>();
+    m_topic = platform::store::Context::defaultContext().insert<Topic>();
+    auto attachment = platform::store::Context::defaultContext().insert<Attachment>();
     attachment->setAttId(m_attachmentId);
     attachment->setFileName(m_baseName + ".mp4");
     attachment->setFileUrl(m_serverVideoSaveUrl);
@@ -412,7 +411,7 @@ void ZAVOSendVideoTopicViewController::dropTopic() { ZAVOTopicPackaging::discard
 
 void ZAVOSendVideoTopicViewController::sent(const std::optional<std::string>& message)
 {
-    context().save();
+    platform::store::Context::defaultContext().save();
     ZAVOTopicPackaging::announceSent(message);
     std::weak_ptr<ZAVOSendVideoTopicViewController> weak = self();
     platform::DispatchQueue::main().after(kCloseDelay, [weak] {

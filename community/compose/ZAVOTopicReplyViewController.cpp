@@ -17,8 +17,6 @@
 
 namespace {
 
-platform::store::Context& context() { return platform::store::Context::defaultContext(); }
-
 std::optional<double>& rememberedReplyInputHeight()
 {
     static std::optional<double> height;
@@ -88,7 +86,7 @@ void ZAVOTopicReplyViewController::sendReply()
     if (m_pipeline.isSending() || !checkWordWithMinLength(kMinimumLength))
         return;
     discardReply();
-    m_topicReply = context().insert<TopicReply>();
+    m_topicReply = platform::store::Context::defaultContext().insert<TopicReply>();
     auto& reply = *m_topicReply;
     reply.setIsTypeReplyDetail(true);
     reply.setTopicId(m_topicId);
@@ -152,10 +150,10 @@ void ZAVOTopicReplyViewController::sendTopyicReply(uint64_t attempt)
 void ZAVOTopicReplyViewController::succeeded(const std::optional<std::string>& message)
 {
     draft().remove();
-    context().save();
+    platform::store::Context::defaultContext().save();
     if (auto topic = Topic::findByTopicId(m_topicId))
         topic->setCommentCount(topic->commentCount() + 1);
-    context().save();
+    platform::store::Context::defaultContext().save();
     m_topicReply.reset();
     ui::HUD::dismiss();
     std::string text = message.value_or("");
@@ -181,8 +179,8 @@ void ZAVOTopicReplyViewController::discardReply()
         return;
     if (!m_topicReply->isDeleted()) {
         ZAVOComposerSupport::dropAttachments(*m_topicReply);
-        context().deleteObject(m_topicReply);
-        context().save();
+        platform::store::Context::defaultContext().deleteObject(m_topicReply);
+        platform::store::Context::defaultContext().save();
     }
     m_topicReply.reset();
 }

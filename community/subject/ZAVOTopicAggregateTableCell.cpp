@@ -5,9 +5,10 @@
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -20,14 +21,11 @@ using UILabelZAVOAdditions::calLabelFrameWithBoundSize;
 
 namespace {
 
+double pictureTitleWidth() { return ZAVOScreen::width() * 0.72 - 20; }
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double pictureTitleWidth() { return screenWidth() * 0.72 - 20; }
-
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 ui::Color grey() { return ui::Color::white(0.6); }
 
-void styleLinkLabel(MLLinkLabel& label)
+void styleAggregateLinkLabel(MLLinkLabel& label)
 {
     label.setTextAlignment(ui::TextAlignment::Left);
     label.setAllowLineBreakInsideLinks(false);
@@ -44,19 +42,19 @@ void styleLinkLabel(MLLinkLabel& label)
 }
 
 // The title's style, shared by the drawn label and the row's measure.
-void styleTitleLabel(MLLinkLabel& label)
+void styleAggregateTitleLabel(MLLinkLabel& label)
 {
-    styleLinkLabel(label);
+    styleAggregateLinkLabel(label);
     label.setNumberOfLines(0);
     label.setFont(ui::Font::fontWithName("HiraginoSansGB-W6", 15));
     label.setTextColor(ui::Color::rgb(51, 51, 51));
 }
 
-std::shared_ptr<ui::Label> greyLabel()
+std::shared_ptr<ui::Label> aggregateGreyLabel()
 {
     auto label = ui::View::make<ui::Label>();
     label->setNumberOfLines(1);
-    label->setFont(w3(11));
+    label->setFont(ZAVOFont::w3(11));
     label->setTextColor(grey());
     return label;
 }
@@ -64,7 +62,7 @@ std::shared_ptr<ui::Label> greyLabel()
 std::shared_ptr<ui::Button> counterButton(const char* imageName)
 {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->titleLabel()->setFont(w3(11));
+    button->titleLabel()->setFont(ZAVOFont::w3(11));
     button->setTitleColor(grey());
     button->setBackgroundColor(ui::Color::clear());
     button->setImage(ui::Image::imageNamed(imageName));
@@ -101,19 +99,19 @@ ZAVOTopicAggregateTableCell::ZAVOTopicAggregateTableCell(ui::TableViewCellStyle 
     m_avatarView = parts.avatarView;
 
     m_titleLabel = ui::View::make<MLLinkLabel>();
-    styleTitleLabel(*m_titleLabel);
+    styleAggregateTitleLabel(*m_titleLabel);
     m_backView->addSubview(m_titleLabel);
 
-    m_nameLabel = greyLabel();
+    m_nameLabel = aggregateGreyLabel();
     m_backView->addSubview(m_nameLabel);
-    m_timeLabel = greyLabel();
+    m_timeLabel = aggregateGreyLabel();
     m_backView->addSubview(m_timeLabel);
 
     m_contentLabel = ui::View::make<MLLinkLabel>();
-    styleLinkLabel(*m_contentLabel);
+    styleAggregateLinkLabel(*m_contentLabel);
     m_contentLabel->setNumberOfLines(2);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
-    m_contentLabel->setFont(w3(14));
+    m_contentLabel->setFont(ZAVOFont::w3(14));
     m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
     m_backView->addSubview(m_contentLabel);
 
@@ -136,8 +134,9 @@ double ZAVOTopicAggregateTableCell::heightForModel(const platform::store::Object
     if (!topic)
         return 0;
     bool picture = !topic->attachments().empty();
-    double width = picture ? pictureTitleWidth() : screenWidth() - 10;
-    return (picture ? kPictureCardExtra : kTextCardExtra) + MLLinkLabel::heightOfText(&styleTitleLabel, topic->title(), width);
+    double width = picture ? pictureTitleWidth() : ZAVOScreen::width() - 10;
+    return (picture ? kPictureCardExtra : kTextCardExtra)
+        + MLLinkLabel::heightOfText(&styleAggregateTitleLabel, topic->title(), width);
 }
 
 std::string ZAVOTopicAggregateTableCell::pictureUrl(const TopicAggregate& topic)
@@ -155,7 +154,7 @@ void ZAVOTopicAggregateTableCell::refresh()
     auto topic = this->topic();
     if (!topic)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     const double rowHeight = heightForModel(topic);
     m_backView->setFrame({ 5, 5, width - 10, rowHeight - 5 });
 

@@ -3,11 +3,12 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOFont.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/community/Board.h"
@@ -22,15 +23,11 @@ constexpr double kAuthorRowCentre = 30;
 constexpr double kLineTop = 60;
 constexpr double kBoardLineWidth = 70;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-ui::Font w3(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
-
 std::shared_ptr<ui::Label> counterLabel(const std::string& text)
 {
     auto label = ui::View::make<ui::Label>();
     label->setNumberOfLines(1);
-    label->setFont(w3(11));
+    label->setFont(ZAVOFont::w3(11));
     label->setTextColor(ui::Color::rgb(153, 153, 153));
     label->setTextAlignment(ui::TextAlignment::Left);
     label->setText(text);
@@ -61,7 +58,7 @@ ZAVOTopicDetailHeadView::~ZAVOTopicDetailHeadView() { relaseReusorce(); }
 
 void ZAVOTopicDetailHeadView::build()
 {
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     auto author = m_topic ? m_topic->account() : nullptr;
     auto me = Account::me();
     if (m_topic && !(author && me && author->uid() == me->uid())) {
@@ -130,7 +127,7 @@ void ZAVOTopicDetailHeadView::build()
         }, ui::ControlEvent::TouchUpInside);
         addSubview(m_fromButton);
         m_fromLabel = ui::View::make<ui::Label>();
-        m_fromLabel->setFont(w3(12));
+        m_fromLabel->setFont(ZAVOFont::w3(12));
         m_fromLabel->setTextColor(ui::Color::rgb(255, 76, 76));
         height = m_bodyBottom + kBoardLinkSpace;
     }

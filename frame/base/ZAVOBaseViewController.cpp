@@ -1,10 +1,10 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVONetWorkManage.h"
@@ -14,8 +14,6 @@
 #include <optional>
 
 namespace {
-
-ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
 
 bool matches(const char* pattern, const std::string& text)
 {
@@ -45,7 +43,7 @@ void ZAVOBaseViewController::viewDidLoad()
     m_isViewDidLoad = true;
     view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
     setNeedsStatusBarAppearanceUpdate();
-    m_titleView = ui::View::make<ZAVOTitleView>(ui::Rect { 0, kTitleViewTop, screenBounds().width(), kTitleViewHeight });
+    m_titleView = ui::View::make<ZAVOTitleView>(ui::Rect { 0, kTitleViewTop, ZAVOScreen::width(), kTitleViewHeight });
     if (auto* nav = navigationController()) {
         // The swipe back works although the navigation bar is hidden.
         auto& pop = nav->interactivePopGestureRecognizer();
@@ -129,7 +127,7 @@ ui::Rect ZAVOBaseViewController::getFullFrameWithoutTitleView()
 std::shared_ptr<ui::Button> ZAVOBaseViewController::shopCarButton()
 {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame({ view()->width() - 50, screenBounds().height() - 105, 40, 40 });
+    button->setFrame({ view()->width() - 50, ZAVOScreen::height() - 105, 40, 40 });
     button->setBackgroundColor(ui::Color(1.0, 211 / 255.0, 0, 0.8));
     button->setImage(ui::Image::imageNamed(kShopCarImageName));
     button->setCornerRadius(button->width() / 2);
@@ -145,7 +143,7 @@ void ZAVOBaseViewController::appendShopCarButton()
 {
     auto button = shopCarButton();
     if (hidesBottomBarWhenPushed())
-        button->setTop(screenBounds().height() - 10 - button->height());
+        button->setTop(ZAVOScreen::height() - 10 - button->height());
     view()->addSubview(button);
 }
 
@@ -153,7 +151,7 @@ std::shared_ptr<ui::Toolbar> ZAVOBaseViewController::getInputAccessoryView()
 {
     auto toolbar = ui::View::make<ui::Toolbar>();
     toolbar->sizeToFit();
-    toolbar->setFrame({ 0, 0, screenBounds().width(), 28 });
+    toolbar->setFrame({ 0, 0, ZAVOScreen::width(), 28 });
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame({ 0, 0, 35, 16 });
     button->setImage(ui::Image::imageNamed(kHideKeyboardImageName));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kListPath = "/rest/question/list.json";
+constexpr const char* kGridListPath = "/rest/question/list.json";
 
 class QuestionTile : public ZAVOBaseCollectionViewCell {
 public:
@@ -125,10 +125,10 @@ TEST_F(ZAVOBaseViewWithCollcetionViewTest, OnePictureOverAnEmptyGridNoneOverItem
 TEST_F(ZAVOBaseViewWithCollcetionViewTest, RefreshingFillsTheGridAndCountsPagesFromTheFirstSuccess)
 {
     EXPECT_EQ(grid->currPage(), 0);
-    server.route("GET", kListPath, entitytest::serviceError(-500));
+    server.route("GET", kGridListPath, entitytest::serviceError(-500));
     refreshAndWait();
     EXPECT_EQ(grid->currPage(), 0) << "a failure leaves the count";
-    server.removeRoute("GET", kListPath);
+    server.removeRoute("GET", kGridListPath);
     refreshAndWait();
     EXPECT_EQ(grid->currPage(), 2);
     EXPECT_EQ(grid->objsArray().size(), 20u);

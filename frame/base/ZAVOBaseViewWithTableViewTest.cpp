@@ -20,7 +20,7 @@ namespace {
 
 using platform::Json;
 using ui::TouchPhase;
-constexpr const char* kListPath = "/rest/question/list.json";
+constexpr const char* kTableListPath = "/rest/question/list.json";
 
 class QuestionTestCell : public ZAVOBaseTableCell {
 public:
@@ -148,10 +148,10 @@ TEST_F(ZAVOBaseViewWithTableViewTest, PullingDownLoadsTheFirstPageAndShowsItsRow
     EXPECT_TRUE(footer().isShowing()) << "load-more shows from the start";
     pullDown();
     settle(0.5);
-    EXPECT_EQ(server.requestCount(kListPath), 0u) << "the action waits 0.55 s";
+    EXPECT_EQ(server.requestCount(kTableListPath), 0u) << "the action waits 0.55 s";
     settle(0.1);
     ASSERT_TRUE(wait([&] { return rows() == 20; }));
-    auto request = server.lastRequest(kListPath);
+    auto request = server.lastRequest(kTableListPath);
     ASSERT_TRUE(request);
     EXPECT_EQ(entitytest::paramsOf(*request), Json::object()) << "the first page goes without paging marks";
 
@@ -181,7 +181,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, PullingDownLoadsTheFirstPageAndShowsItsRow
 
 TEST_F(ZAVOBaseViewWithTableViewTest, AnEmptyListShowsThePictureUntilTheFirstRowComes)
 {
-    server.route("GET", kListPath, entitytest::ok(Json::array()));
+    server.route("GET", kTableListPath, entitytest::ok(Json::array()));
     refreshAndWait();
     auto picture = table().tableFooterView();
     ASSERT_NE(picture, nullptr);
@@ -211,7 +211,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, FailuresShowTheirMessageAndLeaveTheListUsa
         std::string message; // "" : the HUD is dismissed
     };
     auto startHeld = [&] {
-        server.hold("GET", kListPath);
+        server.hold("GET", kTableListPath);
         list->refreshWithShowLoading(true);
         UIScrollViewDropspin::pullToRefreshView(table())->startAnimating();
         ASSERT_TRUE(server.waitForHeld(1));
@@ -219,7 +219,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, FailuresShowTheirMessageAndLeaveTheListUsa
     const Case cases[] = {
         { "a service error with its text",
             [&] {
-                server.route("GET", kListPath, entitytest::serviceError(-500));
+                server.route("GET", kTableListPath, entitytest::serviceError(-500));
                 list->refreshWithShowLoading(true);
                 band().startAnimating();
                 ASSERT_TRUE(wait([&] { return hudText() != "加载中"; }));
@@ -241,7 +241,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, FailuresShowTheirMessageAndLeaveTheListUsa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui::HUD::reset();
-        server.removeRoute("GET", kListPath);
+        server.removeRoute("GET", kTableListPath);
         c.fail();
         EXPECT_EQ(hudText(), c.message);
         settle(1);
@@ -281,7 +281,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, PageCounting)
     // A page with fewer than 20 rows is the last: load-more goes.
     list->callbacks = QuestionList::Callbacks::Standard;
     refreshAndWait();
-    server.route("GET", kListPath, entitytest::ok(Json::array()));
+    server.route("GET", kTableListPath, entitytest::ok(Json::array()));
     table().setContentOffset(table().maximumContentOffset());
     settle();
     double y = 500;
@@ -294,8 +294,8 @@ TEST_F(ZAVOBaseViewWithTableViewTest, PageCounting)
     loop().advance(0.2);
     window->sendTouch(TouchPhase::Ended, { 180, y });
     settle(0.05);
-    ASSERT_TRUE(wait([&] { return server.requestCount(kListPath) > 0 && !footer().isAnimating(); }));
-    auto request = server.lastRequest(kListPath);
+    ASSERT_TRUE(wait([&] { return server.requestCount(kTableListPath) > 0 && !footer().isAnimating(); }));
+    auto request = server.lastRequest(kTableListPath);
     EXPECT_TRUE(request->hasParam("maxSeqId"));
     EXPECT_EQ(list->currPage(), 3);
     EXPECT_FALSE(list->hasMore());
@@ -321,7 +321,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, AListWithoutRetrieveMoreNeverShowsLoadMore
 TEST_F(ZAVOBaseViewWithTableViewTest, AListReleasedWhileItsRequestRunsIsLeftAlone)
 {
     // A first page: nothing happens, the HUD stays.
-    server.hold("GET", kListPath);
+    server.hold("GET", kTableListPath);
     list->refreshWithShowLoading(true);
     ASSERT_TRUE(server.waitForHeld(1));
     list->removeFromSuperview();
@@ -334,8 +334,8 @@ TEST_F(ZAVOBaseViewWithTableViewTest, AListReleasedWhileItsRequestRunsIsLeftAlon
     // A further page: only the HUD's delayed dismissal.
     list = ui::View::make<QuestionList>(ui::Rect { 0, 64, 375, 603 });
     window->addSubview(list);
-    server.route("GET", kListPath, entitytest::ok(Json::array({ { { "questionId", "next-page-1" }, { "seqId", 5 } } })));
-    server.hold("GET", kListPath);
+    server.route("GET", kTableListPath, entitytest::ok(Json::array({ { { "questionId", "next-page-1" }, { "seqId", 5 } } })));
+    server.hold("GET", kTableListPath);
     list->retrieveMore();
     ASSERT_TRUE(server.waitForHeld(1));
     list.reset();
@@ -351,7 +351,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, CancellingRequestsOnlyWhileALoadAnimates)
 {
     list->callbacks = QuestionList::Callbacks::RequestTypeOne;
     // Nothing animates: the running request goes on.
-    server.hold("GET", kListPath);
+    server.hold("GET", kTableListPath);
     list->refresh();
     ASSERT_TRUE(server.waitForHeld(1));
     list->cancelPreviousHttpRequest();
@@ -362,7 +362,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, CancellingRequestsOnlyWhileALoadAnimates)
     // Loading: the band stops and the request-type-1 request is cancelled,
     // silently.
     list->setCurrPage(9);
-    server.hold("GET", kListPath);
+    server.hold("GET", kTableListPath);
     UIScrollViewDropspin::triggerPullToRefresh(table());
     settle(0.6);
     ASSERT_TRUE(server.waitForHeld(1));
@@ -460,7 +460,7 @@ TEST_F(ZAVOBaseViewWithTableViewTest, ShowingLoadingOnAListWithoutRefreshOnlySho
 TEST_F(ZAVOBaseViewWithTableViewTest, TheBandWhileLoadingOverTheList)
 {
     refreshAndWait();
-    server.hold("GET", kListPath);
+    server.hold("GET", kTableListPath);
     pullDown();
     settle(0.6);
     ASSERT_TRUE(server.waitForHeld(1));

@@ -1,17 +1,15 @@
 #include "frame/base/ZAVOSendViewController.h"
 
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/sdk/MobClick.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // "%i" of a message filled with a number.
 std::string filled(const char* format, int64_t number)
@@ -43,7 +41,7 @@ const std::shared_ptr<ui::TextView>& ZAVOSendViewController::inputView()
 {
     if (!m_inputView) {
         double top = titleView() ? titleView()->bottom() : 0;
-        m_inputView = ui::View::make<ui::TextView>(ui::Rect { 0, top, screenWidth() - 20, view()->height() / 2 });
+        m_inputView = ui::View::make<ui::TextView>(ui::Rect { 0, top, ZAVOScreen::width() - 20, view()->height() / 2 });
         m_inputView->setCenterX(view()->width() / 2);
         m_inputView->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
         // Text views hold their delegate weakly; the composer outlives its input.
@@ -56,7 +54,7 @@ const std::shared_ptr<ui::Button>& ZAVOSendViewController::submitButton()
 {
     if (!m_submitButton) {
         m_submitButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        m_submitButton->setFrame({ screenWidth() - 65, 0, 60, 44 });
+        m_submitButton->setFrame({ ZAVOScreen::width() - 65, 0, 60, 44 });
         m_submitButton->setBackgroundColor(ui::Color::clear());
         m_submitButton->setTitle(kSubmitTitle);
         m_submitButton->setTitleColor(ui::Color::whiteColor());

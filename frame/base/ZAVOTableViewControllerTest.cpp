@@ -15,7 +15,7 @@
 namespace {
 
 using platform::Json;
-constexpr const char* kListPath = "/rest/question/list.json";
+constexpr const char* kTableScreenListPath = "/rest/question/list.json";
 
 // The rows of the test screens: the stored questions of the all list.
 class QuestionRows : public ui::TableViewDataSource {
@@ -112,7 +112,7 @@ TEST_F(ZAVOTableViewControllerTest, TheFirstPageSetsTheLastUpdateTextAndShowsLoa
     EXPECT_EQ(screen->lastUpdateDateString(), "");
 
     // A first page without rows: load-more stays hidden.
-    server.route("GET", kListPath, entitytest::ok(Json::array()));
+    server.route("GET", kTableScreenListPath, entitytest::ok(Json::array()));
     refreshAndWait(*screen);
     EXPECT_EQ(band->subtitles()[DropspinView::kStateLoading], "");
     EXPECT_FALSE(screen->hasMore());
@@ -120,7 +120,7 @@ TEST_F(ZAVOTableViewControllerTest, TheFirstPageSetsTheLastUpdateTextAndShowsLoa
     EXPECT_GE(screen->checks, 1);
 
     // With rows it shows; the next pull carries the time of the last one.
-    server.removeRoute("GET", kListPath);
+    server.removeRoute("GET", kTableScreenListPath);
     platform::Date pulled = platform::Date::now();
     refreshAndWait(*screen);
     ASSERT_TRUE(screen->lastUpdatedDate());
@@ -136,7 +136,7 @@ TEST_F(ZAVOTableViewControllerTest, TheFirstPageSetsTheLastUpdateTextAndShowsLoa
     EXPECT_EQ(band->subtitles()[DropspinView::kStateLoading], expected);
 
     // A further page that is the last hides load-more.
-    server.route("GET", kListPath, entitytest::ok(Json::array()));
+    server.route("GET", kTableScreenListPath, entitytest::ok(Json::array()));
     screen->retrieveMore();
     ASSERT_TRUE(wait([&] { return !footer->isShowing(); }));
     EXPECT_FALSE(screen->hasMore());
@@ -178,7 +178,7 @@ TEST_F(ZAVOTableViewControllerTest, LeavingCancelsTheRequestTypeOneClientOnlyWhi
 
     // Loading: the band stops and the type-1 request is cancelled, silently.
     auto loading = open<PagingTableScreen>();
-    server.hold("GET", kListPath);
+    server.hold("GET", kTableScreenListPath);
     UIScrollViewDropspin::triggerPullToRefresh(*loading->aTableView());
     settle(0.6);
     probe();
@@ -202,7 +202,7 @@ TEST_F(ZAVOTableViewControllerTest, LeavingCancelsTheRequestTypeOneClientOnlyWhi
 TEST_F(ZAVOTableViewControllerTest, FailureMessages)
 {
     auto screen = open<PagingTableScreen>();
-    server.route("GET", kListPath, entitytest::serviceError(-501));
+    server.route("GET", kTableScreenListPath, entitytest::serviceError(-501));
     refreshAndWait(*screen);
     EXPECT_EQ(hudText(), "参数错误");
     screen->retrieveMoreFailureBlock()(std::nullopt);

@@ -1,15 +1,11 @@
 #include "frame/base/ZAVOTitleView.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
-#include "platform/ui/core/Screen.h"
-
-namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-} // namespace
+#include "frame/viewadditions/ZAVOScreen.h"
 
 ZAVOTitleView::ZAVOTitleView(ui::Rect frame) : ZAVOBaseView(frame)
 {
-    double w = screenWidth();
+    double w = ZAVOScreen::width();
     setClipsToBounds(false);
 
     m_backGroundImgView = ui::View::make<ui::ImageView>(ui::Rect { 0, -20, w, 64 });
@@ -40,7 +36,7 @@ void ZAVOTitleView::setTitle(const std::string& title)
         return;
     m_titleLabel->setText(title);
     double leftEdge = m_leftButton ? m_leftButton->right() : 0;
-    ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_titleLabel, { screenWidth() - leftEdge - 52, 64 });
+    ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_titleLabel, { ZAVOScreen::width() - leftEdge - 52, 64 });
     m_titleLabel->setSize(size);
     // The bar's own centre x, in the bar's coordinates as the platform's
     // frame arithmetic uses it.
@@ -52,7 +48,7 @@ const std::shared_ptr<ui::Button>& ZAVOTitleView::rightButton()
 {
     if (!m_rightButton) {
         m_rightButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        m_rightButton->setFrame({ screenWidth() - 65, 0, 60, 44 });
+        m_rightButton->setFrame({ ZAVOScreen::width() - 65, 0, 60, 44 });
         addSubview(m_rightButton);
     }
     return m_rightButton;

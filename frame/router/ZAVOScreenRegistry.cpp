@@ -6,7 +6,7 @@
 
 namespace {
 
-std::unique_ptr<ZAVOScreenRegistry>& instance()
+std::unique_ptr<ZAVOScreenRegistry>& sharedRegistry()
 {
     static std::unique_ptr<ZAVOScreenRegistry> registry = std::make_unique<ZAVOScreenRegistry>();
     return registry;
@@ -16,12 +16,12 @@ std::unique_ptr<ZAVOScreenRegistry>& instance()
 
 ZAVOScreenRegistry& ZAVOScreenRegistry::shared()
 {
-    return *instance();
+    return *sharedRegistry();
 }
 
 void ZAVOScreenRegistry::reset()
 {
-    instance() = std::make_unique<ZAVOScreenRegistry>();
+    sharedRegistry() = std::make_unique<ZAVOScreenRegistry>();
 }
 
 void ZAVOScreenRegistry::registerScreen(const std::string& name, ScreenFactory factory, ScreenOptions options)

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<ZAVOTabBarManage>& instance()
+std::shared_ptr<ZAVOTabBarManage>& sharedManage()
 {
     // Made first, so it outlives the screens and observers let go at exit.
     platform::NotificationCenter::defaultCenter();
@@ -37,7 +37,7 @@ std::shared_ptr<ui::ViewController> tabScreen(const ZAVOTabBarManage::Tab& tab)
 
 ZAVOTabBarManage& ZAVOTabBarManage::sharedInstance()
 {
-    auto& manage = instance();
+    auto& manage = sharedManage();
     if (!manage) {
         manage = std::make_shared<ZAVOTabBarManage>();
         // Built once the instance exists: the tab bar's delegate is the
@@ -47,9 +47,9 @@ ZAVOTabBarManage& ZAVOTabBarManage::sharedInstance()
     return *manage;
 }
 
-bool ZAVOTabBarManage::hasSharedInstance() { return instance() != nullptr; }
+bool ZAVOTabBarManage::hasSharedInstance() { return sharedManage() != nullptr; }
 
-void ZAVOTabBarManage::resetForTests() { instance().reset(); }
+void ZAVOTabBarManage::resetForTests() { sharedManage().reset(); }
 
 ZAVOTabBarManage::ZAVOTabBarManage() = default;
 

@@ -7,6 +7,7 @@
 #include "frame/router/ZAVOUITabBarController.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
@@ -14,7 +15,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
@@ -29,7 +29,7 @@ namespace {
 
 using Opening = ZAVOViewControllerTransManage::Opening;
 
-std::shared_ptr<ZAVOViewControllerTransManage>& instance()
+std::shared_ptr<ZAVOViewControllerTransManage>& sharedRouter()
 {
     // Made first, so it outlives the screens and observers let go at exit.
     platform::NotificationCenter::defaultCenter();
@@ -38,8 +38,6 @@ std::shared_ptr<ZAVOViewControllerTransManage>& instance()
 }
 
 ZAVOScreenRegistry& registry() { return ZAVOScreenRegistry::shared(); }
-
-ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
 
 platform::store::ObjectPtr object(const std::shared_ptr<Account>& account)
 {
@@ -77,7 +75,7 @@ ZAVOViewControllerTransManage& ZAVOViewControllerTransManage::sharedInstance()
 
 std::shared_ptr<ZAVOViewControllerTransManage> ZAVOViewControllerTransManage::sharedPointer()
 {
-    auto& router = instance();
+    auto& router = sharedRouter();
     if (!router)
         router = std::make_shared<ZAVOViewControllerTransManage>();
     return router;
@@ -85,7 +83,7 @@ std::shared_ptr<ZAVOViewControllerTransManage> ZAVOViewControllerTransManage::sh
 
 void ZAVOViewControllerTransManage::resetForTests()
 {
-    instance().reset();
+    sharedRouter().reset();
 }
 
 ZAVOViewControllerTransManage::ZAVOViewControllerTransManage() = default;
@@ -370,7 +368,7 @@ std::shared_ptr<ui::ViewController> ZAVOViewControllerTransManage::pushBaseScree
         return nullptr;
     auto screen = ui::ViewController::make<ZAVOBaseViewController>();
     screen->loadViewIfNeeded();
-    ui::Rect frame { 0, 64, screenBounds().width(), screenBounds().height() - 64 };
+    ui::Rect frame { 0, 64, ZAVOScreen::width(), ZAVOScreen::height() - 64 };
     ZAVOScreenArguments listArguments = arguments;
     listArguments.setAny("frame", frame);
     if (auto list = registry().makeView(viewName, listArguments)) {

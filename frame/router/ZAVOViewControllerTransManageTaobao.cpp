@@ -15,14 +15,13 @@ namespace {
 using Router = ZAVOViewControllerTransManage;
 using platform::sdk::TaeSDK;
 
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
-
 // An alert button that stores the flag's new value, then runs `block`.
 std::shared_ptr<ui::AlertAction> flagAction(const char* title, const char* key, int64_t value, std::function<void()> block)
 {
     return ui::AlertAction::make(title, ui::AlertActionStyle::Default, [key, value, block](ui::AlertAction&) {
-        defaults().setInteger(key, value);
-        defaults().synchronize();
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setInteger(key, value);
+        defaults.synchronize();
         if (block)
             block();
     });
@@ -65,7 +64,7 @@ void ZAVOViewControllerTransManage::goToShopCarViewController()
 {
     if (stopsForGuest())
         return;
-    int64_t flag = defaults().integerForKey(kShopCarPromptFlag);
+    int64_t flag = platform::UserDefaults::standard().integerForKey(kShopCarPromptFlag);
     if (flag == 0) {
         std::weak_ptr<Router> weak = weak_from_this();
         showShopCarForTaoBaoAlertView([weak] {
@@ -97,7 +96,7 @@ void ZAVOViewControllerTransManage::checkAccountLoginForTaobaoTAEDetail(const st
         showItemCateItemDetail(item, std::move(success), std::move(failure));
         return;
     }
-    int64_t flag = defaults().integerForKey(kTaobaoLoginFlag);
+    int64_t flag = platform::UserDefaults::standard().integerForKey(kTaobaoLoginFlag);
     if (flag == 0) {
         std::weak_ptr<Router> weak = weak_from_this();
         showLoginForTaoBaoAlertView([weak, item, success, failure] {

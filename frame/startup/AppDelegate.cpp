@@ -43,7 +43,7 @@ using platform::sdk::MiPushSDK;
 
 namespace {
 
-std::shared_ptr<AppDelegate>& instance()
+std::shared_ptr<AppDelegate>& sharedDelegate()
 {
     // Made first, so they outlive the window, the screens and the
     // observers the delegate lets go at exit.
@@ -65,13 +65,13 @@ AppDelegate& AppDelegate::shared() { return *sharedPointer(); }
 
 std::shared_ptr<AppDelegate> AppDelegate::sharedPointer()
 {
-    auto& delegate = instance();
+    auto& delegate = sharedDelegate();
     if (!delegate)
         delegate = std::make_shared<AppDelegate>();
     return delegate;
 }
 
-void AppDelegate::resetForTests() { instance().reset(); }
+void AppDelegate::resetForTests() { sharedDelegate().reset(); }
 
 AppDelegate::AppDelegate() = default;
 

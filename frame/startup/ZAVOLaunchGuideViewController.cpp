@@ -2,7 +2,7 @@
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UIImageImageColor.h"
-#include "platform/ui/core/Screen.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Font.h"
@@ -10,8 +10,6 @@
 #include <cmath>
 
 namespace {
-
-ui::Size screenSize() { return ui::Screen::main().bounds().size; }
 
 const ui::Color kRed = ui::Color(1.0, 0.3, 0.3, 1.0);
 
@@ -31,7 +29,7 @@ const std::vector<std::string>& ZAVOLaunchGuideViewController::pictureNameArray(
 const std::shared_ptr<ui::ScrollView>& ZAVOLaunchGuideViewController::scrollView()
 {
     if (!m_scrollView) {
-        ui::Size screen = screenSize();
+        ui::Size screen = ZAVOScreen::size();
         m_scrollView = ui::View::make<ui::ScrollView>(view()->bounds());
         m_scrollView->setContentSize({ screen.width * kPageCount, screen.height });
         m_scrollView->setPagingEnabled(true);
@@ -46,7 +44,7 @@ const std::shared_ptr<ui::ScrollView>& ZAVOLaunchGuideViewController::scrollView
 const std::shared_ptr<ui::PageControl>& ZAVOLaunchGuideViewController::pageControl()
 {
     if (!m_pageControl) {
-        ui::Size screen = screenSize();
+        ui::Size screen = ZAVOScreen::size();
         m_pageControl = ui::View::make<ui::PageControl>(
             ui::Rect { screen.width / 4, screen.height * 15 / 18, screen.width / 4, screen.height / 17 });
         m_pageControl->setCenterX(screen.width / 2);
@@ -61,7 +59,7 @@ const std::shared_ptr<ui::PageControl>& ZAVOLaunchGuideViewController::pageContr
 std::shared_ptr<ui::Button> ZAVOLaunchGuideViewController::makeButton(const std::string& title, const ui::Color& titleColor,
     const ui::Color& highlightedTitleColor, const ui::Color& background, const ui::Color& highlightedBackground)
 {
-    ui::Size screen = screenSize();
+    ui::Size screen = ZAVOScreen::size();
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame({ 0, screen.height * 16 / 18, screen.width * 0.35, screen.width * 0.12 });
     button->setCornerRadius(5);
@@ -86,7 +84,7 @@ const std::shared_ptr<ui::Button>& ZAVOLaunchGuideViewController::leftButton()
 {
     if (!m_leftButton) {
         m_leftButton = makeButton("立即登录", kRed, ui::Color::whiteColor(), ui::Color::whiteColor(), kRed);
-        m_leftButton->setRight(screenSize().width / 2 - 10);
+        m_leftButton->setRight(ZAVOScreen::width() / 2 - 10);
         m_leftButton->addTarget(self(), &ZAVOLaunchGuideViewController::leftButtonOnClick, ui::ControlEvent::TouchUpInside);
     }
     return m_leftButton;
@@ -96,7 +94,7 @@ const std::shared_ptr<ui::Button>& ZAVOLaunchGuideViewController::rightButton()
 {
     if (!m_rightButton) {
         m_rightButton = makeButton("随便逛逛", ui::Color::whiteColor(), kRed, kRed, ui::Color::whiteColor());
-        m_rightButton->setLeft(screenSize().width / 2 + 10);
+        m_rightButton->setLeft(ZAVOScreen::width() / 2 + 10);
         m_rightButton->addTarget(self(), &ZAVOLaunchGuideViewController::rightButtonOnClick, ui::ControlEvent::TouchUpInside);
     }
     return m_rightButton;
@@ -114,7 +112,7 @@ void ZAVOLaunchGuideViewController::viewDidLoad()
 
 void ZAVOLaunchGuideViewController::addPicture()
 {
-    ui::Size screen = screenSize();
+    ui::Size screen = ZAVOScreen::size();
     const auto& names = pictureNameArray();
     for (size_t i = 0; i < names.size(); ++i) {
         auto imageView = ui::View::make<ui::ImageView>(ui::Rect { double(i) * screen.width, 0, screen.width, screen.height });
@@ -125,7 +123,7 @@ void ZAVOLaunchGuideViewController::addPicture()
 
 void ZAVOLaunchGuideViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    double width = screenSize().width;
+    double width = ZAVOScreen::width();
     if (width > 0 && m_pageControl)
         m_pageControl->setCurrentPage(static_cast<int>(std::trunc(scrollView.contentOffset().x / width)));
 }

@@ -15,7 +15,7 @@ using namespace platform::location;
 
 namespace {
 
-std::shared_ptr<ZAVOLocationManager>& holder()
+std::shared_ptr<ZAVOLocationManager>& sharedLocationManager()
 {
     static std::shared_ptr<ZAVOLocationManager> instance;
     return instance;
@@ -34,16 +34,11 @@ std::vector<std::string> split(const std::string& text, char separator)
     }
 }
 
-platform::UserDefaults& settings()
-{
-    return platform::UserDefaults::standard();
-}
-
 } // namespace
 
 std::shared_ptr<ZAVOLocationManager> ZAVOLocationManager::sharedInstance()
 {
-    auto& instance = holder();
+    auto& instance = sharedLocationManager();
     if (!instance) {
         instance = std::make_shared<ZAVOLocationManager>();
         instance->startLocationManage();
@@ -53,15 +48,15 @@ std::shared_ptr<ZAVOLocationManager> ZAVOLocationManager::sharedInstance()
 
 void ZAVOLocationManager::start()
 {
-    if (holder())
-        holder()->startLocationManage();
+    if (sharedLocationManager())
+        sharedLocationManager()->startLocationManage();
     else
         sharedInstance();
 }
 
 void ZAVOLocationManager::resetForTests()
 {
-    holder().reset();
+    sharedLocationManager().reset();
 }
 
 ZAVOLocationManager::ZAVOLocationManager() = default;
@@ -86,7 +81,7 @@ void ZAVOLocationManager::startLocationManage()
 
 bool ZAVOLocationManager::reminderDue()
 {
-    auto stored = settings().optionalStringForKey("askforlocationdate");
+    auto stored = platform::UserDefaults::standard().optionalStringForKey("askforlocationdate");
     if (!stored)
         return true;
     auto then = platform::DateFormatter(kReminderDateFormat).dateFromString(*stored);
@@ -101,7 +96,7 @@ void ZAVOLocationManager::checkLocation()
     if (isAuthorized(LocationManager::authorizationStatus()))
         return;
     bool due = reminderDue();
-    auto& s = settings();
+    auto& s = platform::UserDefaults::standard();
     if (!s.hasKey("location_city"))
         s.setString("location_city", kDefaultCity);
     if (!s.hasKey("location_x") && !s.hasKey("location_y")) {
@@ -138,7 +133,7 @@ void ZAVOLocationManager::locationManagerDidUpdateLocations(LocationManager&, co
     const auto& newest = locations.back();
     // Rebuilt from latitude and longitude alone, so without altitude.
     Location position(newest.coordinate.latitude, newest.coordinate.longitude);
-    auto& s = settings();
+    auto& s = platform::UserDefaults::standard();
     s.setDouble("location_y", position.coordinate.latitude);
     s.setDouble("location_x", position.coordinate.longitude);
     s.setDouble("location_z", position.altitude);
@@ -155,7 +150,7 @@ void ZAVOLocationManager::named(const std::vector<Placemark>& placemarks)
     if (placemarks.empty())
         return;
     std::string name = placeName(placemarks.front());
-    auto& s = settings();
+    auto& s = platform::UserDefaults::standard();
     if (name.empty() || name == s.stringForKey("location_city"))
         return;
     m_location = name;

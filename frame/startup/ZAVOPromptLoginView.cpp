@@ -13,7 +13,7 @@ namespace {
 const ui::Color kAccent = ui::Color::rgb(255, 94, 86);
 const ui::Color kPressedGrey = ui::Color::rgb(170, 170, 170);
 
-std::shared_ptr<ZAVOPromptLoginView>& instance()
+std::shared_ptr<ZAVOPromptLoginView>& sharedPromptView()
 {
     static std::shared_ptr<ZAVOPromptLoginView> view;
     return view;
@@ -91,7 +91,7 @@ ZAVOPromptLoginView::~ZAVOPromptLoginView() = default;
 
 const std::shared_ptr<ZAVOPromptLoginView>& ZAVOPromptLoginView::sharedView()
 {
-    auto& view = instance();
+    auto& view = sharedPromptView();
     if (!view)
         view = ui::View::make<ZAVOPromptLoginView>(ui::Screen::main().bounds());
     return view;
@@ -99,20 +99,20 @@ const std::shared_ptr<ZAVOPromptLoginView>& ZAVOPromptLoginView::sharedView()
 
 void ZAVOPromptLoginView::resetForTests()
 {
-    if (auto& view = instance())
+    if (auto& view = sharedPromptView())
         view->removeFromSuperview();
-    instance().reset();
+    sharedPromptView().reset();
 }
 
 bool ZAVOPromptLoginView::isShowing()
 {
-    auto& view = instance();
+    auto& view = sharedPromptView();
     return view && view->window() != nullptr;
 }
 
 void ZAVOPromptLoginView::dismiss()
 {
-    if (auto& view = instance())
+    if (auto& view = sharedPromptView())
         view->removeFromSuperview();
 }
 

@@ -20,7 +20,7 @@
 using platform::Configuration;
 
 namespace {
-std::unique_ptr<ZAVOThirdPartManage>& holder()
+std::unique_ptr<ZAVOThirdPartManage>& sharedThirdPartManage()
 {
     static std::unique_ptr<ZAVOThirdPartManage> instance;
     return instance;
@@ -29,7 +29,7 @@ std::unique_ptr<ZAVOThirdPartManage>& holder()
 
 ZAVOThirdPartManage& ZAVOThirdPartManage::sharedInstance()
 {
-    auto& instance = holder();
+    auto& instance = sharedThirdPartManage();
     if (!instance)
         instance = std::make_unique<ZAVOThirdPartManage>();
     return *instance;
@@ -37,7 +37,7 @@ ZAVOThirdPartManage& ZAVOThirdPartManage::sharedInstance()
 
 void ZAVOThirdPartManage::resetForTests()
 {
-    holder().reset();
+    sharedThirdPartManage().reset();
 }
 
 ZAVOThirdPartManage::ZAVOThirdPartManage()

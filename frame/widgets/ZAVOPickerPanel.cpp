@@ -1,13 +1,11 @@
 #include "frame/widgets/ZAVOPickerPanel.h"
 
-#include "platform/ui/core/Screen.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/ui/text/Font.h"
 
 namespace {
 
 const ui::Color kBarTint = ui::Color::rgb(125, 114, 139);
-
-ui::Size screenSize() { return ui::Screen::main().bounds().size; }
 
 } // namespace
 
@@ -27,14 +25,14 @@ std::shared_ptr<ui::Button> ZAVOPickerPanel::barButton(const std::string& title)
 
 ui::Rect ZAVOPickerPanel::wheelFrame()
 {
-    const ui::Size screen = screenSize();
+    const ui::Size screen = ZAVOScreen::size();
     return { 0, screen.height - kWheelHeight, screen.width, kWheelHeight };
 }
 
 ZAVOPickerPanel::ZAVOPickerPanel()
-    : ui::View(ui::Rect { 0, 0, screenSize().width, screenSize().height })
+    : ui::View(ui::Rect { 0, 0, ZAVOScreen::width(), ZAVOScreen::height() })
 {
-    const ui::Size screen = screenSize();
+    const ui::Size screen = ZAVOScreen::size();
     setBackgroundColor(ui::Color::white(0, 0.3));
     m_toolsBar = ui::View::make<ui::View>(
         ui::Rect { 0, screen.height - kWheelHeight - kToolsBarHeight, screen.width, kToolsBarHeight });
@@ -58,7 +56,7 @@ void ZAVOPickerPanel::setTitle(const std::string& title)
 {
     m_toolsBarLabel->setText(title);
     m_toolsBarLabel->sizeToFit();
-    m_toolsBarLabel->setCenter({ screenSize().width / 2, m_cancelButton->centerY() });
+    m_toolsBarLabel->setCenter({ ZAVOScreen::width() / 2, m_cancelButton->centerY() });
 }
 
 void ZAVOPickerPanel::showWheel(const std::shared_ptr<ui::View>& wheel)

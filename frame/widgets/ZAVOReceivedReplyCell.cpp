@@ -2,10 +2,10 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -20,8 +20,6 @@ using namespace UILabelZAVOAdditions;
 namespace {
 
 constexpr double kTextLeft = 65;
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // What the cell reads of a reply, either kind.
 struct ReplyFields {
@@ -83,7 +81,7 @@ void styleAnswerLabel(MLLinkLabel& label)
 }
 
 // The width the height is measured at: (W - 20) - 50 - 30.
-double measuredTextWidth() { return screenWidth() - 20 - ZAVOAvatarNameTimeView::nameStartLeft() - 30; }
+double measuredTextWidth() { return ZAVOScreen::width() - 20 - ZAVOAvatarNameTimeView::nameStartLeft() - 30; }
 
 double authorRowHeight()
 {
@@ -115,7 +113,7 @@ double actionImageHeight()
 ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double cardWidth = screenWidth() - 10;
+    const double cardWidth = ZAVOScreen::width() - 10;
     contentView().setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
@@ -189,7 +187,7 @@ void ZAVOReceivedReplyCell::refresh()
     auto reply = readReply(model());
     if (!reply)
         return;
-    const double cardWidth = screenWidth() - 10;
+    const double cardWidth = ZAVOScreen::width() - 10;
 
     // What the previous reply left: its author row and its picture.
     for (int64_t tag : { kAuthorRowTag, kPictureTag })

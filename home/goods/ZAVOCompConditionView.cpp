@@ -1,5 +1,6 @@
 #include "home/goods/ZAVOCompConditionView.h"
 
+#include "frame/viewadditions/ZAVOFont.h"
 #include "home/goods/ZAVOSearchCategoryView.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
@@ -9,14 +10,13 @@
 
 namespace {
 
-constexpr const char* kFontName = "HiraginoSansGB-W3";
 constexpr double kToggleWidth = 93;
 constexpr double kRowHeight = 30;
 
 std::shared_ptr<ui::Label> label(ui::View& content, const std::string& text, double size, double x, double y)
 {
     auto view = ui::View::make<ui::Label>(ui::Rect { x, y, 0, kRowHeight });
-    view->setFont(ui::Font::fontWithName(kFontName, size));
+    view->setFont(ZAVOFont::w3(size));
     view->setTextColor(ui::Color::white(102 / 255.0));
     view->setText(text);
     view->sizeToFit();
@@ -67,7 +67,7 @@ ZAVOCompConditionView::ZAVOCompConditionView(ui::Rect frame)
 
     m_sortSureButton = ui::View::make<ui::Button>(ui::Rect { 10, 130, width() - 20, 35 });
     m_sortSureButton->setTitle("确定");
-    m_sortSureButton->titleLabel()->setFont(ui::Font::fontWithName(kFontName, 14));
+    m_sortSureButton->titleLabel()->setFont(ZAVOFont::w3(14));
     m_sortSureButton->setTitleColor(ui::Color::whiteColor());
     m_sortSureButton->setBackgroundColor(ZAVOSearchCategoryView::accentColor());
     m_sortSureButton->setCornerRadius(3);
@@ -84,7 +84,7 @@ std::shared_ptr<ui::TextField> ZAVOCompConditionView::makePriceBox(ui::View& con
     auto field = ui::View::make<ui::TextField>(ui::Rect { 5, 0, 75, kRowHeight });
     field->setKeyboardType(ui::KeyboardType::NumberPad);
     field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    field->setFont(ui::Font::fontWithName(kFontName, 12));
+    field->setFont(ZAVOFont::w3(12));
     field->setTextColor(ui::Color::white(102 / 255.0));
     box->addSubview(field);
     content.addSubview(box);
@@ -95,7 +95,7 @@ std::shared_ptr<ui::Button> ZAVOCompConditionView::makeToggle(ui::View& content,
 {
     auto toggle = ui::View::make<ui::Button>(ui::Rect { x, y, kToggleWidth, kRowHeight });
     toggle->setTitle(title);
-    toggle->titleLabel()->setFont(ui::Font::fontWithName(kFontName, 12));
+    toggle->titleLabel()->setFont(ZAVOFont::w3(12));
     toggle->setTitleColor(ui::Color::white(51 / 255.0));
     toggle->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Selected);
     toggle->setCornerRadius(3);

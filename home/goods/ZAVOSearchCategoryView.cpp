@@ -1,11 +1,10 @@
 #include "home/goods/ZAVOSearchCategoryView.h"
 
+#include "frame/viewadditions/ZAVOFont.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 
 namespace {
-
-constexpr const char* kFontName = "HiraginoSansGB-W3";
 
 ui::Color tabGrey() { return ui::Color::white(102 / 255.0); }
 
@@ -30,7 +29,7 @@ ZAVOSearchCategoryView::ZAVOSearchCategoryView(ui::Rect frame)
     m_compButton = makeTab("", 3);
 
     m_compLabel = ui::View::make<ui::Label>(ui::Rect {});
-    m_compLabel->setFont(ui::Font::fontWithName(kFontName, 12));
+    m_compLabel->setFont(ZAVOFont::w3(12));
     m_compLabel->setTextColor(tabGrey());
     m_compLabel->setText("筛选");
     m_compLabel->sizeToFit();
@@ -62,7 +61,7 @@ std::shared_ptr<ui::Button> ZAVOSearchCategoryView::makeTab(const std::string& t
     tab->setBackgroundColor(ui::Color::clear());
     if (!title.empty()) {
         tab->setTitle(title);
-        tab->titleLabel()->setFont(ui::Font::fontWithName(kFontName, 12));
+        tab->titleLabel()->setFont(ZAVOFont::w3(12));
         tab->setTitleColor(tabGrey());
         tab->setTitleColor(accentColor(), ui::ControlState::Selected);
     }

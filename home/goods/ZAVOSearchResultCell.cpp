@@ -1,5 +1,6 @@
 #include "home/goods/ZAVOSearchResultCell.h"
 
+#include "frame/viewadditions/ZAVOFont.h"
 #include "home/ZAVOHomePicture.h"
 #include "home/goods/ZAVOSearchCategoryView.h"
 #include "platform/ui/core/Screen.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr const char* kFontName = "HiraginoSansGB-W3";
 
 ui::Color grey(int value) { return ui::Color::white(value / 255.0); }
 
@@ -55,30 +54,30 @@ ZAVOSearchResultCell::ZAVOSearchResultCell(ui::TableViewCellStyle style, std::st
     m_descriptionLabel->setNumberOfLines(0);
     m_descriptionLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_descriptionLabel->setBackgroundColor(ui::Color::whiteColor());
-    m_descriptionLabel->setFont(ui::Font::fontWithName(kFontName, 14));
+    m_descriptionLabel->setFont(ZAVOFont::w3(14));
     m_descriptionLabel->setTextColor(grey(51));
     contentView().addSubview(m_descriptionLabel);
 
     m_nowPriceButton = textButton(ui::Font::boldSystemFontOfSize(16), ZAVOSearchCategoryView::accentColor(), ui::Color::whiteColor());
     contentView().addSubview(m_nowPriceButton);
-    m_oldPriceButton = textButton(ui::Font::fontWithName(kFontName, 12), grey(153), ui::Color::whiteColor());
+    m_oldPriceButton = textButton(ZAVOFont::w3(12), grey(153), ui::Color::whiteColor());
     contentView().addSubview(m_oldPriceButton);
     m_deleteLineView = ui::View::make(ui::Rect {});
     m_deleteLineView->setBackgroundColor(grey(170));
     contentView().addSubview(m_deleteLineView);
-    m_coinsButton = textButton(ui::Font::fontWithName(kFontName, 10), ui::Color::whiteColor(), ZAVOSearchCategoryView::accentColor());
+    m_coinsButton = textButton(ZAVOFont::w3(10), ui::Color::whiteColor(), ZAVOSearchCategoryView::accentColor());
     contentView().addSubview(m_coinsButton);
 
     m_infoLabel = ui::View::make<ui::Label>(ui::Rect {});
     m_infoLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_infoLabel->setBackgroundColor(ui::Color::whiteColor());
-    m_infoLabel->setFont(ui::Font::fontWithName(kFontName, 12));
+    m_infoLabel->setFont(ZAVOFont::w3(12));
     m_infoLabel->setTextColor(grey(153));
     contentView().addSubview(m_infoLabel);
 
     m_flagLabel = ui::View::make<ui::Label>(ui::Rect {});
     m_flagLabel->setText("￥");
-    m_flagLabel->setFont(ui::Font::fontWithName(kFontName, 10));
+    m_flagLabel->setFont(ZAVOFont::w3(10));
     m_flagLabel->setTextColor(ZAVOSearchCategoryView::accentColor());
     m_flagLabel->setBackgroundColor(ui::Color::whiteColor());
     m_flagLabel->sizeToFit();

@@ -1,7 +1,7 @@
 #include "media/music/InfoStatusBar.h"
 
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
@@ -27,17 +27,12 @@ std::shared_ptr<InfoStatusBar>& slot()
     return held.bar;
 }
 
-double screenWidth()
-{
-    return ui::Screen::main().bounds().size.width;
-}
-
 } // namespace
 
 const std::shared_ptr<InfoStatusBar>& InfoStatusBar::sharedView()
 {
     if (!slot()) {
-        slot() = ui::View::make<InfoStatusBar>(ui::Rect { 0, 0, screenWidth(), kHeight });
+        slot() = ui::View::make<InfoStatusBar>(ui::Rect { 0, 0, ZAVOScreen::width(), kHeight });
         slot()->setUserInteractionEnabled(true);
     }
     return slot();
@@ -64,7 +59,7 @@ InfoStatusBar::InfoStatusBar(ui::Rect frame)
 const std::shared_ptr<ui::View>& InfoStatusBar::overlayWindow()
 {
     if (!m_overlayWindow) {
-        m_overlayWindow = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), kHeight });
+        m_overlayWindow = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), kHeight });
         m_overlayWindow->setBackgroundColor(ui::Color::clear());
         m_overlayWindow->setUserInteractionEnabled(false);
         m_overlayWindow->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleHeight);
@@ -75,7 +70,7 @@ const std::shared_ptr<ui::View>& InfoStatusBar::overlayWindow()
 const std::shared_ptr<ui::View>& InfoStatusBar::topBar()
 {
     if (!m_topBar) {
-        m_topBar = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), kHeight });
+        m_topBar = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), kHeight });
         auto picture = ui::View::make<ui::ImageView>(m_topBar->bounds());
         picture->setImage(ui::Image::imageNamed("顶部音乐状态条"));
         m_topBar->addSubview(picture);
@@ -144,7 +139,7 @@ void InfoStatusBar::showWithStatus(const std::string& status, const ui::Color& b
     topBar()->setAlpha(1);
     topBar()->setBackgroundColor(barColor);
     auto& label = stringLabel();
-    label->setFrame(status.empty() ? ui::Rect {} : ui::Rect { 0, 0, screenWidth(), kHeight });
+    label->setFrame(status.empty() ? ui::Rect {} : ui::Rect { 0, 0, ZAVOScreen::width(), kHeight });
     label->setAlpha(0);
     label->setHidden(false);
     label->setText(status);

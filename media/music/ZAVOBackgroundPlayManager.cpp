@@ -9,7 +9,7 @@
 
 namespace {
 
-std::unique_ptr<ZAVOBackgroundPlayManager>& slot()
+std::unique_ptr<ZAVOBackgroundPlayManager>& sharedPlayManager()
 {
     static std::unique_ptr<ZAVOBackgroundPlayManager> manager;
     return manager;
@@ -19,14 +19,14 @@ std::unique_ptr<ZAVOBackgroundPlayManager>& slot()
 
 ZAVOBackgroundPlayManager& ZAVOBackgroundPlayManager::sharedManager()
 {
-    if (!slot())
-        slot() = std::make_unique<ZAVOBackgroundPlayManager>();
-    return *slot();
+    if (!sharedPlayManager())
+        sharedPlayManager() = std::make_unique<ZAVOBackgroundPlayManager>();
+    return *sharedPlayManager();
 }
 
 void ZAVOBackgroundPlayManager::resetForTests()
 {
-    slot().reset();
+    sharedPlayManager().reset();
 }
 
 std::string ZAVOBackgroundPlayManager::nowPlayingText(const std::string& albumTitle, const std::string& songTitle)

@@ -1,12 +1,12 @@
 #include "media/music/ZAVOMusicListCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "media/music/ZAVOMusicPlayerViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
@@ -19,11 +19,6 @@ namespace {
 
 constexpr double kButtonSize = 18;
 constexpr double kHotMargin = 20;
-
-double screenWidth()
-{
-    return ui::Screen::main().bounds().width();
-}
 
 } // namespace
 
@@ -49,7 +44,7 @@ ZAVOMusicListCell::ZAVOMusicListCell()
 
 void ZAVOMusicListCell::placeDownloadButton(double extraTop)
 {
-    m_downloadButton->setRight(screenWidth() - 20);
+    m_downloadButton->setRight(ZAVOScreen::width() - 20);
     m_downloadButton->setCenterY(musicImageView()->centerY() + extraTop);
     auto f = m_downloadButton->frame();
     m_downloadHotButton->setFrame({ f.origin.x - kHotMargin, f.origin.y - kHotMargin, f.size.width + 2 * kHotMargin,

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "media/music/InfoStatusBar.h"
 #include "media/music/ZAVOBackgroundPlayManager.h"
 #include "media/music/ZAVOMusicPlayStatusCell.h"
@@ -24,11 +25,6 @@
 namespace {
 
 constexpr const char* kTurnKey = "transform.rotation.z";
-
-double screenWidth()
-{
-    return ui::Screen::main().bounds().width();
-}
 
 std::shared_ptr<ui::Label> whiteLabel(double size, const std::string& text)
 {
@@ -141,7 +137,7 @@ const std::shared_ptr<ui::View>& ZAVOMusicPlayerViewController::headView()
 {
     if (m_headView)
         return m_headView;
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
     m_headView = ui::View::make<ui::View>(ui::Rect { 0, 0, width, kHeaderHeight });
     m_headView->setBackgroundColor(ui::Color::clear());
     m_background = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, width, kHeaderHeight });
@@ -227,7 +223,7 @@ const std::shared_ptr<ui::View>& ZAVOMusicPlayerViewController::headView()
 
 void ZAVOMusicPlayerViewController::layoutHeader()
 {
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
     double coverBottom = 20 + kCoverSize;
     fit(m_musicNameLabel, width - 20, 20);
     fit(m_remainingLabel, 300, 20);
@@ -268,7 +264,7 @@ void ZAVOMusicPlayerViewController::appendRightButton()
     button->setBackgroundColor(ui::Color::clear());
     button->setImage(ui::Image::imageNamed("取消循环播放"));
     button->setImage(ui::Image::imageNamed("循环播放"), ui::ControlState::Selected);
-    button->setRight(screenWidth() - 20);
+    button->setRight(ZAVOScreen::width() - 20);
     button->setCenterY(titleView()->height() / 2);
     // A larger touch area around the same picture.
     auto frame = button->frame();
@@ -293,7 +289,7 @@ void ZAVOMusicPlayerViewController::appendRoateanimateion()
         m_musicImageView->removeFromSuperview();
     }
     m_musicImageView = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, kCoverSize, kCoverSize });
-    m_musicImageView->setCenter({ screenWidth() / 2, 20 + kCoverSize / 2 });
+    m_musicImageView->setCenter({ ZAVOScreen::width() / 2, 20 + kCoverSize / 2 });
     m_musicImageView->setCornerRadius(kCoverSize / 2);
     m_musicImageView->setClipsToBounds(true);
     m_musicImageView->setContentMode(ui::ContentMode::ScaleAspectFill);

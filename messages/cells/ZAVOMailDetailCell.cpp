@@ -1,12 +1,12 @@
 #include "messages/cells/ZAVOMailDetailCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -19,8 +19,7 @@ using namespace ZAVOMessageRowSupport;
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double textWidth() { return screenWidth() - 130; }
+double mailTextWidth() { return ZAVOScreen::width() - 130; }
 
 void styleMessageLabel(MLLinkLabel& label)
 {
@@ -47,7 +46,7 @@ void styleMine(MLLinkLabel& label)
 ZAVOMailDetailCell::ZAVOMailDetailCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     setBackgroundColor(ui::Color::clear());
     contentView().setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -61,7 +60,7 @@ ZAVOMailDetailCell::ZAVOMailDetailCell(ui::TableViewCellStyle style, std::string
     m_msgBgImageView->setClipsToBounds(true);
     contentView().addSubview(m_msgBgImageView);
 
-    m_messageLabel = ui::View::make<MLLinkLabel>(ui::Rect { 90, 46, textWidth(), 0 });
+    m_messageLabel = ui::View::make<MLLinkLabel>(ui::Rect { 90, 46, mailTextWidth(), 0 });
     styleMine(*m_messageLabel);
     m_messageLabel->setTextColor(ui::Color::whiteColor());
     contentView().addSubview(m_messageLabel);
@@ -86,7 +85,7 @@ bool ZAVOMailDetailCell::isMine(const platform::store::ObjectPtr& model)
 
 double ZAVOMailDetailCell::heightContent(const std::string& text, bool mine)
 {
-    double height = MLLinkLabel::heightOfText(mine ? &styleMine : &styleTheirs, shownText(text), textWidth());
+    double height = MLLinkLabel::heightOfText(mine ? &styleMine : &styleTheirs, shownText(text), mailTextWidth());
     return std::max(20.0, std::floor(height));
 }
 
@@ -101,7 +100,7 @@ void ZAVOMailDetailCell::refresh()
     auto mail = std::dynamic_pointer_cast<Mail>(model());
     if (!mail)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     auto sender = mail->fromUser();
     m_avatarView->setImageUrlString(sender ? std::optional(sender->profileImage()) : std::nullopt);
     m_avatarView->setUid(sender ? sender->uid() : 0);
@@ -120,9 +119,9 @@ void ZAVOMailDetailCell::refresh()
         m_messageLabel->setTextColor(ui::Color::black());
     }
     m_messageLabel->setText(shownText(mail->content()));
-    m_messageLabel->setFrame({ 0, 46, textWidth(), 0 });
-    ui::Size fitted = m_messageLabel->sizeThatFits({ textWidth(), 0 });
-    m_messageLabel->setSize({ std::min(fitted.width, textWidth()), fitted.height });
+    m_messageLabel->setFrame({ 0, 46, mailTextWidth(), 0 });
+    ui::Size fitted = m_messageLabel->sizeThatFits({ mailTextWidth(), 0 });
+    m_messageLabel->setSize({ std::min(fitted.width, mailTextWidth()), fitted.height });
 
     if (mine) {
         m_avatarView->setLeft(width - 50);

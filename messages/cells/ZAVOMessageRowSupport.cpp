@@ -2,16 +2,20 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
 
 namespace ZAVOMessageRowSupport {
+
+double rowTextWidth() { return ZAVOScreen::width() - 80; }
 
 std::string shownText(const std::string& text)
 {

@@ -1,8 +1,9 @@
 #pragma once
-// What the message centre's rows and the mail rows share: the cut of a huge
-// text before it is measured and drawn, service times in milliseconds as
-// dates, the link label's settings, the colour of a name, the level badge,
-// the current user's uid and the other party of a conversation.
+// What the message centre's rows and the mail rows share: the widths they
+// are laid out in, the cut of a huge text before it is measured and drawn,
+// service times in milliseconds as dates, the link label's settings, the
+// colour of a name, the level badge, the current user's uid and the other
+// party of a conversation.
 //
 // A text past kMaxShownLength UTF-16 units is measured and drawn cut
 // (never inside a surrogate pair) with "…" after it; the store keeps it
@@ -27,6 +28,9 @@ namespace ZAVOMessageRowSupport {
 
 inline constexpr size_t kMaxShownLength = 5000;
 inline constexpr const char* kFontName = "HiraginoSansGB-W3";
+
+// The width of a row's text beside the avatar: the main screen's less 80.
+double rowTextWidth();
 
 std::string shownText(const std::string& text);
 

@@ -1,17 +1,15 @@
 #include "messages/cells/ZAVONoticeCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 
 using namespace ZAVOMessageRowSupport;
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 std::shared_ptr<ui::Label> oneLineLabel(double size, const ui::Color& colour)
 {
@@ -56,7 +54,7 @@ void ZAVONoticeCell::refresh()
     auto notice = noticeOf(model());
     if (!notice)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     const Account* person = notice->person.get();
 
     m_backView->setFrame({ 5, 5, width - 10, kHeight - 5 });

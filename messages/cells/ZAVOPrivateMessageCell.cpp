@@ -1,11 +1,11 @@
 #include "messages/cells/ZAVOPrivateMessageCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "frame/widgets/ZAVOReplyView.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
@@ -13,12 +13,6 @@
 #include <algorithm>
 
 using namespace ZAVOMessageRowSupport;
-
-namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-} // namespace
 
 ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
@@ -68,7 +62,7 @@ void ZAVOPrivateMessageCell::refresh()
     auto fans = std::dynamic_pointer_cast<Fans>(model());
     if (!fans)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     m_backView->setFrame({ 5, 5, width - 10, kHeight - 5 });
 
     auto other = otherParty(*fans);

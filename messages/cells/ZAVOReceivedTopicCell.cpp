@@ -2,12 +2,12 @@
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
 #include "frame/widgets/ZAVOReplyView.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
 #include "messages/cells/ZAVOReplyUserCell.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -17,13 +17,6 @@
 #include <algorithm>
 
 using namespace ZAVOMessageRowSupport;
-
-namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double textWidth() { return screenWidth() - 80; }
-
-} // namespace
 
 ZAVOReceivedTopicCell::ZAVOReceivedTopicCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
@@ -35,7 +28,7 @@ ZAVOReceivedTopicCell::ZAVOReceivedTopicCell(ui::TableViewCellStyle style, std::
     m_replyButton->setSize(image ? image->size() : ui::Size { 0, 0 });
     contentView().addSubview(m_replyButton);
 
-    m_contentLabel = ui::View::make<MLLinkLabel>(ui::Rect { 65, 0, textWidth(), 0 });
+    m_contentLabel = ui::View::make<MLLinkLabel>(ui::Rect { 65, 0, rowTextWidth(), 0 });
     styleLinkLabel(*m_contentLabel);
     m_contentLabel->setFont(ui::Font::fontWithName(kFontName, 12));
     m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
@@ -44,13 +37,13 @@ ZAVOReceivedTopicCell::ZAVOReceivedTopicCell(ui::TableViewCellStyle style, std::
     m_contentLabel->setAllowLinkArray(std::vector<std::string> { ZAVOReplyView::kNoHost });
     contentView().addSubview(m_contentLabel);
 
-    m_replyView = ui::View::make<ZAVOReplyView>(textWidth());
+    m_replyView = ui::View::make<ZAVOReplyView>(rowTextWidth());
     m_replyView->setLineNumber(1);
     m_replyView->setViewBackColor(ui::Color::clear());
     contentView().addSubview(m_replyView);
 
     m_bottomLineView = UIViewZAVOAddition::ZAVOLineView();
-    m_bottomLineView->setWidth(screenWidth());
+    m_bottomLineView->setWidth(ZAVOScreen::width());
     contentView().addSubview(m_bottomLineView);
 }
 
@@ -60,9 +53,9 @@ double ZAVOReceivedTopicCell::heightForModel(const platform::store::ObjectPtr&) 
 
 double ZAVOReceivedTopicCell::heightForReply(const std::string& text)
 {
-    auto label = UILabelZAVOAdditions::answerLabelWithFrame({ 0, 0, textWidth(), 0 });
+    auto label = UILabelZAVOAdditions::answerLabelWithFrame({ 0, 0, rowTextWidth(), 0 });
     label->setText(shownText(text));
-    return std::min(60.0, UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { textWidth(), 0 }).height);
+    return std::min(60.0, UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { rowTextWidth(), 0 }).height);
 }
 
 double ZAVOReceivedTopicCell::heightForQuestionContent(const std::string& text)
@@ -94,12 +87,12 @@ void ZAVOReceivedTopicCell::refresh()
     contentView().addSubview(row);
 
     m_contentLabel->setText(shownText(reply->content()));
-    m_contentLabel->setFrame(ui::Rect { 65, row->bottom(), textWidth(), 0 });
-    m_contentLabel->setHeight(m_contentLabel->sizeThatFits({ textWidth(), 0 }).height);
+    m_contentLabel->setFrame(ui::Rect { 65, row->bottom(), rowTextWidth(), 0 });
+    m_contentLabel->setHeight(m_contentLabel->sizeThatFits({ rowTextWidth(), 0 }).height);
 
     m_replyView->setContentString(shownText(stripText(model())));
     m_replyView->setOrigin({ m_contentLabel->left(), m_contentLabel->bottom() });
     m_replyButton->setTop(m_replyView->bottom() + 10);
-    m_replyButton->setRight(screenWidth() - 15);
+    m_replyButton->setRight(ZAVOScreen::width() - 15);
     m_bottomLineView->setTop(m_replyButton->bottom() + 10);
 }

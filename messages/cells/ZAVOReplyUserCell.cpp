@@ -1,11 +1,11 @@
 #include "messages/cells/ZAVOReplyUserCell.h"
 
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
 #include "frame/widgets/ZAVOReplyView.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -16,9 +16,7 @@ using namespace ZAVOMessageRowSupport;
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 double textLeft() { return ZAVOAvatarNameTimeView::nameStartLeft() + 15; }
-double textWidth() { return screenWidth() - 80; }
 
 void styleAnswerLabel(MLLinkLabel& label)
 {
@@ -47,11 +45,11 @@ ZAVOReplyUserCell::ZAVOReplyUserCell(ui::TableViewCellStyle style, std::string r
     m_backView = makeCardView();
     contentView().addSubview(m_backView);
 
-    m_answerLabel = ui::View::make<MLLinkLabel>(ui::Rect { textLeft(), 0, textWidth(), 0 });
+    m_answerLabel = ui::View::make<MLLinkLabel>(ui::Rect { textLeft(), 0, rowTextWidth(), 0 });
     styleAnswerLabel(*m_answerLabel);
     m_backView->addSubview(m_answerLabel);
 
-    m_replyView = ui::View::make<ZAVOReplyView>(textWidth());
+    m_replyView = ui::View::make<ZAVOReplyView>(rowTextWidth());
     m_replyView->setViewBackColor(ui::Color::rgb(244, 244, 244));
     m_backView->addSubview(m_replyView);
 
@@ -73,15 +71,15 @@ void ZAVOReplyUserCell::setAvatarBlock(std::function<void()> block)
 
 double ZAVOReplyUserCell::heightForReply(const std::string& text)
 {
-    return MLLinkLabel::heightOfText(&styleAnswerLabel, shownText(text), textWidth());
+    return MLLinkLabel::heightOfText(&styleAnswerLabel, shownText(text), rowTextWidth());
 }
 
 double ZAVOReplyUserCell::heightForQuestionContent(const std::string& text)
 {
     static std::shared_ptr<ZAVOReplyView> scratch;
     if (!scratch)
-        scratch = ui::View::make<ZAVOReplyView>(textWidth());
-    scratch->setMaxWidth(textWidth());
+        scratch = ui::View::make<ZAVOReplyView>(rowTextWidth());
+    scratch->setMaxWidth(rowTextWidth());
     scratch->setContentString(shownText(text));
     return scratch->height();
 }
@@ -110,7 +108,7 @@ void ZAVOReplyUserCell::refresh()
     auto answer = std::dynamic_pointer_cast<Answer>(model());
     if (!answer)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     while (ui::View* old = m_backView->viewWithTag(kAvatarRowTag))
         old->removeFromSuperview();
 
@@ -123,8 +121,8 @@ void ZAVOReplyUserCell::refresh()
     m_backView->addSubview(m_avatarNameTimeView);
 
     m_answerLabel->setText(shownText(answer->content()));
-    m_answerLabel->setFrame({ textLeft(), m_avatarNameTimeView->bottom() + 5, textWidth(), 0 });
-    m_answerLabel->setHeight(m_answerLabel->sizeThatFits({ textWidth(), 0 }).height);
+    m_answerLabel->setFrame({ textLeft(), m_avatarNameTimeView->bottom() + 5, rowTextWidth(), 0 });
+    m_answerLabel->setHeight(m_answerLabel->sizeThatFits({ rowTextWidth(), 0 }).height);
 
     m_appreciationButton->setTitle(std::to_string(answer->appreciationCount()));
 

@@ -1,8 +1,8 @@
 #include "messages/cells/ZAVOSystemMessageCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
-#include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/messages/Message.h"
@@ -11,9 +11,7 @@ using namespace ZAVOMessageRowSupport;
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-void styleMessageLabel(ui::Label& label)
+void styleSystemLabel(ui::Label& label)
 {
     label.setNumberOfLines(0);
     label.setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
@@ -27,7 +25,7 @@ void styleMessageLabel(ui::Label& label)
 ZAVOSystemMessageCell::ZAVOSystemMessageCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     setBackgroundColor(ui::Color::clear());
     contentView().setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -49,7 +47,7 @@ ZAVOSystemMessageCell::ZAVOSystemMessageCell(ui::TableViewCellStyle style, std::
     contentView().addSubview(m_msgBgImageView);
 
     m_messageLabel = ui::View::make<ui::Label>(ui::Rect { 85, 40, width - 130, 50 });
-    styleMessageLabel(*m_messageLabel);
+    styleSystemLabel(*m_messageLabel);
     contentView().addSubview(m_messageLabel);
 
     m_messageTimeLabel = UILabelZAVOAdditions::nameLabelWithFrame({ width / 2, 10, 150, 20 });
@@ -68,7 +66,7 @@ double ZAVOSystemMessageCell::heightForContent(const std::string& text)
     static std::shared_ptr<ui::Label> measure;
     if (!measure) {
         measure = ui::View::make<ui::Label>();
-        styleMessageLabel(*measure);
+        styleSystemLabel(*measure);
     }
     measure->setText(shownText(text));
     return measure->sizeThatFits({ kMeasuredWidth, 0 }).height;
@@ -85,7 +83,7 @@ void ZAVOSystemMessageCell::refresh()
     auto message = std::dynamic_pointer_cast<Message>(model());
     if (!message)
         return;
-    const double width = screenWidth();
+    const double width = ZAVOScreen::width();
     std::string text = message->contentObject();
     m_messageLabel->setText(shownText(text));
     m_messageLabel->setHeight(heightForContent(text));

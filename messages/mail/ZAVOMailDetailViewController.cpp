@@ -15,6 +15,7 @@
 #include "service/account/Account.h"
 #include "service/messages/Mail.h"
 #include "service/support/ZAVOEntityListImport.h"
+#include "service/support/ZAVORequestType.h"
 
 #include <charconv>
 #include <limits>
@@ -23,7 +24,6 @@ using platform::store::key;
 
 namespace {
 
-constexpr int kRequestType = 2;
 constexpr double kHUDDelay = 0.5;
 
 } // namespace
@@ -235,7 +235,7 @@ void ZAVOMailDetailViewController::handleNotificationsEvent()
         if (auto page = weak.lock())
             page->refreshMailsData(false);
     });
-    ZAVOEntityListImport::jsonGet(kRequestType, kConversationsPath, platform::Json::object(),
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, kConversationsPath, platform::Json::object(),
         [](const platform::Json&) {}, [](const platform::Error&) {});
 }
 

@@ -10,12 +10,7 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/TextView.h"
 #include "service/support/ZAVOEntityListImport.h"
-
-namespace {
-
-constexpr int kRequestType = 2;
-
-} // namespace
+#include "service/support/ZAVORequestType.h"
 
 ZAVOSendMailViewController::ZAVOSendMailViewController() = default;
 ZAVOSendMailViewController::~ZAVOSendMailViewController() = default;
@@ -68,7 +63,7 @@ void ZAVOSendMailViewController::done()
     m_sending = true;
     ui::HUD::showWithStatus(kSending, ui::HUDMaskType::Clear);
     std::weak_ptr<ZAVOSendMailViewController> weak = self();
-    ZAVOEntityListImport::jsonPost(kRequestType, kComposePath,
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, kComposePath,
         platform::Json { { "content", inputView()->text() }, { "toUid", m_fansId } },
         [weak](const platform::Json&) {
             auto composer = weak.lock();

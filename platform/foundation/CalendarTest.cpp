@@ -1,5 +1,6 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/TimeZoneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr double kT = 1425169800.0; // 2015-03-01 00:30:00 UTC
-
-TimeZone zone(const char* name)
-{
-    auto z = TimeZone::named(name);
-    EXPECT_TRUE(z) << name;
-    return z ? *z : TimeZone::gmt();
-}
 
 DateComponents ymd(int y, int m, int d, std::optional<int> h = std::nullopt)
 {
@@ -41,16 +33,16 @@ DateComponents diff(std::optional<int> y, std::optional<int> m, std::optional<in
 
 TEST(CalendarTest, ComponentsAndDayBoundaries)
 {
-    Calendar east(zone("GMT+08:00"));
-    Calendar west(zone("GMT-05:00"));
-    EXPECT_EQ(east.components(Date(kT)), (DateComponents { 2015, 3, std::nullopt, 1, 8, 30, 0, 1 }));
-    EXPECT_EQ(west.components(Date(kT)), (DateComponents { 2015, 2, std::nullopt, 28, 19, 30, 0, 7 }));
-    EXPECT_EQ(east.startOfDay(Date(kT)), Date(1425168000.0 - 8 * 3600));
-    EXPECT_EQ(west.startOfDay(Date(kT)), Date(1425168000.0 - 19 * 3600));
-    EXPECT_TRUE(east.isSameDay(Date(kT), Date(kT + 15 * 3600)));
-    EXPECT_FALSE(east.isSameDay(Date(kT), Date(kT + 16 * 3600))); // past midnight in GMT+8
-    EXPECT_FALSE(west.isSameDay(Date(kT), Date(kT + 5 * 3600)));
-    EXPECT_EQ(east.dateFromComponents(ymd(2015, 3, 1)), east.startOfDay(Date(kT)));
+    Calendar east(testZone("GMT+08:00"));
+    Calendar west(testZone("GMT-05:00"));
+    EXPECT_EQ(east.components(Date(kTestInstant)), (DateComponents { 2015, 3, std::nullopt, 1, 8, 30, 0, 1 }));
+    EXPECT_EQ(west.components(Date(kTestInstant)), (DateComponents { 2015, 2, std::nullopt, 28, 19, 30, 0, 7 }));
+    EXPECT_EQ(east.startOfDay(Date(kTestInstant)), Date(1425168000.0 - 8 * 3600));
+    EXPECT_EQ(west.startOfDay(Date(kTestInstant)), Date(1425168000.0 - 19 * 3600));
+    EXPECT_TRUE(east.isSameDay(Date(kTestInstant), Date(kTestInstant + 15 * 3600)));
+    EXPECT_FALSE(east.isSameDay(Date(kTestInstant), Date(kTestInstant + 16 * 3600))); // past midnight in GMT+8
+    EXPECT_FALSE(west.isSameDay(Date(kTestInstant), Date(kTestInstant + 5 * 3600)));
+    EXPECT_EQ(east.dateFromComponents(ymd(2015, 3, 1)), east.startOfDay(Date(kTestInstant)));
     EXPECT_EQ(east.dateFromComponents(ymd(2015, 14, 1)), east.dateFromComponents(ymd(2016, 2, 1)));
 }
 
@@ -70,19 +62,19 @@ TEST(CalendarTest, DifferencesCountWholeUnitsLargestFirst)
     EXPECT_EQ(cal.daysBetween(born, now), 405);
     EXPECT_EQ(cal.daysBetween(now, born), -405);
     // Whole days run from a time to the same time: 23:50 to 00:05 is none.
-    EXPECT_EQ(cal.daysBetween(Date(kT - 40 * 60), Date(kT - 25 * 60)), 0);
+    EXPECT_EQ(cal.daysBetween(Date(kTestInstant - 40 * 60), Date(kTestInstant - 25 * 60)), 0);
 }
 
 TEST(CalendarTest, AddingDaysAndMonths)
 {
-    Calendar cal(zone("Asia/Shanghai"));
+    Calendar cal(testZone("Asia/Shanghai"));
     Date jan31 = cal.dateFromComponents(ymd(2015, 1, 31, 12));
     EXPECT_EQ(cal.components(cal.dateByAddingMonths(jan31, 1), Calendar::DateUnits), ymd(2015, 2, 28));
     EXPECT_EQ(cal.components(cal.dateByAddingMonths(jan31, -2), Calendar::DateUnits), ymd(2014, 11, 30));
     EXPECT_EQ(cal.dateByAddingDays(jan31, 29), cal.dateFromComponents(ymd(2015, 3, 1, 12)));
     EXPECT_EQ(cal.dateByAddingDays(jan31, -31), cal.dateFromComponents(ymd(2014, 12, 31, 12)));
     // Across a daylight-saving change a day keeps its wall-clock time.
-    Calendar ny(zone("America/New_York"));
+    Calendar ny(testZone("America/New_York"));
     Date before = ny.dateFromComponents(ymd(2015, 3, 7, 12));
     Date after = ny.dateByAddingDays(before, 1);
     EXPECT_EQ(after.timeIntervalSince(before), 23 * 3600);
@@ -91,7 +83,7 @@ TEST(CalendarTest, AddingDaysAndMonths)
 
 TEST(CalendarTest, DatesPastTheFourDigitYearsCountAsTheirNearerEnd)
 {
-    Calendar cal(zone("Asia/Shanghai"));
+    Calendar cal(testZone("Asia/Shanghai"));
     const Date latest(Date::kLatestRepresentable);
     const Date earliest(Date::kEarliestRepresentable);
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -39,7 +39,6 @@ protected:
     }
     fs::path m_resources;
 };
-} // namespace
 
 TEST_F(ConfigurationTest, SourcesInOrderOfPrecedence)
 {
@@ -113,3 +112,5 @@ TEST(ConfigurationNames, EnvironmentVariableNames)
     EXPECT_EQ(Configuration::environmentName("qq_open_base"), "ZAVO_QQ_OPEN_BASE");
     EXPECT_EQ(Configuration::environmentName("weird-key.x"), "ZAVO_WEIRD_KEY_X");
 }
+
+} // namespace

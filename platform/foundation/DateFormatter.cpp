@@ -1,5 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/IcuUtf8.h"
+
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -8,15 +10,6 @@
 #include <unicode/unistr.h>
 
 namespace platform {
-
-namespace {
-
-icu::UnicodeString fromUtf8(std::string_view s)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-} // namespace
 
 DateFormatter::DateFormatter()
     : DateFormatter(std::string_view())
@@ -61,7 +54,7 @@ std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate,
         return {};
     // The platform keeps the template's hour cycle ("hh": 12 hours) whatever
     // the locale prefers.
-    icu::UnicodeString pattern = generator->getBestPattern(fromUtf8(dateTemplate), UDATPG_MATCH_HOUR_FIELD_LENGTH, status);
+    icu::UnicodeString pattern = generator->getBestPattern(icuStringFromUtf8(dateTemplate), UDATPG_MATCH_HOUR_FIELD_LENGTH, status);
     if (U_FAILURE(status))
         return {};
     std::string out;
@@ -75,7 +68,7 @@ void DateFormatter::setDateFormat(std::string_view pattern)
         return;
     m_pattern = pattern;
     if (m_format)
-        m_format->applyPattern(fromUtf8(m_pattern));
+        m_format->applyPattern(icuStringFromUtf8(m_pattern));
 }
 
 void DateFormatter::setTimeZone(std::optional<TimeZone> zone)
@@ -98,7 +91,7 @@ icu::SimpleDateFormat* DateFormatter::prepared() const
     if (!m_format) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale locale(m_locale.c_str());
-        auto format = std::make_unique<icu::SimpleDateFormat>(fromUtf8(m_pattern), locale, status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(icuStringFromUtf8(m_pattern), locale, status);
         if (U_FAILURE(status))
             return nullptr;
         // The Gregorian calendar whatever the locale's own calendar is.
@@ -152,7 +145,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (isSpace(text.front()) && (m_pattern.empty() || !isSpace(m_pattern.front())))
         return std::nullopt;
-    icu::UnicodeString input = fromUtf8(text);
+    icu::UnicodeString input = icuStringFromUtf8(text);
     icu::ParsePosition pos(0);
     UDate ms = format->parse(input, pos);
     if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length())

@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/TimeZoneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,6 @@
 using namespace platform;
 
 namespace {
-
-// 2015-03-01 00:30:00 UTC: still 28 February west of GMT.
-constexpr double kT = 1425169800.0;
-
-TimeZone zone(const char* name)
-{
-    auto z = TimeZone::named(name);
-    EXPECT_TRUE(z) << name;
-    return z ? *z : TimeZone::gmt();
-}
 
 struct PatternCase {
     const char* pattern;
@@ -45,13 +36,13 @@ TEST(DateFormatterTest, PatternsFormatAndParseAcrossZones)
         const std::pair<const char*, const char*> zones[] = { { "GMT", c.gmt }, { "GMT+08:00", c.east8 }, { "GMT-05:00", c.west5 } };
         for (auto [zoneName, want] : zones) {
             SCOPED_TRACE(std::string(c.pattern) + " in " + zoneName);
-            DateFormatter f(c.pattern, zone(zoneName));
-            EXPECT_EQ(f.stringFromDate(Date(kT)), want);
+            DateFormatter f(c.pattern, testZone(zoneName));
+            EXPECT_EQ(f.stringFromDate(Date(kTestInstant)), want);
             auto back = f.dateFromString(want);
             ASSERT_TRUE(back);
             EXPECT_EQ(f.stringFromDate(*back), want);
             if (c.exact) {
-                EXPECT_EQ(back->timeIntervalSince1970(), kT);
+                EXPECT_EQ(back->timeIntervalSince1970(), kTestInstant);
             }
         }
     }
@@ -66,11 +57,11 @@ TEST(DateFormatterTest, DayOnlyTextsReadAsMidnightOfTheFormattersZone)
         { "Asia/Shanghai", 1425168000.0 - 8 * 3600 },
     };
     for (auto [name, want] : cases) {
-        EXPECT_EQ(DateFormatter("yyyy年MM月dd日", zone(name)).dateFromString("2015年03月01日"), Date(want)) << name;
-        EXPECT_EQ(DateFormatter("yyyy-MM-dd", zone(name)).dateFromString("2015-03-01"), Date(want)) << name;
+        EXPECT_EQ(DateFormatter("yyyy年MM月dd日", testZone(name)).dateFromString("2015年03月01日"), Date(want)) << name;
+        EXPECT_EQ(DateFormatter("yyyy-MM-dd", testZone(name)).dateFromString("2015-03-01"), Date(want)) << name;
     }
     // An offset in the text wins over the formatter's zone.
-    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss Z", zone("GMT-05:00")).dateFromString("2015-03-01 08:30:00 +0800"),
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss Z", testZone("GMT-05:00")).dateFromString("2015-03-01 08:30:00 +0800"),
               Date(1425168000.0 + 1800));
 }
 
@@ -99,22 +90,22 @@ TEST(DateFormatterTest, FollowsTheDeviceZoneUnlessGivenOne)
 {
     DateFormatter device("HH:mm");
     DateFormatter pinned("HH:mm", TimeZone::gmt());
-    TimeZone::setDefault(zone("Asia/Shanghai"));
-    EXPECT_EQ(device.stringFromDate(Date(kT)), "08:30");
-    TimeZone::setDefault(zone("GMT-05:00"));
-    EXPECT_EQ(device.stringFromDate(Date(kT)), "19:30");
-    EXPECT_EQ(pinned.stringFromDate(Date(kT)), "00:30");
+    TimeZone::setDefault(testZone("Asia/Shanghai"));
+    EXPECT_EQ(device.stringFromDate(Date(kTestInstant)), "08:30");
+    TimeZone::setDefault(testZone("GMT-05:00"));
+    EXPECT_EQ(device.stringFromDate(Date(kTestInstant)), "19:30");
+    EXPECT_EQ(pinned.stringFromDate(Date(kTestInstant)), "00:30");
     TimeZone::resetDefault();
 }
 
 TEST(DateFormatterTest, LocaleNamesWeekdays)
 {
     DateFormatter f("yyyy年MM月dd日 EEEE", TimeZone::gmt());
-    EXPECT_EQ(f.stringFromDate(Date(kT)), "2015年03月01日 Sunday");
+    EXPECT_EQ(f.stringFromDate(Date(kTestInstant)), "2015年03月01日 Sunday");
     f.setLocale("zh_CN");
-    EXPECT_EQ(f.stringFromDate(Date(kT)), "2015年03月01日 星期日");
+    EXPECT_EQ(f.stringFromDate(Date(kTestInstant)), "2015年03月01日 星期日");
     f.setDateFormat("yyyy-MM-dd");
-    EXPECT_EQ(f.stringFromDate(Date(kT)), "2015-03-01"); // Latin digits, Gregorian years
+    EXPECT_EQ(f.stringFromDate(Date(kTestInstant)), "2015-03-01"); // Latin digits, Gregorian years
 }
 
 TEST(DateFormatterTest, TemplatesBecomeTheLocalesOwnPattern)
@@ -129,8 +120,8 @@ TEST(DateFormatterTest, TemplatesBecomeTheLocalesOwnPattern)
     };
     for (auto [locale, expected] : cases) {
         std::string pattern = DateFormatter::dateFormatFromTemplate("yyyy-MM-dd hh:mm", locale);
-        DateFormatter f(pattern, zone("Asia/Shanghai"), locale);
-        EXPECT_EQ(f.stringFromDate(Date(kT + 12 * 3600)), expected) << locale << " " << pattern;
+        DateFormatter f(pattern, testZone("Asia/Shanghai"), locale);
+        EXPECT_EQ(f.stringFromDate(Date(kTestInstant + 12 * 3600)), expected) << locale << " " << pattern;
     }
 }
 

@@ -9,13 +9,13 @@ namespace {
 
 // ICU's strings to and from UTF-8 through the Utf16 helpers, so that match
 // ranges count as every other UTF-16 range of the app does.
-icu::UnicodeString fromUtf8(std::string_view s)
+icu::UnicodeString regexText(std::string_view s)
 {
     std::u16string units = toUtf16(s);
     return icu::UnicodeString(units.data(), static_cast<int32_t>(units.size()));
 }
 
-std::string toUtf8(const icu::UnicodeString& s)
+std::string utf8FromRegexText(const icu::UnicodeString& s)
 {
     return platform::toUtf8(std::u16string_view(s.getBuffer(), static_cast<size_t>(s.length())));
 }
@@ -35,7 +35,7 @@ Regex::Match matchFrom(icu::RegexMatcher& m, const icu::UnicodeString& text)
             continue;
         }
         match.ranges.emplace_back(Range { static_cast<size_t>(start), static_cast<size_t>(end - start) });
-        match.texts.emplace_back(toUtf8(icu::UnicodeString(text, start, end - start)));
+        match.texts.emplace_back(utf8FromRegexText(icu::UnicodeString(text, start, end - start)));
     }
     return match;
 }
@@ -59,7 +59,7 @@ std::optional<Regex> Regex::make(std::string_view pattern, unsigned options)
         flags |= UREGEX_MULTILINE;
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    std::shared_ptr<const icu::RegexPattern> compiled(icu::RegexPattern::compile(fromUtf8(pattern), flags, parseError, status));
+    std::shared_ptr<const icu::RegexPattern> compiled(icu::RegexPattern::compile(regexText(pattern), flags, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return std::nullopt;
     return Regex(std::string(pattern), std::move(compiled));
@@ -75,7 +75,7 @@ size_t Regex::numberOfCaptureGroups() const
 std::vector<Regex::Match> Regex::matches(std::string_view text) const
 {
     std::vector<Match> out;
-    const icu::UnicodeString input = fromUtf8(text);
+    const icu::UnicodeString input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(m_compiled->matcher(input, status));
     if (U_FAILURE(status))
@@ -88,7 +88,7 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const
 std::optional<std::vector<Regex::Match>> Regex::matchesWithinTimeLimit(std::string_view text, int32_t timeLimit) const
 {
     std::vector<Match> out;
-    const icu::UnicodeString input = fromUtf8(text);
+    const icu::UnicodeString input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(m_compiled->matcher(input, status));
     if (U_FAILURE(status))
@@ -103,7 +103,7 @@ std::optional<std::vector<Regex::Match>> Regex::matchesWithinTimeLimit(std::stri
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const
 {
-    const icu::UnicodeString input = fromUtf8(text);
+    const icu::UnicodeString input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(m_compiled->matcher(input, status));
     if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status))
@@ -113,7 +113,7 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const
 
 size_t Regex::numberOfMatches(std::string_view text) const
 {
-    const icu::UnicodeString input = fromUtf8(text);
+    const icu::UnicodeString input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(m_compiled->matcher(input, status));
     if (U_FAILURE(status))
@@ -126,7 +126,7 @@ size_t Regex::numberOfMatches(std::string_view text) const
 
 bool Regex::matchesWhole(std::string_view text) const
 {
-    const icu::UnicodeString input = fromUtf8(text);
+    const icu::UnicodeString input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(m_compiled->matcher(input, status));
     if (U_FAILURE(status))
@@ -144,15 +144,15 @@ std::string Regex::replaceAll(std::string_view text, std::string_view replacemen
 
 std::optional<std::string> Regex::replacingAll(std::string_view text, std::string_view replacement) const
 {
-    const icu::UnicodeString input = fromUtf8(text);
+    const icu::UnicodeString input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(m_compiled->matcher(input, status));
     if (U_FAILURE(status))
         return std::nullopt;
-    icu::UnicodeString out = m->replaceAll(fromUtf8(replacement), status);
+    icu::UnicodeString out = m->replaceAll(regexText(replacement), status);
     if (U_FAILURE(status))
         return std::nullopt;
-    return toUtf8(out);
+    return utf8FromRegexText(out);
 }
 
 } // namespace platform

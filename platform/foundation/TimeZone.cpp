@@ -1,5 +1,7 @@
 #include "platform/foundation/TimeZone.h"
 
+#include "platform/foundation/IcuUtf8.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -9,13 +11,6 @@
 namespace platform {
 
 namespace {
-
-std::string toUtf8(const icu::UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 std::mutex g_defaultMutex;
 std::optional<TimeZone>& defaultSlot()
@@ -45,7 +40,7 @@ std::optional<TimeZone> TimeZone::named(std::string_view name)
     // ICU answers an unknown name with the "unknown" zone rather than a failure.
     if (resolved == icu::UnicodeString(u"Etc/Unknown"))
         return std::nullopt;
-    return TimeZone(toUtf8(resolved), std::move(zone));
+    return TimeZone(utf8FromIcuString(resolved), std::move(zone));
 }
 
 TimeZone TimeZone::gmt()
@@ -78,7 +73,7 @@ TimeZone TimeZone::defaultZone()
         icu::UnicodeString id;
         if (host)
             host->getID(id);
-        auto zone = named(toUtf8(id));
+        auto zone = named(utf8FromIcuString(id));
         slot = zone ? *zone : gmt();
     }
     return *slot;

@@ -1,5 +1,7 @@
 #include "platform/foundation/Utf16.h"
 
+#include "platform/foundation/IcuUtf8.h"
+
 #include <algorithm>
 
 #include <unicode/uchar.h>
@@ -9,18 +11,6 @@
 namespace platform {
 
 namespace {
-
-icu::UnicodeString fromUtf8(std::string_view s)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 bool isNewline(UChar32 c)
 {
@@ -70,27 +60,27 @@ std::string trimming(std::string_view text, Pred drop)
 
 size_t utf16Length(std::string_view utf8)
 {
-    return static_cast<size_t>(fromUtf8(utf8).length());
+    return static_cast<size_t>(icuStringFromUtf8(utf8).length());
 }
 
 std::u16string toUtf16(std::string_view utf8)
 {
-    icu::UnicodeString s = fromUtf8(utf8);
+    icu::UnicodeString s = icuStringFromUtf8(utf8);
     return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
 }
 
 std::string toUtf8(std::u16string_view utf16)
 {
-    return toUtf8(icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
+    return utf8FromIcuString(icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
 }
 
 std::string utf16Substring(std::string_view utf8, Range range)
 {
-    icu::UnicodeString s = fromUtf8(utf8);
+    icu::UnicodeString s = icuStringFromUtf8(utf8);
     const size_t len = static_cast<size_t>(s.length());
     const size_t start = std::min(range.location, len);
     const size_t count = std::min(range.length, len - start);
-    return toUtf8(icu::UnicodeString(s, static_cast<int32_t>(start), static_cast<int32_t>(count)));
+    return utf8FromIcuString(icu::UnicodeString(s, static_cast<int32_t>(start), static_cast<int32_t>(count)));
 }
 
 std::string utf16SubstringFrom(std::string_view utf8, size_t location)
@@ -105,12 +95,12 @@ std::string utf16SubstringTo(std::string_view utf8, size_t location)
 
 std::string utf16Replace(std::string_view utf8, Range range, std::string_view replacement)
 {
-    icu::UnicodeString s = fromUtf8(utf8);
+    icu::UnicodeString s = icuStringFromUtf8(utf8);
     const size_t len = static_cast<size_t>(s.length());
     const size_t start = std::min(range.location, len);
     const size_t count = std::min(range.length, len - start);
-    s.replace(static_cast<int32_t>(start), static_cast<int32_t>(count), fromUtf8(replacement));
-    return toUtf8(s);
+    s.replace(static_cast<int32_t>(start), static_cast<int32_t>(count), icuStringFromUtf8(replacement));
+    return utf8FromIcuString(s);
 }
 
 std::string utf16Prefix(std::string_view utf8, size_t length)

@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(VideoDecoderTest, GeneratedClipDecodesAtItsSizeAndLength)
 {
     VideoDecoder decoder;
@@ -182,3 +180,5 @@ TEST_F(MoviePlayerTest, EachPlayerHearsOnlyItsOwnEnd)
     EXPECT_EQ(longEnds, 0);
     EXPECT_TRUE(longOne.isPlaying());
 }
+
+} // namespace

@@ -20,12 +20,12 @@ namespace platform::media {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kSongRate = 44100;
 
 // The samples of one note, through libavfilter's sine source.
 bool renderNote(const SampleSongWriter::Note& note, std::vector<float>& out)
 {
-    auto frames = static_cast<size_t>(std::llround(note.seconds * kRate));
+    auto frames = static_cast<size_t>(std::llround(note.seconds * kSongRate));
     if (frames == 0)
         return true;
     if (note.frequency <= 0) {
@@ -39,7 +39,7 @@ bool renderNote(const SampleSongWriter::Note& note, std::vector<float>& out)
     std::snprintf(description, sizeof description,
         "sine=frequency=%g:sample_rate=%d:duration=%g,volume=2,afade=t=in:d=0.02,"
         "aformat=sample_fmts=flt:channel_layouts=mono",
-        note.frequency, kRate, note.seconds);
+        note.frequency, kSongRate, note.seconds);
     AVFilterContext* sink = nullptr;
     AVFilterInOut* inputs = avfilter_inout_alloc();
     bool ok = inputs
@@ -142,13 +142,13 @@ bool SampleSongWriter::writeMp3(const std::filesystem::path& file, const std::ve
     if (!w.codec || !w.stream)
         return failWith(error, "out of memory");
     w.codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    w.codec->sample_rate = kRate;
+    w.codec->sample_rate = kSongRate;
     av_channel_layout_default(&w.codec->ch_layout, 1);
     w.codec->bit_rate = 48000;
-    w.codec->time_base = { 1, kRate };
+    w.codec->time_base = { 1, kSongRate };
     if (avcodec_open2(w.codec, encoder, nullptr) < 0 || avcodec_parameters_from_context(w.stream->codecpar, w.codec) < 0)
         return failWith(error, "the MP3 encoder refused the format");
-    w.stream->time_base = { 1, kRate };
+    w.stream->time_base = { 1, kSongRate };
     if (avio_open(&w.format->pb, file.c_str(), AVIO_FLAG_WRITE) < 0)
         return failWith(error, "cannot write the file");
     if (avformat_write_header(w.format, nullptr) < 0)
@@ -160,7 +160,7 @@ bool SampleSongWriter::writeMp3(const std::filesystem::path& file, const std::ve
         size_t n = std::min(frameSize, samples.size() - at);
         w.frame->nb_samples = static_cast<int>(n);
         w.frame->format = w.codec->sample_fmt;
-        w.frame->sample_rate = kRate;
+        w.frame->sample_rate = kSongRate;
         av_channel_layout_copy(&w.frame->ch_layout, &w.codec->ch_layout);
         if (av_frame_get_buffer(w.frame, 0) < 0)
             return failWith(error, "out of memory");

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 // Probing reads at most this much before it must know the streams.
-constexpr int64_t kProbeBytes = 2 * 1024 * 1024;
+constexpr int64_t kVideoProbeBytes = 2 * 1024 * 1024;
 // A file whose packets keep failing to decode is given up after these.
 constexpr int kMaxBadPackets = 64;
 
@@ -77,7 +77,7 @@ bool VideoDecoder::open(const std::filesystem::path& file)
     if (!m_av->packet || !m_av->frame)
         return fail("out of memory");
     AVDictionary* options = nullptr;
-    av_dict_set_int(&options, "probesize", kProbeBytes, 0);
+    av_dict_set_int(&options, "probesize", kVideoProbeBytes, 0);
     // Only plain files: no protocol or nested file is opened by the library.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     int r = avformat_open_input(&m_av->format, file.c_str(), nullptr, &options);

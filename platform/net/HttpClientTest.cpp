@@ -430,8 +430,6 @@ TEST_F(HttpClientTest, DescriptionBlanksSecrets)
         EXPECT_EQ(text.find(secret), std::string::npos) << text;
 }
 
-} // namespace
-
 TEST_F(HttpClientTest, ARedirectComesBackAsItIsAndADroppedBodyIsNeverKept)
 {
     Reply moved(302, "text/html", "<a href=\"/page\">moved</a>");
@@ -477,8 +475,6 @@ TEST_F(HttpClientTest, OnlyWebAddressesAreFetched)
     // Refused before anything is read, as an address the client cannot use.
     EXPECT_EQ(local.error->code, -1000);
 }
-
-namespace {
 
 TEST_F(HttpClientTest, AQueuedRequestCountsAsUndeliveredUntilItsCallbackRan)
 {

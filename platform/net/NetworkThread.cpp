@@ -17,16 +17,6 @@
 namespace platform::net {
 
 namespace {
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct MimeDeleter {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
-struct FileDeleter {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
 // The platform's URL errors for what libcurl reports, with the texts a phone
 // set to Chinese shows for them.
 Error errorForCurlCode(CURLcode code)
@@ -73,6 +63,16 @@ std::string trim(std::string s)
 } // namespace
 
 struct NetworkThread::Transfer {
+    struct SlistDeleter {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+    struct MimeDeleter {
+        void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+    };
+    struct FileDeleter {
+        void operator()(FILE* f) const { std::fclose(f); }
+    };
+
     std::shared_ptr<HttpOperation> operation;
     CURL* easy = nullptr; // borrowed from the thread's idle handles
     std::unique_ptr<curl_slist, SlistDeleter> headers;

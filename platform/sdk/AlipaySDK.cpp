@@ -10,7 +10,7 @@ namespace platform::sdk {
 
 namespace {
 
-AlipaySDK::Script scriptFromConfiguration()
+AlipaySDK::Script alipayScriptFromConfiguration()
 {
     AlipaySDK::Script script;
     script.resultStatus = StandInConfiguration::text("sdk_alipay_status", "6001");
@@ -19,16 +19,16 @@ AlipaySDK::Script scriptFromConfiguration()
     return script;
 }
 
-struct State {
-    AlipaySDK::Script script = scriptFromConfiguration();
+struct AlipayState {
+    AlipaySDK::Script script = alipayScriptFromConfiguration();
     SdkCallLog log;
     CallbackNonces nonces;
 };
 
 
-State& state()
+AlipayState& alipayState()
 {
-    static State s;
+    static AlipayState s;
     return s;
 }
 
@@ -47,12 +47,12 @@ AlipaySDK& AlipaySDK::defaultService()
 
 void AlipaySDK::payOrder(const std::string& orderString, const std::string& fromScheme, CompletionBlock callback)
 {
-    auto& s = state();
+    auto& s = alipayState();
     s.log.record("payOrder", { { "orderString", orderString }, { "fromScheme", fromScheme } });
     Script script = s.script;
     if (script.installed && !fromScheme.empty()) {
         RunLoop::main().post([script, fromScheme] {
-            std::string nonce = state().nonces.issue();
+            std::string nonce = alipayState().nonces.issue();
             std::string url = fromScheme + "://safepay/?"
                 + queryStringFromItems({ { "nonce", nonce }, { "resultStatus", script.resultStatus },
                     { "result", script.result }, { "memo", script.memo } });
@@ -68,7 +68,7 @@ void AlipaySDK::payOrder(const std::string& orderString, const std::string& from
 
 bool AlipaySDK::processOrderWithPaymentResult(const std::string& url, CompletionBlock standbyCallback)
 {
-    auto& s = state();
+    auto& s = alipayState();
     s.log.record("processOrderWithPaymentResult", { { "url", url } });
     Url parsed(url);
     if (!parsed.isValid() || parsed.host() != "safepay")
@@ -88,17 +88,17 @@ bool AlipaySDK::processOrderWithPaymentResult(const std::string& url, Completion
 
 AlipaySDK::Script& AlipaySDK::script()
 {
-    return state().script;
+    return alipayState().script;
 }
 
 SdkCallLog& AlipaySDK::log()
 {
-    return state().log;
+    return alipayState().log;
 }
 
 void AlipaySDK::resetForTests()
 {
-    state() = State();
+    alipayState() = AlipayState();
 }
 
 } // namespace platform::sdk

@@ -5,20 +5,20 @@
 namespace platform::sdk {
 
 namespace {
-struct State {
+struct SpeechState {
     SdkCallLog log;
     std::unique_ptr<IFlySpeechUtility> utility;
 };
-State& state()
+SpeechState& speechState()
 {
-    static State s;
+    static SpeechState s;
     return s;
 }
 } // namespace
 
 IFlySpeechUtility* IFlySpeechUtility::createUtility(const std::string& params)
 {
-    auto& s = state();
+    auto& s = speechState();
     s.log.record("createUtility", { { "params", params } });
     if (!s.utility)
         s.utility = std::make_unique<IFlySpeechUtility>();
@@ -28,7 +28,7 @@ IFlySpeechUtility* IFlySpeechUtility::createUtility(const std::string& params)
 
 IFlySpeechUtility* IFlySpeechUtility::getUtility()
 {
-    return state().utility.get();
+    return speechState().utility.get();
 }
 
 std::string IFlySpeechUtility::appId() const
@@ -44,12 +44,12 @@ std::string IFlySpeechUtility::appId() const
 
 SdkCallLog& IFlySpeechUtility::log()
 {
-    return state().log;
+    return speechState().log;
 }
 
 void IFlySpeechUtility::resetForTests()
 {
-    state() = State();
+    speechState() = SpeechState();
 }
 
 } // namespace platform::sdk

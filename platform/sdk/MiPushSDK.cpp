@@ -6,16 +6,16 @@ namespace platform::sdk {
 
 namespace {
 
-struct State {
+struct PushState {
     MiPushSDK::Script script;
     SdkCallLog log;
     MiPushSDK::DeviceTokenHandler tokenHandler;
     MiPushSDK::NotificationHandler notificationHandler;
 };
 
-State& state()
+PushState& pushState()
 {
-    static State s;
+    static PushState s;
     return s;
 }
 
@@ -39,7 +39,7 @@ void MiPushSDK::registerMiPush(Delegate* delegate)
 
 void MiPushSDK::registerMiPush(Delegate* delegate, int type, bool connect)
 {
-    auto& s = state();
+    auto& s = pushState();
     s.log.record("registerMiPush", { { "type", type }, { "connect", connect } });
     bool fails = s.script.registrationFails;
     std::string token = s.script.deviceToken;
@@ -50,8 +50,8 @@ void MiPushSDK::registerMiPush(Delegate* delegate, int type, bool connect)
                     Json::object());
             return;
         }
-        if (!token.empty() && state().tokenHandler) {
-            auto handler = state().tokenHandler;
+        if (!token.empty() && pushState().tokenHandler) {
+            auto handler = pushState().tokenHandler;
             handler(token);
         }
         if (delegate)
@@ -61,55 +61,55 @@ void MiPushSDK::registerMiPush(Delegate* delegate, int type, bool connect)
 
 void MiPushSDK::bindDeviceToken(const std::string& deviceToken)
 {
-    state().log.record("bindDeviceToken", { { "deviceToken", hex(deviceToken) } });
+    pushState().log.record("bindDeviceToken", { { "deviceToken", hex(deviceToken) } });
 }
 
 void MiPushSDK::setAlias(const std::string& alias)
 {
-    state().log.record("setAlias", { { "alias", alias } });
+    pushState().log.record("setAlias", { { "alias", alias } });
 }
 
 void MiPushSDK::subscribe(const std::string& topic)
 {
-    state().log.record("subscribe", { { "topic", topic } });
+    pushState().log.record("subscribe", { { "topic", topic } });
 }
 
 void MiPushSDK::openAppNotify(const std::string& messageId)
 {
-    state().log.record("openAppNotify", { { "messageId", messageId } });
+    pushState().log.record("openAppNotify", { { "messageId", messageId } });
 }
 
 void MiPushSDK::setDeviceTokenHandler(DeviceTokenHandler handler)
 {
-    state().tokenHandler = std::move(handler);
+    pushState().tokenHandler = std::move(handler);
 }
 
 void MiPushSDK::setNotificationHandler(NotificationHandler handler)
 {
-    state().notificationHandler = std::move(handler);
+    pushState().notificationHandler = std::move(handler);
 }
 
 void MiPushSDK::injectPayload(const Json& payload)
 {
     RunLoop::main().post([payload] {
-        if (auto handler = state().notificationHandler)
+        if (auto handler = pushState().notificationHandler)
             handler(payload);
     });
 }
 
 MiPushSDK::Script& MiPushSDK::script()
 {
-    return state().script;
+    return pushState().script;
 }
 
 SdkCallLog& MiPushSDK::log()
 {
-    return state().log;
+    return pushState().log;
 }
 
 void MiPushSDK::resetForTests()
 {
-    state() = State();
+    pushState() = PushState();
 }
 
 } // namespace platform::sdk

@@ -6,28 +6,28 @@ namespace platform::sdk {
 
 namespace {
 
-QQApiInterface::Script scriptFromConfiguration()
+QQApiInterface::Script qqScriptFromConfiguration()
 {
     QQApiInterface::Script script;
     script.installed = StandInConfiguration::flag("sdk_qq_installed", true);
     return script;
 }
 
-struct State {
-    QQApiInterface::Script script = scriptFromConfiguration();
+struct QQState {
+    QQApiInterface::Script script = qqScriptFromConfiguration();
     SdkCallLog log;
 };
 
 
-State& state()
+QQState& qqState()
 {
-    static State s;
+    static QQState s;
     return s;
 }
 
 int send(const char* call, const QQApiInterface::NewsObject& news)
 {
-    auto& s = state();
+    auto& s = qqState();
     s.log.record(call,
         { { "url", news.url }, { "title", news.title }, { "description", news.description },
             { "previewImageURL", news.previewImageURL } });
@@ -40,7 +40,7 @@ int send(const char* call, const QQApiInterface::NewsObject& news)
 
 bool QQApiInterface::isQQInstalled()
 {
-    auto& s = state();
+    auto& s = qqState();
     s.log.record("isQQInstalled");
     return s.script.installed;
 }
@@ -57,17 +57,17 @@ int QQApiInterface::SendReqToQZone(const NewsObject& news)
 
 QQApiInterface::Script& QQApiInterface::script()
 {
-    return state().script;
+    return qqState().script;
 }
 
 SdkCallLog& QQApiInterface::log()
 {
-    return state().log;
+    return qqState().log;
 }
 
 void QQApiInterface::resetForTests()
 {
-    state() = State();
+    qqState() = QQState();
 }
 
 } // namespace platform::sdk

@@ -11,14 +11,14 @@ namespace platform::sdk {
 
 namespace {
 
-struct State {
+struct MediaEngineState {
     TaeMediaEngine::Script script;
     SdkCallLog log;
 };
 
-State& state()
+MediaEngineState& mediaEngineState()
 {
-    static State s;
+    static MediaEngineState s;
     return s;
 }
 
@@ -84,13 +84,13 @@ std::string TaeMediaEngine::mediaUploadUrl()
 
 void TaeMediaEngine::setGlobalNotification(Notification notification)
 {
-    state().log.record("setGlobalNotification");
+    mediaEngineState().log.record("setGlobalNotification");
     m_global = std::move(notification);
 }
 
 void TaeMediaEngine::upload(UploadParameters parameters, Notification notification)
 {
-    auto& s = state();
+    auto& s = mediaEngineState();
     bool fromFile = !parameters.filePath.empty();
     s.log.record("upload",
         { { "space", parameters.space }, { "fileName", parameters.fileName }, { "dir", parameters.dir },
@@ -214,17 +214,17 @@ std::optional<std::string> TaeMediaEngine::storedFileUrl(std::string_view replyT
 
 TaeMediaEngine::Script& TaeMediaEngine::script()
 {
-    return state().script;
+    return mediaEngineState().script;
 }
 
 SdkCallLog& TaeMediaEngine::log()
 {
-    return state().log;
+    return mediaEngineState().log;
 }
 
 void TaeMediaEngine::resetForTests()
 {
-    state() = State();
+    mediaEngineState() = MediaEngineState();
     shared().m_global = Notification();
     shared().m_client->cancelAllOperations();
 }

@@ -20,7 +20,7 @@ struct PendingLogin {
     TaeSDK::Failure failure;
 };
 
-TaeSDK::Script scriptFromConfiguration()
+TaeSDK::Script taeScriptFromConfiguration()
 {
     TaeSDK::Script script;
     if (StandInConfiguration::text("sdk_taobao_login", "cancel") == "grant")
@@ -33,17 +33,17 @@ TaeSDK::Script scriptFromConfiguration()
     return script;
 }
 
-struct State {
-    TaeSDK::Script script = scriptFromConfiguration();
+struct TaeState {
+    TaeSDK::Script script = taeScriptFromConfiguration();
     SdkCallLog log;
     CallbackNonces nonces;
     std::map<std::string, PendingLogin> logins; // by nonce
 };
 
 
-State& state()
+TaeState& taeState()
 {
-    static State s;
+    static TaeState s;
     return s;
 }
 
@@ -63,14 +63,14 @@ TaeSDK& TaeSDK::sharedInstance()
 
 void TaeSDK::setAppTag(const std::string& tag)
 {
-    state().log.record("setAppTag", { { "tag", tag } });
+    taeState().log.record("setAppTag", { { "tag", tag } });
     m_appTag = tag;
 }
 
 void TaeSDK::asyncInit(Success success, Failure failure)
 {
-    state().log.record("asyncInit");
-    bool ok = state().script.initSucceeds && !m_appTag.empty();
+    taeState().log.record("asyncInit");
+    bool ok = taeState().script.initSucceeds && !m_appTag.empty();
     RunLoop::main().post([ok, success = std::move(success), failure = std::move(failure)] {
         if (ok) {
             sharedInstance().m_started = true;
@@ -84,7 +84,7 @@ void TaeSDK::asyncInit(Success success, Failure failure)
 
 void TaeSDK::setSessionStateChangedHandler(SessionHandler handler)
 {
-    state().log.record("setSessionStateChangedHandler");
+    taeState().log.record("setSessionStateChangedHandler");
     m_sessionHandler = std::move(handler);
 }
 
@@ -98,7 +98,7 @@ void TaeSDK::reportSession()
 
 void TaeSDK::changeSession(bool loggedIn)
 {
-    const Script& script = state().script;
+    const Script& script = taeState().script;
     m_session = Session();
     if (loggedIn) {
         m_session.m_login = true;
@@ -110,11 +110,11 @@ void TaeSDK::changeSession(bool loggedIn)
 
 void TaeSDK::showLogin(LoginSuccess success, Failure failure)
 {
-    auto& s = state();
+    auto& s = taeState();
     s.log.record("showLogin");
     PendingLogin pending { s.script.login, std::move(success), std::move(failure) };
     RunLoop::main().post([pending = std::move(pending)]() mutable {
-        auto& s = state();
+        auto& s = taeState();
         std::string nonce = s.nonces.issue();
         std::string tag = sharedInstance().m_appTag;
         s.logins.emplace(nonce, std::move(pending));
@@ -124,7 +124,7 @@ void TaeSDK::showLogin(LoginSuccess success, Failure failure)
 
 bool TaeSDK::handleOpenURL(const std::string& url)
 {
-    auto& s = state();
+    auto& s = taeState();
     s.log.record("handleOpenURL", { { "url", url } });
     Url parsed(url);
     if (!parsed.isValid() || m_appTag.empty() || parsed.scheme() != m_appTag)
@@ -161,7 +161,7 @@ bool TaeSDK::handleOpenURL(const std::string& url)
 
 void TaeSDK::logout()
 {
-    state().log.record("logout");
+    taeState().log.record("logout");
     bool wasLoggedIn = m_session.isLogin();
     m_session = Session();
     if (wasLoggedIn)
@@ -170,7 +170,7 @@ void TaeSDK::logout()
 
 void TaeSDK::showScreen(const char* call, const Screen& screen, TradeSuccess success, Failure failure)
 {
-    auto& s = state();
+    auto& s = taeState();
     s.log.record(call, screenArguments(screen));
     Script::Trade trade = s.script.trade;
     std::vector<std::string> orders = s.script.orders;
@@ -214,27 +214,27 @@ void TaeSDK::showPage(const Screen& screen, TradeSuccess success, Failure failur
 
 TaeMediaEngine& TaeSDK::mediaService()
 {
-    state().log.record("getService", { { "protocol", "ALBBMediaServiceProtocol" } });
+    taeState().log.record("getService", { { "protocol", "ALBBMediaServiceProtocol" } });
     return TaeMediaEngine::shared();
 }
 
 TaeSDK::AccountService& TaeSDK::accountService()
 {
-    state().log.record("getService", { { "protocol", "ALBBOpenAccountService" } });
+    taeState().log.record("getService", { { "protocol", "ALBBOpenAccountService" } });
     static AccountService service;
     return service;
 }
 
 TaeSDK::TradeService& TaeSDK::tradeService()
 {
-    state().log.record("getService", { { "protocol", "ALBBOpenTradeService" } });
+    taeState().log.record("getService", { { "protocol", "ALBBOpenTradeService" } });
     static TradeService service;
     return service;
 }
 
 void TaeSDK::AccountService::loginByAuthToken(const std::string& token, LoginSuccess success, Failure failure)
 {
-    auto& s = state();
+    auto& s = taeState();
     s.log.record("loginByAuthToken", { { "token", token } });
     bool ok = s.script.tokenLoginSucceeds && !token.empty();
     RunLoop::main().post([ok, success = std::move(success), failure = std::move(failure)] {
@@ -244,7 +244,7 @@ void TaeSDK::AccountService::loginByAuthToken(const std::string& token, LoginSuc
                 failure(Error(kErrorDomain, kErrorLoginFailed, "登录失败"));
             return;
         }
-        const Script& script = state().script;
+        const Script& script = taeState().script;
         kit.m_session = Session();
         kit.m_session.m_login = true;
         kit.m_session.m_userId = script.userId;
@@ -257,7 +257,7 @@ void TaeSDK::AccountService::loginByAuthToken(const std::string& token, LoginSuc
 void TaeSDK::TradeService::showPayOrder(const void* parentController, const Json& orderId, const Json& isvOrderId,
     const Json& outPayId, const Json& amount, const Json& timeout, PayCallback callback)
 {
-    auto& s = state();
+    auto& s = taeState();
     s.log.record("showPayOrder", { { "parentController", parentController != nullptr }, { "orderId", orderId },
                                      { "isvOrderId", isvOrderId }, { "outPayId", outPayId }, { "amount", amount },
                                      { "timeout", timeout } });
@@ -270,17 +270,17 @@ void TaeSDK::TradeService::showPayOrder(const void* parentController, const Json
 
 TaeSDK::Script& TaeSDK::script()
 {
-    return state().script;
+    return taeState().script;
 }
 
 SdkCallLog& TaeSDK::log()
 {
-    return state().log;
+    return taeState().log;
 }
 
 void TaeSDK::resetForTests()
 {
-    state() = State();
+    taeState() = TaeState();
     auto& kit = sharedInstance();
     kit.m_appTag.clear();
     kit.m_started = false;

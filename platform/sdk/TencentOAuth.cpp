@@ -25,7 +25,7 @@ struct TencentOAuth::Answer {
 
 namespace {
 
-TencentOAuth::Script scriptFromConfiguration()
+TencentOAuth::Script tencentScriptFromConfiguration()
 {
     TencentOAuth::Script script;
     if (StandInConfiguration::text("sdk_qq_login", "cancel") == "grant") {
@@ -47,7 +47,7 @@ Json permissionList(const std::vector<std::string>& permissions)
 } // namespace
 
 struct TencentOAuth::State {
-    Script script = scriptFromConfiguration();
+    Script script = tencentScriptFromConfiguration();
     SdkCallLog log;
     CallbackNonces nonces;
     std::set<TencentOAuth*> alive;

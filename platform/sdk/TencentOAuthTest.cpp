@@ -9,7 +9,7 @@ namespace {
 
 using namespace platform::sdk;
 
-struct RecordingDelegate : TencentOAuth::Delegate {
+struct RecordingOAuthDelegate : TencentOAuth::Delegate {
     std::vector<std::string> events;
     bool performIncremental = true;
     void tencentDidLogin() override { events.push_back("login"); }
@@ -39,7 +39,7 @@ protected:
         resetStandInsForTests();
         ManualClockTest::TearDown();
     }
-    RecordingDelegate delegate;
+    RecordingOAuthDelegate delegate;
 };
 
 TEST_F(TencentOAuthTest, LoginAnswersFromTheScriptAfterTheCallReturned)

@@ -6,23 +6,23 @@ namespace platform::sdk {
 
 namespace {
 
-WXApi::Script scriptFromConfiguration()
+WXApi::Script wxScriptFromConfiguration()
 {
     WXApi::Script script;
     script.installed = StandInConfiguration::flag("sdk_wechat_installed", true);
     return script;
 }
 
-struct State {
-    WXApi::Script script = scriptFromConfiguration();
+struct WXState {
+    WXApi::Script script = wxScriptFromConfiguration();
     SdkCallLog log;
     std::string appId;
 };
 
 
-State& state()
+WXState& wxState()
 {
-    static State s;
+    static WXState s;
     return s;
 }
 
@@ -30,7 +30,7 @@ State& state()
 
 bool WXApi::registerApp(const std::string& appId)
 {
-    auto& s = state();
+    auto& s = wxState();
     s.log.record("registerApp", { { "appId", appId } });
     s.appId = appId;
     return !appId.empty();
@@ -38,21 +38,21 @@ bool WXApi::registerApp(const std::string& appId)
 
 bool WXApi::isWXAppInstalled()
 {
-    auto& s = state();
+    auto& s = wxState();
     s.log.record("isWXAppInstalled");
     return s.script.installed;
 }
 
 bool WXApi::isWXAppSupportApi()
 {
-    auto& s = state();
+    auto& s = wxState();
     s.log.record("isWXAppSupportApi");
     return s.script.installed && s.script.supportsApi;
 }
 
 bool WXApi::sendReq(const SendMessageToWXReq& request)
 {
-    auto& s = state();
+    auto& s = wxState();
     s.log.record("sendReq",
         { { "bText", request.bText }, { "title", request.message.title },
             { "description", request.message.description }, { "thumbImage", request.message.thumbImageName },
@@ -62,22 +62,22 @@ bool WXApi::sendReq(const SendMessageToWXReq& request)
 
 WXApi::Script& WXApi::script()
 {
-    return state().script;
+    return wxState().script;
 }
 
 SdkCallLog& WXApi::log()
 {
-    return state().log;
+    return wxState().log;
 }
 
 const std::string& WXApi::registeredAppId()
 {
-    return state().appId;
+    return wxState().appId;
 }
 
 void WXApi::resetForTests()
 {
-    state() = State();
+    wxState() = WXState();
 }
 
 } // namespace platform::sdk

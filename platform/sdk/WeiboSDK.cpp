@@ -12,7 +12,7 @@ namespace platform::sdk {
 
 namespace {
 
-WeiboSDK::Script scriptFromConfiguration()
+WeiboSDK::Script weiboScriptFromConfiguration()
 {
     WeiboSDK::Script script;
     script.installed = StandInConfiguration::flag("sdk_weibo_installed", true);
@@ -27,8 +27,8 @@ WeiboSDK::Script scriptFromConfiguration()
     return script;
 }
 
-struct State {
-    WeiboSDK::Script script = scriptFromConfiguration();
+struct WeiboState {
+    WeiboSDK::Script script = weiboScriptFromConfiguration();
     SdkCallLog log;
     std::string appKey;
     bool debug = false;
@@ -37,9 +37,9 @@ struct State {
 };
 
 
-State& state()
+WeiboState& weiboState()
 {
-    static State s;
+    static WeiboState s;
     return s;
 }
 
@@ -92,7 +92,7 @@ std::string WeiboSDK::Response::accessToken() const
 
 bool WeiboSDK::registerApp(const std::string& appKey)
 {
-    auto& s = state();
+    auto& s = weiboState();
     s.log.record("registerApp", { { "appKey", appKey } });
     s.appKey = appKey;
     return !appKey.empty();
@@ -100,28 +100,28 @@ bool WeiboSDK::registerApp(const std::string& appKey)
 
 void WeiboSDK::enableDebugMode(bool enabled)
 {
-    auto& s = state();
+    auto& s = weiboState();
     s.log.record("enableDebugMode", { { "enabled", enabled } });
     s.debug = enabled;
 }
 
 bool WeiboSDK::isWeiboAppInstalled()
 {
-    auto& s = state();
+    auto& s = weiboState();
     s.log.record("isWeiboAppInstalled");
     return s.script.installed;
 }
 
 bool WeiboSDK::sendRequest(const AuthorizeRequest& request)
 {
-    auto& s = state();
+    auto& s = weiboState();
     s.log.record("sendRequest",
         { { "redirectURI", request.redirectURI }, { "scope", request.scope }, { "userInfo", request.userInfo } });
     if (s.appKey.empty())
         return false;
     Response response = answerFor(s.script, request);
     RunLoop::main().post([response = std::move(response)] {
-        auto& s = state();
+        auto& s = weiboState();
         std::string nonce = s.nonces.issue();
         s.answers.emplace(nonce, response);
         AppSwitch::shared().openApp("wb" + s.appKey + "://response?nonce=" + nonce);
@@ -131,7 +131,7 @@ bool WeiboSDK::sendRequest(const AuthorizeRequest& request)
 
 bool WeiboSDK::handleOpenURL(const std::string& url, Delegate* delegate)
 {
-    auto& s = state();
+    auto& s = weiboState();
     Url parsed(url);
     s.log.record("handleOpenURL", { { "url", url } });
     if (!parsed.isValid() || s.appKey.empty() || parsed.scheme() != "wb" + s.appKey || parsed.host() != "response")
@@ -151,7 +151,7 @@ bool WeiboSDK::handleOpenURL(const std::string& url, Delegate* delegate)
 
 void WeiboSDK::logOutWithToken(const std::string& token, RequestDelegate* delegate, const std::string& tag)
 {
-    auto& s = state();
+    auto& s = weiboState();
     s.log.record("logOutWithToken", { { "token", token }, { "hasDelegate", delegate != nullptr }, { "tag", tag } });
     if (delegate) {
         RunLoop::main().post([delegate] { delegate->didFinishLoadingWithResult({ { "result", "true" } }); });
@@ -160,22 +160,22 @@ void WeiboSDK::logOutWithToken(const std::string& token, RequestDelegate* delega
 
 WeiboSDK::Script& WeiboSDK::script()
 {
-    return state().script;
+    return weiboState().script;
 }
 
 SdkCallLog& WeiboSDK::log()
 {
-    return state().log;
+    return weiboState().log;
 }
 
 const std::string& WeiboSDK::registeredAppKey()
 {
-    return state().appKey;
+    return weiboState().appKey;
 }
 
 void WeiboSDK::resetForTests()
 {
-    state() = State();
+    weiboState() = WeiboState();
 }
 
 } // namespace platform::sdk

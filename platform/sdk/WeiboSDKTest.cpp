@@ -11,7 +11,7 @@ namespace {
 using platform::Json;
 using namespace platform::sdk;
 
-struct RecordingDelegate : WeiboSDK::Delegate {
+struct RecordingWeiboDelegate : WeiboSDK::Delegate {
     std::vector<WeiboSDK::Response> responses;
     void didReceiveWeiboRequest(const WeiboSDK::Request&) override { }
     void didReceiveWeiboResponse(const WeiboSDK::Response& response) override { responses.push_back(response); }
@@ -35,7 +35,7 @@ protected:
         platform::Configuration::shared().clearOverrides();
         ManualClockTest::TearDown();
     }
-    RecordingDelegate delegate;
+    RecordingWeiboDelegate delegate;
     std::vector<std::string> urls;
 };
 

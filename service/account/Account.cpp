@@ -55,8 +55,6 @@ Account::Ptr insertGuestRow(Context& context)
     return account;
 }
 
-constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
-
 } // namespace
 
 // --- secrets -------------------------------------------------------------------
@@ -270,7 +268,7 @@ void Account::getGuestAccountWithDeviceId(std::optional<std::string> deviceId, A
                 if (!account) {
                     --state->triesLeft;
                     if (state->failure)
-                        state->failure(badReplyError());
+                        state->failure(ZAVOEntityListImport::badReplyError());
                     return;
                 }
                 state->cancel();
@@ -298,7 +296,7 @@ void Account::retrieveGuestAccountWithDeviceId(std::optional<std::string> device
             Ptr account = importRegistration(result);
             if (!account) {
                 if (failure)
-                    failure(badReplyError());
+                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             if (success)

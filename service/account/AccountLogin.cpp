@@ -6,15 +6,13 @@
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 using platform::Json;
 
 namespace {
 
-constexpr int kRequestType = 2;
 constexpr int kTaobaoBindRequestType = 5;
-
-constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 // The uid of a reply that names a user (1 or more).
 std::optional<int64_t> replyUid(const Json& reply)
@@ -40,12 +38,12 @@ std::string replyText(const Json& reply, std::string_view key)
 void switchToReplyAccount(const std::string& path, Json parameters, bool uidAsText, Account::AccountSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, path, parameters,
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, path, parameters,
         [uidAsText, success = std::move(success), failure](const Json& result) {
             auto uid = replyUid(result);
             if (!uid) {
                 if (failure)
-                    failure(badReplyError());
+                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             auto account = std::static_pointer_cast<Account>(
@@ -60,26 +58,18 @@ void switchToReplyAccount(const std::string& path, Json parameters, bool uidAsTe
 
 void registration(const char* path, Json parameters, Account::AccountSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, path, parameters,
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, path, parameters,
         [success = std::move(success), failure](const Json& result) {
             auto account = Account::importRegistration(result);
             if (!account) {
                 if (failure)
-                    failure(badReplyError());
+                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             if (success)
                 success(account);
         },
         failure);
-}
-
-ZAVOResultHandler ignoringResult(ZAVOSuccess success)
-{
-    return [success = std::move(success)](const Json&) {
-        if (success)
-            success();
-    };
 }
 
 } // namespace
@@ -119,15 +109,15 @@ void Account::retrievePasswordByPhoneNumber(const std::string& phoneNumber, cons
 void Account::getValidateCodeWithPhoneNumber(const std::string& phoneNumber, const std::string& deviceId,
     ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "authcode/send.json",
-        Json { { "phoneNumber", phoneNumber }, { "deviceId", deviceId } }, ignoringResult(std::move(success)),
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "authcode/send.json",
+        Json { { "phoneNumber", phoneNumber }, { "deviceId", deviceId } }, std::move(success),
         std::move(failure));
 }
 
 void Account::findPasswordWithEmail(const std::string& email, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "user/password/sendemail.json", Json { { "email", email } },
-        ignoringResult(std::move(success)), std::move(failure));
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "user/password/sendemail.json", Json { { "email", email } },
+        std::move(success), std::move(failure));
 }
 
 void Account::loginWithSocialNetwork(const std::string& path, const Json& parameters, AccountSuccess success,
@@ -139,11 +129,11 @@ void Account::loginWithSocialNetwork(const std::string& path, const Json& parame
 void Account::bindTaobaoUserInfoSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
     auto& settings = platform::UserDefaults::standard();
-    ZAVOEntityListImport::jsonPost(kTaobaoBindRequestType, "user/taoBind.json",
+    ZAVOEntityListImport::syncPost(kTaobaoBindRequestType, "user/taoBind.json",
         Json {
             { "taoUserId", settings.stringForKey("tae_user_userId") },
             { "avatarUrl", settings.stringForKey("tae_user_avatarUrl") },
             { "nick", settings.stringForKey("tae_user_nick") },
         },
-        ignoringResult(std::move(success)), std::move(failure));
+        std::move(success), std::move(failure));
 }

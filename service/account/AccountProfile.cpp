@@ -13,22 +13,16 @@
 #include "service/client/ZAVOError.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 using platform::Json;
+using platform::store::Context;
 
 namespace {
 
-constexpr int kRequestType = 2;
 constexpr const char* kDefaultCity = "浙江省-杭州市-西湖区";
 constexpr double kAvatarQuality = 0.3;
 constexpr double kBackgroundQuality = 0.7;
-
-platform::store::Context& context()
-{
-    return platform::store::Context::defaultContext();
-}
-
-constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 using NSDictionaryVerified::integerValue;
 
@@ -75,10 +69,10 @@ void mergeProfile(Account& me, const Json& reply)
 void uploadPhoto(const Account::Ptr& account, const char* path, const Account::JpegEncoder& image, double quality,
     std::function<void(Account&, std::string)> store, ZAVOSuccess success, ZAVOFailure failure)
 {
-    auto* client = ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(kRequestType);
+    auto* client = ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(ZAVORequestType::kBasic);
     if (!client) {
         if (failure)
-            failure(badReplyError());
+            failure(ZAVOEntityListImport::badReplyError());
         return;
     }
     auto& settings = platform::UserDefaults::standard();
@@ -90,7 +84,7 @@ void uploadPhoto(const Account::Ptr& account, const char* path, const Account::J
         [account, store = std::move(store), success, failure](const auto&, const Json& reply) {
             if (!reply.is_object()) {
                 if (failure)
-                    failure(badReplyError());
+                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             if (int64_t code = ZAVOBaseHttpRequest::replyCode(reply); code != 0) {
@@ -125,7 +119,7 @@ void Account::syncUpdateWithSuccessBlock(AccountSuccess success, ZAVOFailure fai
     if (birthday)
         parameters["babyGender"] = babyGender();
     auto self = std::static_pointer_cast<Account>(shared_from_this());
-    ZAVOEntityListImport::jsonPost(kRequestType, "user/profile/set.json", parameters,
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "user/profile/set.json", parameters,
         [self, success = std::move(success)](const Json&) {
             self->uploadDeviceToken();
             if (success)
@@ -140,7 +134,7 @@ void Account::syncUpdateGuestDeliverStatus()
     if (!birthday)
         return;
     auto self = std::static_pointer_cast<Account>(shared_from_this());
-    ZAVOEntityListImport::jsonPost(kRequestType, "user/profile/set.json",
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "user/profile/set.json",
         Json { { "babyBirthday", birthdayParameter(birthday) } }, [self](const Json&) { self->uploadDeviceToken(); },
         {});
 }
@@ -152,7 +146,7 @@ void Account::syncUpdateGuestHaveBabyStatus()
     if (birthday)
         parameters["babyGender"] = babyGender();
     auto self = std::static_pointer_cast<Account>(shared_from_this());
-    ZAVOEntityListImport::jsonPost(kRequestType, "user/profile/set.json", parameters,
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "user/profile/set.json", parameters,
         [self](const Json&) { self->uploadDeviceToken(); }, {});
 }
 
@@ -173,7 +167,7 @@ void Account::uploadBGImage(const JpegEncoder& image, ZAVOSuccess success, ZAVOF
 void Account::syncMyCoinsSuccess(std::function<void(int64_t coins)> success, ZAVOFailure failure)
 {
     auto self = std::static_pointer_cast<Account>(shared_from_this());
-    ZAVOEntityListImport::jsonGet(kRequestType, "user/profile/view.json", Json { { "queryUid", uid() } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/profile/view.json", Json { { "queryUid", uid() } },
         [self, success = std::move(success)](const Json& result) {
             int64_t coins = 0;
             if (const Json* value = NSDictionaryVerified::verifiedObjectForKey(result, "coins"))
@@ -187,11 +181,11 @@ void Account::syncMyCoinsSuccess(std::function<void(int64_t coins)> success, ZAV
 
 void Account::retrieveProfileWithUid(int32_t uid, AccountSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "user/profile/view.json", Json { { "queryUid", uid } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/profile/view.json", Json { { "queryUid", uid } },
         [success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 if (failure)
-                    failure(badReplyError());
+                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             std::optional<int64_t> replyUid;
@@ -206,7 +200,8 @@ void Account::retrieveProfileWithUid(int32_t uid, AccountSuccess success, ZAVOFa
                     success(me);
                 return;
             }
-            auto account = std::static_pointer_cast<Account>(context().importFromObject<Account>(result));
+            auto account
+                = std::static_pointer_cast<Account>(Context::defaultContext().importFromObject<Account>(result));
             if (success)
                 success(account);
         },
@@ -215,9 +210,11 @@ void Account::retrieveProfileWithUid(int32_t uid, AccountSuccess success, ZAVOFa
 
 void Account::retrieveProfileWithKeyWord(int64_t keyword, AccountSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "user/search/uid.json", Json { { "queryUid", keyword } },
+    ZAVOEntityListImport::jsonGet(
+        ZAVORequestType::kBasic, "user/search/uid.json", Json { { "queryUid", keyword } },
         [success = std::move(success)](const Json& result) {
-            auto accounts = context().importFromArray<Account>(result.is_array() ? result : Json::array());
+            auto accounts
+                = Context::defaultContext().importFromArray<Account>(result.is_array() ? result : Json::array());
             Ptr last = accounts.empty() ? nullptr : accounts.back();
             if (success)
                 success(last && last->uid() != 0 ? last : nullptr);
@@ -227,7 +224,7 @@ void Account::retrieveProfileWithKeyWord(int64_t keyword, AccountSuccess success
 
 void Account::reportWithContent(const std::string& content, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "user/report.json", Json { { "toUid", uid() }, { "content", content } },
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "user/report.json", Json { { "toUid", uid() }, { "content", content } },
         [success = std::move(success)](const Json&) {
             if (success)
                 success();

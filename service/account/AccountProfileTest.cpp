@@ -1,7 +1,6 @@
 #include "service/account/Account.h"
 
 #include "frame/additions/NSDateISOString.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
@@ -12,6 +11,7 @@
 #include <vector>
 
 using entitytest::asTexts;
+using entitytest::day;
 using entitytest::ok;
 using entitytest::Outcome;
 using entitytest::paramsOf;
@@ -20,11 +20,6 @@ using platform::UserDefaults;
 using platform::store::Context;
 
 namespace {
-
-platform::Date day(const char* text)
-{
-    return *platform::DateFormatter("yyyy-MM-dd").dateFromString(text);
-}
 
 class AccountProfileTest : public ZAVOServiceTestFixture {
 protected:

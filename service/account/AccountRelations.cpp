@@ -8,23 +8,19 @@
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 #include <map>
 #include <set>
 
 using platform::Json;
+using platform::store::Context;
 using platform::store::key;
 
 namespace {
 
-constexpr int kRequestType = 2;
 constexpr int kRankPageSize = 100;
 constexpr int kStatisticsPageSize = 1000;
-
-platform::store::Context& context()
-{
-    return platform::store::Context::defaultContext();
-}
 
 int64_t integerOf(const Json& row, std::string_view name)
 {
@@ -33,14 +29,6 @@ int64_t integerOf(const Json& row, std::string_view name)
         return 0;
     auto v = platform::store::importedValue(platform::store::AttributeType::Int64, *value);
     return v ? std::get<int64_t>(*v) : 0;
-}
-
-ZAVOResultHandler ignoringResult(ZAVOSuccess success)
-{
-    return [success = std::move(success)](const Json&) {
-        if (success)
-            success();
-    };
 }
 
 // A follow status moved one step: following 0 -> 1 -> 2, unfollowing back.
@@ -59,13 +47,13 @@ void stepFollowStatus(int32_t uid, bool follow)
 // The rows of a coin rank whose counter is above 0, imported as accounts.
 void retrieveRankList(const char* path, const char* counter, Account::AccountsSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, path, Json { { "pagesize", kRankPageSize } },
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, path, Json { { "pagesize", kRankPageSize } },
         [counter, success = std::move(success)](const Json& rows) {
             Json kept = Json::array();
             for (const Json& row : rows)
                 if (!counter || integerOf(row, counter) > 0)
                     kept.push_back(row);
-            auto accounts = context().importFromArray<Account>(kept);
+            auto accounts = Context::defaultContext().importFromArray<Account>(kept);
             if (success)
                 success(accounts);
         },
@@ -79,7 +67,7 @@ void retrieveRankList(const char* path, const char* counter, Account::AccountsSu
 void retrieveTaggedRankList(const std::string& path, int16_t tag, Json parameters, ZAVOSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, path, parameters,
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, path, parameters,
         [tag, success = std::move(success)](const Json& result) {
             auto me = Account::me();
             platform::store::Predicate rows = key("accountType") == tag;
@@ -101,7 +89,7 @@ void retrieveTaggedRankList(const std::string& path, int16_t tag, Json parameter
 
 void Account::attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "follow/create.json", Json { { "toUid", uid } },
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "follow/create.json", Json { { "toUid", uid } },
         [uid, success = std::move(success)](const Json&) {
             stepFollowStatus(uid, true);
             if (success)
@@ -112,7 +100,7 @@ void Account::attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFai
 
 void Account::deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "follow/delete.json", Json { { "toUid", uid } },
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "follow/delete.json", Json { { "toUid", uid } },
         [uid, success = std::move(success)](const Json&) {
             stepFollowStatus(uid, false);
             if (success)
@@ -123,14 +111,14 @@ void Account::deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, Z
 
 void Account::attentionUsersWithUsersUids(const std::string& uids, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "follow/create/batch.json", Json { { "toUid", uids } },
-        ignoringResult(std::move(success)), std::move(failure));
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "follow/create/batch.json", Json { { "toUid", uids } },
+        std::move(success), std::move(failure));
 }
 
 void Account::closeOffUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "follow/blacklist/add.json", Json { { "toUid", uid } },
-        ignoringResult(std::move(success)), std::move(failure));
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "follow/blacklist/add.json", Json { { "toUid", uid } },
+        std::move(success), std::move(failure));
 }
 
 void Account::retrieveTotalRankListSuccess(AccountsSuccess success, ZAVOFailure failure)
@@ -183,7 +171,7 @@ std::vector<std::shared_ptr<AccountRankRow>> AccountRankRow::importList(int16_t 
 {
     // Users another statistics list still shows keep their rows.
     std::set<int32_t> shownElsewhere;
-    for (auto& row : context().fetch<AccountRankRow>(key("listType") != type))
+    for (auto& row : Context::defaultContext().fetch<AccountRankRow>(key("listType") != type))
         shownElsewhere.insert(row->uid());
     auto me = Account::me();
     platform::store::Predicate rows = key("accountType") == type
@@ -193,8 +181,8 @@ std::vector<std::shared_ptr<AccountRankRow>> AccountRankRow::importList(int16_t 
             me->setAccountType(0);
         rows = rows && key("uid") != me->uid();
     }
-    for (auto& row : context().fetch<AccountRankRow>(key("listType") == type))
-        context().deleteObject(row);
+    for (auto& row : Context::defaultContext().fetch<AccountRankRow>(key("listType") == type))
+        Context::defaultContext().deleteObject(row);
     auto accounts = ZAVOEntityListImport::replaceList<Account>(
         { .list = ZAVOEntityListImport::List::of<Account>(rows, [type](Account& a) { a.setAccountType(type); }) }, result);
     // The counts as received (the current user's account is not updated by
@@ -210,7 +198,7 @@ std::vector<std::shared_ptr<AccountRankRow>> AccountRankRow::importList(int16_t 
         auto found = byUid.find(static_cast<int32_t>(integerOf(element, "uid")));
         if (found == byUid.end())
             continue;
-        auto row = context().insert<AccountRankRow>();
+        auto row = Context::defaultContext().insert<AccountRankRow>();
         row->setListType(type);
         row->setUid(found->first);
         row->setCount(integerOf(element, AccountRankRow::countKey(type)));
@@ -223,7 +211,8 @@ std::vector<std::shared_ptr<AccountRankRow>> AccountRankRow::importList(int16_t 
 
 void Account::retrieveAllGloriousWithType(int16_t type, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, gloriousPath(type), Json { { "pagesize", kStatisticsPageSize } },
+    ZAVOEntityListImport::jsonGetPage(
+        ZAVORequestType::kBasic, gloriousPath(type), Json { { "pagesize", kStatisticsPageSize } },
         [type, success = std::move(success)](const Json& result) {
             AccountRankRow::importList(type, result);
             if (success)
@@ -234,6 +223,6 @@ void Account::retrieveAllGloriousWithType(int16_t type, ZAVOSuccess success, ZAV
 
 void Account::retrieveLastWeakDataSuccess(ZAVOResultHandler success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "user/view/lastweek.json", Json::object(), std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/view/lastweek.json", Json::object(),
+        std::move(success), std::move(failure));
 }

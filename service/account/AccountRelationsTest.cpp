@@ -251,8 +251,6 @@ TEST_F(AccountRelationsTest, LastWeekIsHandedOverAsItCame)
     EXPECT_EQ(paramsOf(*server.lastRequest("/rest/user/view/lastweek.json")), Json::object());
 }
 
-} // namespace
-
 TEST_F(AccountRelationsTest, EachStatisticsListKeepsItsOwnRowsAndCounts)
 {
     // 802 stands in today's and the all-time list with different counts.
@@ -282,3 +280,5 @@ TEST_F(AccountRelationsTest, EachStatisticsListKeepsItsOwnRowsAndCounts)
         EXPECT_EQ(listed(5), (Rows { { 802, 90 }, { 803, 90 } })) << "ties keep the reply's order";
     }
 }
+
+} // namespace

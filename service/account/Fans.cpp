@@ -3,6 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
+#include "service/support/ZAVORequestType.h"
 
 #include <limits>
 
@@ -16,7 +17,6 @@ using platform::store::key;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
 constexpr const char* kConversationsPath = "follow/list2.json";
 constexpr const char* kFollowsPath = "follow/list.json";
 constexpr const char* kFansPath = "follow/fans/list.json";
@@ -40,7 +40,7 @@ List ownersList(int32_t uid, int16_t fansType)
 void retrieveOwnersFirstPage(const char* path, int32_t uid, int16_t fansType, ZAVOSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Fans>(kRequestType, path, Fans::ownerParameters(uid),
+    ZAVOEntityListImport::retrieveFirstPage<Fans>(ZAVORequestType::kBasic, path, Fans::ownerParameters(uid),
         { .list = ownersList(uid, fansType) }, std::move(success), std::move(failure));
 }
 
@@ -49,7 +49,7 @@ void retrieveOwnersNextPage(const char* path, int64_t seqId, int32_t uid, int16_
 {
     Json parameters = Fans::ownerParameters(uid);
     parameters["seqId"] = seqId;
-    ZAVOEntityListImport::retrieveNextPage<Fans>(kRequestType, path, parameters, ownersList(uid, fansType),
+    ZAVOEntityListImport::retrieveNextPage<Fans>(ZAVORequestType::kBasic, path, parameters, ownersList(uid, fansType),
         std::move(success), std::move(failure));
 }
 
@@ -63,14 +63,14 @@ Json Fans::ownerParameters(int32_t uid)
 
 void Fans::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Fans>(kRequestType, kConversationsPath, Json::object(),
+    ZAVOEntityListImport::retrieveFirstPage<Fans>(ZAVORequestType::kBasic, kConversationsPath, Json::object(),
         { .list = conversations() }, std::move(success), std::move(failure));
 }
 
 void Fans::retrieveMoreReceivedWithLastMessageTime(int64_t lastMessageTime, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Fans>(kRequestType, kConversationsPath,
+    ZAVOEntityListImport::retrieveNextPage<Fans>(ZAVORequestType::kBasic, kConversationsPath,
         Json { { "lastMessageTime", lastMessageTime } }, conversations(), std::move(success), std::move(failure));
 }
 
@@ -98,7 +98,7 @@ void Fans::retrieveMoreNoticedToMeReceivedWithMaxSeqId(int64_t seqId, int32_t ui
 
 void Fans::retrieveMailDetailWithFansId(const std::string& fansId, FansSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "topic/detail.json", Json { { "topicId", fansId } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json", Json { { "topicId", fansId } },
         [success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 if (failure)

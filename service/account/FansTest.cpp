@@ -85,7 +85,7 @@ protected:
 
 // --- every list: what it asks, how it marks, what its first page deletes ---------
 
-struct ListCase {
+struct FansListCase {
     const char* name;
     const char* path;
     std::function<void(Outcome&)> first;
@@ -97,7 +97,7 @@ struct ListCase {
     std::set<std::string> deleted;
 };
 
-std::vector<ListCase> listCases()
+std::vector<FansListCase> fansListCases()
 {
     std::set<std::string> everything { "conversation", "follows7", "fans7", "follows8", "fans8" };
     return {
@@ -118,7 +118,7 @@ std::vector<ListCase> listCases()
     };
 }
 
-void expectMarked(const ListCase& c, const Fans& row)
+void expectMarked(const FansListCase& c, const Fans& row)
 {
     EXPECT_EQ(row.fansType(), c.fansType);
     if (c.masterUid) {
@@ -129,7 +129,7 @@ void expectMarked(const ListCase& c, const Fans& row)
 
 TEST_F(FansTest, EveryListFirstPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const FansListCase& c : fansListCases()) {
         SCOPED_TRACE(c.name);
         platform::store::Context::resetDefaultContext();
         seed();
@@ -155,7 +155,7 @@ TEST_F(FansTest, EveryListFirstPage)
 
 TEST_F(FansTest, EveryListNextPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const FansListCase& c : fansListCases()) {
         for (int count : { 19, 20 }) {
             SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(count) + " rows");
             platform::store::Context::resetDefaultContext();
@@ -181,7 +181,7 @@ TEST_F(FansTest, EveryListNextPage)
 
 TEST_F(FansTest, AFailedPageKeepsEveryList)
 {
-    for (const ListCase& c : listCases()) {
+    for (const FansListCase& c : fansListCases()) {
         SCOPED_TRACE(c.name);
         platform::store::Context::resetDefaultContext();
         seed();

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/store/Context.h"
-
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(UserMedal);
 
@@ -14,7 +14,6 @@ using platform::store::key;
 using platform::store::Predicate;
 using FirstPage = ZAVOEntityListImport::FirstPage;
 
-constexpr int kRequestType = 2;
 constexpr int kBackgroundTries = 60;
 constexpr double kRetryInterval = 10;
 
@@ -51,13 +50,13 @@ bool& backgroundFetchStarted()
 
 void UserMedal::retrieveAllUserMedalWithQueryUid(int64_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<UserMedal>(kRequestType, "medal/user/list.json",
+    ZAVOEntityListImport::retrieveFirstPage<UserMedal>(ZAVORequestType::kBasic, "medal/user/list.json",
         Json { { "queryUid", queryUid } }, allMedals(), std::move(success), std::move(failure));
 }
 
 void UserMedal::retrieveUserMedalDetailWithUserMedal(int64_t medalId, MedalSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "medal/user/detail.json", Json { { "medalId", medalId } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "medal/user/detail.json", Json { { "medalId", medalId } },
         [medalId, success = std::move(success)](const Json& result) {
             Context& context = Context::defaultContext();
             for (auto& stale : context.fetch<UserMedal>(key("medalId") == medalId))
@@ -73,7 +72,7 @@ void UserMedal::retrieveUserMedalDetailWithUserMedal(int64_t medalId, MedalSucce
 
 void UserMedal::getUserExperienceInfoWithQueryUid(int64_t queryUid, ZAVOResultHandler success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "user/level.json", Json { { "queryUid", queryUid } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/level.json", Json { { "queryUid", queryUid } },
         std::move(success), std::move(failure));
 }
 
@@ -91,7 +90,8 @@ void UserMedal::getAllUserMedalWithQueryUid(int64_t queryUid, ZAVOSuccess succes
         auto alive = weak.lock();
         if (!alive || alive->done)
             return;
-        ZAVOEntityListImport::jsonGet(kRequestType, "medal/user/list.json", Json { { "queryUid", queryUid } },
+        ZAVOEntityListImport::jsonGet(
+            ZAVORequestType::kBasic, "medal/user/list.json", Json { { "queryUid", queryUid } },
             [weak, success](const Json& result) {
                 auto alive = weak.lock();
                 if (!alive || alive->done)

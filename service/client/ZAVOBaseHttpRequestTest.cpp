@@ -27,7 +27,7 @@ namespace {
 const std::string kSigningKey = std::string("0123456789abcdef").append("0123456789abcdef").append(
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
 
-struct Outcome {
+struct RequestOutcome {
     int successes = 0;
     int failures = 0;
     Json result;
@@ -61,14 +61,14 @@ protected:
         UserDefaults::standard().resetForTests();
         ManualClockTest::TearDown();
     }
-    ZAVOBaseHttpRequest::Success success(Outcome& o)
+    ZAVOBaseHttpRequest::Success success(RequestOutcome& o)
     {
         return [&o](const ZAVOBaseHttpRequest::OperationPtr&, const Json& result) {
             ++o.successes;
             o.result = result;
         };
     }
-    ZAVOBaseHttpRequest::Failure failure(Outcome& o)
+    ZAVOBaseHttpRequest::Failure failure(RequestOutcome& o)
     {
         return [&o](const ZAVOBaseHttpRequest::OperationPtr&, const Error& error, const Json& reply) {
             ++o.failures;
@@ -76,9 +76,9 @@ protected:
             o.reply = reply;
         };
     }
-    Outcome get(const std::string& path, const Json& params = nullptr)
+    RequestOutcome get(const std::string& path, const Json& params = nullptr)
     {
-        Outcome o;
+        RequestOutcome o;
         client->jsonGetPath(path, params, success(o), failure(o));
         EXPECT_TRUE(loop().runUntil([&] { return o.done(); }, 10.0));
         return o;
@@ -217,7 +217,7 @@ TEST_F(ZAVOBaseHttpRequestTest, UidAndTokenRule)
     server.route("GET", "/rest/q.json", Reply::envelope(""));
     server.route("POST", "/rest/p.json", Reply::envelope(""));
     get("q.json", { { "uid", "7" } });
-    Outcome posted;
+    RequestOutcome posted;
     client->jsonPostPath("p.json", { { "content", "问" } }, success(posted), failure(posted));
     ASSERT_TRUE(loop().runUntil([&] { return posted.done(); }));
     auto q = server.lastRequest("/rest/q.json");
@@ -264,7 +264,7 @@ TEST_F(ZAVOBaseHttpRequestTest, ReplyEnvelope)
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.route("GET", "/rest/e.json", c.reply);
-        Outcome o = get("e.json");
+        RequestOutcome o = get("e.json");
         EXPECT_EQ(o.successes + o.failures, 1);
         if (c.succeeds) {
             EXPECT_EQ(o.successes, 1);
@@ -296,18 +296,18 @@ TEST_F(ZAVOBaseHttpRequestTest, RepliesNestedPastTheLimitFailAndTheNextRequestWo
     for (size_t levels : { size_t(600), size_t(20000) }) {
         SCOPED_TRACE(levels);
         server.route("GET", "/rest/deep.json", Reply::json(nested(levels)));
-        Outcome o = get("deep.json");
+        RequestOutcome o = get("deep.json");
         ASSERT_EQ(o.failures, 1);
         EXPECT_EQ(o.error->domain, Error::kURLErrorDomain);
         EXPECT_EQ(o.error->code, Error::kBadServerResponse);
         EXPECT_TRUE(o.reply.is_null());
-        Outcome next = get("fine.json");
+        RequestOutcome next = get("fine.json");
         ASSERT_EQ(next.successes, 1);
         EXPECT_EQ(next.result, (Json { { "id", 7 } }));
     }
     // As deep as a reply may nest, it is read.
     server.route("GET", "/rest/deep.json", Reply::json(nested(platform::kMaxJsonDepth - 1)));
-    Outcome o = get("deep.json");
+    RequestOutcome o = get("deep.json");
     ASSERT_EQ(o.successes, 1);
     EXPECT_TRUE(o.result.is_array());
 }
@@ -338,7 +338,7 @@ TEST_F(ZAVOBaseHttpRequestTest, AReplyThatNeverComesTimesOut)
 {
     server.route("GET", "/rest/never.json", Reply(200, "application/json", "{}", 60));
     client->requestSerializer().setTimeoutInterval(0.2);
-    Outcome o = get("never.json");
+    RequestOutcome o = get("never.json");
     ASSERT_EQ(o.failures, 1);
     EXPECT_EQ(o.error->code, Error::kTimedOut);
     EXPECT_TRUE(o.reply.is_null());
@@ -354,7 +354,7 @@ TEST_F(ZAVOBaseHttpRequestTest, AtMostFourRequestsRunAndTheFifthWaitsForOneToFin
 {
     server.route("GET", "/rest/slow.json", Reply::envelope("1"));
     server.hold("GET", "/rest/slow.json");
-    Outcome o[5];
+    RequestOutcome o[5];
     for (int i = 0; i < 5; ++i)
         client->jsonGetPath("slow.json", { { "i", i } }, success(o[i]), failure(o[i]));
     ASSERT_TRUE(server.waitForHeld(4));
@@ -387,7 +387,7 @@ TEST_F(ZAVOBaseHttpRequestTest, CancelAllEndsEveryRequestWithTheCancellationErro
 {
     server.route("GET", "/rest/slow.json", Reply::envelope("1"));
     server.hold("GET", "/rest/slow.json");
-    Outcome o[6];
+    RequestOutcome o[6];
     for (auto& x : o)
         client->jsonGetPath("slow.json", nullptr, success(x), failure(x));
     ASSERT_TRUE(server.waitForHeld(4)); // four running, two waiting
@@ -447,7 +447,7 @@ TEST_F(ZAVOBaseHttpRequestTest, SharedClientUsesTheConfiguredServiceBase)
     EXPECT_EQ(&shared, &ZAVOBaseHttpRequest::sharedClient());
     EXPECT_EQ(shared.baseURL(), server.baseUrl() + "rest/");
     server.route("GET", "/rest/admin/sys/config.json", Reply::envelope(R"({"seqId":1})"));
-    Outcome o;
+    RequestOutcome o;
     shared.jsonGetPath("admin/sys/config.json", nullptr, success(o), failure(o));
     ASSERT_TRUE(loop().runUntil([&] { return o.done(); }));
     EXPECT_EQ(o.result, (Json { { "seqId", 1 } }));

@@ -15,11 +15,6 @@ using platform::Json;
 using platform::UserDefaults;
 using Self = ZAVOCountChangeUtilities;
 
-UserDefaults& defaults()
-{
-    return UserDefaults::standard();
-}
-
 // A number of the reply as an integer; anything else (absent, null, text,
 // true/false, another object) reads as 0.
 int64_t countOf(const Json& result, const char* key)
@@ -53,18 +48,18 @@ int64_t countOf(const Json& result, const char* key)
 
 void raise(const char* twin, const char* count)
 {
-    defaults().setInteger(twin, defaults().integerForKey(twin) + 1);
-    defaults().setInteger(count, defaults().integerForKey(count) + 1);
-    defaults().synchronize();
+    UserDefaults::standard().setInteger(twin, UserDefaults::standard().integerForKey(twin) + 1);
+    UserDefaults::standard().setInteger(count, UserDefaults::standard().integerForKey(count) + 1);
+    UserDefaults::standard().synchronize();
     Self::postNotification();
 }
 
 void clear(const char* twin, const char* count)
 {
     if (twin)
-        defaults().setInteger(twin, 0);
-    defaults().setInteger(count, 0);
-    defaults().synchronize();
+        UserDefaults::standard().setInteger(twin, 0);
+    UserDefaults::standard().setInteger(count, 0);
+    UserDefaults::standard().synchronize();
     Self::postNotification();
 }
 
@@ -74,7 +69,7 @@ int64_t withTwin(int64_t serviceCount, const char* twin)
     // The service's number may sit at the top of the range: the sum stops
     // there rather than wrap round to a negative count.
     int64_t sum = 0;
-    if (__builtin_add_overflow(serviceCount, defaults().integerForKey(twin), &sum))
+    if (__builtin_add_overflow(serviceCount, UserDefaults::standard().integerForKey(twin), &sum))
         return serviceCount > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return sum;
 }
@@ -88,7 +83,7 @@ void ZAVOCountChangeUtilities::postNotification()
 
 Json ZAVOCountChangeUtilities::countParameters()
 {
-    auto mark = [](const char* key) { return defaults().integerForKey(key); };
+    auto mark = [](const char* key) { return UserDefaults::standard().integerForKey(key); };
     return Json {
         { "answerMaxSeqId", mark(kMaxAnswerID) },
         { "questionMaxSeqId", mark(kMaxQuestionID) },
@@ -116,7 +111,7 @@ void ZAVOCountChangeUtilities::checkCount()
 void ZAVOCountChangeUtilities::storeCounts(const Json& result)
 {
     constexpr int64_t kQuestionCap = 99;
-    auto& d = defaults();
+    auto& d = UserDefaults::standard();
     d.setInteger(kNewAnswerCount, withTwin(countOf(result, "answerCount"), kNewAnswerFromPush));
     d.setInteger(kNewAppreciationCount, withTwin(countOf(result, "appreciationCount"), kNewAppreciationFromPush));
     d.setInteger(kNewQuestionCount, std::min(countOf(result, "questionCount"), kQuestionCap));

@@ -12,19 +12,19 @@ namespace {
 using platform::Date;
 using platform::TimeZone;
 
-constexpr double kDay = 86400.0;
+constexpr double kOneDay = 86400.0;
 // 2023-11-15 10:00 in GMT+8 (02:00 GMT).
-const Date kNow(1'700'013'600.0);
+const Date kTestNow(1'700'013'600.0);
 
-// The stored date of `daysAgo` days before kNow as the stage screens write
+// The stored date of `daysAgo` days before kTestNow as the stage screens write
 // it ("yyyy年MM月dd日"), read back with the app's date reader.
 std::optional<Date> storedDate(int daysAgo)
 {
-    auto text = NSDateISOString::stringFromGregorianDateWithMidYear(kNow.addingTimeInterval(-daysAgo * kDay));
+    auto text = NSDateISOString::stringFromGregorianDateWithMidYear(kTestNow.addingTimeInterval(-daysAgo * kOneDay));
     return NSDateISOString::dateFromISOString(text);
 }
 
-struct Case {
+struct DayCase {
     const char* name;
     int status;
     int daysAgo; // negative: in the future
@@ -35,16 +35,16 @@ struct Case {
     int64_t dayCount;
 };
 
-void check(const Case& c, const TimeZone& zone)
+void check(const DayCase& c, const TimeZone& zone)
 {
     SCOPED_TRACE(std::string(c.name) + " in " + zone.identifier());
-    auto index = ZAVOLifeStageDays::dayIndex(c.status, storedDate(c.daysAgo), c.periodDays, kNow, zone);
+    auto index = ZAVOLifeStageDays::dayIndex(c.status, storedDate(c.daysAgo), c.periodDays, kTestNow, zone);
     EXPECT_EQ(index, c.index);
     EXPECT_EQ(ZAVOLifeStageDays::dayType(c.status, index), c.dayType);
     EXPECT_EQ(ZAVOLifeStageDays::dayCode(c.status, index, c.mensesDays, c.periodDays), c.dayCount);
 }
 
-const Case kCases[] = {
+const DayCase kCases[] = {
     // Pregnant: 0 .. 280 pass, later days stay on 279, earlier ones on 0.
     { "pregnant, 150 days", 2, 150, 0, 0, 150, 2, 150 },
     { "pregnant, due today", 2, 280, 0, 0, 280, 2, 280 },
@@ -114,9 +114,9 @@ TEST(ZAVOLifeStageDays, TheSameDaysWestOfGreenwich)
 TEST(ZAVOLifeStageDays, NoStoredDateCountsFromToday)
 {
     auto zone = TimeZone::withSecondsFromGMT(8 * 3600);
-    EXPECT_EQ(ZAVOLifeStageDays::dayIndex(2, std::nullopt, 0, kNow, zone), 0);
-    EXPECT_EQ(ZAVOLifeStageDays::dayIndex(1, std::nullopt, 28, kNow, zone), 0);
-    EXPECT_EQ(ZAVOLifeStageDays::dayIndex(3, std::nullopt, 0, kNow, zone), 0);
+    EXPECT_EQ(ZAVOLifeStageDays::dayIndex(2, std::nullopt, 0, kTestNow, zone), 0);
+    EXPECT_EQ(ZAVOLifeStageDays::dayIndex(1, std::nullopt, 28, kTestNow, zone), 0);
+    EXPECT_EQ(ZAVOLifeStageDays::dayIndex(3, std::nullopt, 0, kTestNow, zone), 0);
 }
 
 TEST(ZAVOLifeStageDays, EveryDayOfACycleHasOneCode)

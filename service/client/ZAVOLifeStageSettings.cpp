@@ -18,17 +18,15 @@ namespace {
 
 int g_batchDepth = 0;
 
-UserDefaults& defaults() { return UserDefaults::standard(); }
-
 void written()
 {
     if (g_batchDepth == 0)
-        defaults().synchronize();
+        UserDefaults::standard().synchronize();
 }
 
 int64_t storedInteger(const char* key)
 {
-    int64_t v = defaults().integerForKey(key);
+    int64_t v = UserDefaults::standard().integerForKey(key);
     return std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
@@ -47,12 +45,12 @@ Date sameDayIn(Date date, const TimeZone& zone, const TimeZone& target)
 std::optional<Date> storedDay(const char* key)
 {
     const TimeZone zone = TimeZone::defaultZone();
-    if (auto seconds = defaults().dateForKey(key)) {
+    if (auto seconds = UserDefaults::standard().dateForKey(key)) {
         if (!Date::isPlausible(*seconds))
             return std::nullopt;
         return Calendar(zone).startOfDay(Date(*seconds));
     }
-    return ZAVOLifeStageSettings::dayFromText(defaults().optionalStringForKey(key), zone);
+    return ZAVOLifeStageSettings::dayFromText(UserDefaults::standard().optionalStringForKey(key), zone);
 }
 
 } // namespace
@@ -63,11 +61,11 @@ int64_t ZAVOLifeStageSettings::statusType() { return storedInteger(kStatusTypeKe
 int64_t ZAVOLifeStageSettings::mensesDays() { return storedInteger(kMensesDaysKey); }
 int64_t ZAVOLifeStageSettings::mensesPeriodDays() { return storedInteger(kMensesPeriodDaysKey); }
 int64_t ZAVOLifeStageSettings::babyGender() { return storedInteger(kBabyGenderKey); }
-bool ZAVOLifeStageSettings::notFirstLaunch() { return defaults().boolForKey(kNotFirstLaunchKey); }
+bool ZAVOLifeStageSettings::notFirstLaunch() { return UserDefaults::standard().boolForKey(kNotFirstLaunchKey); }
 
 std::optional<std::string> ZAVOLifeStageSettings::lastMensesDateText()
 {
-    return defaults().optionalStringForKey(kLastMensesDateKey);
+    return UserDefaults::standard().optionalStringForKey(kLastMensesDateKey);
 }
 
 std::optional<Date> ZAVOLifeStageSettings::lastMensesDate() { return storedDay(kLastMensesDateKey); }
@@ -77,55 +75,55 @@ std::optional<Date> ZAVOLifeStageSettings::babyBirthday() { return storedDay(kBa
 
 void ZAVOLifeStageSettings::setStatusType(int64_t status)
 {
-    defaults().setInteger(kStatusTypeKey, status);
+    UserDefaults::standard().setInteger(kStatusTypeKey, status);
     written();
 }
 
 void ZAVOLifeStageSettings::setMensesDays(int64_t days)
 {
-    defaults().setInteger(kMensesDaysKey, days);
+    UserDefaults::standard().setInteger(kMensesDaysKey, days);
     written();
 }
 
 void ZAVOLifeStageSettings::setMensesPeriodDays(int64_t days)
 {
-    defaults().setInteger(kMensesPeriodDaysKey, days);
+    UserDefaults::standard().setInteger(kMensesPeriodDaysKey, days);
     written();
 }
 
 void ZAVOLifeStageSettings::setMensesDaysDigits(const std::string& digits)
 {
-    defaults().setString(kMensesDaysKey, digits);
+    UserDefaults::standard().setString(kMensesDaysKey, digits);
     written();
 }
 
 void ZAVOLifeStageSettings::setMensesPeriodDaysDigits(const std::string& digits)
 {
-    defaults().setString(kMensesPeriodDaysKey, digits);
+    UserDefaults::standard().setString(kMensesPeriodDaysKey, digits);
     written();
 }
 
 void ZAVOLifeStageSettings::setBabyGender(int64_t gender)
 {
-    defaults().setInteger(kBabyGenderKey, gender);
+    UserDefaults::standard().setInteger(kBabyGenderKey, gender);
     written();
 }
 
 void ZAVOLifeStageSettings::setNotFirstLaunch(bool value)
 {
-    defaults().setBool(kNotFirstLaunchKey, value);
+    UserDefaults::standard().setBool(kNotFirstLaunchKey, value);
     written();
 }
 
 void ZAVOLifeStageSettings::setLastMensesDate(Date date)
 {
-    defaults().setString(kLastMensesDateKey, dayText(date, TimeZone::defaultZone()));
+    UserDefaults::standard().setString(kLastMensesDateKey, dayText(date, TimeZone::defaultZone()));
     written();
 }
 
 void ZAVOLifeStageSettings::setBabyBirthday(Date date)
 {
-    defaults().setString(kBabyBirthdayKey, dayText(date, TimeZone::defaultZone()));
+    UserDefaults::standard().setString(kBabyBirthdayKey, dayText(date, TimeZone::defaultZone()));
     written();
 }
 
@@ -149,13 +147,13 @@ void ZAVOLifeStageSettings::setStatusTypeWhereUnset(int64_t status)
 
 void ZAVOLifeStageSettings::setLastMensesDateWhereUnset(Date date)
 {
-    if (!defaults().hasKey(kLastMensesDateKey))
+    if (!UserDefaults::standard().hasKey(kLastMensesDateKey))
         setLastMensesDate(date);
 }
 
 void ZAVOLifeStageSettings::setBabyBirthdayWhereUnset(Date date)
 {
-    if (!defaults().hasKey(kBabyBirthdayKey))
+    if (!UserDefaults::standard().hasKey(kBabyBirthdayKey))
         setBabyBirthday(date);
 }
 
@@ -164,7 +162,7 @@ ZAVOLifeStageSettings::Batch::Batch() { ++g_batchDepth; }
 ZAVOLifeStageSettings::Batch::~Batch()
 {
     if (--g_batchDepth == 0)
-        defaults().synchronize();
+        UserDefaults::standard().synchronize();
 }
 
 // --- the date-text convention ---------------------------------------------------------

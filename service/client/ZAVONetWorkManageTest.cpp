@@ -197,7 +197,7 @@ TEST_F(ZAVONetWorkManageTest, TaobaoBindClientCarriesTheBabyHeaders)
 
 // --- headers, identity, reachability, poll, launch picture, logout -----------------
 
-const char* const kCountPath = "/rest/answer/util/count.json";
+const char* const kCountPollPath = "/rest/answer/util/count.json";
 const char* const kWelcomePath = "/rest/admin/welcomePicture/get.json";
 
 // The probe path of each request type's base on the stand-in.
@@ -273,7 +273,7 @@ protected:
         return account;
     }
 
-    size_t countRequests() { return server.requestCount(kCountPath); }
+    size_t countRequests() { return server.requestCount(kCountPollPath); }
 
     platform::NotificationCenter::Token counts;
     int countChanges = 0;
@@ -473,7 +473,7 @@ TEST_F(NetWorkManageTest, ReachabilityChangesPostTheirStatusText)
 TEST_F(NetWorkManageTest, CountPollStartsWithTheSharedInstanceAndRepeatsEvery15Seconds)
 {
     ZAVONetWorkManage::resetForTests(true);
-    server.route("GET", kCountPath,
+    server.route("GET", kCountPollPath,
         std::vector<Reply> { Reply::envelope(R"({"answerCount": 1, "feedCount": 2})"),
             Reply::envelope(R"({"answerCount": 4, "feedCount": 0})") });
 
@@ -509,7 +509,7 @@ TEST_F(NetWorkManageTest, CountPollStartsWithTheSharedInstanceAndRepeatsEvery15S
 
 TEST_F(NetWorkManageTest, LogoutCancelsEveryClientAndStopsThePoll)
 {
-    server.route("GET", kCountPath, Reply::envelope("{}"));
+    server.route("GET", kCountPollPath, Reply::envelope("{}"));
     manager().checkCount();
     settle();
     ASSERT_TRUE(wait([&] { return countChanges == 1; }));
@@ -570,7 +570,7 @@ TEST_F(NetWorkManageTest, LogoutOffTheMainThreadMakesNoClientAndLeavesTheStoreAl
     ASSERT_TRUE(SysConfig::adoptConfiguration(
         Json { { "zavoTaeMallUrl", server.url("mall/") }, { "ExtZavoContentUrl", server.url("ext/extract.json") } }));
     defaults().removeObjectForKey("cateitem_url_path");
-    server.route("GET", kCountPath, Reply::envelope("{}"));
+    server.route("GET", kCountPollPath, Reply::envelope("{}"));
     manager().checkCount();
     settle();
     ASSERT_TRUE(wait([&] { return countChanges == 1; }));
@@ -610,7 +610,7 @@ TEST_F(NetWorkManageTest, LogoutOffTheMainThreadMakesNoClientAndLeavesTheStoreAl
 
 TEST_F(NetWorkManageTest, ThePollRunsAgainWhenTheStartUpInitialisationRunsAfterLogout)
 {
-    server.route("GET", kCountPath, Reply::envelope(R"({"mailCount": 1})"));
+    server.route("GET", kCountPollPath, Reply::envelope(R"({"mailCount": 1})"));
     manager().checkCount();
     settle();
     ASSERT_TRUE(wait([&] { return countChanges == 1; }));

@@ -4,6 +4,7 @@
 #include "service/coins/ReceiverAddress.h"
 #include "service/shop/ZAVOShopRequest.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 #include <limits>
 #include <unordered_set>
@@ -15,11 +16,9 @@ using platform::store::Context;
 
 namespace {
 
-constexpr int kRequestType = 2;
-
 void retrieveGifts(const char* path, int pageSize, Gift::GiftsSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, path, Json { { "pagesize", pageSize } },
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, path, Json { { "pagesize", pageSize } },
         [success = std::move(success)](const Json& array) {
             auto gifts = Gift::importList(Context::defaultContext(), array);
             if (success)
@@ -80,7 +79,8 @@ void Gift::syncAddWithGiftIdStr(const std::string& giftIdStr, const std::shared_
     }
     Json parameters { { "giftIdStr", giftIdStr }, { "phoneNumber", address->phone() },
         { "receiverName", address->name() }, { "addrId", address->addrId() } };
-    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Post, kRequestType, "gift/order/add.json", parameters,
+    ZAVOShopRequest::sendAlone(
+        ZAVOShopRequest::Method::Post, ZAVORequestType::kBasic, "gift/order/add.json", parameters,
         [success = std::move(success)](const Json&) {
             if (success)
                 success();

@@ -3,6 +3,7 @@
 #include "platform/store/Context.h"
 #include "service/shop/ZAVOShopRequest.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(UserPayExt, .primaryAttribute = "uid");
 
@@ -12,12 +13,10 @@ using platform::store::key;
 
 namespace {
 
-constexpr int kRequestType = 2;
-
 // A binding: one request at a time, success without a value.
 void bind(const char* path, Json parameters, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Post, kRequestType, path, parameters,
+    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Post, ZAVORequestType::kBasic, path, parameters,
         [success = std::move(success)](const Json&) {
             if (success)
                 success();
@@ -49,7 +48,7 @@ UserPayExt::Ptr UserPayExt::curUserPayExt()
 
 void UserPayExt::retrieveUserPayExtWithUid(int32_t uid, PayExtSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "user/pay/get.json", Json::object(),
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/pay/get.json", Json::object(),
         [uid, success = std::move(success), failure](const Json& result) {
             if (!result.is_null() && !result.is_object()) {
                 if (failure)
@@ -73,7 +72,7 @@ void UserPayExt::retrieveValidateCodeWithPhoneNumber(const std::string& phoneNum
         ZAVOShopRequest::refuse(failure, ZAVOShopRequest::parameterError());
         return;
     }
-    ZAVOEntityListImport::syncPost(kRequestType, "authcode/pay/phone/sendcode.json", { { "phone", phoneNumber } }, std::move(success), std::move(failure));
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "authcode/pay/phone/sendcode.json", { { "phone", phoneNumber } }, std::move(success), std::move(failure));
 }
 
 void UserPayExt::retrieveBindPhoneWithPhoneNumber(const std::string& phoneNumber, const std::string& validateCode,
@@ -89,7 +88,7 @@ void UserPayExt::retrieveBindPhoneWithPhoneNumber(const std::string& phoneNumber
 
 void UserPayExt::retrieveAliPayValidateCodeSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::syncPost(kRequestType, "authcode/pay/account/sendcode.json", Json::object(), std::move(success),
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "authcode/pay/account/sendcode.json", Json::object(), std::move(success),
         std::move(failure));
 }
 
@@ -108,6 +107,6 @@ void UserPayExt::retrieveBindAliPayWithValidateCode(const std::string& validateC
 
 void UserPayExt::retrieveCashOrChangeValidateCodeSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::syncPost(kRequestType, "authcode/zcoin/pay/apply.json", Json::object(), std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "authcode/zcoin/pay/apply.json", Json::object(),
+        std::move(success), std::move(failure));
 }

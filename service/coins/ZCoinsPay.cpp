@@ -11,11 +11,11 @@ using List = ZAVOEntityListImport::List;
 
 namespace {
 
-constexpr int kRequestType = 5;
-constexpr const char* kListPath = "zcoin/applyList.json?";
+constexpr int kCoinsPayRequestType = 5;
+constexpr const char* kApplyListPath = "zcoin/applyList.json?";
 
 // The current user's applications; an imported one becomes theirs.
-std::optional<List> ownList(const ZAVOFailure& failure)
+std::optional<List> ownApplyList(const ZAVOFailure& failure)
 {
     auto uid = ZAVOShopRequest::currentUid();
     if (!uid) {
@@ -29,16 +29,16 @@ std::optional<List> ownList(const ZAVOFailure& failure)
 
 void ZCoinsPay::retrieveZCoinsPayWithCurPage(int64_t curPage, ZAVOSuccess success, ZAVOFailure failure)
 {
-    if (auto list = ownList(failure))
-        ZAVOEntityListImport::retrieveFirstPage<ZCoinsPay>(kRequestType, kListPath, Json { { "curPage", curPage } },
-            { .list = std::move(*list) }, std::move(success), std::move(failure));
+    if (auto list = ownApplyList(failure))
+        ZAVOEntityListImport::retrieveFirstPage<ZCoinsPay>(kCoinsPayRequestType, kApplyListPath,
+            Json { { "curPage", curPage } }, { .list = std::move(*list) }, std::move(success), std::move(failure));
 }
 
 void ZCoinsPay::retrieveMoreZCoinsPayWithCurPage(int64_t curPage, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    if (auto list = ownList(failure))
-        ZAVOEntityListImport::retrieveNextPage<ZCoinsPay>(kRequestType, kListPath, Json { { "curPage", curPage } },
-            std::move(*list), std::move(success), std::move(failure));
+    if (auto list = ownApplyList(failure))
+        ZAVOEntityListImport::retrieveNextPage<ZCoinsPay>(kCoinsPayRequestType, kApplyListPath,
+            Json { { "curPage", curPage } }, std::move(*list), std::move(success), std::move(failure));
 }
 
 void ZCoinsPay::retrieveCashOrChangeWithCountNumber(int64_t count, int16_t payType, const std::string& validateCode,
@@ -49,7 +49,7 @@ void ZCoinsPay::retrieveCashOrChangeWithCountNumber(int64_t count, int16_t payTy
         return;
     }
     // The code goes in the query: the service reads it there.
-    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Get, kRequestType, "zcoin/apply.json?",
+    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Get, kCoinsPayRequestType, "zcoin/apply.json?",
         Json { { "count", count }, { "type", payType }, { "codeStr", validateCode } },
         [success = std::move(success)](const Json&) {
             if (success)

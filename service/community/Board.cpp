@@ -8,6 +8,7 @@
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/media/Attachment.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 #include "service/system/SysConfig.h"
 
 #include <sstream>
@@ -24,13 +25,7 @@ using platform::store::ObjectPtr;
 using List = ZAVOEntityListImport::List;
 using FirstPage = ZAVOEntityListImport::FirstPage;
 
-constexpr int kRequestType = 2;
 constexpr int kMyBoardsPageSize = 100;
-
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -73,7 +68,7 @@ void applyGuestName(Board& board)
 void withMusicSwitch(const char* path, Json parameters, std::function<void(const Json& boards, bool replyEmpty)> import,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, path, parameters,
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, path, parameters,
         [import = std::move(import)](const Json& rows) {
             auto finish = [import, rows](bool musicListed) { import(boardsToList(rows, musicListed), rows.empty()); };
             SysConfig::retrieveSysConfigSuccess([finish] { finish(Board::musicBoardListed(SysConfig::sysConfig().get())); },
@@ -141,7 +136,7 @@ std::optional<std::string> Board::guestBoardName(int32_t boardId)
 
 void Board::renameCachedBoards(int32_t boardId, const std::string& name)
 {
-    for (const auto& board : context().fetch<Board>(key("boardId") == boardId))
+    for (const auto& board : Context::defaultContext().fetch<Board>(key("boardId") == boardId))
         board->setBoardName(name);
 }
 
@@ -206,7 +201,7 @@ void Board::retrieveAllSuccess(ZAVOSuccess success, ZAVOFailure failure)
 
 void Board::retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "board/detail.json", Json { { "boardId", boardId } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "board/detail.json", Json { { "boardId", boardId } },
         [boardId, success = std::move(success)](const Json& result) {
             if (!result.is_object()) {
                 if (success)
@@ -215,12 +210,12 @@ void Board::retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAV
             }
             bool followed = false;
             bool listed = false;
-            for (auto& stale : context().fetch<Board>(key("boardId") == boardId)) {
+            for (auto& stale : Context::defaultContext().fetch<Board>(key("boardId") == boardId)) {
                 followed = followed || stale->isSelected();
                 listed = listed || stale->isInitLocalBoard();
-                context().deleteObject(stale);
+                Context::defaultContext().deleteObject(stale);
             }
-            auto board = context().importFromObject<Board>(result);
+            auto board = Context::defaultContext().importFromObject<Board>(result);
             board->setIsInitLocalBoard(listed);
             board->setIsSelected(followed);
             if (success)
@@ -232,7 +227,7 @@ void Board::retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAV
 std::string Board::followedBoardIds()
 {
     std::string ids;
-    for (auto& board : context().fetch<Board>(key("isSelected") == true, { { "boardId", true } })) {
+    for (auto& board : Context::defaultContext().fetch<Board>(key("isSelected") == true, { { "boardId", true } })) {
         if (!ids.empty())
             ids += ",";
         ids += std::to_string(board->boardId());
@@ -263,7 +258,7 @@ void Board::asynUploadAcccountFollowBoards(ZAVOSuccess success, ZAVOFailure fail
             success();
         return;
     }
-    ZAVOEntityListImport::syncPost(kRequestType, "board/my/set.json", Json { { "ids", ids } },
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "board/my/set.json", Json { { "ids", ids } },
         [ids, success = std::move(success)] {
             auto& defaults = UserDefaults::standard();
             defaults.setBool("boardupload", true);

@@ -2,6 +2,7 @@
 
 #include "platform/store/Context.h"
 #include "service/media/Attachment.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Subject, .primaryAttribute = "subjectId", .importObject = &Subject::importObject);
 
@@ -13,8 +14,6 @@ using platform::store::key;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-
 List allSubjects()
 {
     return List::of<Subject>(Predicate {}, {});
@@ -24,14 +23,14 @@ List allSubjects()
 
 void Subject::retrieveSubjectSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Subject>(kRequestType, "subject/list.json", Json { { "actionType", 0 } },
-        { .list = allSubjects(), .marks = { { .settingsKey = "maxSubjectID" } } }, std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveFirstPage<Subject>(ZAVORequestType::kBasic, "subject/list.json",
+        Json { { "actionType", 0 } }, { .list = allSubjects(), .marks = { { .settingsKey = "maxSubjectID" } } },
+        std::move(success), std::move(failure));
 }
 
 void Subject::retrieveMoreSubjectWithSeqId(int64_t seqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Subject>(kRequestType, "subject/list.json",
+    ZAVOEntityListImport::retrieveNextPage<Subject>(ZAVORequestType::kBasic, "subject/list.json",
         Json { { "maxSeqId", seqId }, { "actionType", 1 } }, allSubjects(), std::move(success), std::move(failure));
 }
 

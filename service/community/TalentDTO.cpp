@@ -4,6 +4,7 @@
 #include "service/account/Account.h"
 #include "service/community/Talent.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(TalentDTO);
 
@@ -14,14 +15,14 @@ using platform::store::Context;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "talent/list.json";
+constexpr const char* kTalentListPath = "talent/list.json";
 
 } // namespace
 
 void TalentDTO::retrieveAllTalentDTOSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<TalentDTO>(kRequestType, kPath, Json { { "seqId", 0 } },
+    ZAVOEntityListImport::retrieveFirstPage<TalentDTO>(ZAVORequestType::kBasic, kTalentListPath,
+        Json { { "seqId", 0 } },
         {
             .list = List::of<TalentDTO>(Predicate {},
                 [](TalentDTO& entry) {
@@ -35,8 +36,8 @@ void TalentDTO::retrieveAllTalentDTOSuccess(ZAVOSuccess success, ZAVOFailure fai
 
 void TalentDTO::retrieveMoreTalentDTOWithSeqId(int64_t seqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<TalentDTO>(kRequestType, kPath, Json { { "minSeqId", seqId } },
-        List::of<TalentDTO>(Predicate {}, {}), std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveNextPage<TalentDTO>(ZAVORequestType::kBasic, kTalentListPath,
+        Json { { "minSeqId", seqId } }, List::of<TalentDTO>(Predicate {}, {}), std::move(success), std::move(failure));
 }
 
 void TalentDTO::didImport(const Json& object)

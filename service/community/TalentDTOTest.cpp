@@ -24,7 +24,7 @@ using platform::store::key;
 
 namespace {
 
-Json entryJson(int64_t talentSeqId, int32_t uid, const std::string& tag = "辅食达人")
+Json talentEntryJson(int64_t talentSeqId, int32_t uid, const std::string& tag = "辅食达人")
 {
     return { { "user", { { "uid", uid }, { "nickname", "达人" + std::to_string(uid) } } },
         { "talent", { { "seqId", talentSeqId }, { "uid", uid }, { "tag", tag } } } };
@@ -47,7 +47,7 @@ TEST_F(TalentDTOTest, FirstPageNumbersTheEntriesByTheirTalents)
 {
     auto stale = context().insert<TalentDTO>();
     UserDefaults::standard().setInteger("maxTalentDTO", 4);
-    server.route("GET", "/rest/talent/list.json", ok(Json::array({ entryJson(8, 1), entryJson(5, 2), entryJson(3, 3) })));
+    server.route("GET", "/rest/talent/list.json", ok(Json::array({ talentEntryJson(8, 1), talentEntryJson(5, 2), talentEntryJson(3, 3) })));
     Outcome o;
     TalentDTO::retrieveAllTalentDTOSuccess(o.success(), o.failure());
     run(o);
@@ -76,7 +76,7 @@ TEST_F(TalentDTOTest, NextPage)
         SCOPED_TRACE(count);
         Json rows = Json::array();
         for (int i = 0; i < count; ++i)
-            rows.push_back(entryJson(100 - i, 10 + i));
+            rows.push_back(talentEntryJson(100 - i, 10 + i));
         rows[0]["seqId"] = 77;
         server.route("GET", "/rest/talent/list.json", ok(rows));
         Outcome o;
@@ -92,7 +92,7 @@ TEST_F(TalentDTOTest, NextPage)
 TEST_F(TalentDTOTest, OneTalentPerUser)
 {
     server.route("GET", "/rest/talent/list.json",
-        ok(Json::array({ entryJson(8, 1, "早教达人"), entryJson(9, 1, "辅食达人"), entryJson(5, 2) })));
+        ok(Json::array({ talentEntryJson(8, 1, "早教达人"), talentEntryJson(9, 1, "辅食达人"), talentEntryJson(5, 2) })));
     Outcome o;
     TalentDTO::retrieveAllTalentDTOSuccess(o.success(), o.failure());
     run(o);
@@ -110,7 +110,7 @@ TEST_F(TalentDTOTest, MissingUserOrTalentGetsPlaceholders)
     me->setUid(321);
     me->setNickname("我");
     Account::initUserDefaultWithUid(321, "t");
-    Json rows = Json::array({ entryJson(8, 1), entryJson(7, 321), entryJson(6, 3) });
+    Json rows = Json::array({ talentEntryJson(8, 1), talentEntryJson(7, 321), talentEntryJson(6, 3) });
     rows[0]["user"] = nullptr;
     rows[1]["user"]["nickname"] = "别处的副本";
     rows[2].erase("talent");
@@ -136,7 +136,7 @@ TEST_F(TalentDTOTest, MissingUserOrTalentGetsPlaceholders)
 TEST_F(TalentDTOTest, RecommendedUsersAreHandedOverInReplyOrder)
 {
     auto earlier = context().insert<RecommendUser>();
-    Json rows = Json::array({ entryJson(4, 20, "孕期达人"), entryJson(3, 21), entryJson(2, 22) });
+    Json rows = Json::array({ talentEntryJson(4, 20, "孕期达人"), talentEntryJson(3, 21), talentEntryJson(2, 22) });
     rows[2]["user"] = nullptr;
     server.route("GET", "/rest/recomment/list.json", ok(rows));
     std::vector<RecommendUser::Ptr> got;

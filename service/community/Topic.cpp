@@ -11,6 +11,7 @@
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Topic, .primaryAttribute = "topicId", .importObject = &Topic::importObject);
 
@@ -24,13 +25,7 @@ using List = ZAVOEntityListImport::List;
 using FirstPage = ZAVOEntityListImport::FirstPage;
 using Mark = ZAVOEntityListImport::Mark;
 
-constexpr int kRequestType = 2;
 constexpr int kLargeBoardPageSize = 50;
-
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 // A board's list of one tag: its rows, and what joining it sets.
 List boardList(int32_t boardId, int16_t tag)
@@ -54,7 +49,7 @@ Json boardPageParameters(int32_t boardId, const std::string& cityString, const s
 void retrieveBoardFirstPage(const char* path, int32_t boardId, int16_t tag, Json parameters, Mark mark,
     ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Topic>(kRequestType, path, parameters,
+    ZAVOEntityListImport::retrieveFirstPage<Topic>(ZAVORequestType::kBasic, path, parameters,
         FirstPage { .list = boardList(boardId, tag), .marks = { std::move(mark) } }, std::move(success),
         std::move(failure));
 }
@@ -62,7 +57,7 @@ void retrieveBoardFirstPage(const char* path, int32_t boardId, int16_t tag, Json
 void retrieveBoardNextPage(const char* path, int32_t boardId, int16_t tag, Json parameters,
     ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Topic>(kRequestType, path, parameters, boardList(boardId, tag),
+    ZAVOEntityListImport::retrieveNextPage<Topic>(ZAVORequestType::kBasic, path, parameters, boardList(boardId, tag),
         std::move(success), std::move(failure));
 }
 
@@ -140,7 +135,7 @@ void Topic::retrieveBoardQuestMaxSeqIdWithBoardId(int32_t boardId, const std::st
     const std::string& birthday, SeqIdSuccess success, ZAVOFailure failure)
 {
     auto failed = failure;
-    ZAVOEntityListImport::jsonGet(kRequestType, "question/board/lastSeqId.json",
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "question/board/lastSeqId.json",
         Question::boardParameters(boardId, cityString, birthday),
         [success = std::move(success), failure = std::move(failed)](const Json& result) {
             // A reply without a number says nothing about newer questions.
@@ -160,34 +155,34 @@ void Topic::retrieveBoardQuestMaxSeqIdWithBoardId(int32_t boardId, const std::st
 
 void Topic::retrieveFavWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFavourites<Topic>(kRequestType, "topic/fav/list.json", queryUid, std::move(success),
-        std::move(failure));
+    ZAVOEntityListImport::retrieveFavourites<Topic>(ZAVORequestType::kBasic, "topic/fav/list.json", queryUid,
+        std::move(success), std::move(failure));
 }
 
 void Topic::retrieveMoreFavWithWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveMoreFavourites<Topic>(kRequestType, "topic/fav/list.json", queryUid, maxSeqId,
-        std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveMoreFavourites<Topic>(ZAVORequestType::kBasic, "topic/fav/list.json", queryUid,
+        maxSeqId, std::move(success), std::move(failure));
 }
 
 void Topic::retrieveMainPageAllSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Topic>(kRequestType, "topic/mp/list.json", Json { { "actionType", 0 } },
-        FirstPage { .list = mainPageList(true) }, std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveFirstPage<Topic>(ZAVORequestType::kBasic, "topic/mp/list.json",
+        Json { { "actionType", 0 } }, FirstPage { .list = mainPageList(true) }, std::move(success), std::move(failure));
 }
 
 void Topic::retrieveMoreMainPageWithMainPageShowTime(int64_t mainPageShowTime, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Topic>(kRequestType, "topic/mp/list.json",
+    ZAVOEntityListImport::retrieveNextPage<Topic>(ZAVORequestType::kBasic, "topic/mp/list.json",
         Json { { "actionType", 1 }, { "mainPageShowTime", mainPageShowTime } }, mainPageList(false),
         std::move(success), std::move(failure));
 }
 
 void Topic::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, "topic/list/his.json", Json { { "queryUid", queryUid } },
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, "topic/list/his.json", Json { { "queryUid", queryUid } },
         [success = std::move(success)](const Json& rows) {
             importTopicsFromArray(rows);
             if (success)
@@ -199,7 +194,7 @@ void Topic::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOF
 void Topic::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Topic>(kRequestType, "topic/list/his.json",
+    ZAVOEntityListImport::retrieveNextPage<Topic>(ZAVORequestType::kBasic, "topic/list/his.json",
         Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, List::of<Topic>(Predicate {}, {}),
         std::move(success), std::move(failure));
 }
@@ -208,7 +203,7 @@ void Topic::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVO
 
 void Topic::retrieveTopicDetailWithTopicId(const std::string& topicId, TopicSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "topic/detail.json", Json { { "topicId", topicId } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json", Json { { "topicId", topicId } },
         [success = std::move(success)](const Json& result) {
             // A reply without a post changes nothing and hands over nothing.
             Ptr topic = importTopicFromObj(result);
@@ -220,7 +215,8 @@ void Topic::retrieveTopicDetailWithTopicId(const std::string& topicId, TopicSucc
 
 void Topic::syncDeleteWithTopicId(const std::string& topicId)
 {
-    ZAVOEntityListImport::syncPost(kRequestType, "topic/delete.json", Json { { "topicId", topicId } }, {}, {});
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "topic/delete.json",
+        Json { { "topicId", topicId } }, {}, {});
 }
 
 platform::store::ObjectPtr Topic::importObject(Context& context, const Json& object)
@@ -254,17 +250,17 @@ platform::store::ObjectPtr Topic::importObject(Context& context, const Json& obj
 
 Topic::Ptr Topic::importTopicFromObj(const Json& object)
 {
-    return context().importFromObject<Topic>(object);
+    return Context::defaultContext().importFromObject<Topic>(object);
 }
 
 std::vector<Topic::Ptr> Topic::importTopicsFromArray(const Json& array)
 {
-    return context().importFromArray<Topic>(array);
+    return Context::defaultContext().importFromArray<Topic>(array);
 }
 
 Topic::Ptr Topic::findByTopicId(const std::string& topicId)
 {
-    return context().findFirst<Topic>(key("topicId") == topicId);
+    return Context::defaultContext().findFirst<Topic>(key("topicId") == topicId);
 }
 
 // --- changes -------------------------------------------------------------------
@@ -281,7 +277,7 @@ void Topic::syncCreateSuccess(CreateSuccess success, ZAVOFailure failure)
 {
     ZAVOShareUtilities::syncAsk();
     auto* client = dynamic_cast<ZAVOHttpBasicRequest*>(
-        ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(kRequestType));
+        ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(ZAVORequestType::kBasic));
     if (!client)
         return;
     auto self = std::static_pointer_cast<Topic>(shared_from_this());
@@ -301,13 +297,13 @@ void Topic::syncCreateSuccess(CreateSuccess success, ZAVOFailure failure)
 
 void Topic::syncFavSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::syncPost(kRequestType, "topic/fav/add.json", Json { { "topicId", topicId() } },
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "topic/fav/add.json", Json { { "topicId", topicId() } },
         std::move(success), std::move(failure));
 }
 
 void Topic::syncUnfavSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::syncPost(kRequestType, "topic/fav/del.json", Json { { "topicId", topicId() } },
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "topic/fav/del.json", Json { { "topicId", topicId() } },
         std::move(success), std::move(failure));
 }
 

@@ -4,6 +4,7 @@
 #include "service/account/Account.h"
 #include "service/community/ZAVOPostSeqIdCache.h"
 #include "service/media/Attachment.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(TopicAggregate, .importObject = &TopicAggregate::importObject);
 
@@ -14,9 +15,8 @@ using platform::store::Context;
 using platform::store::key;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "subject/detail.json";
-constexpr const char* kArrayKey = "topicList";
+constexpr const char* kSubjectDetailPath = "subject/detail.json";
+constexpr const char* kTopicListKey = "topicList";
 
 List subjectList(const std::string& subjectId)
 {
@@ -29,12 +29,12 @@ List subjectList(const std::string& subjectId)
 void TopicAggregate::retrieveSubjectDetailWithSubjectId(const std::string& subjectId, ZAVOSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<TopicAggregate>(kRequestType, kPath,
+    ZAVOEntityListImport::retrieveFirstPage<TopicAggregate>(ZAVORequestType::kBasic, kSubjectDetailPath,
         Json { { "subjectId", subjectId }, { "actionType", 0 }, { "pagesize", kSubjectPageSize } },
         {
             .list = subjectList(subjectId),
             .marks = { { .settingsKey = "maxTopicLastReplyTime", .attribute = "lastReplyTime" } },
-            .arrayKey = kArrayKey,
+            .arrayKey = kTopicListKey,
         },
         std::move(success), std::move(failure));
 }
@@ -42,10 +42,10 @@ void TopicAggregate::retrieveSubjectDetailWithSubjectId(const std::string& subje
 void TopicAggregate::retrieveMoreSubjectDetailWithSubjectId(const std::string& subjectId, int64_t seqId,
     ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<TopicAggregate>(kRequestType, kPath,
+    ZAVOEntityListImport::retrieveNextPage<TopicAggregate>(ZAVORequestType::kBasic, kSubjectDetailPath,
         Json { { "subjectId", subjectId }, { "maxSeqId", seqId }, { "actionType", 1 } },
-        ZAVOEntityListImport::NextPage { .list = subjectList(subjectId), .arrayKey = kArrayKey }, std::move(success),
-        std::move(failure));
+        ZAVOEntityListImport::NextPage { .list = subjectList(subjectId), .arrayKey = kTopicListKey },
+        std::move(success), std::move(failure));
 }
 
 platform::store::ObjectPtr TopicAggregate::importObject(Context& context, const Json& object)

@@ -39,7 +39,7 @@ Json posts(int count, int64_t firstSeqId)
     return rows;
 }
 
-size_t rowsOf(const char* subjectId)
+size_t topicRowsOf(const char* subjectId)
 {
     return context().count<TopicAggregate>(key("subjectId") == subjectId);
 }
@@ -65,7 +65,7 @@ TEST_F(TopicAggregateTest, FirstPageReplacesTheSubjectsPosts)
     first("s1", Json { { "topicList", posts(3, 90) } });
     EXPECT_EQ(paramsOf(*server.lastRequest("/rest/subject/detail.json")),
         asTexts({ { "subjectId", "s1" }, { "actionType", 0 }, { "pagesize", 100 } }));
-    EXPECT_EQ(rowsOf("s1"), 3u);
+    EXPECT_EQ(topicRowsOf("s1"), 3u);
     EXPECT_EQ(UserDefaults::standard().integerForKey("maxTopicLastReplyTime"), 502);
 
     // The same post in two subjects is a row in each.
@@ -79,9 +79,9 @@ TEST_F(TopicAggregateTest, FirstPageReplacesTheSubjectsPosts)
 
     // An empty or absent list empties the subject's rows only.
     first("s1", Json { { "topicList", Json::array() } });
-    EXPECT_EQ(rowsOf("s1"), 0u);
+    EXPECT_EQ(topicRowsOf("s1"), 0u);
     first("s2", Json { { "title", "没有帖子" } });
-    EXPECT_EQ(rowsOf("s2"), 0u);
+    EXPECT_EQ(topicRowsOf("s2"), 0u);
 }
 
 TEST_F(TopicAggregateTest, NextPageReadsEitherShape)
@@ -102,7 +102,7 @@ TEST_F(TopicAggregateTest, NextPageReadsEitherShape)
         run(o);
         ASSERT_EQ(o.successes, 1);
         EXPECT_EQ(o.hasMore, c.count == 20);
-        EXPECT_EQ(rowsOf("s1"), size_t(c.count));
+        EXPECT_EQ(topicRowsOf("s1"), size_t(c.count));
         EXPECT_EQ(paramsOf(*server.lastRequest("/rest/subject/detail.json")),
             asTexts({ { "subjectId", "s1" }, { "maxSeqId", kBigMark }, { "actionType", 1 } }));
     }
@@ -143,12 +143,12 @@ TEST_F(TopicAggregateTest, SampleSubjectHoldsSeveralPosts)
     Outcome o;
     TopicAggregate::retrieveSubjectDetailWithSubjectId("s301", o.success(), o.failure());
     run(o);
-    EXPECT_GE(rowsOf("s301"), 3u);
+    EXPECT_GE(topicRowsOf("s301"), 3u);
     Outcome other;
     TopicAggregate::retrieveSubjectDetailWithSubjectId("s303", other.success(), other.failure());
     run(other);
-    EXPECT_GE(rowsOf("s303"), 2u);
-    EXPECT_GE(rowsOf("s301"), 3u);
+    EXPECT_GE(topicRowsOf("s303"), 2u);
+    EXPECT_GE(topicRowsOf("s301"), 3u);
 }
 
 } // namespace

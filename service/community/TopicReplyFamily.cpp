@@ -9,6 +9,7 @@
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
+#include "service/support/ZAVORequestType.h"
 
 namespace {
 
@@ -19,15 +20,8 @@ using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 using FirstPage = ZAVOEntityListImport::FirstPage;
 
-constexpr int kRequestType = 2;
-
-Context& context()
-{
-    return Context::defaultContext();
-}
-
 template<class T>
-List hisList(int32_t queryUid)
+List hisReplyList(int32_t queryUid)
 {
     return List::of<T>(key("account.uid") == queryUid, [](T& reply) { reply.setType(T::kHis); });
 }
@@ -62,12 +56,12 @@ void TopicReplyFamily<T>::retrieveWithTopic(const std::shared_ptr<Topic>& topic,
     std::string topicId = topic ? topic->topicId() : std::string();
     Json parameters { { "topicId", topicId } };
     if constexpr (T::kHasReplyDetailFlag) {
-        ZAVOEntityListImport::retrieveFirstPage<T>(kRequestType, "post/list.json", parameters,
+        ZAVOEntityListImport::retrieveFirstPage<T>(ZAVORequestType::kBasic, "post/list.json", parameters,
             FirstPage { .list = postReplyList(topic, postReplyRows(topicId)) }, std::move(success),
             std::move(failure));
     } else {
         // The received replies have no post list of their own to replace.
-        ZAVOEntityListImport::jsonGetPage(kRequestType, "post/list.json", parameters,
+        ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, "post/list.json", parameters,
             [topic, success = std::move(success)](const Json& rows) {
                 ZAVOEntityListImport::appendList<T>(postReplyList(topic, Predicate {}), rows);
                 if (success)
@@ -82,7 +76,7 @@ void TopicReplyFamily<T>::retrieveMoreWithTopic(const std::shared_ptr<Topic>& to
     ZAVOMoreSuccess success, ZAVOFailure failure)
 {
     Json parameters { { "topicId", topic ? topic->topicId() : std::string() }, { "minSeqId", seqId } };
-    ZAVOEntityListImport::retrieveNextPage<T>(kRequestType, "post/list.json", parameters,
+    ZAVOEntityListImport::retrieveNextPage<T>(ZAVORequestType::kBasic, "post/list.json", parameters,
         postReplyList(topic, Predicate {}), std::move(success), std::move(failure));
 }
 
@@ -91,7 +85,7 @@ void TopicReplyFamily<T>::retrieveMoreWithTopic(const std::shared_ptr<Topic>& to
 template<class T>
 void TopicReplyFamily<T>::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<T>(kRequestType, "post/list/mine.json", Json::object(),
+    ZAVOEntityListImport::retrieveFirstPage<T>(ZAVORequestType::kBasic, "post/list/mine.json", Json::object(),
         FirstPage { .list = List::tagged("type", kReceived), .marks = { { .settingsKey = "maxPostID" } } },
         std::move(success), std::move(failure));
 }
@@ -100,15 +94,15 @@ template<class T>
 void TopicReplyFamily<T>::retrieveMoreReceivedWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<T>(kRequestType, "post/list/mine.json", Json { { "maxSeqId", maxSeqId } },
-        List::tagged("type", kReceived), std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveNextPage<T>(ZAVORequestType::kBasic, "post/list/mine.json",
+        Json { { "maxSeqId", maxSeqId } }, List::tagged("type", kReceived), std::move(success), std::move(failure));
 }
 
 template<class T>
 void TopicReplyFamily<T>::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<T>(kRequestType, "post/list/post/his.json",
-        Json { { "queryUid", queryUid } }, FirstPage { .list = hisList<T>(queryUid) }, std::move(success),
+    ZAVOEntityListImport::retrieveFirstPage<T>(ZAVORequestType::kBasic, "post/list/post/his.json",
+        Json { { "queryUid", queryUid } }, FirstPage { .list = hisReplyList<T>(queryUid) }, std::move(success),
         std::move(failure));
 }
 
@@ -116,15 +110,15 @@ template<class T>
 void TopicReplyFamily<T>::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<T>(kRequestType, "post/list/post/his.json",
-        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, hisList<T>(queryUid), std::move(success),
+    ZAVOEntityListImport::retrieveNextPage<T>(ZAVORequestType::kBasic, "post/list/post/his.json",
+        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, hisReplyList<T>(queryUid), std::move(success),
         std::move(failure));
 }
 
 template<class T>
 void TopicReplyFamily<T>::syncDeleteWithPostId(const std::string& postId)
 {
-    ZAVOEntityListImport::syncPost(kRequestType, "post/delete.json", Json { { "postId", postId } }, {}, {});
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "post/delete.json", Json { { "postId", postId } }, {}, {});
 }
 
 // --- changes --------------------------------------------------------------------
@@ -146,7 +140,8 @@ void TopicReplyFamily<T>::syncCreateSuccess(CreateSuccess success, ZAVOFailure f
 {
     ZAVOShareUtilities::syncAnswer();
     auto reply = std::static_pointer_cast<T>(shared_from_this());
-    ZAVOEntityListImport::jsonPost(kRequestType, "post/create.json", Json { { "jsonContent", createJsonContent() } },
+    ZAVOEntityListImport::jsonPost(
+        ZAVORequestType::kBasic, "post/create.json", Json { { "jsonContent", createJsonContent() } },
         [reply, success = std::move(success)](const Json& result) {
             using NSDictionaryVerified::integerValue;
             using NSDictionaryVerified::verifiedObjectForKey;
@@ -168,7 +163,7 @@ void TopicReplyFamily<T>::syncCreateSuccess(CreateSuccess success, ZAVOFailure f
 template<class T>
 void TopicReplyFamily<T>::syncAcceptedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::syncPost(kRequestType, "post/accept.json", Json { { "postId", self().postId() } },
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "post/accept.json", Json { { "postId", self().postId() } },
         std::move(success), std::move(failure));
 }
 
@@ -189,7 +184,7 @@ void TopicReplyFamily<T>::didImport(const Json& object)
 template<class T>
 typename TopicReplyFamily<T>::Ptr TopicReplyFamily<T>::findByPostId(const std::string& postId)
 {
-    return context().template findFirst<T>(key("postId") == postId);
+    return Context::defaultContext().template findFirst<T>(key("postId") == postId);
 }
 
 template<class T>

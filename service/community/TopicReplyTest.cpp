@@ -53,7 +53,7 @@ enum class PostMark {
 
 // The family's lists, for either entity.
 template<class T>
-struct ListCase {
+struct ReplyListCase {
     const char* name;
     const char* path;
     std::function<void(const Topic::Ptr&, Outcome&)> first;
@@ -113,9 +113,9 @@ protected:
         return gone;
     }
 
-    void runTable(const std::vector<ListCase<T>>& cases)
+    void runTable(const std::vector<ReplyListCase<T>>& cases)
     {
-        for (const ListCase<T>& c : cases) {
+        for (const ReplyListCase<T>& c : cases) {
             SCOPED_TRACE(c.name);
             Context::resetDefaultContext();
             seed();
@@ -171,7 +171,7 @@ protected:
 
 // The lists both entities share.
 template<class T>
-std::vector<ListCase<T>> sharedCases()
+std::vector<ReplyListCase<T>> sharedCases()
 {
     return {
         { "received", "/rest/post/list/mine.json",
@@ -195,7 +195,7 @@ using TopicReceivedTest = FamilyTest<TopicReceived>;
 TEST_F(TopicReplyTest, EveryList)
 {
     auto detail = [](const TopicReply& r) { return r.isTypeReplyDetail(); };
-    std::vector<ListCase<TopicReply>> cases = {
+    std::vector<ReplyListCase<TopicReply>> cases = {
         { "post", "/rest/post/list.json",
             [](const Topic::Ptr& t, Outcome& o) { TopicReply::retrieveWithTopic(t, o.success(), o.failure()); },
             { { "topicId", "t1" } },
@@ -228,7 +228,7 @@ TEST_F(TopicReplyTest, EveryList)
 
 TEST_F(TopicReceivedTest, EveryList)
 {
-    std::vector<ListCase<TopicReceived>> cases = {
+    std::vector<ReplyListCase<TopicReceived>> cases = {
         // The received replies have no post list to replace: nothing goes.
         { "post", "/rest/post/list.json",
             [](const Topic::Ptr& t, Outcome& o) { TopicReceived::retrieveWithTopic(t, o.success(), o.failure()); },

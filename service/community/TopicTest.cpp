@@ -1,7 +1,6 @@
 #include "service/community/Topic.h"
 
 #include "frame/additions/NSDateZAVOAdditions.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
 #include "service/community/TopicDraft.h"
@@ -19,6 +18,7 @@
 
 using entitytest::asTexts;
 using entitytest::context;
+using entitytest::day;
 using entitytest::kBigMark;
 using entitytest::ok;
 using entitytest::Outcome;
@@ -50,11 +50,6 @@ Json topicRows(int count, int64_t firstSeqId)
     for (int i = 0; i < count; ++i)
         rows.push_back(topicJson("new-" + std::to_string(i), firstSeqId - i));
     return rows;
-}
-
-platform::Date day(const char* text)
-{
-    return *platform::DateFormatter("yyyy-MM-dd").dateFromString(text);
 }
 
 class TopicTest : public ZAVOServiceTestFixture {
@@ -104,7 +99,7 @@ protected:
 
 // --- every list: what it asks, what it marks, what its first page deletes -------
 
-struct ListCase {
+struct TopicListCase {
     const char* name;
     const char* path;
     std::function<void(Outcome&)> first;
@@ -117,7 +112,7 @@ struct ListCase {
     int64_t markValue;
 };
 
-std::vector<ListCase> listCases()
+std::vector<TopicListCase> topicListCases()
 {
     auto board = [](int32_t boardId, int16_t tag) {
         return [boardId, tag](const Topic& t) { return t.boardId() == boardId && t.type() == tag; };
@@ -172,7 +167,7 @@ const char* const kMarks[] = { "maxTopicLastReplyTime", "maxTopicID", "maxTopicR
 
 TEST_F(TopicTest, EveryListFirstPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const TopicListCase& c : topicListCases()) {
         SCOPED_TRACE(c.name);
         Context::resetDefaultContext();
         seed();
@@ -211,7 +206,7 @@ TEST_F(TopicTest, EveryListFirstPage)
 
 TEST_F(TopicTest, EveryListNextPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const TopicListCase& c : topicListCases()) {
         for (int count : { 19, 20 }) {
             SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(count) + " rows");
             Context::resetDefaultContext();
@@ -552,7 +547,6 @@ TEST_F(TopicTest, OneDraftAtMost)
     context().truncate<TopicDraft>();
     EXPECT_FALSE(TopicDraft::getTopicDraft());
 }
-
 
 // The stand-in program's sample replies: one path serves several posts.
 TEST_F(TopicTest, SampleRepliesServeEachPostAndItsReplies)

@@ -7,6 +7,7 @@
 #include "service/media/Attachment.h"
 #include "service/questions/Question.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Feed, .primaryAttribute = "pkId", .importObject = &Feed::importObject);
 
@@ -19,8 +20,7 @@ using platform::store::ObjectPtr;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "feed/list/v2.json";
+constexpr const char* kFeedListPath = "feed/list/v2.json";
 
 // The running number of the run's entries (main run loop only).
 int64_t& feedCounter()
@@ -58,7 +58,8 @@ void giveAttachments(T& row, const std::vector<std::shared_ptr<Attachment>>& att
 
 void Feed::retrieveAllFeedWithsuccess(FeedSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPageRows(entity(), kRequestType, kPath, Json { { "curPage", 1 } },
+    ZAVOEntityListImport::retrieveFirstPageRows(entity(), ZAVORequestType::kBasic, kFeedListPath,
+        Json { { "curPage", 1 } },
         {
             .list = wholeFeed(),
             .keepOnEmptyPage = true,
@@ -69,7 +70,7 @@ void Feed::retrieveAllFeedWithsuccess(FeedSuccess success, ZAVOFailure failure)
 
 void Feed::retrieveAllMoreFeedWithcurPage(int32_t curPage, int64_t seqId, FeedSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPageRows(entity(), kRequestType, kPath,
+    ZAVOEntityListImport::retrieveNextPageRows(entity(), ZAVORequestType::kBasic, kFeedListPath,
         Json { { "curPage", curPage }, { "seqId", seqId } }, { .list = wholeFeed() }, reportPage(std::move(success)),
         std::move(failure));
 }

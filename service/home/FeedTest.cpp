@@ -25,7 +25,7 @@ using platform::store::key;
 
 namespace {
 
-Json entryJson(const std::string& pkId, int64_t feedId, int16_t feedType = Feed::kTopic)
+Json feedEntryJson(const std::string& pkId, int64_t feedId, int16_t feedType = Feed::kTopic)
 {
     return { { "pkId", pkId }, { "feedId", feedId }, { "feedType", feedType }, { "feedActType", 3 },
         { "referId", "ref-" + pkId }, { "title", "一周辅食食谱分享" }, { "content", "南瓜泥、胡萝卜泥轮着来" },
@@ -39,7 +39,7 @@ Json entries(int count, const std::string& prefix, int64_t firstFeedId)
 {
     Json rows = Json::array();
     for (int i = 0; i < count; ++i)
-        rows.push_back(entryJson(prefix + std::to_string(i), firstFeedId - i));
+        rows.push_back(feedEntryJson(prefix + std::to_string(i), firstFeedId - i));
     return rows;
 }
 
@@ -89,7 +89,7 @@ protected:
     }
 };
 
-std::vector<int64_t> range(int64_t from, int64_t to)
+std::vector<int64_t> feedIdRange(int64_t from, int64_t to)
 {
     std::vector<int64_t> out;
     for (int64_t i = from; i <= to; ++i)
@@ -106,14 +106,14 @@ TEST_F(FeedTest, EntriesAreNumberedInArrivalOrderAcrossPages)
     EXPECT_TRUE(p1.hasMore);
     EXPECT_EQ(p1.feedId, 9020);
     EXPECT_TRUE(stale->isDeleted());
-    EXPECT_EQ(numbers(), range(1, 20));
+    EXPECT_EQ(numbers(), feedIdRange(1, 20));
     EXPECT_EQ(context().findFirst<Feed>(key("seqId") == 1)->pkId(), "a0");
 
     auto p2 = next(2, p1.feedId, entries(5, "b", 8000));
     EXPECT_EQ(paramsOf(*server.lastRequest("/rest/feed/list/v2.json")), asTexts({ { "curPage", 2 }, { "seqId", 9020 } }));
     EXPECT_FALSE(p2.hasMore);
     EXPECT_EQ(p2.feedId, 8000);
-    EXPECT_EQ(numbers(), range(1, 25));
+    EXPECT_EQ(numbers(), feedIdRange(1, 25));
 
     auto p3 = next(3, 8000, entries(19, "c", 7000));
     EXPECT_FALSE(p3.hasMore);
@@ -122,7 +122,7 @@ TEST_F(FeedTest, EntriesAreNumberedInArrivalOrderAcrossPages)
 
     // A new first page starts again at 1.
     first(entries(2, "e", 10));
-    EXPECT_EQ(numbers(), range(1, 2));
+    EXPECT_EQ(numbers(), feedIdRange(1, 2));
 }
 
 TEST_F(FeedTest, EmptyFirstPageKeepsTheFeed)
@@ -132,7 +132,7 @@ TEST_F(FeedTest, EmptyFirstPageKeepsTheFeed)
     EXPECT_EQ(p.outcome.successes, 1);
     EXPECT_FALSE(p.hasMore);
     EXPECT_EQ(p.feedId, 0);
-    EXPECT_EQ(numbers(), range(1, 3));
+    EXPECT_EQ(numbers(), feedIdRange(1, 3));
 }
 
 TEST_F(FeedTest, AKnownEntryIsUpdatedAndRenumbered)
@@ -140,7 +140,7 @@ TEST_F(FeedTest, AKnownEntryIsUpdatedAndRenumbered)
     first(entries(3, "a", 30));
     auto row = context().findFirst<Feed>(key("pkId") == "a1");
     auto oldPicture = row->attachments().at(0);
-    Json update = entryJson("a1", 31);
+    Json update = feedEntryJson("a1", 31);
     update["title"] = "更新过的标题";
     update["fromUser"] = { { "uid", 100458 }, { "nickname", "糖糖麻麻" } };
     update["attachmentList"] = Json::array({ { { "attId", "new-pic" }, { "fileUrl", "http://h/new.jpg" } } });
@@ -154,7 +154,7 @@ TEST_F(FeedTest, AKnownEntryIsUpdatedAndRenumbered)
     EXPECT_EQ(row->coverImg(), "http://h/new.jpg");
     EXPECT_FALSE(oldPicture->isDeleted()) << "only the link goes";
 
-    Json withoutAuthor = entryJson("a2", 32);
+    Json withoutAuthor = feedEntryJson("a2", 32);
     withoutAuthor.erase("fromUser");
     next(3, 30, Json::array({ withoutAuthor }));
     EXPECT_FALSE(context().findFirst<Feed>(key("pkId") == "a2")->fromUser()) << "the old author link is dropped";
@@ -162,7 +162,7 @@ TEST_F(FeedTest, AKnownEntryIsUpdatedAndRenumbered)
 
 TEST_F(FeedTest, QuestionConversion)
 {
-    first(Json::array({ entryJson("q", 1, Feed::kQuestion), entryJson("t", 2, Feed::kTopic) }));
+    first(Json::array({ feedEntryJson("q", 1, Feed::kQuestion), feedEntryJson("t", 2, Feed::kTopic) }));
     auto entry = context().findFirst<Feed>(key("pkId") == "q");
     auto question = entry->FeedConvertToQuestion();
     ASSERT_TRUE(question);
@@ -188,8 +188,8 @@ TEST_F(FeedTest, QuestionConversion)
 
 TEST_F(FeedTest, TopicConversionMarksAMainPagePost)
 {
-    Json hot = entryJson("t1", 1, Feed::kTopic);
-    Json plain = entryJson("t2", 2, Feed::kTopic);
+    Json hot = feedEntryJson("t1", 1, Feed::kTopic);
+    Json plain = feedEntryJson("t2", 2, Feed::kTopic);
     plain["feedActType"] = 1;
     first(Json::array({ hot, plain }));
     auto stored = context().insert<Topic>();
@@ -217,7 +217,7 @@ TEST_F(FeedTest, TopicConversionMarksAMainPagePost)
 
 TEST_F(FeedTest, SubjectConversion)
 {
-    first(Json::array({ entryJson("s", 1, Feed::kSubject) }));
+    first(Json::array({ feedEntryJson("s", 1, Feed::kSubject) }));
     auto entry = context().findFirst<Feed>();
     auto subject = entry->FeedConvertToSubject();
     ASSERT_TRUE(subject);

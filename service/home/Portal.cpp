@@ -3,6 +3,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/store/Context.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Portal);
 
@@ -13,28 +14,27 @@ using platform::store::Context;
 using platform::store::key;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "portal/list.json";
+constexpr const char* kPortalListPath = "portal/list.json";
 
 } // namespace
 
 void Portal::retrieveAllSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Portal>(kRequestType, kPath, Json::object(),
+    ZAVOEntityListImport::retrieveFirstPage<Portal>(ZAVORequestType::kBasic, kPortalListPath, Json::object(),
         { .list = List::tagged("type", kList), .marks = { { .settingsKey = "maxPortalID" } } }, std::move(success),
         std::move(failure));
 }
 
 void Portal::retrieveMoreWithSeqId(int64_t seqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Portal>(kRequestType, kPath,
+    ZAVOEntityListImport::retrieveNextPage<Portal>(ZAVORequestType::kBasic, kPortalListPath,
         Json { { "actionType", 1 }, { "seqId", seqId }, { "pagesize", ZAVOEntityListImport::kPageSize } },
         List::tagged("type", kList), std::move(success), std::move(failure));
 }
 
 void Portal::retrieveSingleLatestSuccess(PortalSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, kPath, Json { { "pagesize", 1 } },
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, kPortalListPath, Json { { "pagesize", 1 } },
         [success = std::move(success)](const Json& rows) {
             if (rows.empty()) {
                 if (success)

@@ -29,7 +29,7 @@ Json articleJson(const std::string& id, int64_t seqId)
         { "url", "http://127.0.0.1:8090/article/" + id + ".html" }, { "groupId", 2 }, { "groupLabel", "孕期营养" } };
 }
 
-Json rowsOf(int count, int64_t firstSeqId)
+Json articleRowsOf(int count, int64_t firstSeqId)
 {
     Json rows = Json::array();
     for (int i = 0; i < count; ++i)
@@ -90,7 +90,7 @@ protected:
     }
 };
 
-struct ListCase {
+struct ArticleListCase {
     const char* name;
     const char* path;
     std::function<void(Outcome&)> first;
@@ -103,7 +103,7 @@ struct ListCase {
 
 TEST_F(ArticleTest, EveryList)
 {
-    const ListCase cases[] = {
+    const ArticleListCase cases[] = {
         { "knowledge list", "/rest/article/list.json",
             [](Outcome& o) { Article::retrieveSuccess(o.success(), o.failure()); }, Json::object(),
             [](Outcome& o) { Article::retrieveMoreWithMaxSeqId(kBigMark, o.more(), o.failure()); },
@@ -117,12 +117,12 @@ TEST_F(ArticleTest, EveryList)
             [](Outcome& o) { Article::retrieveMoreTipsWithIKeyId(12, kBigMark, o.more(), o.failure()); },
             { { "keyId", 12 }, { "minTipsId", kBigMark } }, false, { "fav", "day", "plain" } },
     };
-    for (const ListCase& c : cases) {
+    for (const ArticleListCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The lists saved their rows: start each case from an empty table.
         context().truncate<Article>();
         seed();
-        server.route("GET", c.path, ok(rowsOf(3, 50)));
+        server.route("GET", c.path, ok(articleRowsOf(3, 50)));
         Outcome o;
         c.first(o);
         run(o);
@@ -132,7 +132,7 @@ TEST_F(ArticleTest, EveryList)
         EXPECT_EQ(context().count<Article>(key("isFav") == true), c.favourite ? 3u : (c.deleted.count("fav") ? 0u : 1u));
         for (int count : { 19, 20 }) {
             SCOPED_TRACE(count);
-            server.route("GET", c.path, ok(rowsOf(count, 5000)));
+            server.route("GET", c.path, ok(articleRowsOf(count, 5000)));
             Outcome more;
             c.next(more);
             run(more);
@@ -147,7 +147,7 @@ TEST_F(ArticleTest, EveryList)
 
 TEST_F(ArticleTest, KnowledgeListIsSavedBeforeSuccess)
 {
-    server.route("GET", "/rest/article/list.json", ok(rowsOf(2, 10)));
+    server.route("GET", "/rest/article/list.json", ok(articleRowsOf(2, 10)));
     bool savedAtSuccess = false;
     Outcome o;
     Article::retrieveSuccess(

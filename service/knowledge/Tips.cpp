@@ -3,6 +3,7 @@
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Tips, .primaryAttribute = "topicId");
 
@@ -13,9 +14,8 @@ using platform::store::Context;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "tips/tipsKey/get.json";
-constexpr const char* kArrayKey = "topicDTOList";
+constexpr const char* kTipsKeyPath = "tips/tipsKey/get.json";
+constexpr const char* kTopicDTOListKey = "topicDTOList";
 
 List keywordList(int32_t keyId)
 {
@@ -26,22 +26,27 @@ List keywordList(int32_t keyId)
 
 void Tips::retrieveTipsWithKeyId(int32_t keyId, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Tips>(kRequestType, kPath,
+    ZAVOEntityListImport::retrieveFirstPage<Tips>(ZAVORequestType::kBasic, kTipsKeyPath,
         Json { { "keyId", keyId }, { "minTipsId", 0 }, { "pagesize", kFirstPageSize } },
-        { .list = keywordList(keyId), .arrayKey = kArrayKey, .saveAfterImport = true }, std::move(success),
+        { .list = keywordList(keyId), .arrayKey = kTopicDTOListKey, .saveAfterImport = true }, std::move(success),
         std::move(failure));
 }
 
 void Tips::retrieveMoreTipsWithKeyId(int32_t keyId, int64_t minTipsId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Tips>(kRequestType, kPath, Json { { "keyId", keyId }, { "minTipsId", minTipsId } },
-        ZAVOEntityListImport::NextPage { .list = keywordList(keyId), .arrayKey = kArrayKey, .saveAfterImport = true },
+    ZAVOEntityListImport::retrieveNextPage<Tips>(ZAVORequestType::kBasic, kTipsKeyPath,
+        Json { { "keyId", keyId }, { "minTipsId", minTipsId } },
+        ZAVOEntityListImport::NextPage {
+            .list = keywordList(keyId),
+            .arrayKey = kTopicDTOListKey,
+            .saveAfterImport = true,
+        },
         std::move(success), std::move(failure));
 }
 
 void Tips::retrieveTipsDetailWithTipsId(const Json& tipsId, TipsSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "topic/detail.json", Json { { "tipsId", tipsId } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json", Json { { "tipsId", tipsId } },
         [success = std::move(success)](const Json& result) {
             auto tip = Context::defaultContext().importFromObject<Tips>(result);
             if (success)

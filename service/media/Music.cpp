@@ -4,6 +4,7 @@
 #include "platform/store/Context.h"
 #include "service/media/ZAVODownloadHandler.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 using platform::Json;
 using platform::store::Key;
@@ -11,8 +12,6 @@ using platform::store::Key;
 STORE_DEFINE_ENTITY(Music);
 
 namespace {
-
-constexpr int kRequestType = 2;
 
 // The album id: a text, or a number as its decimal text.
 std::optional<std::string> albumIdOf(const Json& result)
@@ -41,7 +40,7 @@ std::string Music::downloadFileName() const
 
 void Music::retrieveAllMusicWithTopicId(const std::string& topicId, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "topic/detail.json",
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json",
         { { "topicId", topicId }, { "actionType", 0 }, { "seqId", 0 } },
         [success = std::move(success)](const Json& result) {
             importAlbumReply(result);
@@ -86,7 +85,7 @@ std::vector<Music::Ptr> Music::importAlbumReply(const Json& result)
 
 void Music::retrieveMusicVersSuccess(ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "topic/detail.json", Json::object(),
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json", Json::object(),
         [success = std::move(success)](const Json&) {
             if (success)
                 success(false);

@@ -2,6 +2,7 @@
 
 #include "service/account/Account.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
+#include "service/support/ZAVORequestType.h"
 
 // A mail fetched again (the conversation is asked for each time it shows)
 // is the same row.
@@ -12,8 +13,7 @@ namespace {
 using platform::Json;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "follow/mail/list.json";
+constexpr const char* kMailListPath = "follow/mail/list.json";
 
 std::vector<ZAVOEntityListImport::Mark> marks()
 {
@@ -24,14 +24,15 @@ std::vector<ZAVOEntityListImport::Mark> marks()
 
 void Mail::retrieveMailByFansId(const std::string& fansId, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Mail>(kRequestType, kPath, Json { { "queryUid", fansId } },
-        { .list = List::of<Mail>({}, {}), .marks = marks() }, std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveFirstPage<Mail>(ZAVORequestType::kBasic, kMailListPath,
+        Json { { "queryUid", fansId } }, { .list = List::of<Mail>({}, {}), .marks = marks() }, std::move(success),
+        std::move(failure));
 }
 
 void Mail::retrieveMoreMailByFansId(const std::string& fansId, int64_t maxMailId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Mail>(kRequestType, kPath,
+    ZAVOEntityListImport::retrieveNextPage<Mail>(ZAVORequestType::kBasic, kMailListPath,
         Json { { "queryUid", fansId }, { "maxMailId", maxMailId } },
         ZAVOEntityListImport::NextPage { .list = List::of<Mail>({}, {}), .marks = marks() }, std::move(success),
         std::move(failure));

@@ -24,8 +24,8 @@ using platform::store::key;
 
 namespace {
 
-constexpr const char* kPath = "/rest/follow/mail/list.json";
-constexpr const char* kMark = ZAVOCountChangeUtilities::kMaxMailID;
+constexpr const char* kMailListPath = "/rest/follow/mail/list.json";
+constexpr const char* kMailMark = ZAVOCountChangeUtilities::kMaxMailID;
 
 Json mailJson(int64_t mailId, int32_t from = 103019, int32_t to = 12)
 {
@@ -56,7 +56,7 @@ protected:
 
     void first(const Json& rows, Outcome& o)
     {
-        server.route("GET", kPath, ok(rows));
+        server.route("GET", kMailListPath, ok(rows));
         Mail::retrieveMailByFansId("103019", o.success(), o.failure());
         run(o);
     }
@@ -65,30 +65,30 @@ protected:
 TEST_F(MailTest, FirstPageReplacesTheMailsAndRaisesTheMark)
 {
     context().insert<Mail>()->setMailId(3);
-    UserDefaults::standard().setInteger(kMark, 11);
+    UserDefaults::standard().setInteger(kMailMark, 11);
     Outcome o;
     first(mails({ 10, 15, 12 }), o);
     ASSERT_EQ(o.successes, 1);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kPath)), asTexts({ { "queryUid", "103019" } }));
+    EXPECT_EQ(paramsOf(*server.lastRequest(kMailListPath)), asTexts({ { "queryUid", "103019" } }));
     EXPECT_EQ(storedIds(), (std::vector<int64_t> { 10, 12, 15 }));
-    EXPECT_EQ(UserDefaults::standard().integerForKey(kMark), 15);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kMailMark), 15);
 
     // The same mails again are the same rows; a lower page leaves the mark.
     Outcome again;
     first(mails({ 10, 12 }), again);
     EXPECT_EQ(storedIds(), (std::vector<int64_t> { 10, 12 }));
-    EXPECT_EQ(UserDefaults::standard().integerForKey(kMark), 15);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kMailMark), 15);
 }
 
 TEST_F(MailTest, AnEmptyFirstPageEmptiesTheTableAndKeepsTheMark)
 {
     context().insert<Mail>()->setMailId(3);
-    UserDefaults::standard().setInteger(kMark, 11);
+    UserDefaults::standard().setInteger(kMailMark, 11);
     Outcome o;
     first(Json::array(), o);
     ASSERT_EQ(o.successes, 1);
     EXPECT_EQ(context().count<Mail>(), 0u);
-    EXPECT_EQ(UserDefaults::standard().integerForKey(kMark), 11);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kMailMark), 11);
 }
 
 TEST_F(MailTest, NextPageAddsEarlierMailsAndRaisesTheMark)
@@ -99,23 +99,24 @@ TEST_F(MailTest, NextPageAddsEarlierMailsAndRaisesTheMark)
         Json rows = Json::array();
         for (int i = 0; i < count; ++i)
             rows.push_back(mailJson(kBigMark + i));
-        server.route("GET", kPath, ok(rows));
+        server.route("GET", kMailListPath, ok(rows));
         Outcome o;
         Mail::retrieveMoreMailByFansId("103019", kBigMark + 40, o.more(), o.failure());
         run(o);
         ASSERT_EQ(o.successes, 1);
         EXPECT_EQ(o.hasMore, count == 20);
-        EXPECT_EQ(paramsOf(*server.lastRequest(kPath)),
+        EXPECT_EQ(paramsOf(*server.lastRequest(kMailListPath)),
             asTexts({ { "queryUid", "103019" }, { "maxMailId", kBigMark + 40 } }));
         EXPECT_EQ(context().count<Mail>(), size_t(count) + 1);
-        EXPECT_EQ(UserDefaults::standard().integerForKey(kMark), kBigMark + count - 1) << "64-bit, raised by any page";
+        EXPECT_EQ(UserDefaults::standard().integerForKey(kMailMark), kBigMark + count - 1)
+            << "64-bit, raised by any page";
     }
 }
 
 TEST_F(MailTest, AFailedPageKeepsTheMails)
 {
     context().insert<Mail>()->setMailId(3);
-    server.route("GET", kPath, serviceError(-1));
+    server.route("GET", kMailListPath, serviceError(-1));
     Outcome o;
     Mail::retrieveMailByFansId("103019", o.success(), o.failure());
     run(o);

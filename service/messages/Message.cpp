@@ -1,6 +1,7 @@
 #include "service/messages/Message.h"
 
 #include "service/client/ZAVOCountChangeUtilities.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Message);
 
@@ -9,23 +10,23 @@ namespace {
 using platform::Json;
 using List = ZAVOEntityListImport::List;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "message/list.json";
+constexpr const char* kMessageListPath = "message/list.json";
 constexpr int kFirstPageSize = 100;
 
 } // namespace
 
 void Message::retrieveMessageSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Message>(kRequestType, kPath, Json { { "pagesize", kFirstPageSize } },
+    ZAVOEntityListImport::retrieveFirstPage<Message>(ZAVORequestType::kBasic, kMessageListPath,
+        Json { { "pagesize", kFirstPageSize } },
         { .list = List::of<Message>({}, {}), .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxMessageID } } },
         std::move(success), std::move(failure));
 }
 
 void Message::retrieveMoreMessageWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Message>(kRequestType, kPath, Json { { "maxSeqId", maxSeqId } },
-        List::of<Message>({}, {}), std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveNextPage<Message>(ZAVORequestType::kBasic, kMessageListPath,
+        Json { { "maxSeqId", maxSeqId } }, List::of<Message>({}, {}), std::move(success), std::move(failure));
 }
 
 void Message::didImport(const Json& object)

@@ -22,8 +22,8 @@ using platform::store::key;
 
 namespace {
 
-constexpr const char* kPath = "/rest/message/list.json";
-constexpr const char* kMark = ZAVOCountChangeUtilities::kMaxMessageID;
+constexpr const char* kMessageListPath = "/rest/message/list.json";
+constexpr const char* kMessageMark = ZAVOCountChangeUtilities::kMaxMessageID;
 
 Json messageJson(int64_t seqId, Json content = "恭喜您获得「热心妈妈」勋章，继续加油！")
 {
@@ -39,16 +39,16 @@ protected:
 TEST_F(MessageTest, FirstPageReplacesTheMessagesAndRaisesTheMark)
 {
     context().insert<Message>()->setSeqId(1);
-    UserDefaults::standard().setInteger(kMark, 11);
-    server.route("GET", kPath, ok(Json::array({ messageJson(10), messageJson(kBigMark), messageJson(12) })));
+    UserDefaults::standard().setInteger(kMessageMark, 11);
+    server.route("GET", kMessageListPath, ok(Json::array({ messageJson(10), messageJson(kBigMark), messageJson(12) })));
     Outcome o;
     Message::retrieveMessageSuccess(o.success(), o.failure());
     run(o);
     ASSERT_EQ(o.successes, 1);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kPath)), asTexts({ { "pagesize", 100 } }));
+    EXPECT_EQ(paramsOf(*server.lastRequest(kMessageListPath)), asTexts({ { "pagesize", 100 } }));
     EXPECT_EQ(context().count<Message>(), 3u);
     EXPECT_EQ(context().count<Message>(key("seqId") == 1), 0u);
-    EXPECT_EQ(UserDefaults::standard().integerForKey(kMark), kBigMark);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kMessageMark), kBigMark);
     auto m = context().findFirst<Message>(key("seqId") == 10);
     EXPECT_EQ(m->messageId(), "sm10");
     EXPECT_EQ(m->messageType(), 6);
@@ -62,19 +62,19 @@ TEST_F(MessageTest, NextPageAddsWithoutTheMark)
         SCOPED_TRACE(count);
         context().truncate<Message>();
         context().insert<Message>()->setSeqId(1);
-        UserDefaults::standard().setInteger(kMark, 11);
+        UserDefaults::standard().setInteger(kMessageMark, 11);
         Json rows = Json::array();
         for (int i = 0; i < count; ++i)
             rows.push_back(messageJson(100 + i));
-        server.route("GET", kPath, ok(rows));
+        server.route("GET", kMessageListPath, ok(rows));
         Outcome o;
         Message::retrieveMoreMessageWithMaxSeqId(kBigMark, o.more(), o.failure());
         run(o);
         ASSERT_EQ(o.successes, 1);
         EXPECT_EQ(o.hasMore, count == 20);
-        EXPECT_EQ(paramsOf(*server.lastRequest(kPath)), asTexts({ { "maxSeqId", kBigMark } }));
+        EXPECT_EQ(paramsOf(*server.lastRequest(kMessageListPath)), asTexts({ { "maxSeqId", kBigMark } }));
         EXPECT_EQ(context().count<Message>(), size_t(count) + 1);
-        EXPECT_EQ(UserDefaults::standard().integerForKey(kMark), 11);
+        EXPECT_EQ(UserDefaults::standard().integerForKey(kMessageMark), 11);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(MessageTest, ContentIsKeptAsText)
     for (size_t i = 0; i < cases.size(); ++i)
         rows.push_back(messageJson(int64_t(i) + 1, cases[i].sent));
     rows.push_back({ { "seqId", "77" }, { "timestamp", "1797173880000" }, { "unknown", true } });
-    server.route("GET", kPath, ok(rows));
+    server.route("GET", kMessageListPath, ok(rows));
     Outcome o;
     Message::retrieveMessageSuccess(o.success(), o.failure());
     run(o);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(AcceptedAnswer);
 
@@ -12,8 +13,6 @@ using platform::store::key;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 using FirstPage = ZAVOEntityListImport::FirstPage;
-
-constexpr int kRequestType = 2;
 
 bool isCurrentUser(int32_t uid)
 {
@@ -32,7 +31,7 @@ List mineList()
     return List::of<AcceptedAnswer>(Predicate {}, {});
 }
 
-List hisList(int32_t queryUid)
+List hisAcceptedList(int32_t queryUid)
 {
     return List::of<AcceptedAnswer>(key("masterId") == queryUid,
         [queryUid](AcceptedAnswer& row) { row.setMasterId(queryUid); });
@@ -42,7 +41,7 @@ List hisList(int32_t queryUid)
 
 void AcceptedAnswer::retrieveMineWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<AcceptedAnswer>(kRequestType, "answer/list/mypost/best.json",
+    ZAVOEntityListImport::retrieveFirstPage<AcceptedAnswer>(ZAVORequestType::kBasic, "answer/list/mypost/best.json",
         Json { { "queryUid", queryUid } }, FirstPage { .list = mineList(), .marks = marksFor(queryUid) },
         std::move(success), std::move(failure));
 }
@@ -50,23 +49,23 @@ void AcceptedAnswer::retrieveMineWithQueryUid(int32_t queryUid, ZAVOSuccess succ
 void AcceptedAnswer::retrieveMoreMineWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<AcceptedAnswer>(kRequestType, "answer/list/mypost/best.json",
+    ZAVOEntityListImport::retrieveNextPage<AcceptedAnswer>(ZAVORequestType::kBasic, "answer/list/mypost/best.json",
         Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, mineList(), std::move(success),
         std::move(failure));
 }
 
 void AcceptedAnswer::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<AcceptedAnswer>(kRequestType, "answer/list/his/best.json",
-        Json { { "queryUid", queryUid } }, FirstPage { .list = hisList(queryUid), .marks = marksFor(queryUid) },
+    ZAVOEntityListImport::retrieveFirstPage<AcceptedAnswer>(ZAVORequestType::kBasic, "answer/list/his/best.json",
+        Json { { "queryUid", queryUid } }, FirstPage { .list = hisAcceptedList(queryUid), .marks = marksFor(queryUid) },
         std::move(success), std::move(failure));
 }
 
 void AcceptedAnswer::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<AcceptedAnswer>(kRequestType, "answer/list/his/best.json",
-        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, hisList(queryUid), std::move(success),
+    ZAVOEntityListImport::retrieveNextPage<AcceptedAnswer>(ZAVORequestType::kBasic, "answer/list/his/best.json",
+        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, hisAcceptedList(queryUid), std::move(success),
         std::move(failure));
 }
 

@@ -24,7 +24,7 @@ using platform::store::key;
 namespace {
 
 
-Json rows(int count, int64_t firstSeqId)
+Json acceptedAnswerRows(int count, int64_t firstSeqId)
 {
     Json out = Json::array();
     for (int i = 0; i < count; ++i)
@@ -101,7 +101,7 @@ TEST_F(AcceptedAnswerTest, Lists)
             context().deleteObject(row);
         seed();
         UserDefaults::standard().setInteger("maxAcceptedAnswerID", 100);
-        server.route("GET", c.path, ok(rows(3, 105)));
+        server.route("GET", c.path, ok(acceptedAnswerRows(3, 105)));
         Outcome first;
         c.first(first);
         run(first);
@@ -119,7 +119,7 @@ TEST_F(AcceptedAnswerTest, Lists)
         EXPECT_EQ(UserDefaults::standard().integerForKey("maxAcceptedAnswerID"), c.raisesMark ? 105 : 100);
 
         for (int count : { 19, 20 }) {
-            server.route("GET", c.path, ok(rows(count, 90)));
+            server.route("GET", c.path, ok(acceptedAnswerRows(count, 90)));
             Outcome next;
             c.next(next);
             run(next);
@@ -134,7 +134,7 @@ TEST_F(AcceptedAnswerTest, Lists)
 
 TEST_F(AcceptedAnswerTest, NullUserGetsAPlaceholder)
 {
-    Json reply = rows(1, 5);
+    Json reply = acceptedAnswerRows(1, 5);
     reply[0]["user"] = nullptr;
     server.route("GET", "/rest/answer/list/his/best.json", ok(reply));
     Outcome o;

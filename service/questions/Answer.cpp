@@ -8,6 +8,7 @@
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Answer, .primaryAttribute = "answerId");
 
@@ -19,13 +20,6 @@ using platform::store::key;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 using FirstPage = ZAVOEntityListImport::FirstPage;
-
-constexpr int kRequestType = 2;
-
-Context& context()
-{
-    return Context::defaultContext();
-}
 
 using NSDictionaryVerified::integerValue;
 
@@ -40,17 +34,9 @@ List detailList(std::shared_ptr<Question> question)
     });
 }
 
-List hisList(int32_t queryUid)
+List hisAnswerList(int32_t queryUid)
 {
     return List::of<Answer>(key("account.uid") == queryUid, [](Answer& answer) { answer.setType(Answer::kHis); });
-}
-
-ZAVOResultHandler ignoringResult(ZAVOSuccess success)
-{
-    return [success = std::move(success)](const Json&) {
-        if (success)
-            success();
-    };
 }
 
 } // namespace
@@ -60,7 +46,7 @@ ZAVOResultHandler ignoringResult(ZAVOSuccess success)
 void Answer::retrieveWithQuestion(const std::shared_ptr<Question>& question, ZAVOSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Answer>(kRequestType, "answer/list.json",
+    ZAVOEntityListImport::retrieveFirstPage<Answer>(ZAVORequestType::kBasic, "answer/list.json",
         Json { { "questionId", question ? question->questionId() : std::string() } },
         FirstPage { .list = detailList(question) }, std::move(success), std::move(failure));
 }
@@ -72,41 +58,42 @@ void Answer::retrieveMoreWithQuestion(const std::shared_ptr<Question>& question,
         { "questionId", question ? question->questionId() : std::string() },
         { "minSeqId", question ? question->lastUpdatedAnswerSeqId() : int64_t(0) },
     };
-    ZAVOEntityListImport::retrieveNextPage<Answer>(kRequestType, "answer/list.json", parameters,
+    ZAVOEntityListImport::retrieveNextPage<Answer>(ZAVORequestType::kBasic, "answer/list.json", parameters,
         detailList(question), std::move(success), std::move(failure));
 }
 
 void Answer::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Answer>(kRequestType, "answer/list/mine.json", Json::object(),
+    ZAVOEntityListImport::retrieveFirstPage<Answer>(ZAVORequestType::kBasic, "answer/list/mine.json", Json::object(),
         FirstPage { .list = List::tagged("type", kReceived), .marks = { { .settingsKey = "maxAnswerID" } } },
         std::move(success), std::move(failure));
 }
 
 void Answer::retrieveMoreReceivedWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Answer>(kRequestType, "answer/list/mine.json",
+    ZAVOEntityListImport::retrieveNextPage<Answer>(ZAVORequestType::kBasic, "answer/list/mine.json",
         Json { { "maxSeqId", maxSeqId } }, List::tagged("type", kReceived), std::move(success), std::move(failure));
 }
 
 void Answer::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Answer>(kRequestType, "answer/list/post/his.json",
-        Json { { "queryUid", queryUid } }, FirstPage { .list = hisList(queryUid) }, std::move(success),
+    ZAVOEntityListImport::retrieveFirstPage<Answer>(ZAVORequestType::kBasic, "answer/list/post/his.json",
+        Json { { "queryUid", queryUid } }, FirstPage { .list = hisAnswerList(queryUid) }, std::move(success),
         std::move(failure));
 }
 
 void Answer::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Answer>(kRequestType, "answer/list/post/his.json",
-        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, hisList(queryUid), std::move(success),
+    ZAVOEntityListImport::retrieveNextPage<Answer>(ZAVORequestType::kBasic, "answer/list/post/his.json",
+        Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, hisAnswerList(queryUid), std::move(success),
         std::move(failure));
 }
 
 void Answer::syncDeleteWithAnswerId(const std::string& answerId)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "answer/delete.json", Json { { "answerId", answerId } }, {}, {});
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "answer/delete.json",
+        Json { { "answerId", answerId } }, {}, {});
 }
 
 // --- changes -----------------------------------------------------------------
@@ -125,7 +112,8 @@ void Answer::syncCreateSuccess(CreateSuccess success, ZAVOFailure failure)
 {
     ZAVOShareUtilities::syncAnswer();
     auto self = std::static_pointer_cast<Answer>(shared_from_this());
-    ZAVOEntityListImport::jsonPost(kRequestType, "answer/create.json", Json { { "jsonContent", createJsonContent() } },
+    ZAVOEntityListImport::jsonPost(
+        ZAVORequestType::kBasic, "answer/create.json", Json { { "jsonContent", createJsonContent() } },
         [self, success = std::move(success)](const Json& result) {
             std::optional<std::string> notice;
             if (result.is_object()) {
@@ -147,15 +135,16 @@ void Answer::syncCreateSuccess(CreateSuccess success, ZAVOFailure failure)
 
 void Answer::syncAcceptedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "answer/accept.json", Json { { "answerId", answerId() } },
-        ignoringResult(std::move(success)), std::move(failure));
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "answer/accept.json", Json { { "answerId", answerId() } },
+        std::move(success), std::move(failure));
 }
 
 void Answer::syncAppreciateSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
     ZAVOShareUtilities::syncThank();
     auto self = std::static_pointer_cast<Answer>(shared_from_this());
-    ZAVOEntityListImport::jsonPost(kRequestType, "answer/appreciation/add.json", Json { { "answerId", answerId() } },
+    ZAVOEntityListImport::jsonPost(
+        ZAVORequestType::kBasic, "answer/appreciation/add.json", Json { { "answerId", answerId() } },
         [self, success = std::move(success)](const Json&) {
             self->setAppreciationCount(self->appreciationCount() + 1);
             if (success)
@@ -178,7 +167,7 @@ void Answer::didImport(const Json& object)
 
 Answer::Ptr Answer::findByAnswerId(const std::string& answerId)
 {
-    return context().findFirst<Answer>(key("answerId") == answerId);
+    return Context::defaultContext().findFirst<Answer>(key("answerId") == answerId);
 }
 
 Answer::Ptr Answer::referAnswer() const

@@ -90,7 +90,7 @@ protected:
     }
 };
 
-struct ListCase {
+struct AnswerListCase {
     const char* name;
     const char* path;
     std::function<void(AnswerTest&, Outcome&)> first;
@@ -102,7 +102,7 @@ struct ListCase {
     bool raisesMaxAnswerID;
 };
 
-std::vector<ListCase> listCases()
+std::vector<AnswerListCase> answerListCases()
 {
     return {
         // Replaces the detail answers of every question, not only this one's.
@@ -130,7 +130,7 @@ std::vector<ListCase> listCases()
 
 TEST_F(AnswerTest, EveryListFirstPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const AnswerListCase& c : answerListCases()) {
         SCOPED_TRACE(c.name);
         Context::resetDefaultContext();
         seed();
@@ -156,7 +156,7 @@ TEST_F(AnswerTest, EveryListFirstPage)
 
 TEST_F(AnswerTest, EveryListNextPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const AnswerListCase& c : answerListCases()) {
         for (int count : { 19, 20 }) {
             SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(count) + " rows");
             Context::resetDefaultContext();

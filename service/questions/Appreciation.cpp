@@ -1,6 +1,7 @@
 #include "service/questions/Appreciation.h"
 
 #include "service/account/Account.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Appreciation);
 
@@ -10,8 +11,6 @@ using platform::Json;
 using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 using FirstPage = ZAVOEntityListImport::FirstPage;
-
-constexpr int kRequestType = 2;
 
 // Every thank belongs to the one cached list; joining it sets the tag and
 // the user thanked (the current user as the reply comes in, for the own
@@ -33,7 +32,7 @@ Json queryUid(const std::shared_ptr<Account>& account)
 
 void Appreciation::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Appreciation>(kRequestType, "answer/appreciation/list.json",
+    ZAVOEntityListImport::retrieveFirstPage<Appreciation>(ZAVORequestType::kBasic, "answer/appreciation/list.json",
         Json::object(),
         FirstPage { .list = receivedList(kReceived, nullptr), .marks = { { .settingsKey = "maxAppreciationID" } } },
         std::move(success), std::move(failure));
@@ -41,7 +40,7 @@ void Appreciation::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure fail
 
 void Appreciation::retrieveMoreReceivedWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Appreciation>(kRequestType, "answer/appreciation/list.json",
+    ZAVOEntityListImport::retrieveNextPage<Appreciation>(ZAVORequestType::kBasic, "answer/appreciation/list.json",
         Json { { "maxSeqId", maxSeqId } }, receivedList(kReceived, nullptr), std::move(success),
         std::move(failure));
 }
@@ -49,7 +48,7 @@ void Appreciation::retrieveMoreReceivedWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSu
 void Appreciation::retrieveHisReceivedWithQueryUid(const std::shared_ptr<Account>& account, ZAVOSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Appreciation>(kRequestType, "answer/appreciation/list/his.json",
+    ZAVOEntityListImport::retrieveFirstPage<Appreciation>(ZAVORequestType::kBasic, "answer/appreciation/list/his.json",
         queryUid(account), FirstPage { .list = receivedList(kHisReceived, account) }, std::move(success),
         std::move(failure));
 }
@@ -59,7 +58,7 @@ void Appreciation::retrieveMoreHisReceivedWithQueryUid(const std::shared_ptr<Acc
 {
     Json parameters = queryUid(account);
     parameters["maxSeqId"] = maxSeqId;
-    ZAVOEntityListImport::retrieveNextPage<Appreciation>(kRequestType, "answer/appreciation/list/his.json",
+    ZAVOEntityListImport::retrieveNextPage<Appreciation>(ZAVORequestType::kBasic, "answer/appreciation/list/his.json",
         parameters, receivedList(kHisReceived, account), std::move(success), std::move(failure));
 }
 

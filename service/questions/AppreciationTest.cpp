@@ -23,7 +23,7 @@ using platform::store::key;
 namespace {
 
 
-Json rows(int count, int64_t firstSeqId)
+Json appreciationRows(int count, int64_t firstSeqId)
 {
     Json out = Json::array();
     for (int i = 0; i < count; ++i)
@@ -82,7 +82,7 @@ TEST_F(AppreciationTest, Lists)
             row->setSeqId(1);
         }
         UserDefaults::standard().setInteger("maxAppreciationID", 100);
-        server.route("GET", c.path, ok(rows(3, 105)));
+        server.route("GET", c.path, ok(appreciationRows(3, 105)));
         Outcome first;
         c.first(first);
         run(first);
@@ -99,7 +99,7 @@ TEST_F(AppreciationTest, Lists)
         EXPECT_EQ(UserDefaults::standard().integerForKey("maxAppreciationID"), c.raisesMark ? 105 : 100);
 
         for (int count : { 19, 20 }) {
-            server.route("GET", c.path, ok(rows(count, 90)));
+            server.route("GET", c.path, ok(appreciationRows(count, 90)));
             Outcome next;
             c.next(next);
             run(next);
@@ -118,11 +118,11 @@ TEST_F(AppreciationTest, Lists)
 
 TEST_F(AppreciationTest, AnotherUsersThanksReplaceTheOwnOnes)
 {
-    server.route("GET", "/rest/answer/appreciation/list.json", ok(rows(2, 10)));
+    server.route("GET", "/rest/answer/appreciation/list.json", ok(appreciationRows(2, 10)));
     Outcome own;
     Appreciation::retrieveReceivedSuccess(own.success(), own.failure());
     run(own);
-    server.route("GET", "/rest/answer/appreciation/list/his.json", ok(rows(1, 20)));
+    server.route("GET", "/rest/answer/appreciation/list/his.json", ok(appreciationRows(1, 20)));
     Outcome his;
     Appreciation::retrieveHisReceivedWithQueryUid(other, his.success(), his.failure());
     run(his);
@@ -132,7 +132,7 @@ TEST_F(AppreciationTest, AnotherUsersThanksReplaceTheOwnOnes)
 
 TEST_F(AppreciationTest, NullUserStillGetsTheUserThanked)
 {
-    Json reply = rows(1, 5);
+    Json reply = appreciationRows(1, 5);
     reply[0]["user"] = nullptr;
     server.route("GET", "/rest/answer/appreciation/list.json", ok(reply));
     Outcome o;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/store/Context.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(OnlineNumber);
 
@@ -9,14 +10,13 @@ namespace {
 
 using platform::Json;
 
-constexpr int kRequestType = 2;
-constexpr const char* kPath = "admin/sys/online.json";
+constexpr const char* kOnlinePath = "admin/sys/online.json";
 
 // The one fetch: the row replaced when the reply holds one; `done` gets it
 // (null when not).
 void fetch(std::function<void(const OnlineNumber::Ptr&)> done, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, kPath, Json::object(),
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, kOnlinePath, Json::object(),
         [done = std::move(done)](const Json& result) {
             OnlineNumber::Ptr number;
             if (result.is_object())

@@ -15,7 +15,7 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kPath = "/rest/admin/sys/online.json";
+constexpr const char* kOnlinePath = "/rest/admin/sys/online.json";
 
 Json numberJson(int32_t count)
 {
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(OnlineNumberTest, OneFetchKeepsOneRow)
 {
-    server.route("GET", kPath, std::vector<devservice::Reply> { ok(numberJson(3200)), ok(numberJson(3300)), ok(nullptr) });
+    server.route("GET", kOnlinePath, std::vector<devservice::Reply> { ok(numberJson(3200)), ok(numberJson(3300)), ok(nullptr) });
     for (int i = 0; i < 3; ++i) {
         outcome = {};
         OnlineNumber::retrieveOnlineNumberSuccess(recordCounts(), outcome.failure());
@@ -62,19 +62,19 @@ TEST_F(OnlineNumberTest, OneFetchKeepsOneRow)
     ASSERT_EQ(context().count<OnlineNumber>(), 1u);
     EXPECT_EQ(context().findFirst<OnlineNumber>()->count(), 3300) << "a reply without a number keeps the row";
     EXPECT_DOUBLE_EQ(context().findFirst<OnlineNumber>()->ratio(), 1.5);
-    EXPECT_TRUE(server.lastRequest(kPath)->query.empty());
+    EXPECT_TRUE(server.lastRequest(kOnlinePath)->query.empty());
 }
 
 TEST_F(OnlineNumberTest, HourlyFetchRepeatsFromTheFirstCallOnly)
 {
-    server.route("GET", kPath,
+    server.route("GET", kOnlinePath,
         std::vector<devservice::Reply> { ok(numberJson(1)), entitytest::serviceError(-500), ok(numberJson(3)) });
     OnlineNumber::checkOnlineNumberSuccess(recordCounts(), outcome.failure());
     Outcome later;
     OnlineNumber::checkOnlineNumberSuccess([&](const OnlineNumber::Ptr&) { ++later.successes; }, later.failure());
 
     advance(3599);
-    EXPECT_EQ(server.requestCount(kPath), 0u);
+    EXPECT_EQ(server.requestCount(kOnlinePath), 0u);
     advance(1);
     ASSERT_TRUE(wait([&] { return counts.size() == 1; }));
     advance(3600);
@@ -83,29 +83,29 @@ TEST_F(OnlineNumberTest, HourlyFetchRepeatsFromTheFirstCallOnly)
     ASSERT_TRUE(wait([&] { return counts.size() == 2; }));
     EXPECT_EQ(counts, (std::vector<int32_t> { 1, 3 }));
     EXPECT_EQ(outcome.error->code, -500);
-    EXPECT_EQ(server.requestCount(kPath), 3u);
+    EXPECT_EQ(server.requestCount(kOnlinePath), 3u);
     EXPECT_FALSE(later.done());
 }
 
 TEST_F(OnlineNumberTest, RetriesStopAtTheFirstFiringAfterTheLastTry)
 {
-    server.route("GET", kPath, entitytest::serviceError(-500));
+    server.route("GET", kOnlinePath, entitytest::serviceError(-500));
     OnlineNumber::getOnlineNumberSuccess(recordCounts(), outcome.failure());
     advance(0);
     for (int failures = 1; failures <= OnlineNumber::kRetryBudget; ++failures) {
         ASSERT_TRUE(wait([&] { return outcome.failures == failures; })) << failures;
         advance(600);
     }
-    EXPECT_EQ(server.requestCount(kPath), size_t(OnlineNumber::kRetryBudget));
+    EXPECT_EQ(server.requestCount(kOnlinePath), size_t(OnlineNumber::kRetryBudget));
     advance(600);
     advance(600);
-    EXPECT_EQ(server.requestCount(kPath), size_t(OnlineNumber::kRetryBudget));
+    EXPECT_EQ(server.requestCount(kOnlinePath), size_t(OnlineNumber::kRetryBudget));
     EXPECT_TRUE(counts.empty());
 }
 
 TEST_F(OnlineNumberTest, RetriesEndAtTheFirstSuccess)
 {
-    server.route("GET", kPath,
+    server.route("GET", kOnlinePath,
         std::vector<devservice::Reply> { entitytest::serviceError(-500), entitytest::serviceError(-500),
             ok(numberJson(4100)) });
     OnlineNumber::getOnlineNumberSuccess(recordCounts(), nullptr);
@@ -119,7 +119,7 @@ TEST_F(OnlineNumberTest, RetriesEndAtTheFirstSuccess)
     EXPECT_EQ(counts, (std::vector<int32_t> { 4100 }));
     advance(600);
     advance(600);
-    EXPECT_EQ(server.requestCount(kPath), 3u);
+    EXPECT_EQ(server.requestCount(kOnlinePath), 3u);
     EXPECT_EQ(context().findFirst<OnlineNumber>()->count(), 4100);
 }
 

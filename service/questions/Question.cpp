@@ -13,6 +13,7 @@
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
+#include "service/support/ZAVORequestType.h"
 
 #include <optional>
 
@@ -27,17 +28,9 @@ using platform::store::Predicate;
 using List = ZAVOEntityListImport::List;
 using FirstPage = ZAVOEntityListImport::FirstPage;
 
-constexpr int kRequestType = 2;
 constexpr double kRefreshInterval = 600;
 
-Context& context()
-{
-    return Context::defaultContext();
-}
-
 using NSDictionaryVerified::integerValue;
-
-constexpr auto badReplyError = &ZAVOEntityListImport::badReplyError;
 
 FirstPage taggedPage(int16_t tag, bool markMaxQuestionId = false, bool writeThrough = false)
 {
@@ -60,14 +53,14 @@ Json withMaxSeqId(Json parameters, int64_t maxSeqId)
 
 void retrieveTagged(const char* path, FirstPage page, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Question>(kRequestType, path, Json::object(), std::move(page),
+    ZAVOEntityListImport::retrieveFirstPage<Question>(ZAVORequestType::kBasic, path, Json::object(), std::move(page),
         std::move(success), std::move(failure));
 }
 
 void retrieveMoreTagged(const char* path, int16_t tag, int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Question>(kRequestType, path, withMaxSeqId(Json::object(), maxSeqId),
-        List::tagged("type", tag), std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveNextPage<Question>(ZAVORequestType::kBasic, path,
+        withMaxSeqId(Json::object(), maxSeqId), List::tagged("type", tag), std::move(success), std::move(failure));
 }
 
 // The rows a board's first page replaces: the city's questions when a city
@@ -171,7 +164,7 @@ void Question::retrieveLatestQuestionSuccess(QuestionSuccess success, ZAVOFailur
     retrieveTagged("question/list/newest.json", taggedPage(kNewest),
         [success = std::move(success)] {
             if (success)
-                success(context().findFirst<Question>(key("type") == int(kNewest)));
+                success(Context::defaultContext().findFirst<Question>(key("type") == int(kNewest)));
         },
         std::move(failure));
 }
@@ -180,20 +173,21 @@ void Question::retrieveLatestQuestionSuccess(QuestionSuccess success, ZAVOFailur
 
 void Question::retrieveFavWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFavourites<Question>(kRequestType, "question/fav/list.json", queryUid,
+    ZAVOEntityListImport::retrieveFavourites<Question>(ZAVORequestType::kBasic, "question/fav/list.json", queryUid,
         std::move(success), std::move(failure));
 }
 
 void Question::retrieveMoreFavWithWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveMoreFavourites<Question>(kRequestType, "question/fav/list.json", queryUid, maxSeqId,
-        std::move(success), std::move(failure));
+    ZAVOEntityListImport::retrieveMoreFavourites<Question>(ZAVORequestType::kBasic, "question/fav/list.json", queryUid,
+        maxSeqId, std::move(success), std::move(failure));
 }
 
 void Question::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, "question/list/his.json", Json { { "queryUid", queryUid } },
+    ZAVOEntityListImport::jsonGetPage(
+        ZAVORequestType::kBasic, "question/list/his.json", Json { { "queryUid", queryUid } },
         [success = std::move(success)](const Json& rows) {
             for (const Json& object : rows) {
                 if (!object.is_object())
@@ -202,7 +196,7 @@ void Question::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZA
                 if (auto id = object.find("questionId"); id != object.end() && id->is_string())
                     stored = findByQuestionId(id->get<std::string>());
                 if (!stored) {
-                    context().importFromObject<Question>(object);
+                    Context::defaultContext().importFromObject<Question>(object);
                     continue;
                 }
                 // The list's copy of the asker must not undo a follow or
@@ -210,7 +204,7 @@ void Question::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZA
                 std::optional<int16_t> followStatus;
                 if (auto asker = stored->account())
                     followStatus = asker->followStatus();
-                context().importValues(*stored, object);
+                Context::defaultContext().importValues(*stored, object);
                 if (auto asker = stored->account(); asker && followStatus)
                     asker->setFollowStatus(*followStatus);
             }
@@ -223,14 +217,14 @@ void Question::retrieveHisWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZA
 void Question::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Question>(kRequestType, "question/list/his.json",
+    ZAVOEntityListImport::retrieveNextPage<Question>(ZAVORequestType::kBasic, "question/list/his.json",
         Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, plainList(), std::move(success),
         std::move(failure));
 }
 
 void Question::retrieveHisUnacceptWithQueryUid(int32_t queryUid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<Question>(kRequestType, "question/list/his/unaccepted.json",
+    ZAVOEntityListImport::retrieveFirstPage<Question>(ZAVORequestType::kBasic, "question/list/his/unaccepted.json",
         Json { { "queryUid", queryUid } },
         FirstPage { .list = List::of<Question>(key("account.uid") == queryUid, {}) }, std::move(success),
         std::move(failure));
@@ -239,7 +233,7 @@ void Question::retrieveHisUnacceptWithQueryUid(int32_t queryUid, ZAVOSuccess suc
 void Question::retrieveMoreHisUnacceptWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Question>(kRequestType, "question/list/his/unaccepted.json",
+    ZAVOEntityListImport::retrieveNextPage<Question>(ZAVORequestType::kBasic, "question/list/his/unaccepted.json",
         Json { { "queryUid", queryUid }, { "maxSeqId", maxSeqId } }, plainList(), std::move(success),
         std::move(failure));
 }
@@ -263,14 +257,14 @@ void Question::retrieveBoardQuestionWithBoardId(int32_t boardId, const std::stri
         .list = List::of<Question>(boardRows(boardId, cityString, birthday), {}),
         .marks = { { .settingsKey = "maxBoardQuestionID" } },
     };
-    ZAVOEntityListImport::retrieveFirstPage<Question>(kRequestType, "question/list/board.json",
+    ZAVOEntityListImport::retrieveFirstPage<Question>(ZAVORequestType::kBasic, "question/list/board.json",
         boardParameters(boardId, cityString, birthday), std::move(page), std::move(success), std::move(failure));
 }
 
 void Question::retrieveMoreBoardQuestionWithWithBoardId(int32_t boardId, const std::string& cityString,
     const std::string& birthday, int64_t seqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<Question>(kRequestType, "question/list/board.json",
+    ZAVOEntityListImport::retrieveNextPage<Question>(ZAVORequestType::kBasic, "question/list/board.json",
         withMaxSeqId(boardParameters(boardId, cityString, birthday), seqId), plainList(), std::move(success),
         std::move(failure));
 }
@@ -279,33 +273,34 @@ void Question::retrieveMoreBoardQuestionWithWithBoardId(int32_t boardId, const s
 
 Question::Ptr Question::findByQuestionId(const std::string& questionId)
 {
-    return context().findFirst<Question>(key("questionId") == questionId);
+    return Context::defaultContext().findFirst<Question>(key("questionId") == questionId);
 }
 
 void Question::retrieveQuestionDetailWithQuestionId(const std::string& questionId, int32_t questionType,
     QuestionSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "question/detail.json", Json { { "questionId", questionId } },
+    ZAVOEntityListImport::jsonGet(
+        ZAVORequestType::kBasic, "question/detail.json", Json { { "questionId", questionId } },
         [questionId, questionType, success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 // Nothing to show: a screen handed a null question would have
                 // nothing to draw, so this is reported as a failure.
                 if (failure)
-                    failure(badReplyError());
+                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             Ptr question;
-            auto stored = context().fetch<Question>(key("questionId") == questionId);
+            auto stored = Context::defaultContext().fetch<Question>(key("questionId") == questionId);
             if (!stored.empty()) {
                 question = stored.back();
                 int16_t tag = question->type();
                 int64_t searchIndex = question->searchIndex();
                 question->setAttachments({});
-                context().importValues(*question, result);
+                Context::defaultContext().importValues(*question, result);
                 question->setType(tag);
                 question->setSearchIndex(searchIndex);
             } else {
-                question = context().importFromObject<Question>(result);
+                question = Context::defaultContext().importFromObject<Question>(result);
                 question->setType(static_cast<int16_t>(questionType));
                 question->setIsFav(false);
                 if (question->commentCount() > 0 && question->type() == kRace)
@@ -319,7 +314,8 @@ void Question::retrieveQuestionDetailWithQuestionId(const std::string& questionI
 
 void Question::syncDeleteWithQuestionId(const std::string& questionId, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "question/delete.json", Json { { "questionId", questionId } },
+    ZAVOEntityListImport::jsonPost(
+        ZAVORequestType::kBasic, "question/delete.json", Json { { "questionId", questionId } },
         [success = std::move(success)](const Json&) {
             if (success)
                 success();
@@ -374,7 +370,7 @@ void Question::syncCreateSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
     ZAVOShareUtilities::syncAsk();
     auto self = std::static_pointer_cast<Question>(shared_from_this());
-    ZAVOEntityListImport::jsonPost(kRequestType, "question/create.json",
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "question/create.json",
         Json { { "jsonContent", createJsonContent() } },
         [self, success = std::move(success)](const Json& result) {
             if (auto seqId = integerValue(result))
@@ -387,7 +383,8 @@ void Question::syncCreateSuccess(ZAVOSuccess success, ZAVOFailure failure)
 
 void Question::syncFavSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "question/fav/add.json", Json { { "questionId", questionId() } },
+    ZAVOEntityListImport::jsonPost(
+        ZAVORequestType::kBasic, "question/fav/add.json", Json { { "questionId", questionId() } },
         [success = std::move(success)](const Json&) {
             if (success)
                 success();
@@ -397,7 +394,8 @@ void Question::syncFavSuccess(ZAVOSuccess success, ZAVOFailure failure)
 
 void Question::syncUnfavSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "question/fav/del.json", Json { { "questionId", questionId() } },
+    ZAVOEntityListImport::jsonPost(
+        ZAVORequestType::kBasic, "question/fav/del.json", Json { { "questionId", questionId() } },
         [success = std::move(success)](const Json&) {
             if (success)
                 success();
@@ -431,7 +429,7 @@ int64_t Question::lastUpdatedAnswerSeqId() const
     if (!seqId || *seqId == 0)
         return 0;
     // The mark counts only while the answer it names is still stored.
-    return context().count<Answer>(key("seqId") == *seqId) > 0 ? *seqId : 0;
+    return Context::defaultContext().count<Answer>(key("seqId") == *seqId) > 0 ? *seqId : 0;
 }
 
 void Question::setLastUpdatedAnswerSeqId(int64_t seqId)

@@ -1,6 +1,5 @@
 #include "service/questions/Question.h"
 
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
@@ -17,6 +16,7 @@
 
 using entitytest::asTexts;
 using entitytest::context;
+using entitytest::day;
 using entitytest::kBigMark;
 using entitytest::ok;
 using entitytest::Outcome;
@@ -43,11 +43,6 @@ Json questionRows(int count, int64_t firstSeqId, const std::string& prefix = "ne
     return rows;
 }
 
-
-platform::Date day(const char* text)
-{
-    return *platform::DateFormatter("yyyy-MM-dd").dateFromString(text);
-}
 
 class QuestionTest : public ZAVOServiceTestFixture {
 protected:
@@ -98,7 +93,7 @@ protected:
 
 // --- every list: what it asks, what it marks, what its first page deletes ------
 
-struct ListCase {
+struct QuestionListCase {
     const char* name;
     const char* path;
     std::function<void(Outcome&)> first;
@@ -110,7 +105,7 @@ struct ListCase {
     const char* markKey; // raised by the first page, or null
 };
 
-std::vector<ListCase> listCases()
+std::vector<QuestionListCase> questionListCases()
 {
     auto tagged = [](int16_t tag) { return [tag](const Question& q) { return q.type() == tag; }; };
     return {
@@ -189,7 +184,7 @@ std::vector<ListCase> listCases()
 
 TEST_F(QuestionTest, EveryListFirstPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const QuestionListCase& c : questionListCases()) {
         SCOPED_TRACE(c.name);
         Context::resetDefaultContext();
         seed();
@@ -225,7 +220,7 @@ TEST_F(QuestionTest, EveryListFirstPage)
 
 TEST_F(QuestionTest, EveryListNextPage)
 {
-    for (const ListCase& c : listCases()) {
+    for (const QuestionListCase& c : questionListCases()) {
         for (int count : { 19, 20 }) {
             SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(count) + " rows");
             Context::resetDefaultContext();

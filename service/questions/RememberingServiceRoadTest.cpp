@@ -117,8 +117,6 @@ private:
     platform::NotificationCenter::Token m_observation;
 };
 
-} // namespace
-
 TEST_F(RememberingServiceRoadTest, AQuestionAskedHeadsTheListsShowsItsDetailAndCountsForOthersUntilRead)
 {
     signInAs(kSampleUser, "小雨妈妈");
@@ -383,3 +381,5 @@ TEST_F(RememberingServiceRoadTest, AnAcceptMarksTheAnswerOnceAndReachesTheAccept
     poll();
     EXPECT_EQ(count(Counts::kNewAcceptedAnswerCount), 0);
 }
+
+} // namespace

@@ -1,20 +1,15 @@
 #include "service/search/HotWordsDTO.h"
 
 #include "platform/store/Context.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(HotWordsDTO);
 
-namespace {
-
 using platform::Json;
-
-constexpr int kRequestType = 2;
-
-} // namespace
 
 void HotWordsDTO::retrieveHotWordsSuccess(HotWordsSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGetPage(kRequestType, "hotWords/list.json", Json::object(),
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, "hotWords/list.json", Json::object(),
         [success = std::move(success)](const Json& array) {
             auto words = ZAVOEntityListImport::replaceList<HotWordsDTO>(
                 { .list = ZAVOEntityListImport::List::of<HotWordsDTO>({}, {}) }, array);

@@ -30,13 +30,13 @@ constexpr const char* kSearchPath = "/search/rest/search.json";
 constexpr const char* kTopicSearchPath = "/rest/topic/search.json";
 using Words = std::vector<std::string>;
 
-Json questionJson(const std::string& id, int64_t seqId)
+Json foundQuestionJson(const std::string& id, int64_t seqId)
 {
     return { { "questionId", id }, { "seqId", seqId }, { "content", "宝宝晚上总是醒" },
         { "user", { { "uid", 77 }, { "nickname", "糖糖麻麻" } } } };
 }
 
-Json topicJson(const std::string& id, int64_t seqId)
+Json foundTopicJson(const std::string& id, int64_t seqId)
 {
     return { { "topicId", id }, { "seqId", seqId }, { "title", "辅食食谱" },
         { "user", { { "uid", 77 }, { "nickname", "糖糖麻麻" } } } };
@@ -49,7 +49,7 @@ Json searchReply(int16_t searchType, int count, const std::string& prefix, bool 
     Json results = Json::array();
     for (int i = 0; i < count; ++i) {
         std::string id = prefix + std::to_string(i);
-        results.push_back(topics ? topicJson(id, 9000 + i) : questionJson(id, 9000 + i));
+        results.push_back(topics ? foundTopicJson(id, 9000 + i) : foundQuestionJson(id, 9000 + i));
     }
     return { { "searchType", searchType }, { "spiltWords", std::move(words) }, { "resultList", std::move(results) } };
 }
@@ -192,7 +192,7 @@ TEST_F(SearchResultTest, UnusableRepliesAndValues)
     // that are no arrays read as empty.
     Json reply = searchReply(1, 3, "q-");
     reply["resultList"].insert(reply["resultList"].begin() + 1, Json("q-x"));
-    reply["resultList"].push_back(Json::array({ questionJson("nested", 1) }));
+    reply["resultList"].push_back(Json::array({ foundQuestionJson("nested", 1) }));
     searchQuestions(reply);
     EXPECT_EQ(indices("q-"), range(0, 2));
     EXPECT_FALSE(Question::findByQuestionId("nested"));

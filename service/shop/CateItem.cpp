@@ -6,6 +6,7 @@
 #include "service/client/ZAVOHttpSearchCateItemRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 #include "service/system/SysConfig.h"
 
 #include <cstdlib>
@@ -20,8 +21,7 @@ STORE_DEFINE_ENTITY(CateItem);
 
 namespace {
 
-constexpr int kMarketRequestType = 4;
-constexpr int kSearchRequestType = 6;
+constexpr int kSearchCateItemRequestType = 6;
 constexpr int kLinkRequestType = 7;
 
 // A price text's whole number as the platform reads one: leading blanks, a
@@ -47,7 +47,7 @@ void search(const CateItem::Search& search, std::optional<int64_t> curPage,
     ZAVOHttpSearchCateItemRequest::KeywordsSuccess success, ZAVOFailure failure)
 {
     auto* client = static_cast<ZAVOHttpSearchCateItemRequest*>(
-        ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(kSearchRequestType));
+        ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(kSearchCateItemRequestType));
     Json parameters = CateItem::searchParameters(search);
     if (curPage)
         parameters["curPage"] = *curPage;
@@ -158,7 +158,7 @@ Json CateItem::searchParameters(const Search& search)
 
 void CateItem::retrieveCateItemWithnumIid(const std::string& numIid, ItemSuccess success, ItemFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kMarketRequestType, kPageItemDetailPath, Json { { "numIid", numIid } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kMarket, kPageItemDetailPath, Json { { "numIid", numIid } },
         [success, failure](const Json& result) {
             auto item = result.is_object() ? Context::defaultContext().importFromObject<CateItem>(result) : nullptr;
             if (!item) {
@@ -231,7 +231,7 @@ void CateItem::retrieveCateItemUrlWithUrlString(const std::string& urlString, Li
 
 void CateItem::retrieveCateItemDetailWithParentCateId(int32_t parentCateId, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<CateItem>(kMarketRequestType, kCategoryDetailPath,
+    ZAVOEntityListImport::retrieveFirstPage<CateItem>(ZAVORequestType::kMarket, kCategoryDetailPath,
         Json { { "xid", parentCateId } }, { .list = categoryList(parentCateId, std::nullopt), .marks = cateIdMark() },
         std::move(success), std::move(failure));
 }
@@ -239,7 +239,7 @@ void CateItem::retrieveCateItemDetailWithParentCateId(int32_t parentCateId, ZAVO
 void CateItem::retrieveMoreCateItemDetailWithParentCateId(int32_t parentCateId, int16_t, int64_t curPage,
     ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<CateItem>(kMarketRequestType, kCategoryDetailPath,
+    ZAVOEntityListImport::retrieveNextPage<CateItem>(ZAVORequestType::kMarket, kCategoryDetailPath,
         Json { { "xid", parentCateId }, { "curPage", curPage } }, categoryList(parentCateId, std::nullopt),
         std::move(success), std::move(failure));
 }
@@ -247,7 +247,7 @@ void CateItem::retrieveMoreCateItemDetailWithParentCateId(int32_t parentCateId, 
 void CateItem::retrieveSubCateItemDetailWithParentCateId(int32_t parentCateId, int16_t viewType, ZAVOSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPage<CateItem>(kMarketRequestType, kCategoryDetailPath,
+    ZAVOEntityListImport::retrieveFirstPage<CateItem>(ZAVORequestType::kMarket, kCategoryDetailPath,
         Json { { "xid", parentCateId } }, { .list = categoryList(parentCateId, viewType), .marks = cateIdMark() },
         std::move(success), std::move(failure));
 }
@@ -255,7 +255,7 @@ void CateItem::retrieveSubCateItemDetailWithParentCateId(int32_t parentCateId, i
 void CateItem::retrieveMoreSubCateItemDetailWithParentCateId(int32_t parentCateId, int16_t viewType, int64_t curPage,
     ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<CateItem>(kMarketRequestType, kCategoryDetailPath,
+    ZAVOEntityListImport::retrieveNextPage<CateItem>(ZAVORequestType::kMarket, kCategoryDetailPath,
         Json { { "xid", parentCateId }, { "curPage", curPage } }, categoryList(parentCateId, viewType),
         std::move(success), std::move(failure));
 }

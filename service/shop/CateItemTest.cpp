@@ -12,7 +12,7 @@ namespace {
 using devservice::Reply;
 using platform::store::Context;
 
-constexpr const char* kDetailPath = "/market/openApi/item/pageItemDetail.json";
+constexpr const char* kItemDetailPath = "/market/openApi/item/pageItemDetail.json";
 
 class CateItemTest : public ZAVOServiceTestFixture {
 protected:
@@ -51,7 +51,7 @@ TEST_F(CateItemTest, TheGoodsOfALinkComeFromTheMarket)
     EXPECT_EQ(outcome.item->itemType(), 1);
     EXPECT_EQ(outcome.item->taobaoPid(), "mm_10001234_2002345_3003456");
     EXPECT_EQ(Context::defaultContext().count<CateItem>(), 1u);
-    auto request = server.lastRequest(kDetailPath);
+    auto request = server.lastRequest(kItemDetailPath);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "GET");
     EXPECT_EQ(request->param("numIid"), "520137481337");
@@ -60,13 +60,13 @@ TEST_F(CateItemTest, TheGoodsOfALinkComeFromTheMarket)
 TEST_F(CateItemTest, NoGoodsFailsWithoutAnErrorAndAServiceErrorWithIt)
 {
     for (const char* result : { "null", "[]", "\"x\"" }) {
-        server.route("GET", kDetailPath, Reply::envelope(result));
+        server.route("GET", kItemDetailPath, Reply::envelope(result));
         auto outcome = retrieve("1");
         EXPECT_FALSE(outcome.item) << result;
         EXPECT_TRUE(outcome.failed);
         EXPECT_FALSE(outcome.error) << result;
     }
-    server.route("GET", kDetailPath, Reply::envelope("null", 2));
+    server.route("GET", kItemDetailPath, Reply::envelope("null", 2));
     auto outcome = retrieve("1");
     EXPECT_TRUE(outcome.failed);
     EXPECT_TRUE(outcome.error);
@@ -78,7 +78,7 @@ using Result = entitytest::Outcome;
 using platform::Json;
 using platform::store::key;
 
-constexpr const char* kSearchPath = "/market/item/search.json";
+constexpr const char* kGoodsSearchPath = "/market/item/search.json";
 
 Json goods(size_t count, size_t from = 0)
 {
@@ -97,7 +97,7 @@ std::vector<int32_t> resultNumbers()
     return out;
 }
 
-std::vector<int32_t> range(int32_t from, int32_t to)
+std::vector<int32_t> pageRange(int32_t from, int32_t to)
 {
     std::vector<int32_t> out;
     for (int32_t i = from; i < to; ++i)
@@ -146,9 +146,9 @@ TEST_F(CateItemSearchTest, SearchParametersAreBuiltAfreshFromWhatIsGiven)
         SCOPED_TRACE(c.params.dump());
         EXPECT_EQ(CateItem::searchParameters(c.search), c.params);
     }
-    server.route("POST", kSearchPath, Reply::json(R"({"code":0,"result":[],"keywords":"连体衣"})"));
+    server.route("POST", kGoodsSearchPath, Reply::json(R"({"code":0,"result":[],"keywords":"连体衣"})"));
     EXPECT_EQ(first({ .keywords = "连体衣", .startPrice = "", .endPrice = "50" }), "连体衣");
-    auto request = server.lastRequest(kSearchPath);
+    auto request = server.lastRequest(kGoodsSearchPath);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
     EXPECT_EQ(entitytest::paramsOf(*request), entitytest::asTexts({ { "keywords", "连体衣" }, { "endPrice", "50" } }));
@@ -156,25 +156,25 @@ TEST_F(CateItemSearchTest, SearchParametersAreBuiltAfreshFromWhatIsGiven)
 
 TEST_F(CateItemSearchTest, PagesAreNumberedWithoutGapsAndANullFirstPageClears)
 {
-    server.route("POST", kSearchPath, Reply::json(R"({"code":0,"result":)" + goods(20).dump() + R"(,"keywords":["婴儿"]})"));
+    server.route("POST", kGoodsSearchPath, Reply::json(R"({"code":0,"result":)" + goods(20).dump() + R"(,"keywords":["婴儿"]})"));
     EXPECT_FALSE(first()) << "keywords that are no text are nothing";
-    server.route("POST", kSearchPath, ok(goods(20, 20)));
+    server.route("POST", kGoodsSearchPath, ok(goods(20, 20)));
     EXPECT_EQ(more(2).hasMore, true);
-    EXPECT_EQ(resultNumbers(), range(0, 40));
+    EXPECT_EQ(resultNumbers(), pageRange(0, 40));
     EXPECT_EQ(numbered(), 40);
-    server.route("POST", kSearchPath, ok(goods(19, 40)));
+    server.route("POST", kGoodsSearchPath, ok(goods(19, 40)));
     EXPECT_EQ(more(3).hasMore, false);
     EXPECT_EQ(numbered(), 59);
 
     // A next page without a result changes nothing; one that is no array fails.
-    server.route("POST", kSearchPath, ok(Json()));
+    server.route("POST", kGoodsSearchPath, ok(Json()));
     EXPECT_EQ(more(4).hasMore, false);
-    server.route("POST", kSearchPath, ok(Json("x")));
+    server.route("POST", kGoodsSearchPath, ok(Json("x")));
     EXPECT_EQ(more(4).failures, 1);
     EXPECT_EQ(numbered(), 59);
 
     // A new query with no result still clears the old one.
-    server.route("POST", kSearchPath, Reply::json(R"({"code":0,"keywords":"奶瓶"})"));
+    server.route("POST", kGoodsSearchPath, Reply::json(R"({"code":0,"keywords":"奶瓶"})"));
     EXPECT_EQ(first(), "奶瓶");
     EXPECT_TRUE(resultNumbers().empty());
     EXPECT_EQ(numbered(), 0);
@@ -182,9 +182,9 @@ TEST_F(CateItemSearchTest, PagesAreNumberedWithoutGapsAndANullFirstPageClears)
 
     // A damaged count starts the numbering again.
     platform::UserDefaults::standard().setInteger(CateItem::kMaxCateItemSortId, int64_t(1) << 40);
-    server.route("POST", kSearchPath, ok(goods(2)));
+    server.route("POST", kGoodsSearchPath, ok(goods(2)));
     more(2);
-    EXPECT_EQ(resultNumbers(), range(0, 2));
+    EXPECT_EQ(resultNumbers(), pageRange(0, 2));
 }
 
 TEST_F(CateItemSearchTest, PicturesAreKeptAsAnArrayOfTheirTexts)
@@ -193,7 +193,7 @@ TEST_F(CateItemSearchTest, PicturesAreKeptAsAnArrayOfTheirTexts)
     rows[0]["pics"] = Json::array({ "http://127.0.0.1:8090/images/shop/goods1.png", 5, "http://127.0.0.1:8090/images/shop/goods2.png" });
     rows[1]["pics"] = "http://127.0.0.1:8090/images/shop/goods3.png";
     rows[2]["pics"] = Json { { "a", 1 } };
-    server.route("POST", kSearchPath, ok(rows));
+    server.route("POST", kGoodsSearchPath, ok(rows));
     first();
     auto items = Context::defaultContext().fetch<CateItem>(key("isSearchResult") == 1, { { "sortId", true } });
     ASSERT_EQ(items.size(), 3u);

@@ -6,6 +6,7 @@
 #include "service/shop/Vendor.h"
 #include "service/shop/ZAVOShopRequest.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 // One row per list: no primary attribute.
 STORE_DEFINE_ENTITY(Commodity);
@@ -16,8 +17,7 @@ using platform::store::key;
 
 namespace {
 
-constexpr int kRequestType = 2;
-constexpr const char* kListPath = "commodity/list.json";
+constexpr const char* kCommodityListPath = "commodity/list.json";
 constexpr const char* kVendorListPath = "commodity/vendor/list.json";
 
 int64_t g_categoryCounter = 1;
@@ -74,7 +74,7 @@ void Commodity::retrieveAllByCommodityType(const std::string& type, ZAVOMoreSucc
     ZAVOShopRequest::addPosition(parameters);
     parameters["distance"] = kAnyDistance;
     parameters["sametype"] = 1;
-    ZAVOShopRequest::retrieveRows(kRequestType, kListPath, parameters,
+    ZAVOShopRequest::retrieveRows(ZAVORequestType::kBasic, kCommodityListPath, parameters,
         [type](const Json& array) { importCategoryPage(type, array, true); },
         std::move(success), std::move(failure));
 }
@@ -85,7 +85,7 @@ void Commodity::retrieveAllMoreByCommodityType(const std::string& type, int64_t 
     Json parameters { { "type", type }, { "curpage", curPage }, { "distance", kAnyDistance } };
     ZAVOShopRequest::addPosition(parameters);
     parameters["sameType"] = 1;
-    ZAVOShopRequest::retrieveRows(kRequestType, kListPath, parameters,
+    ZAVOShopRequest::retrieveRows(ZAVORequestType::kBasic, kCommodityListPath, parameters,
         [type](const Json& array) { importCategoryPage(type, array, false); }, std::move(success), std::move(failure));
 }
 
@@ -94,7 +94,7 @@ void Commodity::retrieveCommodityDetailWithCommodityId(const std::string& commod
 {
     Json parameters { { "commodityId", commodityId } };
     ZAVOShopRequest::addPosition(parameters);
-    ZAVOEntityListImport::jsonGet(kRequestType, "commodity/detail.json", parameters,
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "commodity/detail.json", parameters,
         [commodityId, success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 if (failure)
@@ -126,7 +126,7 @@ void Commodity::retrieveVendorCommodityWithVendorId(const std::string& vendorId,
 {
     Json parameters { { "vendorId", vendorId } };
     ZAVOShopRequest::addPosition(parameters);
-    ZAVOEntityListImport::jsonGetPage(kRequestType, kVendorListPath, parameters,
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, kVendorListPath, parameters,
         [vendorId, success = std::move(success)](const Json& array) {
             importVendorPage(vendorId, array, true);
             if (success)
@@ -140,7 +140,7 @@ void Commodity::retrieveVendorCommodityWithVendorId(const std::string& vendorId,
 {
     Json parameters { { "vendorId", vendorId }, { "curpage", curPage } };
     ZAVOShopRequest::addPosition(parameters);
-    ZAVOShopRequest::retrieveRows(kRequestType, kVendorListPath, parameters,
+    ZAVOShopRequest::retrieveRows(ZAVORequestType::kBasic, kVendorListPath, parameters,
         [vendorId](const Json& array) { importVendorPage(vendorId, array, false); }, std::move(success), std::move(failure));
 }
 

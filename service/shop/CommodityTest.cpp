@@ -18,9 +18,9 @@ using entitytest::Outcome;
 using platform::Json;
 using platform::store::key;
 
-constexpr const char* kListPath = "/rest/commodity/list.json";
+constexpr const char* kCommodityListPath = "/rest/commodity/list.json";
 constexpr const char* kVendorListPath = "/rest/commodity/vendor/list.json";
-constexpr const char* kDetailPath = "/rest/commodity/detail.json";
+constexpr const char* kCommodityDetailPath = "/rest/commodity/detail.json";
 
 Json commodity(const std::string& id, Json vendor = nullptr)
 {
@@ -34,7 +34,7 @@ class CommodityTest : public ZAVOShopTestFixture {
 protected:
     void category(const std::string& type, const Json& rows, bool first = true)
     {
-        server.route("GET", kListPath, ok(rows));
+        server.route("GET", kCommodityListPath, ok(rows));
         if (first)
             run([&](Outcome& o) { Commodity::retrieveAllByCommodityType(type, o.more(), o.failure()); });
         else
@@ -83,20 +83,20 @@ TEST_F(CommodityTest, AVendorsFirstPageReplacesEveryCommodityOfTheVendorEvenWhen
 TEST_F(CommodityTest, DetailKeepsTheListedPlaceAndAnUnlistedOneHasNone)
 {
     category("3", Json::array({ commodity("C0"), commodity("C1") }));
-    server.route("GET", kDetailPath, ok(commodity("C1")));
+    server.route("GET", kCommodityDetailPath, ok(commodity("C1")));
     Commodity::Ptr detail;
     run([&](Outcome& o) { Commodity::retrieveCommodityDetailWithCommodityId("C1", o.into(detail), o.failure()); });
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->commodityType(), "3");
     EXPECT_EQ(detail->sortBy(), 2);
     EXPECT_EQ(context().count<Commodity>(key("commodityId") == "C1"), 1u);
-    EXPECT_EQ(sent(kDetailPath), entitytest::asTexts({ { "commodityId", "C1" }, { "position", kPosition } }));
+    EXPECT_EQ(sent(kCommodityDetailPath), entitytest::asTexts({ { "commodityId", "C1" }, { "position", kPosition } }));
 
-    server.route("GET", kDetailPath, ok(commodity("C7")));
+    server.route("GET", kCommodityDetailPath, ok(commodity("C7")));
     run([&](Outcome& o) { Commodity::retrieveCommodityDetailWithCommodityId("C7", o.into(detail), o.failure()); });
     EXPECT_FALSE(detail->commodityTypeOptional());
 
-    server.route("GET", kDetailPath, ok(Json::array()));
+    server.route("GET", kCommodityDetailPath, ok(Json::array()));
     Outcome bad = run([&](Outcome& o) { Commodity::retrieveCommodityDetailWithCommodityId("C1", o.into(detail), o.failure()); });
     ASSERT_EQ(bad.failures, 1);
     EXPECT_TRUE(Commodity::findByCommodityId("C1")) << "a bad reply deletes nothing";

@@ -2,6 +2,7 @@
 
 #include "platform/store/Context.h"
 #include "service/shop/ZAVOShopRequest.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(CommodityType);
 
@@ -12,14 +13,13 @@ using List = ZAVOEntityListImport::List;
 
 namespace {
 
-constexpr int kRequestType = 2;
 constexpr const char* kChildListPath = "commodity/type/childlist.json";
 
 void retrieveChildren(const std::string& parentId, bool tagRows, ZAVOSuccess success, ZAVOFailure failure)
 {
     Json parameters { { "parentId", parentId } };
     ZAVOShopRequest::addCity(parameters, true);
-    ZAVOEntityListImport::jsonGet(kRequestType, kChildListPath, parameters,
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, kChildListPath, parameters,
         [parentId, tagRows, success = std::move(success)](const Json& result) {
             if (result.is_array() && !result.empty()) {
                 List list = List::of<CommodityType>(key("parentId") == parentId,
@@ -42,7 +42,7 @@ std::vector<CommodityType::Ptr> CommodityType::typesWithParentId(const std::stri
 
 void CommodityType::retrieveCommodityType(TypesSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "commodity/type/list.json", Json { { "isAll", 0 } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "commodity/type/list.json", Json { { "isAll", 0 } },
         [success = std::move(success)](const Json& result) {
             if (result.is_array())
                 ZAVOEntityListImport::replaceList<CommodityType>({ .list = List::of<CommodityType>(

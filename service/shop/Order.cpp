@@ -2,6 +2,7 @@
 
 #include "platform/store/Context.h"
 #include "service/shop/ZAVOShopRequest.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Order);
 
@@ -11,7 +12,6 @@ using List = ZAVOEntityListImport::List;
 
 namespace {
 
-constexpr int kMarketRequestType = 4;
 constexpr int kAskRequestType = 5;
 constexpr const char* kMyOrdersPath = "openApi/order/my?";
 constexpr const char* kAuditPath = "taeorder/list.json?";
@@ -31,7 +31,7 @@ std::optional<int16_t> auditTag(int32_t sendStatus)
 
 // The current user's rows of `rows`; every imported row becomes theirs and
 // takes `tag`.
-List ownList(int64_t uid, platform::store::Predicate rows, std::optional<int16_t> tag)
+List ownOrderList(int64_t uid, platform::store::Predicate rows, std::optional<int16_t> tag)
 {
     return List::of<Order>(key("uid") == uid && rows, [uid, tag](Order& order) {
         order.setUid(static_cast<int32_t>(uid));
@@ -58,7 +58,8 @@ void firstPage(int requestType, const char* path, Json parameters, platform::sto
 {
     asCurrentUser(failure, [&](int64_t uid) {
         ZAVOEntityListImport::retrieveFirstPage<Order>(requestType, path, parameters,
-            { .list = ownList(uid, rows, tag), .marks = std::move(marks) }, std::move(success), std::move(failure));
+            { .list = ownOrderList(uid, rows, tag), .marks = std::move(marks) }, std::move(success),
+            std::move(failure));
     });
 }
 
@@ -67,8 +68,8 @@ void nextPage(int requestType, const char* path, Json parameters, std::optional<
 {
     asCurrentUser(failure, [&](int64_t uid) {
         ZAVOEntityListImport::retrieveNextPage<Order>(requestType, path, parameters,
-            ZAVOEntityListImport::NextPage { .list = ownList(uid, {}, tag), .pageSize = pageSize }, std::move(success),
-            std::move(failure));
+            ZAVOEntityListImport::NextPage { .list = ownOrderList(uid, {}, tag), .pageSize = pageSize },
+            std::move(success), std::move(failure));
     });
 }
 
@@ -78,25 +79,25 @@ Json myOrders(int64_t curPage, int type) { return Json { { "curPage", curPage },
 
 void Order::retrieveOrderListWithCurPage(int64_t curPage, ZAVOSuccess success, ZAVOFailure failure)
 {
-    firstPage(kMarketRequestType, kMyOrdersPath, myOrders(curPage, kOrderType), key("coinStatus") == int64_t(kAwaitingRebate),
+    firstPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kOrderType), key("coinStatus") == int64_t(kAwaitingRebate),
         kAwaitingRebate, {}, std::move(success), std::move(failure));
 }
 
 void Order::retrieveMoreOrderListWithCurPage(int64_t curPage, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    nextPage(kMarketRequestType, kMyOrdersPath, myOrders(curPage, kOrderType), kAwaitingRebate,
+    nextPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kOrderType), kAwaitingRebate,
         ZAVOEntityListImport::kPageSize, std::move(success), std::move(failure));
 }
 
 void Order::retrieveNotPayOrderListWithCurPage(int64_t curPage, ZAVOSuccess success, ZAVOFailure failure)
 {
-    firstPage(kMarketRequestType, kMyOrdersPath, myOrders(curPage, kNotPayType), key("coinStatus") == int64_t(kNotPaid),
-        kNotPaid, {}, std::move(success), std::move(failure));
+    firstPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kNotPayType),
+        key("coinStatus") == int64_t(kNotPaid), kNotPaid, {}, std::move(success), std::move(failure));
 }
 
 void Order::retrieveMoreNotPayOrderListWithCurPage(int64_t curPage, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    nextPage(kMarketRequestType, kMyOrdersPath, myOrders(curPage, kNotPayType), kNotPaid,
+    nextPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kNotPayType), kNotPaid,
         ZAVOEntityListImport::kPageSize, std::move(success), std::move(failure));
 }
 

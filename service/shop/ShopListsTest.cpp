@@ -41,7 +41,7 @@ enum class Kind {
     KeepNext,  // adds rows; no array is no page
 };
 
-struct ListCase {
+struct ShopListCase {
     const char* name;
     const char* method;
     const char* path;
@@ -64,7 +64,7 @@ std::function<size_t()> counted(platform::store::Predicate rows = {})
     return [rows] { return context().count<T>(rows); };
 }
 
-std::vector<ListCase> cases()
+std::vector<ShopListCase> shopListCases()
 {
     constexpr int64_t me = ZAVOShopTestFixture::kMe;
     auto mine = [me](platform::store::Predicate p) { return key("uid") == me && p; };
@@ -237,7 +237,7 @@ class ShopListsTest : public ZAVOShopTestFixture {
 protected:
     int64_t next = 1;
     // A reply of `count` rows of the case, numbered on from the last.
-    Json page(const ListCase& c, size_t count)
+    Json page(const ShopListCase& c, size_t count)
     {
         Json rows = Json::array();
         for (size_t i = 0; i < count; ++i)
@@ -248,7 +248,7 @@ protected:
 
 TEST_F(ShopListsTest, EveryListSendsItsParametersTagsItsRowsAndCountsItsPages)
 {
-    for (const ListCase& c : cases()) {
+    for (const ShopListCase& c : shopListCases()) {
         SCOPED_TRACE(c.name);
         platform::store::Context::resetDefaultContext();
         logIn(kMe);
@@ -280,7 +280,7 @@ TEST_F(ShopListsTest, EveryListSendsItsParametersTagsItsRowsAndCountsItsPages)
 
 TEST_F(ShopListsTest, EmptyAndMalformedPagesKeepWhatTheListShows)
 {
-    for (const ListCase& c : cases()) {
+    for (const ShopListCase& c : shopListCases()) {
         SCOPED_TRACE(c.name);
         platform::store::Context::resetDefaultContext();
         logIn(kMe);
@@ -320,7 +320,7 @@ TEST_F(ShopListsTest, EmptyAndMalformedPagesKeepWhatTheListShows)
 
 TEST_F(ShopListsTest, ServiceErrorsChangeNothing)
 {
-    for (const ListCase& c : cases()) {
+    for (const ShopListCase& c : shopListCases()) {
         SCOPED_TRACE(c.name);
         platform::store::Context::resetDefaultContext();
         logIn(kMe);
@@ -340,7 +340,7 @@ TEST_F(ShopListsTest, ServiceErrorsChangeNothing)
 TEST_F(ShopListsTest, SampleRepliesFillEveryList)
 {
     server.serveFiles(sampleData());
-    for (const ListCase& c : cases()) {
+    for (const ShopListCase& c : shopListCases()) {
         SCOPED_TRACE(c.name);
         if (c.kind == Kind::Next || c.kind == Kind::KeepNext)
             continue; // the samples' next pages are empty

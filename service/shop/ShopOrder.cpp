@@ -4,6 +4,7 @@
 #include "service/shop/Commodity.h"
 #include "service/shop/Vendor.h"
 #include "service/shop/ZAVOShopRequest.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(ShopOrder, .primaryAttribute = "orderId");
 
@@ -14,8 +15,7 @@ using List = ZAVOEntityListImport::List;
 
 namespace {
 
-constexpr int kRequestType = 2;
-constexpr const char* kListPath = "shopOrder/list.json";
+constexpr const char* kShopOrderListPath = "shopOrder/list.json";
 
 List listOf(int16_t paymentStatus)
 {
@@ -58,7 +58,8 @@ void ShopOrder::createShopOrderWithCommodityId(const std::string& commodityId, i
         return;
     }
     Json parameters { { "commodityId", commodityId }, { "commodityCount", commodityCount }, { "phoneNumber", phoneNumber } };
-    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Post, kRequestType, "shopOrder/create.json", parameters,
+    ZAVOShopRequest::sendAlone(
+        ZAVOShopRequest::Method::Post, ZAVORequestType::kBasic, "shopOrder/create.json", parameters,
         [success = std::move(success), failure](const Json& result) {
             Ptr order = result.is_object() ? importOrder(result) : nullptr;
             if (!order) {
@@ -74,7 +75,7 @@ void ShopOrder::createShopOrderWithCommodityId(const std::string& commodityId, i
 
 void ShopOrder::getPhoneNumberWithsuccess(TextSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(kRequestType, "shopOrder/defaultPhoneNumber", Json::object(),
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "shopOrder/defaultPhoneNumber", Json::object(),
         [success = std::move(success)](const Json& result) {
             if (success)
                 success(ZAVOShopRequest::resultText(result));
@@ -88,7 +89,7 @@ void ShopOrder::getValidateCodeWithPhoneNumber(const std::string& phoneNumber, Z
         ZAVOShopRequest::refuse(failure, ZAVOShopRequest::parameterError());
         return;
     }
-    ZAVOEntityListImport::syncPost(kRequestType, "authcode/shopOrder/phone/sendcode.json", { { "phone", phoneNumber } }, std::move(success), std::move(failure));
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "authcode/shopOrder/phone/sendcode.json", { { "phone", phoneNumber } }, std::move(success), std::move(failure));
 }
 
 void ShopOrder::bindOrderPhoneNumberWithPhoneNumber(const std::string& phoneNumber, const std::string& validateCode,
@@ -98,14 +99,14 @@ void ShopOrder::bindOrderPhoneNumberWithPhoneNumber(const std::string& phoneNumb
         ZAVOShopRequest::refuse(failure, ZAVOShopRequest::parameterError());
         return;
     }
-    ZAVOEntityListImport::syncPost(kRequestType, "shopOrder/phone/valid.json", { { "phone", phoneNumber }, { "codeStr", validateCode } }, std::move(success),
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "shopOrder/phone/valid.json", { { "phone", phoneNumber }, { "codeStr", validateCode } }, std::move(success),
         std::move(failure));
 }
 
 void ShopOrder::retrieveShopOrderWithPaymentStatus(int16_t paymentStatus, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveFirstPageRows(entity(), kRequestType, kListPath,
+    ZAVOEntityListImport::retrieveFirstPageRows(entity(), ZAVORequestType::kBasic, kShopOrderListPath,
         Json { { "paymentStatus", paymentStatus } }, { .list = listOf(paymentStatus) },
         [success = std::move(success)](const Json& array, const auto&) {
             if (success)
@@ -117,7 +118,7 @@ void ShopOrder::retrieveShopOrderWithPaymentStatus(int16_t paymentStatus, ZAVOMo
 void ShopOrder::retrieveMoreShopOrderWithPaymentStatus(int16_t paymentStatus, int64_t curPage,
     ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::retrieveNextPage<ShopOrder>(kRequestType, kListPath,
+    ZAVOEntityListImport::retrieveNextPage<ShopOrder>(ZAVORequestType::kBasic, kShopOrderListPath,
         Json { { "paymentStatus", paymentStatus }, { "curPage", curPage } }, listOf(paymentStatus), std::move(success),
         std::move(failure));
 }
@@ -130,7 +131,8 @@ void ShopOrder::refundApplyForShopOrderWithOrderId(const std::string& orderId, c
         return;
     }
     Json parameters { { "orderId", orderId }, { "refundMsg", refundMsg } };
-    ZAVOShopRequest::sendAlone(ZAVOShopRequest::Method::Post, kRequestType, "shopOrder/refundApply.json", parameters,
+    ZAVOShopRequest::sendAlone(
+        ZAVOShopRequest::Method::Post, ZAVORequestType::kBasic, "shopOrder/refundApply.json", parameters,
         [success = std::move(success)](const Json&) {
             if (success)
                 success();
@@ -143,7 +145,7 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
 {
     Json parameters { { "orderId", orderId } };
     ZAVOShopRequest::addPosition(parameters);
-    ZAVOEntityListImport::jsonGet(kRequestType, "shopOrder/detail.json", parameters,
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "shopOrder/detail.json", parameters,
         [success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 if (failure)
@@ -166,7 +168,7 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
 
 void ShopOrder::getPayTokenWithSuccess(TextSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "shopOrder/payToken.json", Json::object(),
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "shopOrder/payToken.json", Json::object(),
         [success = std::move(success)](const Json& result) {
             if (success)
                 success(ZAVOShopRequest::resultText(result));
@@ -180,6 +182,6 @@ void ShopOrder::checkShopOrderIfPaidWithOrderId(const std::string& orderId, ZAVO
         ZAVOShopRequest::refuse(failure, ZAVOShopRequest::parameterError());
         return;
     }
-    ZAVOEntityListImport::syncPost(kRequestType, "shopOrder/pay.json", Json { { "orderId", orderId } },
+    ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "shopOrder/pay.json", Json { { "orderId", orderId } },
         std::move(success), std::move(failure));
 }

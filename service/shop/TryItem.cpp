@@ -3,6 +3,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/store/Context.h"
 #include "service/shop/ZAVOShopRequest.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(TryItem, .primaryAttribute = "tryItemId");
 
@@ -11,14 +12,12 @@ using platform::store::Context;
 
 namespace {
 
-constexpr int kRequestType = 2;
-
 // A page of trials or applications: a first page with rows replaces the
 // kind whole.
 template<class T>
 void retrieveTrials(const char* path, Json parameters, bool firstPage, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOShopRequest::retrieveRows(kRequestType, path, parameters,
+    ZAVOShopRequest::retrieveRows(ZAVORequestType::kBasic, path, parameters,
         [firstPage](const Json& array) {
             auto& context = Context::defaultContext();
             if (firstPage)
@@ -58,7 +57,7 @@ void TryItem::retrieveMoreTyrItemWithcurPage(int64_t curPage, ZAVOMoreSuccess su
 
 void TryItem::getGreenHandGiftDetailUrlWithSuccess(TextSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "try/item/newGift.json", Json { { "appId", 1 } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "try/item/newGift.json", Json { { "appId", 1 } },
         [success = std::move(success)](const Json& result) {
             if (success)
                 success(result.is_string() ? result.get<std::string>() : std::string());

@@ -10,7 +10,7 @@ using platform::store::Context;
 
 namespace {
 
-constexpr const char* kPath = "try/order/list.json";
+constexpr const char* kTryOrderListPath = "try/order/list.json";
 
 void importApplications(const Json& array, bool firstPage)
 {
@@ -24,12 +24,12 @@ void importApplications(const Json& array, bool firstPage)
 
 void TryOrder::retrieveTryOrderWithSuccess(ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOShopRequest::retrieveRows(2, kPath, Json { { "curPage", 1 } },
+    ZAVOShopRequest::retrieveRows(2, kTryOrderListPath, Json { { "curPage", 1 } },
         [](const Json& array) { importApplications(array, true); }, std::move(success), std::move(failure));
 }
 
 void TryOrder::retrieveMoreTryOrderWithcurPage(int64_t curPage, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    ZAVOShopRequest::retrieveRows(2, kPath, Json { { "curPage", curPage } },
+    ZAVOShopRequest::retrieveRows(2, kTryOrderListPath, Json { { "curPage", curPage } },
         [](const Json& array) { importApplications(array, false); }, std::move(success), std::move(failure));
 }

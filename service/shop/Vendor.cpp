@@ -5,18 +5,13 @@
 #include "service/media/Attachment.h"
 #include "service/shop/ZAVOShopRequest.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Vendor, .primaryAttribute = "vendorId");
 
 using platform::Json;
 using platform::store::Context;
 using platform::store::key;
-
-namespace {
-
-constexpr int kRequestType = 2;
-
-} // namespace
 
 std::optional<std::string> Vendor::vendorIdOf(const Json& object)
 {
@@ -45,7 +40,7 @@ Vendor::Ptr Vendor::importVendor(const Json& object)
 
 void Vendor::gerVendorIdByUid(int32_t uid, TextSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(kRequestType, "vendor/info/id.json", Json { { "queryUid", uid } },
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "vendor/info/id.json", Json { { "queryUid", uid } },
         [success = std::move(success)](const Json& result) {
             if (success)
                 success(ZAVOShopRequest::resultText(result));
@@ -58,7 +53,7 @@ void Vendor::getVendorDetailWithVendorId(const std::string& vendorId, VendorSucc
     Json parameters = Json::object();
     ZAVOShopRequest::addPosition(parameters);
     parameters["vendorId"] = vendorId;
-    ZAVOEntityListImport::jsonGet(kRequestType, "vendor/detail.json", parameters,
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "vendor/detail.json", parameters,
         [vendorId, success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 if (failure)
@@ -84,7 +79,7 @@ void Vendor::getRecommendVendorWithCurPage(int64_t curPage, VendorsSuccess succe
     Json parameters = Json::object();
     ZAVOShopRequest::addPosition(parameters);
     parameters["curpage"] = curPage;
-    ZAVOEntityListImport::jsonGetPage(kRequestType, "vendor/recommend/list.json", parameters,
+    ZAVOEntityListImport::jsonGetPage(ZAVORequestType::kBasic, "vendor/recommend/list.json", parameters,
         [curPage, success = std::move(success)](const Json& array) {
             auto& context = Context::defaultContext();
             if (curPage == 1) {

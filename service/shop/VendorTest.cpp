@@ -15,13 +15,13 @@ using entitytest::Outcome;
 using platform::Json;
 using platform::store::key;
 
-constexpr const char* kDetailPath = "/rest/vendor/detail.json";
+constexpr const char* kVendorDetailPath = "/rest/vendor/detail.json";
 
 class VendorTest : public ZAVOShopTestFixture {
 protected:
     Vendor::Ptr detail(const Json& reply, const std::string& vendorId = "V1001")
     {
-        server.route("GET", kDetailPath, ok(reply));
+        server.route("GET", kVendorDetailPath, ok(reply));
         Vendor::Ptr vendor;
         run([&](Outcome& o) { Vendor::getVendorDetailWithVendorId(vendorId, o.into(vendor), o.failure()); });
         return vendor;
@@ -41,7 +41,7 @@ TEST_F(VendorTest, ADetailKeepsTheRecommendedMarkAndBringsTheLatestPicturesAndUs
         { "shopPics", pictures({ "shop1a", "shop1b" }) }, { "user", { { "uid", 20101 }, { "nickname", "小橙子摄影" } } } });
     ASSERT_TRUE(vendor);
     EXPECT_EQ(vendor->shopPics().size(), 2u);
-    EXPECT_EQ(sent(kDetailPath), entitytest::asTexts({ { "position", kPosition }, { "vendorId", "V1001" } }));
+    EXPECT_EQ(sent(kVendorDetailPath), entitytest::asTexts({ { "position", kPosition }, { "vendorId", "V1001" } }));
 
     auto again = detail({ { "vendorId", "V1001" }, { "isRecommendVender", false }, { "shopPics", pictures({ "shop2a" }) } });
     EXPECT_EQ(again, vendor) << "one row per vendor id";
@@ -51,7 +51,7 @@ TEST_F(VendorTest, ADetailKeepsTheRecommendedMarkAndBringsTheLatestPicturesAndUs
     EXPECT_FALSE(again->user()) << "the user is the latest object's";
 
     // A reply that is no vendor changes nothing.
-    server.route("GET", kDetailPath, ok(Json::array()));
+    server.route("GET", kVendorDetailPath, ok(Json::array()));
     Outcome bad = run([](Outcome& o) { Vendor::getVendorDetailWithVendorId("V1001", [](auto&) {}, o.failure()); });
     EXPECT_EQ(bad.failures, 1);
     EXPECT_EQ(again->shopPics().size(), 1u);

@@ -27,7 +27,7 @@ constexpr const char* kOpenId = "6C1F3B7A9E2D4F5A8B0C1D2E3F4A5B6C";
 
 const Json kQQUser = { { "ret", 0 }, { "msg", "" }, { "nickname", "豆豆妈" }, { "gender", "女" },
     { "figureurl_qq_1", "http://127.0.0.1:8090/images/avatars/u5.jpg" } };
-const Json kAccount = { { "uid", 100232 }, { "token", "9a8b7c6d5e4f30211203f4e5d6c7b8a9" }, { "nickname", "豆豆妈" } };
+const Json kQQAccount = { { "uid", 100232 }, { "token", "9a8b7c6d5e4f30211203f4e5d6c7b8a9" }, { "nickname", "豆豆妈" } };
 
 class ZAVOQQHTTPClientTest : public ZAVOSocialTestFixture {
 protected:
@@ -74,15 +74,15 @@ TEST_F(ZAVOQQHTTPClientTest, LoginThroughQQAsATable)
     };
     using L = TencentOAuth::Script::Login;
     const Case cases[] = {
-        { "grant", L::Grant, Reply::json(kQQUser.dump()), ok(kAccount), { "loading", "success" }, false, true, true,
+        { "grant", L::Grant, Reply::json(kQQUser.dump()), ok(kQQAccount), { "loading", "success" }, false, true, true,
             true },
-        { "empty token", L::EmptyToken, Reply::json(kQQUser.dump()), ok(kAccount), { "failure" }, false, false, false,
+        { "empty token", L::EmptyToken, Reply::json(kQQUser.dump()), ok(kQQAccount), { "failure" }, false, false, false,
             false },
-        { "refusal", L::Cancel, Reply::json(kQQUser.dump()), ok(kAccount), { "failure" }, false, false, false, false },
-        { "no network", L::NoNetwork, Reply::json(kQQUser.dump()), ok(kAccount), {}, false, false, false, false },
-        { "details failing", L::Grant, Reply(500, "text/plain", "busy"), ok(kAccount), { "loading", "failure" }, true,
+        { "refusal", L::Cancel, Reply::json(kQQUser.dump()), ok(kQQAccount), { "failure" }, false, false, false, false },
+        { "no network", L::NoNetwork, Reply::json(kQQUser.dump()), ok(kQQAccount), {}, false, false, false, false },
+        { "details failing", L::Grant, Reply(500, "text/plain", "busy"), ok(kQQAccount), { "loading", "failure" }, true,
             true, false, false },
-        { "details not JSON", L::Grant, Reply(200, "text/html", "<html/>"), ok(kAccount), { "loading", "failure" },
+        { "details not JSON", L::Grant, Reply(200, "text/html", "<html/>"), ok(kQQAccount), { "loading", "failure" },
             true, true, false, false },
         { "service refuses (-1002)", L::Grant, Reply::json(kQQUser.dump()), entitytest::serviceError(-1002),
             { "loading", "failure" }, true, true, true, false },

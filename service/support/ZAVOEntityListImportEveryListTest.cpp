@@ -52,7 +52,7 @@ Json anyRow()
         { "user", { { "uid", 9 }, { "nickname", "糖糖麻麻" } } }, { "talent", { { "uid", 9 }, { "tag", "达人" } } } };
 }
 
-struct Case {
+struct EveryListCase {
     const char* name;
     const char* path;
     std::function<void(Outcome&)> call;
@@ -66,7 +66,7 @@ std::function<size_t()> rowsOf()
     return [] { return context().count<T>(); };
 }
 
-std::vector<Case> cases()
+std::vector<EveryListCase> everyListCases()
 {
     auto topic = [] {
         auto t = Topic::findByTopicId("post");
@@ -167,7 +167,7 @@ class ZAVOEntityListImportEveryListTest : public ZAVOServiceTestFixture {};
 TEST_F(ZAVOEntityListImportEveryListTest, PageWithoutAnArrayFailsAndKeepsTheRows)
 {
     server.route("GET", "/rest/admin/sys/config.json", ok(Json { { "verBlackLlistIos", "" } }));
-    for (const Case& c : cases()) {
+    for (const EveryListCase& c : everyListCases()) {
         SCOPED_TRACE(c.name);
         // The rows the user has seen.
         Json rows = Json::array({ anyRow() });
@@ -201,7 +201,7 @@ TEST_F(ZAVOEntityListImportEveryListTest, PageWithoutAnArrayFailsAndKeepsTheRows
 TEST_F(ZAVOEntityListImportEveryListTest, SampleRepliesFillEveryList)
 {
     server.serveFiles(sampleData());
-    for (const Case& c : cases()) {
+    for (const EveryListCase& c : everyListCases()) {
         SCOPED_TRACE(c.name);
         platform::store::Context::resetDefaultContext();
         Outcome o;

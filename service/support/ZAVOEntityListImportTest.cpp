@@ -48,7 +48,7 @@ size_t countWhere(const platform::store::Predicate& predicate)
     return Context::defaultContext().count<TestListRow>(predicate);
 }
 
-struct Outcome {
+struct ListImportOutcome {
     int successes = 0;
     int failures = 0;
     std::optional<bool> hasMore;
@@ -77,7 +77,7 @@ protected:
     {
         ZAVOEntityListImport::appendList<TestListRow>(List::tagged("type", type), rowsJson(count, firstSeqId));
     }
-    Outcome outcome;
+    ListImportOutcome outcome;
 };
 
 TEST_F(ZAVOEntityListImportTest, ListsOfOneEntityLiveSideBySide)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the entity tests: the outcome of one operation's callbacks, the
 // parameters a request carried, and reply rows.
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/store/Context.h"
@@ -19,6 +20,12 @@ constexpr int64_t kBigMark = 7'000'000'123;
 inline platform::store::Context& context()
 {
     return platform::store::Context::defaultContext();
+}
+
+// The date of a "yyyy-MM-dd" text, as the date formatter reads it.
+inline platform::Date day(const char* text)
+{
+    return *platform::DateFormatter("yyyy-MM-dd").dateFromString(text);
 }
 
 // What the callbacks of one operation reported.

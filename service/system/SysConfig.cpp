@@ -31,11 +31,6 @@ Retry& retry()
     return state;
 }
 
-platform::Error badReplyError()
-{
-    return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
-}
-
 } // namespace
 
 void SysConfig::retrieveSysConfigSuccess(ZAVOSuccess success, ZAVOFailure failure)
@@ -49,7 +44,7 @@ void SysConfig::retrieveSysConfigSuccess(ZAVOSuccess success, ZAVOFailure failur
         2, kPath, Json::object(),
         [success = std::move(success), failed](const Json& result) {
             if (!adoptConfiguration(result)) {
-                failed(badReplyError());
+                failed(ZAVOEntityListImport::badReplyError());
                 return;
             }
             if (success)

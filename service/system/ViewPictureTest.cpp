@@ -17,7 +17,7 @@ using platform::store::key;
 
 namespace {
 
-const char* const kListPath = "/rest/viewPicture/list.json";
+const char* const kViewPictureListPath = "/rest/viewPicture/list.json";
 
 Json picture(int seqId, int viewType, const std::string& title)
 {
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ViewPictureTest, AKindIsReplacedAndNumberedInReplyOrder)
 {
-    server.route("GET", kListPath,
+    server.route("GET", kViewPictureListPath,
         std::vector<Reply> {
             Reply::envelope(Json::array({ picture(7, 7, "活动"), picture(8, 7, "专题") }).dump()),
             Reply::envelope(Json::array({ picture(21, 9, "特惠"), picture(20, 9, "必读"), picture(3, 9, "旧") }).dump()),
@@ -71,7 +71,7 @@ TEST_F(ViewPictureTest, AKindIsReplacedAndNumberedInReplyOrder)
     auto first = retrieve(9);
     ASSERT_TRUE(first);
     EXPECT_EQ(titles(*first), (std::vector<std::string> { "特惠#1", "必读#2", "旧#3" }));
-    auto sent = server.lastRequest(kListPath);
+    auto sent = server.lastRequest(kViewPictureListPath);
     EXPECT_EQ(sent->param("viewType"), "9");
     EXPECT_EQ(sent->param("babyStatus"), "0");
     EXPECT_EQ(sent->param("babyDay"), "0");
@@ -89,7 +89,7 @@ TEST_F(ViewPictureTest, AKindIsReplacedAndNumberedInReplyOrder)
 
 TEST_F(ViewPictureTest, AFailureLeavesTheCachedPictures)
 {
-    server.route("GET", kListPath,
+    server.route("GET", kViewPictureListPath,
         std::vector<Reply> { Reply::envelope(Json::array({ picture(1, 2, "我的版块") }).dump()),
             Reply::envelope("null", -500), Reply(500, "text/plain", "down") });
     ASSERT_TRUE(retrieve(2));

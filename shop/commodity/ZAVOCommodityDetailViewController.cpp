@@ -5,6 +5,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOShareView.h"
@@ -36,10 +37,6 @@ constexpr double kInset = 15;
 constexpr double kBandHeight = 25;
 const ui::Color kDepositRed = ui::Color::rgb(255, 76, 76);
 
-double screenWidth()
-{
-    return ui::Screen::main().bounds().width();
-}
 
 // "￥99.00"; nothing for a negative amount.
 std::string yuanText(int64_t fen)
@@ -145,7 +142,7 @@ const std::shared_ptr<ui::View>& ZAVOCommodityDetailViewController::commodityTit
 {
     if (m_commodityTitlePriceView)
         return m_commodityTitlePriceView;
-    m_commodityTitlePriceView = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), 0 });
+    m_commodityTitlePriceView = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 0 });
     m_commodityTitlePriceView->setBackgroundColor(ui::Color::whiteColor());
     m_commodityTitlePriceView->setClipsToBounds(true);
     m_titleLabel = Style::label("", 17, ui::Color::black());
@@ -159,7 +156,7 @@ const std::shared_ptr<ui::View>& ZAVOCommodityDetailViewController::commodityTit
         m_splitImgView->setImage(line);
         m_splitImgView->setSize(line->size());
     }
-    m_splitImgView->setCenter({ screenWidth() / 2, 20 });
+    m_splitImgView->setCenter({ ZAVOScreen::width() / 2, 20 });
     for (auto view : std::initializer_list<std::shared_ptr<ui::View>> { m_titleLabel, m_discountPriceButton, m_priceLabel,
              m_vendorInfoView, m_splitImgView })
         m_commodityTitlePriceView->addSubview(view);
@@ -279,7 +276,7 @@ void ZAVOCommodityDetailViewController::setCommodity(std::shared_ptr<Commodity> 
 void ZAVOCommodityDetailViewController::setViewFromCommodityData()
 {
     const Commodity& item = *m_commodity;
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
 
     std::vector<Attachment::AttachmentOrSet> photos;
     for (auto& photo : Attachment::getAttachmentArrayListFromNSSetArray(item.mainAtts()))

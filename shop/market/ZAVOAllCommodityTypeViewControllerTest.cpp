@@ -18,7 +18,7 @@ using entitytest::ok;
 using entitytest::paramsOf;
 using entitytest::serviceError;
 
-constexpr const char* kTypesPath = "/rest/commodity/type/childlist.json";
+constexpr const char* kChildTypesPath = "/rest/commodity/type/childlist.json";
 
 // A category as the service sends it: children carry their parent's id.
 Json type(const std::string& id, const std::string& name, const std::string& parentId = "root")
@@ -33,7 +33,7 @@ protected:
     {
         ZAVOShopScreenTestFixture::SetUp();
         recordScreens({ "ZAVOCommodityListViewController" });
-        server.route("GET", kTypesPath, [](const devservice::RecordedRequest& request) {
+        server.route("GET", kChildTypesPath, [](const devservice::RecordedRequest& request) {
             std::string parent = paramsOf(request).value("parentId", "");
             if (parent == "root")
                 return ok(Json::array({ type("2", "月子中心"), type("9", "产后修复"), type("10", "孕婴摄影") }));
@@ -67,14 +67,14 @@ TEST_F(ZAVOAllCommodityTypeViewControllerTest, RootsAreOrderedAsTextAndAChildOpe
     expectScreenshot("all-categories");
 
     // A cached selection still shows the HUD and asks again.
-    size_t asked = server.requests(kTypesPath).size();
-    server.hold("GET", kTypesPath);
+    size_t asked = server.requests(kChildTypesPath).size();
+    server.hold("GET", kChildTypesPath);
     tapView(*page->verticalSelectView()->buttons()[0]);
     ASSERT_TRUE(server.waitForHeld(1));
     EXPECT_EQ(hudText(), "加载中");
     server.releaseAll();
     settleAll();
-    EXPECT_EQ(server.requests(kTypesPath).size(), asked + 1);
+    EXPECT_EQ(server.requests(kChildTypesPath).size(), asked + 1);
 
     auto tile = std::dynamic_pointer_cast<ZAVOItemInfoCell>(
         page->gidSelectView()->collectionView()->cellForItemAtIndexPath({ 0, 1 }));
@@ -107,28 +107,28 @@ TEST_F(ZAVOAllCommodityTypeViewControllerTest, AStaleAnswerIsDroppedAndAFailureW
     };
     auto gate = std::make_shared<Gate>();
     std::shared_future<void> opened = gate->opened;
-    server.route("GET", kTypesPath, [opened](const devservice::RecordedRequest& request) {
+    server.route("GET", kChildTypesPath, [opened](const devservice::RecordedRequest& request) {
         std::string parent = paramsOf(request).value("parentId", "");
         if (parent == "2")
             opened.wait();
         return ok(Json::array({ type(parent + "1", "子类 " + parent, parent), type(parent + "2", "子类二 " + parent, parent) }));
     });
-    size_t asked = server.requests(kTypesPath).size();
+    size_t asked = server.requests(kChildTypesPath).size();
     tapView(*page->verticalSelectView()->buttons()[1]);
-    ASSERT_TRUE(waitSettling([&] { return server.requests(kTypesPath).size() == asked + 1; }));
+    ASSERT_TRUE(waitSettling([&] { return server.requests(kChildTypesPath).size() == asked + 1; }));
     tapView(*page->verticalSelectView()->buttons()[2]);
     ASSERT_TRUE(waitSettling([&] {
         return titles(page->childCommodityTypeTransedItemInfoArray()) == std::vector<std::string> { "子类 9", "子类二 9" };
     }));
     gate->release();
     settleAll();
-    EXPECT_EQ(server.requests(kTypesPath).size(), asked + 2);
+    EXPECT_EQ(server.requests(kChildTypesPath).size(), asked + 2);
     EXPECT_EQ(titles(page->childCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "子类 9", "子类二 9" }));
     nav->popViewController(false);
     settle();
 
     context().truncate<CommodityType>();
-    server.route("GET", kTypesPath, serviceError(-1));
+    server.route("GET", kChildTypesPath, serviceError(-1));
     auto failed = openPage();
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->verticalSelectView()->isHidden());

@@ -7,16 +7,14 @@
 #include "service/account/Account.h"
 #include "service/shop/CateItem.h"
 #include "service/shop/Commodity.h"
+#include "shop/ZAVOShopPageSupport.h"
 
 using Router = ZAVOViewControllerTransManage;
 using namespace platform::store;
 
 namespace {
 
-void push(const std::string& screen, const ZAVOScreenArguments& arguments = {})
-{
-    Router::sharedInstance().open(screen, arguments, Router::Opening::Push, true);
-}
+using ZAVOShopPageSupport::push;
 
 bool isTemporary(const CateItem& item)
 {

@@ -16,7 +16,7 @@ using Style = ZAVOShopOrderStyle;
 
 constexpr double kCard = 150;
 constexpr double kCover = 120;
-constexpr double kInset = 15;
+constexpr double kCardInset = 15;
 
 ui::Color grey() { return ui::Color::white(0.6); }
 
@@ -31,7 +31,7 @@ ZAVOCommodityListCell::ZAVOCommodityListCell()
     m_backView->setBackgroundColor(ui::Color::whiteColor());
     m_backView->setCornerRadius(5);
     contentView().addSubview(m_backView);
-    m_coverImgView = ui::View::make<ui::ImageView>(ui::Rect { kInset, kInset, kCover, kCover });
+    m_coverImgView = ui::View::make<ui::ImageView>(ui::Rect { kCardInset, kCardInset, kCover, kCover });
     m_coverImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_coverImgView->setClipsToBounds(true);
     m_titleLabel = Style::label("", 14, ui::Color::black());
@@ -112,7 +112,7 @@ void ZAVOCommodityListCell::layoutSubviews()
 {
     ZAVOBaseTableCell::layoutSubviews();
     m_backView->setFrame({ 5, 0, bounds().width() - 10, kCard });
-    double left = m_coverImgView->right() + kInset;
+    double left = m_coverImgView->right() + kCardInset;
     double width = m_backView->width() - 165;
     ui::Size title = m_titleLabel->sizeThatFits({ width, 60 });
     m_titleLabel->setFrame({ left, m_coverImgView->top() + 5, width, title.height });
@@ -124,6 +124,6 @@ void ZAVOCommodityListCell::layoutSubviews()
     m_discountPriceLabel->setLeft(left);
     m_discountPriceLabel->setBottom(m_priceLabel->top() - 10);
     m_distanceLabel->sizeToFit();
-    m_distanceLabel->setRight(m_backView->width() - kInset);
+    m_distanceLabel->setRight(m_backView->width() - kCardInset);
     m_distanceLabel->setBottom(m_coverImgView->bottom());
 }

@@ -25,8 +25,6 @@ using entitytest::ok;
 using entitytest::paramsOf;
 using platform::store::key;
 
-constexpr const char* kListPath = "/rest/commodity/list.json";
-
 Json attachment(const std::string& attId, const std::string& url)
 {
     return { { "attId", attId }, { "fileName", "c.png" }, { "fileUrl", url }, { "type", 0 } };
@@ -108,7 +106,7 @@ TEST_F(ZAVOCommodityListTest, ARowShowsItsPricesDistanceAndShopName)
         { 1, -100, -1, -3, "", "", nullptr },
         { 1, 100, 100, std::numeric_limits<double>::quiet_NaN(), "1.00", "￥1.00", nullptr },
     };
-    server.route("GET", kListPath, ok(Json::array({ row("K1", 1) })));
+    server.route("GET", kCommodityListPath, ok(Json::array({ row("K1", 1) })));
     auto list = showList("7");
     ASSERT_EQ(ids(*list), std::vector<std::string> { "K1" });
     auto commodity = Commodity::findByCommodityId("K1");
@@ -149,7 +147,7 @@ TEST_F(ZAVOCommodityListTest, TheCoverIsTheMainPictureWithTheGreatestAttId)
     none["mainAtts"] = Json::array();
     Json notWeb = row("K3", 1);
     notWeb["mainAtts"] = Json::array({ attachment("1", "file:///etc/passwd") });
-    server.route("GET", kListPath, ok(Json::array({ item, none, notWeb })));
+    server.route("GET", kCommodityListPath, ok(Json::array({ item, none, notWeb })));
     auto list = showList("7");
     ASSERT_EQ(ids(*list).size(), 3u);
     auto placeholder = ui::Image::imageNamed("图片默认");
@@ -171,17 +169,17 @@ TEST_F(ZAVOCommodityListTest, ThePagesFollowTheServicesOrderAndAShortPageEndsThe
     for (int count : { 19, 20 }) {
         SCOPED_TRACE(count);
         std::string type = std::to_string(count);
-        server.route("GET", kListPath, std::vector<devservice::Reply> { ok(rows(count)), ok(Json::array({ row("Z9", 1) })) });
+        server.route("GET", kCommodityListPath, std::vector<devservice::Reply> { ok(rows(count)), ok(Json::array({ row("Z9", 1) })) });
         auto list = showList(type);
         EXPECT_EQ(ids(*list).size(), size_t(count));
         EXPECT_EQ(ids(*list).front(), "K100");
-        auto first = paramsOf(*server.lastRequest(kListPath));
+        auto first = paramsOf(*server.lastRequest(kCommodityListPath));
         EXPECT_EQ(first.value("type", ""), type);
         EXPECT_EQ(loadMoreShowing(*list->tableview()), count >= 20);
         if (count >= 20) {
             pullUp(*list->tableview());
             settleAll();
-            EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("curpage", ""), "2");
+            EXPECT_EQ(paramsOf(*server.lastRequest(kCommodityListPath)).value("curpage", ""), "2");
             EXPECT_EQ(ids(*list).back(), "Z9") << "the next page joins at the end";
         }
         nav->popViewController(false);
@@ -192,7 +190,7 @@ TEST_F(ZAVOCommodityListTest, ThePagesFollowTheServicesOrderAndAShortPageEndsThe
 TEST_F(ZAVOCommodityListTest, ATapOpensByTagAndAlwaysRunsTheSelectBlock)
 {
     Json items = Json::array({ row("K1", 1), row("K2", 2), row("K3", 0) });
-    server.route("GET", kListPath, ok(items));
+    server.route("GET", kCommodityListPath, ok(items));
     auto list = showList("7");
     ASSERT_EQ(ids(*list).size(), 3u);
     int selected = 0;
@@ -236,7 +234,7 @@ TEST_F(ZAVOCommodityListTest, AnOlderTemporaryItemGoesBeforeANewOneIsMade)
     auto listed = context().insert<CateItem>();
     listed->setViewType(-1);
     listed->setXType(3);
-    server.route("GET", kListPath, ok(Json::array({ row("K3", 0) })));
+    server.route("GET", kCommodityListPath, ok(Json::array({ row("K3", 0) })));
     auto list = showList("7");
     tapRow(*list, 0);
     EXPECT_TRUE(stale->isDeleted());
@@ -245,7 +243,7 @@ TEST_F(ZAVOCommodityListTest, AnOlderTemporaryItemGoesBeforeANewOneIsMade)
 
 TEST_F(ZAVOCommodityListTest, TheListHandsScrollingBackAtItsTop)
 {
-    server.route("GET", kListPath, ok(rows(20)));
+    server.route("GET", kCommodityListPath, ok(rows(20)));
     auto list = showList("7");
     auto& table = *list->tableview();
     list->setDisableScrollTop(true);
@@ -266,8 +264,8 @@ TEST_F(ZAVOCommodityListTest, TheListHandsScrollingBackAtItsTop)
 
 TEST_F(ZAVOCommodityListTest, ThePageListsItsCategoryWithTheLoadingHud)
 {
-    server.route("GET", kListPath, ok(rows(3)));
-    server.hold("GET", kListPath);
+    server.route("GET", kCommodityListPath, ok(rows(3)));
+    server.hold("GET", kCommodityListPath);
     ZAVOCommodityAction::gotoCommodityListViewControllerWithCommodityType("9");
     ASSERT_TRUE(server.waitForHeld(1));
     EXPECT_EQ(hudText(), "加载中");
@@ -279,14 +277,14 @@ TEST_F(ZAVOCommodityListTest, ThePageListsItsCategoryWithTheLoadingHud)
     server.releaseAll();
     settleAll();
     EXPECT_EQ(ids(*page->tableView()).size(), 3u);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "9");
+    EXPECT_EQ(paramsOf(*server.lastRequest(kCommodityListPath)).value("type", ""), "9");
     expectScreenshot("commodity-list");
 
     // Without a category: an empty page that asks for nothing.
-    size_t asked = server.requests(kListPath).size();
+    size_t asked = server.requests(kCommodityListPath).size();
     registry().perform("ZAVOCommodityAction.gotoCommodityListViewControllerWithCommodityType");
     settleAll();
-    EXPECT_EQ(server.requests(kListPath).size(), asked);
+    EXPECT_EQ(server.requests(kCommodityListPath).size(), asked);
 }
 
 TEST_F(ZAVOCommodityListTest, TheNamedActionsOpenTheirPages)

@@ -13,7 +13,6 @@ namespace {
 using platform::Json;
 using entitytest::paramsOf;
 
-constexpr const char* kServePath = "/rest/shopOrder/list.json";
 constexpr const char* kRebatePath = "/market/openApi/order/my";
 
 class ZAVOMineOrderListViewControllerTest : public ZAVOShopScreenTestFixture {
@@ -65,8 +64,8 @@ TEST_F(ZAVOMineOrderListViewControllerTest, OpensOnTheRebateOrdersWithTheService
     EXPECT_EQ(page->otherSegementView()->itemPadding(), 30);
     ASSERT_TRUE(server.lastRequest(kRebatePath));
     EXPECT_EQ(paramsOf(*server.lastRequest(kRebatePath)), (Json { { "curPage", "1" }, { "type", "2" } }));
-    ASSERT_TRUE(server.lastRequest(kServePath));
-    EXPECT_EQ(server.lastRequest(kServePath)->param("paymentStatus"), "0");
+    ASSERT_TRUE(server.lastRequest(kOrderListPath));
+    EXPECT_EQ(server.lastRequest(kOrderListPath)->param("paymentStatus"), "0");
     EXPECT_EQ(page->tableDic().size(), 1u);
     EXPECT_EQ(page->otherTableDic().size(), 1u);
     auto pager = page->scrollView();
@@ -81,7 +80,7 @@ TEST_F(ZAVOMineOrderListViewControllerTest, OpensOnTheRebateOrdersWithTheService
     EXPECT_EQ(page->selectedButton(), page->rightButton());
     EXPECT_TRUE(page->tbOrderView()->isHidden());
     EXPECT_FALSE(page->serveOrderView()->isHidden());
-    EXPECT_EQ(server.requestCount(kServePath), 0u) << "already loaded";
+    EXPECT_EQ(server.requestCount(kOrderListPath), 0u) << "already loaded";
     auto unpaid = std::dynamic_pointer_cast<ZAVOServeOrderTableView>(page->otherTableDic().at("table_0"));
     ASSERT_TRUE(unpaid);
     EXPECT_FALSE(unpaid->fetchedResultsController()->fetchedObjects().empty());
@@ -118,7 +117,7 @@ TEST_F(ZAVOMineOrderListViewControllerTest, ATabsListIsBuiltOnceWhenFirstSwipedT
     tapView(*page->otherSegementView()->buttonArray().at(3));
     settleAll();
     ASSERT_TRUE(page->otherTableDic().count("table_3"));
-    EXPECT_EQ(server.lastRequest(kServePath)->param("paymentStatus"), "-1");
+    EXPECT_EQ(server.lastRequest(kOrderListPath)->param("paymentStatus"), "-1");
     EXPECT_DOUBLE_EQ(page->otherScrollView()->contentOffset().x, 3 * 375);
 }
 
@@ -135,7 +134,7 @@ TEST_F(ZAVOMineOrderListViewControllerTest, EveryAppearanceRebuildsTheFirstLists
     settleAll();
     EXPECT_NE(page->tableDic().at("TBtable_0"), first) << "made anew";
     EXPECT_EQ(server.requestCount(kRebatePath), 1u);
-    EXPECT_EQ(server.requestCount(kServePath), 1u);
+    EXPECT_EQ(server.requestCount(kOrderListPath), 1u);
     EXPECT_EQ(listsOnPage(*page->scrollView(), 0), 1u) << "the old list left its pager";
     EXPECT_EQ(listsOnPage(*page->otherScrollView(), 0), 1u);
 }

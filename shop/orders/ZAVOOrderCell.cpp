@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr double kPicture = 80;
-constexpr double kInset = 10;
+constexpr double kOrderPicture = 80;
+constexpr double kOrderInset = 10;
 
 } // namespace
 
@@ -18,7 +18,7 @@ ZAVOOrderCell::ZAVOOrderCell()
 {
     m_card = makeCardView();
     contentView().addSubview(m_card);
-    m_orderImageView = ui::View::make<ui::ImageView>(ui::Rect { kInset, kInset, kPicture, kPicture });
+    m_orderImageView = ui::View::make<ui::ImageView>(ui::Rect { kOrderInset, kOrderInset, kOrderPicture, kOrderPicture });
     m_orderImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_orderImageView->setClipsToBounds(true);
     m_orderImageView->setImage(ui::Image::imageNamed(ZAVOShopOrderStyle::kPlaceholderImageName));
@@ -88,19 +88,19 @@ void ZAVOOrderCell::layoutSubviews()
     ZAVOBaseTableCell::layoutSubviews();
     double width = bounds().width();
     m_card->setFrame({ 5, 5, width - 10, bounds().height() - 5 });
-    double left = m_orderImageView->right() + kInset;
-    double textWidth = m_card->width() - left - kInset;
+    double left = m_orderImageView->right() + kOrderInset;
+    double textWidth = m_card->width() - left - kOrderInset;
     m_orderStatus->sizeToFit();
-    m_orderStatus->setRight(m_card->width() - kInset);
-    m_orderStatus->setTop(kInset);
+    m_orderStatus->setRight(m_card->width() - kOrderInset);
+    m_orderStatus->setTop(kOrderInset);
     ui::Size title = m_orderName->sizeThatFits({ textWidth - (m_orderStatus->isHidden() ? 0 : m_orderStatus->width() + 5), 40 });
-    m_orderName->setFrame({ left, kInset, title.width, std::min(title.height, 40.0) });
+    m_orderName->setFrame({ left, kOrderInset, title.width, std::min(title.height, 40.0) });
     m_shopName->sizeToFit();
     m_shopName->setFrame({ left, m_orderName->bottom() + 4, std::min(m_shopName->width(), textWidth), m_shopName->height() });
     m_orderNowPrice->sizeToFit();
     m_orderNowPrice->setLeft(left);
     m_orderNowPrice->setBottom(m_orderImageView->bottom());
     m_orderAmount->sizeToFit();
-    m_orderAmount->setRight(m_card->width() - kInset);
+    m_orderAmount->setRight(m_card->width() - kOrderInset);
     m_orderAmount->setBottom(m_orderImageView->bottom());
 }

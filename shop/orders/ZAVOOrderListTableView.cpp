@@ -11,6 +11,7 @@
 #include "service/shop/CateItem.h"
 #include "service/shop/Order.h"
 #include "service/system/SysConfig.h"
+#include "shop/ZAVOShopPageSupport.h"
 #include "shop/orders/ZAVOCateItemOrderCell.h"
 
 using namespace platform::store;
@@ -18,7 +19,7 @@ using Router = ZAVOViewControllerTransManage;
 
 namespace {
 
-constexpr size_t kPageSize = 20;
+using ZAVOShopPageSupport::kPageSize;
 
 } // namespace
 

@@ -21,8 +21,6 @@ using entitytest::ok;
 using entitytest::paramsOf;
 using platform::store::key;
 
-constexpr const char* kListPath = "/rest/shopOrder/list.json";
-
 class ZAVOOrderListsTest : public ZAVOShopScreenTestFixture {
 protected:
     // A plain page holding one list below its title, pushed as the order
@@ -67,7 +65,7 @@ protected:
 
 TEST_F(ZAVOOrderListsTest, TheLoadingHudShowsOnlyWhileNothingIsStored)
 {
-    server.hold("GET", kListPath);
+    server.hold("GET", kOrderListPath);
     auto list = showList<ZAVOServeOrderTableView>("ZAVOServeOrderTableView", "paymentStatus", 1);
     ASSERT_TRUE(list);
     settle(0.2);
@@ -77,7 +75,7 @@ TEST_F(ZAVOOrderListsTest, TheLoadingHudShowsOnlyWhileNothingIsStored)
     EXPECT_EQ(orderIds(*list).size(), 20u) << "the sample's first page of paid orders";
     EXPECT_EQ(hudText(), "");
 
-    server.hold("GET", kListPath);
+    server.hold("GET", kOrderListPath);
     list->refreshTableView();
     settle(0.2);
     EXPECT_EQ(hudText(), "") << "stored orders show at once";
@@ -96,22 +94,22 @@ TEST_F(ZAVOOrderListsTest, AShortFirstPageStillOffersMoreAndTheNextPageEndsIt)
     Json rows = Json::array();
     for (int i = 0; i < 5; ++i)
         rows.push_back(orderRow("SO10" + std::to_string(i), 0, "2016-12-1" + std::to_string(i) + " 10:00:00"));
-    server.route("GET", kListPath, std::vector<devservice::Reply> { ok(rows), ok(Json::array()) });
+    server.route("GET", kOrderListPath, std::vector<devservice::Reply> { ok(rows), ok(Json::array()) });
     auto list = showList<ZAVOServeOrderTableView>("ZAVOServeOrderTableView", "paymentStatus", 0);
     ASSERT_TRUE(list);
     settleAll();
     EXPECT_EQ(orderIds(*list), (std::vector<std::string> { "SO104", "SO103", "SO102", "SO101", "SO100" })) << "newest first";
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)), (Json { { "paymentStatus", "0" } }));
+    EXPECT_EQ(paramsOf(*server.lastRequest(kOrderListPath)), (Json { { "paymentStatus", "0" } }));
     EXPECT_TRUE(loadMoreShowing(*list->tableview()));
     pullUp(*list->tableview());
     settleAll();
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)), (Json { { "paymentStatus", "0" }, { "curPage", "2" } }));
+    EXPECT_EQ(paramsOf(*server.lastRequest(kOrderListPath)), (Json { { "paymentStatus", "0" }, { "curPage", "2" } }));
     EXPECT_FALSE(loadMoreShowing(*list->tableview()));
 }
 
 TEST_F(ZAVOOrderListsTest, TheAfterSaleListHoldsBothRefundStatesWithTheirTexts)
 {
-    server.route("GET", kListPath,
+    server.route("GET", kOrderListPath,
         ok(Json::array({ orderRow("SO-review", -1, "2016-12-02 10:00:00"), orderRow("SO-done", -2, "2016-12-01 10:00:00"),
             orderRow("SO-odd", -1, "2016-11-01 10:00:00") })));
     auto list = showList<ZAVOServeOrderTableView>("ZAVOServeOrderTableView", "paymentStatus", -1);

@@ -5,13 +5,14 @@
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "service/shop/ShopOrder.h"
+#include "shop/ZAVOShopPageSupport.h"
 #include "shop/orders/ZAVOOrderCell.h"
 
 using namespace platform::store;
 
 namespace {
 
-constexpr size_t kPageSize = 20;
+using ZAVOShopPageSupport::kPageSize;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -26,17 +27,12 @@ using Style = ZAVOShopOrderStyle;
 
 namespace {
 
-constexpr double kMargin = 15;
 constexpr double kBadgeStrip = 40;
-constexpr double kPicture = 80;
+constexpr double kDetailPicture = 80;
 constexpr size_t kAuthCodeUnits = 12;
 constexpr size_t kGroupUnits = 4;
 const char* const kOrderLinePlaceholders[] = { "订单号:", "购买手机号:", "付款时间:", "数量:", "支付预约金:" };
 
-double screenWidth()
-{
-    return ui::Screen::main().bounds().width();
-}
 
 // "支持随时退款" and the like: the tick and, 10 to its right, a white label.
 std::shared_ptr<ui::View> badge(const std::string& text)
@@ -69,11 +65,11 @@ ui::AttributedString struck(const std::string& text)
 void addBlockTitle(const std::shared_ptr<ui::View>& block, const std::string& title, double size)
 {
     auto label = Style::label(title, size, Style::violet());
-    label->setLeft(kMargin);
+    label->setLeft(Style::kMargin);
     label->setCenterY(20);
     block->addSubview(label);
     auto line = UIViewZAVOAddition::ZAVOLineView();
-    line->setFrame({ kMargin, 40, screenWidth() - kMargin, 0.5 });
+    line->setFrame({ Style::kMargin, 40, ZAVOScreen::width() - Style::kMargin, 0.5 });
     block->addSubview(line);
 }
 
@@ -149,7 +145,7 @@ void ZAVOShopOrderDetailViewController::refresh()
 const std::shared_ptr<ui::ScrollView>& ZAVOShopOrderDetailViewController::scrollView()
 {
     if (!m_scrollView) {
-        m_scrollView = ui::View::make<ui::ScrollView>(ui::Rect { 0, 0, screenWidth(), ui::Screen::main().bounds().height() });
+        m_scrollView = ui::View::make<ui::ScrollView>(ui::Rect { 0, 0, ZAVOScreen::width(), ui::Screen::main().bounds().height() });
         m_scrollView->setAlwaysBounceVertical(true);
         m_scrollView->setScrollsToTop(true);
         m_scrollRelay = std::make_shared<ZAVOScrollDelegateRelay>();
@@ -167,7 +163,7 @@ const std::shared_ptr<ui::ScrollView>& ZAVOShopOrderDetailViewController::scroll
 const std::shared_ptr<ui::View>& ZAVOShopOrderDetailViewController::containerView()
 {
     if (!m_containerView) {
-        m_containerView = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), 0 });
+        m_containerView = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 0 });
         m_containerView->addSubview(commodityBackImgView());
         m_containerView->addSubview(passwordView());
         m_containerView->addSubview(shopOrderInfoView());
@@ -179,7 +175,7 @@ const std::shared_ptr<ui::ImageView>& ZAVOShopOrderDetailViewController::commodi
 {
     if (m_commodityBackImgView)
         return m_commodityBackImgView;
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
     m_commodityBackImgView = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, width, kCommodityHeight });
     m_commodityBackImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_commodityBackImgView->setClipsToBounds(true);
@@ -191,7 +187,7 @@ const std::shared_ptr<ui::ImageView>& ZAVOShopOrderDetailViewController::commodi
     m_commodityBackImgView->addSubview(m_toolBar);
 
     m_lineView = UIViewZAVOAddition::ZAVOLineView();
-    m_lineView->setFrame({ kMargin, kCommodityHeight - kBadgeStrip - 0.5, width - kMargin, 0.5 });
+    m_lineView->setFrame({ Style::kMargin, kCommodityHeight - kBadgeStrip - 0.5, width - Style::kMargin, 0.5 });
     m_commodityBackImgView->addSubview(m_lineView);
     const char* badges[] = { "支持随时退款", "支持过期退款" };
     for (int i = 0; i < 2; ++i) {
@@ -201,7 +197,7 @@ const std::shared_ptr<ui::ImageView>& ZAVOShopOrderDetailViewController::commodi
     }
 
     m_commodityImgView = ui::View::make<ui::ImageView>(
-        ui::Rect { kMargin, m_lineView->top() - kMargin - kPicture, kPicture, kPicture });
+        ui::Rect { Style::kMargin, m_lineView->top() - Style::kMargin - kDetailPicture, kDetailPicture, kDetailPicture });
     m_commodityImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_commodityImgView->setClipsToBounds(true);
     m_commodityImgView->setImage(ui::Image::imageNamed(Style::kPlaceholderImageName));
@@ -228,11 +224,11 @@ const std::shared_ptr<ui::View>& ZAVOShopOrderDetailViewController::passwordView
 {
     if (m_passwordView)
         return m_passwordView;
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
     m_passwordView = ui::View::make<ui::View>(ui::Rect { 0, kCommodityHeight, width, kPasswordHeight });
     m_passwordView->setBackgroundColor(ui::Color::whiteColor());
     m_passwordTitleLabel = Style::label("预约密码", 14, Style::violet());
-    m_passwordTitleLabel->setLeft(kMargin);
+    m_passwordTitleLabel->setLeft(Style::kMargin);
     m_passwordTitleLabel->setCenterY(20);
     m_passwordView->addSubview(m_passwordTitleLabel);
     m_splitImgView = ui::View::make<ui::ImageView>(ui::Rect { 0, 40 - 7.5, width, 15 });
@@ -251,7 +247,7 @@ const std::shared_ptr<ui::View>& ZAVOShopOrderDetailViewController::venderInfoVi
 {
     if (m_venderInfoView)
         return m_venderInfoView;
-    m_venderInfoView = ui::View::make<ui::View>(ui::Rect { 0, 0, screenWidth(), 40.5 });
+    m_venderInfoView = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 40.5 });
     m_venderInfoView->setBackgroundColor(ui::Color::whiteColor());
     addBlockTitle(m_venderInfoView, "商家信息", 12);
     // The summary is made once, from the vendor the page has when the block
@@ -262,7 +258,7 @@ const std::shared_ptr<ui::View>& ZAVOShopOrderDetailViewController::venderInfoVi
     if (m_vendorView) {
         m_vendorView->setLeft(0);
         m_vendorView->setTop(40.5);
-        m_vendorView->setWidth(screenWidth());
+        m_vendorView->setWidth(ZAVOScreen::width());
         m_venderInfoView->addSubview(m_vendorView);
     }
     return m_venderInfoView;
@@ -272,7 +268,7 @@ const std::shared_ptr<ui::View>& ZAVOShopOrderDetailViewController::shopOrderInf
 {
     if (m_shopOrderInfoView)
         return m_shopOrderInfoView;
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
     m_shopOrderInfoView = ui::View::make<ui::View>(ui::Rect { 0, 0, width, 0 });
     m_shopOrderInfoView->setBackgroundColor(ui::Color::whiteColor());
     m_shopOrderInfoView->setClipsToBounds(true);
@@ -422,7 +418,7 @@ void ZAVOShopOrderDetailViewController::setVendor(std::shared_ptr<Vendor> vendor
 
 void ZAVOShopOrderDetailViewController::ZAVOautoLayoutSubviews()
 {
-    double width = screenWidth();
+    double width = ZAVOScreen::width();
     commodityBackImgView();
     // The commodity block, from its picture upwards.
     m_priceLabel->sizeToFit();
@@ -460,13 +456,13 @@ void ZAVOShopOrderDetailViewController::ZAVOautoLayoutSubviews()
     double y = 40.5 + 15;
     for (auto& line : m_orderLines) {
         line->sizeToFit();
-        line->setWidth(std::min(line->width(), width - 2 * kMargin));
-        line->setOrigin({ kMargin, y });
+        line->setWidth(std::min(line->width(), width - 2 * Style::kMargin));
+        line->setOrigin({ Style::kMargin, y });
         y = line->bottom() + 10;
     }
     double contentBottom = m_orderLines[4]->bottom() + 15;
     if (!m_applyRefundButton->isHidden()) {
-        m_applyRefundButton->setFrame({ kMargin, m_orderLines[4]->bottom() + 35, 80, 27 });
+        m_applyRefundButton->setFrame({ Style::kMargin, m_orderLines[4]->bottom() + 35, 80, 27 });
         contentBottom = m_applyRefundButton->bottom() + 15;
     }
     m_shopOrderInfoContainerView->setFrame({ 0, 0, width, contentBottom });

@@ -16,8 +16,6 @@ using platform::Json;
 using entitytest::ok;
 using entitytest::paramsOf;
 
-constexpr const char* kDetailPath = "/rest/shopOrder/detail.json";
-
 class ZAVOShopOrderDetailViewControllerTest : public ZAVOShopScreenTestFixture {
 protected:
     // A detail reply: the order of `status`, its commodity and vendor.
@@ -58,7 +56,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, EachStateShowsItsPasswordActionAnd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        server.route("GET", kDetailPath, ok(detail(c.status)));
+        server.route("GET", kOrderDetailPath, ok(detail(c.status)));
         auto page = openDetail();
         ASSERT_TRUE(page);
         EXPECT_EQ(page->titleView()->title(), "订单详情");
@@ -87,7 +85,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, ThePasswordShowsItsFirstTwelveChar
     };
     for (const auto& [code, expected] : cases) {
         SCOPED_TRACE(code);
-        server.route("GET", kDetailPath, ok(detail(1, code)));
+        server.route("GET", kOrderDetailPath, ok(detail(1, code)));
         auto page = openDetail();
         ASSERT_TRUE(page);
         EXPECT_EQ(groups(*page), expected);
@@ -98,7 +96,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, ThePasswordShowsItsFirstTwelveChar
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, MoneyShowsInYuanFromFen)
 {
-    server.route("GET", kDetailPath, ok(detail(1)));
+    server.route("GET", kOrderDetailPath, ok(detail(1)));
     auto page = openDetail();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->orderTotalPriceLabel()->text(), "支付预约金：￥9.90");
@@ -122,7 +120,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, TheLoadedPictureAlsoBecomesTheBack
         SCOPED_TRACE(url);
         Json reply = detail(1);
         reply["shopOrder"]["commodityPic"] = url;
-        server.route("GET", kDetailPath, ok(reply));
+        server.route("GET", kOrderDetailPath, ok(reply));
         auto page = openDetail();
         ASSERT_TRUE(page);
         auto placeholder = ui::Image::imageNamed("图片默认");
@@ -152,7 +150,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, TheCreationTimeTakesTheLocalesForm
         EXPECT_EQ(ZAVOShopOrderDetailViewController::createTimeText(date, locale), expected);
     }
     EXPECT_EQ(ZAVOShopOrderDetailViewController::createTimeText(std::nullopt, "zh_CN"), "创建时间：");
-    server.route("GET", kDetailPath, ok(detail(2)));
+    server.route("GET", kOrderDetailPath, ok(detail(2)));
     auto page = openDetail();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->orderPaidTimeLabel()->text(), ZAVOShopOrderDetailViewController::createTimeText(date, "zh_CN"));
@@ -160,7 +158,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, TheCreationTimeTakesTheLocalesForm
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, TheTitleBarFadesInWithTheScrollAndKeepsItsLastAlpha)
 {
-    server.route("GET", kDetailPath, ok(detail(1)));
+    server.route("GET", kOrderDetailPath, ok(detail(1)));
     auto page = openDetail();
     ASSERT_TRUE(page);
     auto& background = page->titleView()->backGroundImgView();
@@ -174,8 +172,8 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, TheTitleBarFadesInWithTheScrollAnd
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, EveryAppearanceAsksAgainAndAFailureKeepsThePage)
 {
-    server.route("GET", kDetailPath, ok(detail(1)));
-    server.hold("GET", kDetailPath);
+    server.route("GET", kOrderDetailPath, ok(detail(1)));
+    server.hold("GET", kOrderDetailPath);
     router().goToShopOrderDetailViewControllerWithShopOrderId("SO900");
     ASSERT_TRUE(server.waitForHeld(1));
     EXPECT_EQ(hudText(), "加载中");
@@ -183,27 +181,27 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, EveryAppearanceAsksAgainAndAFailur
     settleAll();
     auto page = std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(topScreen());
     ASSERT_TRUE(page);
-    EXPECT_EQ(server.requestCount(kDetailPath), 1u);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kDetailPath))["orderId"], "SO900");
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kOrderDetailPath))["orderId"], "SO900");
 
-    server.route("GET", kDetailPath, entitytest::serviceError(-1));
+    server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
     router().goToShopOrderDetailViewControllerWithShopOrderId("SO901");
     settleAll();
-    server.hold("GET", kDetailPath);
+    server.hold("GET", kOrderDetailPath);
     nav->popViewController(false);
     settle(0.2);
     ASSERT_EQ(topScreen(), page);
     ASSERT_TRUE(server.waitForHeld(1)) << "coming back asks again";
     server.releaseAll();
     settleAll();
-    EXPECT_EQ(server.requestCount(kDetailPath), 3u);
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 3u);
     EXPECT_EQ(groups(*page), (std::vector<std::string> { "H4J7", "L2N9", "Q3S6" })) << "a failed load keeps the page";
     EXPECT_TRUE(shown(page->applyRefundButton()));
 }
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, AFirstLoadThatFailsLeavesThePlaceholders)
 {
-    server.route("GET", kDetailPath, entitytest::serviceError(-1));
+    server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
     auto page = openDetail("SO-none");
     ASSERT_TRUE(page);
     EXPECT_EQ(groups(*page), (std::vector<std::string> { "0000", "0000", "0000" }));
@@ -217,7 +215,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, AFirstLoadThatFailsLeavesThePlaceh
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, TheVendorSummaryIsMadeOnceWithTheVendor)
 {
-    server.route("GET", kDetailPath, ok(detail(2)));
+    server.route("GET", kOrderDetailPath, ok(detail(2)));
     auto page = openDetail();
     ASSERT_TRUE(page);
     ASSERT_EQ(vendorSummaries.size(), 1u);
@@ -232,7 +230,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, TheVendorSummaryIsMadeOnceWithTheV
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, TheNextStepOpensThePayOrTheRefundPage)
 {
-    server.route("GET", kDetailPath, ok(detail(0)));
+    server.route("GET", kOrderDetailPath, ok(detail(0)));
     auto page = openDetail();
     ASSERT_TRUE(page && page->gotoPayButton());
     tapView(*page->gotoPayButton());
@@ -245,7 +243,7 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, TheNextStepOpensThePayOrTheRefundP
     nav->popViewController(false);
     settleAll();
 
-    server.route("GET", kDetailPath, ok(detail(1)));
+    server.route("GET", kOrderDetailPath, ok(detail(1)));
     page->refresh();
     settleAll();
     ASSERT_TRUE(shown(page->applyRefundButton()));

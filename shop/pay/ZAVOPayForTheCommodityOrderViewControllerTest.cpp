@@ -26,7 +26,6 @@ using entitytest::ok;
 using platform::sdk::AlipaySDK;
 using platform::sdk::AppSwitch;
 
-constexpr const char* kDetailPath = "/rest/shopOrder/detail.json";
 constexpr const char* kOrderString = "partner=\"2088\"&out_trade_no=\"SO77\"&total_fee=\"123.45\"&sign=\"x\"";
 
 class ZAVOPayForTheCommodityOrderViewControllerTest : public ZAVOShopScreenTestFixture {
@@ -58,7 +57,7 @@ protected:
     {
         Json order = orderRow("SO77", status, "2016-12-15 11:00:00", 12345);
         order["alipayInfo"] = kOrderString;
-        server.route("GET", kDetailPath, ok({ { "shopOrder", order }, { "commodity", Json::object() }, { "vendor", Json::object() } }));
+        server.route("GET", kOrderDetailPath, ok({ { "shopOrder", order }, { "commodity", Json::object() }, { "vendor", Json::object() } }));
     }
     std::shared_ptr<ShopOrder> storeOrder(int status = 0, const std::string& alipayInfo = kOrderString, int64_t amount = 12345)
     {
@@ -124,7 +123,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, ThePageShowsTheStoredOrder
     EXPECT_EQ(page->surePayButton()->currentTitle(), "确认支付");
     EXPECT_EQ(page->surePayButton()->size(), (ui::Size { 280, 35 }));
     EXPECT_DOUBLE_EQ(page->surePayButton()->top(), page->orderPayChannelView()->bottom() + 120);
-    EXPECT_EQ(server.requestCount(kDetailPath), 0u) << "the page asks the service nothing";
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 0u) << "the page asks the service nothing";
     expectScreenshot("pay-order");
 }
 
@@ -145,7 +144,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmedSuccessOpensTheP
         EXPECT_EQ(call->arguments["orderString"], kOrderString);
         EXPECT_EQ(call->arguments["fromScheme"], "zavo");
         EXPECT_EQ(AppSwitch::shared().deliveries().size(), appSwitch ? 1u : 0u);
-        EXPECT_EQ(server.requestCount(kDetailPath), 1u) << "the service is asked";
+        EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u) << "the service is asked";
         auto list = orderList();
         ASSERT_TRUE(list);
         EXPECT_EQ(nav->viewControllers().at(nav->viewControllers().size() - 2), page) << "the pay page stays under it";
@@ -176,7 +175,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AnUnconfirmedSuccessKeepsT
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
     closeAnyAlert();
 
-    server.route("GET", kDetailPath, entitytest::serviceError(-1));
+    server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
     tapPay(*page);
     EXPECT_EQ(payCalls(), 1u) << "the service is asked first, and did not answer";
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
@@ -233,7 +232,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, EachFailedResultShowsItsMe
         closeAnyAlert();
     }
     EXPECT_EQ(payCalls(), std::size(cases)) << "every tap paid again";
-    EXPECT_EQ(server.requestCount(kDetailPath), 0u) << "nothing to confirm";
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 0u) << "nothing to confirm";
 }
 
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OnePaymentAtATime)
@@ -303,7 +302,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AResultThatNoPaymentAwaits
     ZAVOThirdPartManage::sharedInstance().alipayCallBack({ { "resultStatus", "9000" }, { "result", "success=\"true\"" } });
     settleAll();
     EXPECT_EQ(topScreen(), page);
-    EXPECT_EQ(server.requestCount(kDetailPath), 0u);
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 0u);
     EXPECT_EQ(alertMessage(), "(no alert)");
 }
 
@@ -312,7 +311,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AResultThatNoPaymentAwaits
 // new order says it is paid).
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OneRoadFromTheCommodityToItsPaidOrder)
 {
-    server.removeRoute("GET", kDetailPath);
+    server.removeRoute("GET", kOrderDetailPath);
     // The paid list as the service gives it once the order is paid.
     Json paid = orderRow("SO1612150105", 1, "2016-12-15 11:00:00", 6800);
     server.route("GET", "/rest/shopOrder/list.json", ok(Json::array({ paid })));

@@ -26,9 +26,7 @@ using entitytest::paramsOf;
 using entitytest::serviceError;
 
 constexpr const char* kBannersPath = "/rest/viewPicture/list.json";
-constexpr const char* kShopsPath = "/rest/vendor/recommend/list/v2.json";
 constexpr const char* kTypesPath = "/rest/commodity/type/list.json";
-constexpr const char* kListPath = "/rest/commodity/list.json";
 
 Json category(const std::string& id, const std::string& name)
 {
@@ -53,11 +51,11 @@ protected:
         recordScreens({ "ZAVOAllCommodityTypeViewController", "ZAVORecommendShopListViewController" });
         server.route("GET", kTypesPath,
             ok(Json::array({ category("1", "孕妇摄影"), category("2", "月子服务"), category("3", "婴儿游泳") })));
-        server.route("*", kListPath, [](const devservice::RecordedRequest& request) {
+        server.route("*", kCommodityListPath, [](const devservice::RecordedRequest& request) {
             return ok(commodities(8, paramsOf(request).value("type", "")));
         });
         sampleRoute(kBannersPath);
-        sampleRoute(kShopsPath);
+        sampleRoute(kRecommendShopsPath);
     }
     // The sample reply, through a route that can be held.
     void sampleRoute(const char* path)
@@ -96,9 +94,9 @@ protected:
 
 TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndAssemblesAfterTheLastOfThreeAnswers)
 {
-    for (const char* last : { kBannersPath, kShopsPath, kTypesPath }) {
+    for (const char* last : { kBannersPath, kRecommendShopsPath, kTypesPath }) {
         SCOPED_TRACE(last);
-        size_t before[] = { asked(kBannersPath), asked(kShopsPath), asked(kTypesPath) };
+        size_t before[] = { asked(kBannersPath), asked(kRecommendShopsPath), asked(kTypesPath) };
         server.hold("GET", last);
         size_t undelivered = platform::net::HttpOperation::undeliveredCount();
         auto page = openTab(false);
@@ -108,7 +106,7 @@ TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndAssemb
         // too far, so wait for the answers, not for everything).
         ASSERT_TRUE(waitSettling([&] { return platform::net::HttpOperation::undeliveredCount() <= undelivered + 1; }, 5));
         EXPECT_EQ(asked(kBannersPath), before[0] + 1);
-        EXPECT_EQ(asked(kShopsPath), before[1] + 1);
+        EXPECT_EQ(asked(kRecommendShopsPath), before[1] + 1);
         EXPECT_EQ(asked(kTypesPath), before[2] + 1);
         EXPECT_FALSE(assembled(*page)) << "two answers are not enough";
         if (last == kTypesPath) {
@@ -128,7 +126,7 @@ TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndAssemb
         EXPECT_EQ(page->segementView()->titleArray(), (std::vector<std::string> { "孕妇摄影", "月子服务", "婴儿游泳" }));
         EXPECT_EQ(page->tableDic().size(), 1u) << "only the shown category's list";
         EXPECT_EQ(paramsOf(*server.lastRequest(kBannersPath)).value("viewType", ""), "9");
-        EXPECT_EQ(paramsOf(*server.lastRequest(kShopsPath)).value("type", ""), "1");
+        EXPECT_EQ(paramsOf(*server.lastRequest(kRecommendShopsPath)).value("type", ""), "1");
     }
 }
 
@@ -183,9 +181,9 @@ TEST_F(ZAVOServiceViewControllerTest, MissingSectionsCloseUpAndFewerCategoriesSh
         else
             server.route("GET", kBannersPath, ok(Json::array()));
         if (c.shops)
-            sampleRoute(kShopsPath);
+            sampleRoute(kRecommendShopsPath);
         else
-            server.route("GET", kShopsPath, ok(Json::array()));
+            server.route("GET", kRecommendShopsPath, ok(Json::array()));
         auto page = openTab();
         settleAll();
         ASSERT_TRUE(assembled(*page));
@@ -239,9 +237,9 @@ TEST_F(ZAVOServiceViewControllerTest, CategoriesPageBySwipeAndTapWithTheHudOnlyF
     // Scroll the page until the bar is at the top, so that the pager shows.
     page->containerScrollView()->setContentOffset({ 0, page->segementView()->top() });
     settle(0.1);
-    size_t lists = asked(kListPath);
+    size_t lists = asked(kCommodityListPath);
     ui::Point middle = pager.convertPointTo({ pager.bounds().midX(), 200 }, nullptr);
-    server.hold("*", kListPath);
+    server.hold("*", kCommodityListPath);
     window->sendTouch(ui::TouchPhase::Began, middle);
     for (int i = 1; i <= 10; ++i) {
         loop().advance(1.0 / 60);
@@ -256,26 +254,26 @@ TEST_F(ZAVOServiceViewControllerTest, CategoriesPageBySwipeAndTapWithTheHudOnlyF
     EXPECT_EQ(page->currIndex(), 1u);
     ASSERT_TRUE(page->tableAtIndex(1));
     EXPECT_EQ(page->tableAtIndex(1)->type(), "2");
-    EXPECT_EQ(asked(kListPath), lists + 1);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "2");
+    EXPECT_EQ(asked(kCommodityListPath), lists + 1);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kCommodityListPath)).value("type", ""), "2");
 
     // Segment 0 again: its list reloads without the HUD, the pager goes back.
     auto first = page->tableAtIndex(0);
-    server.hold("*", kListPath);
+    server.hold("*", kCommodityListPath);
     tapView(*page->segementView()->buttonArray()[0]);
     ASSERT_TRUE(server.waitForHeld(1));
     EXPECT_EQ(hudText(), "");
     server.releaseAll();
     settleAll();
     EXPECT_EQ(page->tableAtIndex(0), first);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "1");
+    EXPECT_EQ(paramsOf(*server.lastRequest(kCommodityListPath)).value("type", ""), "1");
     EXPECT_DOUBLE_EQ(pager.contentOffset().x, 0);
     EXPECT_EQ(page->currIndex(), 0u);
 }
 
 TEST_F(ZAVOServiceViewControllerTest, ThePageScrollsToTheBarThenTheListAndTheListGivesItBack)
 {
-    server.route("*", kListPath, [](const devservice::RecordedRequest& request) {
+    server.route("*", kCommodityListPath, [](const devservice::RecordedRequest& request) {
         return ok(commodities(20, paramsOf(request).value("type", "")));
     });
     auto page = openTab();
@@ -314,8 +312,8 @@ TEST_F(ZAVOServiceViewControllerTest, APullReloadsAllThreeAndASecondPullMeanwhil
     auto& container = *page->containerScrollView();
     auto* band = UIScrollViewDropspin::pullToRefreshView(container);
     ASSERT_TRUE(band);
-    size_t before[] = { asked(kBannersPath), asked(kShopsPath), asked(kTypesPath) };
-    server.hold("GET", kShopsPath);
+    size_t before[] = { asked(kBannersPath), asked(kRecommendShopsPath), asked(kTypesPath) };
+    server.hold("GET", kRecommendShopsPath);
     size_t undelivered = platform::net::HttpOperation::undeliveredCount();
     UIScrollViewDropspin::triggerPullToRefresh(container);
     settle(1);
@@ -330,7 +328,7 @@ TEST_F(ZAVOServiceViewControllerTest, APullReloadsAllThreeAndASecondPullMeanwhil
     EXPECT_EQ(asked(kTypesPath), before[2] + 1);
     server.releaseAll();
     settleAll();
-    EXPECT_EQ(asked(kShopsPath), before[1] + 1);
+    EXPECT_EQ(asked(kRecommendShopsPath), before[1] + 1);
     EXPECT_EQ(band->state(), unsigned(DropspinView::kStateStopped));
     EXPECT_TRUE(assembled(*page));
 }

@@ -2,12 +2,14 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "service/shop/TryOrder.h"
+#include "shop/orders/ZAVOShopOrderStyle.h"
 #include "shop/trial/ZAVOTrialRowParts.h"
 
 namespace {
 
+using Style = ZAVOShopOrderStyle;
+
 ui::Color red() { return ui::Color::rgb(255, 76, 76); }
-ui::Color violet() { return ui::Color::rgb(125, 114, 139); }
 
 struct Status {
     const char* text;
@@ -20,11 +22,11 @@ std::optional<Status> statusOf(int status)
     case 0:
         return Status { "审核中...", red() };
     case 1:
-        return Status { "审核通过", violet() };
+        return Status { "审核通过", Style::violet() };
     case 2:
-        return Status { "不通过", violet() };
+        return Status { "不通过", Style::violet() };
     case 3:
-        return Status { "完成", violet() };
+        return Status { "完成", Style::violet() };
     default:
         return std::nullopt;
     }
@@ -40,7 +42,7 @@ ZAVOAccountWelfareTableCell::ZAVOAccountWelfareTableCell()
     contentView().addSubview(m_orderImg);
     m_descLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W3", 14, ui::Color::black(), 2);
     contentView().addSubview(m_descLabel);
-    m_timeLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W3", 12, violet(), 1);
+    m_timeLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W3", 12, Style::violet(), 1);
     contentView().addSubview(m_timeLabel);
     m_statueLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W3", 12, red(), 1);
     contentView().addSubview(m_statueLabel);

@@ -3,13 +3,14 @@
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "service/shop/TryOrder.h"
+#include "shop/ZAVOShopPageSupport.h"
 #include "shop/trial/ZAVOAccountWelfareTableCell.h"
 
 using namespace platform::store;
 
 namespace {
 
-constexpr size_t kPageSize = 20;
+using ZAVOShopPageSupport::kPageSize;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "service/shop/TryItem.h"
+#include "shop/ZAVOShopPageSupport.h"
 #include "shop/trial/ZAVOFreeUserTableCell.h"
 #include "shop/trial/ZAVOTryItemAction.h"
 
@@ -10,7 +11,7 @@ using namespace platform::store;
 
 namespace {
 
-constexpr size_t kPageSize = 20;
+using ZAVOShopPageSupport::kPageSize;
 
 } // namespace
 

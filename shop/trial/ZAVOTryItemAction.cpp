@@ -6,6 +6,7 @@
 #include "frame/widgets/MLLinkLabel.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "shop/ZAVOShopPageSupport.h"
 
 #include <vector>
 
@@ -13,10 +14,7 @@ using Router = ZAVOViewControllerTransManage;
 
 namespace {
 
-void push(const std::string& screen)
-{
-    Router::sharedInstance().open(screen, {}, Router::Opening::Push, true);
-}
+using ZAVOShopPageSupport::push;
 
 bool isOwnWebAddress(const platform::Url& url)
 {

@@ -20,8 +20,6 @@ using platform::Json;
 using entitytest::ok;
 using entitytest::paramsOf;
 
-constexpr const char* kListPath = "/rest/vendor/recommend/list/v2.json";
-
 class ZAVORecommendShopListViewControllerTest : public ZAVOShopScreenTestFixture {
 protected:
     void SetUp() override
@@ -65,8 +63,8 @@ protected:
 
 TEST_F(ZAVORecommendShopListViewControllerTest, ATypeLoadsWithTheHudAndARowOpensTheProfile)
 {
-    server.route("GET", kListPath, ok(vendors(3)));
-    server.hold("GET", kListPath);
+    server.route("GET", kRecommendShopsPath, ok(vendors(3)));
+    server.hold("GET", kRecommendShopsPath);
     std::string hud;
     auto page = openList(2, &hud);
     ASSERT_TRUE(page);
@@ -74,7 +72,7 @@ TEST_F(ZAVORecommendShopListViewControllerTest, ATypeLoadsWithTheHudAndARowOpens
     EXPECT_EQ(page->titleView()->title(), "热门店铺");
     auto& list = *page->recommoendShopTableView();
     EXPECT_EQ(names(list), (std::vector<std::string> { "好店 R0", "好店 R1", "好店 R2" }));
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "2");
+    EXPECT_EQ(paramsOf(*server.lastRequest(kRecommendShopsPath)).value("type", ""), "2");
     auto cell = std::dynamic_pointer_cast<ZAVORecommendShopTableCell>(list.tableview()->cellForRowAtIndexPath({ 0, 1 }));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->height(), 90);
@@ -90,7 +88,7 @@ TEST_F(ZAVORecommendShopListViewControllerTest, ATypeLoadsWithTheHudAndARowOpens
     settle();
 
     // An empty first page keeps the rows.
-    server.route("GET", kListPath, ok(Json::array()));
+    server.route("GET", kRecommendShopsPath, ok(Json::array()));
     pullDown(*list.tableview());
     settleAll();
     EXPECT_EQ(names(list).size(), 3u);
@@ -98,30 +96,30 @@ TEST_F(ZAVORecommendShopListViewControllerTest, ATypeLoadsWithTheHudAndARowOpens
 
 TEST_F(ZAVORecommendShopListViewControllerTest, TypeOneShowsTheStoreWithoutARequest)
 {
-    server.route("GET", kListPath, ok(vendors(2)));
+    server.route("GET", kRecommendShopsPath, ok(vendors(2)));
     RecommendShop::retrieveRecommendShopWithType(1, 1, [](bool) {}, [](const platform::Error&) {});
     waitDelivered();
-    size_t asked = server.requests(kListPath).size();
+    size_t asked = server.requests(kRecommendShopsPath).size();
     auto page = openList(1);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->titleView()->title(), "好店推荐");
-    EXPECT_EQ(server.requests(kListPath).size(), asked);
+    EXPECT_EQ(server.requests(kRecommendShopsPath).size(), asked);
     EXPECT_EQ(names(*page->recommoendShopTableView()).size(), 2u);
 }
 
 TEST_F(ZAVORecommendShopListViewControllerTest, AnUnknownTypeIsUntitledAndStillListed)
 {
-    server.route("GET", kListPath, std::vector<devservice::Reply> { ok(vendors(20)), ok(vendors(1, 20)) });
+    server.route("GET", kRecommendShopsPath, std::vector<devservice::Reply> { ok(vendors(20)), ok(vendors(1, 20)) });
     auto page = openList(7);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->titleView()->title(), "");
     auto& list = *page->recommoendShopTableView();
     EXPECT_EQ(names(list).size(), 20u);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "7");
+    EXPECT_EQ(paramsOf(*server.lastRequest(kRecommendShopsPath)).value("type", ""), "7");
     ASSERT_TRUE(loadMoreShowing(*list.tableview()));
     pullUp(*list.tableview());
     settleAll();
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("curpage", ""), "2");
+    EXPECT_EQ(paramsOf(*server.lastRequest(kRecommendShopsPath)).value("curpage", ""), "2");
     EXPECT_EQ(names(list).size(), 21u);
 }
 
@@ -130,11 +128,11 @@ TEST_F(ZAVORecommendShopListViewControllerTest, AnUnknownTypeIsUntitledAndStillL
 // refresh keeping the items.
 TEST_F(ZAVORecommendShopListViewControllerTest, TheGridShowsTheStoreThenPagesAndKeepsItemsOnFailure)
 {
-    server.route("GET", kListPath, ok(vendors(2)));
+    server.route("GET", kRecommendShopsPath, ok(vendors(2)));
     RecommendShop::retrieveRecommendShopWithType(3, 1, [](bool) {}, [](const platform::Error&) {});
     waitDelivered();
-    size_t asked = server.requests(kListPath).size();
-    server.route("GET", kListPath, std::vector<devservice::Reply> { ok(vendors(20)), ok(vendors(3, 20)),
+    size_t asked = server.requests(kRecommendShopsPath).size();
+    server.route("GET", kRecommendShopsPath, std::vector<devservice::Reply> { ok(vendors(20)), ok(vendors(3, 20)),
         entitytest::serviceError(-1) });
     // Made as a view by name: it shows the store and loads page 1.
     auto made = registry().makeView("ZAVORecommendShopCollcetionView",
@@ -144,8 +142,8 @@ TEST_F(ZAVORecommendShopListViewControllerTest, TheGridShowsTheStoreThenPagesAnd
     EXPECT_EQ(grid->objsArray().size(), 2u) << "the store's items before any answer";
     window->addSubview(grid);
     settleAll();
-    EXPECT_EQ(server.requests(kListPath).size(), asked + 1);
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("type", ""), "3");
+    EXPECT_EQ(server.requests(kRecommendShopsPath).size(), asked + 1);
+    EXPECT_EQ(paramsOf(*server.lastRequest(kRecommendShopsPath)).value("type", ""), "3");
     EXPECT_EQ(grid->objsArray().size(), 20u);
     auto& cv = *grid->collcetionView();
     auto first = std::dynamic_pointer_cast<ZAVORecommoendShopCollectionViewCell>(cv.cellForItemAtIndexPath({ 0, 0 }));
@@ -161,7 +159,7 @@ TEST_F(ZAVORecommendShopListViewControllerTest, TheGridShowsTheStoreThenPagesAnd
 
     grid->retrieveMore();
     settleAll();
-    EXPECT_EQ(paramsOf(*server.lastRequest(kListPath)).value("curpage", ""), "2");
+    EXPECT_EQ(paramsOf(*server.lastRequest(kRecommendShopsPath)).value("curpage", ""), "2");
     EXPECT_EQ(grid->objsArray().size(), 23u);
     grid->refresh();
     settleAll();

@@ -5,6 +5,7 @@
 #include "platform/store/FetchedResultsController.h"
 #include "service/shop/Commodity.h"
 #include "service/shop/Vendor.h"
+#include "shop/ZAVOShopPageSupport.h"
 #include "shop/market/ZAVOCommodityListCell.h"
 #include "shop/market/ZAVOCommodityListTableView.h"
 
@@ -12,7 +13,7 @@ using namespace platform::store;
 
 namespace {
 
-constexpr size_t kPageSize = 20;
+using ZAVOShopPageSupport::kPageSize;
 
 } // namespace
 

@@ -20,14 +20,10 @@ namespace {
 
 using Style = ZAVOShopOrderStyle;
 
-constexpr double kMargin = 15;
-
-ui::Color violet() { return ui::Color::rgb(125, 114, 139); }
-
 void sizeLabel(ui::Label& label, double width)
 {
     ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(label, { width, 0 });
-    label.setFrame({ kMargin, label.top(), size.width, size.height });
+    label.setFrame({ Style::kMargin, label.top(), size.width, size.height });
 }
 
 void onTap(const std::shared_ptr<ui::View>& view, std::function<void()> action)
@@ -49,17 +45,17 @@ ZAVOVendorAbstractView::ZAVOVendorAbstractView(std::shared_ptr<Vendor> vendor)
     addSubview(m_backView);
 
     m_nameLabel = Style::label(m_vendor ? m_vendor->shopName() : "", 17, ui::Color::black());
-    m_nameLabel->setTop(kMargin);
+    m_nameLabel->setTop(Style::kMargin);
     sizeLabel(*m_nameLabel, width - 30);
     m_distanceLabel = Style::label("", 11, ui::Color::rgb(153, 153, 153));
     auto distance = m_vendor ? ZAVOShopFigures::kilometres(m_vendor->distance(), "km") : std::nullopt;
     m_distanceLabel->setText(distance.value_or(""));
     m_distanceLabel->setTop(m_nameLabel->bottom() + 5);
     sizeLabel(*m_distanceLabel, width - 30);
-    m_descLabel = Style::label("", 14, violet());
+    m_descLabel = Style::label("", 14, Style::violet());
     m_descLabel->setNumberOfLines(0);
     UILabelZAVOAdditions::setTextWithLineHeight(*m_descLabel, m_vendor ? m_vendor->vendorDescOptional() : std::nullopt);
-    m_descLabel->setTop(m_distanceLabel->bottom() + kMargin);
+    m_descLabel->setTop(m_distanceLabel->bottom() + Style::kMargin);
     sizeLabel(*m_descLabel, width - 30);
     for (auto& label : { m_nameLabel, m_distanceLabel, m_descLabel })
         m_backView->addSubview(label);
@@ -72,15 +68,15 @@ const std::shared_ptr<ui::View>& ZAVOVendorAbstractView::placeBackView()
     if (m_placeBackView)
         return m_placeBackView;
     double width = ui::Screen::main().bounds().width() - 30;
-    m_placeBackView = ui::View::make<ui::View>(ui::Rect { kMargin, 0, width, kStripHeight });
+    m_placeBackView = ui::View::make<ui::View>(ui::Rect { Style::kMargin, 0, width, kStripHeight });
     m_placeBackView->setBackgroundColor(ui::Color::rgb(250, 248, 250));
-    m_placeImgview = ui::View::make<ui::ImageView>(ui::Rect { kMargin, (kStripHeight - 16) / 2, 16, 16 });
+    m_placeImgview = ui::View::make<ui::ImageView>(ui::Rect { Style::kMargin, (kStripHeight - 16) / 2, 16, 16 });
     m_placeImgview->setImage(ui::Image::imageNamed("地理位置"));
     m_placeImgview->setContentMode(ui::ContentMode::ScaleAspectFill);
     std::string place;
     if (m_vendor)
         place = m_vendor->province() + m_vendor->city() + m_vendor->district();
-    m_placeLabel = Style::label(place, 14, violet());
+    m_placeLabel = Style::label(place, 14, Style::violet());
     m_placeLabel->setNumberOfLines(1);
     m_placeLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_placeLabel->setFrame({ m_placeImgview->right() + 10, 0, width - 151, kStripHeight });
@@ -92,7 +88,7 @@ const std::shared_ptr<ui::View>& ZAVOVendorAbstractView::placeBackView()
     auto phoneImg = ui::View::make<ui::ImageView>(ui::Rect { 0, (kStripHeight - 16) / 2, 16, 16 });
     phoneImg->setImage(ui::Image::imageNamed("电话"));
     phoneImg->setContentMode(ui::ContentMode::ScaleAspectFill);
-    auto phoneLabel = Style::label("电话", 14, violet());
+    auto phoneLabel = Style::label("电话", 14, Style::violet());
     phoneLabel->setUserInteractionEnabled(false);
     phoneLabel->sizeToFit();
     phoneLabel->setLeft(phoneImg->right() + 3);
@@ -126,7 +122,7 @@ const std::shared_ptr<ui::View>& ZAVOVendorAbstractView::placeBackView()
 void ZAVOVendorAbstractView::addPhoto(size_t index, double top)
 {
     auto photo = ui::View::make<ui::ImageView>(
-        ui::Rect { kMargin + double(index) * (kPhotoSide + 5), top, kPhotoSide, kPhotoSide });
+        ui::Rect { Style::kMargin + double(index) * (kPhotoSide + 5), top, kPhotoSide, kPhotoSide });
     photo->setTag(kPhotoTag + int64_t(index));
     photo->setContentMode(ui::ContentMode::ScaleAspectFill);
     photo->setClipsToBounds(true);
@@ -160,18 +156,18 @@ void ZAVOVendorAbstractView::autoLayoutSubViews()
         m_distanceLabel->setHidden(true);
     if (m_vendor)
         m_attachments = Attachment::getAttachmentArrayListFromNSSetArray(m_vendor->shopPics());
-    double photosTop = m_descLabel->bottom() + kMargin;
+    double photosTop = m_descLabel->bottom() + Style::kMargin;
     for (size_t i = 0; i < m_attachments.size() && i < kPhotosShown; ++i)
         addPhoto(i, photosTop);
     if (!m_photoViews.empty()) {
-        m_countLabel = Style::label("共" + std::to_string(m_attachments.size()) + "张", 14, violet());
+        m_countLabel = Style::label("共" + std::to_string(m_attachments.size()) + "张", 14, Style::violet());
         m_countLabel->sizeToFit();
         m_countLabel->setLeft(m_photoViews.back()->right() + 5);
         m_countLabel->setCenterY(m_photoViews.back()->centerY());
         m_backView->addSubview(m_countLabel);
     }
     if (placeOfBusiness)
-        m_placeBackView->setTop(m_photoViews.empty() ? m_descLabel->bottom() + kMargin : m_photoViews.back()->bottom() + kMargin);
+        m_placeBackView->setTop(m_photoViews.empty() ? m_descLabel->bottom() + Style::kMargin : m_photoViews.back()->bottom() + Style::kMargin);
     double extra = m_photoViews.empty() ? (placeOfBusiness ? 90 : 30) : (placeOfBusiness ? 185 : 125);
     double width = ui::Screen::main().bounds().width();
     setFrame({ left(), top(), width, m_descLabel->bottom() + extra + 5 });

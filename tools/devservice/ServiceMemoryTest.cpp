@@ -102,8 +102,6 @@ protected:
     std::shared_ptr<ServiceState> state;
 };
 
-} // namespace
-
 TEST(ServiceMemoryOff, ADevServerKeepsItsFixedRepliesUntilATestTurnsItOn)
 {
     DevServer server;
@@ -384,8 +382,6 @@ TEST_F(ServiceMemoryTest, ARestartStartsAgainFromTheSampleFiles)
     EXPECT_EQ(Json::parse(list->body)["result"].size(), 20u);
 }
 
-namespace {
-
 std::vector<int64_t> boardIds(const Json& reply)
 {
     std::vector<int64_t> out;
@@ -393,8 +389,6 @@ std::vector<int64_t> boardIds(const Json& reply)
         out.push_back(row.value("boardId", int64_t(0)));
     return out;
 }
-
-} // namespace
 
 // The followed boards are the set last uploaded, per user; an empty set is
 // no board, not "keep the sample's".
@@ -438,3 +432,5 @@ TEST_F(ServiceMemoryTest, SentMailsHeadTheirConversation)
     EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "103019" } })["result"].size(), 20u);
     EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "100872" }, { "maxMailId", "4715" } })["result"].size(), 5u);
 }
+
+} // namespace

@@ -7,7 +7,6 @@
 namespace ui {
 
 namespace {
-constexpr double kUnbounded = 1e7;
 // The exact state first, then selected for a highlighted selected button,
 // then normal.
 std::vector<unsigned> lookupOrder(ControlState state)
@@ -213,7 +212,7 @@ Size Button::titleSize() const
 {
     if (!m_titleLabel->hasText())
         return {};
-    return m_titleLabel->sizeThatFits({ kUnbounded, kUnbounded });
+    return m_titleLabel->sizeThatFits({ TextLayout::kUnbounded, TextLayout::kUnbounded });
 }
 
 Size Button::imageSize() const

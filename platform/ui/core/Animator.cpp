@@ -1,6 +1,7 @@
 #include "platform/ui/core/Animator.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/core/MainLoopTime.h"
 #include "platform/ui/core/View.h"
 #include "platform/ui/core/Window.h"
 
@@ -218,7 +219,6 @@ State& state()
     return s;
 }
 
-double now() { return platform::RunLoop::main().now(); }
 
 // Displacement left of a spring released from 1 with velocity v0 towards 0.
 double springRemaining(double zeta, double omega, double v0, double t)
@@ -372,7 +372,7 @@ void finishAnimation(Animation& a, double p)
 void tick()
 {
     auto& s = state();
-    double t = now();
+    double t = mainLoopNow();
     std::vector<std::pair<AnimationCompletion, bool>> completions;
     for (auto& a : std::vector(s.animations)) {
         if (a->paused)
@@ -511,7 +511,7 @@ void Animator::animate(double duration, double delay, AnimationOptions options, 
     a->tracks = record(animations);
     a->timing = Timing::Curve;
     a->curve = options.curve;
-    a->start = now() + std::max(0.0, delay);
+    a->start = mainLoopNow() + std::max(0.0, delay);
     a->duration = std::max(0.0, duration);
     a->completion = std::move(completion);
     if (a->tracks.empty()) {
@@ -540,7 +540,7 @@ void Animator::animateWithSpring(double duration, double delay, double dampingRa
     // Stiff enough that the motion has died down when the duration ends.
     a->omega = std::log(1000.0) / (a->zeta * duration);
     a->velocity = velocity;
-    a->start = now() + std::max(0.0, delay);
+    a->start = mainLoopNow() + std::max(0.0, delay);
     a->duration = duration;
     a->completion = std::move(completion);
     start(std::move(a));
@@ -559,7 +559,7 @@ void Animator::transition(const std::shared_ptr<View>& view, double duration, An
     }
     auto a = std::make_shared<Animation>();
     a->timing = Timing::Hold;
-    a->start = now();
+    a->start = mainLoopNow();
     a->duration = duration;
     a->completion = std::move(completion);
     start(std::move(a));
@@ -592,7 +592,7 @@ std::shared_ptr<Animation> keyed(const std::shared_ptr<View>& view, const std::s
     a->key = key;
     writeKind(*view, kind, from);
     a->tracks.push_back({ view, view.get(), kind, from, to, readKind(*view, kind), current });
-    a->start = now();
+    a->start = mainLoopNow();
     return a;
 }
 } // namespace
@@ -684,7 +684,7 @@ void Animator::pause(const View* view)
     for (auto& a : state().animations) {
         if (a->keyView == view && !a->paused) {
             a->paused = true;
-            a->pausedAt = now();
+            a->pausedAt = mainLoopNow();
         }
     }
 }
@@ -694,7 +694,7 @@ void Animator::resume(const View* view)
     for (auto& a : state().animations) {
         if (a->keyView == view && a->paused) {
             a->paused = false;
-            a->start += now() - a->pausedAt;
+            a->start += mainLoopNow() - a->pausedAt;
         }
     }
 }

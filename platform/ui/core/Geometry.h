@@ -100,6 +100,8 @@ struct AffineTransform {
     }
 };
 
+inline double distanceBetween(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
 inline Rect RectMake(double x, double y, double w, double h) { return { x, y, w, h }; }
 inline Size SizeMake(double w, double h) { return { w, h }; }
 inline Point PointMake(double x, double y) { return { x, y }; }

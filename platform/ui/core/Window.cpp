@@ -3,6 +3,7 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/core/MainLoopTime.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -27,7 +28,6 @@ constexpr double kMultiTapDistance = 40;
 // A touch that wandered further than this is a drag, not a tap.
 constexpr double kTapSlop = 10;
 
-double now() { return platform::RunLoop::main().now(); }
 
 void advanceClock(double seconds)
 {
@@ -38,7 +38,6 @@ void advanceClock(double seconds)
         loop.runUntilIdle();
 }
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // A control's own tap wins over a tap recogniser on one of its ancestors,
 // as on the platform, so buttons inside a tappable view keep working.
@@ -181,7 +180,7 @@ void Window::layoutForDisplay() { layoutIfNeeded(); }
 void Window::sendTouch(TouchPhase phase, Point location, int64_t identifier)
 {
     auto keepAlive = weak_from_this().lock();
-    double time = now();
+    double time = mainLoopNow();
 
     if (phase == TouchPhase::Began) {
         if (m_touches.count(identifier))
@@ -200,7 +199,7 @@ void Window::sendTouch(TouchPhase phase, Point location, int64_t identifier)
         touch.previousLocationInWindow = location;
         touch.timestamp = time;
         touch.view = tracked.hitView;
-        bool again = time - m_lastTapTime <= kMultiTapInterval && distance(location, m_lastTapPoint) <= kMultiTapDistance;
+        bool again = time - m_lastTapTime <= kMultiTapInterval && distanceBetween(location, m_lastTapPoint) <= kMultiTapDistance;
         touch.tapCount = again ? m_lastTapCount + 1 : 1;
 
         for (View* v = hit; v; v = v->superview()) {
@@ -238,7 +237,7 @@ void Window::sendTouch(TouchPhase phase, Point location, int64_t identifier)
     touch.timestamp = time;
     touch.phase = phase;
     it->second.touch = touch;
-    it->second.maxTravel = std::max(it->second.maxTravel, distance(location, it->second.start));
+    it->second.maxTravel = std::max(it->second.maxTravel, distanceBetween(location, it->second.start));
     auto recognizers = it->second.recognizers;
     auto hitView = it->second.hitView;
 

@@ -7,7 +7,6 @@
 namespace ui {
 
 namespace {
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 } // namespace
 
 TapGestureRecognizer::~TapGestureRecognizer() { stopTimer(); }
@@ -25,7 +24,7 @@ void TapGestureRecognizer::touchesBegan(const std::vector<Touch>& touches)
     for (auto& t : touches) {
         if (m_taps == 0 && m_fingersDown == 0 && m_starts.empty())
             m_firstTapStart = t.locationInWindow;
-        else if (m_taps > 0 && distance(t.locationInWindow, m_firstTapStart) > kMultiTapDistance) {
+        else if (m_taps > 0 && distanceBetween(t.locationInWindow, m_firstTapStart) > kMultiTapDistance) {
             setState(State::Failed);
             return;
         }
@@ -41,7 +40,7 @@ void TapGestureRecognizer::touchesMoved(const std::vector<Touch>& touches)
 {
     for (auto& t : touches) {
         for (auto& [id, start] : m_starts) {
-            if (id == t.identifier && distance(start, t.locationInWindow) > kAllowableMovement) {
+            if (id == t.identifier && distanceBetween(start, t.locationInWindow) > kAllowableMovement) {
                 setState(State::Failed);
                 return;
             }

@@ -90,10 +90,6 @@ std::string loggable(const std::string& name)
     return out;
 }
 
-// The most pixels a picture from outside may have (checked from its header
-// before anything is allocated).
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
-
 uint32_t* pixels(cairo_surface_t* s) { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)); }
 
 cairo_surface_t* surfaceFromRGBA(const unsigned char* rgba, int w, int h)

@@ -38,6 +38,9 @@ public:
     // Decoded from PNG/JPEG/GIF/BMP bytes; nullptr for data that is not an
     // image. `scale` is the pixels per point the image is meant for.
     static std::shared_ptr<Image> imageWithData(const std::string& data, double scale = 1.0);
+    // The most pixels a picture from outside may have; imageWithData and the
+    // decoders refuse a larger one from its header, before allocating.
+    static constexpr double kMaxPixels = 64.0 * 1024 * 1024;
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, double scale = 1.0);
     // A one-colour image (placeholders, backgrounds).
     static std::shared_ptr<Image> imageWithColor(double r, double g, double b, double a, Size size, double scale = 1.0);

@@ -18,8 +18,6 @@ namespace ui {
 
 namespace {
 
-// What the full-size decoder refuses before allocating.
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
 // A full-size decode above this many pixels waits for any other such
 // decode: a page's worth of hostile headers then holds one at a time.
 constexpr double kLargeDecodePixels = 4.0 * 1024 * 1024;
@@ -99,7 +97,7 @@ std::shared_ptr<Image> ImageDecoder::decode(const std::string& data, double scal
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h, &n))
         return nullptr;
-    if (w <= 0 || h <= 0 || double(w) * h > kMaxPixels)
+    if (w <= 0 || h <= 0 || double(w) * h > Image::kMaxPixels)
         return nullptr;
     int longer = std::max(w, h);
     if (longer <= maxPixelSide) {

@@ -9,8 +9,8 @@
 namespace ui {
 
 namespace {
-using Kind = CollectionViewLayoutAttributes::Kind;
-const std::string& kindName(Kind k) { return k == Kind::Header ? CollectionView::kSectionHeader : CollectionView::kSectionFooter; }
+using ElementKind = CollectionViewLayoutAttributes::Kind;
+const std::string& kindName(ElementKind k) { return k == ElementKind::Header ? CollectionView::kSectionHeader : CollectionView::kSectionFooter; }
 } // namespace
 
 CollectionView::CollectionView(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout)
@@ -331,7 +331,7 @@ void CollectionView::layoutVisible()
     std::set<IndexPath> neededCells;
     std::set<std::pair<int, int64_t>> neededSupplementary;
     for (auto& e : elements) {
-        if (e.kind == Kind::Cell)
+        if (e.kind == ElementKind::Cell)
             neededCells.insert(e.indexPath);
         else
             neededSupplementary.insert({ int(e.kind), e.indexPath.section });
@@ -348,7 +348,7 @@ void CollectionView::layoutVisible()
     }
     size_t cellIndex = m_backgroundView && m_backgroundView->superview() == this ? 1 : 0;
     for (auto& e : elements) {
-        if (e.kind == Kind::Cell) {
+        if (e.kind == ElementKind::Cell) {
             auto it = m_visible.find(e.indexPath);
             if (it != m_visible.end()) {
                 it->second->setFrame(e.frame);

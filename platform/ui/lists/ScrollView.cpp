@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Animator.h"
+#include "platform/ui/core/MainLoopTime.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 
@@ -18,7 +19,6 @@ constexpr double kPagingFlickSpeed = 300;
 constexpr double kStopSpeed = 10;
 constexpr double kIndicatorThickness = 2.5;
 
-double now() { return platform::RunLoop::main().now(); }
 } // namespace
 
 // The scroll view's pan: it begins only along an axis the view can scroll,
@@ -361,7 +361,7 @@ void ScrollView::startDeceleration(Point target, double duration, bool exponenti
         m_timer->invalidate();
     m_decelFrom = contentOffset();
     m_decelTo = target;
-    m_decelStart = now();
+    m_decelStart = mainLoopNow();
     m_decelDuration = std::max(duration, Animator::kFrameInterval);
     m_decelK = -1000.0 * std::log(m_decelerationRate);
     m_decelExponential = exponential;
@@ -378,7 +378,7 @@ void ScrollView::startDeceleration(Point target, double duration, bool exponenti
 void ScrollView::decelerationTick()
 {
     auto keep = weak_from_this().lock();
-    double t = std::clamp((now() - m_decelStart) / m_decelDuration, 0.0, 1.0);
+    double t = std::clamp((mainLoopNow() - m_decelStart) / m_decelDuration, 0.0, 1.0);
     if (m_decelBounce)
         m_decelTo = clampOffset(m_decelFrom);
     double p;

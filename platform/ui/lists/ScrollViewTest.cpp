@@ -11,7 +11,7 @@
 namespace ui {
 namespace {
 
-struct Recorder : ScrollViewDelegate {
+struct ScrollRecorder : ScrollViewDelegate {
     std::vector<std::string> calls;
     int scrolls = 0;
     std::function<void(ScrollView&)> onScroll;
@@ -38,12 +38,12 @@ protected:
         WindowTestFixture::SetUp();
         scroll = View::make<ScrollView>(Rect { 0, 0, 320, 480 });
         scroll->setContentSize({ 320, 2000 });
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<ScrollRecorder>();
         scroll->setDelegate(recorder);
         window->addSubview(scroll);
     }
     std::shared_ptr<ScrollView> scroll;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<ScrollRecorder> recorder;
 };
 
 TEST_F(ScrollViewTest, SlowDragMovesTheContentWithTheFinger)

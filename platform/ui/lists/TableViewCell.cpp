@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 constexpr double kAccessoryWidth = 33;
 
 // The chevron or checkmark of a standard accessory type.
@@ -360,7 +360,7 @@ void TableViewCell::layoutSubviews()
     } else if (accessory && !m_editing) {
         Size s = accessory->bounds().size;
         double aw = m_accessoryView ? s.width : kAccessoryWidth;
-        double margin = m_accessoryView ? kMargin : 0;
+        double margin = m_accessoryView ? kCellMargin : 0;
         accessory->setFrame({ w - aw - margin, (h - s.height) / 2, aw, s.height });
         right = aw + margin;
     }
@@ -381,13 +381,13 @@ void TableViewCell::layoutSubviews()
 
     // The standard labels and image, by style.
     Rect c = m_contentView->bounds();
-    double x = kMargin;
+    double x = kCellMargin;
     if (m_imageView && m_imageView->image()) {
         Size s = m_imageView->image()->size();
-        m_imageView->setFrame({ kMargin, (c.size.height - s.height) / 2, s.width, s.height });
-        x = kMargin + s.width + kMargin;
+        m_imageView->setFrame({ kCellMargin, (c.size.height - s.height) / 2, s.width, s.height });
+        x = kCellMargin + s.width + kCellMargin;
     }
-    double textWidth = std::max(0.0, c.size.width - x - kMargin);
+    double textWidth = std::max(0.0, c.size.width - x - kCellMargin);
     bool detailShown = m_detailLabel && m_style != TableViewCellStyle::Default;
     switch (m_style) {
     case TableViewCellStyle::Default:

@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 // A table model of texts per section, counting what the table asks.
-struct Model : TableViewDataSource, TableViewDelegate {
+struct TableModel : TableViewDataSource, TableViewDelegate {
     std::vector<std::vector<std::string>> sections;
     int sectionCalls = 0, rowCalls = 0, heightCalls = 0, cellCalls = 0, made = 0;
     std::vector<std::string> events;
@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         WindowTestFixture::SetUp();
-        model = std::make_shared<Model>();
+        model = std::make_shared<TableModel>();
         table = View::make<TableView>(Rect { 0, 0, 320, 480 });
         window->addSubview(table);
     }
@@ -123,7 +123,7 @@ protected:
         Rect r = table->rectForRowAtIndexPath(ip);
         return table->convertPointTo({ r.midX(), r.midY() }, nullptr);
     }
-    std::shared_ptr<Model> model;
+    std::shared_ptr<TableModel> model;
     std::shared_ptr<TableView> table;
 };
 

@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 using Log = LoggingViewController::Log;
-using Screen = LoggingViewController;
+using NavigationScreen = LoggingViewController;
 
 class NavigationTest : public WindowTestFixture {
 protected:
@@ -27,12 +27,12 @@ protected:
         window->setRootViewController(nav);
         log.clear();
     }
-    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, &log); }
+    std::shared_ptr<NavigationScreen> screen(const std::string& name) { return std::make_shared<NavigationScreen>(name, &log); }
     std::vector<std::string> stack() const
     {
         std::vector<std::string> out;
         for (auto& vc : nav->viewControllers())
-            out.push_back(static_cast<Screen&>(*vc).name());
+            out.push_back(static_cast<NavigationScreen&>(*vc).name());
         return out;
     }
     // Only the top screen's view is in the navigation controller's view.
@@ -40,11 +40,11 @@ protected:
     {
         for (auto& vc : nav->viewControllers()) {
             bool inView = vc->isViewLoaded() && vc->view()->superview() == nav->view().get();
-            EXPECT_EQ(inView, vc == nav->topViewController()) << static_cast<Screen&>(*vc).name();
+            EXPECT_EQ(inView, vc == nav->topViewController()) << static_cast<NavigationScreen&>(*vc).name();
         }
     }
     Log log;
-    std::shared_ptr<Screen> root;
+    std::shared_ptr<NavigationScreen> root;
     std::shared_ptr<NavigationController> nav;
 };
 

@@ -16,9 +16,9 @@ namespace {
 using Log = LoggingViewController::Log;
 
 // A titled screen; its tests follow appearance only, so loading is not logged.
-class Screen : public LoggingViewController {
+class TitledScreen : public LoggingViewController {
 public:
-    Screen(std::string name, Log* log)
+    TitledScreen(std::string name, Log* log)
         : LoggingViewController(std::move(name), log)
     {
         setTitle(this->name());
@@ -28,7 +28,7 @@ protected:
     void viewDidLoad() override { ViewController::viewDidLoad(); }
 };
 
-struct Delegate : TabBarControllerDelegate {
+struct TabBarRecorder : TabBarControllerDelegate {
     std::vector<std::string> calls;
     ViewController* refuse = nullptr;
     bool shouldSelectViewController(TabBarController&, ViewController& vc) override
@@ -45,7 +45,7 @@ protected:
     {
         WindowTestFixture::SetUp();
         for (auto name : { "home", "shop", "messages", "me" }) {
-            auto s = std::make_shared<Screen>(name, &log);
+            auto s = std::make_shared<TitledScreen>(name, &log);
             auto nav = std::make_shared<NavigationController>(s);
             nav->setTitle(name);
             screens.push_back(s);
@@ -53,7 +53,7 @@ protected:
         }
         tabs = std::make_shared<TabBarController>();
         tabs->setViewControllers({ navs.begin(), navs.end() });
-        delegate = std::make_shared<Delegate>();
+        delegate = std::make_shared<TabBarRecorder>();
         tabs->setDelegate(delegate);
         window->setRootViewController(tabs);
         window->layoutForDisplay();
@@ -66,10 +66,10 @@ protected:
         return v->convertPointTo({ v->width() / 2, v->height() / 2 }, nullptr);
     }
     Log log;
-    std::vector<std::shared_ptr<Screen>> screens;
+    std::vector<std::shared_ptr<TitledScreen>> screens;
     std::vector<std::shared_ptr<ViewController>> navs;
     std::shared_ptr<TabBarController> tabs;
-    std::shared_ptr<Delegate> delegate;
+    std::shared_ptr<TabBarRecorder> delegate;
 };
 
 TEST_F(TabBarTest, FirstTabIsSelectedAndShown)
@@ -122,7 +122,7 @@ TEST_F(TabBarTest, SelectingInCodeTellsNoDelegate)
 TEST_F(TabBarTest, TappingTheSelectedTabPopsItsStackToTheRoot)
 {
     auto nav = std::static_pointer_cast<NavigationController>(navs[0]);
-    nav->pushViewController(std::make_shared<Screen>("detail", &log), false);
+    nav->pushViewController(std::make_shared<TitledScreen>("detail", &log), false);
     window->tap(itemCentre(0));
     loop().advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);

@@ -7,7 +7,6 @@
 namespace ui {
 
 namespace {
-const double kUnbounded = 1e7;
 }
 
 Label::Label(Rect frame) : View(frame)
@@ -134,8 +133,8 @@ Size Label::sizeThatFits(Size size) const
         return {};
     // A one-line label is as wide as its text whatever it is offered: sizing
     // one to fit after its text grew must not keep the old width.
-    double w = size.width > 0 && m_style.numberOfLines != 1 ? size.width : kUnbounded;
-    Size s = layoutFor({ w, kUnbounded }).size();
+    double w = size.width > 0 && m_style.numberOfLines != 1 ? size.width : TextLayout::kUnbounded;
+    Size s = layoutFor({ w, TextLayout::kUnbounded }).size();
     return s;
 }
 

@@ -5,7 +5,6 @@
 namespace ui {
 
 namespace {
-constexpr double kUnbounded = 1e7;
 }
 
 RichLabel::RichLabel(Rect frame) : View(frame)
@@ -105,8 +104,8 @@ Size RichLabel::sizeThatFits(Size size) const
 {
     if (m_storage.empty())
         return {};
-    double w = size.width > 0 ? size.width : kUnbounded;
-    return TextLayout(m_storage, m_style, { w, kUnbounded }).size();
+    double w = size.width > 0 ? size.width : TextLayout::kUnbounded;
+    return TextLayout(m_storage, m_style, { w, TextLayout::kUnbounded }).size();
 }
 
 void RichLabel::drawRect(Canvas& canvas, const Rect&)

@@ -10,13 +10,13 @@ namespace ui {
 namespace {
 
 constexpr double kInset = 1.5;
-constexpr double kIconSize = 22;
+constexpr double kSearchIconSize = 22;
 
 // The grey magnifier at the field's left.
 class MagnifierView final : public View {
 public:
     MagnifierView()
-        : View({ 0, 0, kIconSize, kIconSize })
+        : View({ 0, 0, kSearchIconSize, kSearchIconSize })
     {
         setUserInteractionEnabled(false);
     }

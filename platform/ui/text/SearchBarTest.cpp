@@ -11,7 +11,7 @@
 namespace ui {
 namespace {
 
-struct Recorder : SearchBarDelegate {
+struct SearchBarRecorder : SearchBarDelegate {
     std::vector<std::string> calls;
     bool allowBegin = true;
     bool searchBarShouldBeginEditing(SearchBar&) override
@@ -33,7 +33,7 @@ protected:
         Keyboard::shared().reset();
         bar = View::make<SearchBar>(Rect { 10, 30, 260, 31 });
         bar->setPlaceholder("请输入查询关键字");
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<SearchBarRecorder>();
         bar->setDelegate(recorder);
         window->addSubview(bar);
     }
@@ -56,7 +56,7 @@ protected:
     }
 
     std::shared_ptr<SearchBar> bar;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<SearchBarRecorder> recorder;
 };
 
 TEST_F(SearchBarTest, ATapBeginsEditingAndEveryEditIsToldWithTheNewText)

@@ -16,7 +16,7 @@ namespace ui {
 namespace {
 constexpr double kRoundedPadding = 7;
 
-AppearanceTint& appearanceTint()
+AppearanceTint& textFieldAppearanceTint()
 {
     static AppearanceTint tint;
     return tint;
@@ -39,10 +39,10 @@ TextField::TextField(Rect frame) : Control(frame), m_font(Font::systemFontOfSize
 
 TextField::~TextField() = default;
 
-void TextField::setAppearanceTintColor(const Color& color) { appearanceTint().set(color); }
-const Color* TextField::appearanceTintColor() { return appearanceTint().get(); }
+void TextField::setAppearanceTintColor(const Color& color) { textFieldAppearanceTint().set(color); }
+const Color* TextField::appearanceTintColor() { return textFieldAppearanceTint().get(); }
 
-Color TextField::caretColor() const { return appearanceTint().resolve(tintColor()); }
+Color TextField::caretColor() const { return textFieldAppearanceTint().resolve(tintColor()); }
 
 void TextField::setText(const std::string& text)
 {

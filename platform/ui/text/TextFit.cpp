@@ -11,9 +11,6 @@ namespace ui {
 
 namespace {
 
-constexpr double kUnlimited = 1e7; // as the layout: wider or taller than this is no bound
-bool bounded(double v) { return v > 0 && std::isfinite(v) && v < kUnlimited; }
-
 // The narrowest a visible character is drawn, in ems (a hair space); a
 // line of a given width holds no more characters than this allows.
 constexpr double kNarrowestAdvance = 0.1;
@@ -53,13 +50,13 @@ size_t characterBudget(const TextStyle& style, Size bound)
 {
     double em = std::max(1.0, style.font.pointSize());
     long lines = style.numberOfLines > 0 ? style.numberOfLines : 0;
-    if (bounded(bound.height)) {
+    if (TextLayout::isBound(bound.height)) {
         long byHeight = long(bound.height / (em * kShortestLine)) + 1;
         lines = lines > 0 ? std::min(lines, byHeight) : byHeight;
     }
     if (lines <= 0)
         return 0;
-    double width = bounded(bound.width) ? bound.width : kWidestLine;
+    double width = TextLayout::isBound(bound.width) ? bound.width : kWidestLine;
     // One line more than shown, so that what was cut still shows as cut.
     return size_t(lines + 1) * (size_t(width / (em * kNarrowestAdvance)) + 2);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/text/TextFit.h"
 
 #include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/RepeatedText.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@
 
 namespace ui {
 namespace {
-
-std::string repeat(const std::string& s, size_t n)
-{
-    std::string out;
-    for (size_t i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 TEST(TextFitTest, ALongTextIsLaidOutOnlyAsFarAsItsLinesCanShow)
 {
@@ -41,7 +34,7 @@ TEST(TextFitTest, ALongTextIsLaidOutOnlyAsFarAsItsLinesCanShow)
         style.font = Font::systemFontOfSize(17);
         style.numberOfLines = c.lines;
         style.lineBreakMode = c.mode;
-        std::string text = repeat(c.unit, 40000);
+        std::string text = repeatedText(c.unit, 40000);
         size_t shown = TextFit::shownLength(text, style, c.bound);
         EXPECT_LT(shown, text.size() / 5) << c.name;
         EXPECT_EQ(shown % c.unit.size(), 0u) << c.name << ": cut between characters";
@@ -51,7 +44,7 @@ TEST(TextFitTest, ALongTextIsLaidOutOnlyAsFarAsItsLinesCanShow)
         // of no bounded width is as wide as the part laid out).
         if (c.bound.width <= 0)
             continue;
-        TextLayout shorter(repeat(c.unit, 3000), style, c.bound);
+        TextLayout shorter(repeatedText(c.unit, 3000), style, c.bound);
         EXPECT_EQ(layout.size(), shorter.size()) << c.name;
         EXPECT_EQ(layout.lineCount(), shorter.lineCount()) << c.name;
     }
@@ -61,7 +54,7 @@ TEST(TextFitTest, TextsWithoutALineLimitOrShortOnesAreLaidOutWhole)
 {
     TextStyle style;
     style.font = Font::systemFontOfSize(15);
-    std::string text = repeat("宝宝", 2000);
+    std::string text = repeatedText("宝宝", 2000);
     EXPECT_EQ(TextFit::shownLength(text, style, { 300, 0 }), text.size());
     EXPECT_EQ(TextFit::shownLength(text, style, { 300, 1e6 }), text.size()) << "a height far beyond the text";
     style.numberOfLines = 2;

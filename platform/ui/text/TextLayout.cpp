@@ -2,6 +2,7 @@
 
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/text/PangoUnits.h"
 #include "platform/ui/text/TextFit.h"
 
 #include <pango/pangocairo.h>
@@ -13,7 +14,6 @@
 namespace ui {
 
 namespace {
-constexpr double kUnlimited = 1e7; // wider or taller than this counts as no bound
 
 // Draws the picture of an inline attachment where Pango placed its shaped
 // glyph; the attribute's data holds the picture.
@@ -67,9 +67,6 @@ struct ContextHolder {
     ~ContextHolder() { g_object_unref(context); }
 };
 
-inline int units(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
-inline double points(int u) { return u / double(PANGO_SCALE); }
-bool bounded(double v) { return v > 0 && std::isfinite(v) && v < kUnlimited; }
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -112,7 +109,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
         if (at.strikethrough)
             add(pango_attr_strikethrough_new(*at.strikethrough));
         if (at.kern)
-            add(pango_attr_letter_spacing_new(units(*at.kern)));
+            add(pango_attr_letter_spacing_new(pangoUnits(*at.kern)));
         if (at.allowsLineBreaks && !*at.allowsLineBreaks)
             add(pango_attr_allow_breaks_new(FALSE));
         if (at.attachment) {
@@ -122,7 +119,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
             size_t firstEnd = std::min(first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(text.string()[std::min(first, text.string().size() - 1)])),
                 text.byteOffset(span.range.end()));
             const Rect& r = at.attachment->bounds;
-            PangoRectangle logical { 0, -units(r.origin.y + r.size.height), units(r.size.width), units(r.size.height) };
+            PangoRectangle logical { 0, -pangoUnits(r.origin.y + r.size.height), pangoUnits(r.size.width), pangoUnits(r.size.height) };
             PangoRectangle none { 0, 0, 0, 0 };
             auto shape = [&](size_t from, size_t to, PangoRectangle rect, const std::shared_ptr<const Image>* image) {
                 from = std::max(from, b0), to = std::min(to, b1);
@@ -183,11 +180,11 @@ PangoLayout* makeLayout(const std::string& text, const AttributedString* attribu
     pango_attr_list_insert_before(list, hyphens);
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
-    pango_layout_set_width(layout, p.width > 0 ? units(p.width) : -1);
+    pango_layout_set_width(layout, p.width > 0 ? pangoUnits(p.width) : -1);
     pango_layout_set_wrap(layout, p.lineBreak == LineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, alignmentFor(p.alignment));
     pango_layout_set_justify(layout, p.alignment == TextAlignment::Justified);
-    pango_layout_set_spacing(layout, units(p.spacing));
+    pango_layout_set_spacing(layout, pangoUnits(p.spacing));
     pango_layout_set_ellipsize(layout, ellipsize);
     return layout;
 }
@@ -232,7 +229,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
 {
     m_color = style.color;
     m_bound = bound;
-    Params p { &style.font, style.alignment, style.lineBreakMode, style.lineSpacing, bounded(bound.width) ? bound.width : 0 };
+    Params p { &style.font, style.alignment, style.lineBreakMode, style.lineSpacing, TextLayout::isBound(bound.width) ? bound.width : 0 };
     if (attributed) {
         if (auto ps = attributed->firstParagraphStyle()) {
             p.alignment = ps->alignment;
@@ -264,13 +261,13 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
     m_totalLines = pango_layout_get_line_count(layout);
     // Lines that fit the height bound (at least one).
     int fit = m_totalLines;
-    if (bounded(bound.height)) {
+    if (TextLayout::isBound(bound.height)) {
         fit = 0;
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         do {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(it, nullptr, &logical);
-            if (fit > 0 && points(logical.y + logical.height) + m_leading > bound.height + 1e-6)
+            if (fit > 0 && pangoPoints(logical.y + logical.height) + m_leading > bound.height + 1e-6)
                 break;
             ++fit;
         } while (pango_layout_iter_next_line(it));
@@ -289,9 +286,9 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
             break;
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
-        widest = std::max(widest, points(logical.width));
-        lastTop = points(logical.y);
-        bottom = points(logical.y + logical.height);
+        widest = std::max(widest, pangoPoints(logical.width));
+        lastTop = pangoPoints(logical.y);
+        bottom = pangoPoints(logical.y + logical.height);
         lastLineStart = static_cast<size_t>(pango_layout_iter_get_index(it));
         ++index;
     } while (pango_layout_iter_next_line(it));
@@ -313,14 +310,14 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         PangoRectangle logical;
         pango_layout_get_extents(tail, nullptr, &logical);
         // Replace the last line's width by the tail's.
-        double tailWidth = points(logical.width);
+        double tailWidth = pangoPoints(logical.width);
         if (pango_layout_is_ellipsized(tail))
             m_ellipsized = true;
         if (m_lines == 1)
             widest = tailWidth;
         else
             widest = std::max(widest, tailWidth);
-        bottom = lastTop + points(logical.height);
+        bottom = lastTop + pangoPoints(logical.height);
         m_tailStart = lastLineStart;
         g_object_set_data_full(G_OBJECT(layout), kTailKey, tail, g_object_unref);
         auto* top = new double(lastTop);
@@ -343,7 +340,7 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor) cons
     cairo_set_source_rgba(cr, defaultColor.r, defaultColor.g, defaultColor.b, defaultColor.a);
     // Lines are placed by their own extents (which include the alignment
     // offset within the layout's width).
-    double alignWidth = pango_layout_get_width(layout) > 0 ? points(pango_layout_get_width(layout)) : m_size.width;
+    double alignWidth = pango_layout_get_width(layout) > 0 ? pangoPoints(pango_layout_get_width(layout)) : m_size.width;
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     int index = 0;
     do {
@@ -353,34 +350,34 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor) cons
         if (last && tail) {
             PangoRectangle logical;
             pango_layout_get_extents(tail, nullptr, &logical);
-            double w = points(logical.width);
+            double w = pangoPoints(logical.width);
             double x = 0;
             auto align = pango_layout_get_alignment(tail);
-            double area = bounded(m_bound.width) ? m_bound.width : alignWidth;
+            double area = TextLayout::isBound(m_bound.width) ? m_bound.width : alignWidth;
             if (align == PANGO_ALIGN_CENTER)
                 x = (area - w) / 2;
             else if (align == PANGO_ALIGN_RIGHT)
                 x = area - w;
             double top = *static_cast<double*>(g_object_get_data(G_OBJECT(layout), kTailTopKey));
-            cairo_move_to(cr, origin.x + x, origin.y + top + points(pango_layout_get_baseline(tail)));
+            cairo_move_to(cr, origin.x + x, origin.y + top + pangoPoints(pango_layout_get_baseline(tail)));
             PangoLayoutLine* line = pango_layout_get_line_readonly(tail, 0);
             pango_cairo_show_layout_line(cr, line);
         } else {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(it, nullptr, &logical);
-            double baseline = points(pango_layout_iter_get_baseline(it));
-            double x = points(logical.x);
+            double baseline = pangoPoints(pango_layout_iter_get_baseline(it));
+            double x = pangoPoints(logical.x);
             if (pango_layout_get_width(layout) <= 0) {
                 // A layout without a wrapping width (one line that may not
                 // wrap) aligns within the bound's width, else against its
                 // widest line.
-                double area = bounded(m_bound.width) ? m_bound.width : m_size.width;
+                double area = TextLayout::isBound(m_bound.width) ? m_bound.width : m_size.width;
                 auto align = pango_layout_get_alignment(layout);
                 x = 0;
                 if (align == PANGO_ALIGN_CENTER)
-                    x = (area - points(logical.width)) / 2;
+                    x = (area - pangoPoints(logical.width)) / 2;
                 else if (align == PANGO_ALIGN_RIGHT)
-                    x = area - points(logical.width);
+                    x = area - pangoPoints(logical.width);
             }
             cairo_move_to(cr, origin.x + x, origin.y + baseline);
             pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(it));
@@ -397,7 +394,7 @@ Rect TextLayout::caretRect(size_t byteOffset) const
         return {};
     PangoRectangle strong;
     pango_layout_get_cursor_pos(m_layout.get(), static_cast<int>(byteOffset), &strong, nullptr);
-    return { points(strong.x), points(strong.y), 0, points(strong.height) };
+    return { pangoPoints(strong.x), pangoPoints(strong.y), 0, pangoPoints(strong.height) };
 }
 
 std::optional<size_t> TextLayout::byteIndexAtPoint(Point point) const
@@ -414,24 +411,24 @@ std::optional<size_t> TextLayout::byteIndexAtPoint(Point point) const
             probe = tail, base = m_tailStart, dy = top;
             PangoRectangle logical;
             pango_layout_get_extents(tail, nullptr, &logical);
-            double area = bounded(m_bound.width) ? m_bound.width : m_size.width;
+            double area = TextLayout::isBound(m_bound.width) ? m_bound.width : m_size.width;
             auto align = pango_layout_get_alignment(tail);
             if (align == PANGO_ALIGN_CENTER)
-                dx = (area - points(logical.width)) / 2;
+                dx = (area - pangoPoints(logical.width)) / 2;
             else if (align == PANGO_ALIGN_RIGHT)
-                dx = area - points(logical.width);
+                dx = area - pangoPoints(logical.width);
         }
     }
     if (probe == layout && point.y > m_size.height)
         return std::nullopt;
     int index = 0, trailing = 0;
-    if (!pango_layout_xy_to_index(probe, units(point.x - dx), units(point.y - dy), &index, &trailing))
+    if (!pango_layout_xy_to_index(probe, pangoUnits(point.x - dx), pangoUnits(point.y - dy), &index, &trailing))
         return std::nullopt;
     PangoRectangle pos;
     pango_layout_index_to_pos(probe, index, &pos);
     // index_to_pos gives a negative width for right-to-left glyphs.
-    double x0 = points(std::min(pos.x, pos.x + pos.width)), x1 = points(std::max(pos.x, pos.x + pos.width));
-    double y0 = points(pos.y), y1 = points(pos.y + pos.height);
+    double x0 = pangoPoints(std::min(pos.x, pos.x + pos.width)), x1 = pangoPoints(std::max(pos.x, pos.x + pos.width));
+    double y0 = pangoPoints(pos.y), y1 = pangoPoints(pos.y + pos.height);
     Point p { point.x - dx, point.y - dy };
     if (p.x < x0 || p.x >= x1 || p.y < y0 || p.y >= y1)
         return std::nullopt;

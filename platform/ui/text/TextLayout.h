@@ -16,6 +16,7 @@
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextTypes.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,11 @@ struct TextStyle {
 
 class TextLayout {
 public:
+    // A width or height this large or larger (or not positive, or not
+    // finite) bounds nothing; views measure their natural size with it.
+    static constexpr double kUnbounded = 1e7;
+    static bool isBound(double length) { return length > 0 && std::isfinite(length) && length < kUnbounded; }
+
     // Plain text in one font and colour.
     TextLayout(const std::string& text, const TextStyle& style, Size bound);
     // Attributed text; spans override the style's font and colour, and the

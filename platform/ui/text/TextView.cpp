@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 constexpr double kLinePadding = 5;
 
-AppearanceTint& appearanceTint()
+AppearanceTint& textViewAppearanceTint()
 {
     static AppearanceTint tint;
     return tint;
@@ -29,9 +29,9 @@ TextView::TextView(Rect frame) : View(frame), m_font(Font::systemFontOfSize(12))
 
 TextView::~TextView() = default;
 
-void TextView::setAppearanceTintColor(const Color& color) { appearanceTint().set(color); }
+void TextView::setAppearanceTintColor(const Color& color) { textViewAppearanceTint().set(color); }
 
-Color TextView::caretColor() const { return appearanceTint().resolve(tintColor()); }
+Color TextView::caretColor() const { return textViewAppearanceTint().resolve(tintColor()); }
 
 void TextView::setText(const std::string& text)
 {

@@ -9,7 +9,7 @@
 namespace ui {
 namespace {
 
-struct Recorder : TextViewDelegate {
+struct TextViewRecorder : TextViewDelegate {
     std::vector<std::string> calls;
     bool refuseNewlines = false;
     bool shouldChangeTextInRange(TextView&, Range range, const std::string& text) override
@@ -36,7 +36,7 @@ TEST_F(TextViewTest, TypingAndReturnGoThroughTheDelegate)
     auto window = View::make<Window>(Rect { 0, 0, 320, 480 });
     auto view = View::make<TextView>(Rect { 0, 0, 200, 100 });
     window->addSubview(view);
-    auto d = std::make_shared<Recorder>();
+    auto d = std::make_shared<TextViewRecorder>();
     view->setDelegate(d);
     window->tap({ 50, 50 });
     ASSERT_TRUE(view->isEditing());

@@ -1,5 +1,6 @@
 #include "platform/ui/web/HtmlLimiter.h"
 
+#include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/web/WebDocument.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 
 namespace ui {
 namespace {
-
-std::string repeat(const std::string& s, size_t n)
-{
-    std::string out;
-    out.reserve(s.size() * n);
-    for (size_t i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 // The deepest nesting of a page whose every element is closed explicitly
 // (void elements aside): what a parser builds from it.
@@ -54,16 +46,16 @@ TEST(HtmlLimiterTest, OrdinaryPagesPassUnchanged)
     const std::vector<std::string> pages {
         "<html><head><title>标题</title><style>p > a { color: red }</style></head><body><p>文字</p></body></html>",
         // Implied ends: hundreds of items and paragraphs never closed.
-        "<ul>" + repeat("<li>一项", 600) + "</ul>",
-        repeat("<p>一段", 600),
-        "<dl>" + repeat("<dt>词<dd>释义", 400) + "</dl>",
-        "<table>" + repeat("<tr><td>格<td>格", 400) + "</table>",
-        "<select>" + repeat("<option>选项", 400) + "</select>",
-        repeat("<h2>标题<h3>小标题", 300),
+        "<ul>" + repeatedText("<li>一项", 600) + "</ul>",
+        repeatedText("<p>一段", 600),
+        "<dl>" + repeatedText("<dt>词<dd>释义", 400) + "</dl>",
+        "<table>" + repeatedText("<tr><td>格<td>格", 400) + "</table>",
+        "<select>" + repeatedText("<option>选项", 400) + "</select>",
+        repeatedText("<h2>标题<h3>小标题", 300),
         // Raw text holds no elements, whatever it looks like.
-        "<script>" + repeat("<div>", 1000) + "</script><p>后</p>",
+        "<script>" + repeatedText("<div>", 1000) + "</script><p>后</p>",
         "<div title=\"a>b\" data-x='<span>'>属性里的尖括号</div>",
-        "<!-- " + repeat("<div>", 1000) + " --><p>注释之后</p>",
+        "<!-- " + repeatedText("<div>", 1000) + " --><p>注释之后</p>",
         "a < b and c<3, <!doctype html> <?xml?> </nope> end",
     };
     for (const auto& page : pages) {
@@ -81,12 +73,12 @@ TEST(HtmlLimiterTest, DeepElementsAreFlattenedAtTheLimitWithTheirTextKept)
         std::string html;
     };
     const std::vector<Case> cases {
-        { "nested divs", repeat("<div>字", 5000) + repeat("</div>", 5000) },
-        { "nested spans never closed", repeat("<span>", 20000) + "text" },
-        { "mixed, with pictures deep inside", repeat("<div><span><b>", 400) + "<img src=\"a.png\">深" + repeat("</b></span></div>", 400) },
-        { "nested lists", repeat("<ul><li>项", 2000) + repeat("</li></ul>", 2000) },
+        { "nested divs", repeatedText("<div>字", 5000) + repeatedText("</div>", 5000) },
+        { "nested spans never closed", repeatedText("<span>", 20000) + "text" },
+        { "mixed, with pictures deep inside", repeatedText("<div><span><b>", 400) + "<img src=\"a.png\">深" + repeatedText("</b></span></div>", 400) },
+        { "nested lists", repeatedText("<ul><li>项", 2000) + repeatedText("</li></ul>", 2000) },
         // Outside svg a "/>" closes nothing: once the svg has ended these nest.
-        { "self-closed spans after an svg", "<svg></svg>" + repeat("<span/>字", 20000) },
+        { "self-closed spans after an svg", "<svg></svg>" + repeatedText("<span/>字", 20000) },
     };
     for (const auto& c : cases) {
         auto limited = HtmlLimiter::limit(c.html);
@@ -95,7 +87,7 @@ TEST(HtmlLimiterTest, DeepElementsAreFlattenedAtTheLimitWithTheirTextKept)
         EXPECT_EQ(textOf(limited.html), textOf(c.html)) << c.name;
     }
     // Closed again after the deep part: what follows keeps its place.
-    auto limited = HtmlLimiter::limit(repeat("<div>", 300) + "深" + repeat("</div>", 300) + "<p><b>后面</b></p>", 1 << 20, 256);
+    auto limited = HtmlLimiter::limit(repeatedText("<div>", 300) + "深" + repeatedText("</div>", 300) + "<p><b>后面</b></p>", 1 << 20, 256);
     EXPECT_EQ(limited.flattened, 44u);
     EXPECT_NE(limited.html.find("</div><p><b>后面</b></p>"), std::string::npos);
 }
@@ -122,9 +114,9 @@ TEST(HtmlLimiterTest, TablesNestOnlyToTheirLimitWithTheDeeperCellsTextKept)
         size_t flattened;
     };
     const std::vector<Case> cases {
-        { "one word per level", repeat("<table><tr><td>格", 20) + "底" + repeat("</td></tr></table>", 20), 3 * (20 - limit) },
-        { "never closed", repeat("<table><tbody><tr><th>头<td>格", 40) + "底", 5 * (40 - limit) },
-        { "a caption and columns", repeat("<table><caption>题</caption><colgroup><col></colgroup><tr><td>", 12) + "底",
+        { "one word per level", repeatedText("<table><tr><td>格", 20) + "底" + repeatedText("</td></tr></table>", 20), 3 * (20 - limit) },
+        { "never closed", repeatedText("<table><tbody><tr><th>头<td>格", 40) + "底", 5 * (40 - limit) },
+        { "a caption and columns", repeatedText("<table><caption>题</caption><colgroup><col></colgroup><tr><td>", 12) + "底",
             6 * (12 - limit) },
     };
     for (const auto& c : cases) {
@@ -134,14 +126,14 @@ TEST(HtmlLimiterTest, TablesNestOnlyToTheirLimitWithTheDeeperCellsTextKept)
         EXPECT_EQ(textOf(limited.html), textOf(c.html)) << c.name;
     }
     // Tables side by side, and as deep as the limit, are no nesting to cut.
-    for (const auto& page : { repeat("<table><tr><td>格</td></tr></table>", 200),
-             repeat("<table><tr><td>格", limit) + repeat("</td></tr></table>", limit) }) {
+    for (const auto& page : { repeatedText("<table><tr><td>格</td></tr></table>", 200),
+             repeatedText("<table><tr><td>格", limit) + repeatedText("</td></tr></table>", limit) }) {
         auto limited = HtmlLimiter::limit(page);
         EXPECT_EQ(limited.html, page);
         EXPECT_EQ(limited.flattened, 0u);
     }
     // What follows the deep tables keeps its own table.
-    auto after = HtmlLimiter::limit(repeat("<table><tr><td>", 8) + "深" + repeat("</td></tr></table>", 8) + "<table><tr><td>后</td></tr></table>");
+    auto after = HtmlLimiter::limit(repeatedText("<table><tr><td>", 8) + "深" + repeatedText("</td></tr></table>", 8) + "<table><tr><td>后</td></tr></table>");
     EXPECT_NE(after.html.find("</table><table><tr><td>后</td></tr></table>"), std::string::npos);
     // Laid out in well under a second: twenty nested tables used to hold
     // the engine for minutes.
@@ -152,7 +144,7 @@ TEST(HtmlLimiterTest, TablesNestOnlyToTheirLimitWithTheDeeperCellsTextKept)
 TEST(HtmlLimiterTest, APageOverTheSizeLimitKeepsWhatFitsCutBetweenTagsAndCharacters)
 {
     const std::string paragraph = "<p class=\"x\">孕期饮食要注意营养均衡</p>\n";
-    const std::string html = repeat(paragraph, 3 * HtmlLimiter::kMaxBytes / paragraph.size());
+    const std::string html = repeatedText(paragraph, 3 * HtmlLimiter::kMaxBytes / paragraph.size());
     for (size_t limit : { HtmlLimiter::kMaxBytes, size_t(1000), size_t(1001), size_t(1002), size_t(1003), size_t(1010) }) {
         auto limited = HtmlLimiter::limit(html, limit, HtmlLimiter::kMaxDepth, SIZE_MAX);
         EXPECT_TRUE(limited.cut);
@@ -174,11 +166,11 @@ TEST(HtmlLimiterTest, AFlatPageEndsAtTheElementLimitWithWhatComesBeforeKept)
         size_t elements; // in the whole page
     };
     const std::vector<Case> cases {
-        { "paragraphs", repeat("<p>一段</p>", 30000), 30000 },
-        { "pictures", repeat("<img src=\"a.png\">", 30000), 30000 },
-        { "styles", repeat("<style>p{}</style>", 30000), 30000 },
-        { "paragraphs never closed", repeat("<p>一段", 30000), 30000 },
-        { "rows with cells", "<table>" + repeat("<tr><td>格<td>格", 10000) + "</table>", 30001 },
+        { "paragraphs", repeatedText("<p>一段</p>", 30000), 30000 },
+        { "pictures", repeatedText("<img src=\"a.png\">", 30000), 30000 },
+        { "styles", repeatedText("<style>p{}</style>", 30000), 30000 },
+        { "paragraphs never closed", repeatedText("<p>一段", 30000), 30000 },
+        { "rows with cells", "<table>" + repeatedText("<tr><td>格<td>格", 10000) + "</table>", 30001 },
     };
     for (const auto& c : cases) {
         auto limited = HtmlLimiter::limit(c.html);
@@ -190,18 +182,18 @@ TEST(HtmlLimiterTest, AFlatPageEndsAtTheElementLimitWithWhatComesBeforeKept)
         EXPECT_EQ(c.html.compare(0, limited.html.size(), limited.html), 0) << c.name;
     }
     // Deep nesting that is flattened does not count, so its text stays.
-    auto deep = HtmlLimiter::limit(repeat("<span>", 30000) + "底");
+    auto deep = HtmlLimiter::limit(repeatedText("<span>", 30000) + "底");
     EXPECT_FALSE(deep.tooManyElements);
     EXPECT_EQ(textOf(deep.html), "底");
     // At the limit exactly, nothing is lost.
-    auto full = HtmlLimiter::limit(repeat("<br>", HtmlLimiter::kMaxElements) + "尾");
+    auto full = HtmlLimiter::limit(repeatedText("<br>", HtmlLimiter::kMaxElements) + "尾");
     EXPECT_FALSE(full.tooManyElements);
     EXPECT_EQ(textOf(full.html), "尾");
 }
 
 TEST(HtmlLimiterTest, AFlattenedPageIsLaidOutWithItsText)
 {
-    auto limited = HtmlLimiter::limit(repeat("<div><span>", 10000) + "最深处的文字");
+    auto limited = HtmlLimiter::limit(repeatedText("<div><span>", 10000) + "最深处的文字");
     WebDocument page(limited.html, "http://page.example/");
     EXPECT_GT(page.layout(320, 480), 10);
 }

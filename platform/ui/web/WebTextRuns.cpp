@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebTextRuns.h"
 
+#include "platform/ui/text/PangoUnits.h"
 #include "platform/ui/text/TextLayout.h"
 
 #include <pango/pangocairo.h>
@@ -10,8 +11,6 @@
 namespace ui {
 
 namespace {
-
-double points(int units) { return units / double(PANGO_SCALE); }
 
 // Separators that would start a new line in Pango become spaces of the same
 // length, so that a run stays one line and byte offsets stay put.
@@ -85,7 +84,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     flattenSeparators(text);
     pango_layout_set_font_description(shaped->layout, font.pangoDescription());
     pango_layout_set_text(shaped->layout, text.data(), static_cast<int>(text.size()));
-    shaped->baseline = points(pango_layout_get_baseline(shaped->layout));
+    shaped->baseline = pangoPoints(pango_layout_get_baseline(shaped->layout));
 
     // Every glyph's advance goes to the piece its cluster begins in.
     std::vector<double> widths(run.pieces.size(), 0.0);
@@ -100,7 +99,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
                 continue;
             --it;
             if (byte < it->second)
-                widths[size_t(it - run.pieces.begin())] += points(item->glyphs->glyphs[i].geometry.width);
+                widths[size_t(it - run.pieces.begin())] += pangoPoints(item->glyphs->glyphs[i].geometry.width);
         }
     }
     for (size_t i = 0; i < run.pieces.size(); ++i) {
@@ -171,7 +170,7 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
                 glyphs->log_clusters[n] = item->glyphs->log_clusters[i];
                 left = std::min(left, x);
             }
-            x += points(info.geometry.width);
+            x += pangoPoints(info.geometry.width);
         }
         if (glyphs)
             parts.push_back({ item->item->analysis.font, glyphs, partX });

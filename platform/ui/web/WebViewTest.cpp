@@ -7,6 +7,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageDecoder.h"
+#include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/web/WebDocument.h"
 #include "testsupport/ManualClockTest.h"
 #include "testsupport/RawHttpServer.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Records what the web view asks and tells; refuses the addresses it is
 // told to.
-struct Recorder : WebViewDelegate {
+struct WebViewRecorder : WebViewDelegate {
     std::vector<std::pair<std::string, WebViewNavigationType>> asked;
     std::vector<std::string> refuse;
     int started = 0, finished = 0, failed = 0;
@@ -85,7 +86,7 @@ protected:
     devservice::DevServer server;
     std::shared_ptr<Window> window;
     std::shared_ptr<WebView> web;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<WebViewRecorder> recorder = std::make_shared<WebViewRecorder>();
 };
 
 TEST_F(WebViewTest, LoadsAPageWithItsTitlePictureAndUserAgent)
@@ -219,12 +220,12 @@ TEST_F(WebViewTest, BadAddressesAndRepliesShowNothing)
 
 TEST_F(WebViewTest, RedirectsNameTheAddressThatIssuedEveryHop)
 {
-    struct ChainRecorder : Recorder {
+    struct ChainRecorder : WebViewRecorder {
         std::vector<std::vector<std::string>> chains;
         bool webViewShouldStartLoadWithRequest(WebView& view, const std::string& url, WebViewNavigationType type) override
         {
             chains.push_back(view.requestChain());
-            return Recorder::webViewShouldStartLoadWithRequest(view, url, type);
+            return WebViewRecorder::webViewShouldStartLoadWithRequest(view, url, type);
         }
     };
     auto chains = std::make_shared<ChainRecorder>();
@@ -257,14 +258,6 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
-std::string repeat(const std::string& s, size_t n)
-{
-    std::string out;
-    for (size_t i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
 // A small JPEG whose header claims `side` x `side` pixels.
 std::string jpegClaiming(int side)
 {
@@ -280,8 +273,8 @@ std::string jpegClaiming(int side)
 
 TEST_F(WebViewTest, DeepAndLongPagesAreBoundedBeforeLayout)
 {
-    server.route("GET", "/deep.html", devservice::Reply(200, "text/html", "<p>" + repeat("<span>", 20000) + "最深处"));
-    server.route("GET", "/divs.html", devservice::Reply(200, "text/html", repeat("<div>", 10000) + "层层" + repeat("</div>", 10000)));
+    server.route("GET", "/deep.html", devservice::Reply(200, "text/html", "<p>" + repeatedText("<span>", 20000) + "最深处"));
+    server.route("GET", "/divs.html", devservice::Reply(200, "text/html", repeatedText("<div>", 10000) + "层层" + repeatedText("</div>", 10000)));
     int finished = 0;
     for (const char* path : { "deep.html", "divs.html" }) {
         web->loadRequest(server.url(path));
@@ -297,7 +290,7 @@ TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
         if (c.requestHead().find("GET /endless") == 0) {
             if (!c.write(testsupport::RawHttpServer::head("text/html")))
                 return;
-            while (c.write(repeat("<p>没完没了</p>", 1000))) {
+            while (c.write(repeatedText("<p>没完没了</p>", 1000))) {
             }
             return;
         }
