@@ -7,6 +7,7 @@
 #include "account/login/ZAVOModifyPasswordViewController.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
+#include "testsupport/LogLines.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ protected:
     {
         ZAVOAccountTestFixture::SetUp();
         recordScreens({ "ZAVOPersonalDataViewController" });
-        startLogging();
+        testsupport::LogLines::start();
     }
     void TearDown() override
     {
         platform::log::setHook(nullptr);
         ZAVOAccountTestFixture::TearDown();
     }
-    static std::vector<std::string> lines() { return loggedLines(); }
+    static std::vector<std::string> lines() { return testsupport::LogLines::lines(); }
 };
 
 TEST_F(ZAVOAccountSecrecyTest, TheLogSeesNoSecretAndNoWholeNumber)

@@ -190,43 +190,10 @@ protected:
         return true;
     }
 
-    // --- the log -----------------------------------------------------------
-    // Keeps every line the log writes from here on, until the hook is taken
-    // off again.
-    static void startLogging()
-    {
-        {
-            std::lock_guard lock(logMutex());
-            keptLines().clear();
-        }
-        platform::log::setHook(&keepLine);
-    }
-    static std::vector<std::string> loggedLines()
-    {
-        std::lock_guard lock(logMutex());
-        return keptLines();
-    }
-
     std::shared_ptr<ZAVOBaseViewController> home;
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<Performed> performed;
 
 private:
-    static std::vector<std::string>& keptLines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static std::mutex& logMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static void keepLine(platform::log::Level, const std::string& line)
-    {
-        std::lock_guard lock(logMutex());
-        keptLines().push_back(line);
-    }
-
     size_t m_undeliveredBefore = 0;
 };

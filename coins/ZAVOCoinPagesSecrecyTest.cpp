@@ -3,6 +3,7 @@
 #include "coins/account/ZAVOChangeCoinsViewController.h"
 #include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "service/coins/Gift.h"
+#include "testsupport/LogLines.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class ZAVOCoinPagesSecrecyTest : public ZAVOCoinPagesTestFixture {};
 TEST_F(ZAVOCoinPagesSecrecyTest, TheLogHoldsNoCodeAccountNumberNameOrStreet)
 {
     auto me = signInWith(kMe, 500, 5000);
-    startLogging();
+    testsupport::LogLines::start();
     for (bool serviceGone : { false, true }) {
         SCOPED_TRACE(serviceGone);
         if (serviceGone) {
@@ -66,8 +67,7 @@ TEST_F(ZAVOCoinPagesSecrecyTest, TheLogHoldsNoCodeAccountNumberNameOrStreet)
     EXPECT_GE(server.requestCount(kBindPath), 1u);
     EXPECT_GE(server.requestCount(kOrderPath), 1u);
 
-    std::lock_guard lock(logMutex());
-    for (const std::string& line : loggedLines()) {
+    for (const std::string& line : testsupport::LogLines::lines()) {
         for (const char* secret : { "Q7W8E9", "K5L6M7", "xiaoyu.secret", "王小雨", "李秘密", "13987654321", "13912340231",
                  "隐秘街", "%E9%9A%90", "%E6%9D%8E" })
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;

@@ -143,30 +143,5 @@ protected:
         settle(0.5);
     }
 
-    // --- the log ------------------------------------------------------------
-    static std::vector<std::string>& loggedLines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static std::mutex& logMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static void keepLine(platform::log::Level, const std::string& line)
-    {
-        std::lock_guard lock(logMutex());
-        loggedLines().push_back(line);
-    }
-    static void startLogging()
-    {
-        {
-            std::lock_guard lock(logMutex());
-            loggedLines().clear();
-        }
-        platform::log::setHook(&keepLine);
-    }
-
     std::vector<int64_t> bindings;
 };

@@ -6,41 +6,20 @@
 #include "platform/foundation/Logger.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
+#include "testsupport/LogLines.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
 using platform::Json;
-
-// What the logger wrote during a test (any thread).
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
-
-size_t logged(const std::string& text)
-{
-    std::lock_guard lock(g_logMutex);
-    size_t n = 0;
-    for (auto& line : g_log)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
 
 class ZAVOTopicCellTest : public ZAVOCommunityTestFixture {
 protected:
     void SetUp() override
     {
         ZAVOCommunityTestFixture::SetUp();
-        {
-            std::lock_guard lock(g_logMutex);
-            g_log.clear();
-        }
-        platform::log::setHook([](platform::log::Level, const std::string& line) {
-            std::lock_guard lock(g_logMutex);
-            g_log.push_back(line);
-        });
+        testsupport::LogLines::start();
     }
     void TearDown() override
     {
@@ -236,13 +215,13 @@ TEST_F(ZAVOTopicCellTest, SearchWordsColourThePlainTitle)
     EXPECT_EQ(cell->titleLabel()->text(), "[#微笑]你好");
     EXPECT_EQ(colouredRanges(*cell->titleLabel()), (std::vector<ui::Range> { { 5, 2 } }));
     EXPECT_EQ(emoticonPictures(*cell->titleLabel()), 0u);
-    EXPECT_EQ(logged("Error for create regular expression:\nString: ZAVOTopicCell\nPattern (\n"), 1u);
+    EXPECT_EQ(testsupport::LogLines::countContaining("Error for create regular expression:\nString: ZAVOTopicCell\nPattern (\n"), 1u);
 
     // Reused for another post before the colouring came back: dropped.
     auto other = topic({ { "title", "另一个帖子" } }, 902);
     auto reused = cellFor(t, { "你好" });
     show(*reused, other, { "你好" });
-    ASSERT_TRUE(wait([&] { return logged("search words: a result for a post no longer shown dropped") == 1; }));
+    ASSERT_TRUE(wait([&] { return testsupport::LogLines::countContaining("search words: a result for a post no longer shown dropped") == 1; }));
     EXPECT_EQ(reused->titleLabel()->text(), "另一个帖子");
     EXPECT_TRUE(colouredRanges(*reused->titleLabel()).empty());
 }

@@ -3,49 +3,20 @@
 #include "questions/ZAVOQuestionsTestFixture.h"
 #include "questions/ZAVOTopQuestionCell.h"
 #include "service/questions/Question.h"
+#include "testsupport/LogLines.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
 using platform::Json;
-
-// Lines the logger wrote during a test (any thread).
-struct LogLines {
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> l;
-        return l;
-    }
-    static void hook(platform::log::Level, const std::string& line)
-    {
-        std::lock_guard lock(mutex());
-        lines().push_back(line);
-    }
-    static size_t countContaining(const std::string& text)
-    {
-        std::lock_guard lock(mutex());
-        size_t n = 0;
-        for (auto& l : lines())
-            n += l.find(text) != std::string::npos;
-        return n;
-    }
-};
 
 class ZAVOQuestionCellTest : public ZAVOQuestionsTestFixture {
 protected:
     void SetUp() override
     {
         ZAVOQuestionsTestFixture::SetUp();
-        LogLines::lines().clear();
-        platform::log::setHook(&LogLines::hook);
+        testsupport::LogLines::start();
     }
 
     Question::Ptr question(Json extra = Json::object(), int64_t seqId = 500)
@@ -291,8 +262,8 @@ TEST_F(ZAVOQuestionCellTest, BadSearchWordsAreSkippedAndLogged)
     auto cell = cellFor(q, { "(", "(a+)+$", "宝宝" });
     ASSERT_TRUE(wait([&] { return !colouredRanges(*cell->contentLabel()).empty(); }));
     EXPECT_EQ(colouredRanges(*cell->contentLabel()), (std::vector<ui::Range> { { 41, 2 } }));
-    EXPECT_EQ(LogLines::countContaining("Error for create regular expression:\nString: ZAVOQuestionCell\nPattern (\n"), 1u);
-    EXPECT_EQ(LogLines::countContaining("Pattern (a+)+$\nError: the match ran past its time limit"), 1u);
+    EXPECT_EQ(testsupport::LogLines::countContaining("Error for create regular expression:\nString: ZAVOQuestionCell\nPattern (\n"), 1u);
+    EXPECT_EQ(testsupport::LogLines::countContaining("Pattern (a+)+$\nError: the match ran past its time limit"), 1u);
 }
 
 TEST_F(ZAVOQuestionCellTest, AColouringForAQuestionNoLongerShownIsDropped)
@@ -305,7 +276,7 @@ TEST_F(ZAVOQuestionCellTest, AColouringForAQuestionNoLongerShownIsDropped)
     cell->setModel(second);
     cell->refresh();
     ASSERT_TRUE(wait([&] {
-        return LogLines::countContaining("search words: a result for a question no longer shown dropped") == 1
+        return testsupport::LogLines::countContaining("search words: a result for a question no longer shown dropped") == 1
             && !colouredRanges(*cell->contentLabel()).empty();
     }));
     EXPECT_EQ(cell->contentLabel()->text(), second->content());

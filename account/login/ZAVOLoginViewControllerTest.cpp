@@ -6,6 +6,7 @@
 #include "platform/foundation/Utf16.h"
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "platform/ui/text/KeyboardAvoidance.h"
+#include "testsupport/LogLines.h"
 
 namespace {
 
@@ -587,7 +588,7 @@ TEST_F(ZAVOLoginViewControllerTest, FromTheGuideToTheTabBar)
 
 TEST_F(ZAVOLoginViewControllerTest, TheLogSeesNeitherThePasswordNorTheWholeName)
 {
-    startLogging();
+    testsupport::LogLines::start();
     const std::string password = "Pw-Secret-77";
     auto login = presentOverTabBar();
     // A failure in transport, a refusal, then a login; by number and by
@@ -603,7 +604,7 @@ TEST_F(ZAVOLoginViewControllerTest, TheLogSeesNeitherThePasswordNorTheWholeName)
     ASSERT_TRUE(waitForOutcome());
     platform::log::setHook(nullptr);
     bool sawMasked = false, sawDomain = false;
-    for (const auto& line : loggedLines()) {
+    for (const auto& line : testsupport::LogLines::lines()) {
         for (const std::string& secret : { password, std::string("13912345678"), std::string("xiaoyu.mama"),
                  std::string("5f0c2a7d9e3b4c61a8d2e4f6b1c3d5e7") })
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
