@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVOMailDetailCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarView.h"
@@ -33,12 +34,12 @@ void styleMessageLabel(MLLinkLabel& label)
 void styleTheirs(MLLinkLabel& label)
 {
     styleMessageLabel(label);
-    label.setFont(ui::Font::fontWithName(kFontName, 14));
+    label.setFont(ZAVOFont::w3(14));
 }
 void styleMine(MLLinkLabel& label)
 {
     styleMessageLabel(label);
-    label.setFont(ui::Font::fontWithName(kFontName, 15));
+    label.setFont(ZAVOFont::w3(15));
 }
 
 } // namespace

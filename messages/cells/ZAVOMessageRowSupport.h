@@ -27,7 +27,6 @@ class ImageView;
 namespace ZAVOMessageRowSupport {
 
 inline constexpr size_t kMaxShownLength = 5000;
-inline constexpr const char* kFontName = "HiraginoSansGB-W3";
 
 // The width of a row's text beside the avatar: the main screen's less 80.
 double rowTextWidth();

@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVONoticeCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
@@ -14,7 +15,7 @@ namespace {
 std::shared_ptr<ui::Label> oneLineLabel(double size, const ui::Color& colour)
 {
     auto label = ui::View::make<ui::Label>();
-    label->setFont(ui::Font::fontWithName(kFontName, size));
+    label->setFont(ZAVOFont::w3(size));
     label->setTextColor(colour);
     label->setNumberOfLines(1);
     label->setBackgroundColor(ui::Color::clear());

@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVOPrivateMessageCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarView.h"
@@ -27,7 +28,7 @@ ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std
     contentView().addSubview(m_avatarImgView);
 
     m_nameLabel = ui::View::make<ui::Label>(ui::Rect { 60, m_avatarImgView->top() + 2, 0, 0 });
-    m_nameLabel->setFont(ui::Font::fontWithName(kFontName, 14));
+    m_nameLabel->setFont(ZAVOFont::w3(14));
     m_nameLabel->setTextColor(ui::Color::black());
     m_nameLabel->setNumberOfLines(1);
     m_nameLabel->setBackgroundColor(ui::Color::clear());
@@ -37,7 +38,7 @@ ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std
     contentView().addSubview(m_levelImgView);
 
     m_timeLabel = ui::View::make<ui::Label>();
-    m_timeLabel->setFont(ui::Font::fontWithName(kFontName, 11));
+    m_timeLabel->setFont(ZAVOFont::w3(11));
     m_timeLabel->setTextColor(ui::Color::rgb(153, 153, 153));
     m_timeLabel->setNumberOfLines(1);
     m_timeLabel->setBackgroundColor(ui::Color::clear());
@@ -45,7 +46,7 @@ ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std
 
     m_contentLabel = ui::View::make<MLLinkLabel>(ui::Rect { 60, 0, 0, 0 });
     styleLinkLabel(*m_contentLabel);
-    m_contentLabel->setFont(ui::Font::fontWithName(kFontName, 12));
+    m_contentLabel->setFont(ZAVOFont::w3(12));
     m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
     m_contentLabel->setNumberOfLines(1);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);

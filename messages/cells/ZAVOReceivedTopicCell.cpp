@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
@@ -30,7 +31,7 @@ ZAVOReceivedTopicCell::ZAVOReceivedTopicCell(ui::TableViewCellStyle style, std::
 
     m_contentLabel = ui::View::make<MLLinkLabel>(ui::Rect { 65, 0, rowTextWidth(), 0 });
     styleLinkLabel(*m_contentLabel);
-    m_contentLabel->setFont(ui::Font::fontWithName(kFontName, 12));
+    m_contentLabel->setFont(ZAVOFont::w3(12));
     m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
     m_contentLabel->setNumberOfLines(2);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);

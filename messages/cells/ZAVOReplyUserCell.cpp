@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVOReplyUserCell.h"
 
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
@@ -22,7 +23,7 @@ void styleAnswerLabel(MLLinkLabel& label)
 {
     styleLinkLabel(label);
     label.setNumberOfLines(2);
-    label.setFont(ui::Font::fontWithName(kFontName, 14));
+    label.setFont(ZAVOFont::w3(14));
     label.setTextColor(ui::Color::black());
     label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     label.setAllowLinkArray(std::vector<std::string> { ZAVOReplyView::kNoHost });
