@@ -542,6 +542,16 @@ TEST_F(ZAVOBaseWebViewControllerTest, TheTitleIsThePagesTitleOnOneLine)
     }
 }
 
+TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadScreenshot)
+{
+    server.route("GET", "/web/test/gone.html", devservice::Reply(404, "text/html", ""));
+    page = ui::ViewController::make<ZAVOBaseWebViewController>(server.url("web/test/gone.html"), std::string("免费试用"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(loop().runUntil([&] { return page->failureView() && !page->failureView()->isHidden(); }, 10));
+    settle();
+    expectScreenshot("web-page-failed");
+}
+
 TEST_F(ZAVOBaseWebViewControllerTest, SamplePageScreenshot)
 {
     open(article(1001));
