@@ -278,11 +278,8 @@ public:
 
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
 
-    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override
-    {
-        if (url)
-            m_owner.m_clicked = url;
-    }
+    // Links are found by linkAt(), not through litehtml's clicks.
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
 
     void set_cursor(const litehtml::tchar_t*) override {}
 
@@ -496,18 +493,21 @@ std::optional<std::string> WebDocument::linkAt(Point point)
 {
     if (!m_container->document)
         return std::nullopt;
-    m_clicked.reset();
-    litehtml::position::vector redraw;
+    // The element under the point and the innermost link around it, as a
+    // click finds it; found directly rather than through litehtml's mouse
+    // events, each of which restyles the whole page for :hover and :active
+    // (a page's taps and the fuzz program's probes paid that many times).
     int x = int(std::floor(point.x)), y = int(std::floor(point.y));
-    m_container->document->on_mouse_over(x, y, x, y, redraw);
-    m_container->document->on_lbutton_down(x, y, x, y, redraw);
-    m_container->document->on_lbutton_up(x, y, x, y, redraw);
-    m_container->document->on_mouse_leave(redraw);
-    auto clicked = std::move(m_clicked);
-    m_clicked.reset();
-    if (!clicked)
-        return std::nullopt;
-    return linkAddress(*clicked);
+    for (auto element = m_container->document->root()->get_element_by_point(x, y, x, y); element; element = element->parent()) {
+        const char* tag = element->get_tagName();
+        if (!tag || std::string_view(tag) != "a")
+            continue;
+        const char* href = element->get_attr("href");
+        if (!href)
+            return std::nullopt;
+        return linkAddress(href);
+    }
+    return std::nullopt;
 }
 
 std::optional<Rect> WebDocument::frameOfLink(const std::string& url)

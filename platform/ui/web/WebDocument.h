@@ -131,7 +131,6 @@ private:
     ImageRequest m_imageRequest;
     std::map<std::string, std::shared_ptr<Image>> m_images; // null while loading or failed
     std::map<std::string, Size> m_releasedSizes;             // pictures let go keep their room
-    std::optional<std::string> m_clicked;
     std::vector<WebFormControl> m_controls;
     std::vector<Form> m_forms;
     double m_width = 0;
