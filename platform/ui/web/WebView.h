@@ -10,9 +10,11 @@
 // time, not inside the HTTP library). An address that is not http or https
 // is never loaded: the delegate hears of it and the load fails. Then
 // didStartLoad; once the page has arrived, been parsed and laid out,
-// didFinishLoad; a failure (no connection, a status outside 200..299, a
-// reply that is not HTML) calls didFailLoadWithError and leaves the page
-// that was shown before. A new load cancels one still running.
+// didFinishLoad; a failure (no connection, a status outside 200..299
+// without a page in its reply, a reply that is not HTML) calls
+// didFailLoadWithError and leaves the page that was shown before (an error
+// status whose reply is a page shows that page, as the phone's web view
+// does). A new load cancels one still running, which then tells nothing.
 //
 // History: a load of another address than the current one adds an entry
 // (dropping those ahead of it); loading the current address again (a
