@@ -570,7 +570,7 @@ bool hasAttribute(const litehtml::element::ptr& element, const char* name)
     return element->get_attr(name) != nullptr;
 }
 
-std::string textOf(const litehtml::element::ptr& element)
+std::string elementText(const litehtml::element::ptr& element)
 {
     std::string text;
     element->get_text(text);
@@ -629,17 +629,17 @@ void WebDocument::collectControls()
             c.type = lowerAttribute(element, "type");
             c.kind = c.type.empty() || c.type == "submit" ? WebFormControl::Kind::Submit : WebFormControl::Kind::Button;
             c.value = element->get_attr("value", "");
-            c.caption = textOf(element);
+            c.caption = elementText(element);
             c.drawnByPage = true;
         } else if (tag == "textarea") {
             c.type = "textarea";
             c.kind = WebFormControl::Kind::TextArea;
-            c.value = textOf(element);
+            c.value = elementText(element);
         } else if (tag == "select") {
             c.type = "select";
             c.kind = WebFormControl::Kind::Select;
             for (auto& option : element->select_all("option")) {
-                std::string text = platform::trimmingWhitespaceAndNewlines(textOf(option));
+                std::string text = platform::trimmingWhitespaceAndNewlines(elementText(option));
                 const char* value = option->get_attr("value");
                 c.options.push_back({ value ? std::string(value) : text, text });
                 if (hasAttribute(option, "selected"))

@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebView.h"
 
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/Folders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/core/ViewSnapshot.h"
@@ -24,6 +25,7 @@
 
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace ui {
@@ -808,7 +810,9 @@ TEST_F(WebViewFormTest, FormPageScreenshot)
     loop().advance(1);
     window->layoutForDisplay();
     auto shot = snapshotView(*window, 2, true);
-    std::ofstream(testing::TempDir() + "web-form.png", std::ios::binary) << shot->pngData();
+    // Kept in the test home's screenshots (ZAVO_KEEP_TEST_HOME keeps it).
+    std::filesystem::create_directories(platform::Folders::root() / "screenshots");
+    std::ofstream(platform::Folders::root() / "screenshots" / "web-form.png", std::ios::binary) << shot->pngData();
     // The placeholder of the empty phone field and the typed name are drawn.
     EXPECT_TRUE(web->selectPicker());
 }
