@@ -542,6 +542,49 @@ TEST_F(ZAVOBaseWebViewControllerTest, TheTitleIsThePagesTitleOnOneLine)
     }
 }
 
+TEST_F(ZAVOBaseWebViewControllerTest, FormSubmitsAreInterceptedAndJudgedAsLinksAre)
+{
+    // "127.0.0.1" is the app's own host, "localhost" a foreign one.
+    auto formPage = [&](const std::string& action, const std::string& method) {
+        return "<html><head><title>表单</title></head><body><form action=\"" + action + "\" method=\"" + method
+            + "\"><input name=\"id\" value=\"7\"><input type=\"submit\" value=\"提交\"></form></body></html>";
+    };
+    devservice::Reply toApp(302, "text/html", "");
+    toApp.headers.emplace_back("Location", "zavo://dl/welfare/list");
+    server.route("POST", "/web/test/to-app", toApp);
+    struct Case {
+        const char* name;
+        std::string host;
+        std::string action;
+        std::string method;
+        std::vector<std::string> intercepted;
+        bool reachesTheApp;
+    };
+    const std::vector<Case> cases {
+        { "a goods address goes to the callback", "127.0.0.1", "/web/goods/2001.html", "get", { "2001" }, false },
+        { "a POST redirected into the app from an own page", "127.0.0.1", "/web/test/to-app", "post", {}, true },
+        { "the same from a foreign page", "localhost", "/web/test/to-app", "post", {}, false },
+    };
+    for (const auto& c : cases) {
+        server.route("GET", "/web/test/form.html", devservice::Reply(200, "text/html", formPage(c.action, c.method)));
+        ZAVOScreenRegistry::shared().clearRecord();
+        intercepted.clear();
+        open("http://" + c.host + ":" + std::to_string(server.port()) + "/web/test/form.html");
+        const auto& controls = page->webView()->document()->controls();
+        ASSERT_EQ(controls.size(), 2u) << c.name;
+        tapCentre(*page->webView()->controlView(1));
+        ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
+        settle();
+        EXPECT_EQ(intercepted, c.intercepted) << c.name;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        EXPECT_EQ(welfare, c.reachesTheApp) << c.name;
+        EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u) << c.name;
+        EXPECT_EQ(page->titleView()->title(), "表单") << c.name << ": the form page stays";
+        nav->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadScreenshot)
 {
     server.route("GET", "/web/test/gone.html", devservice::Reply(404, "text/html", ""));
