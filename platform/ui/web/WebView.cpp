@@ -15,6 +15,7 @@
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
 #include "platform/ui/web/WebDocument.h"
@@ -106,6 +107,10 @@ public:
         if (auto i = index(view))
             m_owner.m_document->setControlValue(*i, view.text());
     }
+    void textFieldDidBeginEditing(TextField& field) override { m_owner.revealInput(field); }
+    void textViewDidBeginEditing(TextView& view) override { m_owner.revealInput(view); }
+    void textFieldDidEndEditing(TextField&) override { m_owner.revealInput(std::nullopt); }
+    void textViewDidEndEditing(TextView&) override { m_owner.revealInput(std::nullopt); }
     bool shouldReceiveTouch(GestureRecognizer&, const Touch& touch) override
     {
         return touch.hitView() == m_owner.m_contentView.get();
@@ -768,6 +773,29 @@ void WebView::controlTapped(size_t index)
     case WebFormControl::Kind::Hidden:
         break;
     }
+}
+
+void WebView::revealInput(std::optional<std::reference_wrapper<const View>> input)
+{
+    // While a field is edited, the part of the page under the keyboard is
+    // room to scroll into, and the field is scrolled above the keyboard.
+    EdgeInsets inset = m_scrollView->contentInset();
+    double covered = 0;
+    if (input && window()) {
+        Rect inWindow = convertRectTo(bounds(), nullptr);
+        covered = std::clamp(inWindow.maxY() - Keyboard::shownFrame().minY(), 0.0, bounds().height());
+    }
+    inset.bottom = covered;
+    m_scrollView->setContentInset(inset);
+    if (!input)
+        return;
+    const View& view = input->get();
+    Rect field = view.convertRectTo(view.bounds(), m_contentView.get());
+    const double top = m_scrollView->contentOffset().y, visible = bounds().height() - covered;
+    if (field.maxY() + 8 > top + visible)
+        m_scrollView->setContentOffset({ 0, field.maxY() + 8 - visible });
+    else if (field.minY() < top)
+        m_scrollView->setContentOffset({ 0, std::max(0.0, field.minY() - 8) });
 }
 
 bool WebView::submitForm(int form, std::optional<size_t> submitter)

@@ -41,7 +41,8 @@
 // for "number" and "tel"), text views for textareas, buttons for buttons,
 // ticks and radios, and a select opens WebSelectPicker. A form is submitted
 // by one of its submit buttons or by the return key in one of its text
-// fields: a required control left empty stops it and takes the focus;
+// fields: a required control left empty stops it and takes the focus (a
+// focused field is scrolled above the keyboard);
 // otherwise the result loads as a link does (offered to the delegate as
 // FormSubmitted, only http and https, the same limits, redirects judged by
 // the addresses that issued them), as a GET with the form's query or a
@@ -64,6 +65,7 @@
 #include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -203,6 +205,7 @@ private:
     void placeControls();
     void refreshControl(size_t index);
     void controlTapped(size_t index);
+    void revealInput(std::optional<std::reference_wrapper<const View>> input);
     void showPage(const Navigation& navigation, const std::string& finalUrl, const std::string& html);
 
     std::weak_ptr<WebViewDelegate> m_delegate;

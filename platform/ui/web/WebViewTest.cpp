@@ -516,6 +516,11 @@ TEST_F(WebViewFormTest, FormFilledThroughTheWindowPostsExactlyWhatWasEntered)
     EXPECT_TRUE(Keyboard::shared().view()->isNumberPad());
 
     tapControl("reason");
+    // The focused field is above the keyboard.
+    {
+        auto reason = web->controlView(control("reason"));
+        EXPECT_LE(reason->convertRectTo(reason->bounds(), nullptr).maxY(), Keyboard::shownFrame().minY());
+    }
     type("第一行");
     type("\n");
     type("第二行 100%");
@@ -799,6 +804,27 @@ TEST(WebDocumentFormTest, FormControlsGetBoxesOfTheirKindInsideTheLayout)
     EXPECT_GT(frame(8).width(), 30);
     for (size_t i = 0; i < controls.size(); ++i)
         EXPECT_EQ(controls[i].form, 0) << i;
+}
+
+TEST_F(WebViewFormTest, FormFieldTakingTheFocusIsScrolledAboveTheKeyboard)
+{
+    const int spacer = int(window->bounds().height()) - 90;
+    server.route("GET", "/low.html",
+        devservice::Reply(200, "text/html",
+            page("低", "<div style=\"height: " + std::to_string(spacer) + "px\"></div><form><input name=\"low\"></form>")));
+    web->loadRequest(server.url("low.html"));
+    ASSERT_TRUE(settled(1));
+    auto field = web->controlView(0);
+    window->layoutForDisplay();
+    ASSERT_GT(field->convertRectTo(field->bounds(), nullptr).maxY(), Keyboard::shownFrame().minY()) << "where the keyboard comes";
+    ASSERT_LT(field->convertRectTo(field->bounds(), nullptr).maxY(), window->bounds().height()) << "in sight before";
+    tapView(*field);
+    ASSERT_EQ(View::currentFirstResponder(), field);
+    window->layoutForDisplay();
+    EXPECT_LE(field->convertRectTo(field->bounds(), nullptr).maxY(), Keyboard::shownFrame().minY());
+    // Done: the page's room under the keyboard goes again.
+    field->resignFirstResponder();
+    EXPECT_EQ(web->scrollView()->contentInset().bottom, 0);
 }
 
 TEST_F(WebViewFormTest, FormPageScreenshot)
