@@ -7,7 +7,8 @@
 // benchmark prints the median of its runs ("median_ms"); zavo's carry
 // their ratio to the floor's median ("ratio"). The service stand-in
 // answers on a loopback port of its own, as for `./scripts/run`. The goal:
-// at most 150 ms.
+// at most 150 ms. ZAVO_COLDSTART_PROGRAM names another build of zavo to
+// time instead (a before-and-after comparison in one run of the floor).
 //
 //   ColdStartBench [--benchmark_filter=...]
 #include "tools/devservice/DevServer.h"
@@ -119,6 +120,12 @@ double launch(const std::vector<std::string>& args, const std::vector<std::strin
     return seconds;
 }
 
+std::string zavoProgram()
+{
+    const char* other = std::getenv("ZAVO_COLDSTART_PROGRAM");
+    return other && *other ? other : ZAVO_PROGRAM;
+}
+
 std::map<std::string, double>& medians()
 {
     static std::map<std::string, double> m;
@@ -179,7 +186,7 @@ void BM_ZavoFreshFolder(benchmark::State& state)
         auto home = scratch() / ("fresh-" + std::to_string(run));
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
-        return launch({ ZAVO_PROGRAM }, environmentFor(home));
+        return launch({ zavoProgram() }, environmentFor(home));
     });
 }
 BENCHMARK(BM_ZavoFreshFolder)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -190,11 +197,11 @@ void BM_ZavoUsedFolder(benchmark::State& state)
     std::filesystem::create_directories(home);
     auto env = environmentFor(home);
     // The first run makes the folder what a used one is.
-    if (launch({ ZAVO_PROGRAM }, env) < 0) {
+    if (launch({ zavoProgram() }, env) < 0) {
         state.SkipWithError("the program did not draw its first frame");
         return;
     }
-    timeRuns(state, "used", [&](size_t) { return launch({ ZAVO_PROGRAM }, env); });
+    timeRuns(state, "used", [&](size_t) { return launch({ zavoProgram() }, env); });
 }
 BENCHMARK(BM_ZavoUsedFolder)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
