@@ -243,6 +243,28 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, ASecondTapWhileTheConfirma
     closeAnyAlert();
 }
 
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmationWhoseCodeIsNoWholeNumberConfirmsNothing)
+{
+    storeOrder();
+    auto page = openPay();
+    ASSERT_TRUE(page);
+    script("9000", "success=\"true\"");
+    Json paid = orderRow("SO77", 1, "2016-12-15 11:00:00", 12345);
+    paid["alipayInfo"] = kOrderString;
+    const std::string result = Json { { "shopOrder", paid }, { "commodity", Json::object() }, { "vendor", Json::object() } }.dump();
+    for (const char* code : { R"("fail")", R"("E1032")", R"("-")", R"("")", "null", "[]", "{}", "false", "0.5", "-0.9",
+             R"("0.7")", R"(" 0x1")" }) {
+        SCOPED_TRACE(code);
+        server.route("GET", kOrderDetailPath, devservice::Reply::json(R"({"result":)" + result + R"(,"code":)" + code + "}"));
+        tapPay(*page);
+        EXPECT_EQ(alertMessage(), "订单正在处理中!");
+        EXPECT_EQ(topScreen(), page) << "the paid orders do not open";
+        EXPECT_EQ(ShopOrder::findByOrderId("SO77")->status(), 0) << "nothing of the reply is taken";
+        closeAnyAlert();
+    }
+    EXPECT_EQ(payCalls(), 1u);
+}
+
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, EachFailedResultShowsItsMessage)
 {
     storeOrder();
