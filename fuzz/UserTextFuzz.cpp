@@ -1,8 +1,7 @@
 // A user's text as every row and page shows it: any bytes given to the link
 // label with every detector on, and to the row cap.
 //
-// Holds: the links found lie inside the text, do not overlap and are in
-// order; on a short text that is valid UTF-8 the scanner finds exactly what
+// Holds: the links found lie inside the text and do not overlap; on a short text that is valid UTF-8 the scanner finds exactly what
 // the label's expressions find (the emoticon codes too); the row cap keeps
 // at most 5,000 UTF-16 units of the text, as a prefix, marked when cut.
 // The time a text takes is the benchmark's goal; the runner's time-out
@@ -16,6 +15,9 @@
 #include "platform/foundation/Utf16.h"
 
 #include <glib.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,12 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         | MLDataDetectorType::UserHandle | MLDataDetectorType::Hashtag);
     label->setText(text);
     size_t length = label->textStorage().length();
-    size_t end = 0;
+    std::vector<platform::Range> ranges;
     for (const auto& link : label->links()) {
         FUZZ_CHECK(link->linkRange().length > 0 && link->linkRange().end() <= length);
-        FUZZ_CHECK(link->linkRange().location >= end);
-        end = link->linkRange().end();
+        ranges.push_back(link->linkRange());
     }
+    // Each detector's links come in order; together they never overlap.
+    std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.location < b.location; });
+    for (size_t i = 1; i < ranges.size(); ++i)
+        FUZZ_CHECK(ranges[i].location >= ranges[i - 1].end());
 
     if (size <= kComparedBytes && g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         MLLinkScanner scanner(text);

@@ -42,9 +42,11 @@ TEST_F(HttpStreamByteSourceTest, ASongComesAsItIsAndAnythingElseFails)
     using testsupport::RawHttpServer;
     const std::string song(300000, 's');
     server.route("GET", "/stream/song.mp3", Reply(200, "audio/mpeg", song));
-    HttpStreamByteSource plain(server.url("stream/song.mp3"), spool());
-    EXPECT_EQ(readAll(plain), song);
-    EXPECT_EQ(server.lastRequest("/stream/song.mp3")->header("Accept-Encoding"), "") << "no compression asked for";
+    {
+        HttpStreamByteSource plain(server.url("stream/song.mp3"), spool());
+        EXPECT_EQ(readAll(plain), song);
+        EXPECT_EQ(server.lastRequest("/stream/song.mp3")->header("Accept-Encoding"), "") << "no compression asked for";
+    }
 
     // 256 MiB of zeros in a quarter of a megabyte of gzip, sent although
     // not asked for; and a stream that never ends.

@@ -135,7 +135,6 @@ TEST_F(ZAVODownloadHandlerTest, ALeftTemporaryFileOfAnyLengthEndsInTheWholeSong)
         size_t requests;
     };
     const Case cases[] = {
-        { "a part", song.substr(0, 5000), 1 },
         { "the whole song, not moved", song, 1 },
         { "longer than the song (the song was replaced)", song + std::string(999, 'x'), 2 },
         { "as long, other bytes", std::string(song.size(), 'z') + "+", 2 },

@@ -261,6 +261,11 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmationWhoseCodeIsNo
         EXPECT_EQ(topScreen(), page) << "the paid orders do not open";
         EXPECT_EQ(ShopOrder::findByOrderId("SO77")->status(), 0) << "nothing of the reply is taken";
         closeAnyAlert();
+        // The quiet questions that follow are over before the next tap.
+        settle(ZAVOShopOrderAction::kConfirmRetryDelay * (ZAVOShopOrderAction::kConfirmRetries + 1));
+        settleAll();
+        EXPECT_EQ(alertMessage(), "(no alert)");
+        EXPECT_EQ(topScreen(), page);
     }
     EXPECT_EQ(payCalls(), 1u);
 }
