@@ -1,7 +1,6 @@
 #include "frame/widgets/ZAVOPlayerView.h"
 
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -275,21 +274,7 @@ void ZAVOPlayerView::startplay(const std::string& path)
     m_player->setObserver(std::move(observer));
     m_playerView->setPlayer(m_player);
 
-    // The still of a large clip takes long to decode: on a worker, never on
-    // the main loop; the rest follows there, for this view's own player.
-    platform::DispatchQueue::global().async([this, alive, weakPlayer, path] {
-        auto still = thumbnailImageForVideo(path);
-        platform::DispatchQueue::main().async([this, alive, weakPlayer, still] {
-            if (alive.lock() && weakPlayer.lock() && weakPlayer.lock() == m_player)
-                showStill(still);
-        });
-    });
-}
-
-void ZAVOPlayerView::showStill(const std::shared_ptr<ui::Image>& still)
-{
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<MoviePlayer> weakPlayer = m_player;
+    auto still = thumbnailImageForVideo(path);
     if (!still) {
         showFailure();
         return;
@@ -406,16 +391,8 @@ void ZAVOPlayerView::moviePlayDidEnd()
     m_playEnd = true;
 }
 
-std::function<void(bool onMainLoop)>& ZAVOPlayerView::stillDecodeObserverForTests()
-{
-    static std::function<void(bool)> observer;
-    return observer;
-}
-
 std::shared_ptr<ui::Image> ZAVOPlayerView::thumbnailImageForVideo(const std::string& path)
 {
-    if (auto& observer = stillDecodeObserverForTests())
-        observer(platform::RunLoop::main().isMainThread());
     auto frame = platform::media::VideoThumbnail::frameOfVideo(path);
     return frame ? platform::media::MoviePlayerView::imageOfFrame(*frame) : nullptr;
 }

@@ -20,7 +20,6 @@
 #include "service/media/VideoCache.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,9 +45,6 @@ public:
     // A fresh player view, the video from the cache, a download or the file.
     void videoPlay();
     void startplay(const std::string& path);
-    // Sized by the still of the clip (decoded on a worker), the player
-    // starts; no still is the failure.
-    void showStill(const std::shared_ptr<ui::Image>& still);
     void downVideo(const std::string& urlString, const std::string& fileName);
     void playTouch(ui::GestureRecognizer& recognizer);
     void moviePlayDidEnd();
@@ -56,8 +52,6 @@ public:
     // The picture at 0.1 s, turned as the video is shown; nullptr when the
     // file holds no picture.
     static std::shared_ptr<ui::Image> thumbnailImageForVideo(const std::string& path);
-    // Tests: told of every still decoded, and whether on the main loop.
-    static std::function<void(bool onMainLoop)>& stillDecodeObserverForTests();
     // The cache file name of an address: MD5 of the address plus its
     // extension (letters and digits only, else ".mp4").
     static std::string cacheFileName(const std::string& urlString);

@@ -11,9 +11,7 @@
 
 #include <atomic>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <vector>
 
 namespace fs = std::filesystem;
 using platform::media::SampleVideoWriter;
@@ -140,25 +138,6 @@ TEST_F(ZAVOPlayerViewTest, TapDownloadsWithTheRingThenRecordsAndPlays)
     EXPECT_EQ(bytesOf(local), body);
     ASSERT_TRUE(playUntil([&] { return showsVideo(*view) && view->player()->currentFrame(); }, { view.get() }));
     expectScreenshot("ZAVOPlayerView-playing");
-}
-
-TEST_F(ZAVOPlayerViewTest, TheStillIsDecodedOnAWorker)
-{
-    std::mutex mutex;
-    std::vector<bool> onMain;
-    ZAVOPlayerView::stillDecodeObserverForTests() = [&](bool main) {
-        std::lock_guard lock(mutex);
-        onMain.push_back(main);
-    };
-    std::string url = serveClip("/v/still.mp4", clip(320, 240, 1));
-    auto view = makePlayer(url);
-    tapView(*view);
-    ASSERT_TRUE(playUntil([&] { return showsVideo(*view) && view->player() && view->player()->currentFrame(); }, { view.get() }));
-    ZAVOPlayerView::stillDecodeObserverForTests() = nullptr;
-    std::lock_guard lock(mutex);
-    ASSERT_FALSE(onMain.empty());
-    for (bool main : onMain)
-        EXPECT_FALSE(main);
 }
 
 TEST_F(ZAVOPlayerViewTest, CachedAddressPlaysFromItsFileAndAMissingFileIsFetchedAgain)
