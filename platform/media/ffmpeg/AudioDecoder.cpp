@@ -1,5 +1,7 @@
 #include "platform/media/ffmpeg/AudioDecoder.h"
 
+#include "platform/media/ffmpeg/AvNoNestedOpen.h"
+
 #include "platform/media/EqualizerCascade.h"
 
 extern "C" {
@@ -100,13 +102,6 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence)
 int interrupted(void* opaque)
 {
     return static_cast<AudioByteSource*>(opaque)->aborted() ? 1 : 0;
-}
-
-// The library never opens further files or addresses (playlists, references
-// of a container): everything comes from the one source.
-int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
 }
 
 std::string bandName(size_t band)
@@ -213,7 +208,7 @@ bool AudioDecoder::open()
     format->probesize = kProbeBytes;
     format->max_analyze_duration = 5 * AV_TIME_BASE;
     format->interrupt_callback = { interrupted, &m_source };
-    format->io_open = refuseToOpen;
+    format->io_open = avRefuseNestedOpen;
     format->codec_whitelist = av_strdup(kPlayableDecoders);
     if (avformat_open_input(&format, "", container, nullptr) < 0)
         return fail(m_source.failure().empty() ? "not audio" : m_source.failure()); // freed by the call

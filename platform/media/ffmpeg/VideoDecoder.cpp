@@ -1,5 +1,7 @@
 #include "platform/media/ffmpeg/VideoDecoder.h"
 
+#include "platform/media/ffmpeg/AvNoNestedOpen.h"
+
 extern "C" {
 #include <libavutil/log.h>
 #include <libavcodec/avcodec.h>
@@ -21,10 +23,13 @@ constexpr int kMaxSide = 4096;
 constexpr int64_t kVideoProbeBytes = 2 * 1024 * 1024;
 // A file whose packets keep failing to decode is given up after these.
 constexpr int kMaxBadPackets = 64;
+// The containers of the app's videos: MP4/QuickTime, and MPEG-TS.
+constexpr const char* kPlayableContainers = "mov,mp4,m4a,3gp,3g2,mj2,mpegts";
 
 } // namespace
 
 struct VideoDecoder::Av {
+    AVIOContext* io = nullptr; // the file, opened here (the format does not close it)
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
@@ -42,6 +47,7 @@ struct VideoDecoder::Av {
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
+        avio_closep(&io);
     }
 };
 
@@ -76,14 +82,31 @@ bool VideoDecoder::open(const std::filesystem::path& file)
     m_av = std::make_unique<Av>();
     if (!m_av->packet || !m_av->frame)
         return fail("out of memory");
+    // The one file is opened here; the library opens nothing else: no
+    // protocol, no file a playlist or a container's reference names (a
+    // downloaded playlist could name any file of the phone), and only the
+    // containers the app plays.
+    AVDictionary* ioOptions = nullptr;
+    av_dict_set(&ioOptions, "protocol_whitelist", "file", 0);
+    int opened = avio_open2(&m_av->io, file.c_str(), AVIO_FLAG_READ, nullptr, &ioOptions);
+    av_dict_free(&ioOptions);
+    if (opened < 0 || !m_av->io)
+        return fail("not a video file");
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        return fail("out of memory");
+    format->pb = m_av->io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format->io_open = avRefuseNestedOpen;
+    format->format_whitelist = av_strdup(kPlayableContainers);
+    format->protocol_whitelist = av_strdup("file");
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "probesize", kVideoProbeBytes, 0);
-    // Only plain files: no protocol or nested file is opened by the library.
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int r = avformat_open_input(&m_av->format, file.c_str(), nullptr, &options);
+    int r = avformat_open_input(&format, file.c_str(), nullptr, &options); // frees the context on failure
     av_dict_free(&options);
     if (r < 0)
         return fail("not a video file");
+    m_av->format = format;
     m_av->format->max_analyze_duration = 5 * AV_TIME_BASE;
     if (avformat_find_stream_info(m_av->format, nullptr) < 0)
         return fail("unreadable streams");
