@@ -17,8 +17,8 @@ using platform::media::CaptureService;
 namespace {
 
 // The app's name as the system settings list it.
-constexpr const char* kCameraSettingsHint = "请通过设置 > 隐私 > 相机 > 孕育问答";
-constexpr const char* kMicrophoneSettingsHint = "请通过设置 > 隐私 > 麦克风 > 孕育问答";
+constexpr const char* kCameraSettingsHint = "请通过设置 > 隐私 > 相机 > 禾禾育儿";
+constexpr const char* kMicrophoneSettingsHint = "请通过设置 > 隐私 > 麦克风 > 禾禾育儿";
 const ui::Color kRecordingRed(243 / 255.0, 97 / 255.0, 90 / 255.0, 1);
 const ui::Color kCancelYellow(243 / 255.0, 197 / 255.0, 90 / 255.0, 1);
 

@@ -238,7 +238,7 @@ TEST_F(ZAVOVideoShootViewTest, PermissionsAndTheReturnToTheForeground)
              Case { CameraAuthorization::Denied, true, { "设置方式:手机设置->隐私->相机" }, false },
              // The refusal's own alert comes while the hint is up, and an
              // alert over an alert is not shown.
-             Case { CameraAuthorization::Authorized, false, { "请通过设置 > 隐私 > 麦克风 > 孕育问答" }, false },
+             Case { CameraAuthorization::Authorized, false, { "请通过设置 > 隐私 > 麦克风 > 禾禾育儿" }, false },
              Case { CameraAuthorization::Authorized, true, {}, true },
          }) {
         CaptureScript::resetForTests();
