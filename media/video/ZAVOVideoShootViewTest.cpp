@@ -152,6 +152,47 @@ TEST_F(ZAVOVideoShootViewTest, ReleaseOffTheButtonCancelsAndReleaseOnItFinishes)
     EXPECT_EQ(files, 1u);
 }
 
+TEST_F(ZAVOVideoShootViewTest, EveryWayOutOfARecordingLetsTheScreenLockAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ZAVOVideoShootViewTest&)> leave;
+    };
+    const Case cases[] = {
+        { "released on the button", [](ZAVOVideoShootViewTest& t) { t.window->sendTouch(ui::TouchPhase::Ended, t.button()); } },
+        { "released off the button", [](ZAVOVideoShootViewTest& t) {
+             t.window->sendTouch(ui::TouchPhase::Moved, t.offButton());
+             t.window->sendTouch(ui::TouchPhase::Ended, t.offButton());
+         } },
+        { "the view closed while recording", [](ZAVOVideoShootViewTest& t) {
+             t.window->sendTouch(ui::TouchPhase::Cancelled, t.button());
+             t.view->removeFromSuperview();
+             t.view.reset();
+         } },
+        { "the view closed under the finger", [](ZAVOVideoShootViewTest& t) {
+             t.view->removeFromSuperview();
+             t.view.reset();
+             t.window->sendTouch(ui::TouchPhase::Ended, { 100, 500 });
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeView();
+        window->sendTouch(ui::TouchPhase::Began, button());
+        hold(0.5);
+        ASSERT_TRUE(view->recording());
+        ASSERT_TRUE(ui::Application::shared().isIdleTimerDisabled());
+        c.leave(*this);
+        settle(1);
+        loop().runUntilIdle();
+        EXPECT_FALSE(ui::Application::shared().isIdleTimerDisabled());
+        if (view)
+            view->removeFromSuperview();
+        view.reset();
+        settle(0.5);
+    }
+}
+
 TEST_F(ZAVOVideoShootViewTest, TenSecondsEndTheRecordingOnceWithTheBarShrinking)
 {
     makeView();
