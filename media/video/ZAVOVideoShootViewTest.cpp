@@ -156,23 +156,23 @@ TEST_F(ZAVOVideoShootViewTest, EveryWayOutOfARecordingLetsTheScreenLockAgain)
 {
     struct Case {
         const char* name;
-        std::function<void(ZAVOVideoShootViewTest&)> leave;
+        std::function<void()> leave;
     };
     const Case cases[] = {
-        { "released on the button", [](ZAVOVideoShootViewTest& t) { t.window->sendTouch(ui::TouchPhase::Ended, t.button()); } },
-        { "released off the button", [](ZAVOVideoShootViewTest& t) {
-             t.window->sendTouch(ui::TouchPhase::Moved, t.offButton());
-             t.window->sendTouch(ui::TouchPhase::Ended, t.offButton());
+        { "released on the button", [this] { window->sendTouch(ui::TouchPhase::Ended, button()); } },
+        { "released off the button", [this] {
+             window->sendTouch(ui::TouchPhase::Moved, offButton());
+             window->sendTouch(ui::TouchPhase::Ended, offButton());
          } },
-        { "the view closed while recording", [](ZAVOVideoShootViewTest& t) {
-             t.window->sendTouch(ui::TouchPhase::Cancelled, t.button());
-             t.view->removeFromSuperview();
-             t.view.reset();
+        { "the view closed while recording", [this] {
+             window->sendTouch(ui::TouchPhase::Cancelled, button());
+             view->removeFromSuperview();
+             view.reset();
          } },
-        { "the view closed under the finger", [](ZAVOVideoShootViewTest& t) {
-             t.view->removeFromSuperview();
-             t.view.reset();
-             t.window->sendTouch(ui::TouchPhase::Ended, { 100, 500 });
+        { "the view closed under the finger", [this] {
+             view->removeFromSuperview();
+             view.reset();
+             window->sendTouch(ui::TouchPhase::Ended, { 100, 500 });
          } },
     };
     for (const auto& c : cases) {
@@ -182,7 +182,7 @@ TEST_F(ZAVOVideoShootViewTest, EveryWayOutOfARecordingLetsTheScreenLockAgain)
         hold(0.5);
         ASSERT_TRUE(view->recording());
         ASSERT_TRUE(ui::Application::shared().isIdleTimerDisabled());
-        c.leave(*this);
+        c.leave();
         settle(1);
         loop().runUntilIdle();
         EXPECT_FALSE(ui::Application::shared().isIdleTimerDisabled());
