@@ -314,6 +314,28 @@ TEST_F(ArticlePageTest, TheDailyRewardIsClaimedOnceADay)
     EXPECT_EQ(server.requestCount(kReward), 3u);
 }
 
+TEST_F(ArticlePageTest, OneRewardClaimIsOutAtATimeAndItsReplyCountsAfterThePageClosed)
+{
+    server.route("POST", kReward, entitytest::ok(5));
+    server.hold("POST", kReward);
+    auto page = openArticle(storedArticle());
+    ASSERT_TRUE(page);
+
+    // Two quick shares, then the page closed while the claim is out.
+    tapTarget(*page, "微信");
+    ASSERT_TRUE(server.waitForHeld(1));
+    tapTarget(*page, "朋友圈");
+    EXPECT_TRUE(ZAVOArticleDetailViewController::isClaimingReward());
+    page->navigationController()->popViewController(false);
+    page.reset();
+    settle(0.5);
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return !ZAVOArticleDetailViewController::isClaimingReward(); }));
+    EXPECT_EQ(server.requestCount(kReward), 1u);
+    EXPECT_EQ(me->coins(), 105);
+    EXPECT_EQ(rewardDate(), ZAVOSystemSettingRead::nowDateString());
+}
+
 TEST_F(ArticlePageTest, OnlyAWholeRewardCounts)
 {
     struct Case {
