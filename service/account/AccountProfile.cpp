@@ -20,7 +20,6 @@ using platform::store::Context;
 
 namespace {
 
-constexpr const char* kDefaultCity = "浙江省-杭州市-西湖区";
 constexpr double kAvatarQuality = 0.3;
 constexpr double kBackgroundQuality = 0.7;
 
@@ -114,8 +113,11 @@ void Account::syncUpdateWithSuccessBlock(AccountSuccess success, ZAVOFailure fai
         { "gender", gender() },
         { "nickname", nickname() },
         { "babyBirthday", birthdayParameter(birthday) },
-        { "city", city().empty() ? std::string(kDefaultCity) : city() },
     };
+    // No city is made up for the user: one the account does not hold is
+    // not sent, so the service keeps what it knows.
+    if (!city().empty())
+        parameters["city"] = city();
     if (birthday)
         parameters["babyGender"] = babyGender();
     auto self = std::static_pointer_cast<Account>(shared_from_this());
