@@ -184,8 +184,8 @@ void Account::syncMyCoinsSuccess(std::function<void(int64_t coins)> success, ZAV
 void Account::retrieveProfileWithUid(int32_t uid, AccountSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/profile/view.json", Json { { "queryUid", uid } },
-        [success = std::move(success), failure](const Json& result) {
-            if (!result.is_object()) {
+        [uid, success = std::move(success), failure](const Json& result) {
+            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "uid", std::to_string(uid))) {
                 if (failure)
                     failure(ZAVOEntityListImport::badReplyError());
                 return;

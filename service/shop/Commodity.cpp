@@ -96,7 +96,7 @@ void Commodity::retrieveCommodityDetailWithCommodityId(const std::string& commod
     ZAVOShopRequest::addPosition(parameters);
     ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "commodity/detail.json", parameters,
         [commodityId, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object()) {
+            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "commodityId", commodityId)) {
                 if (failure)
                     failure(ZAVOEntityListImport::badReplyError());
                 return;

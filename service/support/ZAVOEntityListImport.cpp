@@ -124,6 +124,26 @@ platform::Error ZAVOEntityListImport::badReplyError()
     return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
 }
 
+bool ZAVOEntityListImport::replyNames(const Json& object, std::string_view key, std::string_view askedId)
+{
+    if (!object.is_object())
+        return true;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return true;
+    if (it->is_string())
+        return it->get<std::string>() == askedId;
+    if (it->is_number_unsigned())
+        return std::to_string(it->get<uint64_t>()) == askedId;
+    if (it->is_number_integer())
+        return std::to_string(it->get<int64_t>()) == askedId;
+    if (it->is_number_float()) {
+        double value = it->get<double>();
+        return std::trunc(value) == value && std::abs(value) < 9e15 && std::to_string(int64_t(value)) == askedId;
+    }
+    return false;
+}
+
 std::optional<Json> ZAVOEntityListImport::pageArray(const Json& result, std::string_view arrayKey)
 {
     if (!arrayKey.empty() && result.is_object()) {

@@ -142,6 +142,11 @@ public:
     // an object (an absent or null key counts as no rows), else the result
     // itself when it is an array. nullopt for anything else.
     static std::optional<platform::Json> pageArray(const platform::Json& result, std::string_view arrayKey = {});
+    // Whether a detail reply is about the object asked for: its `key`
+    // member, when it has one, names `askedId` (as a number or a text). A
+    // reply about another object is a malformed reply (badReplyError()),
+    // never written into the object asked for.
+    static bool replyNames(const platform::Json& object, std::string_view key, std::string_view askedId);
 
     // --- store steps ---------------------------------------------------------
     // First page: deletes the list's rows, imports `array` (not an array

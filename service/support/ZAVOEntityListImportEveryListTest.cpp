@@ -26,6 +26,8 @@
 #include "service/questions/Appreciation.h"
 #include "service/questions/Question.h"
 #include "service/search/HotWordsDTO.h"
+#include "service/shop/Commodity.h"
+#include "service/shop/ShopOrder.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 #include "service/system/ViewPicture.h"
@@ -209,6 +211,83 @@ TEST_F(ZAVOEntityListImportEveryListTest, SampleRepliesFillEveryList)
         ASSERT_TRUE(wait([&] { return o.done(); }));
         EXPECT_EQ(o.successes, 1) << (o.error ? o.error->description() : "");
         EXPECT_GT(c.rows(), 0u);
+    }
+}
+
+// A detail reply about another object than the one asked for is a
+// malformed reply: the call fails and the stored object stays as it was.
+TEST_F(ZAVOEntityListImportEveryListTest, ADetailReplyAboutAnotherObjectIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        Json reply;                               // about another object
+        std::function<void()> store;              // the object asked for
+        std::function<void(Outcome&)> call;
+        std::function<bool()> unchanged;          // the stored object as it was, nothing else imported
+    };
+    auto success = [](Outcome& o) { return [&o](auto&&...) { ++o.successes; }; };
+    const Case cases[] = {
+        { "question", "/rest/question/detail.json", { { "questionId", "q2" }, { "content", "另一个问题" } },
+            [] { context().insert<Question>()->setQuestionId("q1"); },
+            [&](Outcome& o) { Question::retrieveQuestionDetailWithQuestionId("q1", 1, success(o), o.failure()); },
+            [] { return Question::findByQuestionId("q1") && !Question::findByQuestionId("q2"); } },
+        { "topic", "/rest/topic/detail.json", { { "topicId", "t2" }, { "title", "另一个帖子" } },
+            [] {
+                auto t = context().insert<Topic>();
+                t->setTopicId("t1");
+                t->setTitle("宝宝湿疹怎么办");
+            },
+            [&](Outcome& o) { Topic::retrieveTopicDetailWithTopicId("t1", success(o), o.failure()); },
+            [] {
+                auto t = Topic::findByTopicId("t1");
+                return t && t->title() == "宝宝湿疹怎么办" && !Topic::findByTopicId("t2");
+            } },
+        { "board", "/rest/board/detail.json", { { "boardId", 4 }, { "boardName", "另一个版块" } },
+            [] {
+                auto b = context().insert<Board>();
+                b->setBoardId(3);
+                b->setBoardName("宝宝喂养");
+            },
+            [&](Outcome& o) { Board::retrieveDetailWithBoardId(3, success(o), o.failure()); },
+            [] {
+                auto b = context().findFirst<Board>(platform::store::key("boardId") == 3);
+                return b && b->boardName() == "宝宝喂养" && context().count<Board>() == 1;
+            } },
+        { "user", "/rest/user/profile/view.json", { { "uid", 10 }, { "nickname", "别人" } },
+            [] { Account::account(9)->setNickname("糖糖麻麻"); },
+            [&](Outcome& o) { Account::retrieveProfileWithUid(9, success(o), o.failure()); },
+            [] {
+                auto a = context().findFirst<Account>(platform::store::key("uid") == 9);
+                return a && a->nickname() == "糖糖麻麻" && !context().findFirst<Account>(platform::store::key("uid") == 10);
+            } },
+        { "order", "/rest/shopOrder/detail.json", { { "shopOrder", { { "orderId", "SO2" }, { "status", 1 } } } },
+            [] { context().insert<ShopOrder>()->setOrderId("SO1"); },
+            [&](Outcome& o) { ShopOrder::retrieveShopOrderDetailWithOrderId("SO1", o.success(), o.failure()); },
+            [] { return ShopOrder::findByOrderId("SO1") && !ShopOrder::findByOrderId("SO2"); } },
+        { "commodity", "/rest/commodity/detail.json", { { "commodityId", "C2" }, { "commodityName", "另一件商品" } },
+            [] {
+                auto c = context().insert<Commodity>();
+                c->setCommodityId("C1");
+                c->setCommodityName("婴儿湿巾");
+            },
+            [&](Outcome& o) { Commodity::retrieveCommodityDetailWithCommodityId("C1", success(o), o.failure()); },
+            [] {
+                auto c = Commodity::findByCommodityId("C1");
+                return c && c->commodityName() == "婴儿湿巾" && !Commodity::findByCommodityId("C2");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        server.route("GET", c.path, ok(c.reply));
+        Outcome o;
+        c.call(o);
+        ASSERT_TRUE(wait([&] { return o.done(); }));
+        EXPECT_EQ(o.successes, 0);
+        ASSERT_EQ(o.failures, 1);
+        EXPECT_EQ(o.error->code, platform::Error::kBadServerResponse);
+        EXPECT_TRUE(c.unchanged());
     }
 }
 
