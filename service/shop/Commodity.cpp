@@ -40,6 +40,10 @@ std::vector<Commodity::Ptr> Commodity::importCategoryPage(const std::string& typ
         commodity->setCommodityType(type);
         commodity->setSortBy(g_categoryCounter++);
     }
+    // A commodity a later page repeats takes its place from that page.
+    ZAVOEntityListImport::mergeRepeats(Commodity::entity(), key("commodityType") == type, { "commodityId" },
+        { commodities.begin(), commodities.end() });
+    std::erase_if(commodities, [](const Ptr& row) { return row->isDeleted(); });
     return commodities;
 }
 
@@ -56,6 +60,9 @@ std::vector<Commodity::Ptr> Commodity::importVendorPage(const std::string& vendo
     auto commodities = context.importFromArray<Commodity>(array);
     for (const auto& commodity : commodities)
         commodity->setSortBy(g_vendorCounter++);
+    ZAVOEntityListImport::mergeRepeats(Commodity::entity(), key("vendorId") == vendorId, { "commodityId" },
+        { commodities.begin(), commodities.end() });
+    std::erase_if(commodities, [](const Ptr& row) { return row->isDeleted(); });
     return commodities;
 }
 
