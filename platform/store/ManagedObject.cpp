@@ -252,7 +252,9 @@ ObjectPtr ManagedObject::toOneAt(int ordinal) const
 {
     const RelationshipDescription* r = entityDescription().relationshipAtOrdinal(ordinal);
     const Relation* rel = r ? relationIf(*r) : nullptr;
-    return rel ? rel->one : nullptr;
+    // A relationship without an inverse is not cleared when its object is
+    // deleted: a deleted object is no object, as after a reload from disk.
+    return rel && rel->one && !rel->one->m_deleted ? rel->one : nullptr;
 }
 
 const std::vector<ObjectPtr>& ManagedObject::toManyAt(int ordinal) const
