@@ -252,9 +252,7 @@ ObjectPtr ManagedObject::toOneAt(int ordinal) const
 {
     const RelationshipDescription* r = entityDescription().relationshipAtOrdinal(ordinal);
     const Relation* rel = r ? relationIf(*r) : nullptr;
-    // A relationship without an inverse is not cleared when its object is
-    // deleted: a deleted object is no object, as after a reload from disk.
-    return rel && rel->one && !rel->one->m_deleted ? rel->one : nullptr;
+    return rel ? rel->one : nullptr;
 }
 
 const std::vector<ObjectPtr>& ManagedObject::toManyAt(int ordinal) const

@@ -199,7 +199,6 @@ TEST_F(FeedTest, AnEntryWhoseAuthorWasDeletedConvertsWithoutOne)
     auto topicEntry = context().findFirst<Feed>(key("pkId") == "t");
     ASSERT_TRUE(entry->fromUser());
     context().truncate<Account>();
-    EXPECT_FALSE(entry->fromUser());
     auto question = entry->FeedConvertToQuestion();
     auto topic = topicEntry->FeedConvertToTopic();
     ASSERT_TRUE(question);

@@ -90,7 +90,9 @@ TEST_F(ZAVOShopRequestTest, TheLogNeverHoldsAWholePhoneAccountCodeOrPaymentText)
     // Where the user stands goes with the request; the log keeps it out.
     platform::UserDefaults::standard().setString("location_x", "120.1552");
     platform::UserDefaults::standard().setString("location_y", "30.2741");
-    run([](Outcome& o) { Commodity::retrieveCommodityDetailWithCommodityId("C9", o.success(), o.failure()); });
+    run([](Outcome& o) {
+        Commodity::retrieveCommodityDetailWithCommodityId("C9", [&o](const Commodity::Ptr&) { ++o.successes; }, o.failure());
+    });
     // A reply or request body written out whole, as one debugging would.
     platform::log::info("reply: {}", R"({"shopOrder":{"phoneNumber":"13812345678","authCode":"A7K2M9Q4X8B3","alipayInfo":"partner=\"2088101568358171\"&out_trade_no=\"SO1612150001\""},"payExt":{"cashPhone":"13812345678","account":"13812345678","accountName":"李婷"},"address":{"mobile":"13812345678"}})");
     platform::log::info("body: account=li.ting%40example.com&accountName=%E6%9D%8E&codeStr=Q7W8E9&phone=13812345678");

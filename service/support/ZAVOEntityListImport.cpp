@@ -100,7 +100,7 @@ std::vector<ObjectPtr> ZAVOEntityListImport::appendList(const EntityDescription&
 namespace {
 
 // The identity text of a row, or nullopt when every value is empty.
-std::optional<std::string> rowIdentityText(const ManagedObject& row, const std::vector<std::string>& identity)
+std::optional<std::string> rowIdentityText(const platform::store::ManagedObject& row, const std::vector<std::string>& identity)
 {
     std::string text;
     bool any = false;
@@ -122,7 +122,7 @@ void ZAVOEntityListImport::mergeRepeats(const EntityDescription& entity, const p
         return;
     auto& context = Context::defaultContext();
     // The last import of each thing stays.
-    std::map<std::string, ManagedObject*> kept;
+    std::map<std::string, platform::store::ManagedObject*> kept;
     for (const ObjectPtr& row : imported) {
         if (row && !row->isDeleted())
             if (auto id = rowIdentityText(*row, identity))
