@@ -259,7 +259,11 @@ TEST_F(ZAVOEntityListImportEveryListTest, ADetailReplyAboutAnotherObjectIsRefuse
                 return b && b->boardName() == "宝宝喂养" && context().count<Board>() == 1;
             } },
         { "user", "/rest/user/profile/view.json", { { "uid", 10 }, { "nickname", "别人" } },
-            [] { Account::account(9)->setNickname("糖糖麻麻"); },
+            [] {
+                auto a = context().insert<Account>();
+                a->setUid(9);
+                a->setNickname("糖糖麻麻");
+            },
             [&](Outcome& o) { Account::retrieveProfileWithUid(9, success(o), o.failure()); },
             [] {
                 auto a = context().findFirst<Account>(platform::store::key("uid") == 9);
