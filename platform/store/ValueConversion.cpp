@@ -242,8 +242,10 @@ std::optional<double> parseDateText(std::string_view text)
     if (s.size() >= 19 && s[10] == ' ' && readTime(s, 11, f)) {
         if (!validFields(f))
             return std::nullopt;
+        // Midnight is how the service writes a day (a birthday): a day of
+        // the device's calendar, as a bare day is.
         if (s.size() == 19)
-            return fromLocal(f, wallClockZone());
+            return fromLocal(f, f.hour == 0 && f.minute == 0 && f.second == 0 ? TimeZone::defaultZone() : wallClockZone());
         int offset = 0;
         if (s[19] == ' ' && readOffset(s.substr(20), offset))
             return double(utcSeconds(f) - offset);
@@ -268,7 +270,13 @@ std::string formatDateText(double secondsSince1970)
     if (!Date::isRepresentable(secondsSince1970))
         return {};
     const double whole = std::floor(secondsSince1970);
-    const int64_t local = int64_t(whole) + wallClockZone().secondsFromGMT(Date(whole));
+    // A day (the device's midnight) goes out as that day at midnight, which
+    // the import reads back as the same day; any other moment on the
+    // service's wall clock.
+    const TimeZone device = TimeZone::defaultZone();
+    const int64_t deviceLocal = int64_t(whole) + device.secondsFromGMT(Date(whole));
+    const bool day = deviceLocal % 86400 == 0;
+    const int64_t local = day ? deviceLocal : int64_t(whole) + wallClockZone().secondsFromGMT(Date(whole));
     int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
     int64_t rest = local - days * 86400;
     year_month_day ymd { sys_days(std::chrono::days(days)) };

@@ -22,8 +22,9 @@
 //
 // Date texts, in this order: "yyyy-MM-dd HH:mm:ss" on the service's wall
 // clock (wallClockZone(); the form export writes, so an exported object
-// imports back to the same moment), "yyyy-MM-dd" as that day of the device's
-// calendar, "yyyy-MM-dd HH:mm:ss Z" with an offset such as +0800, and
+// imports back to the same moment), except midnight, which is how the
+// service writes a day: that day of the device's calendar, as "yyyy-MM-dd"
+// is (and a device midnight is exported so); "yyyy-MM-dd HH:mm:ss Z" with an offset such as +0800, and
 // "yyyy-MM-dd'T'HH:mm:ss'Z'" / "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in UTC.
 #include "platform/foundation/Json.h"
 #include "platform/foundation/TimeZone.h"
