@@ -7,7 +7,7 @@
 // Every appearance reloads the three sources at once (the loading HUD the
 // first time only; not on the way back from a Taobao page, which sets
 // "goto_sub_controller"); each source fills its own section as it answers,
-// and the pull indicator and the HUD stop with the first answer. A pull, an
+// and the pull indicator and the HUD are told to stop at every answer. A pull, an
 // appearance or a network change starts the three again: a source that
 // still hangs is asked anew and its late answer is dropped, so one
 // unanswered source never holds the page or later refreshes. An empty
