@@ -223,6 +223,9 @@ TEST_F(ArticlePageTest, WeChatGetsTheArticleWithItsWeChatMark)
         EXPECT_EQ(sent->arguments["thumbImage"], "sharelogo");
         EXPECT_EQ(sent->arguments["scene"], 1);
         EXPECT_EQ(sent->arguments["webpageUrl"], server.url("web/article/") + c.expectedTail);
+        // The day's reward claim answers even after the page has gone; its
+        // notice goes before the next case.
+        ASSERT_TRUE(waitSettling([] { return !ZAVOArticleDetailViewController::isClaimingReward(); }));
         nav->popToRootViewController(false);
         settle(2);
     }
