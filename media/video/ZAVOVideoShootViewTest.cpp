@@ -5,6 +5,8 @@
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/core/Application.h"
 
+#include <set>
+
 namespace fs = std::filesystem;
 using platform::media::CameraAuthorization;
 using platform::media::CaptureScript;
@@ -175,6 +177,11 @@ TEST_F(ZAVOVideoShootViewTest, EveryWayOutOfARecordingLetsTheScreenLockAgain)
              window->sendTouch(ui::TouchPhase::Ended, { 100, 500 });
          } },
     };
+    // The recording finished on the button leaves its files: they go at the end.
+    std::set<fs::path> before;
+    if (fs::exists(CaptureService::captureFolder()))
+        for (auto& entry : fs::directory_iterator(CaptureService::captureFolder()))
+            before.insert(entry.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeView();
@@ -191,6 +198,9 @@ TEST_F(ZAVOVideoShootViewTest, EveryWayOutOfARecordingLetsTheScreenLockAgain)
         view.reset();
         settle(0.5);
     }
+    for (auto& entry : fs::directory_iterator(CaptureService::captureFolder()))
+        if (!before.count(entry.path()))
+            fs::remove(entry.path());
 }
 
 TEST_F(ZAVOVideoShootViewTest, TenSecondsEndTheRecordingOnceWithTheBarShrinking)
