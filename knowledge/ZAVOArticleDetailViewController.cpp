@@ -123,14 +123,18 @@ void ZAVOArticleDetailViewController::checkShareDateForCoins()
     const std::string today = ZAVOSystemSettingRead::nowDateString();
     if (platform::UserDefaults::standard().stringForKey(ZAVOSystemSettingRead::kUserShareDate) == today)
         return;
-    std::weak_ptr<ZAVOArticleDetailViewController> weak = page();
+    // One claim at a time, from any article page: a second share while the
+    // first claim is out would be paid twice.
+    if (s_rewardInFlight)
+        return;
+    s_rewardInFlight = true;
     ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, kRewardPath, platform::Json::object(),
-        [weak](const platform::Json& result) {
-            if (auto self = weak.lock())
-                self->rewardGranted(result);
+        [](const platform::Json& result) {
+            s_rewardInFlight = false;
+            rewardGranted(result);
         },
         // Nothing stored: the next share asks again.
-        [](const platform::Error&) {});
+        [](const platform::Error&) { s_rewardInFlight = false; });
 }
 
 void ZAVOArticleDetailViewController::rewardGranted(const platform::Json& result)

@@ -16,6 +16,9 @@
 // list's refresh deleted that row: a favourite change is still sent, and
 // the deleted row is left alone. Without an article the share button does
 // nothing.
+//
+// One reward claim is out at a time, whichever page sent it; its reply is
+// applied even when that page has closed meanwhile.
 #include "frame/base/ZAVOBaseWebViewController.h"
 #include "frame/widgets/ZAVOFavouriteToggle.h"
 #include "platform/foundation/Json.h"
@@ -45,6 +48,9 @@ public:
     void wxshare(int scene) override;
     // The daily share reward, asked for at most once a day.
     void checkShareDateForCoins();
+    // Whether a reward claim is out (one at a time, app-wide).
+    static bool isClaimingReward() { return s_rewardInFlight; }
+    static void resetForTests() { s_rewardInFlight = false; }
 
     // The coins a reward reply grants, none when it is no whole number of 0
     // or more.
@@ -58,7 +64,8 @@ private:
     std::shared_ptr<ZAVOArticleDetailViewController> page();
     void toggleFavourite();
     void shareToQQ(int type);
-    void rewardGranted(const platform::Json& result);
+    static void rewardGranted(const platform::Json& result);
+    static inline bool s_rewardInFlight = false;
 
     std::shared_ptr<Article> m_article;
     ZAVOFavouriteToggle m_favourite;

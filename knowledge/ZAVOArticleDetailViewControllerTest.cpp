@@ -223,6 +223,9 @@ TEST_F(ArticlePageTest, WeChatGetsTheArticleWithItsWeChatMark)
         EXPECT_EQ(sent->arguments["thumbImage"], "sharelogo");
         EXPECT_EQ(sent->arguments["scene"], 1);
         EXPECT_EQ(sent->arguments["webpageUrl"], server.url("web/article/") + c.expectedTail);
+        // The day's reward claim answers even after the page has gone; its
+        // notice goes before the next case.
+        ASSERT_TRUE(waitSettling([] { return !ZAVOArticleDetailViewController::isClaimingReward(); }));
         nav->popToRootViewController(false);
         settle(2);
     }
@@ -312,6 +315,28 @@ TEST_F(ArticlePageTest, TheDailyRewardIsClaimedOnceADay)
     tapTarget(*page, "微信");
     settleReplies();
     EXPECT_EQ(server.requestCount(kReward), 3u);
+}
+
+TEST_F(ArticlePageTest, OneRewardClaimIsOutAtATimeAndItsReplyCountsAfterThePageClosed)
+{
+    server.route("POST", kReward, entitytest::ok(5));
+    server.hold("POST", kReward);
+    auto page = openArticle(storedArticle());
+    ASSERT_TRUE(page);
+
+    // Two quick shares, then the page closed while the claim is out.
+    tapTarget(*page, "微信");
+    ASSERT_TRUE(server.waitForHeld(1));
+    tapTarget(*page, "朋友圈");
+    EXPECT_TRUE(ZAVOArticleDetailViewController::isClaimingReward());
+    page->navigationController()->popViewController(false);
+    page.reset();
+    settle(0.5);
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return !ZAVOArticleDetailViewController::isClaimingReward(); }));
+    EXPECT_EQ(server.requestCount(kReward), 1u);
+    EXPECT_EQ(me->coins(), 105);
+    EXPECT_EQ(rewardDate(), ZAVOSystemSettingRead::nowDateString());
 }
 
 TEST_F(ArticlePageTest, OnlyAWholeRewardCounts)

@@ -5,6 +5,7 @@
 // the outside parties' stand-ins fresh, and helpers that wait for the
 // service's replies and find what the window shows.
 #include "frame/widgets/ZAVOShareView.h"
+#include "knowledge/ZAVOArticleDetailViewController.h"
 #include "knowledge/ZAVOKnowledgeTestFixture.h"
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/WXApi.h"
@@ -29,6 +30,7 @@ protected:
         platform::sdk::WXApi::registerApp("wx0000000000000001");
         platform::sdk::QQApiInterface::resetForTests();
         ZAVOShareView::resetForTests();
+        ZAVOArticleDetailViewController::resetForTests();
         m_picturesBefore = ui::ImageLoader::shared().pendingCount();
     }
     void TearDown() override

@@ -279,6 +279,21 @@ TEST_F(ZAVOStageSettingTableViewTest, AGuestWhoseRegistrationKeepsFailingStillSe
     EXPECT_EQ(Account::me()->status(), 3);
 }
 
+TEST_F(ZAVOStageSettingTableViewTest, AMemberWithoutACitySendsNoCity)
+{
+    auto account = signIn();
+    account->setCity(std::nullopt);
+    openFromRouter();
+    auto view = openPage(Page::HaveBaby);
+    ASSERT_TRUE(view);
+    server.clearRequests();
+    confirm(*view);
+    ASSERT_TRUE(waitSettling([this] { return server.requestCount(kProfilePath) >= 1; }));
+    auto sent = server.lastRequest(kProfilePath);
+    EXPECT_FALSE(sent->hasParam("city")) << sent->param("city");
+    EXPECT_EQ(Account::me()->city(), "") << "nor is one stored";
+}
+
 TEST_F(ZAVOStageSettingTableViewTest, WithoutAnyAccountTheStageIsStoredAndNothingSent)
 {
     platform::store::Context::defaultContext().truncate<Account>();

@@ -206,10 +206,12 @@ void ZAVOMyProfileViewController::initToolsLayout()
         auto page = self();
         if (!page)
             return;
-        Tiles tiles = toolTiles();
-        // Without a stored configuration the songs stay out, as after a failure.
+        // A configuration request that stored none leaves the block empty.
         auto config = SysConfig::sysConfig();
-        if (config && showsSongs(config->verBlackLlistIosOptional()))
+        if (!config)
+            return;
+        Tiles tiles = toolTiles();
+        if (showsSongs(config->verBlackLlistIosOptional()))
             tiles.insert(tiles.begin(), { "禾禾儿歌", "儿歌", std::nullopt, [] { router().goToZAVOMusicViewControllerWithBoardId(kSongsBoardId); } });
         page->asynToolsLayourWithArray(tiles);
     }, [self](const platform::Error&) {

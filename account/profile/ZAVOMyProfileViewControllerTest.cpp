@@ -253,14 +253,18 @@ TEST_F(ZAVOMyProfileViewControllerTest, AFailedFetchShowsItsTextThenTheStoredAcc
     me->setCoins(77);
     me->setZcoins(3);
     server.route("GET", kProfileViewPath, entitytest::serviceError(-1002));
-    // The reply waits until the push has ended: the page underneath clears
-    // the HUD when it disappears.
+    // The reply comes while the page is being pushed; the page it covers
+    // disappears afterwards and leaves the message alone.
     server.hold("GET", kProfileViewPath);
-    auto page = open<ZAVOMyProfileViewController>("ZAVOMyProfileViewController");
-    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
-    settle(1);
+    auto page = std::dynamic_pointer_cast<ZAVOMyProfileViewController>(
+        ZAVOScreenRegistry::shared().makeScreen("ZAVOMyProfileViewController", {}));
+    ASSERT_TRUE(page);
+    nav->pushViewController(page, true);
+    ASSERT_TRUE(server.waitForHeld(1));
     server.releaseAll();
-    ASSERT_TRUE(waitSettling([&] { return hudText() == "用户不存在"; }));
+    ASSERT_TRUE(loop().runUntil([&] { return hudText() == "用户不存在"; }));
+    settle(1);
+    EXPECT_EQ(hudText(), "用户不存在");
     EXPECT_EQ(page->headView()->nameLabel()->text(), "小雨妈妈");
     EXPECT_EQ(tileTexts(page->assetsLayout()), (std::vector<std::string> { "77", "3" }));
 }

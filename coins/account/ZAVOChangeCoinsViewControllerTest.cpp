@@ -186,6 +186,9 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, SuccessLowersTheBalanceNotifiesAndRetu
         EXPECT_EQ(sent->param("codeStr"), "a1B2c3");
         EXPECT_EQ(balanceText(*page), "我的禾币: 380");
         EXPECT_EQ(hudAtFinish, "兑换成功!");
+        // Back on the account page, the result is still there to be read.
+        ASSERT_TRUE(waitSettling([&] { return nav->topViewController() == account && !nav->isTransitioning(); }));
+        EXPECT_EQ(hudText(), "兑换成功!");
         settleAll();
         EXPECT_EQ(nav->topViewController(), account);
         nav->popToRootViewController(false);

@@ -161,10 +161,10 @@ void ZAVOGoldMarketViewController::viewWillAppear(bool animated)
 {
     ZAVOBaseViewController::viewWillAppear(animated);
     layoutPage();
-    if (!m_isEnterSubViewController) {
+    if (!m_isEnterSubViewController)
         loadData();
-        checkStatus();
-    }
+    // The balance is the account's, which an exchange made meanwhile lowered.
+    checkStatus();
     m_isEnterSubViewController = false;
 }
 

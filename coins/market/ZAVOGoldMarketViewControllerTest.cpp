@@ -7,6 +7,7 @@
 #include "coins/market/ZAVOGoldMarketViewController.h"
 
 #include "frame/base/ZAVOLoadingView.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "service/coins/Gift.h"
 
 namespace {
@@ -231,15 +232,11 @@ TEST_F(ZAVOGoldMarketViewControllerTest, FailuresLeaveThePageAsItWas)
         server.route("GET", kProfilePath, c.profile);
         server.route("GET", kGiftsPath, c.gifts);
         size_t before = requests(kGiftsPath);
-        // The replies come once the page is on top: the page it covers
-        // dismisses the HUD when it has disappeared.
-        server.hold("GET", kProfilePath);
+        // The replies may come while the page is still being pushed: the
+        // page it covers leaves the message alone.
         router().goToGoldCoinMarketViewController();
-        ASSERT_TRUE(server.waitForHeld(1));
-        settle(1);
-        server.releaseAll();
-        waitDelivered();
-        settle(0.3);
+        ASSERT_TRUE(loop().runUntil([&] { return delivered(); }));
+        settle(ui::NavigationController::kTransitionDuration + 0.1);
         auto page = top<ZAVOGoldMarketViewController>();
         ASSERT_TRUE(page);
         EXPECT_EQ(requests(kGiftsPath), before + (c.giftsAsked ? 1 : 0));

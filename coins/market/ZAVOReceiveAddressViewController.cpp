@@ -15,6 +15,7 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Label.h"
@@ -506,12 +507,12 @@ void ZAVOReceiveAddressViewController::exchange()
 {
     const std::string ids = giftIdsString();
     const int64_t total = totalCoins();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    // The order's callback holds the page until it has run: once the
+    // service has taken the coins, the account, the notice and the market's
+    // ticks follow whether or not the page is still shown.
+    auto self = std::static_pointer_cast<ZAVOReceiveAddressViewController>(shared_from_this());
     Gift::syncAddWithGiftIdStr(ids, address(),
-        [weak, total] {
-            auto self = lockAddressPage(weak);
-            if (!self)
-                return;
+        [self, total] {
             self->endExchange();
             ui::HUD::showSuccessWithStatus("兑换成功");
             if (auto me = Account::me()) {
@@ -519,12 +520,23 @@ void ZAVOReceiveAddressViewController::exchange()
                 me->setCoins(static_cast<int32_t>(left));
             }
             platform::NotificationCenter::defaultCenter().post(kCoinsChangedNotification);
+            self->closeAfterExchange();
         },
-        [weak](const platform::Error& error) {
-            if (auto self = lockAddressPage(weak))
-                self->endExchange();
+        [self](const platform::Error& error) {
+            self->endExchange();
             ZAVOListSupport::showFailureMessage(error, kFailureText);
         });
+}
+
+// The gifts are ordered: the page goes back to the market, which shows the
+// new balance without ticks, so the same gifts cannot be ordered twice from
+// a page still filled. The success message stays over the market.
+void ZAVOReceiveAddressViewController::closeAfterExchange()
+{
+    auto* nav = navigationController();
+    if (!nav || nav->topViewController().get() != this)
+        return;
+    nav->popViewController(true);
 }
 
 // --- the region picker -----------------------------------------------------------

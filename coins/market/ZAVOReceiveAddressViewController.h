@@ -7,17 +7,20 @@
 // saved with the service when it is new or changed, then the order sent.
 // Only the service's success lowers `coins` of the current account by the
 // ticked gifts' prices (held to 0 .. 2^31 - 1) and posts
-// "COINS_CHANGED_NOTIFY"; the page stays.
+// "COINS_CHANGED_NOTIFY"; the page then goes back to the market.
 //
 // Differences from the design it follows, each to keep data or money
 // right: a failed address save puts the stored address back as it was (a
 // new one is removed) instead of deleting it; with no ticked gift nothing
 // is sent and "请选择要兑换的奖品" shows; the exchange chain (address save,
-// then order) runs once at a time; a page closed before the order's reply
-// changes no coins; mobile numbers and postal codes are ASCII digits only.
+// then order) runs once at a time; the order's reply applies even when the
+// page was closed before it came (the service has taken the coins), and a
+// success closes the page so the same gifts cannot be ordered again from
+// it; mobile numbers and postal codes are ASCII digits only.
 //
 // The address lives only in the local store; the page never downloads it.
-// Service callbacks hold the page weakly.
+// The address save's callbacks hold the page weakly; the order's hold it
+// until they have run.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVORegionWheels.h"
 #include "platform/ui/controls/PickerView.h"
@@ -111,6 +114,7 @@ private:
     void checkAndUpdateReceiveAddress();
     void exchange();
     void endExchange() { m_exchanging = false; }
+    void closeAfterExchange();
 
     std::vector<Gift::Ptr> m_giftArray;
     std::shared_ptr<ui::ScrollView> m_scrollView;

@@ -1,6 +1,7 @@
 #include "coins/ZAVOCoinPagesTestFixture.h"
 #include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Label.h"
 #include "service/coins/Gift.h"
 #include "service/coins/ReceiverAddress.h"
@@ -177,16 +178,44 @@ TEST_F(ZAVOReceiveAddressViewControllerTest, AFirstExchangeSavesTheAddressThenOr
     EXPECT_EQ(market->heard, 1);
     EXPECT_EQ(me->coins(), 5000 - 800);
     EXPECT_EQ(hudWhenHeard, "兑换成功");
-    EXPECT_EQ(nav->topViewController(), page) << "the page stays";
 
-    // Confirming again sends nothing: no gift is ticked any more.
-    clearHud();
-    tapView(*page->confirmButton());
-    EXPECT_EQ(takeAlert(), "请选择要兑换的奖品");
-    settle();
-    EXPECT_EQ(saves(), 1u);
+    // The page goes back to the market, which still shows the success: no
+    // filled page is left to order the same gifts again.
+    settle(ui::NavigationController::kTransitionDuration + 0.1);
+    EXPECT_EQ(nav->topViewController(), market);
+    EXPECT_EQ(hudText(), "兑换成功");
+    settleAll();
     EXPECT_EQ(orders(), 1u);
     EXPECT_EQ(me->coins(), 4200);
+}
+
+TEST_F(ZAVOReceiveAddressViewControllerTest, AnOrderAnsweredAfterThePageClosedStillCounts)
+{
+    storeAddress();
+    auto page = openOverMarket();
+    fillWhole(*page);
+    server.hold("POST", kOrderPath);
+    tapView(*page->confirmButton());
+    auto alert = currentAlert();
+    ASSERT_TRUE(alert);
+    tapAlertAction(*alert, "确定");
+    ASSERT_TRUE(server.waitForHeld(1));
+
+    // Back to the market while the order is out; the service takes the coins.
+    tapView(*page->titleView()->leftButton());
+    settle();
+    ASSERT_EQ(nav->topViewController(), market);
+    std::weak_ptr<Page> gone = page;
+    page.reset();
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return market->heard == 1; }));
+    settleAll();
+    EXPECT_EQ(orders(), 1u);
+    EXPECT_EQ(me->coins(), 5000 - 800);
+    EXPECT_FALSE(gifts[0]->isSelected());
+    EXPECT_FALSE(gifts[1]->isSelected());
+    EXPECT_EQ(nav->topViewController(), market) << "the market stays on top";
+    EXPECT_TRUE(gone.expired()) << "the page is let go once the reply has run";
 }
 
 TEST_F(ZAVOReceiveAddressViewControllerTest, OnlyAChangedAddressIsSavedAgain)

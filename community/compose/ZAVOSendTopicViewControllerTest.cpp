@@ -7,6 +7,7 @@
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/store/Predicate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/images/Image.h"
@@ -161,28 +162,34 @@ TEST_F(ZAVOSendTopicViewControllerTest, CityAndDateRules)
         context().deleteObject(topic);
     }
 
-    me->setBabyBirthday(platform::DateFormatter("yyyy-MM-dd").dateFromString("2025-03-18"));
-    auto dateOf = [](const Topic& t) { return t.babyBirthday() ? platform::DateFormatter("yyyy-MM-dd").stringFromDate(*t.babyBirthday()) : std::string("none"); };
-    struct DateCase {
-        int32_t boardId;
-        std::string dateString;
-        int16_t bbStatus;
-        std::string date;
-    };
-    std::string tomorrow = platform::DateFormatter("yyyy-MM-dd").stringFromDate(NSDateZAVOAdditions::tomorrow());
-    const DateCase dateCases[] = {
-        { 17, "1", 1, tomorrow },
-        { 17, "2024-06-01", 0, "2024-06-01" },
-        { 17, "", 0, "2025-03-18" }, // the user's own birthday
-        { 5, "1", 0, "2025-03-18" },
-    };
-    for (const auto& c : dateCases) {
-        auto topic = context().insert<Topic>();
-        topic->setBoardId(c.boardId);
-        ZAVOTopicPackaging::applyDateRules(*topic, c.dateString);
-        EXPECT_EQ(topic->bbStatus(), c.bbStatus) << c.boardId << " " << c.dateString;
-        EXPECT_EQ(dateOf(*topic), c.date) << c.boardId << " " << c.dateString;
-        context().deleteObject(topic);
+    // The date texts are days of the device's calendar, wherever it is.
+    for (const char* zone : { "Asia/Shanghai", "UTC", "America/New_York", "Pacific/Honolulu" }) {
+        SCOPED_TRACE(zone);
+        platform::TimeZone::setDefault(*platform::TimeZone::named(zone));
+        me->setBabyBirthday(platform::DateFormatter("yyyy-MM-dd").dateFromString("2025-03-18"));
+        auto dateOf = [](const Topic& t) { return t.babyBirthday() ? platform::DateFormatter("yyyy-MM-dd").stringFromDate(*t.babyBirthday()) : std::string("none"); };
+        struct DateCase {
+            int32_t boardId;
+            std::string dateString;
+            int16_t bbStatus;
+            std::string date;
+        };
+        std::string tomorrow = platform::DateFormatter("yyyy-MM-dd").stringFromDate(NSDateZAVOAdditions::tomorrow());
+        const DateCase dateCases[] = {
+            { 17, "1", 1, tomorrow },
+            { 17, "2024-06-01", 0, "2024-06-01" },
+            { 17, "2024-12-31", 0, "2024-12-31" },
+            { 17, "", 0, "2025-03-18" }, // the user's own birthday
+            { 5, "1", 0, "2025-03-18" },
+        };
+        for (const auto& c : dateCases) {
+            auto topic = context().insert<Topic>();
+            topic->setBoardId(c.boardId);
+            ZAVOTopicPackaging::applyDateRules(*topic, c.dateString);
+            EXPECT_EQ(topic->bbStatus(), c.bbStatus) << c.boardId << " " << c.dateString;
+            EXPECT_EQ(dateOf(*topic), c.date) << c.boardId << " " << c.dateString;
+            context().deleteObject(topic);
+        }
     }
 }
 

@@ -1,16 +1,17 @@
 #include "community/compose/ZAVOTopicPackaging.h"
 
 #include "community/board/ZAVOBoardContext.h"
-#include "frame/additions/NSDateISOString.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/base/ZAVOSendPipeline.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/community/Topic.h"
 
 #include <climits>
@@ -55,7 +56,10 @@ void ZAVOTopicPackaging::applyDateRules(Topic& topic, const std::string& dateStr
         topic.setBabyBirthday(NSDateZAVOAdditions::tomorrow());
     } else {
         topic.setBbStatus(0);
-        topic.setBabyBirthday(NSDateISOString::dateFromISOString(text));
+        // The date text names a day of the device's calendar (the board
+        // and the account write it so): its start here, not at GMT, which
+        // west of GMT is the evening before.
+        topic.setBabyBirthday(ZAVOLifeStageSettings::dayFromText(text, platform::TimeZone::defaultZone()));
     }
 }
 

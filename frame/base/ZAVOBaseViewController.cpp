@@ -10,6 +10,7 @@
 #include "service/client/ZAVONetWorkManage.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -31,6 +32,10 @@ struct CountDown {
     std::unique_ptr<platform::DispatchTimerSource> source;
 };
 
+// The page that last began to come on top (its view loaded for a push, or
+// it began to appear): what the HUD shows meanwhile is that page's.
+std::weak_ptr<ZAVOBaseViewController> g_basePageOnTop;
+
 } // namespace
 
 ZAVOBaseViewController::ZAVOBaseViewController() = default;
@@ -41,6 +46,7 @@ void ZAVOBaseViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
     m_isViewDidLoad = true;
+    comeOnTop();
     view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
     setNeedsStatusBarAppearanceUpdate();
     m_titleView = ui::View::make<ZAVOTitleView>(ui::Rect { 0, kTitleViewTop, ZAVOScreen::width(), kTitleViewHeight });
@@ -76,14 +82,45 @@ void ZAVOBaseViewController::viewDidLoad()
 void ZAVOBaseViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
+    comeOnTop();
     reportPage("pageBegin");
 }
 
 void ZAVOBaseViewController::viewDidDisappear(bool animated)
 {
     ui::ViewController::viewDidDisappear(animated);
-    ui::HUD::dismiss();
+    if (showsOwnLoading())
+        ui::HUD::dismiss();
     reportPage("pageEnd");
+}
+
+// A page's time on top starts when its view loads for a push or when it
+// begins to appear, and ends when the next page's starts. The HUD shown in
+// that time is the page's: a page that leaves takes its own loading form
+// away, never a form the page that comes shows (the page comes before the
+// one it covers has disappeared). A message, its own or not, stays its full
+// time over whichever page is shown: the result of a page that closes is
+// read on the page under it.
+void ZAVOBaseViewController::comeOnTop()
+{
+    auto previous = g_basePageOnTop.lock();
+    auto self = std::static_pointer_cast<ZAVOBaseViewController>(weak_from_this().lock());
+    if (!self || previous == self)
+        return;
+    if (previous)
+        previous->m_hudShowsUntil = ui::HUD::showCount();
+    g_basePageOnTop = self;
+    m_hudShowsFrom = ui::HUD::showCount();
+    m_hudShowsUntil = std::numeric_limits<uint64_t>::max();
+}
+
+bool ZAVOBaseViewController::showsOwnLoading() const
+{
+    auto* hud = ui::HUD::current();
+    if (!ui::HUD::isVisible() || !hud || hud->style() != ui::HUDStyle::Loading)
+        return false;
+    const uint64_t shown = ui::HUD::showCount();
+    return shown > m_hudShowsFrom && shown <= m_hudShowsUntil;
 }
 
 void ZAVOBaseViewController::reportPage(const char* action)

@@ -95,8 +95,13 @@ protected:
 
 private:
     void reportPage(const char* action);
+    void comeOnTop();
+    bool showsOwnLoading() const;
 
     std::shared_ptr<ZAVOTitleView> m_titleView;
     bool m_isViewDidLoad = false;
     bool m_isFirstRefreshed = false;
+    // The HUD's show count when this page's time on top began and ended.
+    uint64_t m_hudShowsFrom = 0;
+    uint64_t m_hudShowsUntil = 0;
 };

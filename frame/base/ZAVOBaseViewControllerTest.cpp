@@ -4,6 +4,7 @@
 #include "frame/router/ZAVOFrameRegistration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Application.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -97,6 +99,80 @@ TEST_F(ZAVOBaseViewControllerTest, BuildsTheScreensFrame)
     nav->popViewController(false);
     settle();
     EXPECT_TRUE(screen->isViewDidDisappear());
+}
+
+// What the HUD shows when a page comes or goes: a page that leaves takes
+// only its own loading form with it; messages stay their time.
+TEST_F(ZAVOBaseViewControllerTest, AHudBelongsToThePageThatShowedIt)
+{
+    enum class When { CoveredPageBeforePush, PushedPageLoads, MidPush, PushedPageBeforePop };
+    struct Case {
+        const char* name;
+        When when;
+        std::function<void()> show;
+        bool pop; // the pushed page goes back again
+        std::optional<std::string> shownAfter; // the HUD's text once the transition ended, or none shown
+    };
+    const auto loading = [] { ui::HUD::showWithStatus("加载中"); };
+    const auto error = [] { ui::HUD::showErrorWithStatus("网络不给力"); };
+    const auto success = [] { ui::HUD::showSuccessWithStatus("退款已申请"); };
+    const Case cases[] = {
+        { "the covered page's loading goes with it", When::CoveredPageBeforePush, loading, false, std::nullopt },
+        { "the covered page's message stays", When::CoveredPageBeforePush, error, false, "网络不给力" },
+        { "the pushed page's loading shown as it loads", When::PushedPageLoads, loading, false, "加载中" },
+        { "a reply during the push", When::MidPush, error, false, "网络不给力" },
+        { "a loading form during the push", When::MidPush, loading, false, "加载中" },
+        { "a closing page's result", When::PushedPageBeforePop, success, true, "退款已申请" },
+        { "a closing page's loading goes with it", When::PushedPageBeforePop, loading, true, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::HUD::reset();
+        double shownAt = 0;
+        auto show = [&] {
+            shownAt = loop().now();
+            c.show();
+        };
+        auto pushed = ui::ViewController::make<TitledScreen>("详情");
+        if (c.when == When::CoveredPageBeforePush)
+            show();
+        if (c.when == When::PushedPageLoads) {
+            pushed->loadViewIfNeeded();
+            show();
+        }
+        nav->pushViewController(pushed, true);
+        if (c.when == When::MidPush) {
+            settle(ui::NavigationController::kTransitionDuration / 2);
+            show();
+        }
+        settle(ui::NavigationController::kTransitionDuration + 0.1);
+        ASSERT_EQ(nav->topViewController(), pushed);
+        if (c.pop) {
+            show();
+            nav->popViewController(true);
+            settle(ui::NavigationController::kTransitionDuration + 0.1);
+            ASSERT_EQ(nav->topViewController(), root);
+        }
+        if (!c.shownAfter) {
+            EXPECT_FALSE(ui::HUD::isVisible());
+        } else {
+            ASSERT_TRUE(ui::HUD::current());
+            EXPECT_EQ(ui::HUD::current()->status(), *c.shownAfter);
+            // A message is read for its whole time, then goes by itself.
+            if (ui::HUD::current()->style() != ui::HUDStyle::Loading) {
+                settle(shownAt + ui::HUD::displayDuration(*c.shownAfter) - 0.1 - loop().now());
+                EXPECT_TRUE(ui::HUD::isVisible());
+                settle(0.2);
+                EXPECT_FALSE(ui::HUD::isVisible());
+            }
+        }
+        if (nav->topViewController() != root) {
+            nav->popViewController(false);
+            settle(0.5);
+        }
+        ui::HUD::dismiss();
+        settle(0.5);
+    }
 }
 
 TEST_F(ZAVOBaseViewControllerTest, TheBackButtonPopsOrDismisses)

@@ -93,7 +93,7 @@ TEST_F(ZAVOSystemSettingReadTest, TheShareRewardIsAskedAgainOnceAtATimeWhileZero
 
 TEST_F(ZAVOSystemSettingReadTest, AppFactsNotificationsAndTheSubPageFlag)
 {
-    EXPECT_EQ(S::appName(), "孕育问答");
+    EXPECT_EQ(S::appName(), "禾禾育儿");
     EXPECT_EQ(S::shortVersionString(), "3.6.0");
     EXPECT_FALSE(S::isNotificationOpen());
     ui::Application::shared().setUserNotificationTypes(1 | 4);

@@ -17,8 +17,8 @@ using platform::media::CaptureService;
 namespace {
 
 // The app's name as the system settings list it.
-constexpr const char* kCameraSettingsHint = "请通过设置 > 隐私 > 相机 > 孕育问答";
-constexpr const char* kMicrophoneSettingsHint = "请通过设置 > 隐私 > 麦克风 > 孕育问答";
+constexpr const char* kCameraSettingsHint = "请通过设置 > 隐私 > 相机 > 禾禾育儿";
+constexpr const char* kMicrophoneSettingsHint = "请通过设置 > 隐私 > 麦克风 > 禾禾育儿";
 const ui::Color kRecordingRed(243 / 255.0, 97 / 255.0, 90 / 255.0, 1);
 const ui::Color kCancelYellow(243 / 255.0, 197 / 255.0, 90 / 255.0, 1);
 
@@ -121,6 +121,7 @@ ZAVOVideoShootView::ZAVOVideoShootView(ui::Rect frame, ShootFinishBlock shootFin
 ZAVOVideoShootView::~ZAVOVideoShootView()
 {
     *m_alive = false;
+    holdIdleTimer(false);
     m_longPressGestureRecognizer->removeAllTargets();
     m_focusTapGestureRecognizer->removeAllTargets();
     m_doubleTapGestureRecognizer->removeAllTargets();
@@ -196,6 +197,7 @@ void ZAVOVideoShootView::resetCapture()
     m_longPressGestureRecognizer->setEnabled(true);
     m_remainTime->setText(secondsText(kMaxSeconds));
     m_recording = false;
+    holdIdleTimer(false);
     if (!m_avService)
         return;
     m_avService->setDelegate(this);
@@ -213,9 +215,19 @@ void ZAVOVideoShootView::resetCapture()
     m_avService->setVideoConfiguration(configuration);
 }
 
+// The screen stays lit while a recording runs; every way out of one (done,
+// cancelled, failed, the view closed) lets it lock again.
+void ZAVOVideoShootView::holdIdleTimer(bool hold)
+{
+    if (hold == m_holdsIdleTimer)
+        return;
+    m_holdsIdleTimer = hold;
+    ui::Application::shared().setIdleTimerDisabled(hold);
+}
+
 void ZAVOVideoShootView::startCapture()
 {
-    ui::Application::shared().setIdleTimerDisabled(true);
+    holdIdleTimer(true);
     if (m_avService)
         m_avService->startVideoCapture();
 }
@@ -234,7 +246,7 @@ void ZAVOVideoShootView::resumeCapture()
 
 void ZAVOVideoShootView::endCapture()
 {
-    ui::Application::shared().setIdleTimerDisabled(false);
+    holdIdleTimer(false);
     m_recording = false;
     hidenRemainds();
     if (m_avService)
@@ -414,6 +426,7 @@ std::shared_ptr<ui::Image> ZAVOVideoShootView::thumbnailImageForVideo(const std:
 void ZAVOVideoShootView::videoCaptured(const std::optional<std::string>& path, const std::optional<platform::Error>& error)
 {
     m_recording = false;
+    holdIdleTimer(false);
     if (error || !path) {
         if (error && !(error->domain == CaptureService::kDomain && error->code == CaptureService::kCancelled))
             platform::log::warn("video capture failed: {}", error->description());

@@ -78,6 +78,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void holdIdleTimer(bool hold);
     bool fingerOnButton(const ui::GestureRecognizer& recognizer) const;
     void placeBadge(ui::View& badge);
 
@@ -96,6 +97,7 @@ private:
     std::shared_ptr<ui::View> m_upCancel;
     std::shared_ptr<ZAVOFocusView> m_focusView;
     bool m_recording = false;
+    bool m_holdsIdleTimer = false;
     bool m_tapwhenpress = false;
     bool m_doublesize = false;
     std::map<std::string, std::string> m_currentVideo;

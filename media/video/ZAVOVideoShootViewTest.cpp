@@ -5,6 +5,8 @@
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/core/Application.h"
 
+#include <set>
+
 namespace fs = std::filesystem;
 using platform::media::CameraAuthorization;
 using platform::media::CaptureScript;
@@ -152,6 +154,55 @@ TEST_F(ZAVOVideoShootViewTest, ReleaseOffTheButtonCancelsAndReleaseOnItFinishes)
     EXPECT_EQ(files, 1u);
 }
 
+TEST_F(ZAVOVideoShootViewTest, EveryWayOutOfARecordingLetsTheScreenLockAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        { "released on the button", [this] { window->sendTouch(ui::TouchPhase::Ended, button()); } },
+        { "released off the button", [this] {
+             window->sendTouch(ui::TouchPhase::Moved, offButton());
+             window->sendTouch(ui::TouchPhase::Ended, offButton());
+         } },
+        { "the view closed while recording", [this] {
+             window->sendTouch(ui::TouchPhase::Cancelled, button());
+             view->removeFromSuperview();
+             view.reset();
+         } },
+        { "the view closed under the finger", [this] {
+             view->removeFromSuperview();
+             view.reset();
+             window->sendTouch(ui::TouchPhase::Ended, { 100, 500 });
+         } },
+    };
+    // The recording finished on the button leaves its files: they go at the end.
+    std::set<fs::path> before;
+    if (fs::exists(CaptureService::captureFolder()))
+        for (auto& entry : fs::directory_iterator(CaptureService::captureFolder()))
+            before.insert(entry.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeView();
+        window->sendTouch(ui::TouchPhase::Began, button());
+        hold(0.5);
+        ASSERT_TRUE(view->recording());
+        ASSERT_TRUE(ui::Application::shared().isIdleTimerDisabled());
+        c.leave();
+        settle(1);
+        loop().runUntilIdle();
+        EXPECT_FALSE(ui::Application::shared().isIdleTimerDisabled());
+        if (view)
+            view->removeFromSuperview();
+        view.reset();
+        settle(0.5);
+    }
+    for (auto& entry : fs::directory_iterator(CaptureService::captureFolder()))
+        if (!before.count(entry.path()))
+            fs::remove(entry.path());
+}
+
 TEST_F(ZAVOVideoShootViewTest, TenSecondsEndTheRecordingOnceWithTheBarShrinking)
 {
     makeView();
@@ -238,7 +289,7 @@ TEST_F(ZAVOVideoShootViewTest, PermissionsAndTheReturnToTheForeground)
              Case { CameraAuthorization::Denied, true, { "设置方式:手机设置->隐私->相机" }, false },
              // The refusal's own alert comes while the hint is up, and an
              // alert over an alert is not shown.
-             Case { CameraAuthorization::Authorized, false, { "请通过设置 > 隐私 > 麦克风 > 孕育问答" }, false },
+             Case { CameraAuthorization::Authorized, false, { "请通过设置 > 隐私 > 麦克风 > 禾禾育儿" }, false },
              Case { CameraAuthorization::Authorized, true, {}, true },
          }) {
         CaptureScript::resetForTests();

@@ -43,7 +43,7 @@ std::string Configuration::environmentName(std::string_view key)
 
 std::string Configuration::builtInDefault(std::string_view key)
 {
-    // The local service stand-in (tools/devservice) answers all of them.
+    // The local service stand-in (tools/devservice) answers all the bases.
     static const std::map<std::string, std::string, std::less<>> defaults {
         { kServiceBase, "http://127.0.0.1:8090/rest/" },
         { kSearchBase, "http://127.0.0.1:8090/search/rest/" },
@@ -51,6 +51,7 @@ std::string Configuration::builtInDefault(std::string_view key)
         { kMarketBase, "http://127.0.0.1:8090/market/" },
         { kLinkExtractUrl, "http://127.0.0.1:8090/tburl/extract.json" },
         { kQQOpenBase, "http://127.0.0.1:8090/qq/" },
+        { kServiceTimeZone, "Asia/Shanghai" },
     };
     auto it = defaults.find(key);
     return it == defaults.end() ? std::string() : it->second;

@@ -8,7 +8,8 @@
 //   2. the JSON object in Folders::root()/config.json;
 //   3. the JSON object in the bundle's resources/config.json (shipped with
 //      the defaults for the local service stand-in);
-//   4. for the service bases only, the local stand-in on 127.0.0.1:8090.
+//   4. for the service bases only, the local stand-in on 127.0.0.1:8090;
+//      for the service's time zone, Asia/Shanghai.
 // Only text values count; a file that is missing or not a JSON object is
 // skipped. Files are read once, on first use, and again after reload().
 #include "platform/foundation/Json.h"
@@ -31,6 +32,8 @@ public:
     static constexpr const char* kLinkExtractUrl = "link_extract_url";  // built-in link-extraction address
     static constexpr const char* kQQOpenBase = "qq_open_base";          // QQ open platform's mobile interface
     // Values agreed with the service.
+    // The zone in which the service writes wall-clock times (an IANA name).
+    static constexpr const char* kServiceTimeZone = "service_time_zone";
     static constexpr const char* kSigningKey = "signing_key";           // 128 hex digits
     static constexpr const char* kGuestToken = "guest_token";           // 32 hex digits
     // App keys issued by outside parties.
@@ -60,7 +63,8 @@ public:
 
     // The environment variable that overrides `key`: "ZAVO_" + upper case.
     static std::string environmentName(std::string_view key);
-    // The built-in value of a service base (the local stand-in), else empty.
+    // The built-in value of a service base (the local stand-in) or of the
+    // service's time zone, else empty.
     static std::string builtInDefault(std::string_view key);
 
     // Reads the files again (after the app root or the resources moved).

@@ -22,6 +22,10 @@ namespace {
 // number, as "****@" and its domain when it is an e-mail address, else as
 // "****".
 const char* kSecretKey = R"(([A-Za-z_]*[Tt][Oo][Kk][Ee][Nn]|[Pp]assword|passwd|codeStr|authcode|authCode|appSecret|secret|accountName|alipayInfo|receiverName|jsonContent))";
+// Where the user is: a position ("lon,lat"), its coordinates and a street
+// address are blanked in URLs, form bodies and JSON. Not in "key: value"
+// lines, where these words mostly start a sentence.
+const char* kPlaceKey = R"(([Pp]osition|[Ll]ocation|[Cc]oordinates?|[Ll]atitude|[Ll]ongitude|lat|lng|lon|[Aa]ddress|addr))";
 
 // ICU rather than std::regex: the standard library's matcher recurses once
 // per character of a repetition and overflowed the stack on a long secret
@@ -38,6 +42,7 @@ const std::vector<Redaction>& redactions()
 {
     static const std::vector<Redaction> list = [] {
         const std::string key = kSecretKey;
+        const std::string place = kPlaceKey;
         const std::pair<std::string, const char*> specs[] = {
             // "key": "value" or "key": 123 (escaped quotes inside the value allowed)
             { "\"" + key + R"("\s*:\s*("[^"\\]*(?:\\.[^"\\]*)*"|[^,}\]\s]+))", R"("$1":"<redacted>")" },
@@ -47,6 +52,9 @@ const std::vector<Redaction>& redactions()
             { R"((^|[?&;\s]))" + key + R"(=([^&\s#;"]*))", "$1$2=<redacted>" },
             // key: value header lines
             { R"((^|[\s{,;]))" + key + R"([ \t]*:[ \t]*([^\s,;}"]+))", "$1$2: <redacted>" },
+            { "\"" + place + R"("\s*:\s*("[^"\\]*(?:\\.[^"\\]*)*"|[^,}\]\s]+))", R"("$1":"<redacted>")" },
+            { R"(\\")" + place + R"(\\"\s*:\s*(\\"[^\\]*(?:\\[^"][^\\]*)*\\"|[^,}\]\s\\]+))", R"(\\"$1\\":\\"<redacted>\\")" },
+            { R"((^|[?&;\s]))" + place + R"(=([^&\s#;"]*))", "$1$2=<redacted>" },
         };
         std::vector<Redaction> out;
         for (auto& [pattern, replacement] : specs) {
@@ -157,8 +165,17 @@ std::string maskPhoneValues(std::string_view text)
             quote = "\"";
         const size_t start = j + quote.size();
         const size_t end = valueEnd(text, start, quote, separator);
-        out.append(text.substr(i, start - i));
         std::string_view value = text.substr(start, end - start);
+        // After a bare ":" a word is prose ("account: the object is
+        // deleted"), not a value: phone numbers and accounts hold a digit
+        // or an "@".
+        if (separator == ':' && quote.empty()
+            && std::none_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || c == '@'; })) {
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        out.append(text.substr(i, start - i));
         out += key == kAccountKey ? maskAccount(value) : maskPhoneNumber(value);
         i = end;
     }

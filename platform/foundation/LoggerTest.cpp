@@ -108,4 +108,33 @@ TEST(LoggerTest, PhoneNumbersAreMaskedToTheirEnds)
         EXPECT_EQ(redactSecrets(in), want) << in;
 }
 
+TEST(LoggerTest, PlacesAreRedactedAndProseAfterAKeyIsLeftAlone)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        // where the user is, in a request line, a form body and JSON
+        { "GET http://h/shop/list.json?page=1&position=120.1552,30.2741&city=x",
+          "GET http://h/shop/list.json?page=1&position=<redacted>&city=x" },
+        { "lat=30.27&lng=120.15&lon=120.15", "lat=<redacted>&lng=<redacted>&lon=<redacted>" },
+        { "latitude=30.27&longitude=120.15", "latitude=<redacted>&longitude=<redacted>" },
+        { R"({"position":"120.1,30.2","n":1})", R"({"position":"<redacted>","n":1})" },
+        { R"({"address":"西湖区文三路1号","zip":"310000"})", R"({"address":"<redacted>","zip":"310000"})" },
+        { R"(body="{\"location\":\"120.1,30.2\"}")", R"(body="{\"location\":\"<redacted>\"}")" },
+        { "coordinate=1,2&addr=x", "coordinate=<redacted>&addr=<redacted>" },
+        // names that only start like a place key stay
+        { "positions=3&latency=20&addressee=x", "positions=3&latency=20&addressee=x" },
+        // a word after "key:" is prose, not a value
+        { "store: Question.account: the object is deleted or belongs to another context",
+          "store: Question.account: the object is deleted or belongs to another context" },
+        { "the phone: unknown", "the phone: unknown" },
+        // values after "key:" are still masked
+        { "account: 13800138000", "account: 138****8000" },
+        { "account: mama.li@example.com", "account: ****@example.com" },
+        { "mobile: 1380013", "mobile: ****" },
+        // tokens keep their masking
+        { "token: abc", "token: <redacted>" },
+    };
+    for (auto& [in, want] : cases)
+        EXPECT_EQ(redactSecrets(in), want) << in;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/store/ValueConversion.h"
 
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/TimeZone.h"
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 
 #include <unicode/basictz.h>
 
@@ -150,12 +152,11 @@ int64_t utcSeconds(const Fields& f)
     return int64_t(d.time_since_epoch().count()) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
 }
 
-// The moment a wall-clock time of the device's zone names. A time skipped
-// by a daylight-saving change counts as the zone's former offset, a time that
+// The moment a wall-clock time of `zone` names. A time skipped by a
+// daylight-saving change counts as the zone's former offset, a time that
 // occurs twice as its first occurrence, as the platform's formatter does.
-double fromLocal(const Fields& f)
+double fromLocal(const Fields& f, const TimeZone& zone)
 {
-    const TimeZone zone = TimeZone::defaultZone();
     const double localMillis = double(utcSeconds(f)) * 1000.0;
     int32_t raw = 0;
     int32_t dst = 0;
@@ -202,19 +203,49 @@ bool readOffset(std::string_view s, int& seconds)
 
 } // namespace
 
+namespace {
+std::mutex g_wallClockMutex;
+std::optional<TimeZone> g_wallClockZone;
+std::optional<TimeZone> g_wallClockOverride;
+} // namespace
+
+TimeZone wallClockZone()
+{
+    std::lock_guard lock(g_wallClockMutex);
+    if (g_wallClockOverride)
+        return *g_wallClockOverride;
+    if (!g_wallClockZone) {
+        auto name = Configuration::shared().optionalString(Configuration::kServiceTimeZone);
+        auto named = name ? TimeZone::named(*name) : std::nullopt;
+        g_wallClockZone = named ? *named : *TimeZone::named("Asia/Shanghai");
+    }
+    return *g_wallClockZone;
+}
+
+void setWallClockZone(std::optional<TimeZone> zone)
+{
+    std::lock_guard lock(g_wallClockMutex);
+    g_wallClockOverride = std::move(zone);
+    g_wallClockZone.reset();
+}
+
 std::optional<double> parseDateText(std::string_view text)
 {
     std::string_view s = trim(text);
     Fields f;
     if (!readDay(s, f))
         return std::nullopt;
+    // A day is a day of the device's calendar; a time of day is the
+    // service's wall clock.
     if (s.size() == 10)
-        return validFields(f) ? std::optional(fromLocal(f)) : std::nullopt;
+        return validFields(f) ? std::optional(fromLocal(f, TimeZone::defaultZone())) : std::nullopt;
     if (s.size() >= 19 && s[10] == ' ' && readTime(s, 11, f)) {
         if (!validFields(f))
             return std::nullopt;
+        // Midnight is how the service writes a day (a birthday): a day of
+        // the device's calendar, as a bare day is.
         if (s.size() == 19)
-            return fromLocal(f);
+            return fromLocal(f, f.hour == 0 && f.minute == 0 && f.second == 0 ? TimeZone::defaultZone() : wallClockZone());
         int offset = 0;
         if (s[19] == ' ' && readOffset(s.substr(20), offset))
             return double(utcSeconds(f) - offset);
@@ -239,7 +270,13 @@ std::string formatDateText(double secondsSince1970)
     if (!Date::isRepresentable(secondsSince1970))
         return {};
     const double whole = std::floor(secondsSince1970);
-    const int64_t local = int64_t(whole) + TimeZone::defaultZone().secondsFromGMT(Date(whole));
+    // A day (the device's midnight) goes out as that day at midnight, which
+    // the import reads back as the same day; any other moment on the
+    // service's wall clock.
+    const TimeZone device = TimeZone::defaultZone();
+    const int64_t deviceLocal = int64_t(whole) + device.secondsFromGMT(Date(whole));
+    const bool day = deviceLocal % 86400 == 0;
+    const int64_t local = day ? deviceLocal : int64_t(whole) + wallClockZone().secondsFromGMT(Date(whole));
     int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
     int64_t rest = local - days * 86400;
     year_month_day ymd { sys_days(std::chrono::days(days)) };

@@ -20,11 +20,14 @@
 // what it has. Integers are cut to the attribute's width as the platform's
 // scalar accessors cut them.
 //
-// Date texts, in this order: "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" in the
-// device's time zone (the form export writes, so an exported object imports
-// back to the same moment), "yyyy-MM-dd HH:mm:ss Z" with an offset such as
-// +0800, and "yyyy-MM-dd'T'HH:mm:ss'Z'" / "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in UTC.
+// Date texts, in this order: "yyyy-MM-dd HH:mm:ss" on the service's wall
+// clock (wallClockZone(); the form export writes, so an exported object
+// imports back to the same moment), except midnight, which is how the
+// service writes a day: that day of the device's calendar, as "yyyy-MM-dd"
+// is (and a device midnight is exported so); "yyyy-MM-dd HH:mm:ss Z" with an offset such as +0800, and
+// "yyyy-MM-dd'T'HH:mm:ss'Z'" / "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in UTC.
 #include "platform/foundation/Json.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/store/Value.h"
 
 #include <optional>
@@ -36,13 +39,19 @@ namespace platform::store {
 std::optional<Value> importedValue(AttributeType type, const Json& json);
 
 // Export: numbers as numbers, bools as true/false, texts as texts, a date as
-// "yyyy-MM-dd HH:mm:ss" in the device's time zone, data as Base64; an absent
+// "yyyy-MM-dd HH:mm:ss" on the service's wall clock, data as Base64; an absent
 // value, and a date outside the years 1 to 9999, as the empty text.
 Json exportedValue(AttributeType type, const Value& value);
 
 // A value as the attribute keeps it: integers cut to width, bools 0/1, an
 // integer for a double or date widened. nullopt when the kind does not fit.
 std::optional<Value> normalizedValue(AttributeType type, Value value);
+
+// The zone of the service's wall-clock texts: the configuration's
+// "service_time_zone" (Asia/Shanghai when it names no zone), read on first
+// use; tests set one (nullopt reads the configuration again).
+TimeZone wallClockZone();
+void setWallClockZone(std::optional<TimeZone> zone);
 
 // Any four-digit year; the import applies the plausible window on top.
 std::optional<double> parseDateText(std::string_view text);

@@ -186,12 +186,43 @@ TEST_F(ValueConversionTest, DatesOutsideTheYears1900To5000AreNoDates)
         EXPECT_EQ(exportedValue(AttributeType::Date, seconds), Json(text)) << seconds;
 }
 
-TEST_F(ValueConversionTest, LocalDateTextsFollowTheDeviceZone)
+// The service writes its wall-clock times in its own zone; the device may
+// be anywhere. A day is a day of the device's calendar.
+TEST_F(ValueConversionTest, WallClockTextsAreTheServicesAndDaysTheDevices)
 {
-    TimeZone::setDefault(*TimeZone::named("America/New_York"));
+    setWallClockZone(std::nullopt); // the configuration's, Asia/Shanghai
+    EXPECT_EQ(wallClockZone().identifier(), "Asia/Shanghai");
+    struct Case {
+        const char* deviceZone;
+        double midnight; // 2026-12-15 00:00 on the device
+    };
+    const Case cases[] = {
+        { "UTC", 1797292800.0 },
+        { "America/New_York", 1797310800.0 },
+        { "Asia/Shanghai", 1797264000.0 },
+        { "Pacific/Honolulu", 1797328800.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceZone);
+        TimeZone::setDefault(*TimeZone::named(c.deviceZone));
+        // 18:30 in Shanghai is 10:30 UTC wherever the device is.
+        EXPECT_EQ(parseDateText("2026-12-15 18:30:00"), 1797330600.0);
+        EXPECT_EQ(formatDateText(1797330600.0), "2026-12-15 18:30:00");
+        EXPECT_EQ(exportedValue(AttributeType::Date, 1797330600.0), Json("2026-12-15 18:30:00"));
+        EXPECT_EQ(parseDateText("2026-12-15 18:30:00 +0800"), 1797330600.0);
+        EXPECT_EQ(parseDateText("2026-12-15"), c.midnight);
+        // A day written at midnight is the device's day, there and back.
+        EXPECT_EQ(parseDateText("2026-12-15 00:00:00"), c.midnight);
+        EXPECT_EQ(formatDateText(c.midnight), "2026-12-15 00:00:00");
+    }
+
+    // A service on a clock with summer time.
+    setWallClockZone(*TimeZone::named("America/New_York"));
+    TimeZone::setDefault(*TimeZone::named("Asia/Shanghai"));
     EXPECT_EQ(parseDateText("2015-01-15 12:00:00"), 1421341200.0); // EST, UTC-5
-    EXPECT_EQ(parseDateText("2015-07-15 12:00:00"), 1436976000.0); // EDT, UTC-4
-    EXPECT_EQ(formatDateText(1436976000.0), "2015-07-15 12:00:00");
+    EXPECT_EQ(parseDateText("2015-07-15 13:00:00"), 1436979600.0); // EDT, UTC-4
+    EXPECT_EQ(formatDateText(1436979600.0), "2015-07-15 13:00:00");
+    setWallClockZone(std::nullopt);
 }
 
 } // namespace

@@ -20,7 +20,6 @@ using platform::store::Context;
 
 namespace {
 
-constexpr const char* kDefaultCity = "浙江省-杭州市-西湖区";
 constexpr double kAvatarQuality = 0.3;
 constexpr double kBackgroundQuality = 0.7;
 
@@ -114,8 +113,11 @@ void Account::syncUpdateWithSuccessBlock(AccountSuccess success, ZAVOFailure fai
         { "gender", gender() },
         { "nickname", nickname() },
         { "babyBirthday", birthdayParameter(birthday) },
-        { "city", city().empty() ? std::string(kDefaultCity) : city() },
     };
+    // No city is made up for the user: one the account does not hold is
+    // not sent, so the service keeps what it knows.
+    if (!city().empty())
+        parameters["city"] = city();
     if (birthday)
         parameters["babyGender"] = babyGender();
     auto self = std::static_pointer_cast<Account>(shared_from_this());
@@ -182,8 +184,8 @@ void Account::syncMyCoinsSuccess(std::function<void(int64_t coins)> success, ZAV
 void Account::retrieveProfileWithUid(int32_t uid, AccountSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/profile/view.json", Json { { "queryUid", uid } },
-        [success = std::move(success), failure](const Json& result) {
-            if (!result.is_object()) {
+        [uid, success = std::move(success), failure](const Json& result) {
+            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "uid", std::to_string(uid))) {
                 if (failure)
                     failure(ZAVOEntityListImport::badReplyError());
                 return;

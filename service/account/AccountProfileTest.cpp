@@ -54,13 +54,13 @@ TEST_F(AccountProfileTest, ProfileUpdateParameters)
         Json expected;
     };
     const Case cases[] = {
-        { "no city, no birthday: default city, null birthday, no baby gender",
+        { "no city, no birthday: no city, null birthday, no baby gender",
             [](Account& a) {
                 a.setCity(std::nullopt);
                 a.setBabyBirthday(std::nullopt);
                 a.setGender(2);
             },
-            { { "gender", 2 }, { "nickname", "小雨妈妈" }, { "babyBirthday", "" }, { "city", "浙江省-杭州市-西湖区" } } },
+            { { "gender", 2 }, { "nickname", "小雨妈妈" }, { "babyBirthday", "" } } },
         { "city and birthday",
             [](Account& a) {
                 a.setCity("上海市-上海市");

@@ -26,15 +26,29 @@ List conversations()
     return List::of<Fans>(Predicate {}, [](Fans& row) { row.setFansType(Fans::kConversations); });
 }
 
+// A relation is one row of a list: the same two users again replace it.
+const std::vector<std::string> kRelationIdentity { "user.uid", "toUser.uid" };
+
+// The conversations a next page joins: a repeated one replaces its row.
+List moreConversations()
+{
+    List list = conversations();
+    list.rows = key("fansType") == int64_t(Fans::kConversations);
+    list.identity = kRelationIdentity;
+    return list;
+}
+
 // The follow or fans list of `uid`: its rows are that user's of that tag; a
 // row joining it keeps the status it came with.
 List ownersList(int32_t uid, int16_t fansType)
 {
-    return List::of<Fans>(key("masterUid") == uid && key("fansType") == fansType, [uid, fansType](Fans& row) {
+    List list = List::of<Fans>(key("masterUid") == uid && key("fansType") == fansType, [uid, fansType](Fans& row) {
         row.setForeStatus(row.status());
         row.setMasterUid(uid);
         row.setFansType(fansType);
     });
+    list.identity = kRelationIdentity;
+    return list;
 }
 
 void retrieveOwnersFirstPage(const char* path, int32_t uid, int16_t fansType, ZAVOSuccess success,
@@ -71,7 +85,7 @@ void Fans::retrieveMoreReceivedWithLastMessageTime(int64_t lastMessageTime, ZAVO
     ZAVOFailure failure)
 {
     ZAVOEntityListImport::retrieveNextPage<Fans>(ZAVORequestType::kBasic, kConversationsPath,
-        Json { { "lastMessageTime", lastMessageTime } }, conversations(), std::move(success), std::move(failure));
+        Json { { "lastMessageTime", lastMessageTime } }, moreConversations(), std::move(success), std::move(failure));
 }
 
 void Fans::retrieveAllNoticedFromMeReceivedWithUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)

@@ -133,7 +133,7 @@ TEST_F(FansTest, EveryListFirstPage)
         SCOPED_TRACE(c.name);
         platform::store::Context::resetDefaultContext();
         seed();
-        server.route("GET", c.path, ok(Json::array({ rowJson(kBigMark, 2), rowJson(41, 1), rowJson(40, 0) })));
+        server.route("GET", c.path, ok(Json::array({ rowJson(kBigMark, 2, 501, 502), rowJson(41, 1, 501, 503), rowJson(40, 0, 501, 504) })));
         Outcome o;
         c.first(o);
         run(o);
@@ -147,7 +147,7 @@ TEST_F(FansTest, EveryListFirstPage)
             ASSERT_TRUE(row->user());
             ASSERT_TRUE(row->toUser());
             EXPECT_EQ(row->user()->uid(), 501);
-            EXPECT_EQ(row->toUser()->uid(), 502);
+            EXPECT_EQ(row->toUser()->uid(), row->seqId() == kBigMark ? 502 : 544 - row->seqId());
         }
         EXPECT_EQ(context().count<Fans>(key("seqId") == kBigMark), 1u) << "sequence numbers are 64-bit";
     }
@@ -162,7 +162,7 @@ TEST_F(FansTest, EveryListNextPage)
             seed();
             Json rows = Json::array();
             for (int i = 0; i < count; ++i)
-                rows.push_back(rowJson(1000 + i, static_cast<int16_t>(i % 3)));
+                rows.push_back(rowJson(1000 + i, static_cast<int16_t>(i % 3), 501, 600 + i));
             server.route("GET", c.path, ok(rows));
             Outcome o;
             c.next(o);

@@ -202,10 +202,16 @@ void Board::retrieveAllSuccess(ZAVOSuccess success, ZAVOFailure failure)
 void Board::retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "board/detail.json", Json { { "boardId", boardId } },
-        [boardId, success = std::move(success)](const Json& result) {
+        [boardId, success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 if (success)
                     success(nullptr);
+                return;
+            }
+            // Another board's reply is not written over this one.
+            if (!ZAVOEntityListImport::replyNames(result, "boardId", std::to_string(boardId))) {
+                if (failure)
+                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             bool followed = false;
@@ -221,7 +227,7 @@ void Board::retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAV
             if (success)
                 success(board);
         },
-        std::move(failure));
+        failure);
 }
 
 std::string Board::followedBoardIds()

@@ -106,6 +106,16 @@ std::vector<Feed::Ptr> Feed::importFeedFromArray(const Json& array)
     return Context::defaultContext().importFromArray<Feed>(array);
 }
 
+// The entry's author while the store holds it. A registered guest replaces
+// every cached account, and the entry's link (it has no inverse) still
+// names the deleted one: a question or post made from it gets no author
+// rather than one the store would refuse.
+Account::Ptr Feed::liveAuthor() const
+{
+    auto author = fromUser();
+    return author && !author->isDeleted() ? author : nullptr;
+}
+
 std::shared_ptr<Question> Feed::FeedConvertToQuestion() const
 {
     if (feedType() != kQuestion)
@@ -121,7 +131,7 @@ std::shared_ptr<Question> Feed::FeedConvertToQuestion() const
     question->setReward(reward());
     question->setPostTime(postTime());
     question->setContent(contentOptional());
-    question->setAccount(fromUser());
+    question->setAccount(liveAuthor());
     question->setBbStatus(bbStatus());
     question->setBabyBirthday(babyBirthday());
     question->setBoardId(boardId());
@@ -143,7 +153,7 @@ std::shared_ptr<Topic> Feed::FeedConvertToTopic() const
     topic->setContent(contentOptional());
     topic->setBoardId(boardId());
     topic->setPostTime(postTime());
-    topic->setAccount(fromUser());
+    topic->setAccount(liveAuthor());
     topic->setCommentCount(commentCount());
     topic->setViewCount(viewCount());
     topic->setBabyBirthday(babyBirthday());

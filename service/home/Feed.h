@@ -75,4 +75,7 @@ public:
     std::shared_ptr<Question> FeedConvertToQuestion() const;
     std::shared_ptr<Topic> FeedConvertToTopic() const;
     std::shared_ptr<Subject> FeedConvertToSubject() const;
+
+private:
+    std::shared_ptr<Account> liveAuthor() const;
 };

@@ -8,6 +8,7 @@
 #include "service/questions/Question.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "testsupport/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,29 @@ TEST_F(FeedTest, QuestionConversion)
     EXPECT_FALSE(entry->FeedConvertToTopic());
     EXPECT_FALSE(entry->FeedConvertToSubject());
     EXPECT_EQ(context().count<Question>(), 1u);
+}
+
+// A registered guest replaces every cached account (the life-stage
+// confirm of a first launch): a feed entry's author is gone then, and the
+// question and post made from the entry have no author, rather than one
+// the store has deleted.
+TEST_F(FeedTest, AnEntryWhoseAuthorWasDeletedConvertsWithoutOne)
+{
+    testsupport::LogLines::start();
+    first(Json::array({ feedEntryJson("q", 1, Feed::kQuestion), feedEntryJson("t", 2, Feed::kTopic) }));
+    auto entry = context().findFirst<Feed>(key("pkId") == "q");
+    auto topicEntry = context().findFirst<Feed>(key("pkId") == "t");
+    ASSERT_TRUE(entry->fromUser());
+    context().truncate<Account>();
+    auto question = entry->FeedConvertToQuestion();
+    auto topic = topicEntry->FeedConvertToTopic();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(topic);
+    EXPECT_FALSE(question->account());
+    EXPECT_FALSE(topic->account());
+    context().save();
+    platform::log::setHook(nullptr);
+    EXPECT_EQ(testsupport::LogLines::countContaining("store:"), 0u);
 }
 
 TEST_F(FeedTest, TopicConversionMarksAMainPagePost)

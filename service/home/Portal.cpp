@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/store/Context.h"
+#include "platform/store/ValueConversion.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVORequestType.h"
 
@@ -60,7 +61,7 @@ void Portal::retrieveSingleLatestSuccess(PortalSuccess success, ZAVOFailure fail
             if (const Json* kind = verifiedObjectForKey(first, "portalType"))
                 portal->setPortalType(static_cast<int16_t>(NSDictionaryVerified::integerValue(*kind).value_or(0)));
             if (auto time = text("postTime"))
-                portal->setPostTime(platform::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(*time));
+                portal->setPostTime(platform::DateFormatter("yyyy-MM-dd HH:mm:ss", platform::store::wallClockZone()).dateFromString(*time));
             if (const Json* refer = verifiedObjectForKey(first, "referObj"))
                 portal->setReferObj(NSDictionaryVerified::compactText(*refer));
             if (success)

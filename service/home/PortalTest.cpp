@@ -1,6 +1,7 @@
 #include "service/home/Portal.h"
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
@@ -100,8 +101,9 @@ TEST_F(PortalTest, NewestItemIsMadeByHand)
     EXPECT_EQ(second->title(), "孕期营养讲座报名中");
     EXPECT_EQ(second->picUrl(), "http://h/p78.jpg");
     EXPECT_EQ(second->portalType(), 3);
-    // Read in the phone's time zone.
-    EXPECT_EQ(second->postTime(), platform::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString("2015-06-01 08:30:00"));
+    // The service's wall clock, whatever the phone's zone.
+    EXPECT_EQ(second->postTime(),
+        platform::DateFormatter("yyyy-MM-dd HH:mm:ss", *platform::TimeZone::named("Asia/Shanghai")).dateFromString("2015-06-01 08:30:00"));
     EXPECT_EQ(Json::parse(second->referObj()), itemJson(78)["referObj"]);
 
     // An empty page changes nothing and hands over no item.

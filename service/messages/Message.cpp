@@ -13,20 +13,28 @@ using List = ZAVOEntityListImport::List;
 constexpr const char* kMessageListPath = "message/list.json";
 constexpr int kFirstPageSize = 100;
 
+// A message is told by all it holds: a next page that repeats one replaces it.
+List messageList()
+{
+    List list = List::of<Message>({}, {});
+    list.identity = ZAVOEntityListImport::wholeRow(Message::entity(), {});
+    return list;
+}
+
 } // namespace
 
 void Message::retrieveMessageSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::retrieveFirstPage<Message>(ZAVORequestType::kBasic, kMessageListPath,
         Json { { "pagesize", kFirstPageSize } },
-        { .list = List::of<Message>({}, {}), .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxMessageID } } },
+        { .list = messageList(), .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxMessageID } } },
         std::move(success), std::move(failure));
 }
 
 void Message::retrieveMoreMessageWithMaxSeqId(int64_t maxSeqId, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::retrieveNextPage<Message>(ZAVORequestType::kBasic, kMessageListPath,
-        Json { { "maxSeqId", maxSeqId } }, List::of<Message>({}, {}), std::move(success), std::move(failure));
+        Json { { "maxSeqId", maxSeqId } }, messageList(), std::move(success), std::move(failure));
 }
 
 void Message::didImport(const Json& object)

@@ -396,7 +396,7 @@ TEST_F(AnswerTest, SampleRepliesFillTheDetailPage)
     server.serveFiles(sampleData());
     Question::Ptr question;
     Outcome detail;
-    Question::retrieveQuestionDetailWithQuestionId("any", Question::kReward,
+    Question::retrieveQuestionDetailWithQuestionId("4D82FEAC-AB62-46CD-B672-D6AE12B80AED", Question::kReward,
         [&](const Question::Ptr& q) {
             question = q;
             ++detail.successes;

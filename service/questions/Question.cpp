@@ -282,9 +282,9 @@ void Question::retrieveQuestionDetailWithQuestionId(const std::string& questionI
     ZAVOEntityListImport::jsonGet(
         ZAVORequestType::kBasic, "question/detail.json", Json { { "questionId", questionId } },
         [questionId, questionType, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object()) {
-                // Nothing to show: a screen handed a null question would have
-                // nothing to draw, so this is reported as a failure.
+            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "questionId", questionId)) {
+                // Nothing to show (a screen handed a null question would have
+                // nothing to draw), or another question: a failure.
                 if (failure)
                     failure(ZAVOEntityListImport::badReplyError());
                 return;

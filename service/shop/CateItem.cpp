@@ -131,6 +131,10 @@ std::vector<CateItem::Ptr> CateItem::importSearchPage(const Json& result, bool f
     }
     // The count of the page's elements, as the screen pages by them.
     storeNumberedResults(first + static_cast<int64_t>(result.size()));
+    // A goods item a later page repeats is listed once, where that page has it.
+    ZAVOEntityListImport::mergeRepeats(entity(), key("isSearchResult") == 1 && key("parentCateId") == kSearchResults,
+        { "tbItemId" }, { items.begin(), items.end() });
+    std::erase_if(items, [](const Ptr& row) { return row->isDeleted(); });
     return items;
 }
 

@@ -40,6 +40,10 @@ std::vector<Commodity::Ptr> Commodity::importCategoryPage(const std::string& typ
         commodity->setCommodityType(type);
         commodity->setSortBy(g_categoryCounter++);
     }
+    // A commodity a later page repeats takes its place from that page.
+    ZAVOEntityListImport::mergeRepeats(Commodity::entity(), key("commodityType") == type, { "commodityId" },
+        { commodities.begin(), commodities.end() });
+    std::erase_if(commodities, [](const Ptr& row) { return row->isDeleted(); });
     return commodities;
 }
 
@@ -56,6 +60,9 @@ std::vector<Commodity::Ptr> Commodity::importVendorPage(const std::string& vendo
     auto commodities = context.importFromArray<Commodity>(array);
     for (const auto& commodity : commodities)
         commodity->setSortBy(g_vendorCounter++);
+    ZAVOEntityListImport::mergeRepeats(Commodity::entity(), key("vendorId") == vendorId, { "commodityId" },
+        { commodities.begin(), commodities.end() });
+    std::erase_if(commodities, [](const Ptr& row) { return row->isDeleted(); });
     return commodities;
 }
 
@@ -96,7 +103,7 @@ void Commodity::retrieveCommodityDetailWithCommodityId(const std::string& commod
     ZAVOShopRequest::addPosition(parameters);
     ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "commodity/detail.json", parameters,
         [commodityId, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object()) {
+            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "commodityId", commodityId)) {
                 if (failure)
                     failure(ZAVOEntityListImport::badReplyError());
                 return;

@@ -33,11 +33,15 @@ std::optional<int16_t> auditTag(int32_t sendStatus)
 // takes `tag`.
 List ownOrderList(int64_t uid, platform::store::Predicate rows, std::optional<int16_t> tag)
 {
-    return List::of<Order>(key("uid") == uid && rows, [uid, tag](Order& order) {
+    List list = List::of<Order>(key("uid") == uid && rows, [uid, tag](Order& order) {
         order.setUid(static_cast<int32_t>(uid));
         if (tag)
             order.setCoinStatus(*tag);
     });
+    // A rebate order has no id of its own: a row a next page repeats whole
+    // is the same order.
+    list.identity = ZAVOEntityListImport::wholeRow(Order::entity(), {});
+    return list;
 }
 
 // Runs `send` with the current uid, or refuses without a current account.
@@ -63,12 +67,12 @@ void firstPage(int requestType, const char* path, Json parameters, platform::sto
     });
 }
 
-void nextPage(int requestType, const char* path, Json parameters, std::optional<int16_t> tag, size_t pageSize,
-    ZAVOMoreSuccess success, ZAVOFailure failure)
+void nextPage(int requestType, const char* path, Json parameters, platform::store::Predicate rows,
+    std::optional<int16_t> tag, size_t pageSize, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
     asCurrentUser(failure, [&](int64_t uid) {
         ZAVOEntityListImport::retrieveNextPage<Order>(requestType, path, parameters,
-            ZAVOEntityListImport::NextPage { .list = ownOrderList(uid, {}, tag), .pageSize = pageSize },
+            ZAVOEntityListImport::NextPage { .list = ownOrderList(uid, rows, tag), .pageSize = pageSize },
             std::move(success), std::move(failure));
     });
 }
@@ -85,7 +89,8 @@ void Order::retrieveOrderListWithCurPage(int64_t curPage, ZAVOSuccess success, Z
 
 void Order::retrieveMoreOrderListWithCurPage(int64_t curPage, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    nextPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kOrderType), kAwaitingRebate,
+    nextPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kOrderType),
+        key("coinStatus") == int64_t(kAwaitingRebate), kAwaitingRebate,
         ZAVOEntityListImport::kPageSize, std::move(success), std::move(failure));
 }
 
@@ -97,7 +102,8 @@ void Order::retrieveNotPayOrderListWithCurPage(int64_t curPage, ZAVOSuccess succ
 
 void Order::retrieveMoreNotPayOrderListWithCurPage(int64_t curPage, ZAVOMoreSuccess success, ZAVOFailure failure)
 {
-    nextPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kNotPayType), kNotPaid,
+    nextPage(ZAVORequestType::kMarket, kMyOrdersPath, myOrders(curPage, kNotPayType),
+        key("coinStatus") == int64_t(kNotPaid), kNotPaid,
         ZAVOEntityListImport::kPageSize, std::move(success), std::move(failure));
 }
 
@@ -116,5 +122,5 @@ void Order::retrieveAuditingMoreOrderListWithCurPage(int64_t curPage, int32_t se
     // This list reports more pages past 19 rows, the others from 20: the
     // same page size either way.
     nextPage(kAskRequestType, kAuditPath, Json { { "curPage", curPage }, { "sendStatus", sendStatus } },
-        auditTag(sendStatus), 20, std::move(success), std::move(failure));
+        key("sendStatus") == int64_t(sendStatus), auditTag(sendStatus), 20, std::move(success), std::move(failure));
 }

@@ -20,6 +20,8 @@ void RecommendShop::retrieveRecommendShopWithType(int64_t type, int64_t curPage,
     ZAVOShopRequest::retrieveRows(2, "vendor/recommend/list/v2.json", parameters,
         [type, curPage](const Json& array) {
             List list = List::tagged("recommendType", type);
+            // A shop a next page repeats is listed once.
+            list.identity = { "vendor.vendorId" };
             if (curPage == 1)
                 ZAVOEntityListImport::replaceList<RecommendShop>({ .list = list }, array);
             else

@@ -146,7 +146,7 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
     Json parameters { { "orderId", orderId } };
     ZAVOShopRequest::addPosition(parameters);
     ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "shopOrder/detail.json", parameters,
-        [success = std::move(success), failure](const Json& result) {
+        [orderId, success = std::move(success), failure](const Json& result) {
             if (!result.is_object()) {
                 if (failure)
                     failure(ZAVOEntityListImport::badReplyError());
@@ -157,6 +157,12 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
                 auto it = result.find(name);
                 return it == result.end() ? null : *it;
             };
+            // Another order's reply is not written over this one.
+            if (!ZAVOEntityListImport::replyNames(member("shopOrder"), "orderId", orderId)) {
+                if (failure)
+                    failure(ZAVOEntityListImport::badReplyError());
+                return;
+            }
             Vendor::importVendor(member("vendor"));
             importOrder(member("shopOrder"));
             Context::defaultContext().importFromObject<Commodity>(member("commodity"));

@@ -1,10 +1,12 @@
 #include "service/shop/ZAVOShopRequest.h"
 
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/UserDefaults.h"
 #include "service/coins/Gift.h"
 #include "service/coins/ReceiverAddress.h"
 #include "service/coins/UserPayExt.h"
 #include "service/coins/ZCoinsPay.h"
+#include "service/shop/Commodity.h"
 #include "service/shop/ShopOrder.h"
 #include "service/shop/ZAVOShopTestFixture.h"
 
@@ -85,6 +87,12 @@ TEST_F(ZAVOShopRequestTest, TheLogNeverHoldsAWholePhoneAccountCodeOrPaymentText)
     server.stop();
     run([](Outcome& o) { ZCoinsPay::retrieveCashOrChangeWithCountNumber(500, -1, "Q7W8E9", o.success(), o.failure()); });
     run([](Outcome& o) { ShopOrder::retrieveShopOrderDetailWithOrderId("SO1612150001", o.success(), o.failure()); });
+    // Where the user stands goes with the request; the log keeps it out.
+    platform::UserDefaults::standard().setString("location_x", "120.1552");
+    platform::UserDefaults::standard().setString("location_y", "30.2741");
+    run([](Outcome& o) {
+        Commodity::retrieveCommodityDetailWithCommodityId("C9", [&o](const Commodity::Ptr&) { ++o.successes; }, o.failure());
+    });
     // A reply or request body written out whole, as one debugging would.
     platform::log::info("reply: {}", R"({"shopOrder":{"phoneNumber":"13812345678","authCode":"A7K2M9Q4X8B3","alipayInfo":"partner=\"2088101568358171\"&out_trade_no=\"SO1612150001\""},"payExt":{"cashPhone":"13812345678","account":"13812345678","accountName":"李婷"},"address":{"mobile":"13812345678"}})");
     platform::log::info("body: account=li.ting%40example.com&accountName=%E6%9D%8E&codeStr=Q7W8E9&phone=13812345678");
@@ -92,7 +100,7 @@ TEST_F(ZAVOShopRequestTest, TheLogNeverHoldsAWholePhoneAccountCodeOrPaymentText)
     std::lock_guard lock(g_linesMutex);
     ASSERT_GE(g_lines.size(), 4u);
     for (const std::string& line : g_lines) {
-        for (const char* secret : { "13812345678", "Q7W8E9", "A7K2M9Q4X8B3", "2088101568358171", "li.ting", "李婷", "%E6%9D%8E" })
+        for (const char* secret : { "120.1552", "30.2741", "13812345678", "Q7W8E9", "A7K2M9Q4X8B3", "2088101568358171", "li.ting", "李婷", "%E6%9D%8E" })
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
     }
 }

@@ -9,7 +9,9 @@
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/support/NSDictionaryVerified.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using platform::Json;
 using platform::store::Context;
@@ -88,7 +90,76 @@ std::vector<ObjectPtr> ZAVOEntityListImport::appendList(const EntityDescription&
         for (const ObjectPtr& row : rows)
             list.mark(*row);
     }
+    if (!list.identity.empty()) {
+        mergeRepeats(entity, list.rows, list.identity, rows);
+        std::erase_if(rows, [](const ObjectPtr& row) { return row->isDeleted(); });
+    }
     return rows;
+}
+
+namespace {
+
+// The identity text of a row, or nullopt when every value is empty.
+std::optional<std::string> rowIdentityText(const platform::store::ManagedObject& row, const std::vector<std::string>& identity)
+{
+    std::string text;
+    bool any = false;
+    for (const std::string& path : identity) {
+        platform::store::Value value = row.valueForKeyPath(path);
+        std::string shown = platform::store::isNil(value) ? std::string() : platform::store::valueDescription(value);
+        any = any || !shown.empty();
+        text += std::to_string(shown.size()) + ":" + shown + ";";
+    }
+    return any ? std::optional<std::string>(std::move(text)) : std::nullopt;
+}
+
+} // namespace
+
+void ZAVOEntityListImport::mergeRepeats(const EntityDescription& entity, const platform::store::Predicate& rows,
+    const std::vector<std::string>& identity, const std::vector<ObjectPtr>& imported)
+{
+    if (identity.empty())
+        return;
+    auto& context = Context::defaultContext();
+    // The last import of each thing stays.
+    std::map<std::string, platform::store::ManagedObject*> kept;
+    for (const ObjectPtr& row : imported) {
+        if (row && !row->isDeleted())
+            if (auto id = rowIdentityText(*row, identity))
+                kept[*id] = row.get();
+    }
+    if (kept.empty())
+        return;
+    for (const ObjectPtr& row : imported) {
+        if (!row || row->isDeleted())
+            continue;
+        auto id = rowIdentityText(*row, identity);
+        if (id && kept[*id] != row.get())
+            context.deleteObject(row);
+    }
+    platform::store::FetchRequest request;
+    request.entity = &entity;
+    request.predicate = rows;
+    for (const ObjectPtr& row : context.execute(request)) {
+        if (row->isDeleted())
+            continue;
+        auto id = rowIdentityText(*row, identity);
+        if (!id)
+            continue;
+        auto it = kept.find(*id);
+        if (it != kept.end() && it->second != row.get())
+            context.deleteObject(row);
+    }
+}
+
+std::vector<std::string> ZAVOEntityListImport::wholeRow(const EntityDescription& entity, const std::vector<std::string>& local)
+{
+    std::vector<std::string> names;
+    for (const auto& attribute : entity.attributes()) {
+        if (std::find(local.begin(), local.end(), attribute.name) == local.end())
+            names.push_back(attribute.name);
+    }
+    return names;
 }
 
 std::vector<ObjectPtr> ZAVOEntityListImport::appendPage(const EntityDescription& entity, const NextPage& page,
@@ -122,6 +193,26 @@ void ZAVOEntityListImport::raiseMarks(const std::vector<Mark>& marks, const std:
 platform::Error ZAVOEntityListImport::badReplyError()
 {
     return platform::Error(platform::Error::kURLErrorDomain, platform::Error::kBadServerResponse);
+}
+
+bool ZAVOEntityListImport::replyNames(const Json& object, std::string_view key, std::string_view askedId)
+{
+    if (!object.is_object())
+        return true;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return true;
+    if (it->is_string())
+        return it->get<std::string>() == askedId;
+    if (it->is_number_unsigned())
+        return std::to_string(it->get<uint64_t>()) == askedId;
+    if (it->is_number_integer())
+        return std::to_string(it->get<int64_t>()) == askedId;
+    if (it->is_number_float()) {
+        double value = it->get<double>();
+        return std::trunc(value) == value && std::abs(value) < 9e15 && std::to_string(int64_t(value)) == askedId;
+    }
+    return false;
 }
 
 std::optional<Json> ZAVOEntityListImport::pageArray(const Json& result, std::string_view arrayKey)

@@ -71,6 +71,11 @@ public:
         platform::store::Predicate rows;
         // What joining the list does to an imported row.
         std::function<void(ManagedObject&)> mark;
+        // How the list tells one thing from another: the values at these
+        // key paths. An imported row that the list already holds (a next
+        // page repeating a row of the last) replaces the older copy; empty:
+        // every imported row is a row of its own.
+        std::vector<std::string> identity = {};
 
         // Rows whose integer attribute equals `value` ("type = N").
         static List tagged(std::string attribute, int64_t value);
@@ -142,6 +147,11 @@ public:
     // an object (an absent or null key counts as no rows), else the result
     // itself when it is an array. nullopt for anything else.
     static std::optional<platform::Json> pageArray(const platform::Json& result, std::string_view arrayKey = {});
+    // Whether a detail reply is about the object asked for: its `key`
+    // member, when it has one, names `askedId` (as a number or a text). A
+    // reply about another object is a malformed reply (badReplyError()),
+    // never written into the object asked for.
+    static bool replyNames(const platform::Json& object, std::string_view key, std::string_view askedId);
 
     // --- store steps ---------------------------------------------------------
     // First page: deletes the list's rows, imports `array` (not an array
@@ -156,6 +166,15 @@ public:
     static std::vector<ObjectPtr> appendPage(const EntityDescription& entity, const NextPage& page,
         const platform::Json& array);
     static void raiseMarks(const std::vector<Mark>& marks, const std::vector<ObjectPtr>& rows);
+    // One row per thing in a list: of the rows matching `rows` and the
+    // `imported` ones that share an `identity` (List::identity), only the
+    // last imported stays; the others are deleted. Rows whose identity
+    // values are all empty are left alone.
+    static void mergeRepeats(const EntityDescription& entity, const platform::store::Predicate& rows,
+        const std::vector<std::string>& identity, const std::vector<ObjectPtr>& imported);
+    // The identity of a row with no id of its own: every attribute the
+    // service sends, that is all but `local` ones the app sets itself.
+    static std::vector<std::string> wholeRow(const EntityDescription& entity, const std::vector<std::string>& local);
     static bool hasMore(const platform::Json& array, size_t pageSize = kPageSize);
     // Single-row and whole-kind caches: deletes every row of the entity,
     // then imports `object` (null when it is not an object).

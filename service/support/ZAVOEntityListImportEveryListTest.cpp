@@ -26,6 +26,12 @@
 #include "service/questions/Appreciation.h"
 #include "service/questions/Question.h"
 #include "service/search/HotWordsDTO.h"
+#include "service/shop/CateItem.h"
+#include "service/shop/Commodity.h"
+#include "service/shop/Order.h"
+#include "service/shop/RecommendShop.h"
+#include "service/shop/ShopOrder.h"
+#include "service/shop/ZAVOShopTestFixture.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 #include "service/system/ViewPicture.h"
@@ -209,6 +215,185 @@ TEST_F(ZAVOEntityListImportEveryListTest, SampleRepliesFillEveryList)
         ASSERT_TRUE(wait([&] { return o.done(); }));
         EXPECT_EQ(o.successes, 1) << (o.error ? o.error->description() : "");
         EXPECT_GT(c.rows(), 0u);
+    }
+}
+
+// A detail reply about another object than the one asked for is a
+// malformed reply: the call fails and the stored object stays as it was.
+TEST_F(ZAVOEntityListImportEveryListTest, ADetailReplyAboutAnotherObjectIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        Json reply;                               // about another object
+        std::function<void()> store;              // the object asked for
+        std::function<void(Outcome&)> call;
+        std::function<bool()> unchanged;          // the stored object as it was, nothing else imported
+    };
+    auto success = [](Outcome& o) { return [&o](auto&&...) { ++o.successes; }; };
+    const Case cases[] = {
+        { "question", "/rest/question/detail.json", { { "questionId", "q2" }, { "content", "另一个问题" } },
+            [] { context().insert<Question>()->setQuestionId("q1"); },
+            [&](Outcome& o) { Question::retrieveQuestionDetailWithQuestionId("q1", 1, success(o), o.failure()); },
+            [] { return Question::findByQuestionId("q1") && !Question::findByQuestionId("q2"); } },
+        { "topic", "/rest/topic/detail.json", { { "topicId", "t2" }, { "title", "另一个帖子" } },
+            [] {
+                auto t = context().insert<Topic>();
+                t->setTopicId("t1");
+                t->setTitle("宝宝湿疹怎么办");
+            },
+            [&](Outcome& o) { Topic::retrieveTopicDetailWithTopicId("t1", success(o), o.failure()); },
+            [] {
+                auto t = Topic::findByTopicId("t1");
+                return t && t->title() == "宝宝湿疹怎么办" && !Topic::findByTopicId("t2");
+            } },
+        { "board", "/rest/board/detail.json", { { "boardId", 4 }, { "boardName", "另一个版块" } },
+            [] {
+                auto b = context().insert<Board>();
+                b->setBoardId(3);
+                b->setBoardName("宝宝喂养");
+            },
+            [&](Outcome& o) { Board::retrieveDetailWithBoardId(3, success(o), o.failure()); },
+            [] {
+                auto b = context().findFirst<Board>(platform::store::key("boardId") == 3);
+                return b && b->boardName() == "宝宝喂养" && context().count<Board>() == 1;
+            } },
+        { "user", "/rest/user/profile/view.json", { { "uid", 10 }, { "nickname", "别人" } },
+            [] {
+                auto a = context().insert<Account>();
+                a->setUid(9);
+                a->setNickname("糖糖麻麻");
+            },
+            [&](Outcome& o) { Account::retrieveProfileWithUid(9, success(o), o.failure()); },
+            [] {
+                auto a = context().findFirst<Account>(platform::store::key("uid") == 9);
+                return a && a->nickname() == "糖糖麻麻" && !context().findFirst<Account>(platform::store::key("uid") == 10);
+            } },
+        { "order", "/rest/shopOrder/detail.json", { { "shopOrder", { { "orderId", "SO2" }, { "status", 1 } } } },
+            [] { context().insert<ShopOrder>()->setOrderId("SO1"); },
+            [&](Outcome& o) { ShopOrder::retrieveShopOrderDetailWithOrderId("SO1", o.success(), o.failure()); },
+            [] { return ShopOrder::findByOrderId("SO1") && !ShopOrder::findByOrderId("SO2"); } },
+        { "commodity", "/rest/commodity/detail.json", { { "commodityId", "C2" }, { "commodityName", "另一件商品" } },
+            [] {
+                auto c = context().insert<Commodity>();
+                c->setCommodityId("C1");
+                c->setCommodityName("婴儿湿巾");
+            },
+            [&](Outcome& o) { Commodity::retrieveCommodityDetailWithCommodityId("C1", success(o), o.failure()); },
+            [] {
+                auto c = Commodity::findByCommodityId("C1");
+                return c && c->commodityName() == "婴儿湿巾" && !Commodity::findByCommodityId("C2");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        server.route("GET", c.path, ok(c.reply));
+        Outcome o;
+        c.call(o);
+        ASSERT_TRUE(wait([&] { return o.done(); }));
+        EXPECT_EQ(o.successes, 0);
+        ASSERT_EQ(o.failures, 1);
+        EXPECT_EQ(o.error->code, platform::Error::kBadServerResponse);
+        EXPECT_TRUE(c.unchanged());
+    }
+}
+
+// A next page that repeats a row of the page before: first [3, 2], then
+// [2, 1]. The list holds 3, 2, 1 once each; a repeated row takes its place
+// from the later page.
+class ZAVOEntityListImportRepeatsTest : public ZAVOShopTestFixture {};
+
+TEST_F(ZAVOEntityListImportRepeatsTest, ARowANextPageRepeatsIsListedOnce)
+{
+    struct Case {
+        const char* name;
+        const char* path; // empty: the rows are imported without a request
+        std::function<Json(int)> row;
+        std::function<void(Outcome&, const Json& page)> first;
+        std::function<void(Outcome&, const Json& page)> next;
+        std::function<size_t()> rows;
+    };
+    auto fansRow = [](int n) { return Json { { "seqId", 10 - n }, { "user", { { "uid", kMe } } }, { "toUser", { { "uid", 100 + n } } } }; };
+    auto fansOf = [](int16_t type) { return [type] { return context().count<Fans>(platform::store::key("fansType") == int64_t(type)); }; };
+    auto orderRow = [](int n) { return Json { { "seqId", 10 - n }, { "tbItemTitle", "孕妇枕 " + std::to_string(n) }, { "itemCoins", n } }; };
+    auto ordersTagged = [](int16_t tag) { return [tag] { return context().count<Order>(platform::store::key("coinStatus") == int64_t(tag)); }; };
+    auto goods = [](int n) { return Json { { "commodityId", "C" + std::to_string(n) }, { "commodityName", "商品" }, { "commodityType", "101" }, { "vendorId", "V1" } }; };
+    const Case cases[] = {
+        { "follows", "/rest/follow/list.json", fansRow,
+            [](Outcome& o, const Json&) { Fans::retrieveAllNoticedFromMeReceivedWithUid(int32_t(kMe), o.success(), o.failure()); },
+            [](Outcome& o, const Json&) { Fans::retrieveMoreNoticedFromMeReceivedWithMaxSeqId(8, int32_t(kMe), o.more(), o.failure()); },
+            fansOf(Fans::kFollows) },
+        { "fans", "/rest/follow/fans/list.json", fansRow,
+            [](Outcome& o, const Json&) { Fans::retrieveAllNoticedToMeReceivedWithUid(int32_t(kMe), o.success(), o.failure()); },
+            [](Outcome& o, const Json&) { Fans::retrieveMoreNoticedToMeReceivedWithMaxSeqId(8, int32_t(kMe), o.more(), o.failure()); },
+            fansOf(Fans::kFans) },
+        { "conversations", "/rest/follow/list2.json", fansRow,
+            [](Outcome& o, const Json&) { Fans::retrieveReceivedSuccess(o.success(), o.failure()); },
+            [](Outcome& o, const Json&) { Fans::retrieveMoreReceivedWithLastMessageTime(8, o.more(), o.failure()); },
+            fansOf(Fans::kConversations) },
+        { "system messages", "/rest/message/list.json",
+            [](int n) { return Json { { "seqId", 10 - n }, { "messageId", "M" + std::to_string(n) }, { "messageType", 1 } }; },
+            [](Outcome& o, const Json&) { Message::retrieveMessageSuccess(o.success(), o.failure()); },
+            [](Outcome& o, const Json&) { Message::retrieveMoreMessageWithMaxSeqId(8, o.more(), o.failure()); },
+            [] { return context().count<Message>(); } },
+        { "rebate orders awaiting", "/market/openApi/order/my", orderRow,
+            [](Outcome& o, const Json&) { Order::retrieveOrderListWithCurPage(1, o.success(), o.failure()); },
+            [](Outcome& o, const Json&) { Order::retrieveMoreOrderListWithCurPage(2, o.more(), o.failure()); },
+            ordersTagged(Order::kAwaitingRebate) },
+        { "rebate orders not paid", "/market/openApi/order/my", orderRow,
+            [](Outcome& o, const Json&) { Order::retrieveNotPayOrderListWithCurPage(1, o.success(), o.failure()); },
+            [](Outcome& o, const Json&) { Order::retrieveMoreNotPayOrderListWithCurPage(2, o.more(), o.failure()); },
+            ordersTagged(Order::kNotPaid) },
+        { "recommended shops", "/rest/vendor/recommend/list/v2.json",
+            [](int n) { return Json { { "listOrder", n }, { "vendor", { { "vendorId", "V" + std::to_string(n) }, { "shopName", "店" } } } }; },
+            [](Outcome& o, const Json&) { RecommendShop::retrieveRecommendShopWithType(1, 1, o.more(), o.failure()); },
+            [](Outcome& o, const Json&) { RecommendShop::retrieveRecommendShopWithType(1, 2, o.more(), o.failure()); },
+            [] { return context().count<RecommendShop>(platform::store::key("recommendType") == 1); } },
+        { "category goods", "", goods,
+            [](Outcome& o, const Json& page) {
+                (void)Commodity::importCategoryPage("101", page, true);
+                ++o.successes;
+            },
+            [](Outcome& o, const Json& page) {
+                (void)Commodity::importCategoryPage("101", page, false);
+                ++o.successes;
+            },
+            [] { return context().count<Commodity>(platform::store::key("commodityType") == "101"); } },
+        { "vendor goods", "", goods,
+            [](Outcome& o, const Json& page) {
+                (void)Commodity::importVendorPage("V1", page, true);
+                ++o.successes;
+            },
+            [](Outcome& o, const Json& page) {
+                (void)Commodity::importVendorPage("V1", page, false);
+                ++o.successes;
+            },
+            [] { return context().count<Commodity>(platform::store::key("vendorId") == "V1"); } },
+        { "goods search", "", [](int n) { return Json { { "tbItemId", "52881130000" + std::to_string(n) }, { "title", "婴儿车" } }; },
+            [](Outcome& o, const Json& page) {
+                (void)CateItem::importSearchPage(page, true);
+                ++o.successes;
+            },
+            [](Outcome& o, const Json& page) {
+                (void)CateItem::importSearchPage(page, false);
+                ++o.successes;
+            },
+            [] { return context().count<CateItem>(platform::store::key("isSearchResult") == 1); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json firstPage = Json::array({ c.row(3), c.row(2) });
+        const Json nextPage = Json::array({ c.row(2), c.row(1) });
+        for (const auto& [call, page] : { std::pair { c.first, firstPage }, std::pair { c.next, nextPage } }) {
+            if (*c.path)
+                server.route("*", c.path, ok(page));
+            Outcome o;
+            call(o, page);
+            ASSERT_TRUE(wait([&] { return o.done(); }));
+            ASSERT_EQ(o.successes, 1);
+        }
+        EXPECT_EQ(c.rows(), 3u);
     }
 }
 

@@ -127,8 +127,10 @@ TEST_F(ZAVORefundCommodityOrderViewControllerTest, AnAcceptedApplicationMovesThe
         (Json { { "orderId", "SO1612100003" }, { "refundMsg", "宝宝生病了去不了" } }));
     EXPECT_EQ(order->status(), -1);
     EXPECT_EQ(order->paymentStatus(), -1);
-    settle();
+    // The page closes; its result stays to be read on the page beneath.
+    settle(0.5);
     EXPECT_FALSE(nav->presentedViewController());
+    EXPECT_EQ(hudText(), "退款已申请");
 }
 
 TEST_F(ZAVORefundCommodityOrderViewControllerTest, ARefusedRefundLeavesTheOrder)

@@ -147,9 +147,9 @@ std::shared_ptr<ZAVOCommodityListTableView> ZAVOServiceViewController::tableAtIn
 
 void ZAVOServiceViewController::refresh()
 {
-    if (m_refreshing)
-        return;
+    ++m_round;
     m_refreshing = true;
+    m_isViewPictureRequest = m_isGoodShopRequest = m_isCommodityTypeRequest = false;
     refreshViewPicture();
     refreshRecommendShop();
     refreshCommodityType();
@@ -158,15 +158,16 @@ void ZAVOServiceViewController::refresh()
 void ZAVOServiceViewController::refreshViewPicture()
 {
     auto weak = weakSelf();
+    const uint64_t round = m_round;
     ViewPicture::retrieveViewPictureWithViewType(
         kBannerViewType,
-        [weak](const std::vector<std::shared_ptr<ViewPicture>>& pictures) {
-            if (auto self = weak.lock())
+        [weak, round](const std::vector<std::shared_ptr<ViewPicture>>& pictures) {
+            if (auto self = weak.lock(); self && self->m_round == round)
                 self->showBanners(pictures);
         },
-        [weak](const platform::Error& error) {
+        [weak, round](const platform::Error& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || self->m_round != round)
                 return;
             self->errorBlock()(error);
             self->showBanners(std::nullopt);
@@ -204,15 +205,16 @@ void ZAVOServiceViewController::showBanners(std::optional<std::vector<std::share
 void ZAVOServiceViewController::refreshRecommendShop()
 {
     auto weak = weakSelf();
+    const uint64_t round = m_round;
     RecommendShop::retrieveRecommendShopWithType(
         kGoodShops, 1,
-        [weak](bool) {
-            if (auto self = weak.lock())
+        [weak, round](bool) {
+            if (auto self = weak.lock(); self && self->m_round == round)
                 self->recommoendShopRequestEnd();
         },
-        [weak](const platform::Error& error) {
+        [weak, round](const platform::Error& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || self->m_round != round)
                 return;
             self->errorBlock()(error);
             self->recommoendShopRequestEnd();
@@ -237,14 +239,15 @@ void ZAVOServiceViewController::recommoendShopRequestEnd()
 void ZAVOServiceViewController::refreshCommodityType()
 {
     auto weak = weakSelf();
+    const uint64_t round = m_round;
     CommodityType::retrieveCommodityType(
-        [weak](const std::vector<std::shared_ptr<CommodityType>>&) {
-            if (auto self = weak.lock())
+        [weak, round](const std::vector<std::shared_ptr<CommodityType>>&) {
+            if (auto self = weak.lock(); self && self->m_round == round)
                 self->commodityTypeRequestEnd();
         },
-        [weak](const platform::Error& error) {
+        [weak, round](const platform::Error& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || self->m_round != round)
                 return;
             self->errorBlock()(error);
             self->commodityTypeRequestEnd();
@@ -322,13 +325,12 @@ void ZAVOServiceViewController::appendTableViewAtIndex(size_t index)
 
 void ZAVOServiceViewController::appendSubViews()
 {
-    if (!m_isViewPictureRequest || !m_isGoodShopRequest || !m_isCommodityTypeRequest)
-        return;
+    // Each section as its source has answered; the others stay as they are.
     auto& container = containerScrollView();
     bool banners = m_viewPictureArray && !m_viewPictureArray->empty();
     if (banners && m_cycle && !m_cycle->superview())
         container->addSubview(m_cycle);
-    if (!banners && m_cycle) {
+    if (m_isViewPictureRequest && !banners && m_cycle) {
         m_cycle->stopScrollViewPicture();
         dropView(m_cycle);
     }
@@ -337,7 +339,7 @@ void ZAVOServiceViewController::appendSubViews()
         container->addSubview(m_segementView);
         container->addSubview(commodityScrollView());
     }
-    if (!categories) {
+    if (m_isCommodityTypeRequest && !categories) {
         dropView(m_segementView);
         for (auto& [name, list] : m_tableDic)
             list->removeFromSuperview();
@@ -348,15 +350,14 @@ void ZAVOServiceViewController::appendSubViews()
     bool shops = m_recommendShopArray && !m_recommendShopArray->empty();
     if (shops && m_recommendShopView && !m_recommendShopView->superview())
         container->addSubview(m_recommendShopView);
-    if (!shops)
+    if (m_isGoodShopRequest && !shops)
         dropView(m_recommendShopView);
 
     ZAVOlayoutSubViews();
     ui::HUD::dismiss();
     if (auto* band = UIScrollViewDropspin::pullToRefreshView(*container))
         band->stopAnimating();
-    m_isViewPictureRequest = m_isGoodShopRequest = m_isCommodityTypeRequest = false;
-    m_refreshing = false;
+    m_refreshing = !(m_isViewPictureRequest && m_isGoodShopRequest && m_isCommodityTypeRequest);
 }
 
 void ZAVOServiceViewController::ZAVOlayoutSubViews()

@@ -6,15 +6,18 @@
 //
 // Every appearance reloads the three sources at once (the loading HUD the
 // first time only; not on the way back from a Taobao page, which sets
-// "goto_sub_controller"); the page is put together only when all three have
-// answered. One refresh runs at a time: a pull, an appearance or a network
-// change meanwhile starts nothing, and the pull indicator stops with the
-// running one. An empty banner, shop or category list removes its section.
+// "goto_sub_controller"); each source fills its own section as it answers,
+// and the pull indicator and the HUD are told to stop at every answer. A pull, an
+// appearance or a network change starts the three again: a source that
+// still hangs is asked anew and its late answer is dropped, so one
+// unanswered source never holds the page or later refreshes. An empty
+// banner, shop or category list removes its section.
 // The page scrolls until the segment bar reaches the top; the shown list
 // scrolls from there and hands the scrolling back at its own top.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/ui/lists/ScrollView.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,5 +97,7 @@ private:
     bool m_isGoodShopRequest = false;
     bool m_isCommodityTypeRequest = false;
     bool m_refreshing = false;
+    // The refresh the answers belong to; answers of an earlier one are dropped.
+    uint64_t m_round = 0;
     size_t m_currIndex = 0;
 };

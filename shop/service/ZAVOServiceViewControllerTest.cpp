@@ -92,7 +92,7 @@ protected:
     }
 };
 
-TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndAssemblesAfterTheLastOfThreeAnswers)
+TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndEachSectionShowsAsItsSourceAnswers)
 {
     for (const char* last : { kBannersPath, kRecommendShopsPath, kTypesPath }) {
         SCOPED_TRACE(last);
@@ -108,12 +108,13 @@ TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndAssemb
         EXPECT_EQ(asked(kBannersPath), before[0] + 1);
         EXPECT_EQ(asked(kRecommendShopsPath), before[1] + 1);
         EXPECT_EQ(asked(kTypesPath), before[2] + 1);
-        EXPECT_FALSE(assembled(*page)) << "two answers are not enough";
-        if (last == kTypesPath) {
-            // (A category list built without its own HUD dismisses it, as
-            // the design has it; with the categories last, it shows on.)
-            EXPECT_EQ(hudText(), "加载中");
-        }
+        EXPECT_FALSE(assembled(*page)) << "one source still out";
+        EXPECT_EQ(hudText(), "") << "the HUD goes with the first answer";
+        // What answered shows; the one held does not hold it back.
+        auto shown = [](const auto& view) { return view && view->superview(); };
+        EXPECT_EQ(shown(page->cycleImageCycleScrollView()), last != kBannersPath);
+        EXPECT_EQ(shown(page->recommendShopView()), last != kRecommendShopsPath);
+        EXPECT_EQ(shown(page->segementView()), last != kTypesPath);
         EXPECT_EQ(page->moduleView()->superview(), page->containerScrollView().get());
         server.releaseAll();
         settleAll();
@@ -305,7 +306,7 @@ TEST_F(ZAVOServiceViewControllerTest, ThePageScrollsToTheBarThenTheListAndTheLis
     EXPECT_LT(container.contentOffset().y, barTop - 100);
 }
 
-TEST_F(ZAVOServiceViewControllerTest, APullReloadsAllThreeAndASecondPullMeanwhileSendsNothing)
+TEST_F(ZAVOServiceViewControllerTest, APullWhileOneSourceHangsAsksAllThreeAgain)
 {
     auto page = openTab();
     settleAll();
@@ -316,21 +317,23 @@ TEST_F(ZAVOServiceViewControllerTest, APullReloadsAllThreeAndASecondPullMeanwhil
     server.hold("GET", kRecommendShopsPath);
     size_t undelivered = platform::net::HttpOperation::undeliveredCount();
     UIScrollViewDropspin::triggerPullToRefresh(container);
-    settle(1);
-    ASSERT_TRUE(server.waitForHeld(1));
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
     ASSERT_TRUE(waitSettling([&] { return platform::net::HttpOperation::undeliveredCount() <= undelivered + 1; }, 5));
-    EXPECT_EQ(band->state(), unsigned(DropspinView::kStateLoading)) << "spins until all three answered";
-    // Pulled again, and the network comes back, while it runs: nothing more.
-    page->refresh();
+    EXPECT_FALSE(assembled(*page));
+    EXPECT_TRUE(page->segementView() && page->segementView()->superview());
+
+    // Pulled again while the shops hang: all three are asked again, and the
+    // page recovers as the new answers come.
     UIScrollViewDropspin::triggerPullToRefresh(container);
-    settle(1);
-    EXPECT_EQ(asked(kBannersPath), before[0] + 1);
-    EXPECT_EQ(asked(kTypesPath), before[2] + 1);
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 2; }));
+    EXPECT_EQ(asked(kBannersPath), before[0] + 2);
+    EXPECT_EQ(asked(kRecommendShopsPath), before[1] + 2);
+    EXPECT_EQ(asked(kTypesPath), before[2] + 2);
     server.releaseAll();
     settleAll();
-    EXPECT_EQ(asked(kRecommendShopsPath), before[1] + 1);
     EXPECT_EQ(band->state(), unsigned(DropspinView::kStateStopped));
     EXPECT_TRUE(assembled(*page));
+    EXPECT_TRUE(page->recommendShopView() && page->recommendShopView()->superview());
 }
 
 TEST_F(ZAVOServiceViewControllerTest, TilesAndTheStackOpenTheirRoutes)

@@ -31,6 +31,12 @@ Shared& hudState()
     return s;
 }
 
+uint64_t& hudShows()
+{
+    static uint64_t shows = 0;
+    return shows;
+}
+
 constexpr double kIconSize = 28;
 constexpr double kMaxTextWidth = 200;
 
@@ -165,6 +171,7 @@ void HUD::present(HUDStyle style, const std::string& status, HUDMaskType mask, b
     }
     hud->layoutIfNeeded();
     uint64_t generation = ++s.generation;
+    ++hudShows();
     if (!s.visible) {
         hud->setAlpha(0);
         Animator::animate(kFadeDuration, [&] { hud->setAlpha(1); });
@@ -216,6 +223,8 @@ void HUD::dismissWithDelay(double seconds)
 }
 
 bool HUD::isVisible() { return hudState().visible; }
+
+uint64_t HUD::showCount() { return hudShows(); }
 
 void HUD::setBackgroundColorForAll(const Color& color) { hudState().background = color; }
 void HUD::setForegroundColorForAll(const Color& color) { hudState().foreground = color; }

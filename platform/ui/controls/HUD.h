@@ -12,6 +12,7 @@
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/View.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,10 @@ public:
     // Dismisses after `seconds`, unless something is shown meanwhile.
     static void dismissWithDelay(double seconds);
     static bool isVisible();
+    // How many shows there have been since the start (never goes back, not
+    // even on reset), so a caller can tell whether what shows now was shown
+    // within a stretch of time it marked.
+    static uint64_t showCount();
 
     // Looks shared by every display.
     static void setBackgroundColorForAll(const Color& color);
