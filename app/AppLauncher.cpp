@@ -1,5 +1,7 @@
 #include "app/AppLauncher.h"
 
+#include "frame/base/ZAVOBaseViewWithCollcetionView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
@@ -13,14 +15,21 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// A plain screen that shows one registered view.
+// A plain screen that shows one registered view, below the status bar, and
+// loads it as the screen that hosts it would when making it loaded nothing.
 class ViewHostController : public ui::ViewController {
 public:
-    explicit ViewHostController(std::shared_ptr<ui::View> hosted, std::string name) : m_hosted(std::move(hosted)), m_name(std::move(name)) {}
+    ViewHostController(std::shared_ptr<ui::View> hosted, std::string name, bool load)
+        : m_hosted(std::move(hosted))
+        , m_name(std::move(name))
+        , m_load(load)
+    {
+    }
     std::string className() const override { return m_name; }
 
 protected:
@@ -29,12 +38,27 @@ protected:
         view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
         if (m_hosted->frame().isEmpty())
             m_hosted->setFrame(ui::Screen::main().bounds());
+        // Nothing of the view under the clock.
+        if (m_hosted->top() < kStatusBarHeight) {
+            double bottom = m_hosted->bottom();
+            m_hosted->setTop(kStatusBarHeight);
+            if (m_hosted->height() > 0)
+                m_hosted->setHeight(std::max(bottom - kStatusBarHeight, 0.0));
+        }
         view()->addSubview(m_hosted);
+        if (!m_load)
+            return;
+        if (auto list = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_hosted))
+            list->refreshWithShowLoading(true);
+        else if (auto grid = std::dynamic_pointer_cast<ZAVOBaseViewWithCollcetionView>(m_hosted))
+            grid->refreshWithShowLoading(true);
     }
 
 private:
+    static constexpr double kStatusBarHeight = 20;
     std::shared_ptr<ui::View> m_hosted;
     std::string m_name;
+    bool m_load;
 };
 
 bool inFlight()
@@ -91,8 +115,14 @@ std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& target, 
     opened.name = name;
     if (registry.hasScreen(name)) {
         opened.screen = registry.makeScreen(name, arguments);
-    } else if (auto view = registry.makeView(name, arguments)) {
-        opened.screen = std::make_shared<ViewHostController>(view, name);
+    } else {
+        // A view that sent no request of its own as it was made is loaded by
+        // its page; one that did is left to it.
+        size_t sentBefore = platform::net::HttpOperation::undeliveredCount();
+        if (auto view = registry.makeView(name, arguments)) {
+            bool sentNothing = platform::net::HttpOperation::undeliveredCount() == sentBefore;
+            opened.screen = std::make_shared<ViewHostController>(view, name, sentNothing);
+        }
     }
     if (!opened.screen) {
         message = "zavo: " + name + " made nothing";

@@ -10,6 +10,12 @@
 #include "shop/orders/ZAVOOrderListTableView.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
+#include "shop/service/ZAVORecommodShopView.h"
+#include "shop/vendor/ZAVOVenderShopTableView.h"
+#include "shop/vendor/ZAVOVendorAbstractView.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +55,58 @@ TEST_F(AppRegistrationShopTest, TheOrderPagesOpenByName)
             EXPECT_EQ(ZAVOOrderListTableView::isOrderType(rebate->orderType()), kind);
         else
             ADD_FAILURE() << "no list on the page";
+    }
+}
+
+TEST_F(AppRegistrationShopTest, ViewsOpenedByNameFetchWhatTheyShowBelowTheStatusBar)
+{
+    struct Case {
+        const char* query;
+        std::vector<std::string> asked; // each sent exactly once
+    };
+    const Case cases[] = {
+        { "ZAVOVendorAbstractView?vendorId=V1001", { "/rest/vendor/detail.json" } },
+        { "ZAVOVenderShopTableView?vendorId=V1001", { "/rest/vendor/detail.json", "/rest/commodity/vendor/list.json" } },
+        { "ZAVOAccountWelfareTableView", { "/rest/try/order/list.json" } },
+        { "ZAVORecommodShopView", { "/rest/vendor/recommend/list/v2.json" } },
+        { "ZAVOServeOrderTableView?paymentStatus=1", { "/rest/shopOrder/list.json" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        server.clearRequests();
+        std::string message;
+        auto opened = AppLauncher::open(c.query, message);
+        ASSERT_TRUE(opened) << message;
+        window->setRootViewController(opened->root);
+        loop().runUntilIdle();
+        ASSERT_TRUE(waitSettling([&] { return platform::net::HttpOperation::undeliveredCount() == 0; }));
+        loop().runUntilIdle();
+        auto& subviews = opened->screen->view()->subviews();
+        ASSERT_FALSE(subviews.empty());
+        auto hosted = subviews.back();
+        EXPECT_GE(hosted->top(), 20) << "the view's top stays clear of the clock";
+        for (const auto& path : c.asked)
+            EXPECT_EQ(server.requestCount(path), 1u) << path;
+        // What was fetched is shown.
+        std::string name = std::string(c.query).substr(0, std::string(c.query).find('?'));
+        if (name == "ZAVOVendorAbstractView") {
+            ASSERT_FALSE(hosted->subviews().empty());
+            auto summary = std::dynamic_pointer_cast<ZAVOVendorAbstractView>(hosted->subviews().back());
+            ASSERT_TRUE(summary);
+            EXPECT_FALSE(summary->nameLabel()->text().empty());
+            EXPECT_GT(hosted->height(), 0);
+        } else if (name == "ZAVOVenderShopTableView") {
+            auto list = std::dynamic_pointer_cast<ZAVOVenderShopTableView>(hosted);
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(list->vendor());
+            EXPECT_TRUE(std::dynamic_pointer_cast<ZAVOVendorAbstractView>(list->tableview()->tableHeaderView()));
+        } else if (name == "ZAVORecommodShopView") {
+            auto stack = std::dynamic_pointer_cast<ZAVORecommodShopView>(hosted);
+            ASSERT_TRUE(stack);
+            EXPECT_FALSE(stack->RecommodShopArray().empty());
+        }
+        window->setRootViewController(nullptr);
+        ZAVOTabBarManage::resetForTests();
     }
 }
 

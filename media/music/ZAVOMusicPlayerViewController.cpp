@@ -658,11 +658,10 @@ void ZAVOMusicPlayerViewController::handleMusicPlayStatusChange()
         info->albumId = albumId();
         info->topicMusic = handOverTopicMusic();
         background.musicPlayStatusChangedWithMusicDataInfo(info);
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        InfoStatusBar::showInfoWithStatus(ZAVOBackgroundPlayManager::nowPlayingText(albumTitle(), song->title()), [weak] {
-            if (auto self = std::dynamic_pointer_cast<ZAVOMusicPlayerViewController>(weak.lock()))
-                self->revisit();
-        });
+        // The page is gone by the time the bar is tapped: the bar opens a
+        // new one through background play.
+        InfoStatusBar::showInfoWithStatus(ZAVOBackgroundPlayManager::nowPlayingText(albumTitle(), song->title()),
+            ZAVOBackgroundPlayManager::revisitAction(*info));
     } else if (!m_viewDissappear && m_playState == 0) {
         background.musicPlayStatusChangedWithMusicDataInfo(nullptr);
     }
@@ -681,7 +680,16 @@ void ZAVOMusicPlayerViewController::handleBecomeForeBackground()
     m_circulatePlay = info->circulatePlay;
     if (m_rightButton)
         m_rightButton->setSelected(m_circulatePlay);
-    startPlayMusicStatusWithResume(true);
+    // Only a song still playing goes on; one the user paused meanwhile (from
+    // another page's player) stays paused until play is tapped here.
+    // (The sound manager's clock runs exactly while a song plays.)
+    if (ZAVOSoundManager::sharedManager().isTimerRunning()) {
+        startPlayMusicStatusWithResume(true);
+    } else if (hasSong(m_currentIndex)) {
+        setPlayState(0);
+        setPlayStatusOfRow(m_currentIndex, 0);
+        setMusicName(m_musicArray[static_cast<size_t>(m_currentIndex)]->title());
+    }
     m_beginPlay = false;
 }
 

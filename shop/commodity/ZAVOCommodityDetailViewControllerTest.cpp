@@ -245,6 +245,9 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, WeChatGetsTheFirstHundredCharacter
         { hundred, "http://127.0.0.1:8090/web/commodity/", 0, hundred, "http://127.0.0.1:8090/web/commodity/C2005" },
         { hundred + "泳", "http://127.0.0.1:8090/web/commodity/", 1, hundred, "http://127.0.0.1:8090/web/commodity/C2005" },
         { "游" + hundred, "", 0, "游" + hundred.substr(0, hundred.size() - 4), "" }, // the pair is not split
+        // The media tags of the description are not text a chat can show.
+        { "独立套房，一日六餐。{#ZAVO class=image value=cd-C2003/ZAVO#}", "", 0, "独立套房，一日六餐。", "" },
+        { "{#zavo class=image value=cd-C2001/ZAVO#}前{#ZAVO class=video value=abcde/ZAVO#}后 ", "", 1, "前后", "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

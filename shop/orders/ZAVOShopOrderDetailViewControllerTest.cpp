@@ -110,6 +110,25 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, MoneyShowsInYuanFromFen)
     expectScreenshot("shop-order-detail-paid");
 }
 
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheBuyersPhoneIsMaskedAsTheOrderFormShowsIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "13812345678", "购买手机号：138****5678" },
+        { "", "购买手机号：" },
+    };
+    for (auto [phone, shown] : cases) {
+        SCOPED_TRACE(phone);
+        Json reply = detail(1);
+        reply["shopOrder"]["phoneNumber"] = phone;
+        server.route("GET", kOrderDetailPath, ok(reply));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->orderPhoneLabel()->text(), shown);
+        nav->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOShopOrderDetailViewControllerTest, TheLoadedPictureAlsoBecomesTheBackdrop)
 {
     const std::pair<std::string, bool> cases[] = {

@@ -24,6 +24,7 @@ ZAVORecommendShopCollcetionView::ZAVORecommendShopCollcetionView(ui::Rect frame,
     , m_recommendShopType(recommendShopType)
 {
     registerCellClass<ZAVORecommoendShopCollectionViewCell>(ZAVORecommoendShopCollectionViewCell::kReuseIdentifier);
+    setNoContentText("暂无商家");
     refreshObj();
 }
 
