@@ -252,8 +252,9 @@ TEST_F(ZAVOViewControllerTransManageTaobaoTest, APageThatFailsOrClosesAtOnceIsTo
             ASSERT_TRUE(wait([&] { return screensShown() > 0; }));
             loop().runUntilIdle();
             EXPECT_EQ(hudText(), told ? ZAVOViewControllerTransManage::kTradeFailureText : "");
-            if (std::string(route.name) != "cart")
+            if (std::string(route.name) != "cart") {
                 EXPECT_EQ(failures, told ? 1 : 0) << "the caller hears it too";
+            }
             TaeSDK::log().clear();
         }
     }

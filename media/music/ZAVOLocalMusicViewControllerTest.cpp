@@ -56,6 +56,8 @@ TEST_F(ZAVOLocalMusicViewControllerTest, EveryAlbumsDownloadsInOneList)
     // A song whose file has gone is not downloaded any more.
     EXPECT_EQ(gone->localPath(), "");
     EXPECT_EQ(page->countLabel()->text(), "共2首");
+    // It stands on the page's white, below the pink backdrop: not in white.
+    EXPECT_NE(page->countLabel()->textColor(), ui::Color::whiteColor());
     // beginPlay: the first song, as a local file, without a question.
     EXPECT_EQ(lastPlayedFile(), "b3.mp3");
     EXPECT_EQ(player->sources.back().kind, platform::media::AudioDataSource::Kind::File);

@@ -252,6 +252,8 @@ void ZAVOMusicPlayerViewController::layoutHeader()
         m_remainingLabel->setCenterX(width / 2);
         m_remainingLabel->setTop(m_musicNameLabel->bottom() + 5);
         m_countLabel->setOrigin({ 10, m_remainingLabel->bottom() + 30 });
+        // Below the backdrop, on the page's white: dark, not white.
+        m_countLabel->setTextColor(ui::Color::white(0.4));
         m_divider->setFrame({ 10, m_remainingLabel->bottom() + 20, width - 20, 0.5 });
         m_background->setFrame({ 0, 0, width, m_divider->top() });
     }

@@ -8,6 +8,7 @@
 #include "shop/market/ZAVOCommodityListViewController.h"
 #include "shop/market/ZAVOShopFigures.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "platform/sdk/TaeSDK.h"
@@ -173,6 +174,20 @@ TEST_F(ZAVOCommodityListTest, NoLineOfARowRunsIntoAnotherWhateverTheTitlesLength
         }
         EXPECT_LE(cell->titleLabel()->frame().height(), 2 * cell->titleLabel()->font().lineHeight() + 12) << "two lines at most";
     }
+}
+
+TEST_F(ZAVOCommodityListTest, AnEmptyCategorySaysItHasNoGoods)
+{
+    server.route("GET", kCommodityListPath, ok(Json::array()));
+    auto list = showList("9");
+    ASSERT_TRUE(list->nocontentImgView());
+    EXPECT_EQ(list->tableview()->tableFooterView(), list->nocontentImgView());
+    EXPECT_EQ(ZAVOListSupport::noContentText(*list->nocontentImgView()), "暂无商品");
+    // Goods arriving take the empty state away.
+    server.route("GET", kCommodityListPath, ok(Json::array({ row("K1", 1) })));
+    list->refreshWithShowLoading(false);
+    settleAll();
+    EXPECT_EQ(list->tableview()->tableFooterView(), nullptr);
 }
 
 TEST_F(ZAVOCommodityListTest, TheCoverIsTheMainPictureWithTheGreatestAttId)

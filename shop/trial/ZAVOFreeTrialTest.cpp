@@ -101,9 +101,10 @@ TEST_F(ZAVOFreeTrialTest, RowsShowTheirStateAndOpenTheirPage)
         EXPECT_EQ(cell->titleLabel()->text(), c.title);
         EXPECT_EQ(cell->freeUseButton()->currentTitle(), c.button);
         // A button that opens nothing is in the secondary style, its title legible on the lilac.
-        if (!c.opens)
+        if (!c.opens) {
             EXPECT_EQ(cell->freeUseButton()->titleColorForState(ui::ControlState::Normal),
                 UIButtonZAVOAdditions::secondaryTitleColor());
+        }
         size_t pages = webPages().size();
         tapView(*cell->freeUseButton());
         settleAll();
