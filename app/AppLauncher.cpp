@@ -38,12 +38,13 @@ protected:
         view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
         if (m_hosted->frame().isEmpty())
             m_hosted->setFrame(ui::Screen::main().bounds());
-        // Nothing of the view under the clock.
+        // Nothing of the view under the clock: it moves down, and one as
+        // high as the screen gives up the status bar's height.
         if (m_hosted->top() < kStatusBarHeight) {
-            double bottom = m_hosted->bottom();
+            double screen = ui::Screen::main().bounds().height();
             m_hosted->setTop(kStatusBarHeight);
-            if (m_hosted->height() > 0)
-                m_hosted->setHeight(std::max(bottom - kStatusBarHeight, 0.0));
+            if (m_hosted->bottom() > screen)
+                m_hosted->setHeight(std::max(screen - kStatusBarHeight, 0.0));
         }
         view()->addSubview(m_hosted);
         if (!m_load)

@@ -106,8 +106,12 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto frame = arguments.any<ui::Rect>("frame"))
             list->setFrame(*frame);
         list->checkNoContentView();
-        if (!list->vendor())
+        // Known by its id alone (a link, a notification): nobody holds the
+        // vendor, so the list fetches it and its goods itself.
+        if (!list->vendor() && !list->vendorId().empty()) {
             list->fetchVendor();
+            list->refreshWithShowLoading(false);
+        }
         return list;
     });
     registry.registerScreen("ZAVOMarketHomeViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {

@@ -117,6 +117,29 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, ThePageShowsTheCommodityInYuan)
     expectScreenshot("commodity-detail");
 }
 
+TEST_F(ZAVOCommodityDetailViewControllerTest, TheTitleBarFillsInAsThePhotosScrollAwayAndTheBookingBarIsOpaque)
+{
+    server.route("GET", kDetailPath, ok(commodity(false, std::string(600, 'x'))));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    auto& background = page->titleView()->backGroundImgView();
+    EXPECT_FALSE(background->superview()) << "clear over the photos at first";
+    // The photos are as high as the screen is wide (375); the bar ends at 64.
+    const double under = page->imageCycleScrollView()->height() - page->titleView()->frame().maxY();
+    const std::pair<double, double> steps[] = { { under / 2, 0.5 }, { under, 1 }, { under + 300, 1 }, { 0, 1 } };
+    for (auto [offset, alpha] : steps) {
+        SCOPED_TRACE(offset);
+        page->scrollView()->setContentOffset({ 0, offset });
+        ASSERT_TRUE(background->superview());
+        EXPECT_DOUBLE_EQ(background->alpha(), alpha);
+    }
+    // The name and the vendor pass under an opaque bar.
+    page->scrollView()->setContentOffset({ 0, page->commodityTitlePriceView()->top() });
+    EXPECT_DOUBLE_EQ(background->alpha(), 1);
+    EXPECT_FALSE(page->appointmentToolBar()->isTranslucent()) << "the description never shows through the deposit";
+    expectScreenshot("shop-commodity-detail-scrolled");
+}
+
 TEST_F(ZAVOCommodityDetailViewControllerTest, BookingOpensTheOrderFormUnlessSoldOut)
 {
     struct Case {

@@ -477,7 +477,10 @@ void ZAVOShopOrderDetailViewController::ZAVOautoLayoutSubviews()
 
 void ZAVOShopOrderDetailViewController::scrollViewDidScroll(ui::ScrollView& scroll)
 {
+    // Opaque by the time the commodity block has gone under the bar, so that
+    // the password and vendor blocks never run under a see-through bar.
     double y = scroll.contentOffset().y;
+    double distance = std::max(1.0, kCommodityHeight - titleView()->frame().maxY());
     if (y > 0)
-        titleView()->transBackGroundToDefaultColorWithAlpha(std::min(1.0, y / kCommodityHeight));
+        titleView()->transBackGroundToDefaultColorWithAlpha(std::min(1.0, y / distance));
 }

@@ -116,7 +116,7 @@ void ZAVOSingleRecommodShopView::showFans()
     auto vendor = m_recommendShop ? m_recommendShop->vendor() : nullptr;
     int fans = vendor ? std::max(vendor->fansCount(), 0) : 0;
     m_fansCountLabel->setText(std::to_string(fans) + "粉丝");
-    double column = m_imageViews.front()->left();
+    double column = m_imageViews.front()->isHidden() ? width() : m_imageViews.front()->left();
     ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_fansCountLabel, { column - 10, 20 });
     m_fansCountLabel->setFrame({ (column - size.width) / 2, m_nameLabel->bottom() + 2, size.width, size.height });
 }

@@ -2,6 +2,7 @@
 // follow button against the service stand-in.
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/vendor/ZAVOSingleRecommodShopView.h"
+#include "frame/widgets/ZAVOAvatarView.h"
 
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "service/account/Account.h"
@@ -85,6 +86,8 @@ TEST_F(ZAVOSingleRecommodShopViewTest, WithoutPhotosTheShopTakesTheWholeCard)
         double column = c.framesShown ? view->imageViews()[0]->left() : view->width();
         EXPECT_NEAR(view->nameLabel()->frame().midX(), column / 2, 0.5) << "centred in its column";
         EXPECT_NEAR(view->avatarView()->frame().midX(), column / 2, 0.5);
+        EXPECT_NEAR(view->fansCountLabel()->frame().midX(), column / 2, 0.5);
+        EXPECT_NEAR(view->followButton()->frame().midX(), column / 2, 0.5);
         view->removeFromSuperview();
     }
 }
