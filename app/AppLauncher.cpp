@@ -47,12 +47,14 @@ protected:
                 m_hosted->setHeight(std::max(screen - kStatusBarHeight, 0.0));
         }
         view()->addSubview(m_hosted);
-        if (!m_load)
+        // Only a list that can load itself; without the loading HUD, which
+        // nothing would take away from a list without that hook.
+        if (!m_load || !dynamic_cast<ZAVOViewControllerProtocol*>(m_hosted.get()))
             return;
         if (auto list = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_hosted))
-            list->refreshWithShowLoading(true);
+            list->refreshWithShowLoading(false);
         else if (auto grid = std::dynamic_pointer_cast<ZAVOBaseViewWithCollcetionView>(m_hosted))
-            grid->refreshWithShowLoading(true);
+            grid->refreshWithShowLoading(false);
     }
 
 private:

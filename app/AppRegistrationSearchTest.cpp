@@ -54,7 +54,7 @@ TEST_F(AppRegistrationSearchTest, TheGoodsSearchOpenedWithNothingToLookUpSendsNo
     // The launch's reachability check finds the network.
     platform::NotificationCenter::defaultCenter().post(ZAVONetWorkManage::kNetWorkChangeNotification, nullptr,
         platform::Json { { ZAVONetWorkManage::kNetWorkStatueKey, "WIFI" } });
-    ASSERT_TRUE(waitSettling([] { return platform::net::HttpOperation::undeliveredCount() == 0; }));
+    ASSERT_TRUE(wait([] { return platform::net::HttpOperation::undeliveredCount() == 0; }));
     EXPECT_EQ(server.requestCount("/market/item/search.json"), 0u);
     EXPECT_EQ(server.requestCount("/tburl/extract.json"), 0u);
     EXPECT_EQ(server.requestCount("/rest/hotWords/list.json"), 1u) << "the hot words instead";

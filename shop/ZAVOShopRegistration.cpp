@@ -1,6 +1,7 @@
 #include "shop/ZAVOShopRegistration.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/store/Context.h"
 #include "service/shop/RecommendShop.h"
@@ -107,10 +108,14 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             list->setFrame(*frame);
         list->checkNoContentView();
         // Known by its id alone (a link, a notification): nobody holds the
-        // vendor, so the list fetches it and its goods itself.
+        // vendor, so the list fetches it for its summary, once its host has
+        // had the turn to load the goods (as hosts do).
         if (!list->vendor() && !list->vendorId().empty()) {
-            list->fetchVendor();
-            list->refreshWithShowLoading(false);
+            std::weak_ptr<ZAVOVenderShopTableView> weak = list;
+            platform::RunLoop::main().post([weak] {
+                if (auto shown = weak.lock())
+                    shown->fetchVendor();
+            });
         }
         return list;
     });

@@ -51,7 +51,7 @@ void ZAVOVenderShopTableView::fetchVendor()
         m_vendorId,
         [weak](const std::shared_ptr<Vendor>& vendor) {
             auto self = weak.lock();
-            if (!self || self->m_vendor || !vendor)
+            if (!self || self->m_vendor || !vendor || vendor->vendorId() != self->m_vendorId)
                 return;
             self->m_vendor = vendor;
             self->m_headViewMade = false;
