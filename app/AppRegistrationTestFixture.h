@@ -6,6 +6,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/ui/navigation/NavigationController.h"
 
 #include <functional>
@@ -24,6 +25,19 @@ protected:
         ZAVOWidgetTestFixture::TearDown();
     }
     ui::Size screenSize() const override { return { 375, 667 }; }
+
+    // Waits for the replies on their way, and, in rounds on the manual
+    // clock, for those they start in turn; false when one never came.
+    bool settleReplies(int rounds = 3)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            if (!wait([] { return platform::net::HttpOperation::undeliveredCount() == 0; }))
+                return false;
+            settle(1);
+            loop().runUntilIdle();
+        }
+        return true;
+    }
 
     // Runs a route over a fresh stack of one page and answers the one page
     // it pushed (none, with a failure, when it pushed none or several).

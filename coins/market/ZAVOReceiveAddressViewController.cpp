@@ -173,6 +173,21 @@ void ZAVOReceiveAddressViewController::viewDidLoad()
     registerForNotifications();
     fillFromAddress();
 }
+void ZAVOReceiveAddressViewController::setGiftArray(std::vector<Gift::Ptr> gifts)
+{
+    m_giftArray = std::move(gifts);
+    if (!isViewLoaded() || !m_wareInfoView)
+        return;
+    // Gifts fetched after the page opened: the list is made anew, the form
+    // and the note follow its new height.
+    const double oldBottom = m_wareInfoView->bottom();
+    m_wareInfoView->removeFromSuperview();
+    buildWareInfoView();
+    const double shift = m_wareInfoView->bottom() - oldBottom;
+    m_addressInfoView->setTop(m_addressInfoView->top() + shift);
+    m_descriptionInfoView->setTop(m_descriptionInfoView->top() + shift);
+    m_scrollView->setContentSize({ view()->width(), m_descriptionInfoView->bottom() });
+}
 
 void ZAVOReceiveAddressViewController::buildWareInfoView()
 {
