@@ -88,8 +88,7 @@ TEST_F(AppRegistrationAccountTest, AUsersListsOpenedByUidFetchTheUserForTheTitle
         loop().runUntilIdle();
         auto* page = dynamic_cast<ZAVOBaseViewController*>(opened->screen.get());
         ASSERT_TRUE(page);
-        ASSERT_TRUE(settleReplies());
-        EXPECT_EQ(page->titleView()->title(), c.title);
+        EXPECT_TRUE(settleUntil([&] { return page->titleView()->title() == c.title; })) << page->titleView()->title();
         EXPECT_EQ(server.requestCount("/rest/user/profile/view.json"), 1u);
         window->setRootViewController(nullptr);
     }

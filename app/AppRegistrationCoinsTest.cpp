@@ -75,8 +75,7 @@ TEST_F(AppRegistrationCoinsTest, GiftsNamedByIdAreFetchedWhenTheStoreLacksThem)
     loop().runUntilIdle();
     auto page = std::dynamic_pointer_cast<ZAVOReceiveAddressViewController>(opened->screen);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(settleReplies());
-    ASSERT_EQ(page->giftArray().size(), 2u);
+    ASSERT_TRUE(settleUntil([&] { return page->giftArray().size() == 2; }));
     EXPECT_EQ(server.requestCount("/rest/gift/list.json"), 1u);
     EXPECT_EQ(page->giftIdsString(), "401,403,");
     EXPECT_EQ(page->wareInfoView()->superview(), page->scrollView().get());

@@ -29,8 +29,7 @@ TEST_F(AppRegistrationCommunityTest, TalentsOfABoardKnownOnlyByIdAreFetched)
     auto page = std::dynamic_pointer_cast<ZAVOBoardTalentListViewController>(opened->screen);
     ASSERT_TRUE(page);
     auto& table = *page->tableView();
-    ASSERT_TRUE(settleReplies());
-    EXPECT_EQ(table.numberOfRowsInSection(1), 5);
+    ASSERT_TRUE(settleUntil([&] { return table.numberOfRowsInSection(1) == 5; }));
     EXPECT_EQ(table.numberOfRowsInSection(0), 2);
     EXPECT_EQ(server.requestCount("/rest/board/detail.json"), 1u);
     ASSERT_TRUE(page->board());

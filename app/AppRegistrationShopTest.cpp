@@ -107,18 +107,23 @@ TEST_F(AppRegistrationShopTest, ViewsOpenedByNameFetchWhatTheyShowBelowTheStatus
         ASSERT_TRUE(opened) << message;
         window->setRootViewController(opened->root);
         loop().runUntilIdle();
-        ASSERT_TRUE(settleReplies());
-        loop().runUntilIdle();
-        window->layoutForDisplay();
         auto& subviews = opened->screen->view()->subviews();
         ASSERT_FALSE(subviews.empty());
         auto hosted = subviews.back();
+        // The replies, and what they start in turn, until the view shows
+        // what it fetched.
+        auto showsAll = [&] {
+            window->layoutForDisplay();
+            auto texts = shownTexts(*hosted);
+            for (const auto& text : c.shown)
+                if (std::find(texts.begin(), texts.end(), text) == texts.end())
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(settleUntil(showsAll));
         EXPECT_GE(hosted->top(), 20) << "the view's top stays clear of the clock";
         for (const auto& path : c.asked)
             EXPECT_EQ(server.requestCount(path), 1u) << path;
-        auto texts = shownTexts(*hosted);
-        for (const auto& text : c.shown)
-            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
         window->setRootViewController(nullptr);
         ZAVOTabBarManage::resetForTests();
     }

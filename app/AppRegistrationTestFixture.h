@@ -6,7 +6,6 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
-#include "platform/net/HttpOperation.h"
 #include "platform/ui/navigation/NavigationController.h"
 
 #include <functional>
@@ -26,17 +25,17 @@ protected:
     }
     ui::Size screenSize() const override { return { 375, 667 }; }
 
-    // Waits for the replies on their way, and, in rounds on the manual
-    // clock, for those they start in turn; false when one never came.
-    bool settleReplies(int rounds = 3)
+    // Waits for `done`, letting the manual clock run a second at a time,
+    // so that replies and what they start in turn arrive.
+    bool settleUntil(const std::function<bool()>& done, int rounds = 10)
     {
         for (int round = 0; round < rounds; ++round) {
-            if (!wait([] { return platform::net::HttpOperation::undeliveredCount() == 0; }))
-                return false;
+            if (wait(done, 1))
+                return true;
             settle(1);
             loop().runUntilIdle();
         }
-        return true;
+        return done();
     }
 
     // Runs a route over a fresh stack of one page and answers the one page
