@@ -108,6 +108,30 @@ void registerUserPage(ZAVOScreenRegistry& registry, const char* name)
     });
 }
 
+// A user page whose title names the user: a uid the store does not hold (a
+// link, a fresh install) has the user's profile fetched, and the page takes
+// the fetched account once it came.
+template<class Page>
+void registerNamedUserPage(ZAVOScreenRegistry& registry, const char* name)
+{
+    registry.registerScreen(name, [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
+        auto page = ui::ViewController::make<Page>();
+        int32_t uid = routeUid(arguments);
+        bool unknown = !arguments.has("account") && uid > 0 && !Account::account(uid);
+        page->setAccount(routeAccount(arguments));
+        if (unknown) {
+            std::weak_ptr<Page> weak = page;
+            Account::retrieveProfileWithUid(uid,
+                [weak, uid](const Account::Ptr& account) {
+                    if (auto self = weak.lock(); self && account && account->uid() == uid)
+                        self->setAccount(account);
+                },
+                {});
+        }
+        return page;
+    });
+}
+
 } // namespace
 
 void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
@@ -157,9 +181,9 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
         return page;
     });
     registerUserPage<ZAVOAccountQuestionViewController>(registry, "ZAVOAccountQuestionViewController");
-    registerUserPage<ZAVOAccountTopicsViewController>(registry, "ZAVOAccountTopicsViewController");
+    registerNamedUserPage<ZAVOAccountTopicsViewController>(registry, "ZAVOAccountTopicsViewController");
     registerUserPage<ZAVOAccounQuestionReplyViewController>(registry, "ZAVOAccounQuestionReplyViewController");
-    registerUserPage<ZAVOAccountTopicReplyViewController>(registry, "ZAVOAccountTopicReplyViewController");
+    registerNamedUserPage<ZAVOAccountTopicReplyViewController>(registry, "ZAVOAccountTopicReplyViewController");
     // The user row, from the command line on a plain page: the account of
     // "uid" (stored, else unsaved), filled at once.
     registry.registerView("ZAVOAccountCell", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {

@@ -1,5 +1,7 @@
 #include "app/AppLauncher.h"
 
+#include "frame/base/ZAVOBaseViewWithCollcetionView.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
@@ -14,14 +16,21 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// A plain screen that shows one registered view.
+// A plain screen that shows one registered view, below the status bar, and
+// loads it as the screen that hosts it would when making it loaded nothing.
 class ViewHostController : public ui::ViewController {
 public:
-    explicit ViewHostController(std::shared_ptr<ui::View> hosted, std::string name) : m_hosted(std::move(hosted)), m_name(std::move(name)) {}
+    ViewHostController(std::shared_ptr<ui::View> hosted, std::string name, bool load)
+        : m_hosted(std::move(hosted))
+        , m_name(std::move(name))
+        , m_load(load)
+    {
+    }
     std::string className() const override { return m_name; }
 
 protected:
@@ -30,12 +39,30 @@ protected:
         view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
         if (m_hosted->frame().isEmpty())
             m_hosted->setFrame(ui::Screen::main().bounds());
+        // Nothing of the view under the clock: it moves down, and one as
+        // high as the screen gives up the status bar's height.
+        if (m_hosted->top() < kStatusBarHeight) {
+            double screen = ui::Screen::main().bounds().height();
+            m_hosted->setTop(kStatusBarHeight);
+            if (m_hosted->bottom() > screen)
+                m_hosted->setHeight(std::max(screen - kStatusBarHeight, 0.0));
+        }
         view()->addSubview(m_hosted);
+        // Only a list that can load itself; without the loading HUD, which
+        // nothing would take away from a list without that hook.
+        if (!m_load || !dynamic_cast<ZAVOViewControllerProtocol*>(m_hosted.get()))
+            return;
+        if (auto list = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_hosted))
+            list->refreshWithShowLoading(false);
+        else if (auto grid = std::dynamic_pointer_cast<ZAVOBaseViewWithCollcetionView>(m_hosted))
+            grid->refreshWithShowLoading(false);
     }
 
 private:
+    static constexpr double kStatusBarHeight = 20;
     std::shared_ptr<ui::View> m_hosted;
     std::string m_name;
+    bool m_load;
 };
 
 bool inFlight()
@@ -92,8 +119,14 @@ std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& target, 
     opened.name = name;
     if (registry.hasScreen(name)) {
         opened.screen = registry.makeScreen(name, arguments);
-    } else if (auto view = registry.makeView(name, arguments)) {
-        opened.screen = std::make_shared<ViewHostController>(view, name);
+    } else {
+        // A view that sent no request of its own as it was made is loaded by
+        // its page; one that did is left to it.
+        size_t sentBefore = platform::net::HttpOperation::undeliveredCount();
+        if (auto view = registry.makeView(name, arguments)) {
+            bool sentNothing = platform::net::HttpOperation::undeliveredCount() == sentBefore;
+            opened.screen = std::make_shared<ViewHostController>(view, name, sentNothing);
+        }
     }
     if (!opened.screen) {
         message = "zavo: " + name + " made nothing";

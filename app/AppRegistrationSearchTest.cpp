@@ -4,6 +4,10 @@
 #include "app/AppLauncher.h"
 #include "app/AppRegistration.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "service/client/ZAVONetWorkManage.h"
 #include "home/search/ZAVOHomeSearchViewController.h"
 #include "home/search/ZAVOSearchQuestionController.h"
 
@@ -37,6 +41,24 @@ TEST_F(AppRegistrationSearchTest, TheSearchPagesAndListsOpenByName)
     }
     for (const char* screen : { "ZAVOHomeSearchViewController", "ZAVOSearchQuestionController" })
         EXPECT_TRUE(ZAVOScreenRegistry::shared().hasScreen(screen)) << screen;
+}
+
+TEST_F(AppRegistrationSearchTest, TheGoodsSearchOpenedWithNothingToLookUpSendsNoSearch)
+{
+    ui::Pasteboard::general().reset();
+    std::string message;
+    auto opened = AppLauncher::open("ZAVOCateItemSearchViewController", message);
+    ASSERT_TRUE(opened) << message;
+    window->setRootViewController(opened->root);
+    loop().runUntilIdle();
+    // The launch's reachability check finds the network.
+    platform::NotificationCenter::defaultCenter().post(ZAVONetWorkManage::kNetWorkChangeNotification, nullptr,
+        platform::Json { { ZAVONetWorkManage::kNetWorkStatueKey, "WIFI" } });
+    ASSERT_TRUE(wait([] { return platform::net::HttpOperation::undeliveredCount() == 0; }));
+    EXPECT_EQ(server.requestCount("/market/item/search.json"), 0u);
+    EXPECT_EQ(server.requestCount("/tburl/extract.json"), 0u);
+    EXPECT_EQ(server.requestCount("/rest/hotWords/list.json"), 1u) << "the hot words instead";
+    window->setRootViewController(nullptr);
 }
 
 } // namespace

@@ -10,8 +10,20 @@
 #include "shop/orders/ZAVOOrderListTableView.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
+#include "shop/service/ZAVORecommodShopView.h"
+#include "shop/vendor/ZAVOVenderShopTableView.h"
+#include "shop/vendor/ZAVOVendorAbstractView.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +61,71 @@ TEST_F(AppRegistrationShopTest, TheOrderPagesOpenByName)
             EXPECT_EQ(ZAVOOrderListTableView::isOrderType(rebate->orderType()), kind);
         else
             ADD_FAILURE() << "no list on the page";
+    }
+}
+
+// Every label text shown in a view and below it, in tree order.
+std::vector<std::string> shownTexts(const ui::View& view)
+{
+    std::vector<std::string> out;
+    std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
+        if (v.isHidden())
+            return;
+        if (auto* label = dynamic_cast<const ui::Label*>(&v); label && !label->text().empty())
+            out.push_back(label->text());
+        for (const auto& child : v.subviews())
+            walk(*child);
+    };
+    walk(view);
+    return out;
+}
+
+TEST_F(AppRegistrationShopTest, ViewsOpenedByNameFetchWhatTheyShowBelowTheStatusBar)
+{
+    // The sample replies; without them every fetch is refused and the
+    // views stay empty.
+    server.serveFiles(sampleData());
+    struct Case {
+        const char* query;
+        std::vector<std::string> asked; // each sent exactly once
+        std::vector<std::string> shown; // what the filled view shows
+    };
+    const Case cases[] = {
+        // Each vendor once: a stored vendor is not fetched again.
+        { "ZAVOVendorAbstractView?vendorId=V1002", { "/rest/vendor/detail.json" }, { "西湖月子会所" } },
+        { "ZAVOVenderShopTableView?vendorId=V1001", { "/rest/vendor/detail.json", "/rest/commodity/vendor/list.json" },
+            { "小橙子孕婴摄影工作室", "孕妇写真 · 唯美室内外双景套餐" } },
+        { "ZAVOAccountWelfareTableView", { "/rest/try/order/list.json" }, { "防胀气奶瓶 240ml" } },
+        { "ZAVORecommodShopView", { "/rest/vendor/recommend/list/v2.json" }, { "小橙子孕婴摄影工作室" } },
+        { "ZAVOServeOrderTableView?paymentStatus=1", { "/rest/shopOrder/list.json" }, { "28天月子套房 · 含月子餐" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        server.clearRequests();
+        std::string message;
+        auto opened = AppLauncher::open(c.query, message);
+        ASSERT_TRUE(opened) << message;
+        window->setRootViewController(opened->root);
+        loop().runUntilIdle();
+        auto& subviews = opened->screen->view()->subviews();
+        ASSERT_FALSE(subviews.empty());
+        auto hosted = subviews.back();
+        // The replies, and what they start in turn, until the view shows
+        // what it fetched.
+        auto showsAll = [&] {
+            window->layoutForDisplay();
+            auto texts = shownTexts(*hosted);
+            for (const auto& text : c.shown)
+                if (std::find(texts.begin(), texts.end(), text) == texts.end())
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(settleUntil(showsAll));
+        EXPECT_GE(hosted->top(), 20) << "the view's top stays clear of the clock";
+        for (const auto& path : c.asked)
+            EXPECT_EQ(server.requestCount(path), 1u) << path;
+        window->setRootViewController(nullptr);
+        ZAVOTabBarManage::resetForTests();
     }
 }
 

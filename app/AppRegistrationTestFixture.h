@@ -25,6 +25,19 @@ protected:
     }
     ui::Size screenSize() const override { return { 375, 667 }; }
 
+    // Waits for `done`, letting the manual clock run a second at a time,
+    // so that replies and what they start in turn arrive.
+    bool settleUntil(const std::function<bool()>& done, int rounds = 10)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            if (wait(done, 1))
+                return true;
+            settle(1);
+            loop().runUntilIdle();
+        }
+        return done();
+    }
+
     // Runs a route over a fresh stack of one page and answers the one page
     // it pushed (none, with a failure, when it pushed none or several).
     std::shared_ptr<ui::ViewController> pushedBy(const std::function<void()>& go)

@@ -12,13 +12,46 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/store/Context.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
 
-// The gifts handed over by the gold market (its ticked `Gift`s), or, from
-// `zavo --open`, the stored gifts named by "giftIds" ("12,34"), ticked;
-// ids without a stored gift are left out.
+// The ids named by "giftIds" ("12,34") from `zavo --open` or a link;
+// malformed ids are left out.
+std::vector<int64_t> giftIdsOf(const ZAVOScreenArguments& arguments)
+{
+    std::vector<int64_t> out;
+    std::string ids = arguments.text("giftIds").value_or("");
+    size_t start = 0;
+    while (start <= ids.size()) {
+        size_t comma = std::min(ids.find(',', start), ids.size());
+        int64_t id = 0;
+        auto [end, error] = std::from_chars(ids.data() + start, ids.data() + comma, id);
+        if (error == std::errc() && end == ids.data() + comma)
+            out.push_back(id);
+        start = comma + 1;
+    }
+    return out;
+}
+
+// The stored gifts of `ids`, ticked, in that order, each once; ids
+// without a stored gift are left out.
+std::vector<Gift::Ptr> namedGifts(const std::vector<int64_t>& ids)
+{
+    std::vector<Gift::Ptr> out;
+    for (int64_t id : ids) {
+        auto gift = platform::store::Context::defaultContext().findFirst<Gift>(platform::store::key("giftId") == id);
+        if (gift && std::find(out.begin(), out.end(), gift) == out.end()) {
+            gift->setIsSelected(true);
+            out.push_back(gift);
+        }
+    }
+    return out;
+}
+
+// The gifts handed over by the gold market (its ticked `Gift`s), or the
+// stored gifts named by "giftIds".
 std::vector<Gift::Ptr> giftsOf(const ZAVOScreenArguments& arguments)
 {
     if (auto gifts = arguments.any<std::vector<Gift::Ptr>>("giftArray"))
@@ -30,22 +63,7 @@ std::vector<Gift::Ptr> giftsOf(const ZAVOScreenArguments& arguments)
                 out.push_back(gift);
         return out;
     }
-    std::string ids = arguments.text("giftIds").value_or("");
-    size_t start = 0;
-    while (start <= ids.size()) {
-        size_t comma = std::min(ids.find(',', start), ids.size());
-        int64_t id = 0;
-        auto [end, error] = std::from_chars(ids.data() + start, ids.data() + comma, id);
-        if (error == std::errc() && end == ids.data() + comma) {
-            auto gift = platform::store::Context::defaultContext().findFirst<Gift>(platform::store::key("giftId") == id);
-            if (gift) {
-                gift->setIsSelected(true);
-                out.push_back(gift);
-            }
-        }
-        start = comma + 1;
-    }
-    return out;
+    return namedGifts(giftIdsOf(arguments));
 }
 
 template<typename Page>
@@ -75,6 +93,24 @@ void ZAVOCoinsRegistration::registerAll(ZAVOScreenRegistry& registry)
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto page = ui::ViewController::make<ZAVOReceiveAddressViewController>();
             page->setGiftArray(giftsOf(arguments));
+            // Gifts named by id that the store does not hold yet (a fresh
+            // install opening a link) are fetched as the gold market does,
+            // and the page lists them once they came.
+            auto ids = giftIdsOf(arguments);
+            if (!arguments.has("giftArray") && page->giftArray().size() < ids.size()) {
+                std::weak_ptr<ZAVOReceiveAddressViewController> weak = page;
+                Gift::retrieveGiftsSuccess(
+                    [weak, ids](const std::vector<Gift::Ptr>&) {
+                        // The reply is merged into the store.
+                        auto self = weak.lock();
+                        if (!self)
+                            return;
+                        auto named = namedGifts(ids);
+                        if (named.size() > self->giftArray().size())
+                            self->setGiftArray(std::move(named));
+                    },
+                    {});
+            }
             return page;
         });
 }

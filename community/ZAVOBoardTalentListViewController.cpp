@@ -14,11 +14,43 @@ std::shared_ptr<ZAVOBoardTalentListViewController> ZAVOBoardTalentListViewContro
     auto screen = ui::ViewController::make<ZAVOBoardTalentListViewController>();
     auto board = arguments.object<Board>("board");
     if (!board) {
-        if (auto id = arguments.integer("boardId"); id && *id >= INT32_MIN && *id <= INT32_MAX)
+        if (auto id = arguments.integer("boardId"); id && *id >= INT32_MIN && *id <= INT32_MAX) {
             board = platform::store::Context::defaultContext().findFirst<Board>(platform::store::key("boardId") == int32_t(*id));
+            // A link or a fresh install names a board the store does not
+            // hold yet: its details carry the moderators and talents.
+            if (!board) {
+                std::weak_ptr<ZAVOBoardTalentListViewController> weak = screen;
+                Board::retrieveDetailWithBoardId(int32_t(*id),
+                    [weak](const Board::Ptr& fetched) {
+                        if (auto self = weak.lock(); self && fetched)
+                            self->setBoard(fetched);
+                    },
+                    {});
+            }
+        }
     }
     screen->setBoard(board);
     return screen;
+}
+
+void ZAVOBoardTalentListViewController::setBoard(std::shared_ptr<Board> board)
+{
+    m_board = std::move(board);
+    if (!isViewLoaded())
+        return;
+    fillFromBoard();
+    tableView()->reloadData();
+}
+
+void ZAVOBoardTalentListViewController::fillFromBoard()
+{
+    platform::store::SortDescriptor byUid("uid", true);
+    m_masterUserArray.clear();
+    m_talentUserArray.clear();
+    if (m_board) {
+        m_masterUserArray = Account::getSortedAccountWithSortDescriptor(byUid, m_board->masterList());
+        m_talentUserArray = Account::getSortedAccountWithSortDescriptor(byUid, m_board->talentList());
+    }
 }
 
 const std::shared_ptr<ui::TableView>& ZAVOBoardTalentListViewController::tableView()
@@ -38,11 +70,7 @@ void ZAVOBoardTalentListViewController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
     titleView()->setTitle(kTitle);
-    platform::store::SortDescriptor byUid("uid", true);
-    if (m_board) {
-        m_masterUserArray = Account::getSortedAccountWithSortDescriptor(byUid, m_board->masterList());
-        m_talentUserArray = Account::getSortedAccountWithSortDescriptor(byUid, m_board->talentList());
-    }
+    fillFromBoard();
     view()->addSubview(tableView());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // ZAVOBoardTalentListViewController: a board's talents page "达人推荐": the
 // board's moderators ("版主") and active talents ("活跃达人") in two
-// sections, each by uid, from what the store holds for the board (nothing
-// is fetched). A row opens the user's profile.
+// sections, each by uid, from what the store holds for the board; a board
+// known only by id is fetched. A row opens the user's profile.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -19,12 +19,14 @@ class ZAVOBoardTalentListViewController : public ZAVOBaseViewController,
 public:
     static constexpr const char* kTitle = "达人推荐";
 
-    // "board" (the stored board) or "boardId" (looked up in the store); a
-    // missing or malformed id is no board: two empty sections.
+    // "board" (the stored board) or "boardId" (looked up in the store, else
+    // fetched, the page filling when it came); a missing or malformed id is
+    // no board: two empty sections.
     static std::shared_ptr<ZAVOBoardTalentListViewController> makeWithArguments(const ZAVOScreenArguments& arguments);
 
     const std::shared_ptr<Board>& board() const { return m_board; }
-    void setBoard(std::shared_ptr<Board> board) { m_board = std::move(board); }
+    // On a loaded page the sections follow the new board.
+    void setBoard(std::shared_ptr<Board> board);
     const std::vector<std::shared_ptr<Account>>& masterUserArray() const { return m_masterUserArray; }
     const std::vector<std::shared_ptr<Account>>& talentUserArray() const { return m_talentUserArray; }
     // Made on first use.
@@ -47,6 +49,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void fillFromBoard();
+
     std::shared_ptr<Board> m_board;
     std::shared_ptr<ui::TableView> m_tableView;
     std::vector<std::shared_ptr<Account>> m_masterUserArray;

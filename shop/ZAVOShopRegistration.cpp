@@ -1,6 +1,7 @@
 #include "shop/ZAVOShopRegistration.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/store/Context.h"
 #include "service/shop/RecommendShop.h"
@@ -99,20 +100,52 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             return page;
         });
     // "vendor" (the stored vendor) or "vendorId"; the host sizes and loads it.
+    // A vendor known only by its id is fetched for the summary.
     registry.registerView("ZAVOVenderShopTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto list = ui::View::make<ZAVOVenderShopTableView>(arguments.object<Vendor>("vendor"),
             arguments.text("vendorId").value_or(""));
         if (auto frame = arguments.any<ui::Rect>("frame"))
             list->setFrame(*frame);
         list->checkNoContentView();
+        // Known by its id alone (a link, a notification): nobody holds the
+        // vendor, so the list fetches it for its summary, once its host has
+        // had the turn to load the goods (as hosts do).
+        if (!list->vendor() && !list->vendorId().empty()) {
+            std::weak_ptr<ZAVOVenderShopTableView> weak = list;
+            platform::RunLoop::main().post([weak] {
+                if (auto shown = weak.lock())
+                    shown->fetchVendor();
+            });
+        }
         return list;
     });
     registry.registerScreen("ZAVOMarketHomeViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
         return ui::ViewController::make<ZAVOMarketHomeViewController>();
     });
-    // "vendor": the stored vendor (none: an empty summary).
+    // "vendor": the stored vendor, or "vendorId": the stored vendor of that
+    // id, else a holder the summary fills once the vendor is fetched (none:
+    // an empty summary).
     registry.registerView("ZAVOVendorAbstractView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        return ui::View::make<ZAVOVendorAbstractView>(arguments.object<Vendor>("vendor"));
+        auto vendor = arguments.object<Vendor>("vendor");
+        auto vendorId = arguments.text("vendorId").value_or("");
+        if (!vendor && !vendorId.empty())
+            vendor = Vendor::findByVendorId(vendorId);
+        if (vendor || vendorId.empty())
+            return ui::View::make<ZAVOVendorAbstractView>(vendor);
+        auto holder = ui::View::make<ui::View>(ui::Rect { 0, 0, ui::Screen::main().bounds().width(), 0 });
+        std::weak_ptr<ui::View> weak = holder;
+        Vendor::getVendorDetailWithVendorId(
+            vendorId,
+            [weak](const std::shared_ptr<Vendor>& fetched) {
+                auto view = weak.lock();
+                if (!view || !fetched)
+                    return;
+                auto summary = ui::View::make<ZAVOVendorAbstractView>(fetched);
+                view->addSubview(summary);
+                view->setHeight(summary->height());
+            },
+            [](const platform::Error&) {});
+        return holder;
     });
     // "firstAnnotation" (a ZAVOAnnotation), or "stringLocation" and "title"
     // (none: the map without a pin).
@@ -161,11 +194,26 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerView("ZAVOAccountWelfareTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         return ui::View::make<ZAVOAccountWelfareTableView>(listFrame(arguments));
     });
-    // The stack of the stored good shops (type 1).
+    // The stack of the stored good shops (type 1); with none stored, the
+    // first page is fetched and stacked, as the shop tab does.
     registry.registerView("ZAVORecommodShopView", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::View> {
         using namespace platform::store;
-        return ui::View::make<ZAVORecommodShopView>(
-            Context::defaultContext().fetch<RecommendShop>(key("recommendType") == int64_t(1), { SortDescriptor("listOrder", true) }));
+        auto goodShops = [] {
+            return Context::defaultContext().fetch<RecommendShop>(key("recommendType") == int64_t(1),
+                { SortDescriptor("listOrder", true) });
+        };
+        auto stack = ui::View::make<ZAVORecommodShopView>(goodShops());
+        if (stack->RecommodShopArray().empty()) {
+            std::weak_ptr<ZAVORecommodShopView> weak = stack;
+            RecommendShop::retrieveRecommendShopWithType(
+                1, 1,
+                [weak, goodShops](bool) {
+                    if (auto view = weak.lock())
+                        view->setRecommodShopArray(goodShops());
+                },
+                [](const platform::Error&) {});
+        }
+        return stack;
     });
     ZAVOTryItemAction::registerActions(registry);
 

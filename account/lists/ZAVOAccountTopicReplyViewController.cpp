@@ -6,6 +6,19 @@
 
 ZAVOAccountTopicReplyViewController::ZAVOAccountTopicReplyViewController() = default;
 
+void ZAVOAccountTopicReplyViewController::setAccount(std::shared_ptr<Account> account)
+{
+    m_account = std::move(account);
+    if (isViewLoaded())
+        showTitle();
+}
+
+void ZAVOAccountTopicReplyViewController::showTitle()
+{
+    bool mine = m_account && m_account->isMe();
+    titleView()->setTitle(mine ? std::string("我的回帖") : (m_account ? m_account->nickname() : std::string()) + "的回帖");
+}
+
 const std::shared_ptr<ZAVOAccountTopicReplyTableView>& ZAVOAccountTopicReplyViewController::TopicReplytableView()
 {
     if (!m_topicReplytableView) {
@@ -18,7 +31,6 @@ const std::shared_ptr<ZAVOAccountTopicReplyTableView>& ZAVOAccountTopicReplyView
 void ZAVOAccountTopicReplyViewController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
-    bool mine = m_account && m_account->isMe();
-    titleView()->setTitle(mine ? std::string("我的回帖") : (m_account ? m_account->nickname() : std::string()) + "的回帖");
+    showTitle();
     view()->addSubview(TopicReplytableView());
 }

@@ -14,7 +14,9 @@ public:
     ZAVOAccountTopicReplyViewController();
 
     const std::shared_ptr<Account>& account() const { return m_account; }
-    void setAccount(std::shared_ptr<Account> account) { m_account = std::move(account); }
+    // On a loaded page the title follows the new account (a user fetched
+    // after the page opened).
+    void setAccount(std::shared_ptr<Account> account);
     const std::shared_ptr<ZAVOAccountTopicReplyTableView>& TopicReplytableView();
 
     std::string className() const override { return "ZAVOAccountTopicReplyViewController"; }
@@ -23,6 +25,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void showTitle();
+
     std::shared_ptr<Account> m_account;
     std::shared_ptr<ZAVOAccountTopicReplyTableView> m_topicReplytableView;
 };

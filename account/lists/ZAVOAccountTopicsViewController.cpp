@@ -7,6 +7,19 @@
 
 ZAVOAccountTopicsViewController::ZAVOAccountTopicsViewController() = default;
 
+void ZAVOAccountTopicsViewController::setAccount(std::shared_ptr<Account> account)
+{
+    m_account = std::move(account);
+    if (isViewLoaded())
+        showTitle();
+}
+
+void ZAVOAccountTopicsViewController::showTitle()
+{
+    bool mine = m_account && m_account->isMe();
+    titleView()->setTitle(mine ? std::string("我的发帖") : (m_account ? m_account->nickname() : std::string()) + "的发帖");
+}
+
 const std::shared_ptr<ui::View>& ZAVOAccountTopicsViewController::TopicListtableView()
 {
     if (!m_madeList) {
@@ -24,8 +37,7 @@ const std::shared_ptr<ui::View>& ZAVOAccountTopicsViewController::TopicListtable
 void ZAVOAccountTopicsViewController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
-    bool mine = m_account && m_account->isMe();
-    titleView()->setTitle(mine ? std::string("我的发帖") : (m_account ? m_account->nickname() : std::string()) + "的发帖");
+    showTitle();
     const auto& list = TopicListtableView();
     if (!list)
         return;

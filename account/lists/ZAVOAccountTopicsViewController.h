@@ -17,7 +17,9 @@ public:
     ZAVOAccountTopicsViewController();
 
     const std::shared_ptr<Account>& account() const { return m_account; }
-    void setAccount(std::shared_ptr<Account> account) { m_account = std::move(account); }
+    // On a loaded page the title follows the new account (a user fetched
+    // after the page opened).
+    void setAccount(std::shared_ptr<Account> account);
     // Null while no list of that name is registered.
     const std::shared_ptr<ui::View>& TopicListtableView();
 
@@ -27,6 +29,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void showTitle();
+
     std::shared_ptr<Account> m_account;
     std::shared_ptr<ui::View> m_topicListtableView;
     bool m_madeList = false;

@@ -145,11 +145,18 @@ void coverPlaceholder(cairo_t* cr, double size, const char* caption)
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    note(cr, size * 0.38, size * 0.55, size / 40);
-    note(cr, size * 0.62, size * 0.48, size / 55);
+    if (caption) {
+        // The page's play button stands in the middle of this cover: the
+        // notes keep above it and the caption below it.
+        note(cr, size * 0.40, size * 0.30, size / 80);
+        note(cr, size * 0.58, size * 0.26, size / 100);
+    } else {
+        note(cr, size * 0.38, size * 0.55, size / 40);
+        note(cr, size * 0.62, size * 0.48, size / 55);
+    }
     if (caption) {
         cairo_set_source_rgb(cr, 1, 1, 1);
-        artworkCentredText(cr, caption, size / 2, size * 0.78, size * 0.1, true);
+        artworkCentredText(cr, caption, size / 2, size * 0.82, size * 0.1, true);
     }
 }
 

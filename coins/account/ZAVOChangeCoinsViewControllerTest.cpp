@@ -85,6 +85,20 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, TheAmountFollowsTheBalanceWhileTyped)
     }
 }
 
+TEST_F(ZAVOChangeCoinsViewControllerTest, AmountsAndCodesOpenTheNumberPad)
+{
+    haveBalance(500);
+    for (const char* name : { "ZAVOChangeCoinsViewController", "ZAVOCashCoinsViewController" }) {
+        SCOPED_TRACE(name);
+        auto page = openForm(name);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->coinsNumberTextField()->keyboardType(), ui::KeyboardType::NumberPad);
+        EXPECT_EQ(page->validateTextField()->keyboardType(), ui::KeyboardType::NumberPad);
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOChangeCoinsViewControllerTest, TheConfirmChecksRunInOrderAndSendNothing)
 {
     haveBalance(500);

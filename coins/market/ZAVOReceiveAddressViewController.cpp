@@ -28,7 +28,9 @@ namespace {
 
 constexpr double kBarLeft = 32.5;
 constexpr double kRowHeight = 50;
-constexpr double kBoxWidth = 260;
+// The form was drawn for a 320-point screen (a 260-point box 32.5 from the
+// left); on a wider one it keeps those margins and takes the extra width.
+double boxWidth() { return ui::Screen::main().bounds().width() - 60; }
 constexpr const char* kFailureText = "兑换失败";
 
 ui::Color redOrange() { return ui::Color::rgb(255, 94, 86); }
@@ -172,6 +174,21 @@ void ZAVOReceiveAddressViewController::viewDidLoad()
     registerForNotifications();
     fillFromAddress();
 }
+void ZAVOReceiveAddressViewController::setGiftArray(std::vector<Gift::Ptr> gifts)
+{
+    m_giftArray = std::move(gifts);
+    if (!isViewLoaded() || !m_wareInfoView)
+        return;
+    // Gifts fetched after the page opened: the list is made anew, the form
+    // and the note follow its new height.
+    const double oldBottom = m_wareInfoView->bottom();
+    m_wareInfoView->removeFromSuperview();
+    buildWareInfoView();
+    const double shift = m_wareInfoView->bottom() - oldBottom;
+    m_addressInfoView->setTop(m_addressInfoView->top() + shift);
+    m_descriptionInfoView->setTop(m_descriptionInfoView->top() + shift);
+    m_scrollView->setContentSize({ view()->width(), m_descriptionInfoView->bottom() });
+}
 
 void ZAVOReceiveAddressViewController::buildWareInfoView()
 {
@@ -224,7 +241,7 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
     m_scrollView->addSubview(m_addressInfoView);
     addHeading(*m_addressInfoView, "收货信息");
 
-    m_backRoundView = ui::View::make<ui::View>(ui::Rect { kBarLeft, 45, kBoxWidth, 5 * kRowHeight });
+    m_backRoundView = ui::View::make<ui::View>(ui::Rect { kBarLeft, 45, boxWidth(), 5 * kRowHeight });
     m_backRoundView->setBackgroundColor(ui::Color::whiteColor());
     m_backRoundView->setBorderColor(grey230());
     m_backRoundView->setBorderWidth(0.5);
@@ -246,7 +263,8 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
         dot->setCornerRadius(4);
         m_addressInfoView->addSubview(dot);
 
-        auto f = ZAVOFormFields::textField({ 0, y, kBoxWidth, kRowHeight }, row.placeholder, grey153(), grey153());
+        // Typed text is dark, so that it is told from the grey placeholder.
+        auto f = ZAVOFormFields::textField({ 0, y, boxWidth(), kRowHeight }, row.placeholder, dark(), grey153());
         f->setTag(row.tag);
         f->setKeyboardType(row.keyboard);
         ZAVOFormFields::setFieldLabel(*f, row.caption, dark(), 10);
@@ -273,17 +291,17 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
         }
         y += kRowHeight;
         if (y < 5 * kRowHeight)
-            m_backRoundView->addSubview(ZAVOFormFields::separator(0, y - 0.5, kBoxWidth, grey230()));
+            m_backRoundView->addSubview(ZAVOFormFields::separator(0, y - 0.5, boxWidth(), grey230()));
     }
 
     auto hint = addressLabel(ui::Font::systemFontOfSize(12), redOrange(), "请务必填写街道(或乡镇、区，例如: 西湖街道)\r\n和详细地址");
     hint->setNumberOfLines(0);
-    ui::Size fit = hint->sizeThatFits({ kBoxWidth, 50 });
-    hint->setFrame({ kBarLeft, m_backRoundView->bottom() + 15, std::min(fit.width, kBoxWidth), std::min(fit.height, 50.0) });
+    ui::Size fit = hint->sizeThatFits({ boxWidth(), 50 });
+    hint->setFrame({ kBarLeft, m_backRoundView->bottom() + 15, std::min(fit.width, boxWidth()), std::min(fit.height, 50.0) });
     m_addressInfoView->addSubview(hint);
 
     m_confirmButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_confirmButton->setFrame({ kBarLeft, hint->bottom() + 15, kBoxWidth, 40 });
+    m_confirmButton->setFrame({ kBarLeft, hint->bottom() + 15, boxWidth(), 40 });
     m_confirmButton->setCornerRadius(5);
     m_confirmButton->setClipsToBounds(true);
     m_confirmButton->setBackgroundColor(redOrange());
@@ -560,6 +578,8 @@ void ZAVOReceiveAddressViewController::makeCityPicker()
         m_cityPicker->selectRow(0, component, false);
 
     m_toolbar = ui::View::make<ui::Toolbar>(ui::Rect { 0, bottom, screenWidth, kToolbarHeight });
+    // It lies over the wheel's top rows, which must not show through.
+    m_toolbar->setTranslucent(false);
     m_pickerCancelButton = toolbarButton("取消");
     m_pickerSureButton = toolbarButton("确定");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();

@@ -58,8 +58,9 @@ public:
     ~ZAVOReceiveAddressViewController() override;
 
     const std::vector<Gift::Ptr>& giftArray() const { return m_giftArray; }
-    // Before the view loads.
-    void setGiftArray(std::vector<Gift::Ptr> gifts) { m_giftArray = std::move(gifts); }
+    // Before the view loads, or after: a loaded page lists the new gifts
+    // and moves the form below them.
+    void setGiftArray(std::vector<Gift::Ptr> gifts);
 
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<ui::View>& wareInfoView() const { return m_wareInfoView; }

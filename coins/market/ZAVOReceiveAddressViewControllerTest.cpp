@@ -400,6 +400,35 @@ TEST_F(ZAVOReceiveAddressViewControllerTest, ThePickerBuildsTheRegionText)
     EXPECT_EQ(page->field(Page::kRegionTag)->text(), zhejiang);
 }
 
+TEST_F(ZAVOReceiveAddressViewControllerTest, EachRowTakesItsKeyboardAndTypedTextIsToldFromThePlaceholder)
+{
+    const std::pair<int, ui::KeyboardType> rows[] = {
+        { Page::kNameTag, ui::KeyboardType::Default },
+        { Page::kMobileTag, ui::KeyboardType::PhonePad },
+        { Page::kZipTag, ui::KeyboardType::NumberPad },
+        { Page::kStreetTag, ui::KeyboardType::Default },
+    };
+    auto page = openPage();
+    for (auto [tag, keyboard] : rows) {
+        SCOPED_TRACE(tag);
+        auto field = page->field(tag);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->keyboardType(), keyboard);
+        EXPECT_NE(field->textColor(), field->placeholderColor()) << "typed text looks like the placeholder";
+    }
+    // The box keeps the same margins on both sides of the screen, less the
+    // dotted line's room on the left.
+    ui::Rect box = page->backRoundView()->convertRectTo(page->backRoundView()->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(box.minX(), 32.5);
+    EXPECT_DOUBLE_EQ(window->bounds().width() - box.maxX(), 27.5);
+    EXPECT_DOUBLE_EQ(page->confirmButton()->width(), box.width());
+    // The picker's bar hides the wheel's rows under it.
+    tapView(*page->regionButton());
+    settle(0.5);
+    ASSERT_TRUE(page->isPickerShown());
+    EXPECT_FALSE(page->toolbar()->isTranslucent());
+}
+
 TEST_F(ZAVOReceiveAddressViewControllerTest, TheKeyboardScrollsTheFocusedFieldIntoView)
 {
     auto page = openPage();

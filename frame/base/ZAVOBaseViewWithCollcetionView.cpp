@@ -104,7 +104,7 @@ void ZAVOBaseViewWithCollcetionView::checkNoContentView()
         m_nocontentImgView->removeFromSuperview();
     if (!m_objsArray.empty() || !m_collcetionView)
         return;
-    m_nocontentImgView = ZAVOListSupport::makeNoContentImageView(*m_collcetionView);
+    m_nocontentImgView = ZAVOListSupport::makeNoContentImageView(*m_collcetionView, m_noContentText);
     insertSubviewAbove(m_nocontentImgView, m_collcetionView.get());
 }
 

@@ -74,6 +74,10 @@ public:
     const std::shared_ptr<ui::CollectionView>& collcetionView();
     void setCollcetionView(std::shared_ptr<ui::CollectionView> view);
     const std::shared_ptr<ui::ImageView>& nocontentImgView() const { return m_nocontentImgView; }
+    // The line the empty list shows under its picture ("暂无商品"); none by
+    // default.
+    const std::string& noContentText() const { return m_noContentText; }
+    void setNoContentText(std::string text) { m_noContentText = std::move(text); }
     void setNocontentImgView(std::shared_ptr<ui::ImageView> view) { m_nocontentImgView = std::move(view); }
 
     // The items' cell class, made under `reuseIdentifier`; each item's cell
@@ -111,6 +115,7 @@ private:
     ZAVOWeakRef<ZAVOBaseViewWithCollcetionView>::Token m_token = ZAVOWeakRef<ZAVOBaseViewWithCollcetionView>::makeToken();
     std::shared_ptr<ui::CollectionView> m_collcetionView;
     std::shared_ptr<ui::ImageView> m_nocontentImgView;
+    std::string m_noContentText;
     std::vector<platform::store::ObjectPtr> m_objsArray;
     Block m_pagingRefreshSuccessBlock;
     std::string m_reuseIdentifier;

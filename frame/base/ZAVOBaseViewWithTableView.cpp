@@ -260,7 +260,7 @@ void ZAVOBaseViewWithTableView::checkNoContentView()
         table->setTableFooterView(nullptr);
         return;
     }
-    m_nocontentImgView = ZAVOListSupport::makeNoContentImageView(*table);
+    m_nocontentImgView = ZAVOListSupport::makeNoContentImageView(*table, m_noContentText);
     table->setTableFooterView(m_nocontentImgView);
 }
 

@@ -109,6 +109,10 @@ public:
     const std::optional<platform::Date>& lastUpdatedDate() const { return m_lastUpdatedDate; }
     void setLastUpdatedDate(std::optional<platform::Date> date) { m_lastUpdatedDate = date; }
     const std::shared_ptr<ui::ImageView>& nocontentImgView() const { return m_nocontentImgView; }
+    // The line the empty list shows under its picture ("暂无商品"); none by
+    // default.
+    const std::string& noContentText() const { return m_noContentText; }
+    void setNoContentText(std::string text) { m_noContentText = std::move(text); }
     void setNocontentImgView(std::shared_ptr<ui::ImageView> view) { m_nocontentImgView = std::move(view); }
 
     // The rows' cell class, made under `reuseIdentifier`.
@@ -159,6 +163,7 @@ private:
     std::shared_ptr<ui::TableView> m_tableview;
     FetchedResultsControllerPtr m_fetchedResultsController;
     std::shared_ptr<ui::ImageView> m_nocontentImgView;
+    std::string m_noContentText;
     std::optional<platform::Date> m_lastUpdatedDate;
     int m_currPage = 1;
     bool m_hasMore = false;

@@ -94,15 +94,35 @@ void cancelPreviousHttpRequest(ui::ScrollView& scrollView)
     ZAVOBaseHttpRequest::sharedClient().cancelAllHttpRequest();
 }
 
-std::shared_ptr<ui::ImageView> makeNoContentImageView(const ui::View& over)
+std::shared_ptr<ui::ImageView> makeNoContentImageView(const ui::View& over, const std::string& text)
 {
     auto picture = ui::View::make<ui::ImageView>();
-    picture->setImage(ui::Image::imageNamed(kNoContentImageName));
+    auto image = ui::Image::imageNamed(kNoContentImageName);
+    picture->setImage(image);
     picture->setSize(over.size());
     picture->setCenter(over.center());
     picture->setTag(kNoContentTag);
     picture->setContentMode(ui::ContentMode::Center);
+    if (!text.empty()) {
+        double imageHeight = image ? image->size().height : 0;
+        auto line = ui::View::make<ui::Label>(ui::Rect { 0, picture->height() / 2 + imageHeight / 2 + 8, picture->width(), 20 });
+        line->setText(text);
+        line->setFont(ui::Font::systemFontOfSize(14));
+        line->setTextColor(ui::Color::white(0.6));
+        line->setTextAlignment(ui::TextAlignment::Center);
+        line->setBackgroundColor(ui::Color::clear());
+        line->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth);
+        picture->addSubview(line);
+    }
     return picture;
+}
+
+std::string noContentText(const ui::View& picture)
+{
+    for (auto& view : picture.subviews())
+        if (auto line = std::dynamic_pointer_cast<ui::Label>(view))
+            return line->text();
+    return {};
 }
 
 void animateAppearingCell(ui::View& cell, const ui::IndexPath& indexPath, const std::vector<ui::IndexPath>& visible,

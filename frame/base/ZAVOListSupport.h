@@ -95,8 +95,11 @@ void keepClearOfBarAtEnd(ui::ScrollView& scrollView, double bottomInset);
 void cancelPreviousHttpRequest(ui::ScrollView& scrollView);
 
 // A new empty-list picture with the size and centre of `over`, tag 1234,
-// drawn at its own size in the middle.
-std::shared_ptr<ui::ImageView> makeNoContentImageView(const ui::View& over);
+// drawn at its own size in the middle; with a text ("暂无商品"), that line
+// under the picture, so that an empty list says what it lacks.
+std::shared_ptr<ui::ImageView> makeNoContentImageView(const ui::View& over, const std::string& text = {});
+// The line under the picture ("" without one).
+std::string noContentText(const ui::View& picture);
 
 // A cell shown after the last of the other visible ones (by section, then
 // row) starts scaled by `from` and grows to full size over 0.4 s; others

@@ -215,6 +215,9 @@ public:
     // The Taobao screens are pushed by the kit; each reports its trade once.
     using TradeSuccess = std::function<void(const platform::sdk::TaeSDK::TradeResult& result)>;
     using TradeFailure = std::function<void(const platform::Error& error)>;
+    // Shown in the HUD when the kit reports that a goods, cart or Taobao
+    // page failed or closed, before the caller's failure runs.
+    static constexpr const char* kTradeFailureText = "打开失败，请稍后再试";
     // A guest gets the login prompt; else the cart, after a notice the
     // first time.
     void goToShopCarViewController();

@@ -5,6 +5,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/shop/CateItem.h"
@@ -40,6 +41,17 @@ Router::TradeSuccess afterTrade(Router::TradeSuccess success)
         bindTaobaoUser();
         if (success)
             success(result);
+    };
+}
+
+// A trade page that did not open (or was closed at once) is told: without
+// it the user's tap on the goods or the cart does nothing visible.
+Router::TradeFailure toldFailure(Router::TradeFailure failure)
+{
+    return [failure = std::move(failure)](const platform::Error& error) {
+        ui::HUD::showErrorWithStatus(Router::kTradeFailureText);
+        if (failure)
+            failure(error);
     };
 }
 
@@ -142,7 +154,7 @@ void ZAVOViewControllerTransManage::gotoShopCar()
     TaeSDK::Screen screen;
     screen.title = ZAVOTAEManager::taeSetting().title;
     TaeSDK::sharedInstance().showCart(screen, [](const TaeSDK::TradeResult&) { bindTaobaoUser(); },
-        [](const platform::Error&) { platform::log::info("打开购物车失败"); });
+        toldFailure([](const platform::Error&) { platform::log::info("打开购物车失败"); }));
 }
 
 void ZAVOViewControllerTransManage::showTaobaoCateItemDetail(const std::shared_ptr<CateItem>& item,
@@ -151,7 +163,7 @@ void ZAVOViewControllerTransManage::showTaobaoCateItemDetail(const std::shared_p
     if (!item)
         return;
     TaeSDK::Screen screen = goodsScreen(*item);
-    TaeSDK::sharedInstance().showItemDetail(screen, afterTrade(std::move(success)), std::move(failure));
+    TaeSDK::sharedInstance().showItemDetail(screen, afterTrade(std::move(success)), toldFailure(std::move(failure)));
 }
 
 void ZAVOViewControllerTransManage::showTaoKeCateItemDetail(const std::shared_ptr<CateItem>& item,
@@ -163,7 +175,7 @@ void ZAVOViewControllerTransManage::showTaoKeCateItemDetail(const std::shared_pt
     taoKeParams.pid = item->taobaoPid();
     TaeSDK::Screen screen = goodsScreen(*item);
     screen.taokePid = taoKeParams.pid;
-    TaeSDK::sharedInstance().showTaoKeItemDetail(screen, afterTrade(std::move(success)), std::move(failure));
+    TaeSDK::sharedInstance().showTaoKeItemDetail(screen, afterTrade(std::move(success)), toldFailure(std::move(failure)));
 }
 
 void ZAVOViewControllerTransManage::showCateItemPage(const std::string& pageUrl, TradeSuccess success,
@@ -172,5 +184,5 @@ void ZAVOViewControllerTransManage::showCateItemPage(const std::string& pageUrl,
     TaeSDK::Screen screen;
     screen.pageUrl = pageUrl;
     screen.title = ZAVOTAEManager::taeSetting().title;
-    TaeSDK::sharedInstance().showPage(screen, afterTrade(std::move(success)), std::move(failure));
+    TaeSDK::sharedInstance().showPage(screen, afterTrade(std::move(success)), toldFailure(std::move(failure)));
 }

@@ -5,6 +5,7 @@
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/HUD.h"
 #include "service/shop/CateItem.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,48 @@ TEST_F(ZAVOViewControllerTransManageTaobaoTest, GoodsOpenByTheirKindAndBindAfter
     router().checkAccountLoginForTaobaoTAEDetail(nullptr, success, nullptr);
     router().showItemCateItemDetail(nullptr, success, nullptr);
     EXPECT_EQ(screensShown(), 0u);
+}
+
+TEST_F(ZAVOViewControllerTransManageTaobaoTest, APageThatFailsOrClosesAtOnceIsTold)
+{
+    signIn();
+    platform::UserDefaults::standard().setInteger(ZAVOViewControllerTransManage::kShopCarPromptFlag, -1);
+    using Trade = TaeSDK::Script::Trade;
+    struct Route {
+        const char* name;
+        std::function<void(std::function<void()> failed)> open;
+    };
+    const Route routes[] = {
+        { "cart", [&](std::function<void()>) { router().goToShopCarViewController(); } },
+        { "goods", [&](std::function<void()> failed) {
+             router().checkAccountLoginForTaobaoTAEDetail(goods(0), nullptr, [failed](const platform::Error&) { failed(); });
+         } },
+        { "rebate goods", [&](std::function<void()> failed) {
+             router().checkAccountLoginForTaobaoTAEDetail(goods(1), nullptr, [failed](const platform::Error&) { failed(); });
+         } },
+        { "page", [&](std::function<void()> failed) {
+             router().showCateItemPage("https://h5.m.taobao.com/awp/base/bag.htm", nullptr,
+                 [failed](const platform::Error&) { failed(); });
+         } },
+    };
+    const std::pair<Trade, bool> outcomes[] = { { Trade::Closed, true }, { Trade::Failure, true }, { Trade::Success, false } };
+    for (const auto& route : routes) {
+        for (auto [trade, told] : outcomes) {
+            SCOPED_TRACE(std::string(route.name) + " outcome " + std::to_string(int(trade)));
+            ui::HUD::dismiss();
+            settle(1);
+            TaeSDK::script().trade = trade;
+            int failures = 0;
+            route.open([&] { ++failures; });
+            ASSERT_TRUE(wait([&] { return screensShown() > 0; }));
+            loop().runUntilIdle();
+            EXPECT_EQ(hudText(), told ? ZAVOViewControllerTransManage::kTradeFailureText : "");
+            if (std::string(route.name) != "cart") {
+                EXPECT_EQ(failures, told ? 1 : 0) << "the caller hears it too";
+            }
+            TaeSDK::log().clear();
+        }
+    }
 }
 
 TEST_F(ZAVOViewControllerTransManageTaobaoTest, AGoodsLinkOpensTheFetchedGoodsAndForgetsThem)

@@ -82,4 +82,14 @@ void setCircleHeader(const ButtonPtr& button, const std::string& url)
         });
 }
 
+ui::Color secondaryBackgroundColor() { return ui::Color::rgb(230, 220, 230); }
+
+ui::Color secondaryTitleColor() { return ui::Color::rgb(96, 84, 110); }
+
+void styleAsSecondary(ui::Button& button)
+{
+    button.setBackgroundColor(secondaryBackgroundColor());
+    button.setTitleColor(secondaryTitleColor(), ui::ControlState::Normal);
+}
+
 } // namespace UIButtonZAVOAdditions

@@ -27,6 +27,14 @@ ButtonPtr createZAVOButton();
 // The right-arrow disclosure button, sized to its picture.
 ButtonPtr gotoRightButton();
 
+// The pale lilac of a secondary or unavailable button ("取消", "未开始"), and
+// the dark violet its title takes on it: white on that lilac cannot be read,
+// this title has more than 4.5:1 of contrast against it.
+ui::Color secondaryBackgroundColor();
+ui::Color secondaryTitleColor();
+// Both at once (the normal state's title).
+void styleAsSecondary(ui::Button& button);
+
 // Insets that put the image centred above the title with `spacing` between,
 // from the sizes the button has laid out now.
 void centerImageAndTitle(ui::Button& button, double spacing = 6);

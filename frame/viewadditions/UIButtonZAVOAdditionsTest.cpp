@@ -5,11 +5,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace UIButtonZAVOAdditions;
 
 namespace {
 
 class UIButtonZAVOAdditionsTest : public ZAVOWidgetTestFixture {};
+
+// The contrast ratio of two opaque colours, as the accessibility guidelines
+// measure it (1 to 21).
+double contrastRatio(const ui::Color& a, const ui::Color& b)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const ui::Color& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); };
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(UIButtonZAVOAdditionsTest, TheSecondaryStyleCanBeRead)
+{
+    EXPECT_LT(contrastRatio(ui::Color::whiteColor(), secondaryBackgroundColor()), 4.5) << "white on lilac, the old look";
+    EXPECT_GE(contrastRatio(secondaryTitleColor(), secondaryBackgroundColor()), 4.5);
+    auto button = ui::View::make<ui::Button>(ui::Rect { 0, 0, 135, 35 });
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setTitle("取消");
+    styleAsSecondary(*button);
+    EXPECT_EQ(button->backgroundColor(), secondaryBackgroundColor());
+    EXPECT_EQ(button->titleColorForState(ui::ControlState::Normal), secondaryTitleColor());
+}
 
 TEST_F(UIButtonZAVOAdditionsTest, ImageAboveTitleInsets)
 {

@@ -11,7 +11,9 @@ void ZAVOCustomAlert::showCustomtitle(const std::string& title, const std::strin
 {
     auto alert = ui::View::make<ui::StyledAlertView>();
     alert->setShouldDismissOnTapOutside(true);
-    alert->setBackgroundType(ui::StyledAlertView::BackgroundType::Transparent);
+    // Dimmed behind, as the phone's own alerts are: over a clear backdrop
+    // the page's buttons read as part of the alert.
+    alert->setBackgroundType(ui::StyledAlertView::BackgroundType::Shadow);
     // Compared unsigned: a negative type is far above 6.
     if (static_cast<uint64_t>(actionType) <= 6)
         alert->setShowAnimationType(static_cast<ui::StyledAlertView::ShowAnimation>(actionType));

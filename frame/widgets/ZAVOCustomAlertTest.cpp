@@ -39,7 +39,7 @@ TEST_F(ZAVOCustomAlertTest, ActionTypesPickTheAnimationUnsigned)
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->showAnimationType(), expected);
         EXPECT_TRUE(alert->shouldDismissOnTapOutside());
-        EXPECT_EQ(alert->backgroundType(), ui::StyledAlertView::BackgroundType::Transparent);
+        EXPECT_EQ(alert->backgroundType(), ui::StyledAlertView::BackgroundType::Shadow);
         ASSERT_EQ(alert->buttons().size(), 1u); // no other button
         EXPECT_EQ(alert->buttons()[0]->currentTitle(), "确定");
         alert->hideView();
@@ -70,6 +70,23 @@ TEST_F(ZAVOCustomAlertTest, AutoCloseRunsTheDismissBlockAndTheOtherButtonItsBloc
     EXPECT_EQ(other, 1);
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(ZAVOCustomAlertTest, TheWholeScreenBehindTheAlertIsDimmed)
+{
+    // A page's main button, white on pink, under the alert.
+    auto button = ui::View::make<ui::View>(ui::Rect { 20, window->bounds().height() - 60, window->bounds().width() - 40, 44 });
+    button->setBackgroundColor(ui::Color(1.0, 107 / 255.0, 158 / 255.0, 1.0));
+    root->view()->addSubview(button);
+    ZAVOCustomAlert::showCustomtitle("", "您已取消支付!", 2, "确定", std::nullopt, 0, nullptr, nullptr);
+    auto alert = shownOver(*root);
+    ASSERT_NE(alert, nullptr);
+    settle(1);
+    EXPECT_EQ(alert->frame(), root->view()->bounds()) << "the dim layer covers the page";
+    EXPECT_GE(alert->backgroundColor().a, 0.3) << "the page behind is dimmed";
+    EXPECT_LT(alert->backgroundColor().r, 0.2);
+    alert->hideView();
+    settle(1);
 }
 
 TEST_F(ZAVOCustomAlertTest, AModalScreenPresentsTheAlert)

@@ -1,5 +1,7 @@
 #include "frame/widgets/ZAVOselectItemView.h"
 
+#include "frame/viewadditions/UIButtonZAVOAdditions.h"
+
 #include "frame/router/ZAVOScreenArguments.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Animator.h"
@@ -48,7 +50,8 @@ ZAVOselectItemView::ZAVOselectItemView(std::string selectTitle, std::vector<ZAVO
         return b;
     };
     m_sureButton = button("确定", ui::Color::withPatternImage(ui::Image::imageNamed("首页头部背景")), w / 2 - 5 - 135);
-    m_cancelButton = button("取消", ui::Color::rgb(230, 220, 230), w / 2 + 5);
+    m_cancelButton = button("取消", UIButtonZAVOAdditions::secondaryBackgroundColor(), w / 2 + 5);
+    UIButtonZAVOAdditions::styleAsSecondary(*m_cancelButton);
     m_contentView->addSubview(m_sureButton);
     m_contentView->addSubview(m_cancelButton);
 

@@ -611,6 +611,13 @@ void ZAVOCateItemSearchViewController::retrieveSearchCateItemOfSortString()
 
 void ZAVOCateItemSearchViewController::refresh()
 {
+    // The base page also calls this when the network comes (at launch, too):
+    // before anything was looked up there is no search to repeat, and the
+    // page goes on showing its hot words.
+    if (m_keyword.empty() && m_urlString.empty()) {
+        ZAVOListSupport::stopPullToRefresh(*tableView());
+        return;
+    }
     uint64_t lookup = beginLookup();
     endEditing();
     m_pageKeywords.reset();

@@ -3,6 +3,8 @@
 // the link service and the link chain, stale lookups, paging, sorting and
 // the filter panel, the hot words, opening goods, and its pictures.
 #include "home/goods/ZAVOGoodsSearchTestFixture.h"
+#include "service/client/ZAVONetWorkManage.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include "platform/ui/controls/HUD.h"
 
@@ -444,6 +446,37 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, ARowOpensTheRebateGoodsAndAGuestIsO
     auto offer = shownAlert();
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->alertTitle(), std::optional<std::string>("登录禾禾育儿"));
+}
+
+TEST_F(ZAVOCateItemSearchViewControllerTest, TheNetworkComingRepeatsOnlyASearchThatWasMade)
+{
+    struct Case {
+        std::string keyword;
+        size_t searchesAfter; // searches sent once the network came, after opening
+    };
+    const Case cases[] = { { "", 0 }, { "纸尿裤", 1 } };
+    routeLink(std::nullopt, "纸尿裤");
+    routeSearch(goodsPage(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        ui::Pasteboard::general().reset();
+        auto page = openSearch(c.keyword);
+        ASSERT_TRUE(page);
+        size_t before = server.requestCount(kSearchPath);
+        // As at launch: the reachability check finds the network.
+        platform::NotificationCenter::defaultCenter().post(ZAVONetWorkManage::kNetWorkChangeNotification, nullptr,
+            Json { { ZAVONetWorkManage::kNetWorkStatueKey, "WIFI" } });
+        settleSearch();
+        EXPECT_EQ(server.requestCount(kSearchPath) - before, c.searchesAfter);
+        if (c.keyword.empty()) {
+            EXPECT_TRUE(page->hotwordTableView()) << "the hot words stay";
+            EXPECT_FALSE(page->hasSearchCategoryView());
+            EXPECT_TRUE(shownTitles().empty());
+        }
+        nav->popViewController(false);
+        searchPage.reset();
+        settle();
+    }
 }
 
 TEST_F(ZAVOCateItemSearchViewControllerTest, TheRouteOpensThePage)

@@ -12,6 +12,10 @@
 
 namespace {
 
+constexpr double kSalesLineHeight = 15;
+// At least this much between the sales line and the price under it.
+constexpr double kSalesLineGap = 3;
+
 ui::Color grey(int value) { return ui::Color::white(value / 255.0); }
 
 std::shared_ptr<ui::Button> textButton(const ui::Font& font, const ui::Color& titleColor, const ui::Color& background)
@@ -128,25 +132,29 @@ void ZAVOSearchResultCell::refresh()
     }, false);
 
     const double left = m_wareImgView->right() + 10;
+    // The price row stands on the coins at the picture's foot; the title
+    // (and the sales line under it) keep above it, however the title wraps.
+    m_coinsButton->setTitle(coinsText(item ? item->coins() : 0));
+    m_nowPriceButton->setTitle(formatPrice(item ? item->umpPrice() : std::string()));
+    m_nowPriceButton->sizeToFit();
+    double priceTop = m_wareImgView->bottom() - 16 - 3 - m_nowPriceButton->height();
+    double titleRoom = priceTop - kSalesLineGap - kSalesLineHeight - 8 - m_wareImgView->top();
     m_descriptionLabel->setText(item ? item->title() : std::string());
-    ui::Size room { screen > 320 ? screen * 0.58 : screen * 0.53, 50 };
+    ui::Size room { screen > 320 ? screen * 0.58 : screen * 0.53, std::clamp(titleRoom, m_descriptionLabel->font().lineHeight(), 50.0) };
     ui::Size fits = m_descriptionLabel->sizeThatFits(room);
     m_descriptionLabel->setFrame({ left, m_wareImgView->top(), std::min(fits.width, room.width), std::min(fits.height, room.height) });
 
     m_infoLabel->setText(item ? infoText(item->monthlySales(), item->location(), item->sellerNick()) : std::string());
-    ui::Size infoRoom { screen - 140, 15 };
+    ui::Size infoRoom { screen - 140, kSalesLineHeight };
     ui::Size infoFits = m_infoLabel->sizeThatFits(infoRoom);
     m_infoLabel->setFrame({ left, m_descriptionLabel->bottom() + 8, std::min(infoFits.width, infoRoom.width),
         std::min(infoFits.height, infoRoom.height) });
 
-    m_coinsButton->setTitle(coinsText(item ? item->coins() : 0));
     double coinsWidth = m_coinsButton->titleLabel()->sizeThatFits({ 0, 0 }).width + 12;
     m_coinsButton->setFrame({ left, m_wareImgView->bottom() - 16, coinsWidth, 16 });
 
     m_flagLabel->setLeft(left);
     m_flagLabel->setTop(m_descriptionLabel->bottom() + 15);
-    m_nowPriceButton->setTitle(formatPrice(item ? item->umpPrice() : std::string()));
-    m_nowPriceButton->sizeToFit();
     m_nowPriceButton->setLeft(m_flagLabel->right());
     m_nowPriceButton->setBottom(m_coinsButton->top() - 3);
     m_flagLabel->setBottom(m_nowPriceButton->bottom() - 2);

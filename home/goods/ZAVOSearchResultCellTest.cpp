@@ -96,6 +96,29 @@ TEST_F(ZAVOSearchResultCellTest, TheTitleTakesLessOfANarrowScreen)
     }
 }
 
+TEST_F(ZAVOSearchResultCellTest, TheTitleAndSalesLineKeepClearOfThePrice)
+{
+    const char* titles[] = {
+        "连体衣",
+        "婴儿纯棉连体衣 新生儿四季款 两件装",
+        "婴儿纯棉连体衣 新生儿四季款 两件装 宝宝哈衣爬服 男女宝宝通用 加厚保暖 秋冬款 婴儿纯棉连体衣 新生儿",
+    };
+    for (double width : { 320.0, 375.0 }) {
+        for (const char* title : titles) {
+            SCOPED_TRACE(std::to_string(width) + " " + title);
+            platform::DeviceProfile::current().screenWidth = width;
+            auto cell = cellFor(item({ { "title", title } }));
+            ui::Rect titleFrame = cell->descriptionLabel()->frame();
+            ui::Rect sales = cell->infoLabel()->frame();
+            ui::Rect price = cell->nowPriceButton()->frame();
+            EXPECT_GT(titleFrame.height(), 0);
+            EXPECT_LE(titleFrame.maxY(), sales.minY());
+            EXPECT_LE(sales.maxY(), price.minY()) << "the price runs into the sales line";
+            EXPECT_DOUBLE_EQ(price.maxY(), cell->coinsButton()->frame().minY() - 3);
+        }
+    }
+}
+
 TEST_F(ZAVOSearchResultCellTest, ReuseDropsTheTmallMarkAndALatePicture)
 {
     auto cell = cellFor(item({ { "itemType", 2 }, { "pics", Json::array() } }));

@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/ui/core/Animator.h"
+#include "platform/ui/core/Application.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
@@ -41,6 +42,7 @@ const std::shared_ptr<InfoStatusBar>& InfoStatusBar::sharedView()
 void InfoStatusBar::resetForTests()
 {
     if (auto& bar = slot()) {
+        bar->coverStatusBar(false);
         if (bar->m_overlayWindow)
             bar->m_overlayWindow->removeFromSuperview();
         bar->removeFromSuperview();
@@ -135,6 +137,7 @@ void InfoStatusBar::showWithStatus(const std::string& status, const ui::Color& b
             window->addOverlay(overlay);
     }
     overlay->setHidden(false);
+    coverStatusBar(true);
     topBar()->setHidden(false);
     topBar()->setAlpha(1);
     topBar()->setBackgroundColor(barColor);
@@ -154,6 +157,21 @@ void InfoStatusBar::showWithStatus(const std::string& status, const ui::Color& b
             if (auto self = weak.lock())
                 self->handleTouchEvent(r);
         }));
+    }
+}
+
+// The phone lays the bar's window above the status bar; here the clock is
+// drawn last, over every view, so it is hidden while the bar stands in its
+// place (and given back as it was when the bar has gone).
+void InfoStatusBar::coverStatusBar(bool cover)
+{
+    auto& app = ui::Application::shared();
+    if (cover && !m_coversStatusBar && !app.isStatusBarHidden()) {
+        app.setStatusBarHidden(true);
+        m_coversStatusBar = true;
+    } else if (!cover && m_coversStatusBar) {
+        app.setStatusBarHidden(false);
+        m_coversStatusBar = false;
     }
 }
 
@@ -203,5 +221,6 @@ void InfoStatusBar::dismissBar()
             if (self->m_overlayWindow == overlay)
                 self->m_overlayWindow.reset();
             self->removeFromSuperview();
+            self->coverStatusBar(false);
         });
 }

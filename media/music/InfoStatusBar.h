@@ -43,10 +43,16 @@ public:
     bool visible() const { return m_isVisible; }
     const ActionBlock& actionBlock() const { return m_actionBlock; }
 
+    // Whether the bar hides the status bar's clock and battery.
+    bool coversStatusBar() const { return m_coversStatusBar; }
+
 private:
+    void coverStatusBar(bool cover);
+
     std::shared_ptr<ui::Label> m_stringLabel;
     std::shared_ptr<ui::View> m_overlayWindow;
     std::shared_ptr<ui::View> m_topBar;
     ActionBlock m_actionBlock;
     bool m_isVisible = false;
+    bool m_coversStatusBar = false;
 };

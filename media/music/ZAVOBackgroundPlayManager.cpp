@@ -79,7 +79,7 @@ void ZAVOBackgroundPlayManager::playMusicWithResume(bool resume)
     } else {
         sound.startStreamingRemoteAudioFromURL(music->musicUrl(), false, progress, state);
     }
-    InfoStatusBar::showInfoWithStatus(nowPlayingText(info->albumTitle, music->title()), [] {});
+    InfoStatusBar::showInfoWithStatus(nowPlayingText(info->albumTitle, music->title()), revisitAction(*info));
 }
 
 void ZAVOBackgroundPlayManager::musicePlayend()
@@ -93,9 +93,24 @@ void ZAVOBackgroundPlayManager::musicePlayend()
     playMusicWithResume(false);
 }
 
-void ZAVOBackgroundPlayManager::revisitMusicListViewControllerWithTopicMusic(const std::shared_ptr<TopicMusic>&)
+std::function<void()> ZAVOBackgroundPlayManager::revisitAction(const ZAVOMusicPlayInfo& info)
 {
-    auto topic = m_musicDictionary ? m_musicDictionary->topicMusic : nullptr;
+    bool local = info.albumId == ZAVOMusicPlayInfo::kLocalMusicAlbumId;
+    std::weak_ptr<TopicMusic> album = info.topicMusic;
+    return [local, album] {
+        auto& manager = sharedManager();
+        if (local)
+            manager.revisitLocalMusicViewController();
+        else
+            manager.revisitMusicListViewControllerWithTopicMusic(album.lock());
+    };
+}
+
+void ZAVOBackgroundPlayManager::revisitMusicListViewControllerWithTopicMusic(const std::shared_ptr<TopicMusic>& topicMusic)
+{
+    auto topic = m_musicDictionary && m_musicDictionary->topicMusic ? m_musicDictionary->topicMusic : topicMusic;
+    if (!topic)
+        return;
     ZAVOViewControllerTransManage::sharedInstance().open("ZAVOMusicListViewController", { { "topicMusic", platform::store::ObjectPtr(topic) } },
         ZAVOViewControllerTransManage::Opening::Push, true);
 }

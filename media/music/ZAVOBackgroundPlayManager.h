@@ -10,6 +10,7 @@
 #include "media/music/ZAVOMusicPlayInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ public:
     // Pushes a new album page (the held album), or a new downloads page.
     void revisitMusicListViewControllerWithTopicMusic(const std::shared_ptr<TopicMusic>& topicMusic);
     void revisitLocalMusicViewController();
+    // The bar's tap: the page of the list being played (the album's, or the
+    // downloads'). It opens that page even once the page that handed the list
+    // over is gone; the list is read at the tap, the given one when none is
+    // held any more.
+    static std::function<void()> revisitAction(const ZAVOMusicPlayInfo& info);
     std::string playingMusicAlbumId() const;
 
     const std::shared_ptr<ZAVOMusicPlayInfo>& musicDictionary() const { return m_musicDictionary; }

@@ -69,11 +69,6 @@ void ZAVOLocalMusicViewController::getMusicArray()
     beginPlayingIfAsked();
 }
 
-void ZAVOLocalMusicViewController::revisit()
-{
-    ZAVOBackgroundPlayManager::sharedManager().revisitLocalMusicViewController();
-}
-
 std::shared_ptr<ui::TableViewCell> ZAVOLocalMusicViewController::makeCell(ui::TableView& tableView, int64_t row)
 {
     auto cell = std::dynamic_pointer_cast<ZAVOLocalMusicListCell>(

@@ -33,7 +33,6 @@ protected:
     void getMusicArray() override;
     std::string albumId() const override { return ZAVOMusicPlayInfo::kLocalMusicAlbumId; }
     std::string albumTitle() const override { return kTitle; }
-    void revisit() override;
     std::shared_ptr<ui::TableViewCell> makeCell(ui::TableView& tableView, int64_t row) override;
     void setCoverPicture(const std::shared_ptr<ui::ImageView>& cover) override;
 };

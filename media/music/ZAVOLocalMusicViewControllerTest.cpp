@@ -56,6 +56,8 @@ TEST_F(ZAVOLocalMusicViewControllerTest, EveryAlbumsDownloadsInOneList)
     // A song whose file has gone is not downloaded any more.
     EXPECT_EQ(gone->localPath(), "");
     EXPECT_EQ(page->countLabel()->text(), "共2首");
+    // It stands on the page's white, below the pink backdrop: not in white.
+    EXPECT_NE(page->countLabel()->textColor(), ui::Color::whiteColor());
     // beginPlay: the first song, as a local file, without a question.
     EXPECT_EQ(lastPlayedFile(), "b3.mp3");
     EXPECT_EQ(player->sources.back().kind, platform::media::AudioDataSource::Kind::File);
@@ -126,13 +128,15 @@ TEST_F(ZAVOLocalMusicViewControllerTest, LeavingHandsTheListOverAndTheBarReopens
     EXPECT_EQ(ZAVOBackgroundPlayManager::sharedManager().playingMusicAlbumId(), "local_music_albumId");
     songEnds(); // background play goes on to the next song
     EXPECT_EQ(lastPlayedFile(), "a1.mp3");
-    window->tap({ 150, 10 }); // the bar now shows the next song: its tap only hides it
+    // The bar now shows the next song, which background play put there:
+    // its tap, too, opens the downloads again, which take the list back
+    // where background play is.
+    window->tap({ 150, 10 });
     settle(0.6);
-    EXPECT_EQ(topScreen(), home);
     EXPECT_FALSE(InfoStatusBar::isVisible());
-    // Opening the page again takes the list back where background play is.
-    auto again = openDownloads();
+    auto again = topAs<ZAVOLocalMusicViewController>();
     ASSERT_TRUE(again);
+    EXPECT_NE(again, page);
     EXPECT_EQ(again->currentIndex(), 1);
     EXPECT_EQ(again->playState(), 1);
     EXPECT_EQ(player->calls.back(), "resume");

@@ -8,6 +8,8 @@
 #include "platform/ui/text/Label.h"
 #include "service/media/TopicMusic.h"
 
+#include <algorithm>
+
 namespace {
 const ui::Color kLineGrey { 0.902, 0.902, 0.902, 1 };
 }
@@ -37,7 +39,9 @@ ZAVOMusicCell::ZAVOMusicCell(ui::Rect frame)
     m_titleLabel = ui::View::make<ui::Label>();
     m_titleLabel->setFont(ui::Font::systemFontOfSize(15));
     m_titleLabel->setTextColor(ui::Color::white(0.2));
-    m_titleLabel->setNumberOfLines(0);
+    // One line, ended in "…" within the cell: a longer title would run
+    // into the next album's.
+    m_titleLabel->setNumberOfLines(1);
     m_titleLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     contentView().addSubview(m_titleLabel);
     m_listenedCountButton = ui::View::make<ui::Button>();
@@ -70,15 +74,18 @@ void ZAVOMusicCell::refresh()
         return;
     double centreX = m_ring->centerX();
     m_titleLabel->setText(m_topicMusic->title());
-    m_titleLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_titleLabel, { 140, 20 }));
+    ui::Size title = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_titleLabel, { 140, 20 });
+    m_titleLabel->setSize({ std::min(title.width, bounds().width()), title.height });
     m_titleLabel->setCenterX(centreX);
     m_titleLabel->setTop(m_ring->bottom() + 12);
 
-    int64_t count = m_topicMusic->viewCount();
-    m_listenedCountButton->setTitle(count == 0 ? std::string() : std::to_string(count));
+    // An album nobody has played yet says "0" beside the headphones rather
+    // than showing them bare.
+    int64_t count = std::max<int64_t>(m_topicMusic->viewCount(), 0);
+    m_listenedCountButton->setTitle(std::to_string(count));
     auto listen = ui::Image::imageNamed("收听");
     ui::Size listenSize = listen ? listen->size() : ui::Size { 12, 12 };
-    double textWidth = count == 0 ? 0 : m_listenedCountButton->titleLabel()->sizeThatFits({ 0, 0 }).width;
+    double textWidth = m_listenedCountButton->titleLabel()->sizeThatFits({ 0, 0 }).width;
     m_listenedCountButton->setSize({ textWidth + listenSize.width + 5, listenSize.height });
     m_listenedCountButton->setCenterX(centreX);
     m_listenedCountButton->setTop(m_titleLabel->bottom() + 5);

@@ -88,11 +88,6 @@ int64_t ZAVOMusicListViewController::listenCount() const
     return m_topicMusic ? std::max<int64_t>(m_topicMusic->viewCount(), 0) : 0;
 }
 
-void ZAVOMusicListViewController::revisit()
-{
-    ZAVOBackgroundPlayManager::sharedManager().revisitMusicListViewControllerWithTopicMusic(m_topicMusic);
-}
-
 void ZAVOMusicListViewController::setCoverPicture(const std::shared_ptr<ui::ImageView>& cover)
 {
     ZAVOMusicPicture::setAlbumCover(cover, m_topicMusic.get());

@@ -44,7 +44,6 @@ protected:
     std::string albumId() const override;
     std::string albumTitle() const override;
     std::shared_ptr<TopicMusic> handOverTopicMusic() const override { return m_topicMusic; }
-    void revisit() override;
     std::shared_ptr<ui::TableViewCell> makeCell(ui::TableView& tableView, int64_t row) override;
     void setCoverPicture(const std::shared_ptr<ui::ImageView>& cover) override;
     int64_t listenCount() const override;

@@ -3,6 +3,7 @@
 #include "media/music/ZAVOMusicListCell.h"
 #include "media/music/ZAVOMusicPageTestFixture.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Application.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Label.h"
 #include "service/media/Music.h"
@@ -231,6 +232,72 @@ TEST_F(ZAVOMusicListViewControllerTest, LeavingHandsOverAndTheBarBringsThePageBa
     EXPECT_NE(again, page);
     EXPECT_FALSE(InfoStatusBar::isVisible());
     EXPECT_EQ(again->currentIndex(), 0);
+    EXPECT_EQ(again->playState(), 1);
+    EXPECT_EQ(player->calls.back(), "resume");
+    EXPECT_EQ(std::count_if(player->calls.begin(), player->calls.end(), [](auto& c) { return c.rfind("play", 0) == 0; }), 0);
+}
+
+TEST_F(ZAVOMusicListViewControllerTest, TheBarOpensTheAlbumOnceThePageIsGoneAndCoversTheClock)
+{
+    struct Case {
+        const char* name;
+        bool nextSongFirst; // background play has moved on and shown the bar itself
+    };
+    const Case cases[] = { { "the page's bar", false }, { "background play's bar", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto page = open(album(), true);
+            ASSERT_TRUE(page);
+            nav->popToRootViewController(false);
+            settle();
+        } // the page that handed the list over is gone
+        ASSERT_EQ(topScreen(), home);
+        ASSERT_TRUE(InfoStatusBar::isVisible());
+        if (c.nextSongFirst) {
+            songEnds();
+            ASSERT_TRUE(InfoStatusBar::isVisible());
+        }
+        settle(0.5);
+        EXPECT_TRUE(ui::Application::shared().isStatusBarHidden()) << "the bar stands where the clock was";
+        window->tap({ 150, 10 });
+        settle(0.6);
+        auto again = topAs<ZAVOMusicListViewController>();
+        ASSERT_TRUE(again) << "a tap opens the album being played";
+        ASSERT_TRUE(again->topicMusic());
+        EXPECT_EQ(again->topicMusic()->topicId(), "music-album-01");
+        EXPECT_EQ(again->playState(), 1);
+        EXPECT_FALSE(InfoStatusBar::isVisible());
+        EXPECT_FALSE(ui::Application::shared().isStatusBarHidden()) << "the clock comes back with the bar gone";
+        nav->popToRootViewController(false);
+        settle();
+        InfoStatusBar::dismiss();
+        settle(0.5);
+    }
+}
+
+TEST_F(ZAVOMusicListViewControllerTest, ASongPausedWhileAwayStaysPausedWhenItsPageComesBack)
+{
+    {
+        auto page = open(album(), true);
+        ASSERT_TRUE(page);
+        nav->popToRootViewController(false);
+        settle();
+    }
+    ASSERT_TRUE(InfoStatusBar::isVisible());
+    // Another page's player pauses the song (as a video does).
+    ZAVOSoundManager::sharedManager().pause();
+    player->calls.clear();
+    window->tap({ 150, 10 });
+    settle(0.6);
+    auto again = topAs<ZAVOMusicListViewController>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->currentIndex(), 0);
+    EXPECT_EQ(again->playState(), 0);
+    EXPECT_EQ(playLook(*again), "播放");
+    EXPECT_EQ(std::count(player->calls.begin(), player->calls.end(), "resume"), 0) << "nothing plays by itself";
+    // Play goes on with the same song, not a new start.
+    tapView(*again->playButton());
     EXPECT_EQ(again->playState(), 1);
     EXPECT_EQ(player->calls.back(), "resume");
     EXPECT_EQ(std::count_if(player->calls.begin(), player->calls.end(), [](auto& c) { return c.rfind("play", 0) == 0; }), 0);

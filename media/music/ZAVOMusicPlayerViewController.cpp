@@ -252,6 +252,8 @@ void ZAVOMusicPlayerViewController::layoutHeader()
         m_remainingLabel->setCenterX(width / 2);
         m_remainingLabel->setTop(m_musicNameLabel->bottom() + 5);
         m_countLabel->setOrigin({ 10, m_remainingLabel->bottom() + 30 });
+        // Below the backdrop, on the page's white: dark, not white.
+        m_countLabel->setTextColor(ui::Color::white(0.4));
         m_divider->setFrame({ 10, m_remainingLabel->bottom() + 20, width - 20, 0.5 });
         m_background->setFrame({ 0, 0, width, m_divider->top() });
     }
@@ -658,11 +660,10 @@ void ZAVOMusicPlayerViewController::handleMusicPlayStatusChange()
         info->albumId = albumId();
         info->topicMusic = handOverTopicMusic();
         background.musicPlayStatusChangedWithMusicDataInfo(info);
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        InfoStatusBar::showInfoWithStatus(ZAVOBackgroundPlayManager::nowPlayingText(albumTitle(), song->title()), [weak] {
-            if (auto self = std::dynamic_pointer_cast<ZAVOMusicPlayerViewController>(weak.lock()))
-                self->revisit();
-        });
+        // The page is gone by the time the bar is tapped: the bar opens a
+        // new one through background play.
+        InfoStatusBar::showInfoWithStatus(ZAVOBackgroundPlayManager::nowPlayingText(albumTitle(), song->title()),
+            ZAVOBackgroundPlayManager::revisitAction(*info));
     } else if (!m_viewDissappear && m_playState == 0) {
         background.musicPlayStatusChangedWithMusicDataInfo(nullptr);
     }
@@ -681,7 +682,16 @@ void ZAVOMusicPlayerViewController::handleBecomeForeBackground()
     m_circulatePlay = info->circulatePlay;
     if (m_rightButton)
         m_rightButton->setSelected(m_circulatePlay);
-    startPlayMusicStatusWithResume(true);
+    // Only a song still playing goes on; one the user paused meanwhile (from
+    // another page's player) stays paused until play is tapped here.
+    // (The sound manager's clock runs exactly while a song plays.)
+    if (ZAVOSoundManager::sharedManager().isTimerRunning()) {
+        startPlayMusicStatusWithResume(true);
+    } else if (hasSong(m_currentIndex)) {
+        setPlayState(0);
+        setPlayStatusOfRow(m_currentIndex, 0);
+        setMusicName(m_musicArray[static_cast<size_t>(m_currentIndex)]->title());
+    }
     m_beginPlay = false;
 }
 

@@ -118,8 +118,6 @@ protected:
     virtual std::string albumId() const = 0;
     virtual std::string albumTitle() const = 0;
     virtual std::shared_ptr<TopicMusic> handOverTopicMusic() const { return nullptr; }
-    // Reopens this page from the now-playing bar.
-    virtual void revisit() = 0;
     // A row for the song at `row`.
     virtual std::shared_ptr<ui::TableViewCell> makeCell(ui::TableView& tableView, int64_t row) = 0;
     // The cover's picture (the page's own or the album's).

@@ -95,7 +95,16 @@ TEST_F(ZAVOMusicViewControllerTest, AlbumsShowTheirCountsAndOpenTheirPages)
     ASSERT_TRUE(listened && quiet);
     EXPECT_EQ(listened->titleLabel()->text(), "孕期胎教·安睡曲");
     EXPECT_EQ(listened->listenedCountButton()->currentTitle(), "5230");
-    EXPECT_EQ(quiet->listenedCountButton()->currentTitle(), ""); // a count of 0: the picture alone
+    EXPECT_EQ(quiet->listenedCountButton()->currentTitle(), "0") << "a count of 0 is told, not a bare icon";
+    // A title wider than its cell ends within the cell, so that titles side
+    // by side never run into each other.
+    listened->topicMusic()->setTitle("孕期胎教・安睡曲孕期胎教・晨光小调孕期胎教");
+    listened->refresh();
+    ui::Rect title = listened->titleLabel()->frame();
+    EXPECT_GE(title.minX(), 0);
+    EXPECT_LE(title.maxX(), listened->bounds().width());
+    EXPECT_EQ(listened->titleLabel()->numberOfLines(), 1);
+    EXPECT_EQ(listened->titleLabel()->lineBreakMode(), ui::LineBreakMode::ByTruncatingTail);
     expectScreenshot("music-board");
 
     // The play button opens the album playing.

@@ -1,5 +1,6 @@
 #include "service/client/ZAVOHttpBasicRequest.h"
 
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/client/ZAVOHttpSearchCateItemRequest.h"
 #include "service/support/ZAVOServiceTestFixture.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 using devservice::Reply;
 using platform::Json;
@@ -113,6 +116,51 @@ TEST_F(ZAVOHttpBasicRequestTest, GoodsSearchHandsOverTheKeywordsAsSent)
     Sent missing = searchGoods();
     ASSERT_EQ(missing.failures, 1);
     EXPECT_EQ(missing.error->localizedDescription(), "试用商品没找到");
+}
+
+TEST_F(ZAVOHttpBasicRequestTest, AGoodsSearchReplyIsLoggedShortAtDebugLevelAndRedacted)
+{
+    // About four hundred goods, with a token and a phone among them.
+    Json goods = Json::array();
+    for (int i = 0; i < 400; ++i)
+        goods.push_back({ { "id", i }, { "title", "婴儿纯棉连体衣 " + std::to_string(i) } });
+    Json reply { { "code", 0 }, { "token", "tok-secret-123" }, { "phone", "13812345678" }, { "result", goods } };
+    server.route("POST", "/market/cateitem/search.json", Reply::json(reply.dump()));
+    static std::vector<std::pair<platform::log::Level, std::string>> written;
+    written.clear();
+    platform::log::setHook([](platform::log::Level level, const std::string& line) { written.emplace_back(level, line); });
+    ASSERT_EQ(searchGoods().successes, 1);
+    platform::log::setHook(nullptr);
+    size_t replyLines = 0;
+    for (const auto& [level, line] : written) {
+        if (line.find("婴儿纯棉连体衣") == std::string::npos)
+            continue;
+        ++replyLines;
+        EXPECT_EQ(level, platform::log::Level::Debug);
+        EXPECT_LE(line.size(), ZAVOHttpSearchCateItemRequest::kLoggedReplyBytes + 512) << "cut to 2 KiB";
+        EXPECT_EQ(line.find("tok-secret-123"), std::string::npos);
+        EXPECT_EQ(line.find("13812345678"), std::string::npos);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
+    }
+    EXPECT_EQ(replyLines, 1u);
+
+    // The cut never splits a character, and a short reply is kept whole.
+    for (size_t length : { 10, 700, 1000 }) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += "裤";
+        std::string logged = ZAVOHttpSearchCateItemRequest::loggedReply(Json { { "t", text } });
+        EXPECT_LE(logged.size(), ZAVOHttpSearchCateItemRequest::kLoggedReplyBytes + 3) << length;
+        bool whole = Json { { "t", text } }.dump().size() <= ZAVOHttpSearchCateItemRequest::kLoggedReplyBytes;
+        EXPECT_EQ(logged == (Json { { "t", text } }.dump()), whole) << length;
+        // Valid UTF-8: every lead byte is followed by its continuation bytes.
+        for (size_t i = 0; i < logged.size();) {
+            unsigned char c = static_cast<unsigned char>(logged[i]);
+            size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+            ASSERT_LE(i + n, logged.size()) << "a character cut short";
+            i += n;
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,20 @@
 
 using platform::Json;
 
+std::string ZAVOHttpSearchCateItemRequest::loggedReply(const Json& reply)
+{
+    // Redacted before it is cut, so that no secret loses the end its
+    // pattern needs; cut at a character's start.
+    std::string text = platform::redactSecrets(reply.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (text.size() <= kLoggedReplyBytes)
+        return text;
+    size_t end = kLoggedReplyBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text + "…";
+}
+
 ZAVOHttpSearchCateItemRequest& ZAVOHttpSearchCateItemRequest::sharedInstance()
 {
     return ZAVOSharedInstance<ZAVOHttpSearchCateItemRequest>::get([] {
@@ -30,8 +44,7 @@ void ZAVOHttpSearchCateItemRequest::jsonSendSearchCateitemPostPath(const std::st
     ZAVOHttpBasicRequest::sendEnvelopedPost(
         *this, path, parameters,
         [](const OperationPtr& op, const Json& reply) {
-            platform::log::info("response({}):\n{}", op->description(),
-                reply.dump(2, ' ', false, Json::error_handler_t::replace));
+            platform::log::debug("response({}): {}", op->description(), loggedReply(reply));
         },
         [](const OperationPtr& op, const platform::Error& error) {
             platform::log::error("response: {} \n error: {}", op->description(), error.description());

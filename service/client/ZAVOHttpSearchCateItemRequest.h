@@ -3,6 +3,7 @@
 // type 4). Its send hands the reply's "keywords" over with the result.
 #include "service/client/ZAVOBaseHttpRequest.h"
 
+#include <cstddef>
 #include <string>
 
 class ZAVOHttpSearchCateItemRequest : public ZAVOBaseHttpRequest {
@@ -20,7 +21,12 @@ public:
     // POST like jsonPostPath; on "code" 0 success(operation, result,
     // keywords), on another code failure(operation, ZAVOError, reply), on a
     // transport failure failure(operation, error, null). Replies are logged
-    // at info level, transport failures at error level.
+    // at debug level (loggedReply), transport failures at error level.
     void jsonSendSearchCateitemPostPath(const std::string& path, const platform::Json& parameters,
         KeywordsSuccess success, Failure failure);
+
+    // A search reply runs to hundreds of lines: the log gets it on one line,
+    // redacted, cut to 2 KiB (then "…").
+    static constexpr size_t kLoggedReplyBytes = 2048;
+    static std::string loggedReply(const platform::Json& reply);
 };

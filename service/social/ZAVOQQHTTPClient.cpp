@@ -313,7 +313,7 @@ void ZAVOQQHTTPClient::sendToFriendWithQuestion(const Question& question, int ty
 void ZAVOQQHTTPClient::sendToFriendWithCommodity(const Commodity& commodity, int type,
     ZAVOSuccess success, ZAVOFailure failure)
 {
-    sendNews(ZAVOShareLinks::commodityLink(commodity), commodity.commodityName(), commodity.commodityDesc(), type,
+    sendNews(ZAVOShareLinks::commodityLink(commodity), commodity.commodityName(), ZAVOShareLinks::commodityShareText(commodity), type,
         std::move(success), std::move(failure));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/Regex.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
@@ -57,6 +58,17 @@ std::string ZAVOShareLinks::questionLink(const Question& question)
 std::string ZAVOShareLinks::commodityLink(const Commodity& commodity)
 {
     return prefixed(&SysConfig::commodityDetailPrefix, commodity.commodityId(), "");
+}
+
+std::string ZAVOShareLinks::commodityShareText(const Commodity& commodity)
+{
+    static const auto mediaTag = platform::Regex::make("\\{\\#ZAVO.*?\\/ZAVO\\#\\}", platform::Regex::CaseInsensitive);
+    std::string text = mediaTag ? mediaTag->replaceAll(commodity.commodityDesc(), "") : commodity.commodityDesc();
+    const char* space = " \t\r\n";
+    size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 std::string ZAVOShareLinks::articleLink(const Article& article)

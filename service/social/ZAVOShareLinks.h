@@ -55,6 +55,10 @@ public:
     static std::string questionLink(const Question& question);
     // "commodityDetailPrefix" + commodityId; "" without a prefix.
     static std::string commodityLink(const Commodity& commodity);
+    // A goods description as a chat shows it: the media tags that stand for
+    // its pictures and videos ("{#ZAVO class=image value=…/ZAVO#}") left out,
+    // and the spaces at the ends trimmed.
+    static std::string commodityShareText(const Commodity& commodity);
     // The article's address ready for a query, then "type=other".
     static std::string articleLink(const Article& article);
     // "topicDetailPrefix" + topicId + ".html"; "" without a prefix.

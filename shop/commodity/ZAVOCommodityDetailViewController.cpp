@@ -1,6 +1,7 @@
 #include "shop/commodity/ZAVOCommodityDetailViewController.h"
 
 #include "frame/base/ZAVOMoreButton.h"
+#include "frame/base/ZAVOScrollDelegateRelay.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -114,6 +115,17 @@ void ZAVOCommodityDetailViewController::appendRightButton()
     });
 }
 
+// The title bar is clear over the photos; it fills in as they scroll away,
+// and is opaque by the time the name reaches it, so that nothing runs under
+// the back button and the title.
+void ZAVOCommodityDetailViewController::scrollViewDidScroll(ui::ScrollView& scroll)
+{
+    double y = scroll.contentOffset().y;
+    double distance = std::max(1.0, imageCycleScrollView()->height() - titleView()->frame().maxY());
+    if (y > 0)
+        titleView()->transBackGroundToDefaultColorWithAlpha(std::min(1.0, y / distance));
+}
+
 const std::shared_ptr<ZAVOImageCycleScrollView>& ZAVOCommodityDetailViewController::imageCycleScrollView()
 {
     if (!m_imageCycleScrollView) {
@@ -130,6 +142,13 @@ const std::shared_ptr<ui::ScrollView>& ZAVOCommodityDetailViewController::scroll
         m_scrollView->setShowsHorizontalScrollIndicator(false);
         m_scrollView->setShowsVerticalScrollIndicator(true);
         m_scrollView->setScrollsToTop(true);
+        m_scrollRelay = std::make_shared<ZAVOScrollDelegateRelay>();
+        auto weak = weakSelf();
+        m_scrollRelay->didScroll = [weak](ui::ScrollView& scroll) {
+            if (auto self = weak.lock())
+                self->scrollViewDidScroll(scroll);
+        };
+        m_scrollView->setDelegate(m_scrollRelay);
         m_scrollView->addSubview(imageCycleScrollView());
         m_scrollView->addSubview(commodityTitlePriceView());
         commodityTitlePriceView()->setTop(imageCycleScrollView()->bottom());
@@ -169,6 +188,8 @@ const std::shared_ptr<ui::Toolbar>& ZAVOCommodityDetailViewController::appointme
     if (m_appointmentToolBar)
         return m_appointmentToolBar;
     m_appointmentToolBar = ui::View::make<ui::Toolbar>();
+    // The description scrolls behind the bar: the deposit must stay legible.
+    m_appointmentToolBar->setTranslucent(false);
     m_appointmentNowButton = standardButton("立即预约", 15);
     m_appointmentContainerView = ui::View::make<ui::View>();
     m_appointmentContainerView->setBackgroundColor(ui::Color::clear());
@@ -382,7 +403,7 @@ void ZAVOCommodityDetailViewController::wxshare(int scene)
         return;
     auto weak = weakSelf();
     ZAVOShareView::sendWebPageToWeChat(kShareTitle,
-        platform::utf16Prefix(m_commodity->commodityDesc(), kWeChatDescriptionUnits),
+        platform::utf16Prefix(ZAVOShareLinks::commodityShareText(*m_commodity), kWeChatDescriptionUnits),
         ZAVOShareLinks::commodityLink(*m_commodity), scene, [weak](const std::shared_ptr<ui::AlertController>& alert) {
             auto& top = Router::sharedInstance().topViewController();
             if (top)

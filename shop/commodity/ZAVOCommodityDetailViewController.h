@@ -27,6 +27,7 @@
 
 class Commodity;
 class ZAVOImageCycleScrollView;
+class ZAVOScrollDelegateRelay;
 class ZAVOImageTextManage;
 class ZAVOVendorInfoHeadView;
 
@@ -65,6 +66,8 @@ public:
     static std::string depositExplainUrl();
 
     const std::shared_ptr<ui::ScrollView>& scrollView();
+    // Fades the title bar in as the photos scroll away.
+    void scrollViewDidScroll(ui::ScrollView& scroll);
     const std::shared_ptr<ZAVOImageCycleScrollView>& imageCycleScrollView();
     const std::shared_ptr<ui::View>& commodityTitlePriceView();
     const std::shared_ptr<ui::Toolbar>& appointmentToolBar();
@@ -102,6 +105,7 @@ private:
     std::shared_ptr<ui::ImageView> m_topShaowImgView;
     std::shared_ptr<ZAVOImageCycleScrollView> m_imageCycleScrollView;
     std::shared_ptr<ui::ScrollView> m_scrollView;
+    std::shared_ptr<ZAVOScrollDelegateRelay> m_scrollRelay;
     std::shared_ptr<ui::View> m_commodityTitlePriceView;
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::Button> m_discountPriceButton;

@@ -117,6 +117,29 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, ThePageShowsTheCommodityInYuan)
     expectScreenshot("commodity-detail");
 }
 
+TEST_F(ZAVOCommodityDetailViewControllerTest, TheTitleBarFillsInAsThePhotosScrollAwayAndTheBookingBarIsOpaque)
+{
+    server.route("GET", kDetailPath, ok(commodity(false, std::string(600, 'x'))));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    auto& background = page->titleView()->backGroundImgView();
+    EXPECT_FALSE(background->superview()) << "clear over the photos at first";
+    // The photos are as high as the screen is wide (375); the bar ends at 64.
+    const double under = page->imageCycleScrollView()->height() - page->titleView()->frame().maxY();
+    const std::pair<double, double> steps[] = { { under / 2, 0.5 }, { under, 1 }, { under + 300, 1 }, { 0, 1 } };
+    for (auto [offset, alpha] : steps) {
+        SCOPED_TRACE(offset);
+        page->scrollView()->setContentOffset({ 0, offset });
+        ASSERT_TRUE(background->superview());
+        EXPECT_DOUBLE_EQ(background->alpha(), alpha);
+    }
+    // The name and the vendor pass under an opaque bar.
+    page->scrollView()->setContentOffset({ 0, page->commodityTitlePriceView()->top() });
+    EXPECT_DOUBLE_EQ(background->alpha(), 1);
+    EXPECT_FALSE(page->appointmentToolBar()->isTranslucent()) << "the description never shows through the deposit";
+    expectScreenshot("shop-commodity-detail-scrolled");
+}
+
 TEST_F(ZAVOCommodityDetailViewControllerTest, BookingOpensTheOrderFormUnlessSoldOut)
 {
     struct Case {
@@ -245,6 +268,9 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, WeChatGetsTheFirstHundredCharacter
         { hundred, "http://127.0.0.1:8090/web/commodity/", 0, hundred, "http://127.0.0.1:8090/web/commodity/C2005" },
         { hundred + "泳", "http://127.0.0.1:8090/web/commodity/", 1, hundred, "http://127.0.0.1:8090/web/commodity/C2005" },
         { "游" + hundred, "", 0, "游" + hundred.substr(0, hundred.size() - 4), "" }, // the pair is not split
+        // The media tags of the description are not text a chat can show.
+        { "独立套房，一日六餐。{#ZAVO class=image value=cd-C2003/ZAVO#}", "", 0, "独立套房，一日六餐。", "" },
+        { "{#zavo class=image value=cd-C2001/ZAVO#}前{#ZAVO class=video value=abcde/ZAVO#}后 ", "", 1, "前后", "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -1,6 +1,7 @@
 // The all-categories page as a user meets it: categories from the service
 // stand-in, the selector tapped, a child tapped.
 #include "shop/ZAVOShopScreenTestFixture.h"
+#include "frame/base/ZAVOListSupport.h"
 #include "shop/market/ZAVOAllCommodityTypeViewController.h"
 #include "shop/market/ZAVOCommodityAction.h"
 #include "shop/market/ZAVOGidSelcetView.h"
@@ -84,6 +85,32 @@ TEST_F(ZAVOAllCommodityTypeViewControllerTest, RootsAreOrderedAsTextAndAChildOpe
     auto list = lastMade("ZAVOCommodityListViewController");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->arguments().text("commodityType"), std::optional<std::string>("102"));
+}
+
+TEST_F(ZAVOAllCommodityTypeViewControllerTest, ACategoryWithoutChildrenSaysSo)
+{
+    server.route("GET", kChildTypesPath, [](const devservice::RecordedRequest& request) {
+        std::string parent = paramsOf(request).value("parentId", "");
+        if (parent == "root")
+            return ok(Json::array({ type("2", "月子中心"), type("9", "产后修复") }));
+        if (parent == "2")
+            return ok(Json::array());
+        return ok(Json::array({ type(parent + "1", "子类 " + parent, parent) }));
+    });
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    auto& grid = *page->gidSelectView();
+    EXPECT_TRUE(grid.itemInfoArray().empty());
+    ASSERT_TRUE(grid.emptyView());
+    EXPECT_EQ(grid.emptyView()->superview(), &grid);
+    EXPECT_EQ(ZAVOListSupport::noContentText(*grid.emptyView()), ZAVOGidSelcetView::kEmptyText);
+    EXPECT_EQ(grid.emptyView()->frame(), grid.bounds());
+    expectScreenshot("shop-all-categories-empty");
+    // A category with children shows them and no empty state.
+    page->refreshChildCommodityTypeWithItemInfo(page->verticalSelectView()->itemInfoArray().back());
+    settleAll();
+    EXPECT_EQ(grid.itemInfoArray().size(), 1u);
+    EXPECT_FALSE(grid.emptyView());
 }
 
 TEST_F(ZAVOAllCommodityTypeViewControllerTest, AStaleAnswerIsDroppedAndAFailureWithNothingCachedHidesTheSelector)

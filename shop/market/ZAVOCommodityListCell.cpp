@@ -10,6 +10,9 @@
 #include "shop/market/ZAVOShopFigures.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Style = ZAVOShopOrderStyle;
@@ -17,6 +20,7 @@ using Style = ZAVOShopOrderStyle;
 constexpr double kCard = 150;
 constexpr double kCover = 120;
 constexpr double kCardInset = 15;
+constexpr double kNameGap = 4;
 
 ui::Color grey() { return ui::Color::white(0.6); }
 
@@ -116,13 +120,21 @@ void ZAVOCommodityListCell::layoutSubviews()
     double width = m_backView->width() - 165;
     ui::Size title = m_titleLabel->sizeThatFits({ width, 60 });
     m_titleLabel->setFrame({ left, m_coverImgView->top() + 5, width, title.height });
-    m_nameLabel->setFrame({ left, m_titleLabel->bottom() + 15, width, 14 });
     m_priceLabel->sizeToFit();
     m_priceLabel->setLeft(left);
     m_priceLabel->setBottom(m_coverImgView->bottom());
     m_discountPriceLabel->sizeToFit();
     m_discountPriceLabel->setLeft(left);
     m_discountPriceLabel->setBottom(m_priceLabel->top() - 10);
+    // The shop name stands 15 below the title; a title in two lines leaves
+    // less room above the prices, so the name moves up to stay clear of the
+    // price to pay (it keeps a small gap under the title).
+    double nameHeight = std::ceil(m_nameLabel->font().lineHeight());
+    double nameTop = m_titleLabel->bottom() + 15;
+    double roomAbovePrice = m_discountPriceLabel->top() - kNameGap - nameHeight;
+    if (nameTop > roomAbovePrice)
+        nameTop = std::max(m_titleLabel->bottom() + kNameGap, roomAbovePrice);
+    m_nameLabel->setFrame({ left, nameTop, width, nameHeight });
     m_distanceLabel->sizeToFit();
     m_distanceLabel->setRight(m_backView->width() - kCardInset);
     m_distanceLabel->setBottom(m_coverImgView->bottom());

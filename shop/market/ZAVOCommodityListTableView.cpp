@@ -14,6 +14,7 @@ ZAVOCommodityListTableView::ZAVOCommodityListTableView(ui::Rect frame, std::stri
 {
     registerCellClass<ZAVOCommodityListCell>(ZAVOCommodityListCell::kReuseIdentifier);
     tableview()->setShowsVerticalScrollIndicator(false);
+    setNoContentText("暂无商品");
 }
 
 void ZAVOCommodityListTableView::setDisableScrollTop(bool disable)

@@ -8,6 +8,7 @@
 #include "shop/market/ZAVOCommodityListViewController.h"
 #include "shop/market/ZAVOShopFigures.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "platform/sdk/TaeSDK.h"
@@ -136,6 +137,57 @@ TEST_F(ZAVOCommodityListTest, ARowShowsItsPricesDistanceAndShopName)
     bare->setModel(commodity);
     bare->refresh();
     EXPECT_TRUE(bare->nameLabel()->isHidden());
+}
+
+TEST_F(ZAVOCommodityListTest, NoLineOfARowRunsIntoAnotherWhateverTheTitlesLength)
+{
+    const char* titles[] = {
+        "月子餐",
+        "产后修复套餐 三十天",
+        "孕妇写真・外景全天拍摄套餐（含服装化妆、精修三十张、相册一本）",
+        "孕妇写真・外景全天拍摄套餐（含服装化妆、精修三十张、相册一本、摆台两个、视频花絮一段、底片全送）",
+    };
+    server.route("GET", kCommodityListPath, ok(Json::array({ row("K1", 1) })));
+    auto list = showList("7");
+    auto commodity = Commodity::findByCommodityId("K1");
+    ASSERT_TRUE(commodity);
+    commodity->vendor()->setShopName("小橙子孕婴摄影工作室");
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        commodity->setCommodityName(title);
+        auto cell = cellAt(*list, 0);
+        ASSERT_TRUE(cell);
+        cell->refresh();
+        cell->layoutIfNeeded();
+        const std::pair<const char*, std::shared_ptr<ui::Label>> lines[] = {
+            { "title", cell->titleLabel() },
+            { "shop", cell->nameLabel() },
+            { "to pay", cell->discountPriceLabel() },
+            { "list price", cell->priceLabel() },
+        };
+        for (size_t i = 0; i < std::size(lines); ++i) {
+            EXPECT_GT(lines[i].second->frame().height(), 0) << lines[i].first;
+            EXPECT_LE(lines[i].second->frame().maxY(), cell->coverImgView()->frame().maxY()) << lines[i].first;
+            for (size_t j = i + 1; j < std::size(lines); ++j)
+                EXPECT_FALSE(lines[i].second->frame().intersects(lines[j].second->frame()))
+                    << lines[i].first << " runs into " << lines[j].first;
+        }
+        EXPECT_LE(cell->titleLabel()->frame().height(), 2 * cell->titleLabel()->font().lineHeight() + 12) << "two lines at most";
+    }
+}
+
+TEST_F(ZAVOCommodityListTest, AnEmptyCategorySaysItHasNoGoods)
+{
+    server.route("GET", kCommodityListPath, ok(Json::array()));
+    auto list = showList("9");
+    ASSERT_TRUE(list->nocontentImgView());
+    EXPECT_EQ(list->tableview()->tableFooterView(), list->nocontentImgView());
+    EXPECT_EQ(ZAVOListSupport::noContentText(*list->nocontentImgView()), "暂无商品");
+    // Goods arriving take the empty state away.
+    server.route("GET", kCommodityListPath, ok(Json::array({ row("K1", 1) })));
+    list->refreshWithShowLoading(false);
+    settleAll();
+    EXPECT_EQ(list->tableview()->tableFooterView(), nullptr);
 }
 
 TEST_F(ZAVOCommodityListTest, TheCoverIsTheMainPictureWithTheGreatestAttId)

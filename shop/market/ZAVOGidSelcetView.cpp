@@ -1,5 +1,8 @@
 #include "shop/market/ZAVOGidSelcetView.h"
 
+#include "frame/base/ZAVOListSupport.h"
+#include "platform/ui/images/ImageView.h"
+
 #include "shop/market/ZAVOItemInfoCell.h"
 
 ZAVOGidSelcetView::ZAVOGidSelcetView(ui::Rect frame, SelectBlock selectBlock)
@@ -12,6 +15,16 @@ void ZAVOGidSelcetView::setItemInfoArray(ZAVOItemInfo::Rows rows)
 {
     m_itemInfoArray = std::move(rows);
     reloadTiles();
+    // A category without children says so rather than leaving the side blank.
+    if (m_emptyView)
+        m_emptyView->removeFromSuperview();
+    m_emptyView = nullptr;
+    if (m_itemInfoArray.empty()) {
+        m_emptyView = ZAVOListSupport::makeNoContentImageView(*this, kEmptyText);
+        m_emptyView->setFrame(bounds());
+        m_emptyView->setUserInteractionEnabled(false);
+        addSubview(m_emptyView);
+    }
 }
 
 std::shared_ptr<ZAVOPictureTileCell> ZAVOGidSelcetView::makeTile() const

@@ -12,12 +12,15 @@ class ZAVOItemInfoCell;
 class ZAVOGidSelcetView : public ZAVOPictureTileGridView {
 public:
     using SelectBlock = std::function<void(const ZAVOItemInfo::Ptr& info)>;
+    static constexpr const char* kEmptyText = "暂无分类";
 
     ZAVOGidSelcetView(ui::Rect frame, SelectBlock selectBlock);
 
     const ZAVOItemInfo::Rows& itemInfoArray() const { return m_itemInfoArray; }
     void setItemInfoArray(ZAVOItemInfo::Rows rows);
     void setSubMenuCell(ZAVOItemInfoCell& cell, const ui::IndexPath& indexPath);
+    // The empty state shown while the category has no children (none else).
+    const std::shared_ptr<ui::View>& emptyView() const { return m_emptyView; }
 
     std::string className() const override { return "ZAVOGidSelcetView"; }
 
@@ -30,4 +33,5 @@ protected:
 private:
     SelectBlock m_selectBlock;
     ZAVOItemInfo::Rows m_itemInfoArray;
+    std::shared_ptr<ui::View> m_emptyView;
 };

@@ -180,6 +180,36 @@ TEST_F(ZAVOMarketHomeViewControllerTest, ThreeTilesFitARowOnANarrowScreen)
     device.screenWidth = width;
 }
 
+TEST_F(ZAVOMarketHomeViewControllerTest, TilesStandInColumnsWhateverTheirNumber)
+{
+    for (int count : { 4 }) { // a row of three and a lone tile (the page keeps the tiles it fetched)
+        SCOPED_TRACE(count);
+        server.route("GET", kTilesPath, [count](const devservice::RecordedRequest&) {
+            Json tiles = Json::array();
+            for (int i = 0; i < count; ++i)
+                tiles.push_back(menu("子" + std::to_string(i), 300 + i, i));
+            return ok(tiles);
+        });
+        auto page = openMarket();
+        ASSERT_TRUE(page);
+        settleAll();
+        auto cv = page->subMenuView()->collectionView();
+        ASSERT_TRUE(cv);
+        std::vector<double> columns;
+        for (int64_t i = 0; i < count; ++i) {
+            auto placed = cv->layoutAttributesForItemAtIndexPath({ 0, i });
+            ASSERT_TRUE(placed) << i;
+            if (i < 3)
+                columns.push_back(placed->frame.minX());
+            else
+                EXPECT_DOUBLE_EQ(placed->frame.minX(), columns[size_t(i % 3)]) << "tile " << i << " under its column";
+        }
+        EXPECT_DOUBLE_EQ(columns.front(), 10) << "a lone tile stands in the first column";
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
 class ZAVOVerticalMenuViewTest : public ZAVOShopScreenTestFixture {
 protected:
     std::vector<platform::store::ObjectPtr> menus(int count)

@@ -19,6 +19,8 @@ void ZAVOPictureTileGridView::reloadTiles()
         layout->minimumInteritemSpacing = 10;
         layout->minimumLineSpacing = 10;
         layout->sectionInset = { 10, 10, 10, 10 };
+        // The last tile of a row of its own stands in the first column.
+        layout->centersLoneItem = false;
         m_collectionView = ui::View::make<ui::CollectionView>(bounds(), layout);
         m_collectionView->setBackgroundColor(m_gridBackground);
         std::weak_ptr<ZAVOPictureTileGridView> weak = std::dynamic_pointer_cast<ZAVOPictureTileGridView>(shared_from_this());

@@ -28,6 +28,7 @@ ZAVOOrderListTableView::ZAVOOrderListTableView(ui::Rect frame, int16_t orderType
     , m_orderType(orderType)
 {
     registerCellClass<ZAVOCateItemOrderCell>(ZAVOCateItemOrderCell::kReuseIdentifier);
+    setNoContentText("暂无订单");
 }
 
 bool ZAVOOrderListTableView::isOrderType(int64_t type)

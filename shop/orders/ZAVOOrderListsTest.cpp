@@ -2,6 +2,7 @@
 // order page: loaded from the service stand-in, pulled for more, tapped;
 // and their rows as they draw one order.
 #include "shop/ZAVOShopScreenTestFixture.h"
+#include "frame/base/ZAVOListSupport.h"
 #include "shop/orders/ZAVOCateItemOrderCell.h"
 #include "shop/orders/ZAVOOrderCell.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
@@ -87,6 +88,18 @@ TEST_F(ZAVOOrderListsTest, TheLoadingHudShowsOnlyWhileNothingIsStored)
     settleAll();
     EXPECT_EQ(orderIds(*list).size(), 23u);
     EXPECT_FALSE(loadMoreShowing(*list->tableview()));
+}
+
+TEST_F(ZAVOOrderListsTest, AnEmptyListSaysItHasNoOrders)
+{
+    server.route("GET", kOrderListPath, ok(Json::array()));
+    auto list = showList<ZAVOServeOrderTableView>("ZAVOServeOrderTableView", "paymentStatus", 2);
+    ASSERT_TRUE(list);
+    settleAll();
+    ASSERT_TRUE(list->nocontentImgView());
+    EXPECT_EQ(list->tableview()->tableFooterView(), list->nocontentImgView());
+    EXPECT_EQ(ZAVOListSupport::noContentText(*list->nocontentImgView()), "暂无订单");
+    expectScreenshot("shop-orders-empty");
 }
 
 TEST_F(ZAVOOrderListsTest, AShortFirstPageStillOffersMoreAndTheNextPageEndsIt)

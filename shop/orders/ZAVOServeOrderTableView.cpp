@@ -22,6 +22,7 @@ ZAVOServeOrderTableView::ZAVOServeOrderTableView(ui::Rect frame, int16_t payment
 {
     registerCellClass<ZAVOOrderCell>(ZAVOOrderCell::kReuseIdentifier);
     tableview()->setRowHeight(ZAVOOrderCell::kHeight);
+    setNoContentText("暂无订单");
 }
 
 bool ZAVOServeOrderTableView::isPaymentStatus(int64_t status)

@@ -10,6 +10,7 @@
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
@@ -305,7 +306,8 @@ void ZAVOShopOrderDetailViewController::setShopOrder(std::shared_ptr<ShopOrder> 
         m_gotoPayButton->setHidden(true);
     loadCommodityPicture(m_shopOrder->commodityPic());
     orderIdLabel()->setText("订单号：" + m_shopOrder->orderId());
-    orderPhoneLabel()->setText("购买手机号：" + m_shopOrder->phoneNumber());
+    // Masked as the order form shows it: the page may be on screen anywhere.
+    orderPhoneLabel()->setText("购买手机号：" + platform::maskPhoneNumber(m_shopOrder->phoneNumber()));
     orderPaidTimeLabel()->setText(createTimeText(m_shopOrder->createTime(), platform::DeviceProfile::current().locale));
     orderBuyCountLabel()->setText("数量：" + std::to_string(m_shopOrder->commodityCount()));
     orderTotalPriceLabel()->setText("支付预约金：" + Style::yuan(m_shopOrder->amount()));
@@ -475,7 +477,10 @@ void ZAVOShopOrderDetailViewController::ZAVOautoLayoutSubviews()
 
 void ZAVOShopOrderDetailViewController::scrollViewDidScroll(ui::ScrollView& scroll)
 {
+    // Opaque by the time the commodity block has gone under the bar, so that
+    // the password and vendor blocks never run under a see-through bar.
     double y = scroll.contentOffset().y;
+    double distance = std::max(1.0, kCommodityHeight - titleView()->frame().maxY());
     if (y > 0)
-        titleView()->transBackGroundToDefaultColorWithAlpha(std::min(1.0, y / kCommodityHeight));
+        titleView()->transBackGroundToDefaultColorWithAlpha(std::min(1.0, y / distance));
 }

@@ -110,6 +110,25 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, MoneyShowsInYuanFromFen)
     expectScreenshot("shop-order-detail-paid");
 }
 
+TEST_F(ZAVOShopOrderDetailViewControllerTest, TheBuyersPhoneIsMaskedAsTheOrderFormShowsIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "13812345678", "购买手机号：138****5678" },
+        { "", "购买手机号：" },
+    };
+    for (auto [phone, shown] : cases) {
+        SCOPED_TRACE(phone);
+        Json reply = detail(1);
+        reply["shopOrder"]["phoneNumber"] = phone;
+        server.route("GET", kOrderDetailPath, ok(reply));
+        auto page = openDetail();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->orderPhoneLabel()->text(), shown);
+        nav->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOShopOrderDetailViewControllerTest, TheLoadedPictureAlsoBecomesTheBackdrop)
 {
     const std::pair<std::string, bool> cases[] = {
@@ -162,12 +181,18 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, TheTitleBarFadesInWithTheScrollAnd
     auto page = openDetail();
     ASSERT_TRUE(page);
     auto& background = page->titleView()->backGroundImgView();
-    const std::pair<double, double> steps[] = { { 115, 0.5 }, { 230, 1 }, { 400, 1 }, { 0, 1 }, { -60, 1 } };
+    // Opaque once the commodity block (230) has gone under the bar (64).
+    const double under = 230 - page->titleView()->frame().maxY();
+    ASSERT_DOUBLE_EQ(under, 166);
+    const std::pair<double, double> steps[] = { { 83, 0.5 }, { 166, 1 }, { 400, 1 }, { 0, 1 }, { -60, 1 } };
     for (auto [offset, alpha] : steps) {
         SCOPED_TRACE(offset);
         page->scrollView()->setContentOffset({ 0, offset });
         EXPECT_DOUBLE_EQ(background->alpha(), alpha);
     }
+    // Whatever lies below the commodity block passes under an opaque bar.
+    page->scrollView()->setContentOffset({ 0, page->venderInfoView()->top() - 20 });
+    EXPECT_DOUBLE_EQ(background->alpha(), 1);
 }
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, EveryAppearanceAsksAgainAndAFailureKeepsThePage)

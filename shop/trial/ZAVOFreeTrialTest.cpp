@@ -2,6 +2,7 @@
 // its web addresses; the user's applications; where the trial navigation
 // leads. Replies from the service stand-in, taps through the window.
 #include "shop/ZAVOShopScreenTestFixture.h"
+#include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "shop/trial/ZAVOAccountWelfareTableCell.h"
 #include "shop/trial/ZAVOAccountWelfareTableView.h"
 #include "shop/trial/ZAVOFreeUseTableView.h"
@@ -99,6 +100,11 @@ TEST_F(ZAVOFreeTrialTest, RowsShowTheirStateAndOpenTheirPage)
         EXPECT_EQ(cell->height(), 115);
         EXPECT_EQ(cell->titleLabel()->text(), c.title);
         EXPECT_EQ(cell->freeUseButton()->currentTitle(), c.button);
+        // A button that opens nothing is in the secondary style, its title legible on the lilac.
+        if (!c.opens) {
+            EXPECT_EQ(cell->freeUseButton()->titleColorForState(ui::ControlState::Normal),
+                UIButtonZAVOAdditions::secondaryTitleColor());
+        }
         size_t pages = webPages().size();
         tapView(*cell->freeUseButton());
         settleAll();

@@ -61,6 +61,7 @@ void ZAVOFreeUserTableCell::refresh()
     m_freeUseButton->setTitle(buttonTitle(state));
     if (state == TryItem::kOpen) {
         m_freeUseButton->setBackgroundColor(ui::Color::clear());
+        m_freeUseButton->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
         m_freeUseButton->setBackgroundImage(ui::Image::imageNamed("首页头部背景"), ui::ControlState::Normal);
         std::weak_ptr<TryItem> weakItem = item;
         std::weak_ptr<ui::View> weakSelf = weak_from_this();
@@ -73,7 +74,7 @@ void ZAVOFreeUserTableCell::refresh()
             ui::ControlEvent::TouchUpInside);
     } else {
         m_freeUseButton->setBackgroundImage(nullptr, ui::ControlState::Normal);
-        m_freeUseButton->setBackgroundColor(ui::Color::rgb(230, 220, 230));
+        UIButtonZAVOAdditions::styleAsSecondary(*m_freeUseButton);
     }
 
     std::weak_ptr<ui::View> weakSelf = weak_from_this();

@@ -13,7 +13,9 @@ std::shared_ptr<ui::CollectionViewFlowLayout> gridLayout()
 {
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->itemSize = { (ui::Screen::main().bounds().width() - 30) / 2, ZAVORecommoendShopCollectionViewCell::kHeight };
-    layout->sectionInset = { 10, 10, 0, 0 };
+    // The same 10 points at the right as at the left and between the two
+    // cards: every row's cards stand in the same columns, inside the screen.
+    layout->sectionInset = { 10, 10, 0, 10 };
     return layout;
 }
 
@@ -24,6 +26,7 @@ ZAVORecommendShopCollcetionView::ZAVORecommendShopCollcetionView(ui::Rect frame,
     , m_recommendShopType(recommendShopType)
 {
     registerCellClass<ZAVORecommoendShopCollectionViewCell>(ZAVORecommoendShopCollectionViewCell::kReuseIdentifier);
+    setNoContentText("暂无商家");
     refreshObj();
 }
 

@@ -155,6 +155,15 @@ TEST_F(ZAVORecommendShopListViewControllerTest, TheGridShowsTheStoreThenPagesAnd
     EXPECT_DOUBLE_EQ(first->height(), 210);
     EXPECT_DOUBLE_EQ(first->top(), second->top()) << "two to a row";
     EXPECT_DOUBLE_EQ(first->left(), 10);
+    // Every row's cards stand in the same two columns, inside the screen:
+    // the last row as the full ones.
+    for (int64_t item = 0; item < 20; ++item) {
+        SCOPED_TRACE(item);
+        auto placed = cv.layoutAttributesForItemAtIndexPath({ 0, item });
+        ASSERT_TRUE(placed);
+        EXPECT_DOUBLE_EQ(placed->frame.minX(), item % 2 == 0 ? 10 : 10 + (375 - 30) / 2.0 + 10);
+        EXPECT_LE(placed->frame.maxX(), 375 - 10);
+    }
     expectScreenshot("recommended-shop-grid");
 
     grid->retrieveMore();

@@ -15,6 +15,7 @@ ZAVORecommendShopTableView::ZAVORecommendShopTableView(ui::Rect frame, int64_t r
 {
     tableview()->registerCell(ZAVORecommendShopTableCell::kReuseIdentifier,
         [] { return std::make_shared<ZAVORecommendShopTableCell>(); });
+    setNoContentText("暂无商家");
 }
 
 void ZAVORecommendShopTableView::initfetchedResultsController()

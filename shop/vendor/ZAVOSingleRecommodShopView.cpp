@@ -79,8 +79,13 @@ ZAVOSingleRecommodShopView::ZAVOSingleRecommodShopView(std::shared_ptr<Recommend
             ZAVOAttachmentPicture::showAddress(m_imageViews[i], m_picArray[i]->middleFileUrl(), std::move(options));
         }
     }
-    // The left column: everything centred in the space left of the photos.
-    double column = first->left();
+    // The left column: everything centred in the space left of the photos;
+    // a shop without its three photos shows no empty frames, and its column
+    // takes the whole card so that the name is not cut short.
+    bool photos = m_picArray.size() >= kPhotosNeeded;
+    for (auto& view : m_imageViews)
+        view->setHidden(!photos);
+    double column = photos ? first->left() : width();
     m_avatarView->setLeft((column - m_avatarView->width()) / 2);
     ui::Size name = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_nameLabel, { column - 10, 20 });
     m_nameLabel->setFrame({ (column - name.width) / 2, m_avatarView->bottom() + 10, name.width, name.height });
@@ -111,7 +116,7 @@ void ZAVOSingleRecommodShopView::showFans()
     auto vendor = m_recommendShop ? m_recommendShop->vendor() : nullptr;
     int fans = vendor ? std::max(vendor->fansCount(), 0) : 0;
     m_fansCountLabel->setText(std::to_string(fans) + "粉丝");
-    double column = m_imageViews.front()->left();
+    double column = m_imageViews.front()->isHidden() ? width() : m_imageViews.front()->left();
     ui::Size size = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_fansCountLabel, { column - 10, 20 });
     m_fansCountLabel->setFrame({ (column - size.width) / 2, m_nameLabel->bottom() + 2, size.width, size.height });
 }

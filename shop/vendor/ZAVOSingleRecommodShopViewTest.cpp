@@ -2,6 +2,7 @@
 // follow button against the service stand-in.
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/vendor/ZAVOSingleRecommodShopView.h"
+#include "frame/widgets/ZAVOAvatarView.h"
 
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "service/account/Account.h"
@@ -68,6 +69,27 @@ TEST_F(ZAVOSingleRecommodShopViewTest, PhotosShowOnlyFromThreeOn)
     for (auto& view : five->imageViews())
         EXPECT_TRUE(view->image());
     expectScreenshot("recommended-shop-card");
+}
+
+TEST_F(ZAVOSingleRecommodShopViewTest, WithoutPhotosTheShopTakesTheWholeCard)
+{
+    struct Case {
+        int photos;
+        bool framesShown;
+    };
+    for (const Case& c : { Case { 0, false }, Case { 2, false }, Case { 3, true } }) {
+        SCOPED_TRACE(c.photos);
+        auto view = card(c.photos);
+        settleAll();
+        for (auto& photo : view->imageViews())
+            EXPECT_EQ(photo->isHidden(), !c.framesShown) << "no empty photo frames";
+        double column = c.framesShown ? view->imageViews()[0]->left() : view->width();
+        EXPECT_NEAR(view->nameLabel()->frame().midX(), column / 2, 0.5) << "centred in its column";
+        EXPECT_NEAR(view->avatarView()->frame().midX(), column / 2, 0.5);
+        EXPECT_NEAR(view->fansCountLabel()->frame().midX(), column / 2, 0.5);
+        EXPECT_NEAR(view->followButton()->frame().midX(), column / 2, 0.5);
+        view->removeFromSuperview();
+    }
 }
 
 TEST_F(ZAVOSingleRecommodShopViewTest, FollowAndUnfollowCountAlreadyDoneAsDone)

@@ -42,6 +42,25 @@ const std::shared_ptr<ui::View>& ZAVOVenderShopTableView::headView()
     return m_headView;
 }
 
+void ZAVOVenderShopTableView::fetchVendor()
+{
+    if (m_vendor || m_vendorId.empty())
+        return;
+    std::weak_ptr<ZAVOVenderShopTableView> weak = std::static_pointer_cast<ZAVOVenderShopTableView>(shared_from_this());
+    Vendor::getVendorDetailWithVendorId(
+        m_vendorId,
+        [weak](const std::shared_ptr<Vendor>& vendor) {
+            auto self = weak.lock();
+            if (!self || self->m_vendor || !vendor || vendor->vendorId() != self->m_vendorId)
+                return;
+            self->m_vendor = vendor;
+            self->m_headViewMade = false;
+            self->tableview()->setTableHeaderView(self->headView());
+            self->sizeNoContentView();
+        },
+        [](const platform::Error&) {});
+}
+
 void ZAVOVenderShopTableView::initfetchedResultsController()
 {
     FetchedResultsController::deleteCacheWithName(kCacheName);

@@ -31,6 +31,10 @@ public:
     const std::string& vendorId() const { return m_vendorId; }
     // Made on first read from the vendor (null when nobody builds the view).
     const std::shared_ptr<ui::View>& headView();
+    // A list known only by its vendor id (a link, a notification) fetches
+    // the vendor and puts its summary at the top; nothing when there is no
+    // id or the vendor is known.
+    void fetchVendor();
     const std::shared_ptr<ui::View>& nocontentView() const { return m_nocontentView; }
 
     void refresh() override;

@@ -16,6 +16,9 @@
 #include "shop/orders/ZAVOShopOrderStyle.h"
 #include "shop/vendor/ZAVOAnnotation.h"
 
+#include <cmath>
+#include <algorithm>
+
 namespace {
 
 using Style = ZAVOShopOrderStyle;
@@ -57,6 +60,10 @@ ZAVOVendorAbstractView::ZAVOVendorAbstractView(std::shared_ptr<Vendor> vendor)
     UILabelZAVOAdditions::setTextWithLineHeight(*m_descLabel, m_vendor ? m_vendor->vendorDescOptional() : std::nullopt);
     m_descLabel->setTop(m_distanceLabel->bottom() + Style::kMargin);
     sizeLabel(*m_descLabel, width - 30);
+    // The description is drawn with 4 points between its lines, which the
+    // font-only measure leaves out: the last line would be cut off. It
+    // takes the height its lines really need.
+    m_descLabel->setHeight(std::max(m_descLabel->height(), std::ceil(m_descLabel->sizeThatFits({ width - 30, 0 }).height)));
     for (auto& label : { m_nameLabel, m_distanceLabel, m_descLabel })
         m_backView->addSubview(label);
     m_backView->addSubview(placeBackView());

@@ -80,6 +80,28 @@ TEST_F(ZAVOVendorAbstractViewTest, ItsHeightFollowsPhotosAndType)
     }
 }
 
+TEST_F(ZAVOVendorAbstractViewTest, ALongDescriptionShowsEveryLine)
+{
+    const char* descriptions[] = {
+        "专业产后修复，二十年经验。",
+        "专业产后修复与月子护理，二十年经验，资深营养师定制月子餐，24小时护士值守，全程一对一服务，出院接送。",
+        "专业产后修复与月子护理，二十年经验，资深营养师定制月子餐，24小时护士值守，全程一对一服务，出院接送，"
+        "新生儿游泳抚触每日一次，产后瑜伽、形体恢复课程，妈妈课堂每周两次，满月发汗、满月照一套。",
+    };
+    for (const char* desc : descriptions) {
+        SCOPED_TRACE(desc);
+        Json object = vendorObject(1, 0);
+        object["vendorDesc"] = desc;
+        auto view = summary(object);
+        auto& label = *view->descLabel();
+        // The label holds what its lines need as they are drawn, spacing
+        // between them included.
+        EXPECT_GE(label.height() + 0.5, label.sizeThatFits({ label.width(), 0 }).height);
+        EXPECT_EQ(label.numberOfLines(), 0);
+        view->removeFromSuperview();
+    }
+}
+
 TEST_F(ZAVOVendorAbstractViewTest, ThreePhotosShowTheCountOfAllAndOpenTheBrowser)
 {
     auto view = summary(vendorObject(1, 5));

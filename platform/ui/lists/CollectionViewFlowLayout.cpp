@@ -71,7 +71,7 @@ void CollectionViewFlowLayout::prepare(CollectionView& cv, const std::vector<int
                 lineExtent = std::max(lineExtent, alongOf(sizes[k]));
             double spacing = itemSpacing;
             double c = crossStart;
-            if (n == 1) {
+            if (n == 1 && centersLoneItem) {
                 c = crossStart + std::max(0.0, (available - acrossOf(sizes[start])) / 2);
             } else if (!lastLine) {
                 double sum = 0;

@@ -7,7 +7,8 @@
 //
 // Line filling: a full line spreads its items evenly across the line; the
 // last line of a section keeps the minimum spacing from the start; a line
-// with a single item centres it.
+// with a single item centres it, unless centersLoneItem is off (then it
+// stands at the start, under the first column of a grid).
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/lists/IndexPath.h"
 
@@ -37,6 +38,7 @@ public:
     Size headerReferenceSize;
     Size footerReferenceSize;
     CollectionViewScrollDirection scrollDirection = CollectionViewScrollDirection::Vertical;
+    bool centersLoneItem = true;
 
     // Computes every element's frame for the collection view's data.
     void prepare(CollectionView& collectionView, const std::vector<int64_t>& itemCounts);

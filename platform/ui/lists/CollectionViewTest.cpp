@@ -96,6 +96,15 @@ TEST_F(CollectionViewTest, LastLineKeepsMinimumSpacing)
     EXPECT_EQ(frameOf({ 0, 4 }), (Rect { 110, 110, 90, 90 }));
 }
 
+TEST_F(CollectionViewTest, ALoneItemCanStandInTheFirstColumn)
+{
+    layout->centersLoneItem = false;
+    items->counts = { 7 };
+    attach();
+    EXPECT_EQ(frameOf({ 0, 6 }), (Rect { 10, 210, 90, 90 }));
+    EXPECT_EQ(frameOf({ 0, 1 }), (Rect { 115, 10, 90, 90 })) << "full lines still spread";
+}
+
 TEST_F(CollectionViewTest, ItemsOfDifferentHeightsAreCentredInTheirLine)
 {
     items->counts = { 3 };

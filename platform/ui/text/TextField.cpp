@@ -466,8 +466,11 @@ void TextField::drawRect(Canvas& canvas, const Rect& rect)
             // at rest does with its text.
             TextStyle style = fieldStyle(m_font, m_placeholderColor, m_alignment);
             style.lineBreakMode = LineBreakMode::ByTruncatingTail;
-            TextLayout layout(m_placeholder, style, { r.width(), 0 });
-            layout.draw(canvas, { r.x(), r.midY() - layout.size().height / 2 });
+            // While the caret blinks at the start, the placeholder stands
+            // just after it rather than under it.
+            double indent = (m_editing && isFirstResponder()) ? caretRect().width() + 1 : 0;
+            TextLayout layout(m_placeholder, style, { std::max(r.width() - indent, 0.0), 0 });
+            layout.draw(canvas, { r.x() + indent, r.midY() - layout.size().height / 2 });
         }
     } else {
         AttributedString text(shown);
