@@ -1,0 +1,463 @@
+#include "tools/devservice/AccountMemory.h"
+
+#include "tools/devservice/DevServer.h"
+#include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceReplies.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+
+namespace {
+
+using AccountReplies = ServiceReplies;
+
+// The app-coin paths live under the question service's base.
+constexpr const char* kAskPrefix = "/ask/rest/";
+
+// The user's figures as the samples show them: their account reply.
+Json sampleAccount(DevServer& server, int64_t uid)
+{
+    Json envelope = AccountReplies::sampleEnvelope(server, "user/profile/view.json",
+        Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } });
+    auto it = envelope.find("result");
+    return it != envelope.end() && it->is_object() ? *it : Json::object();
+}
+
+// "401,402,401" -> the ids in order; an id that is no number ends the list.
+std::vector<int64_t> idList(const std::string& text)
+{
+    std::vector<int64_t> ids;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int64_t id = SampleIndex::integerOf(Json(piece), -1);
+        if (id <= 0)
+            return {};
+        ids.push_back(id);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return ids;
+}
+
+// The value of one quoted field of an Alipay order string: key="value".
+void setOrderStringField(std::string& orderString, const std::string& key, const std::string& value)
+{
+    std::string head = key + "=\"";
+    size_t at = orderString.find(head);
+    if (at == std::string::npos)
+        return;
+    size_t start = at + head.size();
+    size_t end = orderString.find('"', start);
+    if (end == std::string::npos)
+        return;
+    orderString.replace(start, end - start, value);
+}
+
+std::string yuanText(int64_t fen)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100), static_cast<long long>(fen % 100));
+    return text;
+}
+
+class AccountRoutes : public std::enable_shared_from_this<AccountRoutes> {
+public:
+    AccountRoutes(DevServer& server, std::shared_ptr<AccountState> state)
+        : m_server(server)
+        , m_state(std::move(state))
+    {
+    }
+
+    void installAll()
+    {
+        on("coin/daily/checkin.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t amount = SampleIndex::integerOf(envelope.value("result", Json()));
+            return outcomeReply(envelope, m_state->checkIn(AccountReplies::caller(r), amount, ServiceClock::todayText()));
+        });
+        on("coin/daily/share.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t amount = SampleIndex::integerOf(envelope.value("result", Json()));
+            return outcomeReply(envelope, m_state->shareReward(AccountReplies::caller(r), amount, ServiceClock::todayText()));
+        });
+        on("gift/order/add.json", [this](const RecordedRequest& r) { return giftExchangeReply(r); });
+
+        onAsk("zcoin/apply.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t uid = AccountReplies::caller(r);
+            int64_t zcoins = SampleIndex::integerOf(sampleAccount(m_server, uid), "zcoins");
+            auto outcome = m_state->applyCoins(uid, zcoins, AccountReplies::integerParam(r, "count"),
+                static_cast<int>(SampleIndex::integerOf(Json(r.param("type")))), ServiceClock::nowText());
+            outcome.result = Json();
+            return outcomeReply(envelope, outcome);
+        });
+        onAsk("zcoin/applyList.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
+                return AccountReplies::jsonReply(envelope);
+            Json rows = m_state->coinApplications(AccountReplies::caller(r));
+            for (const Json& row : AccountReplies::sampleRows(envelope))
+                rows.push_back(row);
+            envelope["result"] = std::move(rows);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("user/pay/account/bind.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t uid = AccountReplies::caller(r);
+            if (uid <= 0 || r.param("account").empty())
+                return AccountReplies::errorReply(AccountState::kBadParameter);
+            m_state->bindAlipay(uid, Json { { "uid", uid }, { "account", r.param("account") },
+                { "accountName", r.param("accountName") }, { "accountType", AccountReplies::integerParam(r, "accountType") } });
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("user/pay/get.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            auto binding = m_state->alipayBinding(AccountReplies::caller(r));
+            if (!binding)
+                return AccountReplies::jsonReply(envelope);
+            if (!envelope.contains("result") || !envelope["result"].is_object())
+                envelope["result"] = Json::object();
+            envelope["code"] = 0;
+            envelope["result"].update(*binding);
+            return AccountReplies::jsonReply(envelope);
+        });
+
+        on("shopOrder/create.json", [this](const RecordedRequest& r) { return orderCreateReply(r); });
+        on("shopOrder/notify", [this](const RecordedRequest& r) { return paymentNoticeReply(r); });
+        on("shopOrder/refundApply.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            std::string orderId = r.param("orderId");
+            auto outcome = m_state->refundOrder(orderId, r.param("refundMsg"), sampleOrder(orderId));
+            return outcomeReply(envelope, outcome);
+        });
+        on("shopOrder/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            std::optional<int64_t> state;
+            if (r.hasParam("paymentStatus"))
+                state = AccountReplies::integerParam(r, "paymentStatus");
+            bool firstPage = AccountReplies::integerParam(r, "curPage") <= 1;
+            envelope["result"] = m_state->orderRows(AccountReplies::caller(r), state, AccountReplies::sampleRows(envelope), firstPage);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("shopOrder/detail.json", [this](const RecordedRequest& r) { return orderDetailReply(r); });
+
+        on("try/order/apply.json", [this](const RecordedRequest& r) {
+            int64_t itemId = AccountReplies::integerParam(r, "tryItemId");
+            auto outcome = m_state->applyTrial(AccountReplies::caller(r), trialItem(itemId), r.param("reason"), ServiceClock::nowText());
+            return outcomeReply(Json { { "code", 0 } }, outcome);
+        });
+        on("try/order/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
+                return AccountReplies::jsonReply(envelope);
+            Json rows = m_state->trialOrders(AccountReplies::caller(r));
+            for (const Json& row : AccountReplies::sampleRows(envelope))
+                rows.push_back(row);
+            envelope["result"] = std::move(rows);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("try/item/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            int64_t uid = AccountReplies::caller(r);
+            if (envelope.contains("result") && envelope["result"].is_array())
+                for (Json& row : envelope["result"])
+                    if (int64_t applied = m_state->trialOrderId(uid, SampleIndex::integerOf(row, "tryItemId")))
+                        row["tryOrderId"] = applied;
+            return AccountReplies::jsonReply(envelope);
+        });
+
+        // The talents prompt: answered by any follow of the caller.
+        on("admin/sys/config.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (m_state->answeredTalentsPrompt(AccountReplies::caller(r)) && envelope.contains("result") && envelope["result"].is_object())
+                envelope["result"]["showTanlent"] = false;
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("recomment/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            int64_t uid = AccountReplies::caller(r);
+            if (uid > 0 && envelope.contains("result") && envelope["result"].is_array()) {
+                Json rows = Json::array();
+                for (const Json& row : envelope["result"]) {
+                    const Json& user = row.contains("user") ? row["user"] : row;
+                    if (SampleIndex::integerOf(user, "uid") != uid)
+                        rows.push_back(row);
+                }
+                envelope["result"] = std::move(rows);
+            }
+            return AccountReplies::jsonReply(envelope);
+        });
+
+        on("user/profile/set.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            Json fields = Json::object();
+            for (const char* key : { "nickname", "city", "babyBirthday", "gender", "babyGender", "status" }) {
+                if (!r.hasParam(key))
+                    continue;
+                std::string value = r.param(key);
+                bool number = std::string(key) == "gender" || std::string(key) == "babyGender" || std::string(key) == "status";
+                if (number)
+                    fields[key] = SampleIndex::integerOf(Json(value));
+                else
+                    fields[key] = value;
+            }
+            m_state->setProfile(AccountReplies::caller(r), fields);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("user/avatar/set.json", [this](const RecordedRequest& r) { return photoReply(r, "profileImage"); });
+        on("user/profile/set/bg.json", [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
+    }
+
+private:
+    using Handler = std::function<Reply(const RecordedRequest&)>;
+
+    void on(const std::string& path, Handler handler)
+    {
+        m_server.route("*", ServiceMemory::kServicePrefix + path,
+            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    void onAsk(const std::string& path, Handler handler)
+    {
+        m_server.route("*", kAskPrefix + path,
+            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    // The sample reply with the outcome's result, or the service's refusal.
+    static Reply outcomeReply(Json envelope, const AccountState::Outcome& outcome)
+    {
+        if (outcome.code != 0)
+            return AccountReplies::errorReply(outcome.code);
+        envelope["code"] = 0;
+        if (!outcome.result.is_null())
+            envelope["result"] = outcome.result;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    Reply giftExchangeReply(const RecordedRequest& r)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!AccountReplies::isSuccess(envelope))
+            return AccountReplies::jsonReply(envelope);
+        std::map<int64_t, Json> gifts;
+        for (const char* list : { "gift/list.json", "gift/hotGift/list.json" })
+            for (const Json& row : AccountReplies::sampleRows(AccountReplies::sampleEnvelope(m_server, list, Json::object())))
+                gifts.emplace(SampleIndex::integerOf(row, "giftId"), row);
+        std::vector<AccountState::GiftLine> lines;
+        for (int64_t id : idList(r.param("giftIdStr"))) {
+            auto it = gifts.find(id);
+            if (it == gifts.end())
+                return AccountReplies::errorReply(AccountState::kBadParameter);
+            AccountState::GiftLine line { id, SampleIndex::integerOf(it->second, "price"), std::nullopt };
+            if (it->second.contains("stock"))
+                line.stock = SampleIndex::integerOf(it->second, "stock");
+            lines.push_back(line);
+        }
+        int64_t uid = AccountReplies::caller(r);
+        Json receiver { { "receiverName", r.param("receiverName") }, { "phoneNumber", r.param("phoneNumber") },
+            { "addrId", AccountReplies::integerParam(r, "addrId") } };
+        int64_t coins = SampleIndex::integerOf(sampleAccount(m_server, uid), "coins");
+        return outcomeReply(envelope, m_state->exchangeGifts(uid, coins, lines, receiver, ServiceClock::nowText()));
+    }
+
+    Reply orderCreateReply(const RecordedRequest& r)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!AccountReplies::isSuccess(envelope))
+            return AccountReplies::jsonReply(envelope);
+        Json row = envelope.value("result", Json::object());
+        int64_t count = AccountReplies::integerParam(r, "commodityCount");
+        int64_t sampleCount = std::max<int64_t>(SampleIndex::integerOf(row, "commodityCount", 1), 1);
+        if (!row.is_object() || count < 1 || count > 9999)
+            return AccountReplies::errorReply(AccountState::kBadParameter);
+        // The sample answers one piece: its amount is the unit price.
+        int64_t unit = SampleIndex::integerOf(row, "amount") / sampleCount;
+        row["commodityCount"] = count;
+        row["amount"] = unit * count;
+        if (std::string phone = r.param("phoneNumber"); !phone.empty())
+            row["phoneNumber"] = phone;
+        auto outcome = m_state->createOrder(AccountReplies::caller(r), row, ServiceClock::nowText());
+        if (outcome.code != 0)
+            return AccountReplies::errorReply(outcome.code);
+        if (outcome.result.contains("alipayInfo") && outcome.result["alipayInfo"].is_string()) {
+            std::string orderString = outcome.result["alipayInfo"].get<std::string>();
+            setOrderStringField(orderString, "out_trade_no", outcome.result["orderId"].get<std::string>());
+            setOrderStringField(orderString, "total_fee", yuanText(unit * count));
+            outcome.result["alipayInfo"] = orderString;
+            m_state->updateOrder(outcome.result);
+        }
+        envelope["result"] = outcome.result;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    // The payment service's notice: the order named by "out_trade_no" is
+    // paid when "trade_status" says the trade succeeded.
+    Reply paymentNoticeReply(const RecordedRequest& r)
+    {
+        std::string orderId = r.param("out_trade_no");
+        std::string status = r.param("trade_status");
+        if (orderId.empty() || (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED"))
+            return Reply { 400, "text/plain", "fail" };
+        auto outcome = m_state->orderPaid(orderId, sampleOrder(orderId));
+        if (outcome.code != 0)
+            return Reply { 404, "text/plain", "fail" };
+        return Reply { 200, "text/plain", "success" };
+    }
+
+    // The order row of the sample detail of `orderId`, when it is that order's.
+    Json sampleOrder(const std::string& orderId)
+    {
+        Json detail = AccountReplies::sampleEnvelope(m_server, "shopOrder/detail.json", Json { { "orderId", orderId } });
+        Json row = detail.contains("result") && detail["result"].is_object() ? detail["result"].value("shopOrder", Json()) : Json();
+        return row.is_object() && SampleIndex::textOf(row, "orderId") == orderId ? row : Json();
+    }
+
+    Reply orderDetailReply(const RecordedRequest& r)
+    {
+        std::string orderId = r.param("orderId");
+        auto kept = m_state->order(orderId);
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!kept)
+            return AccountReplies::jsonReply(envelope);
+        // A run order shows with the vendor and commodity of a sample
+        // detail of the same commodity, else of the default detail.
+        std::string commodityId = SampleIndex::textOf(*kept, "commodityId");
+        if (SampleIndex::textOf(envelope.value("result", Json::object()).value("shopOrder", Json::object()), "orderId") != orderId) {
+            Json same = AccountReplies::sampleEnvelope(m_server, "commodity/detail.json", Json { { "commodityId", commodityId } });
+            envelope = AccountReplies::sampleEnvelope(m_server, "shopOrder/detail.json", Json::object());
+            if (!envelope.contains("result") || !envelope["result"].is_object())
+                envelope["result"] = Json::object();
+            if (same.contains("result") && same["result"].is_object()) {
+                Json commodity = same["result"].contains("commodity") ? same["result"]["commodity"] : same["result"];
+                if (SampleIndex::textOf(commodity, "commodityId") == commodityId) {
+                    envelope["result"]["commodity"] = commodity;
+                    if (commodity.contains("vendor"))
+                        envelope["result"]["vendor"] = commodity["vendor"];
+                }
+            }
+        }
+        envelope["code"] = 0;
+        envelope["result"]["shopOrder"] = *kept;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    Json trialItem(int64_t itemId)
+    {
+        for (int page = 1; page <= 10 && itemId > 0; ++page) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, "try/item/list.json",
+                page == 1 ? Json::object() : Json { { "curPage", std::to_string(page) } });
+            Json rows = AccountReplies::sampleRows(envelope);
+            if (rows.empty())
+                break;
+            for (const Json& row : rows)
+                if (SampleIndex::integerOf(row, "tryItemId") == itemId)
+                    return row;
+            if (page > 1 && rows.size() < 20)
+                break;
+        }
+        return Json();
+    }
+
+    // An uploaded photo is kept and served at an address of its own, which
+    // the reply gives and the user's objects show from then on.
+    Reply photoReply(const RecordedRequest& r, const char* field)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!AccountReplies::isSuccess(envelope))
+            return AccountReplies::jsonReply(envelope);
+        int64_t uid = AccountReplies::caller(r);
+        const Part* file = r.part("newFile");
+        if (uid <= 0 || !file || file->content.empty())
+            return AccountReplies::errorReply(AccountState::kBadParameter);
+        std::string path;
+        {
+            std::lock_guard lock(m_photoMutex);
+            path = std::string(ServiceMemory::kServicePrefix) + "user/photo/" + std::to_string(uid) + "-" + std::to_string(++m_photos) + ".jpg";
+        }
+        m_server.route("GET", path, Reply { 200, file->contentType.empty() ? "image/jpeg" : file->contentType, file->content });
+        std::string url = m_server.url(path);
+        m_state->setProfile(uid, Json { { field, url } });
+        envelope["code"] = 0;
+        envelope["result"] = url;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    DevServer& m_server;
+    std::shared_ptr<AccountState> m_state;
+    std::mutex m_photoMutex;
+    int64_t m_photos = 0;
+};
+
+void changeUser(const AccountState& state, Json& user)
+{
+    int64_t uid = SampleIndex::integerOf(user, "uid");
+    if (uid <= 0)
+        return;
+    if (user.contains("coins"))
+        user["coins"] = SampleIndex::integerOf(user, "coins") + state.coinsChange(uid);
+    if (user.contains("zcoins"))
+        user["zcoins"] = SampleIndex::integerOf(user, "zcoins") + state.zcoinsChange(uid);
+    const Json fields = state.profileChanges(uid);
+    for (auto& [key, value] : fields.items())
+        if (user.contains(key))
+            user[key] = value;
+}
+
+void changeUsersIn(const AccountState& state, const std::set<int64_t>& changed, Json& node)
+{
+    if (node.is_object()) {
+        if (node.contains("uid") && node.contains("nickname") && changed.count(SampleIndex::integerOf(node, "uid")))
+            changeUser(state, node);
+        for (auto& [key, value] : node.items())
+            if (value.is_structured())
+                changeUsersIn(state, changed, value);
+    } else if (node.is_array()) {
+        for (Json& value : node)
+            if (value.is_structured())
+                changeUsersIn(state, changed, value);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<AccountState> AccountMemory::install(DevServer& server)
+{
+    auto state = std::make_shared<AccountState>();
+    std::make_shared<AccountRoutes>(server, state)->installAll();
+    return state;
+}
+
+void AccountMemory::usersChanged(const AccountState& state, Json& reply)
+{
+    std::set<int64_t> changed = state.changedUsers();
+    if (!changed.empty())
+        changeUsersIn(state, changed, reply);
+}
+
+} // namespace devservice
