@@ -6,9 +6,11 @@
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceReplies.h"
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace devservice {
 
@@ -79,9 +81,10 @@ ServiceState::Query queryOf(const RecordedRequest& r)
 
 class Installer : public std::enable_shared_from_this<Installer> {
 public:
-    Installer(DevServer& server, std::shared_ptr<ServiceState> state)
+    Installer(DevServer& server, std::shared_ptr<ServiceState> state, std::shared_ptr<AccountState> accounts)
         : m_server(server)
         , m_state(std::move(state))
+        , m_accounts(std::move(accounts))
     {
     }
 
@@ -111,8 +114,31 @@ public:
         change("question/fav/del.json", [this](const RecordedRequest& r) {
             return m_state->setFavourite(r.param("questionId"), R::caller(r), false);
         });
+        // A follow of anyone, the talents prompt's batch among them, is the
+        // user's answer to the prompt: it is not offered again.
         change("follow/create.json", [this](const RecordedRequest& r) {
-            return m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), true);
+            auto outcome = m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), true);
+            if (outcome.code == 0)
+                m_accounts->answerTalentsPrompt(R::caller(r));
+            return outcome;
+        });
+        // "toUid": decimal uids joined by ","; an empty list is the prompt
+        // answered without a choice.
+        change("follow/create/batch.json", [this](const RecordedRequest& r) {
+            std::vector<int64_t> uids;
+            std::string list = r.param("toUid");
+            for (size_t start = 0; start < list.size();) {
+                size_t comma = std::min(list.find(',', start), list.size());
+                int64_t uid = SampleIndex::integerOf(Json(list.substr(start, comma - start)));
+                if (uid <= 0 || uid == R::caller(r))
+                    return ServiceState::Outcome::error(ServiceState::kBadParameter);
+                uids.push_back(uid);
+                start = comma + 1;
+            }
+            for (int64_t uid : uids)
+                m_state->setFollowing(uid, R::caller(r), true);
+            m_accounts->answerTalentsPrompt(R::caller(r));
+            return ServiceState::Outcome {};
         });
         change("follow/delete.json", [this](const RecordedRequest& r) {
             return m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), false);
@@ -271,6 +297,7 @@ private:
 
     DevServer& m_server;
     std::shared_ptr<ServiceState> m_state;
+    std::shared_ptr<AccountState> m_accounts;
 };
 
 } // namespace
@@ -279,8 +306,8 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     std::shared_ptr<AccountState>* accountsOut)
 {
     auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
-    std::make_shared<Installer>(server, state)->installAll();
     auto accounts = AccountMemory::install(server);
+    std::make_shared<Installer>(server, state, accounts)->installAll();
     if (accountsOut)
         *accountsOut = accounts;
     // Every reply leaves with the server's own address (the rows the state
