@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -230,6 +232,7 @@ public:
             m_state->setProfile(AccountReplies::caller(r), fields);
             return AccountReplies::jsonReply(envelope);
         });
+        on("user/profile/view.json", [this](const RecordedRequest& r) { return profileReply(r); });
         on("user/avatar/set.json", [this](const RecordedRequest& r) { return photoReply(r, "profileImage"); });
         on("user/profile/set/bg.json", [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
     }
@@ -408,8 +411,70 @@ private:
         return AccountReplies::jsonReply(envelope);
     }
 
+    // Every user the samples name has a profile: one without a sample
+    // profile of its own is the user's row (as the samples show it) in the
+    // shape of the default profile, with counts of its own at 0.
+    Reply profileReply(const RecordedRequest& r)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        int64_t uid = r.hasParam("queryUid") ? AccountReplies::integerParam(r, "queryUid") : AccountReplies::caller(r);
+        if (!AccountReplies::isSuccess(envelope) || uid <= 0 || !envelope.contains("result") || !envelope["result"].is_object()
+            || SampleIndex::integerOf(envelope["result"], "uid") == uid)
+            return AccountReplies::jsonReply(envelope);
+        auto user = m_users.find(uid);
+        if (user == m_users.end())
+            return AccountReplies::errorReply(AccountState::kNoUser);
+        Json profile = envelope["result"];
+        for (const char* count : { "questionCount", "answerCount", "appreciationCount", "coins", "zcoins" })
+            if (profile.contains(count))
+                profile[count] = 0;
+        for (const char* own : { "medalIdListStr", "bgImageUrl" })
+            profile.erase(own);
+        profile.update(user->second);
+        envelope["result"] = std::move(profile);
+        return AccountReplies::jsonReply(envelope);
+    }
+
+public:
+    // Reads every user object of the samples (the first met of each uid,
+    // filled in by later ones).
+    void indexUsers(const std::filesystem::path& dataRoot)
+    {
+        std::error_code ec;
+        auto root = dataRoot / "rest";
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json")
+                continue;
+            std::ifstream in(it->path());
+            Json reply = Json::parse(in, nullptr, false);
+            if (!reply.is_discarded())
+                indexUsersIn(reply);
+        }
+    }
+
+private:
+    void indexUsersIn(const Json& node)
+    {
+        if (node.is_object() && node.contains("uid") && node.contains("nickname")) {
+            int64_t uid = SampleIndex::integerOf(node, "uid");
+            if (uid > 0) {
+                Json& user = m_users[uid];
+                if (!user.is_object())
+                    user = Json::object();
+                for (auto& [key, value] : node.items())
+                    if (!value.is_structured() && !user.contains(key) && key != "followStatus")
+                        user[key] = value;
+            }
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                indexUsersIn(value);
+    }
+
     DevServer& m_server;
     std::shared_ptr<AccountState> m_state;
+    std::map<int64_t, Json> m_users;
     std::mutex m_photoMutex;
     int64_t m_photos = 0;
 };
@@ -446,10 +511,12 @@ void changeUsersIn(const AccountState& state, const std::set<int64_t>& changed, 
 
 } // namespace
 
-std::shared_ptr<AccountState> AccountMemory::install(DevServer& server)
+std::shared_ptr<AccountState> AccountMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
 {
     auto state = std::make_shared<AccountState>();
-    std::make_shared<AccountRoutes>(server, state)->installAll();
+    auto routes = std::make_shared<AccountRoutes>(server, state);
+    routes->indexUsers(dataRoot);
+    routes->installAll();
     return state;
 }
 

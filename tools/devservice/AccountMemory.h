@@ -15,11 +15,13 @@
 // - the talents prompt: once the user followed anyone (the prompt's batch
 //   follow included) the configuration answers "showTanlent" false for
 //   them; the prompt never offers the user to themself;
-// - the profile: fields set, avatar and background photo uploaded.
+// - the profile: fields set, avatar and background photo uploaded; every
+//   user the samples name has a profile ("user/profile/view.json").
 // usersChanged() then writes the balances and profile fields into every
 // user object of a reply.
 #include "tools/devservice/AccountState.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace devservice {
@@ -30,7 +32,7 @@ class AccountMemory {
 public:
     // Routes the paths above on `server` (which serves the samples); the
     // routes keep the state, returned for tests to look into.
-    static std::shared_ptr<AccountState> install(DevServer& server);
+    static std::shared_ptr<AccountState> install(DevServer& server, const std::filesystem::path& dataRoot);
 
     // Writes into every user object of `reply` (an object with "uid" and
     // "nickname") the run's changes to that user: the balances added to the

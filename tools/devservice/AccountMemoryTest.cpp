@@ -6,6 +6,7 @@
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/StandInCalls.h"
 
 #include <httplib.h>
 
@@ -22,7 +23,7 @@ using devservice::DevServer;
 using devservice::ServiceClock;
 using devservice::ServiceMemory;
 using Json = nlohmann::json;
-using Params = std::vector<std::pair<std::string, std::string>>;
+using Params = devservice::StandInCalls::Params;
 
 namespace {
 
@@ -44,16 +45,7 @@ protected:
 
     Json call(const std::string& method, const std::string& path, Params params, int64_t uid)
     {
-        httplib::Client client("127.0.0.1", server.port());
-        client.set_read_timeout(5);
-        if (uid > 0)
-            params.emplace_back("uid", std::to_string(uid));
-        httplib::Params form(params.begin(), params.end());
-        std::string target = path.rfind("/", 0) == 0 ? path : "/rest/" + path;
-        auto res = method == "GET" ? client.Get(target, form, httplib::Headers {}) : client.Post(target, form);
-        if (!res)
-            return Json();
-        return Json::parse(res->body, nullptr, false);
+        return devservice::StandInCalls(server).call(method, path, std::move(params), uid);
     }
     Json get(const std::string& path, Params params = {}, int64_t uid = kDemoUser) { return call("GET", path, std::move(params), uid); }
     Json post(const std::string& path, Params params = {}, int64_t uid = kDemoUser) { return call("POST", path, std::move(params), uid); }
@@ -65,8 +57,8 @@ protected:
     int64_t coins(int64_t uid = kDemoUser) { return account(uid).value("coins", int64_t(-1)); }
     int64_t zcoins(int64_t uid = kDemoUser) { return account(uid).value("zcoins", int64_t(-1)); }
 
-    static int code(const Json& reply) { return reply.value("code", -9999); }
-    static Json rows(const Json& reply) { return reply.value("result", Json::array()); }
+    static int code(const Json& reply) { return devservice::StandInCalls::code(reply); }
+    static Json rows(const Json& reply) { return devservice::StandInCalls::rows(reply); }
 
     // The orders of a state as the list answers them: id, amount, count.
     std::vector<std::string> orderIds(int paymentStatus)

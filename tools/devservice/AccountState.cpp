@@ -35,6 +35,8 @@ std::string AccountState::messageFor(int code)
     switch (code) {
     case kBadParameter:
         return "参数错误";
+    case kNoUser:
+        return "用户不存在";
     case kTooFewCoins:
         return "金币不足";
     case kCheckedInToday:

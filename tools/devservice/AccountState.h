@@ -28,6 +28,7 @@ public:
 
     // The service's errors the stand-in answers with.
     static constexpr int kBadParameter = -501;
+    static constexpr int kNoUser = -1002;
     static constexpr int kTooFewCoins = -1003;
     static constexpr int kCheckedInToday = -1013;
     static constexpr int kTrialNotFound = -1060;

@@ -418,6 +418,7 @@ std::string DevServer::contentTypeForFile(const fs::path& file)
         { ".mp3", "audio/mpeg" },
         { ".mp4", "video/mp4" },
         { ".html", "text/html; charset=utf-8" },
+        { ".php", "text/html; charset=utf-8" }, // the web site's pages that keep the name
         { ".txt", "text/plain; charset=utf-8" },
     };
     std::string extension = lower(file.extension().string());

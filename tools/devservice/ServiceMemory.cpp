@@ -5,8 +5,10 @@
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceReplies.h"
+#include "tools/devservice/TopicMemory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -77,6 +79,26 @@ ServiceState::Query queryOf(const RecordedRequest& r)
     q.babyBirthday = r.param("babyBirthday");
     q.bbStatus = r.param("bbStatus");
     return q;
+}
+
+// The trial pages' application form carries the user the app opened the
+// page for (the app adds "uid" and "token" to the address).
+constexpr const char* kTrialPages = "/site/try/";
+
+std::string withCaller(std::string page, const RecordedRequest& request)
+{
+    for (const char* key : { "uid", "token" }) {
+        std::string value;
+        // Only letters and digits reach the page: nothing the address carries
+        // can end the attribute.
+        for (char c : request.param(key))
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                value += c;
+        const std::string placeholder = std::string("{{") + key + "}}";
+        for (size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at + value.size()))
+            page.replace(at, placeholder.size(), value);
+    }
+    return page;
 }
 
 class Installer : public std::enable_shared_from_this<Installer> {
@@ -306,17 +328,20 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     std::shared_ptr<AccountState>* accountsOut)
 {
     auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
-    auto accounts = AccountMemory::install(server);
+    auto accounts = AccountMemory::install(server, dataRoot);
+    TopicMemory::install(server, dataRoot);
     std::make_shared<Installer>(server, state, accounts)->installAll();
     if (accountsOut)
         *accountsOut = accounts;
     // Every reply leaves with the server's own address (the rows the state
     // keeps were read from the files as they are written) and with the
     // users as the run changed them.
-    server.setReplyFilter([&server, accounts](const RecordedRequest&, Reply& reply) {
+    server.setReplyFilter([&server, accounts](const RecordedRequest& request, Reply& reply) {
         if (!DevServer::isTextType(reply.contentType))
             return;
         reply.body = server.withOwnAddress(std::move(reply.body));
+        if (request.path.rfind(kTrialPages, 0) == 0)
+            reply.body = withCaller(std::move(reply.body), request);
         if (reply.contentType.rfind("application/json", 0) != 0 || accounts->changedUsers().empty())
             return;
         Json body = Json::parse(reply.body, nullptr, false);

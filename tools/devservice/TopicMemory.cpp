@@ -1,0 +1,202 @@
+#include "tools/devservice/TopicMemory.h"
+
+#include "tools/devservice/DevServer.h"
+#include "tools/devservice/PageByMarks.h"
+#include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceReplies.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+
+namespace {
+
+using TopicReplies = ServiceReplies;
+
+Json sentContent(const RecordedRequest& r)
+{
+    Json content = Json::parse(r.param("jsonContent"), nullptr, false);
+    return content.is_object() ? content : Json::object();
+}
+
+// `head` followed by the rows of `rows` whose id is not among them.
+Json headed(const Json& head, const Json& rows, const char* idKey)
+{
+    Json out = head;
+    for (const Json& row : rows) {
+        std::string id = SampleIndex::textOf(row, idKey);
+        bool shown = std::any_of(head.begin(), head.end(), [&](const Json& h) { return SampleIndex::textOf(h, idKey) == id; });
+        if (!shown)
+            out.push_back(row);
+    }
+    return out;
+}
+
+class TopicRoutes : public std::enable_shared_from_this<TopicRoutes> {
+public:
+    TopicRoutes(DevServer& server, std::shared_ptr<TopicState> state)
+        : m_server(server)
+        , m_state(std::move(state))
+    {
+    }
+
+    void installAll()
+    {
+        on("topic/create.json", [this](const RecordedRequest& r) {
+            Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+            if (!TopicReplies::isSuccess(envelope))
+                return TopicReplies::jsonReply(envelope);
+            auto outcome = m_state->createTopic(sentContent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            if (outcome.code != 0)
+                return TopicReplies::errorReply(outcome.code);
+            envelope["result"] = outcome.result;
+            return TopicReplies::jsonReply(envelope);
+        });
+        on("post/create.json", [this](const RecordedRequest& r) {
+            Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+            if (!TopicReplies::isSuccess(envelope))
+                return TopicReplies::jsonReply(envelope);
+            auto outcome = m_state->createReply(sentContent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            if (outcome.code != 0)
+                return TopicReplies::errorReply(outcome.code);
+            if (!envelope.contains("result") || !envelope["result"].is_object())
+                envelope["result"] = Json::object();
+            envelope["result"].update(outcome.result);
+            return TopicReplies::jsonReply(envelope);
+        });
+        // A board's newest posts: the run's at the head of the first page.
+        on("topic/list2.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, TopicReplies::integerParam(r, "actionType") != 1 && !TopicReplies::mark(r, "seqId"),
+                m_state->boardTopics(TopicReplies::integerParam(r, "boardId")), "topicId");
+        });
+        on("topic/list/his.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userTopics(queryUid(r)), "topicId");
+        });
+        on("post/list/mine.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userReplies(TopicReplies::caller(r)), "postId");
+        });
+        on("post/list/post/his.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userReplies(queryUid(r)), "postId");
+        });
+        on("topic/detail.json", [this](const RecordedRequest& r) {
+            Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+            std::string id = r.param("topicId");
+            if (auto own = m_state->topic(id)) {
+                envelope["code"] = 0;
+                envelope["result"] = *own;
+            } else if (int64_t added = m_state->addedReplies(id); added > 0 && envelope.contains("result")
+                       && envelope["result"].is_object() && SampleIndex::textOf(envelope["result"], "topicId") == id) {
+                envelope["result"]["commentCount"] = SampleIndex::integerOf(envelope["result"], "commentCount") + added;
+            }
+            return TopicReplies::jsonReply(envelope);
+        });
+        on("post/list.json", [this](const RecordedRequest& r) { return repliesReply(r); });
+        on("board/detail.json", [this](const RecordedRequest& r) { return boardDetailReply(r); });
+    }
+
+private:
+    using Handler = std::function<Reply(const RecordedRequest&)>;
+
+    void on(const std::string& path, Handler handler)
+    {
+        m_server.route("*", ServiceMemory::kServicePrefix + path,
+            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    static int64_t queryUid(const RecordedRequest& r)
+    {
+        return r.hasParam("queryUid") ? TopicReplies::integerParam(r, "queryUid") : TopicReplies::caller(r);
+    }
+
+    Reply firstPageHeaded(const RecordedRequest& r, bool firstPage, const Json& head, const char* idKey)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        if (!TopicReplies::isSuccess(envelope) || !firstPage || head.empty())
+            return TopicReplies::jsonReply(envelope);
+        envelope["result"] = headed(head, TopicReplies::sampleRows(envelope), idKey);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    // A post's replies, oldest first: the sample page as it is served (only
+    // this post's rows, for a post of the run), then the run's replies after
+    // the last row shown while the page has room.
+    Reply repliesReply(const RecordedRequest& r)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        std::string topicId = r.param("topicId");
+        Json own = m_state->topicReplies(topicId);
+        if (!TopicReplies::isSuccess(envelope) || topicId.empty() || (own.empty() && !m_state->topic(topicId)))
+            return TopicReplies::jsonReply(envelope);
+        bool ownTopic = m_state->topic(topicId).has_value();
+        int64_t after = TopicReplies::mark(r, "minSeqId").value_or(0);
+        // A numbered page after a first page that was not full is past the
+        // end: the run's replies showed on the page where the post's ended.
+        if (TopicReplies::integerParam(r, "curPage") > 1 && !after) {
+            Json first = TopicReplies::sampleEnvelope(m_server, "post/list.json", Json { { "topicId", topicId } });
+            size_t firstRows = ownTopic ? 0 : TopicReplies::sampleRows(first).size();
+            if (firstRows < PageByMarks::kPageSize) {
+                envelope["result"] = Json::array();
+                return TopicReplies::jsonReply(envelope);
+            }
+        }
+        Json rows = Json::array();
+        for (const Json& row : TopicReplies::sampleRows(envelope)) {
+            if (ownTopic && SampleIndex::textOf(row, "topicId") != topicId)
+                continue;
+            if (SampleIndex::integerOf(row, "seqId") > after)
+                rows.push_back(row);
+        }
+        int64_t last = after;
+        for (const Json& row : rows)
+            last = std::max(last, SampleIndex::integerOf(row, "seqId"));
+        for (const Json& row : own) {
+            if (rows.size() >= PageByMarks::kPageSize)
+                break;
+            if (SampleIndex::integerOf(row, "seqId") > last)
+                rows.push_back(row);
+        }
+        envelope["result"] = std::move(rows);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    // Every board of the board list has its own detail: a board without a
+    // sample detail of its own is its list row in the shape of the default
+    // detail (never another board's detail).
+    Reply boardDetailReply(const RecordedRequest& r)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        int64_t boardId = TopicReplies::integerParam(r, "boardId");
+        if (!TopicReplies::isSuccess(envelope) || boardId <= 0 || !envelope.contains("result") || !envelope["result"].is_object()
+            || SampleIndex::integerOf(envelope["result"], "boardId") == boardId)
+            return TopicReplies::jsonReply(envelope);
+        for (const Json& row : TopicReplies::sampleRows(TopicReplies::sampleEnvelope(m_server, "board/list.json", Json::object()))) {
+            if (SampleIndex::integerOf(row, "boardId") != boardId)
+                continue;
+            Json detail = envelope["result"];
+            detail["masterList"] = Json::array();
+            detail.update(row);
+            envelope["result"] = std::move(detail);
+            return TopicReplies::jsonReply(envelope);
+        }
+        return TopicReplies::errorReply(TopicState::kBadParameter);
+    }
+
+    DevServer& m_server;
+    std::shared_ptr<TopicState> m_state;
+};
+
+} // namespace
+
+std::shared_ptr<TopicState> TopicMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
+{
+    auto state = std::make_shared<TopicState>(TopicState::load(dataRoot));
+    std::make_shared<TopicRoutes>(server, state)->installAll();
+    return state;
+}
+
+} // namespace devservice

@@ -1,0 +1,165 @@
+#include "tools/devservice/TopicState.h"
+
+#include "tools/devservice/SampleIndex.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+
+namespace {
+
+void highestNumbers(const Json& node, int64_t& topic, int64_t& reply)
+{
+    if (node.is_object()) {
+        int64_t seq = SampleIndex::integerOf(node, "seqId");
+        if (node.contains("postId"))
+            reply = std::max(reply, seq);
+        else if (node.contains("topicId") && node.contains("title"))
+            topic = std::max(topic, seq);
+    }
+    if (node.is_structured())
+        for (const Json& value : node)
+            highestNumbers(value, topic, reply);
+}
+
+Json newestFirst(std::vector<Json> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return Json(rows);
+}
+
+} // namespace
+
+TopicState TopicState::load(const std::filesystem::path& dataRoot)
+{
+    TopicState state;
+    std::error_code ec;
+    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject" }) {
+        auto root = dataRoot / folder;
+        if (!std::filesystem::is_directory(root, ec))
+            continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec))
+                continue;
+            std::ifstream in(it->path());
+            Json reply = Json::parse(in, nullptr, false);
+            if (!reply.is_discarded())
+                highestNumbers(reply, state.m_lastTopic, state.m_lastReply);
+        }
+    }
+    return state;
+}
+
+TopicState::TopicState(TopicState&& other) noexcept
+    : m_lastTopic(other.m_lastTopic)
+    , m_lastReply(other.m_lastReply)
+    , m_topics(std::move(other.m_topics))
+    , m_replies(std::move(other.m_replies))
+    , m_replyCounts(std::move(other.m_replyCounts))
+{
+}
+
+TopicState::Outcome TopicState::createTopic(const Json& sent, int64_t caller, const std::string& time)
+{
+    std::string id = SampleIndex::textOf(sent, "topicId");
+    if (caller <= 0 || id.empty() || SampleIndex::integerOf(sent, "boardId") <= 0)
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    auto [it, made] = m_topics.try_emplace(id);
+    int64_t number = made ? ++m_lastTopic : SampleIndex::integerOf(it->second.row, "seqId");
+    Json row = sent;
+    row["seqId"] = number;
+    row["postTime"] = time;
+    row["commentCount"] = made ? 0 : it->second.row.value("commentCount", 0);
+    row.erase("lastReplyTime");
+    for (const char* flag : { "isTop", "isHot", "isRecommended", "isMainPageShow", "isFav" })
+        row[flag] = false;
+    if (!row.contains("viewCount"))
+        row["viewCount"] = 0;
+    it->second = KeptRow { row, caller };
+    return Outcome { 0, number };
+}
+
+TopicState::Outcome TopicState::createReply(const Json& sent, int64_t caller, const std::string& time)
+{
+    std::string topicId = SampleIndex::textOf(sent, "topicId");
+    if (caller <= 0 || topicId.empty())
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    std::string postId = SampleIndex::textOf(sent, "postId");
+    if (!postId.empty()) {
+        for (KeptRow& kept : m_replies) {
+            if (SampleIndex::textOf(kept.row, "postId") == postId)
+                return Outcome { 0, Json { { "seqId", kept.row["seqId"] } } };
+        }
+    }
+    Json row = sent;
+    row["seqId"] = ++m_lastReply;
+    row["postTime"] = time;
+    m_replies.push_back(KeptRow { row, caller });
+    ++m_replyCounts[topicId];
+    if (auto it = m_topics.find(topicId); it != m_topics.end())
+        it->second.row["commentCount"] = SampleIndex::integerOf(it->second.row, "commentCount") + 1;
+    return Outcome { 0, Json { { "seqId", m_lastReply } } };
+}
+
+Json TopicState::boardTopics(int64_t boardId) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (auto& [id, kept] : m_topics)
+        if (SampleIndex::integerOf(kept.row, "boardId") == boardId)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+Json TopicState::userTopics(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (auto& [id, kept] : m_topics)
+        if (kept.uid == uid)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+std::optional<Json> TopicState::topic(const std::string& topicId) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_topics.find(topicId);
+    return it == m_topics.end() ? std::nullopt : std::optional<Json>(it->second.row);
+}
+
+Json TopicState::topicReplies(const std::string& topicId) const
+{
+    std::lock_guard lock(m_mutex);
+    Json rows = Json::array();
+    for (const KeptRow& kept : m_replies)
+        if (SampleIndex::textOf(kept.row, "topicId") == topicId)
+            rows.push_back(kept.row);
+    return rows;
+}
+
+Json TopicState::userReplies(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (const KeptRow& kept : m_replies)
+        if (kept.uid == uid)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+int64_t TopicState::addedReplies(const std::string& topicId) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_replyCounts.find(topicId);
+    return it == m_replyCounts.end() ? 0 : it->second;
+}
+
+} // namespace devservice

@@ -1,0 +1,70 @@
+#pragma once
+// What a remembering service stand-in keeps of the community while it runs:
+// the posts (topics) and replies the app created, numbered above every
+// sample row of their kind, and the replies each post gained.
+//
+// Every operation takes the caller's uid and is safe to call from the
+// server's threads at once.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devservice {
+
+class TopicState {
+public:
+    using Json = nlohmann::json;
+
+    static constexpr int kBadParameter = -501;
+
+    // Reads the highest post and reply numbers of the samples under
+    // `dataRoot`/rest (rows with a "topicId" and a "title" are posts, rows
+    // with a "postId" replies).
+    static TopicState load(const std::filesystem::path& dataRoot);
+    TopicState() = default;
+    TopicState(TopicState&& other) noexcept;
+
+    struct Outcome {
+        int code = 0;
+        Json result;
+        static Outcome error(int code) { return Outcome { code, Json() }; }
+    };
+
+    // A new post from the "jsonContent" the app sends (a "topicId", a
+    // "boardId"); a create repeated with the same id keeps its number. The
+    // result is the post's number.
+    Outcome createTopic(const Json& sent, int64_t caller, const std::string& time);
+    // A new reply to a post (its "topicId"); the result is {"seqId": number}.
+    Outcome createReply(const Json& sent, int64_t caller, const std::string& time);
+
+    // The run's posts of a board, or of a user, newest first.
+    Json boardTopics(int64_t boardId) const;
+    Json userTopics(int64_t uid) const;
+    std::optional<Json> topic(const std::string& topicId) const;
+    // The run's replies to a post, oldest first; of a user, newest first.
+    Json topicReplies(const std::string& topicId) const;
+    Json userReplies(int64_t uid) const;
+    // Replies the run added to a post.
+    int64_t addedReplies(const std::string& topicId) const;
+
+private:
+    struct KeptRow {
+        Json row;
+        int64_t uid = 0;
+    };
+
+    mutable std::mutex m_mutex;
+    int64_t m_lastTopic = 0;
+    int64_t m_lastReply = 0;
+    std::map<std::string, KeptRow> m_topics;
+    std::vector<KeptRow> m_replies; // in the order made
+    std::map<std::string, int64_t> m_replyCounts;
+};
+
+} // namespace devservice
