@@ -89,6 +89,20 @@ protected:
             out.insert((*it)[1]);
     }
 
+    // Every id of a kind the replies hand out: rows with `idKey` and `withKey`.
+    static void collectIds(const Json& node, const char* idKey, const char* withKey, const char* without, std::set<std::string>& out)
+    {
+        if (node.is_object() && node.contains(idKey) && node.contains(withKey) && !node.contains(without)) {
+            const Json& id = node[idKey];
+            std::string text = id.is_string() ? id.get<std::string>() : id.dump();
+            if (!text.empty() && text != "0" && text != "null")
+                out.insert(text);
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                collectIds(value, idKey, withKey, without, out);
+    }
+
     DevServer server;
 };
 
@@ -198,6 +212,53 @@ TEST_F(ServedAddressesTest, EveryAddressInEveryReplyIsServedByTheStandInItself)
         ++fetched;
     }
     EXPECT_GT(fetched, 100u);
+}
+
+TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    struct Kind {
+        const char* what;
+        const char* idKey;
+        const char* withKey;
+        const char* without;
+        const char* detailPath;
+        const char* parameter;
+    };
+    const Kind kinds[] = {
+        { "board", "boardId", "boardName", "-", "/rest/board/detail.json", "boardId" },
+        { "post", "topicId", "title", "postId", "/rest/topic/detail.json", "topicId" },
+        { "question", "questionId", "content", "answerId", "/rest/question/detail.json", "questionId" },
+        { "user", "uid", "nickname", "-", "/rest/user/profile/view.json", "queryUid" },
+    };
+    std::vector<Json> replies;
+    for (const std::string& target : sampleTargets()) {
+        if (target.find(".json") == std::string::npos && target.find("/market/") == std::string::npos)
+            continue;
+        auto res = fetch(target);
+        ASSERT_TRUE(res) << target;
+        Json reply = Json::parse(res->body, nullptr, false);
+        if (!reply.is_discarded())
+            replies.push_back(std::move(reply));
+    }
+    for (const Kind& kind : kinds) {
+        std::set<std::string> ids;
+        for (const Json& reply : replies)
+            collectIds(reply, kind.idKey, kind.withKey, kind.without, ids);
+        EXPECT_GT(ids.size(), 3u) << kind.what;
+        for (const std::string& id : ids) {
+            auto res = fetch(std::string(kind.detailPath) + "?uid=100231&" + kind.parameter + "="
+                + httplib::detail::encode_query_param(id));
+            ASSERT_TRUE(res) << kind.what << " " << id;
+            Json detail = Json::parse(res->body, nullptr, false);
+            ASSERT_TRUE(detail.is_object()) << kind.what << " " << id;
+            EXPECT_EQ(detail.value("code", -9999), 0) << kind.what << " " << id;
+            const Json& result = detail.value("result", Json::object()).is_object() ? detail["result"] : Json::object();
+            const Json& about = std::string(kind.what) == "post" && result.contains("topic") ? result["topic"] : result;
+            Json got = about.value(kind.idKey, Json());
+            EXPECT_EQ(got.is_string() ? got.get<std::string>() : got.dump(), id) << "the " << kind.what << " detail answers another";
+        }
+    }
 }
 
 } // namespace

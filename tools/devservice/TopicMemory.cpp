@@ -86,13 +86,19 @@ public:
         on("topic/detail.json", [this](const RecordedRequest& r) {
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             std::string id = r.param("topicId");
+            bool samplesOwn = envelope.contains("result") && envelope["result"].is_object()
+                && SampleIndex::textOf(envelope["result"], "topicId") == id;
             if (auto own = m_state->topic(id)) {
                 envelope["code"] = 0;
                 envelope["result"] = *own;
-            } else if (int64_t added = m_state->addedReplies(id); added > 0 && envelope.contains("result")
-                       && envelope["result"].is_object() && SampleIndex::textOf(envelope["result"], "topicId") == id) {
-                envelope["result"]["commentCount"] = SampleIndex::integerOf(envelope["result"], "commentCount") + added;
+                return TopicReplies::jsonReply(envelope);
             }
+            // A post the lists hand out has its own detail, never another's.
+            if (auto listed = m_state->sampleTopic(id); listed && !samplesOwn && TopicReplies::isSuccess(envelope))
+                envelope["result"] = *listed;
+            if (int64_t added = m_state->addedReplies(id); added > 0 && envelope.contains("result") && envelope["result"].is_object()
+                && SampleIndex::textOf(envelope["result"], "topicId") == id)
+                envelope["result"]["commentCount"] = SampleIndex::integerOf(envelope["result"], "commentCount") + added;
             return TopicReplies::jsonReply(envelope);
         });
         on("post/list.json", [this](const RecordedRequest& r) { return repliesReply(r); });

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <vector>
 
 namespace devservice {
 
@@ -11,18 +13,22 @@ using Json = nlohmann::json;
 
 namespace {
 
-void highestNumbers(const Json& node, int64_t& topic, int64_t& reply)
+void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<std::string, Json>& topics)
 {
     if (node.is_object()) {
         int64_t seq = SampleIndex::integerOf(node, "seqId");
-        if (node.contains("postId"))
+        if (node.contains("postId")) {
             reply = std::max(reply, seq);
-        else if (node.contains("topicId") && node.contains("title"))
+        } else if (node.contains("topicId") && node.contains("title")) {
             topic = std::max(topic, seq);
+            std::string id = SampleIndex::textOf(node, "topicId");
+            if (!id.empty())
+                topics.emplace(id, node);
+        }
     }
     if (node.is_structured())
         for (const Json& value : node)
-            highestNumbers(value, topic, reply);
+            readSampleRows(value, topic, reply, topics);
 }
 
 Json newestFirst(std::vector<Json> rows)
@@ -38,18 +44,26 @@ TopicState TopicState::load(const std::filesystem::path& dataRoot)
 {
     TopicState state;
     std::error_code ec;
-    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject" }) {
+    // Detail files first: their rows are the fullest.
+    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "search/rest" }) {
         auto root = dataRoot / folder;
         if (!std::filesystem::is_directory(root, ec))
             continue;
+        std::vector<std::filesystem::path> files;
         for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
              it.increment(ec)) {
-            if (!it->is_regular_file(ec))
-                continue;
-            std::ifstream in(it->path());
+            if (it->is_regular_file(ec))
+                files.push_back(it->path());
+        }
+        auto isDetail = [](const std::filesystem::path& p) { return p.filename().string().rfind("detail", 0) == 0; };
+        std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) {
+            return isDetail(a) != isDetail(b) ? isDetail(a) : a < b;
+        });
+        for (const auto& file : files) {
+            std::ifstream in(file);
             Json reply = Json::parse(in, nullptr, false);
             if (!reply.is_discarded())
-                highestNumbers(reply, state.m_lastTopic, state.m_lastReply);
+                readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics);
         }
     }
     return state;
@@ -61,6 +75,7 @@ TopicState::TopicState(TopicState&& other) noexcept
     , m_topics(std::move(other.m_topics))
     , m_replies(std::move(other.m_replies))
     , m_replyCounts(std::move(other.m_replyCounts))
+    , m_sampleTopics(std::move(other.m_sampleTopics))
 {
 }
 
@@ -126,6 +141,12 @@ Json TopicState::userTopics(int64_t uid) const
         if (kept.uid == uid)
             rows.push_back(kept.row);
     return newestFirst(std::move(rows));
+}
+
+std::optional<Json> TopicState::sampleTopic(const std::string& topicId) const
+{
+    auto it = m_sampleTopics.find(topicId);
+    return it == m_sampleTopics.end() ? std::nullopt : std::optional<Json>(it->second);
 }
 
 std::optional<Json> TopicState::topic(const std::string& topicId) const

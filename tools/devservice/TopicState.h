@@ -23,9 +23,9 @@ public:
 
     static constexpr int kBadParameter = -501;
 
-    // Reads the highest post and reply numbers of the samples under
-    // `dataRoot`/rest (rows with a "topicId" and a "title" are posts, rows
-    // with a "postId" replies).
+    // Reads the sample posts and the highest post and reply numbers of the
+    // samples under `dataRoot` (rows with a "topicId" and a "title" are
+    // posts, rows with a "postId" replies).
     static TopicState load(const std::filesystem::path& dataRoot);
     TopicState() = default;
     TopicState(TopicState&& other) noexcept;
@@ -47,6 +47,8 @@ public:
     Json boardTopics(int64_t boardId) const;
     Json userTopics(int64_t uid) const;
     std::optional<Json> topic(const std::string& topicId) const;
+    // A post as the samples show it (its detail, else the first list row met).
+    std::optional<Json> sampleTopic(const std::string& topicId) const;
     // The run's replies to a post, oldest first; of a user, newest first.
     Json topicReplies(const std::string& topicId) const;
     Json userReplies(int64_t uid) const;
@@ -65,6 +67,7 @@ private:
     std::map<std::string, KeptRow> m_topics;
     std::vector<KeptRow> m_replies; // in the order made
     std::map<std::string, int64_t> m_replyCounts;
+    std::map<std::string, Json> m_sampleTopics; // read once, never changed
 };
 
 } // namespace devservice
