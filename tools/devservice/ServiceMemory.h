@@ -19,7 +19,9 @@
 //   (messages, mails, topic replies, feed) stay as the sample file gives them;
 // - a board's newest question number counts the run's questions too;
 // - the boards a user follows are the set the app last uploaded
-//   ("board/my/set.json", "ids" = "" being none), else the sample list.
+//   ("board/my/set.json", "ids" = "" being none), else the sample list;
+// - the money and account paths (AccountMemory) and the posts, replies and
+//   favourites of the community (TopicMemory) are installed with these.
 // A test may still route one of these paths itself after installing.
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceState.h"

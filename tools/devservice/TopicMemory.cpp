@@ -103,6 +103,23 @@ public:
         });
         on("post/list.json", [this](const RecordedRequest& r) { return repliesReply(r); });
         on("board/detail.json", [this](const RecordedRequest& r) { return boardDetailReply(r); });
+
+        using Favourite = TopicState::Favourite;
+        for (bool adding : { true, false }) {
+            on(adding ? "topic/fav/add.json" : "topic/fav/del.json", [this, adding](const RecordedRequest& r) {
+                std::string id = r.param("topicId");
+                auto row = m_state->topic(id);
+                if (!row)
+                    row = m_state->sampleTopic(id);
+                return favouriteReply(r, Favourite::Topic, id, row.value_or(Json()), adding);
+            });
+            on(adding ? "article/fav/add.json" : "article/fav/del.json", [this, adding](const RecordedRequest& r) {
+                std::string id = r.param("articleId");
+                return favouriteReply(r, Favourite::Article, id, m_state->sampleArticle(id).value_or(Json()), adding);
+            });
+        }
+        on("topic/fav/list.json", [this](const RecordedRequest& r) { return favouritesReply(r, Favourite::Topic, "topicId"); });
+        on("article/fav/list.json", [this](const RecordedRequest& r) { return favouritesReply(r, Favourite::Article, "articleId"); });
     }
 
 private:
@@ -167,6 +184,34 @@ private:
                 rows.push_back(row);
         }
         envelope["result"] = std::move(rows);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    Reply favouriteReply(const RecordedRequest& r, TopicState::Favourite kind, const std::string& id, const Json& row, bool on)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        if (!TopicReplies::isSuccess(envelope))
+            return TopicReplies::jsonReply(envelope);
+        auto outcome = m_state->setFavourite(kind, TopicReplies::caller(r), id, row, on);
+        if (outcome.code != 0)
+            return TopicReplies::errorReply(outcome.code);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    // The user's favourites: those added head the first page; the sample
+    // rows follow without those removed.
+    Reply favouritesReply(const RecordedRequest& r, TopicState::Favourite kind, const char* idKey)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        if (!TopicReplies::isSuccess(envelope))
+            return TopicReplies::jsonReply(envelope);
+        int64_t uid = TopicReplies::caller(r);
+        bool firstPage = !TopicReplies::mark(r, "maxSeqId") && TopicReplies::integerParam(r, "curPage") <= 1;
+        Json rows = Json::array();
+        for (const Json& row : TopicReplies::sampleRows(envelope))
+            if (!m_state->removedFavourite(kind, uid, SampleIndex::textOf(row, idKey)))
+                rows.push_back(row);
+        envelope["result"] = firstPage ? headed(m_state->addedFavourites(kind, uid), rows, idKey) : rows;
         return TopicReplies::jsonReply(envelope);
     }
 

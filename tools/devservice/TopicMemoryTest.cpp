@@ -161,4 +161,43 @@ TEST_F(TopicMemoryTest, RepliesToANewPostAreOnlyItsOwn)
     EXPECT_EQ(get("topic/detail.json", { { "topicId", "T-NEW-3" } })["result"].value("commentCount", 0), 1);
 }
 
+TEST_F(TopicMemoryTest, FavouritesOfPostsAndArticlesShowInTheUsersCollection)
+{
+    struct Case {
+        const char* kind;
+        const char* add;
+        const char* remove;
+        const char* list;
+        const char* idKey;
+        const char* newId; // not among the sample favourites
+        const char* sampleId; // among them
+    };
+    const Case cases[] = {
+        { "post", "topic/fav/add.json", "topic/fav/del.json", "topic/fav/list.json", "topicId", "t1001", "t1002" },
+        { "article", "article/fav/add.json", "article/fav/del.json", "article/fav/list.json", "articleId", "a501", "a502" },
+    };
+    for (const Case& c : cases) {
+        auto listed = [&](int64_t uid) { return ids(get(c.list, {}, uid), c.idKey); };
+        auto before = listed(kPoster);
+        ASSERT_EQ(std::count(before.begin(), before.end(), c.newId), 0) << c.kind;
+        ASSERT_EQ(std::count(before.begin(), before.end(), c.sampleId), 1) << c.kind;
+
+        ASSERT_EQ(StandInCalls::code(post(c.add, { { c.idKey, c.newId } })), 0) << c.kind;
+        auto added = listed(kPoster);
+        ASSERT_FALSE(added.empty());
+        EXPECT_EQ(added.front(), c.newId) << c.kind << ": heads the collection";
+        EXPECT_EQ(added.size(), before.size() + 1) << c.kind;
+        EXPECT_EQ(StandInCalls::rows(get(c.list, {}))[0].value("isFav", false), true) << c.kind;
+        auto others = listed(kReader);
+        EXPECT_EQ(std::count(others.begin(), others.end(), c.newId), 0) << c.kind << ": another user's collection";
+
+        ASSERT_EQ(StandInCalls::code(post(c.remove, { { c.idKey, c.sampleId } })), 0) << c.kind;
+        ASSERT_EQ(StandInCalls::code(post(c.remove, { { c.idKey, c.newId } })), 0) << c.kind;
+        auto after = listed(kPoster);
+        EXPECT_EQ(std::count(after.begin(), after.end(), c.newId), 0) << c.kind;
+        EXPECT_EQ(std::count(after.begin(), after.end(), c.sampleId), 0) << c.kind;
+        EXPECT_EQ(StandInCalls::code(post(c.add, { { c.idKey, "no-such-id" } })), -501) << c.kind;
+    }
+}
+
 } // namespace

@@ -13,8 +13,14 @@ using Json = nlohmann::json;
 
 namespace {
 
-void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<std::string, Json>& topics)
+void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<std::string, Json>& topics,
+    std::map<std::string, Json>& articles)
 {
+    if (node.is_object() && node.contains("articleId") && node.contains("title")) {
+        std::string id = SampleIndex::textOf(node, "articleId");
+        if (!id.empty())
+            articles.emplace(id, node);
+    }
     if (node.is_object()) {
         int64_t seq = SampleIndex::integerOf(node, "seqId");
         if (node.contains("postId")) {
@@ -28,7 +34,7 @@ void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<s
     }
     if (node.is_structured())
         for (const Json& value : node)
-            readSampleRows(value, topic, reply, topics);
+            readSampleRows(value, topic, reply, topics, articles);
 }
 
 Json newestFirst(std::vector<Json> rows)
@@ -45,7 +51,7 @@ TopicState TopicState::load(const std::filesystem::path& dataRoot)
     TopicState state;
     std::error_code ec;
     // Detail files first: their rows are the fullest.
-    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "search/rest" }) {
+    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "rest/article", "search/rest" }) {
         auto root = dataRoot / folder;
         if (!std::filesystem::is_directory(root, ec))
             continue;
@@ -63,7 +69,7 @@ TopicState TopicState::load(const std::filesystem::path& dataRoot)
             std::ifstream in(file);
             Json reply = Json::parse(in, nullptr, false);
             if (!reply.is_discarded())
-                readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics);
+                readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics, state.m_sampleArticles);
         }
     }
     return state;
@@ -76,6 +82,9 @@ TopicState::TopicState(TopicState&& other) noexcept
     , m_replies(std::move(other.m_replies))
     , m_replyCounts(std::move(other.m_replyCounts))
     , m_sampleTopics(std::move(other.m_sampleTopics))
+    , m_sampleArticles(std::move(other.m_sampleArticles))
+    , m_favourites(std::move(other.m_favourites))
+    , m_unfavoured(std::move(other.m_unfavoured))
 {
 }
 
@@ -147,6 +156,50 @@ std::optional<Json> TopicState::sampleTopic(const std::string& topicId) const
 {
     auto it = m_sampleTopics.find(topicId);
     return it == m_sampleTopics.end() ? std::nullopt : std::optional<Json>(it->second);
+}
+
+std::optional<Json> TopicState::sampleArticle(const std::string& articleId) const
+{
+    auto it = m_sampleArticles.find(articleId);
+    return it == m_sampleArticles.end() ? std::nullopt : std::optional<Json>(it->second);
+}
+
+TopicState::Outcome TopicState::setFavourite(Favourite kind, int64_t caller, const std::string& id, const Json& row, bool on)
+{
+    if (caller <= 0 || id.empty() || (on && !row.is_object()))
+        return Outcome::error(kBadParameter);
+    const char* idKey = kind == Favourite::Topic ? "topicId" : "articleId";
+    std::lock_guard lock(m_mutex);
+    auto key = std::make_pair(static_cast<int>(kind), caller);
+    auto& added = m_favourites[key];
+    added.erase(std::remove_if(added.begin(), added.end(), [&](const Json& r) { return SampleIndex::textOf(r, idKey) == id; }),
+        added.end());
+    if (on) {
+        Json kept = row;
+        kept["isFav"] = true;
+        added.push_back(std::move(kept));
+        m_unfavoured[key].erase(id);
+    } else {
+        m_unfavoured[key].insert(id);
+    }
+    return Outcome {};
+}
+
+Json TopicState::addedFavourites(Favourite kind, int64_t caller) const
+{
+    std::lock_guard lock(m_mutex);
+    Json rows = Json::array();
+    if (auto it = m_favourites.find({ static_cast<int>(kind), caller }); it != m_favourites.end())
+        for (auto row = it->second.rbegin(); row != it->second.rend(); ++row)
+            rows.push_back(*row);
+    return rows;
+}
+
+bool TopicState::removedFavourite(Favourite kind, int64_t caller, const std::string& id) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_unfavoured.find({ static_cast<int>(kind), caller });
+    return it != m_unfavoured.end() && it->second.count(id) > 0;
 }
 
 std::optional<Json> TopicState::topic(const std::string& topicId) const

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,16 @@ public:
     std::optional<Json> topic(const std::string& topicId) const;
     // A post as the samples show it (its detail, else the first list row met).
     std::optional<Json> sampleTopic(const std::string& topicId) const;
+    // A knowledge article as the samples list it.
+    std::optional<Json> sampleArticle(const std::string& articleId) const;
+
+    // Favourites of posts and articles, per user: a favourite added heads
+    // the user's list (newest first), one removed leaves it.
+    enum class Favourite { Topic, Article };
+    Outcome setFavourite(Favourite kind, int64_t caller, const std::string& id, const Json& row, bool on);
+    // The rows the user added, newest first, and the ids removed.
+    Json addedFavourites(Favourite kind, int64_t caller) const;
+    bool removedFavourite(Favourite kind, int64_t caller, const std::string& id) const;
     // The run's replies to a post, oldest first; of a user, newest first.
     Json topicReplies(const std::string& topicId) const;
     Json userReplies(int64_t uid) const;
@@ -68,6 +79,10 @@ private:
     std::vector<KeptRow> m_replies; // in the order made
     std::map<std::string, int64_t> m_replyCounts;
     std::map<std::string, Json> m_sampleTopics; // read once, never changed
+    std::map<std::string, Json> m_sampleArticles; // read once, never changed
+    // (kind, caller) -> the rows added in order, the ids removed
+    std::map<std::pair<int, int64_t>, std::vector<Json>> m_favourites;
+    std::map<std::pair<int, int64_t>, std::set<std::string>> m_unfavoured;
 };
 
 } // namespace devservice
