@@ -209,6 +209,11 @@ public:
                     if (SampleIndex::integerOf(user, "uid") != uid)
                         rows.push_back(row);
                 }
+                // The prompt is offered once: a user who was shown it has
+                // answered it, with 确定 (the follows come next) or 取消
+                // (the app sends nothing for that).
+                if (!rows.empty())
+                    m_state->answerTalentsPrompt(uid);
                 envelope["result"] = std::move(rows);
             }
             return AccountReplies::jsonReply(envelope);

@@ -12,9 +12,10 @@
 //   detail show them;
 // - free trials: an application ("try/order/apply.json", from the trial's
 //   page) sets the item's "tryOrderId" and heads the user's applications;
-// - the talents prompt: once the user followed anyone (the prompt's batch
-//   follow included) the configuration answers "showTanlent" false for
-//   them; the prompt never offers the user to themself;
+// - the talents prompt: once the user was offered it (its list fetched) or
+//   followed anyone (the prompt's batch follow included) the configuration
+//   answers "showTanlent" false for them; the prompt never offers the user
+//   to themself;
 // - the profile: fields set, avatar and background photo uploaded; every
 //   user the samples name has a profile ("user/profile/view.json").
 // usersChanged() then writes the balances and profile fields into every

@@ -342,6 +342,10 @@ TEST_F(AccountMemoryTest, TalentsPromptEndsOnceTheUserAnsweredIt)
         { "确定 with two talents", [&] { EXPECT_EQ(code(post("follow/create/batch.json", { { "toUid", "100458,103019" } })), 0); }, false, true },
         { "another user's follow", [&] { EXPECT_EQ(code(post("follow/create.json", { { "toUid", "100458" } }, kSecondUser)), 0); }, false, false },
     };
+    const int64_t third = 103019;
+    EXPECT_TRUE(showTalents(third));
+    ASSERT_FALSE(rows(get("recomment/list.json", { { "pagesize", "20" } }, third)).empty());
+    EXPECT_FALSE(showTalents(third)) << "offered once: 取消 sends nothing, so being shown the prompt is its answer";
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(showTalents(kDemoUser), step.demoShown) << step.what;
@@ -353,7 +357,9 @@ TEST_F(AccountMemoryTest, TalentsPromptEndsOnceTheUserAnsweredIt)
 TEST_F(AccountMemoryTest, TalentsPromptNeverOffersTheUserHerself)
 {
     for (int64_t uid : { int64_t(100458), kDemoUser }) {
-        for (const Json& row : rows(get("recomment/list.json", { { "pagesize", "20" } }, uid)))
+        const Json offered = rows(get("recomment/list.json", { { "pagesize", "20" } }, uid));
+        EXPECT_FALSE(offered.empty());
+        for (const Json& row : offered)
             EXPECT_NE(row.contains("user") ? row["user"].value("uid", 0) : row.value("uid", 0), uid);
     }
 }
