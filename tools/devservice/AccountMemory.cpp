@@ -25,14 +25,6 @@ using AccountReplies = ServiceReplies;
 // The app-coin paths live under the question service's base.
 constexpr const char* kAskPrefix = "/ask/rest/";
 
-// The user's figures as the samples show them: their account reply.
-Json sampleAccount(DevServer& server, int64_t uid)
-{
-    Json envelope = AccountReplies::sampleEnvelope(server, "user/profile/view.json",
-        Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } });
-    auto it = envelope.find("result");
-    return it != envelope.end() && it->is_object() ? *it : Json::object();
-}
 
 // "401,402,401" -> the ids in order; an id that is no number ends the list.
 std::vector<int64_t> idList(const std::string& text)
@@ -170,6 +162,10 @@ public:
         on("try/order/apply.json", [this](const RecordedRequest& r) {
             int64_t itemId = AccountReplies::integerParam(r, "tryItemId");
             auto outcome = m_state->applyTrial(AccountReplies::caller(r), trialItem(itemId), r.param("reason"), ServiceClock::nowText());
+            // The trial page's form is answered with a page; the app's own
+            // calls with JSON.
+            if (r.header("Accept").find("text/html") != std::string::npos)
+                return trialAnswerPage(outcome);
             return outcomeReply(Json { { "code", 0 } }, outcome);
         });
         on("try/order/list.json", [this](const RecordedRequest& r) {
@@ -255,6 +251,18 @@ private:
     {
         m_server.route("*", kAskPrefix + path,
             [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    static Reply trialAnswerPage(const AccountState::Outcome& outcome)
+    {
+        std::string title = outcome.code == 0 ? "申请已提交" : "申请失败";
+        std::string text = outcome.code == 0 ? "我们会在三个工作日内完成审核，结果请在“我的试用”中查看。"
+                                             : AccountState::messageFor(outcome.code) + "，请返回后重试。";
+        if (outcome.code == AccountState::kBadParameter)
+            text = "请先登录后再申请。";
+        return Reply { 200, "text/html; charset=utf-8",
+            "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" + title
+                + "</h1>\n<p>" + text + "</p>\n</body>\n</html>\n" };
     }
 
     // The sample reply with the outcome's result, or the service's refusal.
@@ -475,6 +483,19 @@ private:
         if (node.is_structured())
             for (const Json& value : node)
                 indexUsersIn(value);
+    }
+
+    // The user's figures as the samples show them: their account reply,
+    // else their row in the samples.
+    Json sampleAccount(DevServer& server, int64_t uid) const
+    {
+        Json envelope = AccountReplies::sampleEnvelope(server, "user/profile/view.json",
+            Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } });
+        auto it = envelope.find("result");
+        if (it != envelope.end() && it->is_object() && SampleIndex::integerOf(*it, "uid") == uid)
+            return *it;
+        auto user = m_users.find(uid);
+        return user != m_users.end() ? user->second : Json::object();
     }
 
     DevServer& m_server;

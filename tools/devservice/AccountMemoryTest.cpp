@@ -326,6 +326,32 @@ TEST_F(AccountMemoryTest, TrialApplicationSetsTheItemsMarkAndHeadsMyTrials)
     EXPECT_EQ(itemRow(3101, kSecondUser).value("tryOrderId", -1), 0) << "another user has not applied";
 }
 
+TEST_F(AccountMemoryTest, TheTrialPagesFormIsAnsweredWithAPage)
+{
+    struct Case {
+        const char* what;
+        httplib::Params form;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "applied", { { "uid", "100231" }, { "token", "abc" }, { "tryItemId", "3102" }, { "reason", "想试试" } }, "申请已提交" },
+        { "no such trial", { { "uid", "100231" }, { "token", "abc" }, { "tryItemId", "999" }, { "reason", "x" } }, "试用商品没找到" },
+        { "no user", { { "uid", "" }, { "token", "" }, { "tryItemId", "3102" }, { "reason", "x" } }, "请先登录后再申请" },
+    };
+    for (const Case& c : cases) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Post("/rest/try/order/apply.json", httplib::Headers { { "Accept", "text/html,*/*" } }, c.form);
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, 200) << c.what;
+        EXPECT_EQ(res->get_header_value("Content-Type").rfind("text/html", 0), 0u) << c.what;
+        EXPECT_NE(res->body.find(c.shown), std::string::npos) << c.what << ": " << res->body;
+    }
+    Json mine = rows(get("try/order/list.json", { { "curPage", "1" } }));
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(mine[0].value("tryItemId", 0), 3102);
+    EXPECT_EQ(mine[0].value("reason", ""), "想试试");
+}
+
 // ---- the talents prompt ----
 
 TEST_F(AccountMemoryTest, TalentsPromptEndsOnceTheUserAnsweredIt)
