@@ -441,8 +441,12 @@ private:
         for (const char* count : { "questionCount", "answerCount", "appreciationCount", "coins", "zcoins" })
             if (profile.contains(count))
                 profile[count] = 0;
-        for (const char* own : { "medalIdListStr", "bgImageUrl" })
+        // Nothing of the default profile's own person stays: her place, her
+        // baby, her picture, her medals.
+        for (const char* own : { "medalIdListStr", "bgImageUrl", "city", "babyBirthday", "babyGender", "gender", "status",
+                 "profileImage", "email", "phoneNumber" })
             profile.erase(own);
+        profile["level"] = 1;
         profile.update(user->second);
         envelope["result"] = std::move(profile);
         return AccountReplies::jsonReply(envelope);

@@ -408,6 +408,34 @@ TEST_F(AccountMemoryTest, ProfileEditsAreAnsweredInEveryObjectOfTheUser)
     EXPECT_EQ(account(kSecondUser).value("nickname", ""), get("user/profile/view.json", { { "queryUid", "100872" } }, 0)["result"].value("nickname", ""));
 }
 
+TEST_F(AccountMemoryTest, EveryUserTheSamplesNameHasAProfileOfTheirOwn)
+{
+    struct Case {
+        int64_t uid;
+        int code;
+        const char* nickname;
+    };
+    const Case cases[] = {
+        { 100231, 0, "小雨妈妈" }, // a profile file of her own
+        { 100458, 0, "糖糖麻麻" },
+        { 20102, 0, "西湖月子会所" }, // a vendor's owner, known only from the vendor rows
+        { 999999, -1002, "" }, // nobody
+    };
+    for (const Case& c : cases) {
+        Json reply = get("user/profile/view.json", { { "queryUid", std::to_string(c.uid) } });
+        EXPECT_EQ(code(reply), c.code) << c.uid;
+        if (c.code != 0)
+            continue;
+        const Json& profile = reply["result"];
+        EXPECT_EQ(profile.value("uid", int64_t(0)), c.uid);
+        EXPECT_EQ(profile.value("nickname", ""), c.nickname);
+    }
+    Json owner = get("user/profile/view.json", { { "queryUid", "20102" } })["result"];
+    EXPECT_FALSE(owner.contains("babyBirthday")) << "nothing of the default profile's person";
+    EXPECT_NE(owner.value("city", ""), "浙江省-杭州市-西湖区");
+    EXPECT_EQ(owner.value("questionCount", -1), 0);
+}
+
 TEST_F(AccountMemoryTest, UploadedAvatarIsServedAndShownFromThenOn)
 {
     httplib::Client client("127.0.0.1", server.port());
