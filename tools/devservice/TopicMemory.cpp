@@ -103,6 +103,7 @@ public:
         });
         on("post/list.json", [this](const RecordedRequest& r) { return repliesReply(r); });
         on("board/detail.json", [this](const RecordedRequest& r) { return boardDetailReply(r); });
+        on("feed/list/v2.json", [this](const RecordedRequest& r) { return feedReply(r); });
 
         using Favourite = TopicState::Favourite;
         for (bool adding : { true, false }) {
@@ -213,6 +214,53 @@ private:
                 rows.push_back(row);
         envelope["result"] = firstPage ? headed(m_state->addedFavourites(kind, uid), rows, idKey) : rows;
         return TopicReplies::jsonReply(envelope);
+    }
+
+    // The home feed: the run's posts at its head, then every sample page's
+    // rows, cut into full pages of 20 by "curPage" (the samples' own pages
+    // are shorter, which left the feed without a next page to load).
+    Reply feedReply(const RecordedRequest& r)
+    {
+        Json first = TopicReplies::sampleEnvelope(m_server, "feed/list/v2.json", Json::object());
+        if (!TopicReplies::isSuccess(first))
+            return TopicReplies::jsonReply(first);
+        Json samples = Json::array();
+        int64_t highestFeed = 0;
+        for (int page = 1; page <= 50; ++page) {
+            Json rows = TopicReplies::sampleRows(page == 1 ? first
+                                                           : TopicReplies::sampleEnvelope(m_server, "feed/list/v2.json",
+                                                               Json { { "curPage", std::to_string(page) } }));
+            if (rows.empty())
+                break;
+            for (Json& row : rows) {
+                highestFeed = std::max(highestFeed, SampleIndex::integerOf(row, "feedId"));
+                samples.push_back(std::move(row));
+            }
+        }
+        Json rows = Json::array();
+        for (const Json& topic : m_state->allTopics())
+            rows.push_back(feedRow(topic, highestFeed));
+        for (Json& row : samples)
+            rows.push_back(std::move(row));
+        int64_t page = std::max<int64_t>(TopicReplies::integerParam(r, "curPage"), 1);
+        Json out = Json::array();
+        const size_t size = PageByMarks::kPageSize;
+        for (size_t i = static_cast<size_t>(page - 1) * size; i < rows.size() && i < static_cast<size_t>(page) * size; ++i)
+            out.push_back(rows[i]);
+        first["result"] = std::move(out);
+        return TopicReplies::jsonReply(first);
+    }
+
+    // A post as the feed lists it, numbered above every sample entry.
+    static Json feedRow(const Json& topic, int64_t highestFeed)
+    {
+        std::string id = SampleIndex::textOf(topic, "topicId");
+        return Json { { "pkId", "f-" + id }, { "feedId", highestFeed + SampleIndex::integerOf(topic, "seqId") }, { "feedType", 3 },
+            { "feedActType", 1 }, { "referId", id }, { "title", topic.value("title", "") }, { "content", topic.value("content", "") },
+            { "postTime", topic.value("postTime", "") }, { "viewCount", topic.value("viewCount", 0) },
+            { "commentCount", topic.value("commentCount", 0) }, { "boardId", topic.value("boardId", 0) },
+            { "bbStatus", topic.value("bbStatus", 0) }, { "city", topic.value("city", "") }, { "reward", 0 },
+            { "fromUser", topic.value("user", Json::object()) }, { "attachmentList", topic.value("attachmentList", Json::array()) } };
     }
 
     // Every board of the board list has its own detail: a board without a

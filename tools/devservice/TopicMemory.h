@@ -7,7 +7,10 @@
 // - a new reply ("post/create.json") is numbered above every sample reply,
 //   follows the post's replies (paged by "minSeqId"), heads its author's
 //   replies ("post/list/mine.json", "post/list/post/his.json") and raises
-//   the post's reply count.
+//   the post's reply count;
+// - the home feed ("feed/list/v2.json") has the run's posts at its head and
+//   pages of 20 by "curPage";
+// - favourites of posts and articles head the user's collection.
 #include "tools/devservice/TopicState.h"
 
 #include <filesystem>

@@ -152,6 +152,25 @@ TEST_F(TopicMemoryTest, ReplyFollowsThePostsRepliesAndStaysAfterTheNextPage)
     EXPECT_EQ(createReply("P-NEW-1", kSampleTopic, kReader)["result"].value("seqId", int64_t(0)), number) << "a retry keeps its number";
 }
 
+TEST_F(TopicMemoryTest, TheHomeFeedHeadsWithNewPostsAndItsPagesAreFull)
+{
+    auto page = [&](int number) { return ids(get("feed/list/v2.json", { { "curPage", std::to_string(number) } }), "referId"); };
+    const size_t samples = page(1).size() + page(2).size();
+    ASSERT_GT(samples, 15u);
+    ASSERT_LT(samples, 20u) << "the case below needs the samples to fit on one page";
+    EXPECT_TRUE(page(2).empty());
+
+    for (const char* id : { "T-FEED-1", "T-FEED-2", "T-FEED-3" })
+        ASSERT_EQ(StandInCalls::code(createTopic(id, 3)), 0);
+    auto first = page(1);
+    ASSERT_EQ(first.size(), 20u) << "a page with a next page is full";
+    EXPECT_EQ(first[0], "T-FEED-3");
+    EXPECT_EQ(first[1], "T-FEED-2");
+    EXPECT_EQ(first[2], "T-FEED-1");
+    EXPECT_EQ(page(2).size(), samples + 3 - 20);
+    EXPECT_TRUE(page(3).empty());
+}
+
 TEST_F(TopicMemoryTest, RepliesToANewPostAreOnlyItsOwn)
 {
     ASSERT_EQ(StandInCalls::code(createTopic("T-NEW-3", 3)), 0);

@@ -158,6 +158,15 @@ std::optional<Json> TopicState::sampleTopic(const std::string& topicId) const
     return it == m_sampleTopics.end() ? std::nullopt : std::optional<Json>(it->second);
 }
 
+Json TopicState::allTopics() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (auto& [id, kept] : m_topics)
+        rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
 std::optional<Json> TopicState::sampleArticle(const std::string& articleId) const
 {
     auto it = m_sampleArticles.find(articleId);

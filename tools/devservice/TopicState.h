@@ -47,6 +47,8 @@ public:
     // The run's posts of a board, or of a user, newest first.
     Json boardTopics(int64_t boardId) const;
     Json userTopics(int64_t uid) const;
+    // Every post of the run, newest first.
+    Json allTopics() const;
     std::optional<Json> topic(const std::string& topicId) const;
     // A post as the samples show it (its detail, else the first list row met).
     std::optional<Json> sampleTopic(const std::string& topicId) const;
