@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -176,6 +177,92 @@ TEST_F(ServedAddressesTest, TheTrialPageFormPostsToTheApplicationForTheUserItWas
     }
 }
 
+TEST_F(ServedAddressesTest, EveryUserHasAToolsPage)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    struct Case {
+        const char* path;
+        int status;
+    };
+    const Case cases[] = {
+        { "/web/tools/1000", 200 },
+        { "/web/tools/100231", 200 }, // the demo user
+        { "/web/tools/57/", 200 },    // a user the samples do not know
+        { "/web/tools/", 404 },
+        { "/web/tools/abc", 404 },
+        { "/web/tools/57/x", 404 },
+    };
+    for (const Case& c : cases) {
+        auto res = fetch(c.path);
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, c.status) << c.path;
+        if (c.status == 200) {
+            EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8") << c.path;
+            EXPECT_NE(res->body.find("<title>小工具</title>"), std::string::npos) << c.path;
+        }
+    }
+}
+
+TEST_F(ServedAddressesTest, EveryCatalogueGroupHasKeywords)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto res = fetch("/rest/tips/tipsGroup/listAll.json");
+    ASSERT_TRUE(res);
+    Json groups = Json::parse(res->body)["result"];
+    ASSERT_GT(groups.size(), 3u);
+    for (const Json& group : groups)
+        EXPECT_FALSE(group.value("tipsKeyBaseDTOList", Json()).empty()) << group.value("name", "");
+}
+
+TEST_F(ServedAddressesTest, EveryCommodityTypeTheMenusListHasGoodsOfItsOwn)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto result = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json()) : Json();
+    };
+    Json roots = result("/rest/commodity/type/childlist.json?parentId=root");
+    ASSERT_GT(roots.size(), 3u);
+    size_t kinds = 0;
+    for (const Json& root : roots) {
+        const std::string rootId = root.value("typeId", "");
+        Json children = result("/rest/commodity/type/childlist.json?parentId=" + rootId);
+        EXPECT_FALSE(children.empty()) << root.value("typeName", "");
+        for (const Json& child : children) {
+            const std::string typeId = child.value("typeId", "");
+            EXPECT_EQ(child.value("parentId", ""), rootId) << "the menu of " << root.value("typeName", "") << " lists another's";
+            Json goods = result("/rest/commodity/list.json?sametype=1&type=" + typeId);
+            EXPECT_FALSE(goods.empty()) << child.value("typeName", "") << " has no goods";
+            for (const Json& row : goods) {
+                const std::string id = row.value("commodityId", "");
+                EXPECT_EQ(row.value("commodityType", ""), typeId) << id << " is not a " << child.value("typeName", "");
+                EXPECT_EQ(result("/rest/commodity/detail.json?commodityId=" + id).value("commodityId", ""), id);
+            }
+            ++kinds;
+        }
+    }
+    EXPECT_GT(kinds, 10u);
+}
+
+TEST_F(ServedAddressesTest, GoodsSortedBySalesOrRebateComeInThatOrder)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    struct Case {
+        const char* order;
+        const char* field;
+    };
+    const Case cases[] = { { "commissionNum_desc", "monthlySales" }, { "commissionRate_desc", "coins" } };
+    for (const Case& c : cases) {
+        auto res = fetch(std::string("/market/item/search.json?keywords=%E5%A9%B4%E5%84%BF&order=") + c.order);
+        ASSERT_TRUE(res) << c.order;
+        Json rows = Json::parse(res->body)["result"];
+        ASSERT_GT(rows.size(), 10u) << c.order;
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_GE(rows[i - 1][c.field].get<double>(), rows[i][c.field].get<double>()) << c.order << " row " << i;
+    }
+}
+
 TEST_F(ServedAddressesTest, EveryAddressInEveryReplyIsServedByTheStandInItself)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
@@ -258,6 +345,37 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             Json got = about.value(kind.idKey, Json());
             EXPECT_EQ(got.is_string() ? got.get<std::string>() : got.dump(), id) << "the " << kind.what << " detail answers another";
         }
+    }
+
+    // A question's answers: a question any row or its detail counts answers
+    // for has some, all of them its own; one counted with none has none.
+    std::map<std::string, std::set<int64_t>> counted; // question id -> the answer counts shown for it
+    std::function<void(const Json&)> collectCounts = [&](const Json& node) {
+        if (node.is_object() && node.contains("commentCount")) {
+            if (node.contains("questionId") && node.contains("content") && !node.contains("answerId"))
+                counted[node["questionId"].get<std::string>()].insert(node["commentCount"].get<int64_t>());
+            else if (node.value("feedType", 0) == 2) // a feed entry about a question
+                counted[node.value("referId", "")].insert(node["commentCount"].get<int64_t>());
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                collectCounts(value);
+    };
+    for (const Json& reply : replies)
+        collectCounts(reply);
+    ASSERT_GT(counted.size(), 50u);
+    for (auto& [questionId, counts] : counted) {
+        auto detail = fetch("/rest/question/detail.json?uid=100231&questionId=" + httplib::detail::encode_query_param(questionId));
+        ASSERT_TRUE(detail) << questionId;
+        counts.insert(Json::parse(detail->body)["result"].value("commentCount", int64_t(-1)));
+        auto res = fetch("/rest/answer/list.json?uid=100231&questionId=" + httplib::detail::encode_query_param(questionId));
+        ASSERT_TRUE(res) << questionId;
+        Json answers = Json::parse(res->body, nullptr, false).value("result", Json::array());
+        for (const Json& answer : answers)
+            EXPECT_EQ(answer.value("questionId", ""), questionId) << "an answer of another question";
+        for (int64_t count : counts)
+            EXPECT_EQ(count > 0, !answers.empty()) << questionId << " is shown with " << count << " answers and has "
+                                                   << answers.size();
     }
 }
 

@@ -101,6 +101,22 @@ std::string withCaller(std::string page, const RecordedRequest& request)
     return page;
 }
 
+// The tools page is the same for every user; the app opens it at the
+// signed-in user's own address, so a user the samples have no page for
+// (a new registration among them) gets the sample user's page.
+constexpr const char* kToolsPages = "/web/tools/";
+constexpr const char* kSampleToolsPage = "/web/tools/1000/";
+
+bool isToolsPageOfAUser(const std::string& path)
+{
+    if (path.rfind(kToolsPages, 0) != 0)
+        return false;
+    std::string uid = path.substr(std::string(kToolsPages).size());
+    if (!uid.empty() && uid.back() == '/')
+        uid.pop_back();
+    return !uid.empty() && uid.size() <= 18 && std::all_of(uid.begin(), uid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 class Installer : public std::enable_shared_from_this<Installer> {
 public:
     Installer(DevServer& server, std::shared_ptr<ServiceState> state, std::shared_ptr<AccountState> accounts)
@@ -337,6 +353,13 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     // keeps were read from the files as they are written) and with the
     // users as the run changed them.
     server.setReplyFilter([&server, accounts](const RecordedRequest& request, Reply& reply) {
+        if (reply.status == 404 && isToolsPageOfAUser(request.path)) {
+            RecordedRequest sample;
+            sample.method = "GET";
+            sample.path = kSampleToolsPage;
+            if (auto page = server.fileReply(sample))
+                reply = std::move(*page);
+        }
         if (!DevServer::isTextType(reply.contentType))
             return;
         reply.body = server.withOwnAddress(std::move(reply.body));
