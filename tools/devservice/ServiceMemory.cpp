@@ -119,10 +119,12 @@ bool isToolsPageOfAUser(const std::string& path)
 
 class Installer : public std::enable_shared_from_this<Installer> {
 public:
-    Installer(DevServer& server, std::shared_ptr<ServiceState> state, std::shared_ptr<AccountState> accounts)
+    Installer(DevServer& server, std::shared_ptr<ServiceState> state, std::shared_ptr<AccountState> accounts,
+        std::shared_ptr<TopicState> topics)
         : m_server(server)
         , m_state(std::move(state))
         , m_accounts(std::move(accounts))
+        , m_topics(std::move(topics))
     {
     }
 
@@ -305,6 +307,20 @@ private:
                 newer += SampleIndex::integerOf(row, "seqId") > seen;
             envelope["result"][count.count] = newer;
         }
+        // Replies others wrote to the caller's posts since the last one seen:
+        // the samples' and the run's.
+        RecordedRequest received;
+        received.method = "GET";
+        received.path = std::string(ServiceMemory::kServicePrefix) + "post/list/mine.json";
+        received.query.emplace("uid", std::to_string(R::caller(r)));
+        Json replies = R::sampleRows(R::sampleEnvelope(m_server, received));
+        for (const Json& row : m_topics->receivedReplies(R::caller(r)))
+            replies.push_back(row);
+        int64_t seenReply = R::integerParam(r, "topicReplyMaxSeqId");
+        int64_t newReplies = 0;
+        for (const Json& row : replies)
+            newReplies += SampleIndex::integerOf(row, "seqId") > seenReply;
+        envelope["result"]["postCount"] = newReplies;
         envelope["code"] = 0;
         return R::jsonReply(envelope);
     }
@@ -336,6 +352,7 @@ private:
     DevServer& m_server;
     std::shared_ptr<ServiceState> m_state;
     std::shared_ptr<AccountState> m_accounts;
+    std::shared_ptr<TopicState> m_topics;
 };
 
 } // namespace
@@ -345,8 +362,8 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
 {
     auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
     auto accounts = AccountMemory::install(server, dataRoot);
-    TopicMemory::install(server, dataRoot);
-    std::make_shared<Installer>(server, state, accounts)->installAll();
+    auto topics = TopicMemory::install(server, dataRoot);
+    std::make_shared<Installer>(server, state, accounts, topics)->installAll();
     if (accountsOut)
         *accountsOut = accounts;
     // Every reply leaves with the server's own address (the rows the state

@@ -77,8 +77,10 @@ public:
         on("topic/list/his.json", [this](const RecordedRequest& r) {
             return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userTopics(queryUid(r)), "topicId");
         });
+        // The replies others wrote to the caller's posts; the caller's own
+        // are "post/list/post/his.json".
         on("post/list/mine.json", [this](const RecordedRequest& r) {
-            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userReplies(TopicReplies::caller(r)), "postId");
+            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->receivedReplies(TopicReplies::caller(r)), "postId");
         });
         on("post/list/post/his.json", [this](const RecordedRequest& r) {
             return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userReplies(queryUid(r)), "postId");

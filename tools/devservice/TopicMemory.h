@@ -6,8 +6,9 @@
 //   ("topic/list/his.json"); its detail is the post as sent;
 // - a new reply ("post/create.json") is numbered above every sample reply,
 //   follows the post's replies (paged by "minSeqId"), heads its author's
-//   replies ("post/list/mine.json", "post/list/post/his.json") and raises
-//   the post's reply count;
+//   replies ("post/list/post/his.json") and the replies the post's author
+//   received ("post/list/mine.json", counted as "postCount" by the poll),
+//   and raises the post's reply count;
 // - the home feed ("feed/list/v2.json") has the run's posts at its head and
 //   pages of 20 by "curPage";
 // - favourites of posts and articles head the user's collection.

@@ -137,10 +137,17 @@ TEST_F(TopicMemoryTest, ReplyFollowsThePostsRepliesAndStaysAfterTheNextPage)
             EXPECT_EQ(got.back(), "P-NEW-1") << c.page << ": the newest reply comes last";
         }
     }
-    EXPECT_EQ(ids(get("post/list/mine.json", {}, kReader), "postId").front(), "P-NEW-1");
+    // The reader's own replies list it; the post's author received it.
     EXPECT_EQ(ids(get("post/list/post/his.json", { { "queryUid", std::to_string(kReader) } }), "postId").front(), "P-NEW-1");
-    auto posterReplies = ids(get("post/list/mine.json", {}, kPoster), "postId");
-    EXPECT_EQ(std::count(posterReplies.begin(), posterReplies.end(), "P-NEW-1"), 0);
+    auto readerReceived = ids(get("post/list/mine.json", {}, kReader), "postId");
+    EXPECT_EQ(std::count(readerReceived.begin(), readerReceived.end(), "P-NEW-1"), 0);
+    EXPECT_EQ(ids(get("post/list/mine.json", {}, kPoster), "postId").front(), "P-NEW-1");
+    auto newReceived = [&](int64_t uid, int64_t seen) {
+        return get("answer/util/count.json", { { "topicReplyMaxSeqId", std::to_string(seen) } }, uid)["result"].value("postCount", int64_t(-1));
+    };
+    EXPECT_EQ(newReceived(kPoster, number - 1), 1);
+    EXPECT_EQ(newReceived(kPoster, number), 0);
+    EXPECT_EQ(newReceived(kReader, number - 1), 0);
 
     int64_t before = 0;
     {

@@ -238,6 +238,25 @@ Json TopicState::userReplies(int64_t uid) const
     return newestFirst(std::move(rows));
 }
 
+Json TopicState::receivedReplies(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (const KeptRow& kept : m_replies)
+        if (kept.uid != uid && authorOf(SampleIndex::textOf(kept.row, "topicId")) == uid)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+int64_t TopicState::authorOf(const std::string& topicId) const
+{
+    if (auto it = m_topics.find(topicId); it != m_topics.end())
+        return it->second.uid;
+    if (auto it = m_sampleTopics.find(topicId); it != m_sampleTopics.end() && it->second.contains("user"))
+        return SampleIndex::integerOf(it->second["user"], "uid");
+    return 0;
+}
+
 int64_t TopicState::addedReplies(const std::string& topicId) const
 {
     std::lock_guard lock(m_mutex);

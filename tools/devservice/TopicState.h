@@ -65,10 +65,16 @@ public:
     // The run's replies to a post, oldest first; of a user, newest first.
     Json topicReplies(const std::string& topicId) const;
     Json userReplies(int64_t uid) const;
+    // The run's replies of others to a user's posts (the run's and the
+    // samples'), newest first.
+    Json receivedReplies(int64_t uid) const;
     // Replies the run added to a post.
     int64_t addedReplies(const std::string& topicId) const;
 
 private:
+    // The author of a post of the run or of the samples; 0 when unknown.
+    int64_t authorOf(const std::string& topicId) const; // with m_mutex held
+
     struct KeptRow {
         Json row;
         int64_t uid = 0;
