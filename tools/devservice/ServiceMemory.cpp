@@ -180,6 +180,20 @@ public:
             m_accounts->answerTalentsPrompt(R::caller(r));
             return ServiceState::Outcome {};
         });
+        // A user's fans and follows, as the run's follows changed them (a
+        // count the sample hides, below zero, stays hidden).
+        on("follow/count.json", [this](const RecordedRequest& r) {
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || !envelope.contains("result") || !envelope["result"].is_object())
+                return R::jsonReply(envelope);
+            int64_t uid = r.hasParam("queryUid") ? R::integerParam(r, "queryUid") : R::caller(r);
+            ServiceState::FollowCountChange change = m_state->followCountChange(uid);
+            Json& counts = envelope["result"];
+            for (auto [key, by] : { std::pair<const char*, int64_t> { "fans", change.fans }, { "fo", change.following } })
+                if (counts.contains(key) && SampleIndex::integerOf(counts, key) >= 0)
+                    counts[key] = std::max<int64_t>(0, SampleIndex::integerOf(counts, key) + by);
+            return R::jsonReply(envelope);
+        });
         change("follow/delete.json", [this](const RecordedRequest& r) {
             return m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), false);
         });

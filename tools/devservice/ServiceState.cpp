@@ -277,12 +277,22 @@ ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, 
         return Outcome::error(kBadParameter);
     std::lock_guard lock(m_mutex);
     int status = followStatus(caller, toUid);
+    int change = 0;
     if (on && (status == 0 || status == 1))
-        ++status;
+        change = 1;
     else if (!on && (status == 1 || status == 2))
-        --status;
-    m_follows[caller][toUid] = status;
+        change = -1;
+    m_follows[caller][toUid] = status + change;
+    m_followCounts[toUid].fans += change;
+    m_followCounts[caller].following += change;
     return Outcome {};
+}
+
+ServiceState::FollowCountChange ServiceState::followCountChange(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_followCounts.find(uid);
+    return it == m_followCounts.end() ? FollowCountChange {} : it->second;
 }
 
 ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId)
