@@ -90,6 +90,16 @@ protected:
     static constexpr const char* kFollowCountPath = "/rest/follow/count.json";
     static constexpr const char* kProfileViewPath = "/rest/user/profile/view.json";
 
+    // Requests to the service's interfaces ("/rest/..."), leaving out the
+    // pictures the rows load from the same stand-in.
+    size_t serviceRequestCount() const
+    {
+        size_t count = 0;
+        for (const auto& request : server.requests())
+            count += request.path.rfind("/rest/", 0) == 0;
+        return count;
+    }
+
     static ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
     static platform::store::Context& context() { return platform::store::Context::defaultContext(); }

@@ -175,7 +175,7 @@ TEST_F(KnowLedgeCatalogueTest, TheSampleGroupsShowWithTheirKeywords)
     std::vector<double> heights;
     for (int64_t row = 0; row < 6; ++row)
         heights.push_back(page->heightForRowAtIndexPath(table, { 0, row }));
-    EXPECT_EQ(heights, (std::vector<double> { 70, 115, 70, 25, 160, 115 }));
+    EXPECT_EQ(heights, (std::vector<double> { 70, 115, 70, 70, 160, 115 }));
     auto last = std::dynamic_pointer_cast<ZAVOTipsGroupCell>(page->cellForRowAtIndexPath(table, { 0, 5 }));
     ASSERT_TRUE(last);
     std::vector<std::string> titles;

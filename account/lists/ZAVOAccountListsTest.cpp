@@ -95,7 +95,7 @@ TEST_F(ZAVOAccountListsTest, AUsersQuestionsBySegmentTappedOrSwiped)
     // Tapping the selected segment again sends nothing.
     tapView(*segments.buttonArray()[1]);
     ASSERT_TRUE(loaded());
-    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(serviceRequestCount(), 1u);
 
     // Swiping back to the first page selects its segment and reloads it.
     const auto pager = page->scrollView()->convertRectTo(page->scrollView()->bounds(), nullptr);

@@ -15,6 +15,8 @@
 #include "platform/ui/core/Window.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/system/SysConfig.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/StandInCalls.h"
 
 namespace {
 
@@ -332,6 +334,42 @@ TEST_F(ZAVOMyProfileViewControllerTest, TheOwnHeaderShowsPlaceAndStageOfThisDevi
         auto head = ui::View::make<ZAVOProfileHeadView>(ui::Rect { 0, 0, 375, 110 });
         EXPECT_EQ(head->locationAndBabyInfoLabel()->text(), c.line);
         EXPECT_FALSE(head->uidLabel()->isHidden());
+    }
+}
+
+// Against the remembering stand-in: what the user did elsewhere (a check-in,
+// an exchange of 禾币 to gold coins) is what the centre shows when she comes
+// back to it, never the sample's figures again.
+TEST_F(ZAVOMyProfileViewControllerTest, TheBalancesAreTheServicesAfterACheckInAndAnExchange)
+{
+    devservice::ServiceMemory::install(server, sampleData());
+    devservice::StandInCalls service(server);
+    signIn(100231);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(tileTexts(page->assetsLayout()), (std::vector<std::string> { "1260", "120" }));
+
+    struct Step {
+        const char* what;
+        const char* method;
+        const char* path;
+        devservice::StandInCalls::Params params;
+        std::vector<std::string> shown;
+    };
+    const Step steps[] = {
+        { "check-in", "POST", "coin/daily/checkin.json", {}, { "1265", "120" } },
+        { "a second check-in the same day", "POST", "coin/daily/checkin.json", {}, { "1265", "120" } },
+        { "100 禾币 to gold coins", "GET", "/ask/rest/zcoin/apply.json", { { "count", "100" }, { "type", "-2" }, { "codeStr", "123456" } },
+            { "1365", "20" } },
+    };
+    for (const Step& step : steps) {
+        service.call(step.method, step.path, step.params, 100231);
+        open<ZAVOBaseViewController>("ZAVOWelfareViewController");
+        nav->popViewController(false);
+        settle();
+        ASSERT_TRUE(waitSettling([this] { return delivered(); })) << step.what;
+        settle(0.2);
+        EXPECT_EQ(tileTexts(page->assetsLayout()), step.shown) << step.what;
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F(ZAVORankTest, RankPageMakesEachSegmentsTableOnceAndKeepsItsTables)
     tapView(*page->segementView()->buttonArray()[0]);
     loaded();
     EXPECT_EQ(page->tableAtIndex(0), first);
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(serviceRequestCount(), 0u);
     // A swipe that comes to rest on page 1 selects its segment.
     page->scrollView()->setContentOffset({ 375, 0 }, false);
     page->scrollViewDidEndDecelerating(*page->scrollView());
@@ -165,7 +165,7 @@ TEST_F(ZAVORankTest, RankPageMakesEachSegmentsTableOnceAndKeepsItsTables)
     nav->popToViewController(page.get(), false);
     settle(0.6);
     loaded();
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(serviceRequestCount(), 0u);
     EXPECT_EQ(page->tableAtIndex(0), first);
 }
 
@@ -177,7 +177,7 @@ TEST_F(ZAVORankTest, AnUnknownRankNameHasSegmentsWithoutTables)
     EXPECT_EQ(page->segementView()->buttonArray().size(), 2u);
     tapView(*page->segementView()->buttonArray()[1]);
     EXPECT_TRUE(page->tableDic().empty());
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(serviceRequestCount(), 0u);
 }
 
 TEST_F(ZAVORankTest, TablesAskTheirPathAndShowTheirCounts)

@@ -13,7 +13,10 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/controls/PickerView.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/community/Topic.h"
 #include "service/questions/Question.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/StandInCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,38 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TheSameAgePageShowsItsMonthAndHands
     EXPECT_EQ(chooserArguments[0].text("cityString"), "浙江省-杭州市");
     EXPECT_EQ(chooserArguments[0].text("dateString"), "2015-03-05");
     EXPECT_EQ(chooserArguments[0].integer("fromType"), 1);
+}
+
+// Against the remembering stand-in: a post the user sent heads the board's
+// newest list, and only that board's.
+TEST_F(ZAVOBoardTopicListViewControllerTest, ANewPostHeadsItsBoardsNewestList)
+{
+    devservice::ServiceMemory::install(server, sampleData());
+    auto me = mother("浙江省-杭州市", 1, std::nullopt);
+    Json sent { { "topicId", "T-MINE-1" }, { "seqId", 0 }, { "title", "备孕三个月的一点心得" }, { "content", "坚持叶酸和早睡。" },
+        { "boardId", 3 }, { "topicType", 1 }, { "user", { { "uid", me->uid() }, { "nickname", "小雨妈妈" } } },
+        { "attachmentList", Json::array() } };
+    Json made = devservice::StandInCalls(server).call("POST", "topic/create.json", { { "jsonContent", sent.dump() } }, me->uid());
+    ASSERT_EQ(devservice::StandInCalls::code(made), 0);
+
+    auto newestFirstRow = [&](int64_t boardId) {
+        auto page = open(boardId);
+        EXPECT_TRUE(page);
+        if (!page)
+            return std::string();
+        tapView(*page->segementView()->buttonArray()[1]);
+        settleLists();
+        auto table = page->tableAt(1);
+        EXPECT_TRUE(table);
+        std::string first;
+        if (table && !table->fetchedResultsController()->fetchedObjects().empty())
+            first = std::static_pointer_cast<Topic>(table->fetchedResultsController()->fetchedObjects().front())->topicId();
+        nav->popToRootViewController(false);
+        settle(0.5);
+        return first;
+    };
+    EXPECT_EQ(newestFirstRow(3), "T-MINE-1");
+    EXPECT_NE(newestFirstRow(16), "T-MINE-1");
 }
 
 TEST_F(ZAVOBoardTopicListViewControllerTest, TabsAndSwipesMakeAListOnceAndRefreshItLater)

@@ -157,7 +157,7 @@ TEST_F(ZAVOViewControllerTransManageWebTest, TheDailyRebateOpensTheFirstRebatePa
     router().gotoEverydayRebate();
     ASSERT_TRUE(wait([&] { return !made.empty(); }));
     settle();
-    EXPECT_EQ(lastMade("ZAVOBaseWebViewController")->arguments().text("url"), "http://127.0.0.1:8090/web/rebate/today");
+    EXPECT_EQ(lastMade("ZAVOBaseWebViewController")->arguments().text("url"), server.url("web/rebate/today"));
 
     resetFrame();
     made.clear();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ZAVOHomeSearchViewControllerTest : public ZAVOSearchTestFixture {
@@ -80,7 +82,12 @@ TEST_F(ZAVOHomeSearchViewControllerTest, TheKeyboardSearchesTheSegmentWhoseListS
             responder->keyReturn();
         settleSearch();
         EXPECT_EQ(server.requestCount(c.expectedPath), 1u);
-        EXPECT_EQ(server.requests().size(), 1u);
+        // One question to the service; the rows' pictures load from the
+        // same stand-in.
+        auto requests = server.requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                      [](const devservice::RecordedRequest& r) { return r.path.size() > 5 && r.path.compare(r.path.size() - 5, 5, ".json") == 0; }),
+            1);
         EXPECT_EQ(shown(), c.expectedShown);
         EXPECT_FALSE(bar().isFirstResponder());
     }

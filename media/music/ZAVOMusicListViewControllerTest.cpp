@@ -52,7 +52,7 @@ protected:
     {
         for (auto it = player->calls.rbegin(); it != player->calls.rend(); ++it)
             if (it->rfind("play ", 0) == 0)
-                return it->substr(5 + std::string(kSongUrl).size());
+                return it->substr(it->rfind('/') + 1);
         return {};
     }
     static std::string playLook(ZAVOMusicListViewController& page)

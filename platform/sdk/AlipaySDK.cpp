@@ -2,6 +2,10 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/HttpClient.h"
+
+#include <functional>
+#include <memory>
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/CallbackNonces.h"
 #include "platform/sdk/StandInConfiguration.h"
@@ -23,6 +27,8 @@ struct AlipayState {
     AlipaySDK::Script script = alipayScriptFromConfiguration();
     SdkCallLog log;
     CallbackNonces nonces;
+    // Tells the merchant's service of a payment, as the payment service does.
+    std::shared_ptr<net::HttpClient> notices;
 };
 
 
@@ -30,6 +36,47 @@ AlipayState& alipayState()
 {
     static AlipayState s;
     return s;
+}
+
+// The text of one quoted field of an order string: key="value".
+std::string orderStringField(const std::string& orderString, const std::string& key)
+{
+    const std::string head = key + "=\"";
+    size_t at = 0;
+    while ((at = orderString.find(head, at)) != std::string::npos) {
+        if (at == 0 || orderString[at - 1] == '&') {
+            size_t start = at + head.size();
+            size_t end = orderString.find('"', start);
+            return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
+        }
+        at += head.size();
+    }
+    return {};
+}
+
+// A paid order's notice goes to the service address the order names
+// ("notify_url") before the app hears of the payment, as the payment
+// service tells the merchant before it tells the buyer's app; `then` runs
+// on the main loop once the service answered or failed. An order without a
+// notice address (or any other outcome than paid) goes straight on.
+void noticeThen(const std::string& orderString, const AlipaySDK::Script& script, std::function<void()> then)
+{
+    std::string address = orderStringField(orderString, "notify_url");
+    std::string orderId = orderStringField(orderString, "out_trade_no");
+    if (script.resultStatus != "9000" || orderId.empty() || !Url(address).isWebAddress()) {
+        RunLoop::main().post(std::move(then));
+        return;
+    }
+    auto& s = alipayState();
+    if (!s.notices)
+        s.notices = std::make_shared<net::HttpClient>("");
+    s.notices->setResponseSerializer(net::HttpResponseSerializer(net::HttpResponseSerializer::Kind::Data));
+    Json notice { { "out_trade_no", orderId }, { "trade_status", "TRADE_SUCCESS" },
+        { "total_fee", orderStringField(orderString, "total_fee") } };
+    s.log.record("paymentNotice", { { "url", address }, { "notice", notice } });
+    auto done = std::make_shared<std::function<void()>>(std::move(then));
+    s.notices->POST(address, notice, [done](const auto&, const Json&) { (*done)(); },
+        [done](const auto&, const Error&) { (*done)(); });
 }
 
 Json resultDictionary(const AlipaySDK::Script& script)
@@ -51,7 +98,7 @@ void AlipaySDK::payOrder(const std::string& orderString, const std::string& from
     s.log.record("payOrder", { { "orderString", orderString }, { "fromScheme", fromScheme } });
     Script script = s.script;
     if (script.installed && !fromScheme.empty()) {
-        RunLoop::main().post([script, fromScheme] {
+        noticeThen(orderString, script, [script, fromScheme] {
             std::string nonce = alipayState().nonces.issue();
             std::string url = fromScheme + "://safepay/?"
                 + queryStringFromItems({ { "nonce", nonce }, { "resultStatus", script.resultStatus },
@@ -60,7 +107,7 @@ void AlipaySDK::payOrder(const std::string& orderString, const std::string& from
         });
         return;
     }
-    RunLoop::main().post([script, callback = std::move(callback)] {
+    noticeThen(orderString, script, [script, callback = std::move(callback)] {
         if (callback)
             callback(resultDictionary(script));
     });

@@ -2,6 +2,7 @@
 
 #include "platform/sdk/StandInTestSupport.h"
 #include "testsupport/ManualClockTest.h"
+#include "tools/devservice/DevServer.h"
 
 #include <gmock/gmock.h>
 
@@ -67,6 +68,48 @@ TEST_F(AlipaySDKTest, TheAlipayAppAnswersWithASafepayAddressOnlyOnce)
     EXPECT_FALSE(AlipaySDK::defaultService().processOrderWithPaymentResult(
         "zavo://safepay/?resultStatus=9000&result=success%3D%22true%22", mark));
     EXPECT_FALSE(called);
+}
+
+// A paid order is told to the service address the order names before the
+// app hears of the payment; nothing else is told to anyone.
+TEST_F(AlipaySDKTest, APaidOrderIsToldToItsServiceBeforeTheAppHearsOfIt)
+{
+    devservice::DevServer service;
+    service.route("POST", "/rest/shopOrder/notify", devservice::Reply { 200, "text/plain", "success" });
+    const std::string notice = service.url("rest/shopOrder/notify");
+    struct Case {
+        const char* what;
+        std::string status;
+        bool installed;
+        std::string orderString;
+        bool told;
+    };
+    const Case cases[] = {
+        { "paid in the web payment", "9000", false,
+            "partner=\"1\"&out_trade_no=\"SO1\"&total_fee=\"200.00\"&notify_url=\"" + notice + "\"&sign=\"x\"", true },
+        { "paid in the Alipay app", "9000", true, "out_trade_no=\"SO2\"&notify_url=\"" + notice + "\"", true },
+        { "cancelled", "6001", false, "out_trade_no=\"SO3\"&notify_url=\"" + notice + "\"", false },
+        { "no notice address", "9000", false, "out_trade_no=\"SO4\"", false },
+        { "a notice address that is no web address", "9000", false, "out_trade_no=\"SO5\"&notify_url=\"file:///etc/passwd\"", false },
+        { "a field that only ends like one", "9000", false, "xout_trade_no=\"SO6\"&notify_url=\"" + notice + "\"", false },
+    };
+    for (const Case& c : cases) {
+        service.clearRequests();
+        fromURL.clear();
+        fromCallback.clear();
+        AlipaySDK::script().installed = c.installed;
+        AlipaySDK::script().resultStatus = c.status;
+        AlipaySDK::defaultService().payOrder(c.orderString, "zavo", callback());
+        ASSERT_TRUE(loop().runUntil([&] { return fromURL.size() + fromCallback.size() == 1; }, 10)) << c.what;
+        auto told = service.lastRequest("/rest/shopOrder/notify");
+        EXPECT_EQ(told.has_value(), c.told) << c.what;
+        if (told && c.told) {
+            EXPECT_EQ(told->param("trade_status"), "TRADE_SUCCESS") << c.what;
+            EXPECT_EQ(told->param("out_trade_no"), c.installed ? "SO2" : "SO1") << c.what;
+            EXPECT_GT(told->answerOrder, 0u) << c.what << ": answered before the app heard of the payment";
+        }
+        EXPECT_EQ(service.requestCount(), c.told ? 1u : 0u) << c.what;
+    }
 }
 
 TEST_F(AlipaySDKTest, WeChatStandInRecordsItsMessagesAndAnswersTheQuestionsAskedOfIt)

@@ -148,7 +148,7 @@ TEST_F(MusicTest, TheSampleAlbumAndItsDownloadableSongs)
     // Its file downloads from the stand-in's files.
     bool done = false, ok = false;
     ZAVODownloadHandler::downloadHandler().downloadFileWithUrlString(
-        songs.back()->fileUrl().replace(0, std::string("http://127.0.0.1:8090/").size(), server.baseUrl()),
+        songs.back()->fileUrl(),
         songs.back()->downloadFileName(), nullptr,
         [&](auto&, auto&) {
             done = true;

@@ -52,7 +52,7 @@ TEST_F(TryItemTest, TheNewUserGiftLinkIsAText)
     server.serveFiles(sampleData());
     std::string link;
     run([&](Outcome& o) { TryItem::getGreenHandGiftDetailUrlWithSuccess(o.into(link), o.failure()); });
-    EXPECT_EQ(link, "http://127.0.0.1:8090/site/try/newgift.html");
+    EXPECT_EQ(link, server.url("site/try/newgift.html")) << "the sample's address, served as the stand-in's own";
     EXPECT_EQ(sent("/rest/try/item/newGift.json"), entitytest::asTexts({ { "appId", 1 } }));
     server.route("GET", "/rest/try/item/newGift.json", entitytest::ok(platform::Json { { "url", "x" } }));
     run([&](Outcome& o) { TryItem::getGreenHandGiftDetailUrlWithSuccess(o.into(link), o.failure()); });

@@ -202,7 +202,7 @@ TEST_F(WelcomePictureTest, TheStandInsSampleAdvertisement)
     ASSERT_TRUE(row->endDate());
     EXPECT_GT(*row->endDate(), platform::Date::now());
     ASSERT_EQ(row->attachments().size(), 1u);
-    EXPECT_EQ(row->attachments().front()->fileUrl(), "http://127.0.0.1:8090/images/welcome.png");
+    EXPECT_EQ(row->attachments().front()->fileUrl(), server.url("images/welcome.png"));
 }
 
 } // namespace

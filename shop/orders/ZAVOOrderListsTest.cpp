@@ -9,11 +9,13 @@
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 
+#include "platform/sdk/AlipaySDK.h"
 #include "platform/sdk/TaeSDK.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/shop/CateItem.h"
 #include "service/shop/Order.h"
 #include "service/system/SysConfig.h"
+#include "tools/devservice/ServiceMemory.h"
 
 namespace {
 
@@ -100,6 +102,60 @@ TEST_F(ZAVOOrderListsTest, AnEmptyListSaysItHasNoOrders)
     EXPECT_EQ(list->tableview()->tableFooterView(), list->nocontentImgView());
     EXPECT_EQ(ZAVOListSupport::noContentText(*list->nocontentImgView()), "暂无订单");
     expectScreenshot("shop-orders-empty");
+}
+
+// Against the remembering stand-in: an order of two is listed unpaid at its
+// total, paid once the payment reports success, and after-sales once
+// refunded; a second refund is refused.
+TEST_F(ZAVOOrderListsTest, AnOrderOfTwoGoesFromUnpaidToPaidToAfterSales)
+{
+    devservice::ServiceMemory::install(server, sampleData());
+    ShopOrder::Ptr made;
+    ShopOrder::createShopOrderWithCommodityId("C2001", 2, "13800138000", [&](const ShopOrder::Ptr& order) { made = order; },
+        [](const platform::Error&) {});
+    ASSERT_TRUE(waitSettling([&] { return made != nullptr; }));
+    EXPECT_EQ(made->commodityCount(), 2);
+    EXPECT_EQ(made->amount(), 20000) << "two at 100.00";
+    const std::string id = made->orderId();
+
+    auto listed = [&](int16_t state) {
+        auto list = showList<ZAVOServeOrderTableView>("ZAVOServeOrderTableView", "paymentStatus", state);
+        settleAll();
+        auto ids = list ? orderIds(*list) : std::vector<std::string> {};
+        nav->popViewController(false);
+        settle(0.1);
+        return std::count(ids.begin(), ids.end(), id) == 1 && (state != 0 || ids.front() == id);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int16_t listedUnder;
+    };
+    const Step steps[] = {
+        { "made", [] {}, 0 },
+        { "paid", [&] {
+             bool answered = false;
+             platform::sdk::AlipaySDK::script().resultStatus = "9000";
+             platform::sdk::AlipaySDK::defaultService().payOrder(made->alipayInfo(), "", [&](const Json&) { answered = true; });
+             ASSERT_TRUE(waitSettling([&] { return answered; }));
+         },
+            1 },
+        { "refunded", [&] {
+             bool refunded = false;
+             ShopOrder::refundApplyForShopOrderWithOrderId(id, "时间安排不开", [&] { refunded = true; }, [](const platform::Error&) {});
+             ASSERT_TRUE(waitSettling([&] { return refunded; }));
+         },
+            -1 },
+    };
+    for (const Step& step : steps) {
+        step.act();
+        for (int16_t state : { 0, 1, -1 })
+            EXPECT_EQ(listed(state), state == step.listedUnder) << step.what << ", list " << state;
+    }
+    std::optional<long> refused;
+    ShopOrder::refundApplyForShopOrderWithOrderId(id, "再退一次", [] {}, [&](const platform::Error& error) { refused = error.code; });
+    ASSERT_TRUE(waitSettling([&] { return refused.has_value(); }));
+    EXPECT_EQ(*refused, -1063);
 }
 
 TEST_F(ZAVOOrderListsTest, AShortFirstPageStillOffersMoreAndTheNextPageEndsIt)

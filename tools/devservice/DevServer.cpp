@@ -206,6 +206,43 @@ std::string DevServer::url(const std::string& path) const
     return baseUrl() + p;
 }
 
+std::string DevServer::ownAddress() const
+{
+    return "http://" + m_host + ":" + std::to_string(m_port);
+}
+
+std::string DevServer::withOwnAddress(std::string body) const
+{
+    const std::string own = ownAddress();
+    auto replaceAll = [&body](const std::string& from, const std::string& to) {
+        if (from == to)
+            return;
+        for (size_t at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size()))
+            body.replace(at, from.size(), to);
+    };
+    replaceAll(kSampleAddress, own);
+    auto escaped = [](std::string address) {
+        for (size_t at = address.find('/'); at != std::string::npos; at = address.find('/', at + 2))
+            address.replace(at, 1, "\\/");
+        return address;
+    };
+    replaceAll(escaped(kSampleAddress), escaped(own));
+    return body;
+}
+
+bool DevServer::isTextType(const std::string& contentType)
+{
+    std::string type = lower(contentType);
+    return type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0
+        || type.rfind("application/javascript", 0) == 0;
+}
+
+void DevServer::setReplyFilter(ReplyFilter filter)
+{
+    std::lock_guard lock(m_mutex);
+    m_filter = std::move(filter);
+}
+
 void DevServer::route(const std::string& method, const std::string& path, Reply reply)
 {
     route(method, path, std::vector<Reply> { std::move(reply) });
@@ -364,6 +401,8 @@ std::optional<Reply> DevServer::fileReply(const RecordedRequest& request)
     if (!readWholeFile(file, reply.body))
         return std::nullopt;
     reply.contentType = contentTypeForFile(file);
+    if (isTextType(reply.contentType))
+        reply.body = withOwnAddress(std::move(reply.body));
     return reply;
 }
 
@@ -379,6 +418,7 @@ std::string DevServer::contentTypeForFile(const fs::path& file)
         { ".mp3", "audio/mpeg" },
         { ".mp4", "video/mp4" },
         { ".html", "text/html; charset=utf-8" },
+        { ".php", "text/html; charset=utf-8" }, // the web site's pages that keep the name
         { ".txt", "text/plain; charset=utf-8" },
     };
     std::string extension = lower(file.extension().string());
@@ -500,6 +540,18 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
         reply = fileReply(rec);
     if (!reply)
         reply = notFoundReply();
+    ReplyFilter filter;
+    {
+        std::lock_guard lock(m_mutex);
+        filter = m_filter;
+    }
+    if (filter) {
+        try {
+            filter(rec, *reply);
+        } catch (const std::exception& e) {
+            reply = Reply { 500, "text/plain", e.what() };
+        }
+    }
     if (held)
         waitForRelease();
     waitInterruptibly(reply->delay);

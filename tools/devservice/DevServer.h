@@ -83,6 +83,13 @@ struct RecordedRequest {
 class DevServer {
 public:
     using Handler = std::function<Reply(const RecordedRequest&)>;
+    // Sees every reply (routes, files, the unknown path) before it leaves.
+    using ReplyFilter = std::function<void(const RecordedRequest&, Reply&)>;
+
+    // The address the sample files are written with. A served text reply
+    // (JSON, HTML, plain text) carries the server's own address in its place,
+    // so that pictures, songs and pages load from whichever port it runs on.
+    static constexpr const char* kSampleAddress = "http://127.0.0.1:8090";
 
     // Starts listening on `host` (loopback) at `port`; 0 picks a free port.
     // An idle kept-alive connection is closed after `keepAliveSeconds`;
@@ -98,6 +105,13 @@ public:
     std::string baseUrl() const;
     // baseUrl() followed by `path` without its leading slash.
     std::string url(const std::string& path) const;
+    // baseUrl() without its closing slash: what kSampleAddress becomes.
+    std::string ownAddress() const;
+    // `body` with every kSampleAddress, also as JSON writes it escaped
+    // ("http:\/\/..."), replaced by ownAddress().
+    std::string withOwnAddress(std::string body) const;
+    // Whether a reply of this content type is text the addresses are rewritten in.
+    static bool isTextType(const std::string& contentType);
 
     void route(const std::string& method, const std::string& path, Reply reply);
     void route(const std::string& method, const std::string& path, std::vector<Reply> sequence);
@@ -129,6 +143,9 @@ public:
     // nothing when no file answers it: what the sample data says, whatever
     // route the path has.
     std::optional<Reply> fileReply(const RecordedRequest& request);
+
+    // One filter at a time; an empty one removes it.
+    void setReplyFilter(ReplyFilter filter);
 
     // Recording is on by default; a long run (a benchmark) turns it off so
     // that the server's own memory stays flat.
@@ -183,6 +200,7 @@ private:
     bool m_stopping = false;
     bool m_recording = true;
     bool m_gateOpen = false; // releaseAll(): held requests pass until the next hold()
+    ReplyFilter m_filter;
     std::filesystem::path m_fileRoot;
     std::map<std::string, std::filesystem::path> m_files;
     // A served path's variants: the parameter, its value, the file.

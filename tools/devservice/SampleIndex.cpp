@@ -94,8 +94,34 @@ SampleIndex SampleIndex::load(const fs::path& dataRoot)
         if (auto tilde = relative.find('~'); tilde != std::string::npos)
             relative = relative.substr(0, tilde) + ".json";
         index.addFile(relative, reply);
+        index.addNestedQuestions(reply);
+    }
+    // The search results name questions too; their rows are their detail.
+    const fs::path search = dataRoot / "search" / "rest";
+    for (auto it = fs::recursive_directory_iterator(search, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec) || it->path().extension() != ".json")
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        Json reply = Json::parse(in, nullptr, false);
+        if (!reply.is_discarded())
+            index.addNestedQuestions(reply);
     }
     return index;
+}
+
+void SampleIndex::addNestedQuestions(const Json& node)
+{
+    // A question row anywhere (a feed entry, a search result): the first
+    // met stands, so the question files' own rows win.
+    if (node.is_object() && node.contains("questionId") && node.contains("content") && !node.contains("answerId")) {
+        std::string questionId = textOf(node, "questionId");
+        if (!questionId.empty())
+            questions.emplace(questionId, node);
+    }
+    if (node.is_structured())
+        for (const Json& value : node)
+            addNestedQuestions(value);
 }
 
 void SampleIndex::addFile(const std::string& relative, const Json& reply)

@@ -26,7 +26,8 @@ public:
     static SampleIndex load(const std::filesystem::path& dataRoot);
 
     // Question rows by "questionId": the detail file's row where there is
-    // one, else the first list row met.
+    // one, else the first list row met (feed entries and search results
+    // included).
     std::map<std::string, nlohmann::json> questions;
     // Answer rows by "answerId".
     std::map<std::string, nlohmann::json> answers;
@@ -51,6 +52,7 @@ public:
 private:
     void addFile(const std::string& relative, const nlohmann::json& reply);
     void addUser(const nlohmann::json& row);
+    void addNestedQuestions(const nlohmann::json& node);
 };
 
 } // namespace devservice

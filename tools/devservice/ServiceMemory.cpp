@@ -1,11 +1,18 @@
 #include "tools/devservice/ServiceMemory.h"
 
+#include "tools/devservice/AccountMemory.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/PageByMarks.h"
+#include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/ServiceReplies.h"
+#include "tools/devservice/TopicMemory.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace devservice {
 
@@ -14,6 +21,8 @@ using List = ServiceState::List;
 using Order = PageByMarks::Order;
 
 namespace {
+
+using R = ServiceReplies;
 
 struct ListPath {
     const char* path;
@@ -59,81 +68,63 @@ const Count kCounts[] = {
 const char* const kCountPath = "answer/util/count.json";
 const char* const kBoardNewestPath = "question/board/lastSeqId.json";
 
-int64_t integerParam(const RecordedRequest& r, const char* name)
-{
-    return r.hasParam(name) ? SampleIndex::integerOf(Json(r.param(name))) : 0;
-}
-
-// A paging mark; 0 or less, or none, asks for the first page.
-std::optional<int64_t> mark(const RecordedRequest& r, const char* name)
-{
-    int64_t value = integerParam(r, name);
-    return value > 0 ? std::optional<int64_t>(value) : std::nullopt;
-}
-
 ServiceState::Query queryOf(const RecordedRequest& r)
 {
     ServiceState::Query q;
-    q.caller = integerParam(r, "uid");
-    q.queryUid = r.hasParam("queryUid") ? integerParam(r, "queryUid") : q.caller;
+    q.caller = R::integerParam(r, "uid");
+    q.queryUid = r.hasParam("queryUid") ? R::integerParam(r, "queryUid") : q.caller;
     q.questionId = r.param("questionId");
-    q.boardId = integerParam(r, "boardId");
+    q.boardId = R::integerParam(r, "boardId");
     q.city = r.param("city");
     q.babyBirthday = r.param("babyBirthday");
     q.bbStatus = r.param("bbStatus");
     return q;
 }
 
-Reply jsonReply(const Json& body)
-{
-    return Reply::json(body.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+// The trial pages' application form carries the user the app opened the
+// page for (the app adds "uid" and "token" to the address).
+constexpr const char* kTrialPages = "/site/try/";
 
-// The sample file's reply to `r` as an envelope; {"code": 0} when no file
-// answers it or the file holds no envelope.
-Json sampleEnvelope(DevServer& server, const RecordedRequest& r)
+std::string withCaller(std::string page, const RecordedRequest& request)
 {
-    auto reply = server.fileReply(r);
-    if (reply) {
-        Json body = Json::parse(reply->body, nullptr, false);
-        if (body.is_object() && body.contains("code"))
-            return body;
+    for (const char* key : { "uid", "token" }) {
+        std::string value;
+        // Only letters and digits reach the page: nothing the address carries
+        // can end the attribute.
+        for (char c : request.param(key))
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                value += c;
+        const std::string placeholder = std::string("{{") + key + "}}";
+        for (size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at + value.size()))
+            page.replace(at, placeholder.size(), value);
     }
-    return Json { { "code", 0 } };
+    return page;
 }
 
-Json sampleRows(const Json& envelope)
-{
-    auto it = envelope.find("result");
-    return it != envelope.end() && it->is_array() ? *it : Json::array();
-}
+// The tools page is the same for every user; the app opens it at the
+// signed-in user's own address, so a user the samples have no page for
+// (a new registration among them) gets the sample user's page.
+constexpr const char* kToolsPages = "/web/tools/";
+constexpr const char* kSampleToolsPage = "/web/tools/1000/";
 
-bool isSuccess(const Json& envelope)
+bool isToolsPageOfAUser(const std::string& path)
 {
-    return SampleIndex::integerOf(envelope, "code", -1) == 0;
-}
-
-// Now as the service writes times: "yyyy-MM-dd HH:mm:ss", China Standard Time.
-std::string nowText()
-{
-    std::time_t now = std::time(nullptr) + 8 * 3600;
-    std::tm parts {};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
-
-Reply errorReply(int code)
-{
-    return Reply::envelope("null", code);
+    if (path.rfind(kToolsPages, 0) != 0)
+        return false;
+    std::string uid = path.substr(std::string(kToolsPages).size());
+    if (!uid.empty() && uid.back() == '/')
+        uid.pop_back();
+    return !uid.empty() && uid.size() <= 18 && std::all_of(uid.begin(), uid.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 class Installer : public std::enable_shared_from_this<Installer> {
 public:
-    Installer(DevServer& server, std::shared_ptr<ServiceState> state)
+    Installer(DevServer& server, std::shared_ptr<ServiceState> state, std::shared_ptr<AccountState> accounts,
+        std::shared_ptr<TopicState> topics)
         : m_server(server)
         , m_state(std::move(state))
+        , m_accounts(std::move(accounts))
+        , m_topics(std::move(topics))
     {
     }
 
@@ -146,53 +137,90 @@ public:
         on(kBoardNewestPath, [this](const RecordedRequest& r) { return boardNewestReply(r); });
 
         change("question/create.json", [this](const RecordedRequest& r) {
-            return m_state->createQuestion(sent(r), caller(r));
+            return m_state->createQuestion(sent(r), R::caller(r));
         });
         change("answer/create.json", [this](const RecordedRequest& r) {
-            return m_state->createAnswer(sent(r), caller(r));
+            return m_state->createAnswer(sent(r), R::caller(r));
         });
         change("answer/accept.json", [this](const RecordedRequest& r) {
-            return m_state->acceptAnswer(r.param("answerId"), caller(r));
+            return m_state->acceptAnswer(r.param("answerId"), R::caller(r));
         });
         change("answer/appreciation/add.json", [this](const RecordedRequest& r) {
-            return m_state->appreciateAnswer(r.param("answerId"), caller(r));
+            return m_state->appreciateAnswer(r.param("answerId"), R::caller(r));
         });
         change("question/fav/add.json", [this](const RecordedRequest& r) {
-            return m_state->setFavourite(r.param("questionId"), caller(r), true);
+            return m_state->setFavourite(r.param("questionId"), R::caller(r), true);
         });
         change("question/fav/del.json", [this](const RecordedRequest& r) {
-            return m_state->setFavourite(r.param("questionId"), caller(r), false);
+            return m_state->setFavourite(r.param("questionId"), R::caller(r), false);
         });
+        // A follow of anyone, the talents prompt's batch among them, is the
+        // user's answer to the prompt: it is not offered again.
         change("follow/create.json", [this](const RecordedRequest& r) {
-            return m_state->setFollowing(integerParam(r, "toUid"), caller(r), true);
+            auto outcome = m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), true);
+            if (outcome.code == 0)
+                m_accounts->answerTalentsPrompt(R::caller(r));
+            return outcome;
+        });
+        // "toUid": decimal uids joined by ","; an empty list is the prompt
+        // answered without a choice.
+        change("follow/create/batch.json", [this](const RecordedRequest& r) {
+            std::vector<int64_t> uids;
+            std::string list = r.param("toUid");
+            for (size_t start = 0; start < list.size();) {
+                size_t comma = std::min(list.find(',', start), list.size());
+                int64_t uid = SampleIndex::integerOf(Json(list.substr(start, comma - start)));
+                if (uid <= 0 || uid == R::caller(r))
+                    return ServiceState::Outcome::error(ServiceState::kBadParameter);
+                uids.push_back(uid);
+                start = comma + 1;
+            }
+            for (int64_t uid : uids)
+                m_state->setFollowing(uid, R::caller(r), true);
+            m_accounts->answerTalentsPrompt(R::caller(r));
+            return ServiceState::Outcome {};
+        });
+        // A user's fans and follows, as the run's follows changed them (a
+        // count the sample hides, below zero, stays hidden).
+        on("follow/count.json", [this](const RecordedRequest& r) {
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || !envelope.contains("result") || !envelope["result"].is_object())
+                return R::jsonReply(envelope);
+            int64_t uid = r.hasParam("queryUid") ? R::integerParam(r, "queryUid") : R::caller(r);
+            ServiceState::FollowCountChange change = m_state->followCountChange(uid);
+            Json& counts = envelope["result"];
+            for (auto [key, by] : { std::pair<const char*, int64_t> { "fans", change.fans }, { "fo", change.following } })
+                if (counts.contains(key) && SampleIndex::integerOf(counts, key) >= 0)
+                    counts[key] = std::max<int64_t>(0, SampleIndex::integerOf(counts, key) + by);
+            return R::jsonReply(envelope);
         });
         change("follow/delete.json", [this](const RecordedRequest& r) {
-            return m_state->setFollowing(integerParam(r, "toUid"), caller(r), false);
+            return m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), false);
         });
         // The boards a user follows: what the app last uploaded ("ids" = ""
         // is none), else the sample list.
         change("board/my/set.json", [this](const RecordedRequest& r) {
-            return m_state->setFollowedBoards(r.param("ids"), caller(r));
+            return m_state->setFollowedBoards(r.param("ids"), R::caller(r));
         });
         on("board/my/list.json", [this](const RecordedRequest& r) { return followedBoardsReply(r); });
         // Mails: what the caller sent heads the conversation's first page.
         // A sample variant that refuses (a user who does not exist) refuses.
         on("follow/mail/compose.json", [this](const RecordedRequest& r) {
-            Json envelope = sampleEnvelope(m_server, r);
-            if (!isSuccess(envelope))
-                return jsonReply(envelope);
-            ServiceState::Outcome outcome = m_state->sendMail(caller(r), integerParam(r, "toUid"), r.param("content"), nowText());
-            return outcome.code != 0 ? errorReply(outcome.code) : jsonReply(envelope);
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope))
+                return R::jsonReply(envelope);
+            ServiceState::Outcome outcome = m_state->sendMail(R::caller(r), R::integerParam(r, "toUid"), r.param("content"), ServiceClock::nowText());
+            return outcome.code != 0 ? R::errorReply(outcome.code) : R::jsonReply(envelope);
         });
         on("follow/mail/list.json", [this](const RecordedRequest& r) {
-            Json envelope = sampleEnvelope(m_server, r);
-            if (!isSuccess(envelope) || mark(r, "maxMailId"))
-                return jsonReply(envelope);
-            Json rows = m_state->sentMails(caller(r), integerParam(r, "queryUid"));
-            for (const Json& row : sampleRows(envelope))
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || R::mark(r, "maxMailId"))
+                return R::jsonReply(envelope);
+            Json rows = m_state->sentMails(R::caller(r), R::integerParam(r, "queryUid"));
+            for (const Json& row : R::sampleRows(envelope))
                 rows.push_back(row);
             envelope["result"] = std::move(rows);
-            return jsonReply(envelope);
+            return R::jsonReply(envelope);
         });
         change("question/delete.json", [this](const RecordedRequest& r) {
             return m_state->deleteQuestion(r.param("questionId"));
@@ -214,7 +242,6 @@ private:
             [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
     }
 
-    static int64_t caller(const RecordedRequest& r) { return integerParam(r, "uid"); }
     static Json sent(const RecordedRequest& r)
     {
         Json content = Json::parse(r.param("jsonContent"), nullptr, false);
@@ -229,42 +256,42 @@ private:
         on(path, [this, apply](const RecordedRequest& r) {
             ServiceState::Outcome outcome = apply(r);
             if (outcome.code != 0)
-                return errorReply(outcome.code);
-            Json envelope = sampleEnvelope(m_server, r);
+                return R::errorReply(outcome.code);
+            Json envelope = R::sampleEnvelope(m_server, r);
             envelope["code"] = 0;
             if (outcome.result.is_object() && envelope.contains("result") && envelope["result"].is_object())
                 envelope["result"].update(outcome.result);
             else if (!outcome.result.is_null())
                 envelope["result"] = outcome.result;
-            return jsonReply(envelope);
+            return R::jsonReply(envelope);
         });
     }
 
     Json rowsOf(const RecordedRequest& r, List list) const
     {
-        return m_state->listRows(list, queryOf(r), sampleRows(sampleEnvelope(m_server, r)));
+        return m_state->listRows(list, queryOf(r), R::sampleRows(R::sampleEnvelope(m_server, r)));
     }
 
     Reply listReply(const RecordedRequest& r, const ListPath& path)
     {
-        Json envelope = sampleEnvelope(m_server, r);
-        if (!isSuccess(envelope))
-            return jsonReply(envelope);
-        Json rows = m_state->listRows(path.list, queryOf(r), sampleRows(envelope));
-        envelope["result"] = PageByMarks::page(std::move(rows), path.order, mark(r, "maxSeqId"), mark(r, "minSeqId"));
-        return jsonReply(envelope);
+        Json envelope = R::sampleEnvelope(m_server, r);
+        if (!R::isSuccess(envelope))
+            return R::jsonReply(envelope);
+        Json rows = m_state->listRows(path.list, queryOf(r), R::sampleRows(envelope));
+        envelope["result"] = PageByMarks::page(std::move(rows), path.order, R::mark(r, "maxSeqId"), R::mark(r, "minSeqId"));
+        return R::jsonReply(envelope);
     }
 
     Reply detailReply(const RecordedRequest& r)
     {
-        Json envelope = sampleEnvelope(m_server, r);
+        Json envelope = R::sampleEnvelope(m_server, r);
         Json sample = envelope.contains("result") ? envelope["result"] : Json();
-        ServiceState::Outcome outcome = m_state->questionDetail(r.param("questionId"), sample, caller(r));
+        ServiceState::Outcome outcome = m_state->questionDetail(r.param("questionId"), sample, R::caller(r));
         if (outcome.code != 0)
-            return errorReply(outcome.code);
+            return R::errorReply(outcome.code);
         envelope["code"] = 0;
         envelope["result"] = outcome.result;
-        return jsonReply(envelope);
+        return R::jsonReply(envelope);
     }
 
     // The rows of another list as the caller would be sent them.
@@ -273,14 +300,14 @@ private:
         RecordedRequest r;
         r.method = "GET";
         r.path = std::string(ServiceMemory::kServicePrefix) + path;
-        r.query.emplace("uid", std::to_string(caller(poll)));
-        r.query.emplace("queryUid", std::to_string(caller(poll)));
+        r.query.emplace("uid", std::to_string(R::caller(poll)));
+        r.query.emplace("queryUid", std::to_string(R::caller(poll)));
         return rowsOf(r, list);
     }
 
     Reply countReply(const RecordedRequest& r)
     {
-        Json envelope = sampleEnvelope(m_server, r);
+        Json envelope = R::sampleEnvelope(m_server, r);
         if (!envelope.contains("result") || !envelope["result"].is_object())
             envelope["result"] = Json::object();
         for (const Count& count : kCounts) {
@@ -288,50 +315,95 @@ private:
             for (const ListPath& l : kListPaths)
                 if (std::string(l.path) == count.path)
                     list = l.list;
-            int64_t seen = integerParam(r, count.mark);
+            int64_t seen = R::integerParam(r, count.mark);
             int64_t newer = 0;
             for (const Json& row : callerRows(r, count.path, list))
                 newer += SampleIndex::integerOf(row, "seqId") > seen;
             envelope["result"][count.count] = newer;
         }
+        // Replies others wrote to the caller's posts since the last one seen:
+        // the samples' and the run's.
+        RecordedRequest received;
+        received.method = "GET";
+        received.path = std::string(ServiceMemory::kServicePrefix) + "post/list/mine.json";
+        received.query.emplace("uid", std::to_string(R::caller(r)));
+        Json replies = R::sampleRows(R::sampleEnvelope(m_server, received));
+        for (const Json& row : m_topics->receivedReplies(R::caller(r)))
+            replies.push_back(row);
+        int64_t seenReply = R::integerParam(r, "topicReplyMaxSeqId");
+        int64_t newReplies = 0;
+        for (const Json& row : replies)
+            newReplies += SampleIndex::integerOf(row, "seqId") > seenReply;
+        envelope["result"]["postCount"] = newReplies;
         envelope["code"] = 0;
-        return jsonReply(envelope);
+        return R::jsonReply(envelope);
     }
 
     Reply followedBoardsReply(const RecordedRequest& r)
     {
-        Json envelope = sampleEnvelope(m_server, r);
+        Json envelope = R::sampleEnvelope(m_server, r);
         RecordedRequest all;
         all.method = "GET";
         all.path = std::string(ServiceMemory::kServicePrefix) + "board/list.json";
-        if (auto rows = m_state->followedBoards(caller(r), sampleRows(sampleEnvelope(m_server, all)))) {
+        if (auto rows = m_state->followedBoards(R::caller(r), R::sampleRows(R::sampleEnvelope(m_server, all)))) {
             envelope["code"] = 0;
             envelope["result"] = *rows;
         }
-        return jsonReply(envelope);
+        return R::jsonReply(envelope);
     }
 
     Reply boardNewestReply(const RecordedRequest& r)
     {
-        Json envelope = sampleEnvelope(m_server, r);
+        Json envelope = R::sampleEnvelope(m_server, r);
         int64_t newest = SampleIndex::integerOf(envelope.value("result", Json()));
         for (const Json& row : m_state->listRows(List::BoardQuestions, queryOf(r), Json::array()))
             newest = std::max(newest, SampleIndex::integerOf(row, "seqId"));
         envelope["code"] = 0;
         envelope["result"] = newest;
-        return jsonReply(envelope);
+        return R::jsonReply(envelope);
     }
 
     DevServer& m_server;
     std::shared_ptr<ServiceState> m_state;
+    std::shared_ptr<AccountState> m_accounts;
+    std::shared_ptr<TopicState> m_topics;
 };
 
 } // namespace
 
-std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
+std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const std::filesystem::path& dataRoot,
+    std::shared_ptr<AccountState>* accountsOut)
 {
     auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
-    std::make_shared<Installer>(server, state)->installAll();
+    auto accounts = AccountMemory::install(server, dataRoot);
+    auto topics = TopicMemory::install(server, dataRoot);
+    std::make_shared<Installer>(server, state, accounts, topics)->installAll();
+    if (accountsOut)
+        *accountsOut = accounts;
+    // Every reply leaves with the server's own address (the rows the state
+    // keeps were read from the files as they are written) and with the
+    // users as the run changed them.
+    server.setReplyFilter([&server, accounts](const RecordedRequest& request, Reply& reply) {
+        if (reply.status == 404 && isToolsPageOfAUser(request.path)) {
+            RecordedRequest sample;
+            sample.method = "GET";
+            sample.path = kSampleToolsPage;
+            if (auto page = server.fileReply(sample))
+                reply = std::move(*page);
+        }
+        if (!DevServer::isTextType(reply.contentType))
+            return;
+        reply.body = server.withOwnAddress(std::move(reply.body));
+        if (request.path.rfind(kTrialPages, 0) == 0)
+            reply.body = withCaller(std::move(reply.body), request);
+        if (reply.contentType.rfind("application/json", 0) != 0 || accounts->changedUsers().empty())
+            return;
+        Json body = Json::parse(reply.body, nullptr, false);
+        if (body.is_discarded())
+            return;
+        AccountMemory::usersChanged(*accounts, body);
+        reply.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    });
     return state;
 }
 

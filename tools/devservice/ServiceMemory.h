@@ -19,8 +19,11 @@
 //   (messages, mails, topic replies, feed) stay as the sample file gives them;
 // - a board's newest question number counts the run's questions too;
 // - the boards a user follows are the set the app last uploaded
-//   ("board/my/set.json", "ids" = "" being none), else the sample list.
+//   ("board/my/set.json", "ids" = "" being none), else the sample list;
+// - the money and account paths (AccountMemory) and the posts, replies and
+//   favourites of the community (TopicMemory) are installed with these.
 // A test may still route one of these paths itself after installing.
+#include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceState.h"
 
 #include <filesystem>
@@ -37,7 +40,11 @@ public:
     // Routes the remembered paths of `server` to a new state loaded from
     // `dataRoot` (the folder the server serves, holding rest/...). The
     // routes keep the state; it is returned for tests to look into.
-    static std::shared_ptr<ServiceState> install(DevServer& server, const std::filesystem::path& dataRoot);
+    // The money and account paths (AccountMemory) are installed with them;
+    // their state is put in `accounts` when given. Every reply then carries
+    // the server's own address and the users as the run changed them.
+    static std::shared_ptr<ServiceState> install(DevServer& server, const std::filesystem::path& dataRoot,
+        std::shared_ptr<AccountState>* accounts = nullptr);
 };
 
 } // namespace devservice

@@ -433,4 +433,32 @@ TEST_F(ServiceMemoryTest, SentMailsHeadTheirConversation)
     EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "100872" }, { "maxMailId", "4715" } })["result"].size(), 5u);
 }
 
+// A follow raises the followed user's fans and the follower's follows, the
+// talents prompt's batch once for each user; a follow already in place
+// changes nothing; an unfollow takes them back.
+TEST_F(ServiceMemoryTest, FollowsChangeTheFollowCounts)
+{
+    auto counts = [&](int64_t uid) {
+        Json result = get("follow/count.json", { { "queryUid", std::to_string(uid) } })["result"];
+        return std::pair { result.value("fans", int64_t(-9)), result.value("fo", int64_t(-9)) };
+    };
+    const auto mine = counts(kSampleUser);
+    const auto newcomer = counts(102266); // followed by nobody of the run
+    const auto mutual = counts(103019);   // the sample user follows her already
+    const auto other = counts(101305);
+
+    ASSERT_EQ(post("follow/create.json", { { "toUid", "102266" } })["code"], 0);
+    ASSERT_EQ(post("follow/create.json", { { "toUid", "103019" } })["code"], 0);
+    ASSERT_EQ(post("follow/create/batch.json", { { "toUid", "101305,20101" } })["code"], 0);
+    EXPECT_EQ(counts(102266), std::pair(newcomer.first + 1, newcomer.second));
+    EXPECT_EQ(counts(103019), mutual);
+    EXPECT_EQ(counts(101305), std::pair(other.first + 1, other.second));
+    EXPECT_EQ(counts(kSampleUser), std::pair(mine.first, mine.second + 3));
+    EXPECT_EQ(get("follow/count.json", { { "queryUid", "100872" } })["result"]["fo"], -1) << "a hidden count stays hidden";
+
+    ASSERT_EQ(post("follow/delete.json", { { "toUid", "102266" } })["code"], 0);
+    EXPECT_EQ(counts(102266), newcomer);
+    EXPECT_EQ(counts(kSampleUser), std::pair(mine.first, mine.second + 2));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "tools/devservice/ServiceState.h"
 
+#include "tools/devservice/ServiceClock.h"
+
 #include <ctime>
 
 namespace devservice {
@@ -24,22 +26,11 @@ int64_t uidOf(const Json& row)
     return user != row.end() ? integerOf(*user, "uid") : 0;
 }
 
-// The service's time, as its replies write it.
-std::string now()
-{
-    std::time_t t = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 // The time the app gave a new row, else the service's.
 std::string postTimeOf(const Json& sent)
 {
     std::string time = textOf(sent, "postTime");
-    return time.size() == 19 ? time : now();
+    return time.size() == 19 ? time : ServiceClock::nowText();
 }
 
 Json arrayOf(const Json& sent, const char* key)
@@ -199,7 +190,7 @@ ServiceState::Outcome ServiceState::acceptAnswer(const std::string& answerId, in
         { "answerId", answerId },
         { "answerContent", textOf(*row, "content") },
         { "questionId", questionId },
-        { "postTime", now() },
+        { "postTime", ServiceClock::nowText() },
         { "user", row->contains("user") ? (*row)["user"] : Json() },
     };
     m_accepted.push_back(std::move(event));
@@ -221,7 +212,7 @@ ServiceState::Outcome ServiceState::appreciateAnswer(const std::string& answerId
         { "seqId", ++m_lastThanks },
         { "answerContent", textOf(*row, "content") },
         { "questionId", textOf(*row, "questionId") },
-        { "postTime", now() },
+        { "postTime", ServiceClock::nowText() },
         { "user", userObject(caller) },
     };
     m_thanks.push_back(std::move(event));
@@ -286,12 +277,22 @@ ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, 
         return Outcome::error(kBadParameter);
     std::lock_guard lock(m_mutex);
     int status = followStatus(caller, toUid);
+    int change = 0;
     if (on && (status == 0 || status == 1))
-        ++status;
+        change = 1;
     else if (!on && (status == 1 || status == 2))
-        --status;
-    m_follows[caller][toUid] = status;
+        change = -1;
+    m_follows[caller][toUid] = status + change;
+    m_followCounts[toUid].fans += change;
+    m_followCounts[caller].following += change;
     return Outcome {};
+}
+
+ServiceState::FollowCountChange ServiceState::followCountChange(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_followCounts.find(uid);
+    return it == m_followCounts.end() ? FollowCountChange {} : it->second;
 }
 
 ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId)

@@ -72,6 +72,14 @@ public:
     // Follow status as the app steps it: 0 -> 1 -> 2 when following, back
     // one step when unfollowing.
     Outcome setFollowing(int64_t toUid, int64_t caller, bool on);
+    // What the run's follows changed of a user's counts: the fans gained
+    // (less those lost) and the users the user began to follow (less
+    // those left).
+    struct FollowCountChange {
+        int64_t fans = 0;
+        int64_t following = 0;
+    };
+    FollowCountChange followCountChange(int64_t uid) const;
     // The boards the caller follows, as the app uploads them: decimal ids
     // joined by ","; "" is no board at all. Anything else is refused.
     Outcome setFollowedBoards(const std::string& ids, int64_t caller);
@@ -169,6 +177,7 @@ private:
     std::map<int64_t, std::set<std::string>> m_favouritesAdded;
     std::map<int64_t, std::set<std::string>> m_favouritesRemoved;
     std::map<int64_t, std::map<int64_t, int>> m_follows; // caller -> uid -> status
+    std::map<int64_t, FollowCountChange> m_followCounts; // uid -> change
     std::map<int64_t, Json> m_users; // the users the app sent with its creates
     int64_t m_lastMail = 0;
     std::vector<Json> m_mails; // in the order sent

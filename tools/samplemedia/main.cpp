@@ -28,6 +28,7 @@ constexpr Song kSongs[] = {
     { "m1201", 15, 4 },
     { "m1202", 17, 5 },
     { "m1203", 19, 6 },
+    { "m1204", 16, 7 },
 };
 
 struct Video {
@@ -40,6 +41,7 @@ struct Video {
 constexpr Video kVideos[] = {
     { "att-v-1005", 320, 240, 6 },
     { "att-v-1006", 240, 320, 5 },
+    { "tip-v-4101", 320, 240, 5 },
 };
 
 bool writeVideos(const std::filesystem::path& folder)

@@ -1,0 +1,560 @@
+#include "tools/devservice/AccountMemory.h"
+
+#include "tools/devservice/DevServer.h"
+#include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceReplies.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+
+namespace {
+
+using AccountReplies = ServiceReplies;
+
+// The app-coin paths live under the question service's base.
+constexpr const char* kAskPrefix = "/ask/rest/";
+
+
+// "401,402,401" -> the ids in order; an id that is no number ends the list.
+std::vector<int64_t> idList(const std::string& text)
+{
+    std::vector<int64_t> ids;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int64_t id = SampleIndex::integerOf(Json(piece), -1);
+        if (id <= 0)
+            return {};
+        ids.push_back(id);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return ids;
+}
+
+// The value of one quoted field of an Alipay order string: key="value".
+void setOrderStringField(std::string& orderString, const std::string& key, const std::string& value)
+{
+    std::string head = key + "=\"";
+    size_t at = orderString.find(head);
+    if (at == std::string::npos)
+        return;
+    size_t start = at + head.size();
+    size_t end = orderString.find('"', start);
+    if (end == std::string::npos)
+        return;
+    orderString.replace(start, end - start, value);
+}
+
+std::string yuanText(int64_t fen)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100), static_cast<long long>(fen % 100));
+    return text;
+}
+
+class AccountRoutes : public std::enable_shared_from_this<AccountRoutes> {
+public:
+    AccountRoutes(DevServer& server, std::shared_ptr<AccountState> state)
+        : m_server(server)
+        , m_state(std::move(state))
+    {
+    }
+
+    void installAll()
+    {
+        on("coin/daily/checkin.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t amount = SampleIndex::integerOf(envelope.value("result", Json()));
+            return outcomeReply(envelope, m_state->checkIn(AccountReplies::caller(r), amount, ServiceClock::todayText()));
+        });
+        on("coin/daily/share.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t amount = SampleIndex::integerOf(envelope.value("result", Json()));
+            return outcomeReply(envelope, m_state->shareReward(AccountReplies::caller(r), amount, ServiceClock::todayText()));
+        });
+        on("gift/order/add.json", [this](const RecordedRequest& r) { return giftExchangeReply(r); });
+
+        onAsk("zcoin/apply.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t uid = AccountReplies::caller(r);
+            int64_t zcoins = SampleIndex::integerOf(sampleAccount(m_server, uid), "zcoins");
+            auto outcome = m_state->applyCoins(uid, zcoins, AccountReplies::integerParam(r, "count"),
+                static_cast<int>(SampleIndex::integerOf(Json(r.param("type")))), ServiceClock::nowText());
+            outcome.result = Json();
+            return outcomeReply(envelope, outcome);
+        });
+        onAsk("zcoin/applyList.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
+                return AccountReplies::jsonReply(envelope);
+            Json rows = m_state->coinApplications(AccountReplies::caller(r));
+            for (const Json& row : AccountReplies::sampleRows(envelope))
+                rows.push_back(row);
+            envelope["result"] = std::move(rows);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("user/pay/account/bind.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t uid = AccountReplies::caller(r);
+            if (uid <= 0 || r.param("account").empty())
+                return AccountReplies::errorReply(AccountState::kBadParameter);
+            m_state->bindAlipay(uid, Json { { "uid", uid }, { "account", r.param("account") },
+                { "accountName", r.param("accountName") }, { "accountType", AccountReplies::integerParam(r, "accountType") } });
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("user/pay/get.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            auto binding = m_state->alipayBinding(AccountReplies::caller(r));
+            if (!binding)
+                return AccountReplies::jsonReply(envelope);
+            if (!envelope.contains("result") || !envelope["result"].is_object())
+                envelope["result"] = Json::object();
+            envelope["code"] = 0;
+            envelope["result"].update(*binding);
+            return AccountReplies::jsonReply(envelope);
+        });
+
+        on("shopOrder/create.json", [this](const RecordedRequest& r) { return orderCreateReply(r); });
+        on("shopOrder/notify", [this](const RecordedRequest& r) { return paymentNoticeReply(r); });
+        on("shopOrder/refundApply.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            std::string orderId = r.param("orderId");
+            auto outcome = m_state->refundOrder(orderId, r.param("refundMsg"), sampleOrder(orderId));
+            return outcomeReply(envelope, outcome);
+        });
+        on("shopOrder/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            std::optional<int64_t> state;
+            if (r.hasParam("paymentStatus"))
+                state = AccountReplies::integerParam(r, "paymentStatus");
+            bool firstPage = AccountReplies::integerParam(r, "curPage") <= 1;
+            envelope["result"] = m_state->orderRows(AccountReplies::caller(r), state, AccountReplies::sampleRows(envelope), firstPage);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("shopOrder/detail.json", [this](const RecordedRequest& r) { return orderDetailReply(r); });
+
+        on("try/order/apply.json", [this](const RecordedRequest& r) {
+            int64_t itemId = AccountReplies::integerParam(r, "tryItemId");
+            auto outcome = m_state->applyTrial(AccountReplies::caller(r), trialItem(itemId), r.param("reason"), ServiceClock::nowText());
+            // The trial page's form is answered with a page; the app's own
+            // calls with JSON.
+            if (r.header("Accept").find("text/html") != std::string::npos)
+                return trialAnswerPage(outcome);
+            return outcomeReply(Json { { "code", 0 } }, outcome);
+        });
+        on("try/order/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
+                return AccountReplies::jsonReply(envelope);
+            Json rows = m_state->trialOrders(AccountReplies::caller(r));
+            for (const Json& row : AccountReplies::sampleRows(envelope))
+                rows.push_back(row);
+            envelope["result"] = std::move(rows);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("try/item/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            int64_t uid = AccountReplies::caller(r);
+            if (envelope.contains("result") && envelope["result"].is_array())
+                for (Json& row : envelope["result"])
+                    if (int64_t applied = m_state->trialOrderId(uid, SampleIndex::integerOf(row, "tryItemId")))
+                        row["tryOrderId"] = applied;
+            return AccountReplies::jsonReply(envelope);
+        });
+
+        // The talents prompt: answered by any follow of the caller.
+        on("admin/sys/config.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (m_state->answeredTalentsPrompt(AccountReplies::caller(r)) && envelope.contains("result") && envelope["result"].is_object())
+                envelope["result"]["showTanlent"] = false;
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("recomment/list.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            int64_t uid = AccountReplies::caller(r);
+            if (uid > 0 && envelope.contains("result") && envelope["result"].is_array()) {
+                Json rows = Json::array();
+                for (const Json& row : envelope["result"]) {
+                    const Json& user = row.contains("user") ? row["user"] : row;
+                    if (SampleIndex::integerOf(user, "uid") != uid)
+                        rows.push_back(row);
+                }
+                // The prompt is offered once: a user who was shown it has
+                // answered it, with 确定 (the follows come next) or 取消
+                // (the app sends nothing for that).
+                if (!rows.empty())
+                    m_state->answerTalentsPrompt(uid);
+                envelope["result"] = std::move(rows);
+            }
+            return AccountReplies::jsonReply(envelope);
+        });
+
+        on("user/profile/set.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            Json fields = Json::object();
+            for (const char* key : { "nickname", "city", "babyBirthday", "gender", "babyGender", "status" }) {
+                if (!r.hasParam(key))
+                    continue;
+                std::string value = r.param(key);
+                bool number = std::string(key) == "gender" || std::string(key) == "babyGender" || std::string(key) == "status";
+                if (number)
+                    fields[key] = SampleIndex::integerOf(Json(value));
+                else
+                    fields[key] = value;
+            }
+            m_state->setProfile(AccountReplies::caller(r), fields);
+            return AccountReplies::jsonReply(envelope);
+        });
+        on("user/profile/view.json", [this](const RecordedRequest& r) { return profileReply(r); });
+        on("user/avatar/set.json", [this](const RecordedRequest& r) { return photoReply(r, "profileImage"); });
+        on("user/profile/set/bg.json", [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
+    }
+
+private:
+    using Handler = std::function<Reply(const RecordedRequest&)>;
+
+    void on(const std::string& path, Handler handler)
+    {
+        m_server.route("*", ServiceMemory::kServicePrefix + path,
+            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    void onAsk(const std::string& path, Handler handler)
+    {
+        m_server.route("*", kAskPrefix + path,
+            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    static Reply trialAnswerPage(const AccountState::Outcome& outcome)
+    {
+        std::string title = outcome.code == 0 ? "申请已提交" : "申请失败";
+        std::string text = outcome.code == 0 ? "我们会在三个工作日内完成审核，结果请在“我的试用”中查看。"
+                                             : AccountState::messageFor(outcome.code) + "，请返回后重试。";
+        if (outcome.code == AccountState::kBadParameter)
+            text = "请先登录后再申请。";
+        return Reply { 200, "text/html; charset=utf-8",
+            "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" + title
+                + "</h1>\n<p>" + text + "</p>\n</body>\n</html>\n" };
+    }
+
+    // The sample reply with the outcome's result, or the service's refusal.
+    static Reply outcomeReply(Json envelope, const AccountState::Outcome& outcome)
+    {
+        if (outcome.code != 0)
+            return AccountReplies::errorReply(outcome.code);
+        envelope["code"] = 0;
+        if (!outcome.result.is_null())
+            envelope["result"] = outcome.result;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    Reply giftExchangeReply(const RecordedRequest& r)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!AccountReplies::isSuccess(envelope))
+            return AccountReplies::jsonReply(envelope);
+        std::map<int64_t, Json> gifts;
+        for (const char* list : { "gift/list.json", "gift/hotGift/list.json" })
+            for (const Json& row : AccountReplies::sampleRows(AccountReplies::sampleEnvelope(m_server, list, Json::object())))
+                gifts.emplace(SampleIndex::integerOf(row, "giftId"), row);
+        std::vector<AccountState::GiftLine> lines;
+        for (int64_t id : idList(r.param("giftIdStr"))) {
+            auto it = gifts.find(id);
+            if (it == gifts.end())
+                return AccountReplies::errorReply(AccountState::kBadParameter);
+            AccountState::GiftLine line { id, SampleIndex::integerOf(it->second, "price"), std::nullopt };
+            if (it->second.contains("stock"))
+                line.stock = SampleIndex::integerOf(it->second, "stock");
+            lines.push_back(line);
+        }
+        int64_t uid = AccountReplies::caller(r);
+        Json receiver { { "receiverName", r.param("receiverName") }, { "phoneNumber", r.param("phoneNumber") },
+            { "addrId", AccountReplies::integerParam(r, "addrId") } };
+        int64_t coins = SampleIndex::integerOf(sampleAccount(m_server, uid), "coins");
+        return outcomeReply(envelope, m_state->exchangeGifts(uid, coins, lines, receiver, ServiceClock::nowText()));
+    }
+
+    Reply orderCreateReply(const RecordedRequest& r)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!AccountReplies::isSuccess(envelope))
+            return AccountReplies::jsonReply(envelope);
+        Json row = envelope.value("result", Json::object());
+        int64_t count = AccountReplies::integerParam(r, "commodityCount");
+        int64_t sampleCount = std::max<int64_t>(SampleIndex::integerOf(row, "commodityCount", 1), 1);
+        if (!row.is_object() || count < 1 || count > 9999)
+            return AccountReplies::errorReply(AccountState::kBadParameter);
+        // The sample answers one piece: its amount is the unit price.
+        int64_t unit = SampleIndex::integerOf(row, "amount") / sampleCount;
+        row["commodityCount"] = count;
+        row["amount"] = unit * count;
+        if (std::string phone = r.param("phoneNumber"); !phone.empty())
+            row["phoneNumber"] = phone;
+        auto outcome = m_state->createOrder(AccountReplies::caller(r), row, ServiceClock::nowText());
+        if (outcome.code != 0)
+            return AccountReplies::errorReply(outcome.code);
+        if (outcome.result.contains("alipayInfo") && outcome.result["alipayInfo"].is_string()) {
+            std::string orderString = outcome.result["alipayInfo"].get<std::string>();
+            setOrderStringField(orderString, "out_trade_no", outcome.result["orderId"].get<std::string>());
+            setOrderStringField(orderString, "total_fee", yuanText(unit * count));
+            outcome.result["alipayInfo"] = orderString;
+            m_state->updateOrder(outcome.result);
+        }
+        envelope["result"] = outcome.result;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    // The payment service's notice: the order named by "out_trade_no" is
+    // paid when "trade_status" says the trade succeeded.
+    Reply paymentNoticeReply(const RecordedRequest& r)
+    {
+        std::string orderId = r.param("out_trade_no");
+        std::string status = r.param("trade_status");
+        if (orderId.empty() || (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED"))
+            return Reply { 400, "text/plain", "fail" };
+        auto outcome = m_state->orderPaid(orderId, sampleOrder(orderId));
+        if (outcome.code != 0)
+            return Reply { 404, "text/plain", "fail" };
+        return Reply { 200, "text/plain", "success" };
+    }
+
+    // The order row of the sample detail of `orderId`, when it is that order's.
+    Json sampleOrder(const std::string& orderId)
+    {
+        Json detail = AccountReplies::sampleEnvelope(m_server, "shopOrder/detail.json", Json { { "orderId", orderId } });
+        Json row = detail.contains("result") && detail["result"].is_object() ? detail["result"].value("shopOrder", Json()) : Json();
+        return row.is_object() && SampleIndex::textOf(row, "orderId") == orderId ? row : Json();
+    }
+
+    Reply orderDetailReply(const RecordedRequest& r)
+    {
+        std::string orderId = r.param("orderId");
+        auto kept = m_state->order(orderId);
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!kept)
+            return AccountReplies::jsonReply(envelope);
+        // A run order shows with the vendor and commodity of a sample
+        // detail of the same commodity, else of the default detail.
+        std::string commodityId = SampleIndex::textOf(*kept, "commodityId");
+        if (SampleIndex::textOf(envelope.value("result", Json::object()).value("shopOrder", Json::object()), "orderId") != orderId) {
+            Json same = AccountReplies::sampleEnvelope(m_server, "commodity/detail.json", Json { { "commodityId", commodityId } });
+            envelope = AccountReplies::sampleEnvelope(m_server, "shopOrder/detail.json", Json::object());
+            if (!envelope.contains("result") || !envelope["result"].is_object())
+                envelope["result"] = Json::object();
+            if (same.contains("result") && same["result"].is_object()) {
+                Json commodity = same["result"].contains("commodity") ? same["result"]["commodity"] : same["result"];
+                if (SampleIndex::textOf(commodity, "commodityId") == commodityId) {
+                    envelope["result"]["commodity"] = commodity;
+                    if (commodity.contains("vendor"))
+                        envelope["result"]["vendor"] = commodity["vendor"];
+                }
+            }
+        }
+        envelope["code"] = 0;
+        envelope["result"]["shopOrder"] = *kept;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    Json trialItem(int64_t itemId)
+    {
+        for (int page = 1; page <= 10 && itemId > 0; ++page) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, "try/item/list.json",
+                page == 1 ? Json::object() : Json { { "curPage", std::to_string(page) } });
+            Json rows = AccountReplies::sampleRows(envelope);
+            if (rows.empty())
+                break;
+            for (const Json& row : rows)
+                if (SampleIndex::integerOf(row, "tryItemId") == itemId)
+                    return row;
+            if (page > 1 && rows.size() < 20)
+                break;
+        }
+        return Json();
+    }
+
+    // An uploaded photo is kept and served at an address of its own, which
+    // the reply gives and the user's objects show from then on.
+    Reply photoReply(const RecordedRequest& r, const char* field)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!AccountReplies::isSuccess(envelope))
+            return AccountReplies::jsonReply(envelope);
+        int64_t uid = AccountReplies::caller(r);
+        const Part* file = r.part("newFile");
+        if (uid <= 0 || !file || file->content.empty())
+            return AccountReplies::errorReply(AccountState::kBadParameter);
+        std::string path;
+        {
+            std::lock_guard lock(m_photoMutex);
+            path = std::string(ServiceMemory::kServicePrefix) + "user/photo/" + std::to_string(uid) + "-" + std::to_string(++m_photos) + ".jpg";
+        }
+        m_server.route("GET", path, Reply { 200, file->contentType.empty() ? "image/jpeg" : file->contentType, file->content });
+        std::string url = m_server.url(path);
+        m_state->setProfile(uid, Json { { field, url } });
+        envelope["code"] = 0;
+        envelope["result"] = url;
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    // Every user the samples name has a profile: one without a sample
+    // profile of its own is the user's row (as the samples show it) in the
+    // shape of the default profile, with counts of its own at 0.
+    Reply profileReply(const RecordedRequest& r)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        int64_t uid = r.hasParam("queryUid") ? AccountReplies::integerParam(r, "queryUid") : AccountReplies::caller(r);
+        if (!AccountReplies::isSuccess(envelope) || uid <= 0 || !envelope.contains("result") || !envelope["result"].is_object()
+            || SampleIndex::integerOf(envelope["result"], "uid") == uid)
+            return AccountReplies::jsonReply(envelope);
+        auto user = m_users.find(uid);
+        if (user == m_users.end())
+            return AccountReplies::errorReply(AccountState::kNoUser);
+        Json profile = envelope["result"];
+        for (const char* count : { "questionCount", "answerCount", "appreciationCount", "coins", "zcoins" })
+            if (profile.contains(count))
+                profile[count] = 0;
+        // Nothing of the default profile's own person stays: her place, her
+        // baby, her picture, her medals.
+        for (const char* own : { "medalIdListStr", "bgImageUrl", "city", "babyBirthday", "babyGender", "gender", "status",
+                 "profileImage", "email", "phoneNumber" })
+            profile.erase(own);
+        profile["level"] = 1;
+        profile.update(user->second);
+        envelope["result"] = std::move(profile);
+        return AccountReplies::jsonReply(envelope);
+    }
+
+public:
+    // Reads every user object of the samples (the first met of each uid,
+    // filled in by later ones).
+    void indexUsers(const std::filesystem::path& dataRoot)
+    {
+        std::error_code ec;
+        auto root = dataRoot / "rest";
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json")
+                continue;
+            std::ifstream in(it->path());
+            Json reply = Json::parse(in, nullptr, false);
+            if (!reply.is_discarded())
+                indexUsersIn(reply);
+        }
+    }
+
+private:
+    void indexUsersIn(const Json& node)
+    {
+        if (node.is_object() && node.contains("uid") && node.contains("nickname")) {
+            int64_t uid = SampleIndex::integerOf(node, "uid");
+            if (uid > 0) {
+                Json& user = m_users[uid];
+                if (!user.is_object())
+                    user = Json::object();
+                for (auto& [key, value] : node.items())
+                    if (!value.is_structured() && !user.contains(key) && key != "followStatus")
+                        user[key] = value;
+            }
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                indexUsersIn(value);
+    }
+
+    // The user's figures as the samples show them: their account reply,
+    // else their row in the samples.
+    Json sampleAccount(DevServer& server, int64_t uid) const
+    {
+        Json envelope = AccountReplies::sampleEnvelope(server, "user/profile/view.json",
+            Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } });
+        auto it = envelope.find("result");
+        if (it != envelope.end() && it->is_object() && SampleIndex::integerOf(*it, "uid") == uid)
+            return *it;
+        auto user = m_users.find(uid);
+        return user != m_users.end() ? user->second : Json::object();
+    }
+
+    DevServer& m_server;
+    std::shared_ptr<AccountState> m_state;
+    std::map<int64_t, Json> m_users;
+    std::mutex m_photoMutex;
+    int64_t m_photos = 0;
+};
+
+void changeUser(const AccountState& state, Json& user)
+{
+    int64_t uid = SampleIndex::integerOf(user, "uid");
+    if (uid <= 0)
+        return;
+    if (user.contains("coins"))
+        user["coins"] = SampleIndex::integerOf(user, "coins") + state.coinsChange(uid);
+    if (user.contains("zcoins"))
+        user["zcoins"] = SampleIndex::integerOf(user, "zcoins") + state.zcoinsChange(uid);
+    const Json fields = state.profileChanges(uid);
+    for (auto& [key, value] : fields.items())
+        if (user.contains(key))
+            user[key] = value;
+}
+
+void changeUsersIn(const AccountState& state, const std::set<int64_t>& changed, Json& node)
+{
+    if (node.is_object()) {
+        if (node.contains("uid") && node.contains("nickname") && changed.count(SampleIndex::integerOf(node, "uid")))
+            changeUser(state, node);
+        for (auto& [key, value] : node.items())
+            if (value.is_structured())
+                changeUsersIn(state, changed, value);
+    } else if (node.is_array()) {
+        for (Json& value : node)
+            if (value.is_structured())
+                changeUsersIn(state, changed, value);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<AccountState> AccountMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
+{
+    auto state = std::make_shared<AccountState>();
+    auto routes = std::make_shared<AccountRoutes>(server, state);
+    routes->indexUsers(dataRoot);
+    routes->installAll();
+    return state;
+}
+
+void AccountMemory::usersChanged(const AccountState& state, Json& reply)
+{
+    std::set<int64_t> changed = state.changedUsers();
+    if (!changed.empty())
+        changeUsersIn(state, changed, reply);
+}
+
+} // namespace devservice

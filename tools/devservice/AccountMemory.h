@@ -1,0 +1,44 @@
+#pragma once
+// The remembered paths of the users' money and accounts, answered from an
+// AccountState that starts empty over the sample replies:
+// - the check-in (once per service day) and the share reward add to the
+//   caller's gold coins; a gift exchange takes them (refused when short);
+// - app coins: an exchange to gold coins or a cash-out takes the balance and
+//   heads the application list; an Alipay binding is answered from then on;
+// - service orders: made with the count and price sent (total = count ×
+//   unit price in fen), paid when the payment service's notice for that
+//   order arrives ("shopOrder/notify", as the order's "notify_url" says),
+//   refunded once (after-sales from then on); the lists by state and the
+//   detail show them;
+// - free trials: an application ("try/order/apply.json", from the trial's
+//   page) sets the item's "tryOrderId" and heads the user's applications;
+// - the talents prompt: once the user was offered it (its list fetched) or
+//   followed anyone (the prompt's batch follow included) the configuration
+//   answers "showTanlent" false for them; the prompt never offers the user
+//   to themself;
+// - the profile: fields set, avatar and background photo uploaded; every
+//   user the samples name has a profile ("user/profile/view.json").
+// usersChanged() then writes the balances and profile fields into every
+// user object of a reply.
+#include "tools/devservice/AccountState.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace devservice {
+
+class DevServer;
+
+class AccountMemory {
+public:
+    // Routes the paths above on `server` (which serves the samples); the
+    // routes keep the state, returned for tests to look into.
+    static std::shared_ptr<AccountState> install(DevServer& server, const std::filesystem::path& dataRoot);
+
+    // Writes into every user object of `reply` (an object with "uid" and
+    // "nickname") the run's changes to that user: the balances added to the
+    // figures shown, the profile fields set where the object has them.
+    static void usersChanged(const AccountState& state, nlohmann::json& reply);
+};
+
+} // namespace devservice

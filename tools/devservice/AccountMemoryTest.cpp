@@ -1,0 +1,457 @@
+// The money and account paths of the remembering stand-in, asked over HTTP
+// as the app asks them, on the sample data of the program: what a request
+// changes, and what the next list or detail answers.
+#include "tools/devservice/AccountMemory.h"
+
+#include "tools/devservice/DevServer.h"
+#include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/StandInCalls.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using devservice::AccountState;
+using devservice::DevServer;
+using devservice::ServiceClock;
+using devservice::ServiceMemory;
+using Json = nlohmann::json;
+using Params = devservice::StandInCalls::Params;
+
+namespace {
+
+const int64_t kDemoUser = 100231; // 小雨妈妈: 1260 coins, 120 app coins
+const int64_t kSecondUser = 100872;
+const int64_t kMorning = 1797454800000; // 2026-12-17 05:00 China time (2026-12-16 21:00 UTC)
+const int64_t kOneDay = 24 * 3600 * 1000;
+
+class AccountMemoryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        ServiceClock::setNow(kMorning);
+        server.serveFiles(ZAVO_DEVSERVICE_DATA);
+        ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA, &accounts);
+    }
+    void TearDown() override { ServiceClock::setNow(0); }
+
+    Json call(const std::string& method, const std::string& path, Params params, int64_t uid)
+    {
+        return devservice::StandInCalls(server).call(method, path, std::move(params), uid);
+    }
+    Json get(const std::string& path, Params params = {}, int64_t uid = kDemoUser) { return call("GET", path, std::move(params), uid); }
+    Json post(const std::string& path, Params params = {}, int64_t uid = kDemoUser) { return call("POST", path, std::move(params), uid); }
+
+    Json account(int64_t uid = kDemoUser)
+    {
+        return get("user/profile/view.json", { { "queryUid", std::to_string(uid) } }, uid).value("result", Json::object());
+    }
+    int64_t coins(int64_t uid = kDemoUser) { return account(uid).value("coins", int64_t(-1)); }
+    int64_t zcoins(int64_t uid = kDemoUser) { return account(uid).value("zcoins", int64_t(-1)); }
+
+    static int code(const Json& reply) { return devservice::StandInCalls::code(reply); }
+    static Json rows(const Json& reply) { return devservice::StandInCalls::rows(reply); }
+
+    // The orders of a state as the list answers them: id, amount, count.
+    std::vector<std::string> orderIds(int paymentStatus)
+    {
+        std::vector<std::string> ids;
+        for (const Json& row : rows(get("shopOrder/list.json", { { "paymentStatus", std::to_string(paymentStatus) } })))
+            ids.push_back(row.value("orderId", ""));
+        return ids;
+    }
+    Json makeOrder(const std::string& commodityId, int count)
+    {
+        return post("shopOrder/create.json",
+            { { "commodityId", commodityId }, { "commodityCount", std::to_string(count) }, { "phoneNumber", "13800138000" } });
+    }
+    // What the payment service sends the service once the user paid.
+    int paymentNotice(const std::string& orderId, const std::string& status = "TRADE_SUCCESS")
+    {
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Post("/rest/shopOrder/notify", httplib::Params { { "out_trade_no", orderId }, { "trade_status", status } });
+        return res ? res->status : 0;
+    }
+
+    DevServer server;
+    std::shared_ptr<AccountState> accounts;
+};
+
+// ---- gold coins ----
+
+TEST_F(AccountMemoryTest, CheckInAddsItsCoinsOncePerServiceDay)
+{
+    struct Step {
+        int64_t at;
+        int code;
+        int64_t coinsAfter;
+    };
+    const Step steps[] = {
+        { kMorning, 0, 1265 },
+        { kMorning + 3600 * 1000, -1013, 1265 }, // the same day
+        // 23:59 China time is still that day, though UTC has the next date.
+        { kMorning + 19 * 3600 * 1000 - 60000, -1013, 1265 },
+        { kMorning + kOneDay, 0, 1270 },
+    };
+    for (const Step& step : steps) {
+        ServiceClock::setNow(step.at);
+        Json reply = post("coin/daily/checkin.json");
+        EXPECT_EQ(code(reply), step.code) << ServiceClock::textAt(step.at);
+        if (step.code == 0) {
+            EXPECT_EQ(reply.value("result", 0), 5);
+        } else {
+            EXPECT_EQ(reply.value("message", ""), "今天您已经签到过了");
+        }
+        EXPECT_EQ(coins(), step.coinsAfter) << ServiceClock::textAt(step.at);
+    }
+    EXPECT_EQ(coins(kSecondUser), account(kSecondUser).value("coins", int64_t(-1))) << "another user's balance is untouched";
+}
+
+TEST_F(AccountMemoryTest, EveryReplyThatCarriesTheUserShowsTheNewBalance)
+{
+    ASSERT_EQ(code(post("coin/daily/checkin.json")), 0);
+    // The login, the user's own account page and a list carrying her rows.
+    EXPECT_EQ(post("user/login.json", { { "username", "13800138000" } }, 0)["result"].value("coins", 0), 1265);
+    EXPECT_EQ(coins(), 1265);
+    bool seen = false;
+    for (const Json& row : rows(get("post/list.json", { { "topicId", "t1001" } }))) {
+        if (row.contains("user") && row["user"].value("uid", 0) == kDemoUser) {
+            EXPECT_EQ(row["user"].value("coins", 0), 1265);
+            seen = true;
+        }
+    }
+    EXPECT_TRUE(seen) << "the reply list holds a row of the demo user";
+}
+
+TEST_F(AccountMemoryTest, ShareRewardIsGrantedOncePerDay)
+{
+    EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 5);
+    EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 0);
+    EXPECT_EQ(coins(), 1265);
+    ServiceClock::setNow(kMorning + kOneDay);
+    EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 5);
+    EXPECT_EQ(coins(), 1270);
+}
+
+TEST_F(AccountMemoryTest, GiftExchangeTakesTheCoinsOnceOrRefusesWhenShort)
+{
+    struct Case {
+        const char* gifts;
+        int code;
+        int64_t coinsAfter;
+    };
+    const Case cases[] = {
+        { "405", 0, 460 }, // 800 of 1260
+        { "401", 0, 160 }, // 300 more
+        { "401", -1003, 160 }, // 300 of 160: refused, nothing taken
+        { "999999", -501, 160 }, // no such gift
+    };
+    for (const Case& c : cases) {
+        Json reply = post("gift/order/add.json",
+            { { "giftIdStr", c.gifts }, { "phoneNumber", "13800138000" }, { "receiverName", "王小雨" }, { "addrId", "3021" } });
+        EXPECT_EQ(code(reply), c.code) << c.gifts;
+        EXPECT_EQ(coins(), c.coinsAfter) << c.gifts;
+    }
+    Json kept = accounts->giftExchanges(kDemoUser);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0]["receiver"].value("receiverName", ""), "王小雨");
+    EXPECT_EQ(accounts->giftsTaken(405), 1);
+}
+
+// ---- app coins ----
+
+TEST_F(AccountMemoryTest, AppCoinApplicationsTakeTheBalanceAndHeadTheList)
+{
+    struct Case {
+        const char* count;
+        const char* type;
+        const char* code;
+        int replyCode;
+        int64_t zcoinsAfter;
+        int64_t coinsAfter;
+    };
+    const Case cases[] = {
+        { "100", "-2", "123456", 0, 20, 1360 }, // to gold coins, at once
+        { "30", "-1", "123456", -1003, 20, 1360 }, // more than is left
+        { "10", "-1", "000000", -1032, 20, 1360 }, // a wrong code (the sample refuses it)
+        { "20", "-1", "123456", 0, 0, 1360 }, // a cash-out waits for review
+        { "0", "-1", "123456", -501, 0, 1360 },
+    };
+    for (const Case& c : cases) {
+        Json reply = get("/ask/rest/zcoin/apply.json", { { "count", c.count }, { "type", c.type }, { "codeStr", c.code } });
+        EXPECT_EQ(code(reply), c.replyCode) << c.count << " " << c.type;
+        EXPECT_EQ(zcoins(), c.zcoinsAfter) << c.count << " " << c.type;
+        EXPECT_EQ(coins(), c.coinsAfter) << c.count << " " << c.type;
+    }
+    Json list = rows(get("/ask/rest/zcoin/applyList.json", { { "curPage", "1" } }));
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list[0].value("payAmount", 0), 20);
+    EXPECT_EQ(list[0].value("payType", 0), -1);
+    EXPECT_EQ(list[0].value("payStatus", -9), 0);
+    EXPECT_EQ(list[1].value("payAmount", 0), 100);
+    EXPECT_EQ(list[1].value("payStatus", -9), 1);
+    EXPECT_EQ(list[2].value("payId", 0), 8120) << "the sample rows follow";
+    EXPECT_EQ(rows(get("/ask/rest/zcoin/applyList.json", { { "curPage", "1" } }, kSecondUser)).size(),
+        rows(get("/ask/rest/zcoin/applyList.json", { { "curPage", "1" } }, 0)).size())
+        << "another user's list has none of them";
+}
+
+TEST_F(AccountMemoryTest, AlipayBindingIsAnsweredFromThenOn)
+{
+    EXPECT_EQ(get("user/pay/get.json")["result"].value("account", ""), "wang.xiaoyu@example.com");
+    ASSERT_EQ(code(post("user/pay/account/bind.json",
+                  { { "accountType", "1" }, { "account", "xiaoyu.new@example.com" }, { "accountName", "王小雨" }, { "codeStr", "123456" } })),
+        0);
+    Json binding = get("user/pay/get.json")["result"];
+    EXPECT_EQ(binding.value("account", ""), "xiaoyu.new@example.com");
+    EXPECT_EQ(binding.value("accountName", ""), "王小雨");
+    EXPECT_EQ(binding.value("cashPhone", ""), "13912340231") << "the rest of the sample stays";
+    EXPECT_EQ(get("user/pay/get.json", {}, kSecondUser)["result"].value("account", ""),
+        get("user/pay/get.json", {}, kSecondUser)["result"].value("account", ""));
+    EXPECT_NE(get("user/pay/get.json", {}, kSecondUser)["result"].value("account", ""), "xiaoyu.new@example.com");
+}
+
+// ---- service orders ----
+
+TEST_F(AccountMemoryTest, OrderKeepsTheCountAndTheTotalInFen)
+{
+    struct Case {
+        const char* commodity;
+        int count;
+        int64_t total;
+    };
+    const Case cases[] = { { "C2001", 3, 30000 }, { "C2001", 1, 10000 }, { "C2005", 2, 13600 } };
+    for (const Case& c : cases) {
+        Json made = makeOrder(c.commodity, c.count);
+        ASSERT_EQ(code(made), 0) << c.commodity;
+        const Json& row = made["result"];
+        EXPECT_EQ(row.value("commodityCount", 0), c.count);
+        EXPECT_EQ(row.value("amount", int64_t(0)), c.total);
+        EXPECT_EQ(row.value("paymentStatus", -9), 0);
+        EXPECT_EQ(row.value("createTime", ""), "2026-12-17 05:00:00");
+        std::string orderString = row.value("alipayInfo", "");
+        EXPECT_NE(orderString.find("out_trade_no=\"" + row.value("orderId", "") + "\""), std::string::npos);
+        EXPECT_NE(orderString.find(server.ownAddress() + "/rest/shopOrder/notify"), std::string::npos);
+        // Listed first among the unpaid, newest first.
+        EXPECT_EQ(orderIds(0).front(), row.value("orderId", ""));
+        Json listed = rows(get("shopOrder/list.json", { { "paymentStatus", "0" } }))[0];
+        EXPECT_EQ(listed.value("amount", int64_t(0)), c.total);
+    }
+    EXPECT_EQ(code(makeOrder("C2001", 0)), -501);
+    EXPECT_TRUE(rows(get("shopOrder/list.json", { { "paymentStatus", "0" } }, kSecondUser)).size() == 2u)
+        << "another user sees only the samples";
+}
+
+TEST_F(AccountMemoryTest, OrderIsPaidOnlyByThePaymentNoticeThenRefundedOnce)
+{
+    std::string id = makeOrder("C2001", 2)["result"].value("orderId", "");
+    ASSERT_FALSE(id.empty());
+    auto listed = [&](int state) {
+        auto ids = orderIds(state);
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    struct Step {
+        const char* what;
+        std::function<int()> act;
+        int expected;
+        int listedUnder;
+    };
+    const Step steps[] = {
+        { "refund before paying", [&] { return code(post("shopOrder/refundApply.json", { { "orderId", id }, { "refundMsg", "不想要了" } })); }, -1063, 0 },
+        { "a failed payment's notice", [&] { return paymentNotice(id, "WAIT_BUYER_PAY"); }, 400, 0 },
+        { "the app asking for the detail", [&] { return get("shopOrder/detail.json", { { "orderId", id } })["result"]["shopOrder"].value("status", -9); }, 0, 0 },
+        { "the payment's notice", [&] { return paymentNotice(id); }, 200, 1 },
+        { "the detail after paying", [&] { return get("shopOrder/detail.json", { { "orderId", id } })["result"]["shopOrder"].value("status", -9); }, 1, 1 },
+        { "refund", [&] { return code(post("shopOrder/refundApply.json", { { "orderId", id }, { "refundMsg", "不想要了" } })); }, 0, -1 },
+        { "second refund", [&] { return code(post("shopOrder/refundApply.json", { { "orderId", id }, { "refundMsg", "再退" } })); }, -1063, -1 },
+        { "a late notice", [&] { return paymentNotice(id); }, 200, -1 },
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.act(), step.expected) << step.what;
+        for (int state : { 0, 1, -1 })
+            EXPECT_EQ(listed(state), state == step.listedUnder) << step.what << ", list " << state;
+    }
+    EXPECT_EQ(paymentNotice("SO0000000000"), 404) << "no such order";
+}
+
+TEST_F(AccountMemoryTest, SampleOrderPaidAndRefundedMovesBetweenLists)
+{
+    const std::string unpaid = "SO1612150001";
+    ASSERT_EQ(orderIds(0).front(), unpaid);
+    EXPECT_EQ(paymentNotice(unpaid), 200);
+    auto stillUnpaid = orderIds(0);
+    EXPECT_EQ(std::count(stillUnpaid.begin(), stillUnpaid.end(), unpaid), 0);
+    auto paid = orderIds(1);
+    EXPECT_EQ(std::count(paid.begin(), paid.end(), unpaid), 1);
+    EXPECT_EQ(code(post("shopOrder/refundApply.json", { { "orderId", unpaid }, { "refundMsg", "x" } })), 0);
+    auto refunded = orderIds(-1);
+    EXPECT_EQ(std::count(refunded.begin(), refunded.end(), unpaid), 1);
+    EXPECT_EQ(code(post("shopOrder/refundApply.json", { { "orderId", "SO1611200005" }, { "refundMsg", "x" } })), -1063)
+        << "the sample's own refusal stands";
+}
+
+// ---- free trials ----
+
+TEST_F(AccountMemoryTest, TrialApplicationSetsTheItemsMarkAndHeadsMyTrials)
+{
+    auto itemRow = [&](int64_t itemId, int64_t uid = kDemoUser) {
+        for (const Json& row : rows(get("try/item/list.json", { { "curPage", "1" }, { "appId", "1" } }, uid)))
+            if (row.value("tryItemId", 0) == itemId)
+                return row;
+        return Json();
+    };
+    ASSERT_EQ(itemRow(3101).value("tryOrderId", -1), 0);
+    Json applied = post("try/order/apply.json", { { "tryItemId", "3101" }, { "reason", "宝宝刚出生，想试试" } });
+    ASSERT_EQ(code(applied), 0);
+    int64_t application = applied["result"].value("tryOrderId", int64_t(0));
+    EXPECT_GT(application, 0);
+    EXPECT_EQ(itemRow(3101).value("tryOrderId", int64_t(0)), application);
+    Json mine = rows(get("try/order/list.json", { { "curPage", "1" } }));
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(mine[0].value("tryOrderId", int64_t(0)), application);
+    EXPECT_EQ(mine[0].value("status", -1), 0);
+    EXPECT_EQ(mine[0].value("tryDesc", ""), itemRow(3101).value("tryDesc", ""));
+
+    EXPECT_EQ(post("try/order/apply.json", { { "tryItemId", "3101" }, { "reason", "再来" } })["result"].value("tryOrderId", int64_t(0)),
+        application) << "one application per item";
+    EXPECT_EQ(code(post("try/order/apply.json", { { "tryItemId", "999" }, { "reason", "x" } })), -1060);
+    EXPECT_EQ(itemRow(3101, kSecondUser).value("tryOrderId", -1), 0) << "another user has not applied";
+}
+
+TEST_F(AccountMemoryTest, TheTrialPagesFormIsAnsweredWithAPage)
+{
+    struct Case {
+        const char* what;
+        httplib::Params form;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "applied", { { "uid", "100231" }, { "token", "abc" }, { "tryItemId", "3102" }, { "reason", "想试试" } }, "申请已提交" },
+        { "no such trial", { { "uid", "100231" }, { "token", "abc" }, { "tryItemId", "999" }, { "reason", "x" } }, "试用商品没找到" },
+        { "no user", { { "uid", "" }, { "token", "" }, { "tryItemId", "3102" }, { "reason", "x" } }, "请先登录后再申请" },
+    };
+    for (const Case& c : cases) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Post("/rest/try/order/apply.json", httplib::Headers { { "Accept", "text/html,*/*" } }, c.form);
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, 200) << c.what;
+        EXPECT_EQ(res->get_header_value("Content-Type").rfind("text/html", 0), 0u) << c.what;
+        EXPECT_NE(res->body.find(c.shown), std::string::npos) << c.what << ": " << res->body;
+    }
+    Json mine = rows(get("try/order/list.json", { { "curPage", "1" } }));
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(mine[0].value("tryItemId", 0), 3102);
+    EXPECT_EQ(mine[0].value("reason", ""), "想试试");
+}
+
+// ---- the talents prompt ----
+
+TEST_F(AccountMemoryTest, TalentsPromptEndsOnceTheUserAnsweredIt)
+{
+    auto showTalents = [&](int64_t uid) { return get("admin/sys/config.json", {}, uid)["result"].value("showTanlent", false); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool demoShown;
+        bool otherShown;
+    };
+    const Step steps[] = {
+        { "before", [] {}, true, true },
+        { "确定 with two talents", [&] { EXPECT_EQ(code(post("follow/create/batch.json", { { "toUid", "100458,103019" } })), 0); }, false, true },
+        { "another user's follow", [&] { EXPECT_EQ(code(post("follow/create.json", { { "toUid", "100458" } }, kSecondUser)), 0); }, false, false },
+    };
+    const int64_t third = 103019;
+    EXPECT_TRUE(showTalents(third));
+    ASSERT_FALSE(rows(get("recomment/list.json", { { "pagesize", "20" } }, third)).empty());
+    EXPECT_FALSE(showTalents(third)) << "offered once: 取消 sends nothing, so being shown the prompt is its answer";
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(showTalents(kDemoUser), step.demoShown) << step.what;
+        EXPECT_EQ(showTalents(kSecondUser), step.otherShown) << step.what;
+    }
+    EXPECT_EQ(code(post("follow/create/batch.json", { { "toUid", "100458,abc" } })), -501);
+}
+
+TEST_F(AccountMemoryTest, TalentsPromptNeverOffersTheUserHerself)
+{
+    for (int64_t uid : { int64_t(100458), kDemoUser }) {
+        const Json offered = rows(get("recomment/list.json", { { "pagesize", "20" } }, uid));
+        EXPECT_FALSE(offered.empty());
+        for (const Json& row : offered)
+            EXPECT_NE(row.contains("user") ? row["user"].value("uid", 0) : row.value("uid", 0), uid);
+    }
+}
+
+// ---- the profile ----
+
+TEST_F(AccountMemoryTest, ProfileEditsAreAnsweredInEveryObjectOfTheUser)
+{
+    ASSERT_EQ(code(post("user/profile/set.json",
+                  { { "nickname", "小雨妈妈2" }, { "city", "上海市-上海市" }, { "gender", "2" }, { "babyBirthday", "2025-03-18" } })),
+        0);
+    Json me = account();
+    EXPECT_EQ(me.value("nickname", ""), "小雨妈妈2");
+    EXPECT_EQ(me.value("city", ""), "上海市-上海市");
+    for (const Json& row : rows(get("post/list.json", { { "topicId", "t1001" } }))) {
+        if (row.contains("user") && row["user"].value("uid", 0) == kDemoUser) {
+            EXPECT_EQ(row["user"].value("nickname", ""), "小雨妈妈2");
+        }
+    }
+    EXPECT_EQ(account(kSecondUser).value("nickname", ""), get("user/profile/view.json", { { "queryUid", "100872" } }, 0)["result"].value("nickname", ""));
+}
+
+TEST_F(AccountMemoryTest, EveryUserTheSamplesNameHasAProfileOfTheirOwn)
+{
+    struct Case {
+        int64_t uid;
+        int code;
+        const char* nickname;
+    };
+    const Case cases[] = {
+        { 100231, 0, "小雨妈妈" }, // a profile file of her own
+        { 100458, 0, "糖糖麻麻" },
+        { 20102, 0, "西湖月子会所" }, // a vendor's owner, known only from the vendor rows
+        { 999999, -1002, "" }, // nobody
+    };
+    for (const Case& c : cases) {
+        Json reply = get("user/profile/view.json", { { "queryUid", std::to_string(c.uid) } });
+        EXPECT_EQ(code(reply), c.code) << c.uid;
+        if (c.code != 0)
+            continue;
+        const Json& profile = reply["result"];
+        EXPECT_EQ(profile.value("uid", int64_t(0)), c.uid);
+        EXPECT_EQ(profile.value("nickname", ""), c.nickname);
+    }
+    Json owner = get("user/profile/view.json", { { "queryUid", "20102" } })["result"];
+    EXPECT_FALSE(owner.contains("babyBirthday")) << "nothing of the default profile's person";
+    EXPECT_NE(owner.value("city", ""), "浙江省-杭州市-西湖区");
+    EXPECT_EQ(owner.value("questionCount", -1), 0);
+}
+
+TEST_F(AccountMemoryTest, UploadedAvatarIsServedAndShownFromThenOn)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    httplib::MultipartFormDataItems items {
+        { "uid", std::to_string(kDemoUser), "", "" },
+        { "newFile", std::string("\xff\xd8\xff\xe0 jpeg bytes", 15), "avatar.jpg", "image/jpeg" },
+    };
+    auto res = client.Post("/rest/user/avatar/set.json", items);
+    ASSERT_TRUE(res);
+    std::string url = Json::parse(res->body).value("result", "");
+    ASSERT_EQ(url.rfind(server.ownAddress() + "/", 0), 0u) << url;
+    EXPECT_EQ(account().value("profileImage", ""), url);
+    auto picture = client.Get(url.substr(server.ownAddress().size()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->body, std::string("\xff\xd8\xff\xe0 jpeg bytes", 15));
+}
+
+} // namespace

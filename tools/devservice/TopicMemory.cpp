@@ -1,0 +1,303 @@
+#include "tools/devservice/TopicMemory.h"
+
+#include "tools/devservice/DevServer.h"
+#include "tools/devservice/PageByMarks.h"
+#include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceReplies.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+
+namespace {
+
+using TopicReplies = ServiceReplies;
+
+Json sentContent(const RecordedRequest& r)
+{
+    Json content = Json::parse(r.param("jsonContent"), nullptr, false);
+    return content.is_object() ? content : Json::object();
+}
+
+// `head` followed by the rows of `rows` whose id is not among them.
+Json headed(const Json& head, const Json& rows, const char* idKey)
+{
+    Json out = head;
+    for (const Json& row : rows) {
+        std::string id = SampleIndex::textOf(row, idKey);
+        bool shown = std::any_of(head.begin(), head.end(), [&](const Json& h) { return SampleIndex::textOf(h, idKey) == id; });
+        if (!shown)
+            out.push_back(row);
+    }
+    return out;
+}
+
+class TopicRoutes : public std::enable_shared_from_this<TopicRoutes> {
+public:
+    TopicRoutes(DevServer& server, std::shared_ptr<TopicState> state)
+        : m_server(server)
+        , m_state(std::move(state))
+    {
+    }
+
+    void installAll()
+    {
+        on("topic/create.json", [this](const RecordedRequest& r) {
+            Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+            if (!TopicReplies::isSuccess(envelope))
+                return TopicReplies::jsonReply(envelope);
+            auto outcome = m_state->createTopic(sentContent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            if (outcome.code != 0)
+                return TopicReplies::errorReply(outcome.code);
+            envelope["result"] = outcome.result;
+            return TopicReplies::jsonReply(envelope);
+        });
+        on("post/create.json", [this](const RecordedRequest& r) {
+            Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+            if (!TopicReplies::isSuccess(envelope))
+                return TopicReplies::jsonReply(envelope);
+            auto outcome = m_state->createReply(sentContent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            if (outcome.code != 0)
+                return TopicReplies::errorReply(outcome.code);
+            if (!envelope.contains("result") || !envelope["result"].is_object())
+                envelope["result"] = Json::object();
+            envelope["result"].update(outcome.result);
+            return TopicReplies::jsonReply(envelope);
+        });
+        // A board's newest posts: the run's at the head of the first page.
+        on("topic/list2.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, TopicReplies::integerParam(r, "actionType") != 1 && !TopicReplies::mark(r, "seqId"),
+                m_state->boardTopics(TopicReplies::integerParam(r, "boardId")), "topicId");
+        });
+        on("topic/list/his.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userTopics(queryUid(r)), "topicId");
+        });
+        // The replies others wrote to the caller's posts; the caller's own
+        // are "post/list/post/his.json".
+        on("post/list/mine.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->receivedReplies(TopicReplies::caller(r)), "postId");
+        });
+        on("post/list/post/his.json", [this](const RecordedRequest& r) {
+            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userReplies(queryUid(r)), "postId");
+        });
+        on("topic/detail.json", [this](const RecordedRequest& r) {
+            Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+            std::string id = r.param("topicId");
+            bool samplesOwn = envelope.contains("result") && envelope["result"].is_object()
+                && SampleIndex::textOf(envelope["result"], "topicId") == id;
+            if (auto own = m_state->topic(id)) {
+                envelope["code"] = 0;
+                envelope["result"] = *own;
+                return TopicReplies::jsonReply(envelope);
+            }
+            // A post the lists hand out has its own detail, never another's.
+            if (auto listed = m_state->sampleTopic(id); listed && !samplesOwn && TopicReplies::isSuccess(envelope))
+                envelope["result"] = *listed;
+            if (int64_t added = m_state->addedReplies(id); added > 0 && envelope.contains("result") && envelope["result"].is_object()
+                && SampleIndex::textOf(envelope["result"], "topicId") == id)
+                envelope["result"]["commentCount"] = SampleIndex::integerOf(envelope["result"], "commentCount") + added;
+            return TopicReplies::jsonReply(envelope);
+        });
+        on("post/list.json", [this](const RecordedRequest& r) { return repliesReply(r); });
+        on("board/detail.json", [this](const RecordedRequest& r) { return boardDetailReply(r); });
+        on("feed/list/v2.json", [this](const RecordedRequest& r) { return feedReply(r); });
+
+        using Favourite = TopicState::Favourite;
+        for (bool adding : { true, false }) {
+            on(adding ? "topic/fav/add.json" : "topic/fav/del.json", [this, adding](const RecordedRequest& r) {
+                std::string id = r.param("topicId");
+                auto row = m_state->topic(id);
+                if (!row)
+                    row = m_state->sampleTopic(id);
+                return favouriteReply(r, Favourite::Topic, id, row.value_or(Json()), adding);
+            });
+            on(adding ? "article/fav/add.json" : "article/fav/del.json", [this, adding](const RecordedRequest& r) {
+                std::string id = r.param("articleId");
+                return favouriteReply(r, Favourite::Article, id, m_state->sampleArticle(id).value_or(Json()), adding);
+            });
+        }
+        on("topic/fav/list.json", [this](const RecordedRequest& r) { return favouritesReply(r, Favourite::Topic, "topicId"); });
+        on("article/fav/list.json", [this](const RecordedRequest& r) { return favouritesReply(r, Favourite::Article, "articleId"); });
+    }
+
+private:
+    using Handler = std::function<Reply(const RecordedRequest&)>;
+
+    void on(const std::string& path, Handler handler)
+    {
+        m_server.route("*", ServiceMemory::kServicePrefix + path,
+            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    }
+
+    static int64_t queryUid(const RecordedRequest& r)
+    {
+        return r.hasParam("queryUid") ? TopicReplies::integerParam(r, "queryUid") : TopicReplies::caller(r);
+    }
+
+    Reply firstPageHeaded(const RecordedRequest& r, bool firstPage, const Json& head, const char* idKey)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        if (!TopicReplies::isSuccess(envelope) || !firstPage || head.empty())
+            return TopicReplies::jsonReply(envelope);
+        envelope["result"] = headed(head, TopicReplies::sampleRows(envelope), idKey);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    // A post's replies, oldest first: the sample page as it is served (only
+    // this post's rows, for a post of the run), then the run's replies after
+    // the last row shown while the page has room.
+    Reply repliesReply(const RecordedRequest& r)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        std::string topicId = r.param("topicId");
+        Json own = m_state->topicReplies(topicId);
+        if (!TopicReplies::isSuccess(envelope) || topicId.empty() || (own.empty() && !m_state->topic(topicId)))
+            return TopicReplies::jsonReply(envelope);
+        bool ownTopic = m_state->topic(topicId).has_value();
+        int64_t after = TopicReplies::mark(r, "minSeqId").value_or(0);
+        // A numbered page after a first page that was not full is past the
+        // end: the run's replies showed on the page where the post's ended.
+        if (TopicReplies::integerParam(r, "curPage") > 1 && !after) {
+            Json first = TopicReplies::sampleEnvelope(m_server, "post/list.json", Json { { "topicId", topicId } });
+            size_t firstRows = ownTopic ? 0 : TopicReplies::sampleRows(first).size();
+            if (firstRows < PageByMarks::kPageSize) {
+                envelope["result"] = Json::array();
+                return TopicReplies::jsonReply(envelope);
+            }
+        }
+        Json rows = Json::array();
+        for (const Json& row : TopicReplies::sampleRows(envelope)) {
+            if (ownTopic && SampleIndex::textOf(row, "topicId") != topicId)
+                continue;
+            if (SampleIndex::integerOf(row, "seqId") > after)
+                rows.push_back(row);
+        }
+        int64_t last = after;
+        for (const Json& row : rows)
+            last = std::max(last, SampleIndex::integerOf(row, "seqId"));
+        for (const Json& row : own) {
+            if (rows.size() >= PageByMarks::kPageSize)
+                break;
+            if (SampleIndex::integerOf(row, "seqId") > last)
+                rows.push_back(row);
+        }
+        envelope["result"] = std::move(rows);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    Reply favouriteReply(const RecordedRequest& r, TopicState::Favourite kind, const std::string& id, const Json& row, bool on)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        if (!TopicReplies::isSuccess(envelope))
+            return TopicReplies::jsonReply(envelope);
+        auto outcome = m_state->setFavourite(kind, TopicReplies::caller(r), id, row, on);
+        if (outcome.code != 0)
+            return TopicReplies::errorReply(outcome.code);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    // The user's favourites: those added head the first page; the sample
+    // rows follow without those removed.
+    Reply favouritesReply(const RecordedRequest& r, TopicState::Favourite kind, const char* idKey)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        if (!TopicReplies::isSuccess(envelope))
+            return TopicReplies::jsonReply(envelope);
+        int64_t uid = TopicReplies::caller(r);
+        bool firstPage = !TopicReplies::mark(r, "maxSeqId") && TopicReplies::integerParam(r, "curPage") <= 1;
+        Json rows = Json::array();
+        for (const Json& row : TopicReplies::sampleRows(envelope))
+            if (!m_state->removedFavourite(kind, uid, SampleIndex::textOf(row, idKey)))
+                rows.push_back(row);
+        envelope["result"] = firstPage ? headed(m_state->addedFavourites(kind, uid), rows, idKey) : rows;
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    // The home feed: the run's posts at its head, then every sample page's
+    // rows, cut into full pages of 20 by "curPage" (the samples' own pages
+    // are shorter, which left the feed without a next page to load).
+    Reply feedReply(const RecordedRequest& r)
+    {
+        Json first = TopicReplies::sampleEnvelope(m_server, "feed/list/v2.json", Json::object());
+        if (!TopicReplies::isSuccess(first))
+            return TopicReplies::jsonReply(first);
+        Json samples = Json::array();
+        int64_t highestFeed = 0;
+        for (int page = 1; page <= 50; ++page) {
+            Json rows = TopicReplies::sampleRows(page == 1 ? first
+                                                           : TopicReplies::sampleEnvelope(m_server, "feed/list/v2.json",
+                                                               Json { { "curPage", std::to_string(page) } }));
+            if (rows.empty())
+                break;
+            for (Json& row : rows) {
+                highestFeed = std::max(highestFeed, SampleIndex::integerOf(row, "feedId"));
+                samples.push_back(std::move(row));
+            }
+        }
+        Json rows = Json::array();
+        for (const Json& topic : m_state->allTopics())
+            rows.push_back(feedRow(topic, highestFeed));
+        for (Json& row : samples)
+            rows.push_back(std::move(row));
+        int64_t page = std::max<int64_t>(TopicReplies::integerParam(r, "curPage"), 1);
+        Json out = Json::array();
+        const size_t size = PageByMarks::kPageSize;
+        for (size_t i = static_cast<size_t>(page - 1) * size; i < rows.size() && i < static_cast<size_t>(page) * size; ++i)
+            out.push_back(rows[i]);
+        first["result"] = std::move(out);
+        return TopicReplies::jsonReply(first);
+    }
+
+    // A post as the feed lists it, numbered above every sample entry.
+    static Json feedRow(const Json& topic, int64_t highestFeed)
+    {
+        std::string id = SampleIndex::textOf(topic, "topicId");
+        return Json { { "pkId", "f-" + id }, { "feedId", highestFeed + SampleIndex::integerOf(topic, "seqId") }, { "feedType", 3 },
+            { "feedActType", 1 }, { "referId", id }, { "title", topic.value("title", "") }, { "content", topic.value("content", "") },
+            { "postTime", topic.value("postTime", "") }, { "viewCount", topic.value("viewCount", 0) },
+            { "commentCount", topic.value("commentCount", 0) }, { "boardId", topic.value("boardId", 0) },
+            { "bbStatus", topic.value("bbStatus", 0) }, { "city", topic.value("city", "") }, { "reward", 0 },
+            { "fromUser", topic.value("user", Json::object()) }, { "attachmentList", topic.value("attachmentList", Json::array()) } };
+    }
+
+    // Every board of the board list has its own detail: a board without a
+    // sample detail of its own is its list row in the shape of the default
+    // detail (never another board's detail).
+    Reply boardDetailReply(const RecordedRequest& r)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        int64_t boardId = TopicReplies::integerParam(r, "boardId");
+        if (!TopicReplies::isSuccess(envelope) || boardId <= 0 || !envelope.contains("result") || !envelope["result"].is_object()
+            || SampleIndex::integerOf(envelope["result"], "boardId") == boardId)
+            return TopicReplies::jsonReply(envelope);
+        for (const Json& row : TopicReplies::sampleRows(TopicReplies::sampleEnvelope(m_server, "board/list.json", Json::object()))) {
+            if (SampleIndex::integerOf(row, "boardId") != boardId)
+                continue;
+            Json detail = envelope["result"];
+            detail["masterList"] = Json::array();
+            detail.update(row);
+            envelope["result"] = std::move(detail);
+            return TopicReplies::jsonReply(envelope);
+        }
+        return TopicReplies::errorReply(TopicState::kBadParameter);
+    }
+
+    DevServer& m_server;
+    std::shared_ptr<TopicState> m_state;
+};
+
+} // namespace
+
+std::shared_ptr<TopicState> TopicMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
+{
+    auto state = std::make_shared<TopicState>(TopicState::load(dataRoot));
+    std::make_shared<TopicRoutes>(server, state)->installAll();
+    return state;
+}
+
+} // namespace devservice

@@ -1,0 +1,29 @@
+#pragma once
+// The remembered community paths, answered from a TopicState over the
+// sample replies:
+// - a new post ("topic/create.json") is numbered above every sample post and
+//   heads its board's newest list ("topic/list2.json") and its author's posts
+//   ("topic/list/his.json"); its detail is the post as sent;
+// - a new reply ("post/create.json") is numbered above every sample reply,
+//   follows the post's replies (paged by "minSeqId"), heads its author's
+//   replies ("post/list/post/his.json") and the replies the post's author
+//   received ("post/list/mine.json", counted as "postCount" by the poll),
+//   and raises the post's reply count;
+// - the home feed ("feed/list/v2.json") has the run's posts at its head and
+//   pages of 20 by "curPage";
+// - favourites of posts and articles head the user's collection.
+#include "tools/devservice/TopicState.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace devservice {
+
+class DevServer;
+
+class TopicMemory {
+public:
+    static std::shared_ptr<TopicState> install(DevServer& server, const std::filesystem::path& dataRoot);
+};
+
+} // namespace devservice

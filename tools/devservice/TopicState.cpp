@@ -1,0 +1,267 @@
+#include "tools/devservice/TopicState.h"
+
+#include "tools/devservice/SampleIndex.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+
+namespace {
+
+void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<std::string, Json>& topics,
+    std::map<std::string, Json>& articles)
+{
+    if (node.is_object() && node.contains("articleId") && node.contains("title")) {
+        std::string id = SampleIndex::textOf(node, "articleId");
+        if (!id.empty())
+            articles.emplace(id, node);
+    }
+    if (node.is_object()) {
+        int64_t seq = SampleIndex::integerOf(node, "seqId");
+        if (node.contains("postId")) {
+            reply = std::max(reply, seq);
+        } else if (node.contains("topicId") && node.contains("title")) {
+            topic = std::max(topic, seq);
+            std::string id = SampleIndex::textOf(node, "topicId");
+            if (!id.empty())
+                topics.emplace(id, node);
+        }
+    }
+    if (node.is_structured())
+        for (const Json& value : node)
+            readSampleRows(value, topic, reply, topics, articles);
+}
+
+Json newestFirst(std::vector<Json> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return Json(rows);
+}
+
+} // namespace
+
+TopicState TopicState::load(const std::filesystem::path& dataRoot)
+{
+    TopicState state;
+    std::error_code ec;
+    // Detail files first: their rows are the fullest.
+    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "rest/article", "search/rest" }) {
+        auto root = dataRoot / folder;
+        if (!std::filesystem::is_directory(root, ec))
+            continue;
+        std::vector<std::filesystem::path> files;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->is_regular_file(ec))
+                files.push_back(it->path());
+        }
+        auto isDetail = [](const std::filesystem::path& p) { return p.filename().string().rfind("detail", 0) == 0; };
+        std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) {
+            return isDetail(a) != isDetail(b) ? isDetail(a) : a < b;
+        });
+        for (const auto& file : files) {
+            std::ifstream in(file);
+            Json reply = Json::parse(in, nullptr, false);
+            if (!reply.is_discarded())
+                readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics, state.m_sampleArticles);
+        }
+    }
+    return state;
+}
+
+TopicState::TopicState(TopicState&& other) noexcept
+    : m_lastTopic(other.m_lastTopic)
+    , m_lastReply(other.m_lastReply)
+    , m_topics(std::move(other.m_topics))
+    , m_replies(std::move(other.m_replies))
+    , m_replyCounts(std::move(other.m_replyCounts))
+    , m_sampleTopics(std::move(other.m_sampleTopics))
+    , m_sampleArticles(std::move(other.m_sampleArticles))
+    , m_favourites(std::move(other.m_favourites))
+    , m_unfavoured(std::move(other.m_unfavoured))
+{
+}
+
+TopicState::Outcome TopicState::createTopic(const Json& sent, int64_t caller, const std::string& time)
+{
+    std::string id = SampleIndex::textOf(sent, "topicId");
+    if (caller <= 0 || id.empty() || SampleIndex::integerOf(sent, "boardId") <= 0)
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    auto [it, made] = m_topics.try_emplace(id);
+    int64_t number = made ? ++m_lastTopic : SampleIndex::integerOf(it->second.row, "seqId");
+    Json row = sent;
+    row["seqId"] = number;
+    row["postTime"] = time;
+    row["commentCount"] = made ? 0 : it->second.row.value("commentCount", 0);
+    row.erase("lastReplyTime");
+    for (const char* flag : { "isTop", "isHot", "isRecommended", "isMainPageShow", "isFav" })
+        row[flag] = false;
+    if (!row.contains("viewCount"))
+        row["viewCount"] = 0;
+    it->second = KeptRow { row, caller };
+    return Outcome { 0, number };
+}
+
+TopicState::Outcome TopicState::createReply(const Json& sent, int64_t caller, const std::string& time)
+{
+    std::string topicId = SampleIndex::textOf(sent, "topicId");
+    if (caller <= 0 || topicId.empty())
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    std::string postId = SampleIndex::textOf(sent, "postId");
+    if (!postId.empty()) {
+        for (KeptRow& kept : m_replies) {
+            if (SampleIndex::textOf(kept.row, "postId") == postId)
+                return Outcome { 0, Json { { "seqId", kept.row["seqId"] } } };
+        }
+    }
+    Json row = sent;
+    row["seqId"] = ++m_lastReply;
+    row["postTime"] = time;
+    m_replies.push_back(KeptRow { row, caller });
+    ++m_replyCounts[topicId];
+    if (auto it = m_topics.find(topicId); it != m_topics.end())
+        it->second.row["commentCount"] = SampleIndex::integerOf(it->second.row, "commentCount") + 1;
+    return Outcome { 0, Json { { "seqId", m_lastReply } } };
+}
+
+Json TopicState::boardTopics(int64_t boardId) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (auto& [id, kept] : m_topics)
+        if (SampleIndex::integerOf(kept.row, "boardId") == boardId)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+Json TopicState::userTopics(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (auto& [id, kept] : m_topics)
+        if (kept.uid == uid)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+std::optional<Json> TopicState::sampleTopic(const std::string& topicId) const
+{
+    auto it = m_sampleTopics.find(topicId);
+    return it == m_sampleTopics.end() ? std::nullopt : std::optional<Json>(it->second);
+}
+
+Json TopicState::allTopics() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (auto& [id, kept] : m_topics)
+        rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+std::optional<Json> TopicState::sampleArticle(const std::string& articleId) const
+{
+    auto it = m_sampleArticles.find(articleId);
+    return it == m_sampleArticles.end() ? std::nullopt : std::optional<Json>(it->second);
+}
+
+TopicState::Outcome TopicState::setFavourite(Favourite kind, int64_t caller, const std::string& id, const Json& row, bool on)
+{
+    if (caller <= 0 || id.empty() || (on && !row.is_object()))
+        return Outcome::error(kBadParameter);
+    const char* idKey = kind == Favourite::Topic ? "topicId" : "articleId";
+    std::lock_guard lock(m_mutex);
+    auto key = std::make_pair(static_cast<int>(kind), caller);
+    auto& added = m_favourites[key];
+    added.erase(std::remove_if(added.begin(), added.end(), [&](const Json& r) { return SampleIndex::textOf(r, idKey) == id; }),
+        added.end());
+    if (on) {
+        Json kept = row;
+        kept["isFav"] = true;
+        added.push_back(std::move(kept));
+        m_unfavoured[key].erase(id);
+    } else {
+        m_unfavoured[key].insert(id);
+    }
+    return Outcome {};
+}
+
+Json TopicState::addedFavourites(Favourite kind, int64_t caller) const
+{
+    std::lock_guard lock(m_mutex);
+    Json rows = Json::array();
+    if (auto it = m_favourites.find({ static_cast<int>(kind), caller }); it != m_favourites.end())
+        for (auto row = it->second.rbegin(); row != it->second.rend(); ++row)
+            rows.push_back(*row);
+    return rows;
+}
+
+bool TopicState::removedFavourite(Favourite kind, int64_t caller, const std::string& id) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_unfavoured.find({ static_cast<int>(kind), caller });
+    return it != m_unfavoured.end() && it->second.count(id) > 0;
+}
+
+std::optional<Json> TopicState::topic(const std::string& topicId) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_topics.find(topicId);
+    return it == m_topics.end() ? std::nullopt : std::optional<Json>(it->second.row);
+}
+
+Json TopicState::topicReplies(const std::string& topicId) const
+{
+    std::lock_guard lock(m_mutex);
+    Json rows = Json::array();
+    for (const KeptRow& kept : m_replies)
+        if (SampleIndex::textOf(kept.row, "topicId") == topicId)
+            rows.push_back(kept.row);
+    return rows;
+}
+
+Json TopicState::userReplies(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (const KeptRow& kept : m_replies)
+        if (kept.uid == uid)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+Json TopicState::receivedReplies(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    for (const KeptRow& kept : m_replies)
+        if (kept.uid != uid && authorOf(SampleIndex::textOf(kept.row, "topicId")) == uid)
+            rows.push_back(kept.row);
+    return newestFirst(std::move(rows));
+}
+
+int64_t TopicState::authorOf(const std::string& topicId) const
+{
+    if (auto it = m_topics.find(topicId); it != m_topics.end())
+        return it->second.uid;
+    if (auto it = m_sampleTopics.find(topicId); it != m_sampleTopics.end() && it->second.contains("user"))
+        return SampleIndex::integerOf(it->second["user"], "uid");
+    return 0;
+}
+
+int64_t TopicState::addedReplies(const std::string& topicId) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_replyCounts.find(topicId);
+    return it == m_replyCounts.end() ? 0 : it->second;
+}
+
+} // namespace devservice

@@ -1,0 +1,96 @@
+#pragma once
+// What a remembering service stand-in keeps of the community while it runs:
+// the posts (topics) and replies the app created, numbered above every
+// sample row of their kind, and the replies each post gained.
+//
+// Every operation takes the caller's uid and is safe to call from the
+// server's threads at once.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace devservice {
+
+class TopicState {
+public:
+    using Json = nlohmann::json;
+
+    static constexpr int kBadParameter = -501;
+
+    // Reads the sample posts and the highest post and reply numbers of the
+    // samples under `dataRoot` (rows with a "topicId" and a "title" are
+    // posts, rows with a "postId" replies).
+    static TopicState load(const std::filesystem::path& dataRoot);
+    TopicState() = default;
+    TopicState(TopicState&& other) noexcept;
+
+    struct Outcome {
+        int code = 0;
+        Json result;
+        static Outcome error(int code) { return Outcome { code, Json() }; }
+    };
+
+    // A new post from the "jsonContent" the app sends (a "topicId", a
+    // "boardId"); a create repeated with the same id keeps its number. The
+    // result is the post's number.
+    Outcome createTopic(const Json& sent, int64_t caller, const std::string& time);
+    // A new reply to a post (its "topicId"); the result is {"seqId": number}.
+    Outcome createReply(const Json& sent, int64_t caller, const std::string& time);
+
+    // The run's posts of a board, or of a user, newest first.
+    Json boardTopics(int64_t boardId) const;
+    Json userTopics(int64_t uid) const;
+    // Every post of the run, newest first.
+    Json allTopics() const;
+    std::optional<Json> topic(const std::string& topicId) const;
+    // A post as the samples show it (its detail, else the first list row met).
+    std::optional<Json> sampleTopic(const std::string& topicId) const;
+    // A knowledge article as the samples list it.
+    std::optional<Json> sampleArticle(const std::string& articleId) const;
+
+    // Favourites of posts and articles, per user: a favourite added heads
+    // the user's list (newest first), one removed leaves it.
+    enum class Favourite { Topic, Article };
+    Outcome setFavourite(Favourite kind, int64_t caller, const std::string& id, const Json& row, bool on);
+    // The rows the user added, newest first, and the ids removed.
+    Json addedFavourites(Favourite kind, int64_t caller) const;
+    bool removedFavourite(Favourite kind, int64_t caller, const std::string& id) const;
+    // The run's replies to a post, oldest first; of a user, newest first.
+    Json topicReplies(const std::string& topicId) const;
+    Json userReplies(int64_t uid) const;
+    // The run's replies of others to a user's posts (the run's and the
+    // samples'), newest first.
+    Json receivedReplies(int64_t uid) const;
+    // Replies the run added to a post.
+    int64_t addedReplies(const std::string& topicId) const;
+
+private:
+    // The author of a post of the run or of the samples; 0 when unknown.
+    int64_t authorOf(const std::string& topicId) const; // with m_mutex held
+
+    struct KeptRow {
+        Json row;
+        int64_t uid = 0;
+    };
+
+    mutable std::mutex m_mutex;
+    int64_t m_lastTopic = 0;
+    int64_t m_lastReply = 0;
+    std::map<std::string, KeptRow> m_topics;
+    std::vector<KeptRow> m_replies; // in the order made
+    std::map<std::string, int64_t> m_replyCounts;
+    std::map<std::string, Json> m_sampleTopics; // read once, never changed
+    std::map<std::string, Json> m_sampleArticles; // read once, never changed
+    // (kind, caller) -> the rows added in order, the ids removed
+    std::map<std::pair<int, int64_t>, std::vector<Json>> m_favourites;
+    std::map<std::pair<int, int64_t>, std::set<std::string>> m_unfavoured;
+};
+
+} // namespace devservice
