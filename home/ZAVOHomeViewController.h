@@ -27,6 +27,8 @@ public:
     static constexpr const char* kTitle = "首页";
     static constexpr const char* kShownTitle = "禾禾育儿";
     static constexpr const char* kTalentTitle = "关注感兴趣的达人，带你玩转禾禾";
+    // The uids offered the talents on this device (settings, an array).
+    static constexpr const char* kTalentOfferedKey = "talentOfferedUids";
     static constexpr const char* kFollowedMessage = "关注成功";
     static constexpr const char* kNetworkFailure = "网络不给力";
     static constexpr double kAdvertisementWindow = 2.5;

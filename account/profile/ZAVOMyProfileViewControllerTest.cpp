@@ -119,12 +119,24 @@ TEST_F(ZAVOMyProfileViewControllerTest, TheMeTabShowsThePersonalCentreWithoutABa
     EXPECT_TRUE(centre->titleView()->leftButton()->isHidden());
 }
 
+TEST_F(ZAVOMyProfileViewControllerTest, AGuestWithoutANameIsNamedAsTheServiceNamesGuests)
+{
+    guest()->setNickname("");
+    auto page = openCentre();
+    EXPECT_EQ(page->headView()->nameLabel()->text(), "zavo访客");
+    EXPECT_EQ(page->headView()->uidLabel()->text(), "点击登录");
+    window->layoutForDisplay();
+    EXPECT_GT(page->headView()->nameLabel()->width(), 0);
+}
+
 TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAccount)
 {
     guest();
     auto page = openCentre();
     EXPECT_EQ(server.requestCount(kProfileViewPath), 0u);
-    EXPECT_TRUE(page->headView()->uidLabel()->isHidden());
+    // No uid: the line invites her to log in.
+    EXPECT_FALSE(page->headView()->uidLabel()->isHidden());
+    EXPECT_EQ(page->headView()->uidLabel()->text(), "点击登录");
     EXPECT_EQ(page->headView()->nameLabel()->text(), "游客");
 
     // The header: the login prompt.

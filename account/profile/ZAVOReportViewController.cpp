@@ -1,6 +1,8 @@
 #include "account/profile/ZAVOReportViewController.h"
 
+#include "frame/additions/NSStringZAVOAddition.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/ZAVOFont.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
@@ -20,8 +22,43 @@ const std::shared_ptr<ui::TextView>& ZAVOReportViewController::textView()
     if (!m_textView) {
         double top = titleView() ? titleView()->bottom() : kTitleViewTop + kTitleViewHeight;
         m_textView = ui::View::make<ui::TextView>(ui::Rect { 0, top, ui::Screen::main().bounds().width(), kInitialTextHeight });
+        m_textView->setFont(ZAVOFont::w3(kTextSize));
+        m_textView->setTextContainerInset({ kTextInset, kTextInset, kTextInset, kTextInset });
+        // The placeholder names who is reported and leaves with the first
+        // character typed.
+        m_placeholderLabel = ui::View::make<ui::Label>();
+        m_placeholderLabel->setFont(ZAVOFont::w3(kTextSize));
+        m_placeholderLabel->setTextColor(ui::Color::rgb(170, 170, 170));
+        m_placeholderLabel->setNumberOfLines(0);
+        m_placeholderLabel->setUserInteractionEnabled(false);
+        m_textView->addSubview(m_placeholderLabel);
+        refreshPlaceholder();
     }
     return m_textView;
+}
+
+const std::shared_ptr<ui::Label>& ZAVOReportViewController::placeholderLabel()
+{
+    textView();
+    return m_placeholderLabel;
+}
+
+std::string ZAVOReportViewController::placeholderText() const
+{
+    std::string name = m_account ? m_account->nickname() : std::string();
+    return name.empty() ? std::string("请写下举报理由") : "请写下举报“" + name + "”的理由";
+}
+
+void ZAVOReportViewController::refreshPlaceholder()
+{
+    if (!m_placeholderLabel || !m_textView)
+        return;
+    m_placeholderLabel->setText(placeholderText());
+    // The caret's first line: the text's inset plus the line's own padding.
+    const double width = m_textView->width() - 2 * kTextInset - 10;
+    ui::Size size = m_placeholderLabel->sizeThatFits({ width, 0 });
+    m_placeholderLabel->setFrame({ kTextInset + 5, kTextInset, width, size.height });
+    m_placeholderLabel->setHidden(!m_textView->text().empty());
 }
 
 const std::shared_ptr<ui::Button>& ZAVOReportViewController::sendButton()
@@ -70,6 +107,13 @@ void ZAVOReportViewController::viewWillAppear(bool animated)
             self->keyboardFrameChanged(notification);
     };
     center.addObserver(this, ui::Keyboard::kWillShowNotification, follow);
+    center.addObserver(
+        this, ui::TextView::kTextDidChangeNotification,
+        [weak](const platform::Notification&) {
+            if (auto self = std::dynamic_pointer_cast<ZAVOReportViewController>(weak.lock()))
+                self->refreshPlaceholder();
+        },
+        textView().get());
     center.addObserver(this, ui::Keyboard::kDidChangeFrameNotification, follow);
 }
 
@@ -86,6 +130,12 @@ void ZAVOReportViewController::done()
     endEditing();
     if (m_sending || !m_account)
         return;
+    // A report without a reason tells the service nothing: ask for one.
+    if (stringTrimmingEnter(textView()->text()).empty()) {
+        ui::HUD::showInfoWithStatus(kNoReason);
+        textView()->becomeFirstResponder();
+        return;
+    }
     m_sending = true;
     ui::HUD::showWithStatus("加载中");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();

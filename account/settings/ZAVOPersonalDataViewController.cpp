@@ -243,8 +243,13 @@ void ZAVOPersonalDataViewController::setDetail(const std::string& title, const s
     auto titles = rowTitles(Settings::statusType());
     for (size_t i = 0; i < titles.size(); ++i)
         if (titles[i] == title)
-            if (auto cell = settingTableView()->cellForRowAtIndexPath(row(int64_t(i))))
+            if (auto cell = settingTableView()->cellForRowAtIndexPath(row(int64_t(i)))) {
+                // The detail's width was set for the old text: lay the row
+                // out again so a longer text is not cut.
                 cell->detailTextLabel().setText(text);
+                cell->setNeedsLayout();
+                cell->layoutIfNeeded();
+            }
 }
 
 std::string ZAVOPersonalDataViewController::selectedTitle() const
@@ -421,10 +426,51 @@ void ZAVOPersonalDataViewController::popDatePicker()
     panel->setTitle(selectedTitle());
 }
 
+void ZAVOPersonalDataViewController::turnWheelsToPlace(const std::string& place)
+{
+    auto& picker = cityPicker();
+    std::vector<std::string> parts;
+    for (size_t from = 0; from <= place.size();) {
+        size_t dash = place.find('-', from);
+        if (dash == std::string::npos)
+            dash = place.size();
+        parts.push_back(place.substr(from, dash - from));
+        from = dash + 1;
+    }
+    auto indexOf = [](const std::vector<sqlService::City>& list, const std::string& name) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].sName == name)
+                return int(i);
+        return -1;
+    };
+    int province = parts.empty() ? -1 : indexOf(m_proviceArray, parts[0]);
+    if (province < 0)
+        return; // an unknown place leaves the wheels where they are
+    picker->selectRow(province, 0, false);
+    didSelectRow(*picker, province, 0);
+    size_t next = 1;
+    // A city named like its province (北京市) is left out of the text: its
+    // districts follow the province directly.
+    int city = next < parts.size() ? indexOf(m_cityArray, parts[next]) : -1;
+    if (city >= 0)
+        ++next;
+    else
+        city = indexOf(m_cityArray, parts[0]);
+    if (city < 0)
+        return;
+    picker->selectRow(city, 1, false);
+    didSelectRow(*picker, city, 1);
+    int district = next < parts.size() ? indexOf(m_regionArray, parts[next]) : -1;
+    if (district >= 0)
+        picker->selectRow(district, 2, false);
+}
+
 void ZAVOPersonalDataViewController::popCityPicker()
 {
     auto& panel = pickerBackView();
     view()->addSubview(panel);
+    // The wheels open at the user's own place.
+    turnWheelsToPlace(m_addressString);
     panel->showWheel(cityPicker());
     panel->setTitle(selectedTitle());
 }

@@ -413,11 +413,19 @@ int main(int argc, char** argv)
             }
         });
     }
-    // Level marks "lv1".."lv15": a pill 12 points high, warmer with the level.
-    for (int level = 1; level <= 15; ++level) {
+    // Level marks "lv0".."lv15": a pill 12 points high, warmer with the level
+    // (a guest's level 0 in grey).
+    for (int level = 0; level <= 15; ++level) {
         double w = level < 10 ? 24 : 28;
         ok &= draw(out, "lv" + std::to_string(level), w, 12, [level, w](cairo_t* cr) {
-            double t = (level - 1) / 14.0;
+            double t = std::max(0, level - 1) / 14.0;
+            if (level == 0) {
+                roundedRect(cr, 0, 0, w, 12, 6);
+                cairo_set_source_rgb(cr, 0.72, 0.72, 0.72);
+                cairo_fill(cr);
+                text(cr, "Lv0", w / 2, 6, 8.5);
+                return;
+            }
             roundedRect(cr, 0, 0, w, 12, 6);
             cairo_set_source_rgb(cr, 0.45 + 0.55 * t, 0.75 - 0.45 * t, 0.95 - 0.6 * t);
             cairo_fill(cr);

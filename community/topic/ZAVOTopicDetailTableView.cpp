@@ -246,10 +246,21 @@ std::shared_ptr<ui::TableViewCell> ZAVOTopicDetailTableView::cellForRowAtIndexPa
     auto cell = std::dynamic_pointer_cast<ZAVOReceivedReplyCell>(tableView.dequeueReusableCell(kCellIdentifier, indexPath));
     if (!cell)
         return nullptr;
-    cell->setModel(objectAtIndexPath(indexPath));
-    cell->setFloorIndex(floorOfRow(indexPath.row));
+    auto model = objectAtIndexPath(indexPath);
+    cell->setModel(model);
+    cell->setFloorIndex(floorOfReply(std::dynamic_pointer_cast<TopicReply>(model), indexPath.row));
     cell->refresh();
     return cell;
+}
+
+int64_t ZAVOTopicDetailTableView::floorOfReply(const std::shared_ptr<TopicReply>& reply, int64_t row) const
+{
+    // A reply no page has brought (one the user just wrote, shown after the
+    // loaded rows) stands behind the replies not loaded yet: its floor is
+    // not known while more pages remain, so it shows none.
+    if (reply && m_topic && hasMore() && reply->seqId() > m_topic->lastUpdatedPostSeqId())
+        return 0;
+    return floorOfRow(row);
 }
 
 double ZAVOTopicDetailTableView::heightForHeaderInSection(ui::TableView&, int64_t) { return kSectionHeaderHeight; }
