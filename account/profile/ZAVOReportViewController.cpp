@@ -3,6 +3,7 @@
 #include "frame/additions/NSStringZAVOAddition.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/ZAVOFont.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
@@ -26,18 +27,12 @@ const std::shared_ptr<ui::TextView>& ZAVOReportViewController::textView()
         m_textView->setTextContainerInset({ kTextInset, kTextInset, kTextInset, kTextInset });
         // The placeholder names who is reported and leaves with the first
         // character typed.
-        m_placeholderLabel = ui::View::make<ui::Label>();
-        m_placeholderLabel->setFont(ZAVOFont::w3(kTextSize));
-        m_placeholderLabel->setTextColor(ui::Color::rgb(170, 170, 170));
-        m_placeholderLabel->setNumberOfLines(0);
-        m_placeholderLabel->setUserInteractionEnabled(false);
-        m_textView->addSubview(m_placeholderLabel);
-        refreshPlaceholder();
+        m_placeholderLabel = ZAVOTextViewPlaceholder::attach(m_textView, placeholderText());
     }
     return m_textView;
 }
 
-const std::shared_ptr<ui::Label>& ZAVOReportViewController::placeholderLabel()
+const std::shared_ptr<ZAVOTextViewPlaceholder>& ZAVOReportViewController::placeholderLabel()
 {
     textView();
     return m_placeholderLabel;
@@ -51,14 +46,10 @@ std::string ZAVOReportViewController::placeholderText() const
 
 void ZAVOReportViewController::refreshPlaceholder()
 {
-    if (!m_placeholderLabel || !m_textView)
+    if (!m_placeholderLabel)
         return;
     m_placeholderLabel->setText(placeholderText());
-    // The caret's first line: the text's inset plus the line's own padding.
-    const double width = m_textView->width() - 2 * kTextInset - 10;
-    ui::Size size = m_placeholderLabel->sizeThatFits({ width, 0 });
-    m_placeholderLabel->setFrame({ kTextInset + 5, kTextInset, width, size.height });
-    m_placeholderLabel->setHidden(!m_textView->text().empty());
+    m_placeholderLabel->refresh();
 }
 
 const std::shared_ptr<ui::Button>& ZAVOReportViewController::sendButton()
@@ -107,13 +98,6 @@ void ZAVOReportViewController::viewWillAppear(bool animated)
             self->keyboardFrameChanged(notification);
     };
     center.addObserver(this, ui::Keyboard::kWillShowNotification, follow);
-    center.addObserver(
-        this, ui::TextView::kTextDidChangeNotification,
-        [weak](const platform::Notification&) {
-            if (auto self = std::dynamic_pointer_cast<ZAVOReportViewController>(weak.lock()))
-                self->refreshPlaceholder();
-        },
-        textView().get());
     center.addObserver(this, ui::Keyboard::kDidChangeFrameNotification, follow);
 }
 

@@ -15,12 +15,12 @@
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextView.h"
 
 #include <memory>
 
 class Account;
+class ZAVOTextViewPlaceholder;
 
 class ZAVOReportViewController : public ZAVOBaseViewController {
 public:
@@ -44,7 +44,7 @@ public:
     const std::shared_ptr<ui::TextView>& textView();
     const std::shared_ptr<ui::Button>& sendButton();
     // Shown over the empty text area.
-    const std::shared_ptr<ui::Label>& placeholderLabel();
+    const std::shared_ptr<ZAVOTextViewPlaceholder>& placeholderLabel();
     std::string placeholderText() const;
 
     void cancel();
@@ -62,7 +62,7 @@ private:
 
     std::shared_ptr<Account> m_account;
     std::shared_ptr<ui::TextView> m_textView;
-    std::shared_ptr<ui::Label> m_placeholderLabel;
+    std::shared_ptr<ZAVOTextViewPlaceholder> m_placeholderLabel;
     std::shared_ptr<ui::Button> m_sendButton;
     bool m_sending = false;
 };

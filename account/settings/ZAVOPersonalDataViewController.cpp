@@ -5,6 +5,7 @@
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
 #include "frame/widgets/ZAVODayCountAlert.h"
+#include "frame/widgets/ZAVORegionWheels.h"
 #include "frame/widgets/ZAVOTextEntryAlert.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/MemoryCache.h"
@@ -429,40 +430,15 @@ void ZAVOPersonalDataViewController::popDatePicker()
 void ZAVOPersonalDataViewController::turnWheelsToPlace(const std::string& place)
 {
     auto& picker = cityPicker();
-    std::vector<std::string> parts;
-    for (size_t from = 0; from <= place.size();) {
-        size_t dash = place.find('-', from);
-        if (dash == std::string::npos)
-            dash = place.size();
-        parts.push_back(place.substr(from, dash - from));
-        from = dash + 1;
-    }
-    auto indexOf = [](const std::vector<sqlService::City>& list, const std::string& name) {
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].sName == name)
-                return int(i);
-        return -1;
-    };
-    int province = parts.empty() ? -1 : indexOf(m_proviceArray, parts[0]);
-    if (province < 0)
-        return; // an unknown place leaves the wheels where they are
-    picker->selectRow(province, 0, false);
-    didSelectRow(*picker, province, 0);
-    size_t next = 1;
-    // A city named like its province (北京市) is left out of the text: its
-    // districts follow the province directly.
-    int city = next < parts.size() ? indexOf(m_cityArray, parts[next]) : -1;
-    if (city >= 0)
-        ++next;
-    else
-        city = indexOf(m_cityArray, parts[0]);
-    if (city < 0)
-        return;
-    picker->selectRow(city, 1, false);
-    didSelectRow(*picker, city, 1);
-    int district = next < parts.size() ? indexOf(m_regionArray, parts[next]) : -1;
-    if (district >= 0)
-        picker->selectRow(district, 2, false);
+    ZAVORegionWheels::turnToPlace(
+        place,
+        [this](int component) -> const std::vector<sqlService::City>& {
+            return component == 0 ? m_proviceArray : component == 1 ? m_cityArray : m_regionArray;
+        },
+        [this, &picker](int row, int component) {
+            picker->selectRow(row, component, false);
+            didSelectRow(*picker, row, component);
+        });
 }
 
 void ZAVOPersonalDataViewController::popCityPicker()

@@ -321,6 +321,8 @@ void ZAVOBoardTopicListViewController::switchAction()
     };
     if (kind == ZAVOBoardContext::kCityBoard) {
         auto picker = ui::View::make<ZAVOCityPickerView>(frame);
+        // The wheels open at the city the list shows.
+        picker->selectPlace(m_cityString);
         m_switchView = picker;
         view()->addSubview(picker);
         picker->setDismissBlock(dropper(picker));

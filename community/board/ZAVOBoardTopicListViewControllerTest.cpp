@@ -280,6 +280,9 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, AChosenCityRebuildsTheListsAndTheAr
     auto picker = std::dynamic_pointer_cast<ZAVOCityPickerView>(page->switchView());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->frame(), page->getFullFrameWithoutTitleView());
+    // The wheels open at the city the list shows.
+    EXPECT_EQ(picker->titleForRow(picker->cityPicker()->selectedRowInComponent(0), 0), "浙江省");
+    EXPECT_EQ(picker->titleForRow(picker->cityPicker()->selectedRowInComponent(1), 1), "杭州市");
     tapView(*page->switchButton());
     settle(1);
     EXPECT_FALSE(page->switchView());

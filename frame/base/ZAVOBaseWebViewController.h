@@ -82,7 +82,9 @@ public:
     void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
 
-    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::Default; }
+    // The page keeps the app's pink title bar: white status-bar text, as
+    // every other screen (dark text was unreadable on the pink).
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
     std::string className() const override { return "ZAVOBaseWebViewController"; }
 
 protected:

@@ -90,6 +90,12 @@ void ZAVOCityPickerView::appendCityPicker()
     addSubview(m_toolbar);
 }
 
+void ZAVOCityPickerView::selectPlace(const std::string& place)
+{
+    if (m_cityPicker)
+        m_wheels.selectPlace(*m_cityPicker, place);
+}
+
 void ZAVOCityPickerView::setCitySelectedBlock(CitySelectedBlock block)
 {
     m_citySelectedBlock = std::move(block);

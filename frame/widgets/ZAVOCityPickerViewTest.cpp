@@ -145,6 +145,42 @@ TEST_F(ZAVOCityPickerViewTest, ResultsAndWaysOut)
     }
 }
 
+TEST_F(ZAVOCityPickerViewTest, ThePlaceShownIsWhereTheWheelsOpen)
+{
+    useFixture();
+    struct Case {
+        const char* place;
+        const char* province;
+        const char* city;
+        const char* district;
+        const char* confirmed;
+    };
+    const Case cases[] = {
+        { "浙江省-宁波市", "浙江省", "宁波市", "海曙区", "浙江省-宁波市" },
+        { "浙江省-杭州市-余杭区", "浙江省", "杭州市", "余杭区", "浙江省-杭州市" },
+        { "北京市-北京市", "北京市", "北京市", "东城区", "北京市" },
+        { "北京市-朝阳区", "北京市", "北京市", "朝阳区", "北京市" },
+        { "江苏省-南京市", "浙江省", "杭州市", "西湖区", "浙江省-杭州市" }, // unknown: the first rows
+        { "", "浙江省", "杭州市", "西湖区", "浙江省-杭州市" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        chosen.clear();
+        if (picker)
+            picker->removeFromSuperview();
+        picker = ui::View::make<ZAVOCityPickerView>(window->bounds());
+        picker->selectPlace(c.place);
+        window->addSubview(picker);
+        picker->setCitySelectedBlock([this](const std::string& city) { chosen.push_back(city); });
+        settle();
+        EXPECT_EQ(selected(0), c.province);
+        EXPECT_EQ(selected(1), c.city);
+        EXPECT_EQ(selected(2), c.district);
+        confirm();
+        EXPECT_EQ(chosen, (std::vector<std::string> { c.confirmed }));
+    }
+}
+
 TEST_F(ZAVOCityPickerViewTest, MissingDatabaseGivesEmptyWheels)
 {
     platform::Bundle::main().setResourcePath(folder);
