@@ -189,7 +189,9 @@ void ZAVOBoardTopicListViewController::initBoardQuestionData()
         title = city.title;
     else if (kind == ZAVOBoardContext::kSameAgeBoard)
         title = stage.title;
-    else if (m_board)
+    // Without a stage title (no baby birthday yet) the board keeps its own
+    // name rather than an empty bar.
+    if (title.empty() && m_board)
         title = m_board->boardName();
     showTitle(title);
 }

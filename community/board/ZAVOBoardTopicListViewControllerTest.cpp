@@ -121,7 +121,8 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TheTitleAndDateFollowTheLifeStageIn
         { "pregnant, last menses two days ahead", 17, 2, 2, std::array { 2027, 8, 20 }, "27年8月预产期圈", "2027-08-20" },
         { "pregnant, due in August", 17, 2, -100, std::array { 2027, 8, 20 }, "27年8月预产期圈", "2027-08-20" },
         { "has a baby born 5 March 2015", 17, 3, 99, std::array { 2015, 3, 5 }, "15年3月宝宝圈", "2015-03-05" },
-        { "has a baby, no birthday", 17, 3, 99, std::nullopt, "", "" },
+        // No circle to name: the board's own name, not an empty bar.
+        { "has a baby, no birthday", 17, 3, 99, std::nullopt, "同龄宝宝", "" },
         { "preparing", 17, 1, -10, std::nullopt, "备孕妈妈圈", "1" },
         { "an ordinary board", 5, 3, 99, std::array { 2015, 3, 5 }, "孕期交流", "1" },
     };
