@@ -79,6 +79,7 @@ TEST_F(ZAVOCityPickerViewTest, WheelsFollowEachOtherOnTheFixture)
     open();
     EXPECT_EQ(picker->cityPicker()->top(), window->height() - 216);
     EXPECT_EQ(picker->toolbar()->top(), picker->cityPicker()->top());
+    EXPECT_FALSE(picker->toolbar()->isTranslucent()) << "the rows under it do not show through";
     EXPECT_EQ(selected(0), "浙江省");
     EXPECT_EQ(selected(1), "杭州市");
     EXPECT_EQ(selected(2), "西湖区");

@@ -76,6 +76,7 @@ protected:
     void didMoveToSuperview() override;
 
 private:
+    void refreshTextColor();
     class Relay;
     void registerForNotifications();
     void ZAVOAutoLayoutSubViews();
