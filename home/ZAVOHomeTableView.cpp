@@ -2,11 +2,13 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "home/ZAVOHomeAdvCell.h"
+#include "home/ZAVOHomeHeadView.h"
 #include "home/ZAVOHomeTableCell.h"
 #include "home/ZAVOHomeTopicTableCell.h"
 #include "home/ZAVOSubjectTableCell.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/ui/core/Screen.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "service/community/Subject.h"
 #include "service/home/Feed.h"
@@ -37,6 +39,15 @@ ZAVOHomeTableView::ZAVOHomeTableView(ui::Rect frame)
     table->registerCell(ZAVOHomeAdvCell::kReuseIdentifier, [] { return std::make_shared<ZAVOHomeAdvCell>(); });
     table->setShowsVerticalScrollIndicator(false);
     table->setTableHeaderView(headView());
+    // Above the header the pull-down uncovers the table's grey: the pink of
+    // the header goes on up, so the band is pink from the title bar down.
+    const double screenHeight = ui::Screen::main().bounds().height();
+    m_pullBand = ui::View::make<ui::ImageView>(ui::Rect { 0, -screenHeight, frame.width(), screenHeight });
+    m_pullBand->setImage(ui::Image::imageNamed(ZAVOHomeHeadView::kBackgroundImageName));
+    m_pullBand->setContentMode(ui::ContentMode::ScaleToFill);
+    m_pullBand->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth);
+    m_pullBand->setUserInteractionEnabled(false);
+    table->insertSubview(m_pullBand, 0);
     checkNoContentView();
 }
 

@@ -11,6 +11,7 @@
 // list the table keeps 49 points free under the tab bar.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "home/ZAVOHomeTableViewHeadView.h"
+#include "platform/ui/images/ImageView.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,9 +54,13 @@ public:
 
     std::string className() const override { return "ZAVOHomeTableView"; }
 
+    // The pink above the header that a pull-down uncovers.
+    const std::shared_ptr<ui::ImageView>& pullBand() const { return m_pullBand; }
+
 private:
     CellSelectBlock m_cellSelectBlock;
     std::shared_ptr<ZAVOHomeTableViewHeadView> m_headView;
+    std::shared_ptr<ui::ImageView> m_pullBand;
     std::shared_ptr<ui::View> m_nocontentView;
     int64_t m_maxSeqId = 0;
 };

@@ -274,6 +274,22 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsRe
     EXPECT_EQ(server.requests(kTalentPath).size(), 2u);
 }
 
+TEST_F(ZAVOHomeViewControllerTest, APullDownUncoversPinkNotGrey)
+{
+    signIn(57);
+    ASSERT_TRUE(openHome());
+    auto& list = *page->tableView();
+    auto& table = *list.tableview();
+    ASSERT_TRUE(list.pullBand());
+    // The band ends where the header begins and reaches a screen up, under
+    // everything else the table holds.
+    EXPECT_DOUBLE_EQ(list.pullBand()->frame().maxY(), 0);
+    EXPECT_GE(list.pullBand()->height(), window->height());
+    EXPECT_EQ(table.subviews().front(), list.pullBand());
+    EXPECT_EQ(list.pullBand()->image(), ui::Image::imageNamed("首页头部背景"));
+    EXPECT_FALSE(list.pullBand()->isHidden());
+}
+
 TEST_F(ZAVOHomeViewControllerTest, TheTalentTextTakesTheChosenInOrder)
 {
     routeTalents({ 7, 15, 0 });

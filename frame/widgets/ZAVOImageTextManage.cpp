@@ -170,7 +170,8 @@ double ZAVOImageTextManage::addPicture(size_t index, double top)
     picture->setUserInteractionEnabled(true);
     std::weak_ptr<ZAVOImageTextManage> weak = weak_from_this();
     int64_t tag = picture->tag();
-    picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weak, tag](ui::GestureRecognizer& g) {
+    std::weak_ptr<ui::ImageView> weakPicture = picture;
+    picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weak, tag, weakPicture](ui::GestureRecognizer& g) {
         if (g.state() != ui::GestureRecognizerState::Recognized)
             return;
         auto self = weak.lock();
@@ -179,7 +180,7 @@ double ZAVOImageTextManage::addPicture(size_t index, double top)
         if (self->m_failedPictures.erase(tag)) {
             // A picture that failed to load asks again on a tap; the browser
             // would only show the placeholder.
-            auto view = self->m_imgTextMixView ? std::dynamic_pointer_cast<ui::ImageView>(self->m_imgTextMixView->viewWithTag(tag)) : nullptr;
+            auto view = weakPicture.lock();
             size_t index = static_cast<size_t>(tag - kPictureTagBase);
             if (view && index < self->m_attachmentsArray.size())
                 self->loadPicture(view, self->m_attachmentsArray[index]->fileUrl());
