@@ -228,8 +228,9 @@ TEST_F(ZAVOTopicCellTest, TheEssenceBadgeNeverCoversTheTitle)
         auto cell = cellFor(t);
         auto title = cell->titleLabel()->frame();
         EXPECT_DOUBLE_EQ(title.origin.x, c.titleLeft);
-        if (!cell->tagButton()->isHidden() && t->attachments().empty())
+        if (!cell->tagButton()->isHidden() && t->attachments().empty()) {
             EXPECT_GE(title.origin.x, cell->tagButton()->frame().maxX());
+        }
         // The title stays inside the card and above the author line, which
         // keeps the card's own left edge.
         EXPECT_LE(title.maxX(), cell->backView()->width());

@@ -259,7 +259,7 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsRe
     nav = ui::ViewController::make<ui::NavigationController>(page);
     window->setRootViewController(nav);
     routeFrom(nav);
-    ASSERT_TRUE(server.waitForHeld(1));
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }));
     // The user taps away before the talents come.
     nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
     settle();

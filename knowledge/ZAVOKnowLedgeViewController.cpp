@@ -440,7 +440,8 @@ void ZAVOKnowLedgeViewController::refreshDailyViewWithCurrendIndex(int64_t index
 
 int64_t ZAVOKnowLedgeViewController::numberOfItemsInSection(ui::CollectionView&, int64_t) { return m_days; }
 
-std::optional<ui::Size> ZAVOKnowLedgeViewController::sizeForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath&)
+std::optional<ui::Size> ZAVOKnowLedgeViewController::sizeForItemAtIndexPath(ui::CollectionView& cv,
+    const ui::IndexPath& indexPath)
 {
     if (&cv == m_dailyContentScrollView.get())
         return cv.bounds().size;

@@ -115,7 +115,7 @@ void ZAVOReportViewController::done()
     if (m_sending || !m_account)
         return;
     // A report without a reason tells the service nothing: ask for one.
-    if (stringTrimmingEnter(textView()->text()).empty()) {
+    if (NSStringZAVOAddition::stringTrimmingEnter(textView()->text()).empty()) {
         ui::HUD::showInfoWithStatus(kNoReason);
         textView()->becomeFirstResponder();
         return;

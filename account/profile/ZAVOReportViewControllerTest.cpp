@@ -2,6 +2,7 @@
 // top screen, typed into, sent to the service stand-in or cancelled.
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/profile/ZAVOReportViewController.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"

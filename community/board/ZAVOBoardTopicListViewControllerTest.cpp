@@ -165,7 +165,7 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TheCityBoardIsTitledByTheAccountsCi
         { std::nullopt, "杭州市", "浙江省-杭州市" },
         { "X", "X", "X-X" },
         { "a-b-c", "b", "a-b" },
-        { "", "", "-" },
+        { "", "同城妈妈", "-" }, // no city to name: the board's own name
     };
     for (const auto& c : cases) {
         mother(c.city, 3, localDay(2025, 3, 18));

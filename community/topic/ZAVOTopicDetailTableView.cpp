@@ -256,11 +256,13 @@ std::shared_ptr<ui::TableViewCell> ZAVOTopicDetailTableView::cellForRowAtIndexPa
 int64_t ZAVOTopicDetailTableView::floorOfReply(const std::shared_ptr<TopicReply>& reply, int64_t row) const
 {
     // A reply no page has brought (one the user just wrote, shown after the
-    // loaded rows) stands behind the replies not loaded yet: its floor is
-    // not known while more pages remain, so it shows none.
-    if (reply && m_topic && hasMore() && reply->seqId() > m_topic->lastUpdatedPostSeqId())
+    // loaded rows) is the last of all only when its place reaches the
+    // topic's reply count; before that, replies not loaded yet stand between,
+    // so its floor is not known and it shows none.
+    const int64_t floor = floorOfRow(row);
+    if (reply && m_topic && reply->seqId() > m_topic->lastUpdatedPostSeqId() && floor < m_topic->commentCount())
         return 0;
-    return floorOfRow(row);
+    return floor;
 }
 
 double ZAVOTopicDetailTableView::heightForHeaderInSection(ui::TableView&, int64_t) { return kSectionHeaderHeight; }

@@ -66,7 +66,8 @@ public:
     // The floor of a row.
     int64_t floorOfRow(int64_t row) const { return row + m_choicePage * kPageSize - (kPageSize - 1); }
     // The floor a row shows: its place among the pages, or 0 (none) for a
-    // reply the pages have not brought while more remain.
+    // reply the pages have not brought while replies it would follow are
+    // not loaded.
     int64_t floorOfReply(const std::shared_ptr<TopicReply>& reply, int64_t row) const;
 
     void refresh() override;
