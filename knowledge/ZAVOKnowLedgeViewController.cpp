@@ -191,6 +191,7 @@ void ZAVOKnowLedgeViewController::refresh()
     buildStrip();
     buildCalendarLeaf();
     view()->layoutIfNeeded();
+    refreshDayButtons(m_selectedIndex);
     scrollToTodayStatus();
 }
 

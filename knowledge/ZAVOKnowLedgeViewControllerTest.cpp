@@ -125,7 +125,9 @@ TEST_F(KnowLedgeHomeTest, NoStageShowsNothingAndAsksNothing)
     EXPECT_EQ(home->countDaysOfStatus(), 0);
     EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), 0);
     EXPECT_EQ(server.requestCount(kTodayPath), 0u);
-    // The day buttons have nowhere to go.
+    // The day buttons have nowhere to go, and show it.
+    EXPECT_FALSE(home->nextDayButton()->isEnabled());
+    EXPECT_FALSE(home->preDayButton()->isEnabled());
     tapView(*home->nextDayButton());
     tapView(*home->preDayButton());
     settleFetches();

@@ -305,7 +305,7 @@ int main(int argc, char** argv)
         ArtworkColour colour;
     };
     for (const Tile& tile : { Tile { "能不能吃", "吃", { 1.0, 0.6, 0.35 } }, Tile { "能不能做", "做", { 0.35, 0.7, 0.95 } },
-             Tile { "快速提问", "问", kArtworkAccent }, Tile { "小工具", "具", { 0.45, 0.8, 0.5 } } }) {
+             Tile { "快速提问", "问", kArtworkAccent } }) {
         ok &= draw(out, tile.name, 40, 40, [&](cairo_t* cr) {
             cairo_set_source_rgb(cr, tile.colour.r, tile.colour.g, tile.colour.b);
             circle(cr, 20, 20, 20);
