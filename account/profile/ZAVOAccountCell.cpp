@@ -33,11 +33,8 @@ void ZAVOAccountCell::refresh()
         m_consultantImageView->setImage(ui::Image::imageNamed("顾问团小"));
     m_nameLabel->setText(m_account ? m_account->nickname() : std::string());
     int level = m_account ? m_account->level() : 0;
-    // The badge keeps its picture's proportions (12 high).
-    const std::string levelName = "lv" + std::to_string(level);
-    auto badge = ui::Image::hasImageNamed(levelName) ? ui::Image::imageNamed(levelName) : nullptr;
-    m_level->setImage(badge);
-    m_levelWidth = badge && badge->size().height > 0 ? badge->size().width * 12 / badge->size().height : 0;
+    m_level->setImage(ui::Image::imageNamed("lv" + std::to_string(level)));
+    m_levelWidth = level < 10 ? 12 : 16;
     if (m_account) {
         int32_t uid = m_account->uid();
         std::weak_ptr<ui::View> weak = weak_from_this();

@@ -1,6 +1,5 @@
 #include "account/profile/ZAVOReportViewController.h"
 
-#include "frame/additions/NSStringZAVOAddition.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
@@ -10,6 +9,27 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"
 #include "service/account/Account.h"
+
+namespace {
+
+// Whether a report says anything: some character besides spaces, tabs, line
+// breaks and the ideographic space.
+bool reportHasReason(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            continue;
+        if (text.compare(i, 3, "\xE3\x80\x80") == 0) { // U+3000
+            i += 2;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ZAVOReportViewController::ZAVOReportViewController() = default;
 
@@ -115,7 +135,7 @@ void ZAVOReportViewController::done()
     if (m_sending || !m_account)
         return;
     // A report without a reason tells the service nothing: ask for one.
-    if (NSStringZAVOAddition::stringTrimmingEnter(textView()->text()).empty()) {
+    if (!reportHasReason(textView()->text())) {
         ui::HUD::showInfoWithStatus(kNoReason);
         textView()->becomeFirstResponder();
         return;

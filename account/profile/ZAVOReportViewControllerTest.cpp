@@ -71,7 +71,7 @@ TEST_F(ZAVOReportViewControllerTest, AReportWithoutAReasonIsNotSent)
     // The empty page names who is reported; typing takes the placeholder away.
     EXPECT_FALSE(page->placeholderLabel()->isHidden());
     EXPECT_EQ(page->placeholderLabel()->text(), "请写下举报“孕味十足”的理由");
-    for (const std::string text : { "", "  ", "\n \n" }) {
+    for (const std::string text : { "", "  ", "\n \n", "\t\u3000" }) {
         SCOPED_TRACE(text);
         page->textView()->setText("");
         typeText(*page, text);

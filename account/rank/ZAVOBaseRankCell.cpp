@@ -161,12 +161,8 @@ void ZAVOBaseRankCell::refresh()
         m_coinIcon->setAlpha(1);
         m_coinIcon->setHidden(false);
     }
-    // The badge keeps its picture's proportions (12 high): a fixed 12 or 16
-    // wide squashed the drawn chip.
-    const std::string levelName = "lv" + std::to_string(m_account->level());
-    auto level = ui::Image::hasImageNamed(levelName) ? ui::Image::imageNamed(levelName) : nullptr;
-    m_level->setImage(level);
-    m_levelWidth = level && level->size().height > 0 ? level->size().width * 12 / level->size().height : 0;
+    m_level->setImage(ui::Image::imageNamed("lv" + std::to_string(m_account->level())));
+    m_levelWidth = m_account->level() < 10 ? 12 : 16;
     m_follow = ZAVOFollowRelation::storedRelation(m_account->uid());
     ZAVOFollowButton::applyStatus(*m_followButton, followStatus() >= 1 ? 1 : 0);
     // No one follows herself: her own row has no follow button.

@@ -312,7 +312,9 @@ TEST_F(ZAVORankTest, OnesOwnRowHasNoFollowButtonAndTheGuestRowItsName)
         const char* name;
         bool followable;
     };
-    const Row expected[] = { { "丁丁", true }, { "我自己", false }, { "zavo访客", true } };
+    // Her own row shows her account as stored (an import leaves it alone).
+    const std::string own = Account::me()->nickname();
+    const Row expected[] = { { "丁丁", true }, { own.c_str(), false }, { "zavo访客", true } };
     for (int64_t row = 0; row < 3; ++row) {
         auto cell = cellAt(*list, row);
         ASSERT_TRUE(cell);

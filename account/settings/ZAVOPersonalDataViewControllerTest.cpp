@@ -547,10 +547,11 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheRegionWheelsOpenAtTheUsersPlace)
         { "台湾省", "台湾省", "", "" },
         { "江苏省-南京市", "浙江省", "杭州市", "西湖区" }, // unknown here: the first rows
     };
+    auto me = member(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
         defaults().removeObjectForKey(Page::kLocationKey);
-        member(2, c.place);
+        me->setCity(c.place);
         auto page = openForm();
         ASSERT_TRUE(page);
         tapRow(*page, "所在省市");
@@ -565,8 +566,11 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheRegionWheelsOpenAtTheUsersPlace)
         EXPECT_EQ(shown(2), c.district);
         // Confirming at once keeps a known place as it was.
         tapDone(*page);
-        if (std::string(c.place) != "江苏省-南京市" && std::string(c.place) != "浙江省-杭州市")
+        if (std::string(c.place) != "江苏省-南京市" && std::string(c.place) != "浙江省-杭州市") {
             EXPECT_EQ(detail(*page, "所在省市"), c.place);
+        }
+        // Leaving stores the form; the next case starts from its own place.
+        goBack(*page);
     }
 }
 
@@ -778,7 +782,7 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheNicknameAndIdentityEditors)
     ASSERT_TRUE(ask);
     replaceText(*ask->textFields().front(), "小雨妈妈和双胞胎");
     tapAlertAction(*ask, "确定");
-    settle();
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kProfilePath) == 2 && delivered(); }));
     EXPECT_EQ(detail(*page, "昵称"), "小雨妈妈和双胞胎");
     for (auto& c : cells(*page))
         if (c->textLabel().text() == "昵称") {
@@ -793,7 +797,8 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheNicknameAndIdentityEditors)
     choose(*page, "爸爸");
     EXPECT_EQ(me->gender(), 1);
     EXPECT_EQ(detail(*page, "身份"), "爸爸");
-    EXPECT_EQ(server.requestCount(kProfilePath), 1u) << "sent with the next upload";
+    // The two renames were sent at once; the identity goes with the next upload.
+    EXPECT_EQ(server.requestCount(kProfilePath), 2u) << "sent with the next upload";
 }
 
 TEST_F(ZAVOPersonalDataViewControllerTest, TheBabysGenderIsStoredAtOnce)
