@@ -564,14 +564,22 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheRegionWheelsOpenAtTheUsersPlace)
         EXPECT_EQ(shown(0), c.province);
         EXPECT_EQ(shown(1), c.city);
         EXPECT_EQ(shown(2), c.district);
-        // Confirming at once keeps a known place as it was.
-        tapDone(*page);
-        if (std::string(c.place) != "江苏省-南京市" && std::string(c.place) != "浙江省-杭州市") {
+        // Confirming at once keeps a known place as it was; an unknown or
+        // partial one is left with "取消".
+        const std::string place = c.place;
+        if (place != "江苏省-南京市" && place != "浙江省-杭州市" && !place.empty()) {
+            tapDone(*page);
             EXPECT_EQ(detail(*page, "所在省市"), c.place);
+        } else {
+            tapCancel(*page);
         }
         // Leaving stores the form; the next case starts from its own place.
         goBack(*page);
     }
+    // The place the last form stored stays behind in the settings file.
+    context().deleteObject(me);
+    defaults().removeObjectForKey(Page::kLocationKey);
+    defaults().synchronize();
 }
 
 TEST_F(ZAVOPersonalDataViewControllerTest, AnEmptyCityDatabaseStoresNoPlace)
