@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
+#include "frame/viewadditions/UIImageGrayImage.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/core/Animator.h"
@@ -40,7 +41,7 @@ private:
 bool inFlight()
 {
     return platform::net::HttpOperation::undeliveredCount() > 0 || ui::ImageLoader::shared().pendingCount() > 0
-        || ui::WebView::pendingPictureCount() > 0;
+        || ui::WebView::pendingPictureCount() > 0 || UIImageGrayImage::pendingBlurCount() > 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAlertView.h"
@@ -269,6 +270,8 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
             entry = e;
     ASSERT_NE(entry, nullptr);
     EXPECT_NE(entry->backImgView()->image(), nullptr);
+    // The blurred backdrop comes from a worker.
+    ASSERT_TRUE(loop().runUntil([] { return UIImageGrayImage::pendingBlurCount() == 0; }));
     EXPECT_EQ(entry->contentTextView()->text(), "请输入帖子标题");
     EXPECT_TRUE(render::Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "gallery-entry.png"));
     // The keyboard band, mostly white keys, covers the lower part of the

@@ -30,7 +30,25 @@
 
 namespace {
 
-int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_point start)
+// Logs how long each start-up step took since the previous one.
+class StepClock {
+public:
+    explicit StepClock(std::chrono::steady_clock::time_point start)
+        : m_last(start)
+    {
+    }
+    void step(const char* what)
+    {
+        auto now = std::chrono::steady_clock::now();
+        platform::log::info("start-up: {} took {:.1f} ms", what, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_last;
+};
+
+int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_point start, StepClock& steps)
 {
     auto& loop = platform::RunLoop::main();
     auto& app = AppDelegate::shared();
@@ -39,7 +57,9 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
     // in main: the network manager it makes must come after the run loop,
     // whose timers it leaves behind at exit.
     ZAVOSearchQuestionResultTableView::load();
+    steps.step("hot words asked for");
     app.didFinishLaunchingWithOptions(std::nullopt);
+    steps.step("app delegate launched");
     auto window = app.window();
     if (options.open) {
         std::string message;
@@ -53,6 +73,7 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
     }
     platform::log::info("start-up: key window shown with {}", window->rootViewController()->className());
     loop.runUntilIdle();
+    steps.step("posted work run");
 
     if (!options.screenshot && render::WindowShell::displayAvailable()) {
         render::WindowShell shell(window, options.zoom, "zavo");
@@ -65,6 +86,7 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
 
     // Headless: the first frame is drawn off screen.
     render::Renderer::renderWindow(*window, platform::DeviceProfile::current().scale);
+    steps.step("first frame laid out and drawn");
     auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     platform::log::info("start-up: first frame drawn {:.0f} ms after start", elapsed);
 
@@ -89,6 +111,7 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
 int main(int argc, char** argv)
 {
     auto start = std::chrono::steady_clock::now();
+    StepClock steps(start);
     auto options = AppLauncher::parse(argc, argv);
     if (!options) {
         std::fprintf(stderr, "%s\n", AppLauncher::usage());
@@ -102,14 +125,16 @@ int main(int argc, char** argv)
     platform::log::info("start-up: device {}x{} points at scale {}, system {}", device.screenWidth, device.screenHeight, device.scale,
         device.systemVersion);
 
+    steps.step("log and configuration");
     AppRegistration::registerAll();
+    steps.step("screens registered");
     std::string message;
     if (options->open && !AppLauncher::canOpen(*options->open, message)) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
 
-    int code = run(*options, start);
+    int code = run(*options, start, steps);
     AppDelegate::shared().applicationWillTerminate();
     return code;
 }

@@ -1,7 +1,9 @@
 // The music player's decoding chain on a generated 60-s song: decoding with
 // resampling and the eight equaliser bands, against a bare decode of the
 // same song. Prints the ratio of the two (the goal: at most 2) and how many
-// times faster than real time the whole chain runs.
+// times faster than real time the whole chain runs. Bands at 0 dB pass
+// their input unchanged and cost nothing, so the chain is also timed with
+// every band moved (+3 dB), the most it can cost.
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/MemoryByteSource.h"
 #include "platform/media/SampleSongWriter.h"
@@ -37,22 +39,24 @@ const std::string& song()
     return bytes;
 }
 
-int64_t decodeAll(bool decodeOnly)
+int64_t decodeAll(bool decodeOnly, double gain = 0)
 {
     MemoryByteSource source(song(), true);
     AudioDecoder decoder(source, { decodeOnly ? std::vector<double>() : kBands, decodeOnly });
     if (!decoder.open())
         return 0;
+    for (size_t band = 0; gain != 0 && band < kBands.size(); ++band)
+        decoder.setGain(band, gain);
     while (decoder.decodeNext([](const int16_t*, size_t) { return true; })) { }
     return decoder.framesDecoded();
 }
 
-double secondsOf(bool decodeOnly)
+double secondsOf(bool decodeOnly, double gain = 0)
 {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(decodeAll(decodeOnly));
+        benchmark::DoNotOptimize(decodeAll(decodeOnly, gain));
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
@@ -72,6 +76,13 @@ void BM_DecodeResampleEqualise(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeResampleEqualise)->Unit(benchmark::kMillisecond);
 
+void BM_DecodeResampleEqualiseMoved(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeAll(false, 3));
+}
+BENCHMARK(BM_DecodeResampleEqualiseMoved)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,9 +93,11 @@ int main(int argc, char** argv)
     }
     double bare = secondsOf(true);
     double chain = secondsOf(false);
+    double moved = secondsOf(false, 3);
     std::printf("bare decode %.1f ms, decode+resample+8 bands %.1f ms: ratio %.2f (goal <= 2); "
                 "real-time factor %.0fx\n",
         bare * 1000, chain * 1000, chain / bare, kSongSeconds / chain);
+    std::printf("every band at +3 dB %.1f ms: ratio %.2f\n", moved * 1000, moved / bare);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,8 +4,15 @@
 // layouts of the same texts measured at the same width in the same run.
 // The "ratio" counter is the label's time over the bare layouts' time.
 //
+// The hostile texts: a megabyte of one shape each (open "[#" codes, one
+// long word, "[#微笑]" repeated, right-to-left overrides, a long run of
+// "1"s and of "www."), given to the label as a row shows it (the row cap)
+// and as a detail page does (whole), beside bare Pango laying out the text
+// the label shows. Goal: ratio within 2.
+//
 //   LinkLabelBench
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
@@ -85,6 +92,77 @@ void BM_LinkLabelBesideBarePango(benchmark::State& state)
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
 }
 BENCHMARK(BM_LinkLabelBesideBarePango)->Unit(benchmark::kMillisecond);
+
+constexpr size_t kHostileBytes = 1 << 20;
+
+std::string repeated(const std::string& piece)
+{
+    std::string out;
+    out.reserve(kHostileBytes + piece.size());
+    while (out.size() < kHostileBytes)
+        out += piece;
+    return out;
+}
+
+const std::vector<std::pair<const char*, std::string>>& hostileTexts()
+{
+    static const std::vector<std::pair<const char*, std::string>> texts = {
+        { "open_codes", repeated("[#") },
+        { "one_word", repeated("a") },
+        { "codes", repeated("[#微笑]") },
+        { "rtl_overrides", repeated("\u202e\u05d0\u202d") },
+        { "ones", repeated("1") },
+        { "www", repeated("www.") },
+    };
+    return texts;
+}
+
+double barePangoSeconds(const std::string& text, const ui::Font& font)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    PangoLayout* layout = pango_layout_new(ui::TextLayout::pangoContext());
+    pango_layout_set_font_description(layout, font.pangoDescription());
+    pango_layout_set_width(layout, static_cast<int>(kWidth * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    benchmark::DoNotOptimize(logical);
+    g_object_unref(layout);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Argument 0: the shape; argument 1: 1 for a row (capped), 0 for a detail
+// page (whole).
+void BM_HostileText(benchmark::State& state)
+{
+    platform::RunLoop::main();
+    const auto& [name, whole] = hostileTexts().at(static_cast<size_t>(state.range(0)));
+    const bool row = state.range(1) != 0;
+    state.SetLabel(std::string(name) + (row ? " row" : " detail"));
+    const std::string shown = row ? ZAVORowText::shown(whole) : whole;
+    const ui::Font font = ui::Font::fontWithName("HiraginoSansGB-W3", 14);
+    auto label = MLLinkLabel::krCustomInit();
+    label->setFont(font);
+    label->setDataDetectorTypes(MLDataDetectorType::URL | MLDataDetectorType::PhoneNumber | MLDataDetectorType::Email
+        | MLDataDetectorType::UserHandle | MLDataDetectorType::Hashtag);
+    label->setFrame({ 0, 0, kWidth, 0 });
+    double labelSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        label->setText(row ? ZAVORowText::shown(whole) : whole);
+        benchmark::DoNotOptimize(label->sizeThatFits({ kWidth, 0 }));
+        labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        bareSeconds += barePangoSeconds(shown, font);
+    }
+    state.counters["label_ms"] = benchmark::Counter(labelSeconds * 1e3 / state.iterations());
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
+}
+BENCHMARK(BM_HostileText)
+    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "frame/widgets/ZAVOEmoticonTable.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/text/Font.h"
@@ -73,7 +74,7 @@ std::shared_ptr<ui::Button> counterButton(const char* imageName, bool takesTouch
     return button;
 }
 
-std::string trimmedTitle(const Topic& topic) { return NSStringZAVOAddition::stringTrimmingEnter(topic.title()); }
+std::string trimmedTitle(const Topic& topic) { return ZAVORowText::shown(NSStringZAVOAddition::stringTrimmingEnter(topic.title())); }
 
 } // namespace
 
@@ -225,7 +226,7 @@ void ZAVOTopicCell::refresh()
             m_loadingView->dismiss();
         m_loadingView.reset();
         m_contentLabel->setHidden(false);
-        m_contentLabel->setText(topic->content());
+        m_contentLabel->setText(ZAVORowText::shown(topic->content()));
     } else {
         m_centerImgView->setHidden(false);
         m_maskImageView->setHidden(false);
@@ -290,7 +291,7 @@ void ZAVOTopicCell::checkAndRefreshKeywords()
     auto topic = this->topic();
     if (!topic || m_keywordsArray.empty())
         return;
-    std::string title = topic->title();
+    std::string title = ZAVORowText::shown(topic->title());
     std::weak_ptr<ui::View> weak = weak_from_this();
     std::weak_ptr<Topic> weakTopic = topic;
     ZAVOKeywordHighlight::matchInBackground(title, m_keywordsArray, className(),
@@ -307,7 +308,7 @@ void ZAVOTopicCell::applyKeywordRanges(const std::shared_ptr<Topic>& topic, cons
 {
     // A cell given another post (or other words, or a changed title) since
     // the work started keeps what it shows now.
-    if (model() != topic || m_keywordsArray != words || topic->title() != title) {
+    if (model() != topic || m_keywordsArray != words || ZAVORowText::shown(topic->title()) != title) {
         platform::log::debug("search words: a result for a post no longer shown dropped");
         return;
     }

@@ -3,12 +3,16 @@
 #include "community/ZAVOCommunityTestFixture.h"
 #include "community/ZAVOTopTopicCell.h"
 #include "frame/base/ZAVOLoadingView.h"
+#include "frame/widgets/ZAVORowText.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/Logger.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
 #include "testsupport/LogLines.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -278,6 +282,25 @@ TEST_F(ZAVOTopicCellTest, ThePinnedRowIs35High)
     EXPECT_EQ(cell->titleLabel()->left(), 15);
     EXPECT_EQ(cell->topFlagImgView()->left(), cell->titleLabel()->right() + 10);
     EXPECT_EQ(cell->backView()->frame(), (ui::Rect { 5, 0, 365, 35 }));
+}
+
+TEST_F(ZAVOTopicCellTest, AHugePostShowsItsFirstFiveThousandCharactersInTheRow)
+{
+    // A megabyte of one shape each: what held the main loop for a minute.
+    const size_t n = 1 << 20;
+    std::string word(n, 'a');
+    std::string open;
+    while (open.size() < n)
+        open += "[#";
+    for (const std::string* text : { &word, &open }) {
+        auto t = topic({ { "title", *text }, { "content", *text } }, 520);
+        auto cell = cellFor(t);
+        for (const auto& label : { cell->titleLabel(), cell->contentLabel() }) {
+            EXPECT_EQ(platform::utf16Length(label->text()), ZAVORowText::kMaxUnits + 1);
+            EXPECT_EQ(label->text(), text->substr(0, ZAVORowText::kMaxUnits) + "…");
+        }
+        EXPECT_TRUE(std::isfinite(ZAVOTopicCell::heightForModel(t)));
+    }
 }
 
 } // namespace

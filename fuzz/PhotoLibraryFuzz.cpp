@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(std::max(thumb->pixelWidth(), thumb->pixelHeight()) <= ui::ImageDecoder::screenPixelSide());
     FUZZ_CHECK(photo->pixelWidth() > 0 && photo->pixelHeight() > 0);
     FUZZ_CHECK(double(photo->pixelWidth()) * photo->pixelHeight() <= 64.0 * 1024 * 1024);
+    // A chosen photo is decoded no larger than the screen, as a thumbnail.
+    FUZZ_CHECK(std::max(photo->pixelWidth(), photo->pixelHeight()) <= ui::ImageDecoder::screenPixelSide());
     // Small enough to redraw within the run's memory: as the composer does.
     if (double(photo->pixelWidth()) * photo->pixelHeight() <= 4.0 * 1024 * 1024) {
         auto size = photo->size();

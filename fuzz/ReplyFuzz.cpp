@@ -79,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Json& result = ZAVOBaseHttpRequest::replyValue(decoded.object, "result");
         auto it = decoded.object.find("result");
         FUZZ_CHECK(it == decoded.object.end() ? result.is_null() : &result == &*it);
+        // Success only for no code, the integer 0 or the text "0".
+        auto codeIt = decoded.object.find("code");
+        bool zero = codeIt == decoded.object.end() || (codeIt->is_number_integer() && codeIt->get<int64_t>() == 0)
+            || (codeIt->is_number_unsigned() && codeIt->get<uint64_t>() == 0) || (codeIt->is_string() && *codeIt == "0");
+        FUZZ_CHECK((ZAVOBaseHttpRequest::replyCode(decoded.object) == 0) == zero);
         if (int64_t code = ZAVOBaseHttpRequest::replyCode(decoded.object); code != 0) {
             ZAVOError error = ZAVOError::errorWithCode(static_cast<long>(code));
             FUZZ_CHECK(error.domain == ZAVOError::kDomain && error.code == code);

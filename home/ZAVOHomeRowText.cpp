@@ -1,14 +1,9 @@
 #include "home/ZAVOHomeRowText.h"
 
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Utf16.h"
 
-std::string ZAVOHomeRowText::capped(std::string_view text)
-{
-    // A byte count at or under the limit cannot hold more units than that.
-    if (text.size() <= kMaxUnits)
-        return std::string(text);
-    return platform::utf16Prefix(text, kMaxUnits);
-}
+std::string ZAVOHomeRowText::capped(std::string_view text) { return ZAVORowText::capped(text); }
 
 std::string ZAVOHomeRowText::prepared(std::string_view text)
 {

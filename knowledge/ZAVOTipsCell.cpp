@@ -6,6 +6,7 @@
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/knowledge/Tips.h"
@@ -228,7 +229,7 @@ void ZAVOTipsCell::refresh()
     if (m_attachmentsArray.empty()) {
         m_centerImgView->setHidden(true);
         m_contentLabel->setHidden(false);
-        m_contentLabel->setText(tip->content());
+        m_contentLabel->setText(ZAVORowText::shown(tip->content()));
         m_avatarView->setTop((h - kAvatarSide) / 2);
         titleTop = 20;
     } else {
@@ -249,7 +250,7 @@ void ZAVOTipsCell::refresh()
     if (tip->isRecommended())
         showTagWithTitletype(2);
     const double titleLeft = !m_tagButton->isHidden() && m_attachmentsArray.empty() ? m_tagButton->right() + 6 : kTitleLeft;
-    m_titleLabel->setText(tip->title());
+    m_titleLabel->setText(ZAVORowText::shown(tip->title()));
     ui::Size fit = m_titleLabel->sizeThatFits({ 0, 0 });
     m_titleLabel->setFrame({ titleLeft, titleTop, std::min(fit.width, textWidth() - (titleLeft - kTitleLeft)),
         m_titleLabel->font().lineHeight() });

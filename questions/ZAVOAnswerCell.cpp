@@ -7,6 +7,7 @@
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/Font.h"
@@ -192,7 +193,7 @@ double ZAVOAnswerCell::heightForModel(const platform::store::ObjectPtr& model)
     auto a = std::dynamic_pointer_cast<Answer>(model);
     if (!a)
         return 0;
-    double height = heightForContent(a->content());
+    double height = heightForContent(ZAVORowText::shown(a->content()));
     // One age label kept for measuring, as for the text.
     static const auto age = babyAgeLabelWithFrame({});
     age->setText(relativeBirthdayOf(*a));
@@ -227,7 +228,7 @@ void ZAVOAnswerCell::refresh()
 
     const double width = textWidth();
     m_answerLabel->setFrame({ kTextLeft, 0, width, 0 });
-    m_answerLabel->setAttributedText(ui::AttributedString(a->content()));
+    m_answerLabel->setAttributedText(ui::AttributedString(ZAVORowText::shown(a->content())));
     m_answerLabel->setSize(m_answerLabel->sizeThatFits({ width, 0 }));
     m_answerLabel->setOrigin({ kTextLeft, m_avatarNameTimeView->bottom() + 10 });
 

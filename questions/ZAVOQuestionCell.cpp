@@ -5,6 +5,7 @@
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -159,7 +160,7 @@ std::vector<platform::Range> ZAVOQuestionCell::keywordRanges(const std::string& 
 std::string ZAVOQuestionCell::shownContent(const std::string& content)
 {
     size_t start = content.find_first_not_of('\n');
-    return start == std::string::npos ? std::string() : content.substr(start);
+    return start == std::string::npos ? std::string() : ZAVORowText::shown(std::string_view(content).substr(start));
 }
 
 double ZAVOQuestionCell::heightForQuestionDetail(const std::string& content)

@@ -1,6 +1,7 @@
 #include "questions/ZAVOTopQuestionCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/questions/Question.h"
@@ -33,7 +34,7 @@ void ZAVOTopQuestionCell::refresh()
     if (!q)
         return;
     const double width = ui::Screen::main().bounds().width();
-    m_contentLabel->setText(q->content());
+    m_contentLabel->setText(ZAVORowText::shown(q->content()));
     m_contentLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_contentLabel, { width - 75, 20 }));
     m_contentLabel->setLeft(15);
     m_contentLabel->setTop((kHeight - m_contentLabel->height() + 5) * 0.5);

@@ -3,6 +3,7 @@
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
 #include "service/community/TopicReply.h"
@@ -110,7 +111,7 @@ void ZAVOMyReplyCell::refresh()
         photo->removeFromSuperview();
     const auto& model = this->model();
     if (auto answer = std::dynamic_pointer_cast<Answer>(model)) {
-        m_titleLabel->setText(answer->content());
+        m_titleLabel->setText(ZAVORowText::shown(answer->content()));
         m_replyView->setContentString("  回复" + answer->questionNickname() + "的提问：" + answer->questionContent());
         m_timeLabel->setText(NSManagedObjectZAVOAddition::relativePostTime(*answer));
     } else if (auto accepted = std::dynamic_pointer_cast<AcceptedAnswer>(model)) {
@@ -120,7 +121,7 @@ void ZAVOMyReplyCell::refresh()
         m_replyView->setContentString("  " + accepted->answerContent());
         m_timeLabel->setText(NSManagedObjectZAVOAddition::relativePostTime(*accepted));
     } else if (auto reply = std::dynamic_pointer_cast<TopicReply>(model)) {
-        m_titleLabel->setText(reply->content());
+        m_titleLabel->setText(ZAVORowText::shown(reply->content()));
         m_replyView->setContentString("回复" + reply->topicNickname() + "的帖子:" + reply->topicContent());
         m_timeLabel->setText(NSManagedObjectZAVOAddition::relativePostTime(*reply));
     }

@@ -228,6 +228,37 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, FailuresKeepThePageAndItsFields)
     EXPECT_EQ(finished, 0);
 }
 
+// A reply whose code is not a whole number is a failure: the exchange and
+// the cash-out say "网络不给力", keep the balance and notify nothing.
+TEST_F(ZAVOChangeCoinsViewControllerTest, ACodeThatIsNoWholeNumberIsAFailure)
+{
+    haveBalance(500);
+    auto payExt = context().insert<UserPayExt>();
+    payExt->setUid(kMe);
+    payExt->setAccount("wang.xiaoyu@example.com");
+    const char* codes[] = { R"("fail")", R"("E1032")", R"("-")", R"("")", "null", "[]", "{}", "false", "0.5", "-0.9",
+        R"("0.7")", R"(" 0x1")" };
+    for (const char* form : { "ZAVOChangeCoinsViewController", "ZAVOCashCoinsViewController" }) {
+        auto page = openForm(form);
+        ASSERT_TRUE(page);
+        for (const char* code : codes) {
+            SCOPED_TRACE(std::string(form) + " " + code);
+            clearHud();
+            server.route("GET", kApplyPath, devservice::Reply::json(std::string(R"({"result":null,"code":)") + code + "}"));
+            fill(*page, "200", "123456");
+            size_t before = server.requestCount(kApplyPath);
+            tapView(*page->confirmButton());
+            ASSERT_TRUE(waitSettling([&] { return server.requestCount(kApplyPath) == before + 1 && delivered(); }));
+            EXPECT_TRUE(waitSettling([&] { return hudText() == "网络不给力"; }, 3)) << hudText();
+            EXPECT_EQ(nav->topViewController(), page);
+            EXPECT_EQ(balanceText(*page), "我的禾币: 500");
+            EXPECT_EQ(finished, 0);
+        }
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOChangeCoinsViewControllerTest, ADoubleTapAppliesOnce)
 {
     haveBalance(500);

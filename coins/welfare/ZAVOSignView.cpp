@@ -5,6 +5,7 @@
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
@@ -62,6 +63,13 @@ ZAVOSignView::ZAVOSignView()
         setViewTapBlock([weak] {
             if (auto* self = weak.get())
                 self->checkIn();
+        });
+    // Another tile (the welfare page opened twice) may record today's
+    // check-in: this one then shows it and sends nothing.
+    m_checkInObservation = platform::NotificationCenter::defaultCenter().observe(ZAVOSystemSettingRead::kUserCheckInNotification,
+        [weak](const platform::Notification&) {
+            if (auto* self = weak.get(); self && !self->m_checkedIn)
+                self->showCheckedIn();
         });
 }
 
@@ -151,6 +159,11 @@ void ZAVOSignView::checkInFailed(const std::optional<platform::Error>& error)
 void ZAVOSignView::recordCheckIn()
 {
     ZAVOSystemSettingRead::setUserSignIn();
+    showCheckedIn();
+}
+
+void ZAVOSignView::showCheckedIn()
+{
     m_checkedIn = true;
     m_signInImgView->setImage(ui::Image::imageNamed("welfrareSigninSuccess"));
     m_signInImgView->sizeToFit();

@@ -4,8 +4,9 @@
 // picture. A tap asks the service for today's check-in; the service says
 // how many coins it grants.
 //
-// Whether today is checked in is decided once, when the tile is made (the
-// settings' record of today); the tile does not follow midnight. Coins are
+// Whether today is checked in is decided when the tile is made (the
+// settings' record of today) and follows a check-in recorded by another
+// tile; the tile does not follow midnight. Coins are
 // granted once a day on the phone: while the request runs a tap sends
 // nothing, and once today's check-in is recorded (a success, or the
 // service's "already checked in") the tile takes no more taps, as a tile
@@ -18,6 +19,7 @@
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOWeakRef.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
 
@@ -56,6 +58,8 @@ private:
     void checkInFailed(const std::optional<platform::Error>& error);
     // Today counts as checked in: the record, the picture, no more taps.
     void recordCheckIn();
+    // The checked-in picture, and taps do nothing.
+    void showCheckedIn();
     void showCoins(int32_t coins);
 
     ZAVOWeakRef<ZAVOSignView>::Token m_token = ZAVOWeakRef<ZAVOSignView>::makeToken();
@@ -66,5 +70,6 @@ private:
     std::shared_ptr<void> m_coinsObservation;
     std::optional<int32_t> m_shownCoins;
     bool m_checkedIn = false;
+    platform::NotificationCenter::Token m_checkInObservation;
     bool m_checkingIn = false;
 };

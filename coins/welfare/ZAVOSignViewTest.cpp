@@ -154,6 +154,23 @@ TEST_F(ZAVOSignViewTest, CoinsComeOnceADay)
         EXPECT_EQ(tile->goldCoinCountLabel()->text(), "1270");
 }
 
+TEST_F(ZAVOSignViewTest, TwoTilesMadeBeforeTheCheckInBothFollowIt)
+{
+    server.route("POST", kPath, ok(5));
+    // The welfare page opened twice: two tiles, neither checked in.
+    auto first = makeTile();
+    auto second = makeTile();
+    EXPECT_FALSE(second->isCheckedIn());
+    tapAndWait(*first);
+    EXPECT_EQ(sent(), 1u);
+    EXPECT_TRUE(first->isCheckedIn());
+    EXPECT_TRUE(second->isCheckedIn());
+    EXPECT_TRUE(shows(*second->signInImgView(), "welfrareSigninSuccess"));
+    tapAndWait(*second);
+    EXPECT_EQ(sent(), 1u);
+    EXPECT_EQ(me->coins(), 1265);
+}
+
 TEST_F(ZAVOSignViewTest, TheBalanceFollowsTheAccountUntilTheTileGoes)
 {
     auto tile = makeTile();

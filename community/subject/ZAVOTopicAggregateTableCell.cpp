@@ -9,6 +9,7 @@
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -136,7 +137,7 @@ double ZAVOTopicAggregateTableCell::heightForModel(const platform::store::Object
     bool picture = !topic->attachments().empty();
     double width = picture ? pictureTitleWidth() : ZAVOScreen::width() - 10;
     return (picture ? kPictureCardExtra : kTextCardExtra)
-        + MLLinkLabel::heightOfText(&styleAggregateTitleLabel, topic->title(), width);
+        + MLLinkLabel::heightOfText(&styleAggregateTitleLabel, ZAVORowText::shown(topic->title()), width);
 }
 
 std::string ZAVOTopicAggregateTableCell::pictureUrl(const TopicAggregate& topic)
@@ -158,7 +159,7 @@ void ZAVOTopicAggregateTableCell::refresh()
     const double rowHeight = heightForModel(topic);
     m_backView->setFrame({ 5, 5, width - 10, rowHeight - 5 });
 
-    m_titleLabel->setText(topic->title());
+    m_titleLabel->setText(ZAVORowText::shown(topic->title()));
     ZAVOTopicCardParts::showAuthor(topic->account(), topic->postTime(), *m_avatarView, *m_nameLabel, *m_timeLabel);
 
     ZAVOTopicCardParts::placeCounter(*m_replyCountButton, topic->commentCount());
@@ -175,7 +176,7 @@ void ZAVOTopicAggregateTableCell::refresh()
         m_centerImgView->setHidden(true);
         m_maskImageView->setHidden(true);
         m_contentLabel->setHidden(false);
-        m_contentLabel->setText(topic->content());
+        m_contentLabel->setText(ZAVORowText::shown(topic->content()));
     } else {
         m_centerImgView->setHidden(false);
         m_maskImageView->setHidden(false);

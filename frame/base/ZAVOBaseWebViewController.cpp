@@ -311,12 +311,63 @@ bool ZAVOBaseWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& w
 
 void ZAVOBaseWebViewController::webViewDidStartLoad(ui::WebView&)
 {
+    if (m_failureView)
+        m_failureView->setHidden(true);
     m_activityIndicatorView->startAnimating();
+}
+
+std::string ZAVOBaseWebViewController::oneLineTitle(const std::string& title)
+{
+    std::string out;
+    bool space = false;
+    for (char c : title) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
 }
 
 void ZAVOBaseWebViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     if (!m_titleString)
-        titleView()->setTitle(webView.stringByEvaluatingJavaScriptFromString("document.title"));
+        titleView()->setTitle(oneLineTitle(webView.stringByEvaluatingJavaScriptFromString("document.title")));
+    if (m_failureView)
+        m_failureView->setHidden(true);
     m_activityIndicatorView->stopAnimating();
+}
+
+void ZAVOBaseWebViewController::webViewDidFailLoadWithError(ui::WebView& webView, const platform::Error& error)
+{
+    m_activityIndicatorView->stopAnimating();
+    auto message = ZAVOLoadFailureView::messageForError(error);
+    if (!message)
+        return;
+    if (webView.document()) {
+        // The page shown stays; the failed link is told over it.
+        ui::HUD::showErrorWithStatus(*message);
+        return;
+    }
+    if (!m_failureView) {
+        m_failureView = ui::View::make<ZAVOLoadFailureView>(m_webView->frame());
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        m_failureView->setRetryBlock([weak] {
+            if (auto self = std::static_pointer_cast<ZAVOBaseWebViewController>(weak.lock()))
+                self->retry();
+        });
+        view()->insertSubviewAbove(m_failureView, m_webView.get());
+    }
+    m_failureView->setFrame(m_webView->frame());
+    m_failureView->setMessage(*message);
+    m_failureView->setHidden(false);
+}
+
+void ZAVOBaseWebViewController::retry()
+{
+    m_webView->loadRequest(m_url);
 }

@@ -19,8 +19,15 @@
 // configuration's "own_web_domains", comma separated, matched at a dot
 // boundary); from any other page it is refused and logged. A matched
 // address, or one beginning "fanli", goes to the callback instead of
-// loading. A page that fails to load leaves the spinner turning.
+// loading.
+//
+// A load that fails stops the spinner. When no page was shown yet, the page
+// area shows ZAVOLoadFailureView's message with "点击重试", which loads the
+// address again; once a page is shown, it stays and the message comes as a
+// HUD. A cancelled or turned-away load shows nothing. The title bar keeps
+// its title. An error status whose reply is a page shows that page.
 #include "frame/base/ZAVOBaseViewController.h"
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/web/WebView.h"
@@ -59,6 +66,12 @@ public:
     // The "关闭" button, once the page had history.
     const std::shared_ptr<ui::Button>& closeButton() const { return m_closeButton; }
     const std::shared_ptr<ui::Button>& shareButton() const { return m_shareButton; }
+    // The failure shown in the page area (null until a first load failed;
+    // hidden while a page or a load is shown).
+    const std::shared_ptr<ZAVOLoadFailureView>& failureView() const { return m_failureView; }
+    // A page title as the title bar shows it: white space runs made one
+    // space, trimmed, one line.
+    static std::string oneLineTitle(const std::string& title);
 
     void appendSharedButton();
     // A page of its own kind replaces what its share button offers.
@@ -81,6 +94,7 @@ public:
         ui::WebViewNavigationType type) override;
     void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
+    void webViewDidFailLoadWithError(ui::WebView& webView, const platform::Error& error) override;
 
     // The page keeps the app's pink title bar: white status-bar text, as
     // every other screen (dark text was unreadable on the pink).
@@ -96,6 +110,7 @@ private:
     void backTapped();
     void leave();
     bool mayHandAppAddress(const ui::WebView& webView) const;
+    void retry();
 
     std::string m_url;
     std::optional<std::string> m_titleString;
@@ -105,4 +120,5 @@ private:
     std::shared_ptr<ui::ActivityIndicatorView> m_activityIndicatorView;
     std::shared_ptr<ui::Button> m_closeButton;
     std::shared_ptr<ui::Button> m_shareButton;
+    std::shared_ptr<ZAVOLoadFailureView> m_failureView;
 };

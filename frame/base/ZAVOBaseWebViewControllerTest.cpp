@@ -6,6 +6,8 @@
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/Url.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/sdk/QQApiInterface.h"
@@ -390,22 +392,207 @@ TEST_F(ZAVOBaseWebViewControllerTest, ShareCallbacks)
     EXPECT_EQ(platform::sdk::WXApi::log().count("sendReq"), sends);
 }
 
-TEST_F(ZAVOBaseWebViewControllerTest, BadAddressesLeaveTheSpinner)
+TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadStopsTheSpinnerTellsWhyAndRetryLoadsAgain)
 {
-    for (const std::string& url : { std::string("ftp://127.0.0.1/x.html"), server.url("web/article/missing.html"),
-             server.url("rest/admin/sys/config.json") }) {
-        page = ui::ViewController::make<ZAVOBaseWebViewController>(url, std::nullopt);
+    const std::string good = "<html><head><title>恢复了</title></head><body><p>活动详情</p></body></html>";
+    // Nothing comes within a second: the transfer's low-speed floor ends it.
+    platform::Configuration::shared().setOverride(platform::net::TransferLimits::kLowSpeedSecondsKey, "1");
+    server.hold("GET", "/web/test/silent.html");
+    struct Case {
+        const char* name;
+        std::string url;
+        std::optional<devservice::Reply> reply; // served at the address; the retry then finds a good page
+        std::optional<std::string> message;     // none: the reply's own page shows
+    };
+    const std::vector<Case> cases {
+        { "404 without a page", server.url("web/test/a.html"), devservice::Reply(404, "text/html", ""), "页面加载失败" },
+        { "500 with plain text", server.url("web/test/b.html"), devservice::Reply(500, "text/plain", "oops"), "页面加载失败" },
+        { "200 that is not a page", server.url("web/test/c.html"), devservice::Reply(200, "application/json", "{}"), "页面加载失败" },
+        { "404 with a page of its own", server.url("web/test/d.html"),
+            devservice::Reply(404, "text/html", "<title>找不到了</title><p>页面不存在</p>"), std::nullopt },
+        { "refused connection", "http://127.0.0.1:1/web/x.html", std::nullopt, "网络不给力" },
+        { "no such host", "http://zavo-test.invalid/web/x.html", std::nullopt, "网络不给力" },
+        { "time-out", server.url("web/test/silent.html"), std::nullopt, "网络不给力" },
+        { "not a web address", "ftp://127.0.0.1/x.html", std::nullopt, "页面加载失败" },
+    };
+    for (const auto& c : cases) {
+        if (c.reply)
+            server.route("GET", platform::Url(c.url).path(), *c.reply);
+        page = ui::ViewController::make<ZAVOBaseWebViewController>(c.url, std::string("活动"));
         nav->pushViewController(page, false);
-        settle();
-        ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10));
-        settle();
-        EXPECT_EQ(page->webView()->document(), nullptr) << url;
-        if (url.rfind("http", 0) == 0) {
-            EXPECT_TRUE(page->activityIndicatorView()->isAnimating()) << url;
+        settle(0.1);
+        ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 20)) << c.name;
+        settle(0.1);
+        EXPECT_FALSE(page->activityIndicatorView()->isAnimating()) << c.name;
+        EXPECT_EQ(page->titleView()->title(), "活动") << c.name << ": the given title stays";
+        if (!c.message) {
+            EXPECT_NE(page->webView()->document(), nullptr) << c.name;
+            EXPECT_TRUE(!page->failureView() || page->failureView()->isHidden()) << c.name;
+            EXPECT_EQ(hudText(), "") << c.name;
+            nav->popViewController(false);
+            settle();
+            continue;
+        }
+        ASSERT_NE(page->failureView(), nullptr) << c.name;
+        EXPECT_FALSE(page->failureView()->isHidden()) << c.name;
+        EXPECT_EQ(page->failureView()->message(), *c.message) << c.name;
+        EXPECT_EQ(page->failureView()->frame(), page->webView()->frame()) << c.name << ": over the page area";
+        EXPECT_EQ(page->webView()->document(), nullptr) << c.name;
+
+        // "点击重试" loads the address again.
+        const size_t asked = server.requestCount(platform::Url(c.url).path());
+        if (c.reply)
+            server.route("GET", platform::Url(c.url).path(), devservice::Reply(200, "text/html", good));
+        tapCentre(*page->failureView()->retryButton());
+        if (c.reply) {
+            ASSERT_TRUE(loop().runUntil([&] { return page->webView()->document() != nullptr; }, 10)) << c.name;
+            settle(0.1);
+            EXPECT_EQ(server.requestCount(platform::Url(c.url).path()), asked + 1) << c.name;
+            EXPECT_TRUE(page->failureView()->isHidden()) << c.name;
+            EXPECT_FALSE(page->activityIndicatorView()->isAnimating()) << c.name;
+        } else {
+            ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 20)) << c.name;
+            settle(0.1);
+            EXPECT_FALSE(page->failureView()->isHidden()) << c.name << ": failed again, told again";
+            EXPECT_EQ(page->failureView()->message(), *c.message) << c.name;
         }
         nav->popViewController(false);
         settle();
     }
+    server.releaseAll();
+    platform::Configuration::shared().clearOverrides();
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadThatWasCancelledShowsNothing)
+{
+    server.hold("GET", "/web/test/slow.html");
+    // A newer load replaces one still under way.
+    open(article(1001));
+    page->webView()->loadRequest(server.url("web/test/slow.html"));
+    ASSERT_TRUE(server.waitForHeld(1));
+    page->webView()->loadRequest(article(1002));
+    server.releaseAll();
+    waitForPage();
+    settle();
+    EXPECT_EQ(page->webView()->currentURL(), article(1002));
+    EXPECT_EQ(page->failureView(), nullptr);
+    EXPECT_EQ(hudText(), "");
+    EXPECT_FALSE(page->activityIndicatorView()->isAnimating());
+
+    // The user leaves while the page loads.
+    server.hold("GET", "/web/test/slow.html");
+    page = ui::ViewController::make<ZAVOBaseWebViewController>(server.url("web/test/slow.html"), std::string("活动"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(server.waitForHeld(1));
+    std::weak_ptr<ZAVOBaseWebViewController> left = page;
+    nav->popViewController(false);
+    page.reset();
+    server.releaseAll();
+    settle();
+    EXPECT_EQ(left.lock(), nullptr);
+    EXPECT_EQ(hudText(), "");
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadOfALinkKeepsThePageShown)
+{
+    server.route("GET", "/web/test/empty404.html", devservice::Reply(404, "text/html", ""));
+    server.route("GET", "/web/test/links.html",
+        devservice::Reply(200, "text/html",
+            "<html><head><title>活动列表</title></head><body><p><a href=\"/web/test/empty404.html\">坏链接</a></p>"
+            "<p><a href=\"http://127.0.0.1:1/x.html\">连不上</a></p></body></html>"));
+    open(server.url("web/test/links.html"));
+    EXPECT_EQ(page->titleView()->title(), "活动列表");
+    struct Case {
+        std::string link;
+        const char* message;
+    };
+    for (const auto& c : { Case { server.url("web/test/empty404.html"), "页面加载失败" }, Case { "http://127.0.0.1:1/x.html", "网络不给力" } }) {
+        tapLink(c.link);
+        ASSERT_TRUE(loop().runUntil([&] { return hudText() == c.message; }, 20)) << c.link << ": " << hudText();
+        EXPECT_FALSE(page->activityIndicatorView()->isAnimating()) << c.link;
+        EXPECT_EQ(page->webView()->currentURL(), server.url("web/test/links.html")) << c.link;
+        EXPECT_NE(page->webView()->document(), nullptr) << c.link;
+        EXPECT_EQ(page->failureView(), nullptr) << c.link << ": the page stays";
+        EXPECT_EQ(page->titleView()->title(), "活动列表") << c.link;
+        settle(5); // the HUD goes
+    }
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, TheTitleIsThePagesTitleOnOneLine)
+{
+    struct Case {
+        std::string title;
+        std::optional<std::string> given;
+        std::string shown;
+    };
+    const std::vector<Case> cases {
+        { "  孕期\n  饮食\t指南 ", std::nullopt, "孕期 饮食 指南" },
+        { "", std::nullopt, "" },
+        { "页面标题", std::string("活动"), "活动" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string path = "web/test/title" + std::to_string(++n) + ".html";
+        server.route("GET", "/" + path,
+            devservice::Reply(200, "text/html", "<html><head><title>" + c.title + "</title></head><body><p>内容</p></body></html>"));
+        open(server.url(path), c.given);
+        EXPECT_EQ(page->titleView()->title(), c.shown) << c.title;
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, FormSubmitsAreInterceptedAndJudgedAsLinksAre)
+{
+    // "127.0.0.1" is the app's own host, "localhost" a foreign one.
+    auto formPage = [&](const std::string& action, const std::string& method) {
+        return "<html><head><title>表单</title></head><body><form action=\"" + action + "\" method=\"" + method
+            + "\"><input name=\"id\" value=\"7\"><input type=\"submit\" value=\"提交\"></form></body></html>";
+    };
+    devservice::Reply toApp(302, "text/html", "");
+    toApp.headers.emplace_back("Location", "zavo://dl/welfare/list");
+    server.route("POST", "/web/test/to-app", toApp);
+    struct Case {
+        const char* name;
+        std::string host;
+        std::string action;
+        std::string method;
+        std::vector<std::string> intercepted;
+        bool reachesTheApp;
+    };
+    const std::vector<Case> cases {
+        { "a goods address goes to the callback", "127.0.0.1", "/web/goods/2001.html", "get", { "2001" }, false },
+        { "a POST redirected into the app from an own page", "127.0.0.1", "/web/test/to-app", "post", {}, true },
+        { "the same from a foreign page", "localhost", "/web/test/to-app", "post", {}, false },
+    };
+    for (const auto& c : cases) {
+        server.route("GET", "/web/test/form.html", devservice::Reply(200, "text/html", formPage(c.action, c.method)));
+        ZAVOScreenRegistry::shared().clearRecord();
+        intercepted.clear();
+        open("http://" + c.host + ":" + std::to_string(server.port()) + "/web/test/form.html");
+        const auto& controls = page->webView()->document()->controls();
+        ASSERT_EQ(controls.size(), 2u) << c.name;
+        tapCentre(*page->webView()->controlView(1));
+        ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
+        settle();
+        EXPECT_EQ(intercepted, c.intercepted) << c.name;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        EXPECT_EQ(welfare, c.reachesTheApp) << c.name;
+        EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u) << c.name;
+        EXPECT_EQ(page->titleView()->title(), "表单") << c.name << ": the form page stays";
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadScreenshot)
+{
+    server.route("GET", "/web/test/gone.html", devservice::Reply(404, "text/html", ""));
+    page = ui::ViewController::make<ZAVOBaseWebViewController>(server.url("web/test/gone.html"), std::string("免费试用"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(loop().runUntil([&] { return page->failureView() && !page->failureView()->isHidden(); }, 10));
+    settle();
+    expectScreenshot("web-page-failed");
 }
 
 TEST_F(ZAVOBaseWebViewControllerTest, SamplePageScreenshot)

@@ -118,6 +118,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
         if (auto payload = launchOptions->find(kRemoteNotificationLaunchKey); payload != launchOptions->end())
             ZAVOSystemHandle::handlePushMessageWithUserInfo(*payload);
     }
+    // A payment the last run left with the payment app: its result can no
+    // longer arrive, so the service is asked where the order stands.
+    ZAVOThirdPartManage::sharedInstance().resumePendingPayment();
     return true;
 }
 

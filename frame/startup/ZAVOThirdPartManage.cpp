@@ -11,6 +11,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/IFlySpeechUtility.h"
 #include "platform/sdk/MobClick.h"
 #include "platform/sdk/WXApi.h"
@@ -137,13 +139,64 @@ std::optional<int64_t> ZAVOThirdPartManage::beginPayment(const std::string& orde
     if (paymentInFlight())
         return std::nullopt;
     m_payment = Payment { { orderId, ++m_lastAttempt }, std::move(owner) };
+    platform::UserDefaults::standard().setString(kPendingPaymentKey, orderId);
+    postPaymentState();
     return m_lastAttempt;
 }
 
 void ZAVOThirdPartManage::endPayment(int64_t attempt)
 {
-    if (m_payment && m_payment->payment.attempt == attempt)
+    if (m_payment && m_payment->payment.attempt == attempt) {
         m_payment.reset();
+        postPaymentState();
+    }
+}
+
+void ZAVOThirdPartManage::beginConfirmation(const std::string& orderId)
+{
+    m_confirmingOrderId = orderId;
+    postPaymentState();
+}
+
+void ZAVOThirdPartManage::endConfirmation(const std::string& orderId)
+{
+    if (m_confirmingOrderId != orderId)
+        return;
+    m_confirmingOrderId.clear();
+    postPaymentState();
+}
+
+bool ZAVOThirdPartManage::isConfirming(const std::string& orderId) const
+{
+    return !orderId.empty() && m_confirmingOrderId == orderId;
+}
+
+void ZAVOThirdPartManage::postPaymentState() const
+{
+    platform::NotificationCenter::defaultCenter().post(kPaymentStateNotification);
+}
+
+std::optional<std::string> ZAVOThirdPartManage::pendingPaymentOrderId() const
+{
+    auto orderId = platform::UserDefaults::standard().optionalStringForKey(kPendingPaymentKey);
+    if (!orderId || orderId->empty())
+        return std::nullopt;
+    return orderId;
+}
+
+void ZAVOThirdPartManage::clearPendingPayment(const std::string& orderId)
+{
+    if (pendingPaymentOrderId() == orderId)
+        platform::UserDefaults::standard().removeObjectForKey(kPendingPaymentKey);
+}
+
+void ZAVOThirdPartManage::resumePendingPayment()
+{
+    auto orderId = pendingPaymentOrderId();
+    if (!orderId)
+        return;
+    platform::UserDefaults::standard().removeObjectForKey(kPendingPaymentKey);
+    ZAVOScreenRegistry::shared().perform(kResumePaymentAction, { { "orderId", *orderId } });
 }
 
 std::optional<ZAVOThirdPartManage::PaymentInFlight> ZAVOThirdPartManage::paymentInFlight() const
@@ -190,9 +243,12 @@ void ZAVOThirdPartManage::alipayCallBack(const platform::Json& result)
     case AlipayOutcome::Kind::Confirm:
         // Paid only when the service says so: the order's page asks it.
         m_unconfirmedOrderId = outcome.orderId;
+        postPaymentState();
         ZAVOScreenRegistry::shared().perform(kConfirmPaymentAction, { { "orderId", outcome.orderId } });
         return;
     case AlipayOutcome::Kind::Alert:
+        clearPendingPayment(outcome.orderId);
+        postPaymentState();
         ZAVOCustomAlert::showCustomtitle("", outcome.message, 2, "确定", std::nullopt, 0, nullptr, nullptr);
         return;
     }

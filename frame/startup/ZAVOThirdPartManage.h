@@ -83,6 +83,28 @@ public:
     // not confirmed yet; confirmedPayment clears the mark.
     bool hasUnconfirmedSuccess(const std::string& orderId) const;
     void confirmedPayment(const std::string& orderId);
+    // The confirmation of a claimed success asks the service: while its
+    // question is out the order takes no other payment attempt.
+    void beginConfirmation(const std::string& orderId);
+    void endConfirmation(const std::string& orderId);
+    bool isConfirming(const std::string& orderId) const;
+
+    // Posted whenever a payment begins or ends and whenever a confirmation
+    // is asked or answered; the pay page follows it.
+    static constexpr const char* kPaymentStateNotification = "ZAVOPaymentStateChangedNotification";
+
+    // The order of a payment under way is kept in the settings until its
+    // outcome is known (a failure from the library, or the service's word
+    // after a claimed success), so that a run ended while the payment app
+    // was in front can find it at the next start.
+    static constexpr const char* kPendingPaymentKey = "ZAVOPendingPaymentOrderId";
+    static constexpr const char* kResumePaymentAction = "ZAVOShopOrderAction.resumePaymentWithOrderId";
+    std::optional<std::string> pendingPaymentOrderId() const;
+    void clearPendingPayment(const std::string& orderId);
+    // At start: an order left in payment by an earlier run is handed once
+    // to kResumePaymentAction (which asks the service and shows its state)
+    // and forgotten.
+    void resumePendingPayment();
 
     // What a result does: nothing (no payment in flight), the confirmation
     // of the order in flight (status 9000 with "success" "\"true\""), or
@@ -130,6 +152,8 @@ private:
     std::optional<Payment> m_payment;
     int64_t m_lastAttempt = 0;
     std::string m_unconfirmedOrderId;
+    std::string m_confirmingOrderId;
+    void postPaymentState() const;
 
     void upload(platform::sdk::TaeMediaEngine::UploadParameters parameters, const std::string& body,
         ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock);

@@ -1,14 +1,18 @@
 #include "frame/viewadditions/UIImageGrayImage.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/PixelFilters.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/images/JpegBoxBlur.h"
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -113,8 +117,35 @@ int blurKernelSize(double amount)
     return n - (n % 2) + 1;
 }
 
+namespace {
+
+bool isArgb(const ui::Image& image)
+{
+    return image.surface() && image.pixelWidth() > 0 && image.pixelHeight() > 0
+        && cairo_image_surface_get_format(image.surface()) == CAIRO_FORMAT_ARGB32;
+}
+
+// An ARGB32 picture already flushed: in bands side by side, byte for byte
+// the whole picture's round trip and passes (a JPEG decodes opaque, and
+// boxes of opaque pixels stay opaque). Any thread.
+ImagePtr blurFlushedArgb(const ui::Image& image, double amount)
+{
+    Surface out = ui::JpegBoxBlur::blur(image.surface(), 1.0, std::max(1, blurKernelSize(amount)), 3);
+    if (!out) {
+        platform::log::error("No pixelbuffer");
+        return nullptr;
+    }
+    return adopt(std::move(out), 1);
+}
+
+} // namespace
+
 ImagePtr blurImageWithBlur(const ui::Image& image, double amount)
 {
+    if (isArgb(image)) {
+        cairo_surface_flush(image.surface());
+        return blurFlushedArgb(image, amount);
+    }
     // The decoded picture is ours alone: the passes may work in its pixels.
     auto decoded = ui::Image::imageWithData(image.jpegData(1.0), 1);
     Surface first = decoded && decoded->surface() ? Surface(cairo_surface_reference(decoded->surface())) : nullptr;
@@ -127,6 +158,45 @@ ImagePtr blurImageWithBlur(const ui::Image& image, double amount)
     // No alpha in the result.
     eachPixel(out.get(), [](uint32_t&, uint32_t&, uint32_t&, uint32_t& a) { a = 255; });
     return adopt(std::move(out), 1);
+}
+
+namespace {
+
+std::atomic<size_t>& blursPending()
+{
+    static std::atomic<size_t> count { 0 };
+    return count;
+}
+
+} // namespace
+
+void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<void(ImagePtr)> done)
+{
+    ++blursPending();
+    if (!image || !isArgb(*image)) {
+        // Other pictures are drawn over white first, on this thread.
+        ImagePtr blurred = image ? blurImageWithBlur(*image, amount) : nullptr;
+        platform::DispatchQueue::main().async([blurred, done = std::move(done)] {
+            --blursPending();
+            if (done)
+                done(blurred);
+        });
+        return;
+    }
+    cairo_surface_flush(image->surface());
+    platform::DispatchQueue::global().async([image, amount, done = std::move(done)]() mutable {
+        ImagePtr blurred = blurFlushedArgb(*image, amount);
+        platform::DispatchQueue::main().async([blurred, done = std::move(done)] {
+            --blursPending();
+            if (done)
+                done(blurred);
+        });
+    });
+}
+
+size_t pendingBlurCount()
+{
+    return blursPending();
 }
 
 ImagePtr gaussImageBlur(const ui::Image& image, double radius)

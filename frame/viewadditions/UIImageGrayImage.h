@@ -11,6 +11,8 @@
 #include "platform/ui/core/Color.h"
 #include "platform/ui/images/Image.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,12 @@ ImagePtr convertToGrayscale(const ui::Image& image);
 // blurKernelSize(amount) pixels. None (and "No pixelbuffer" in the log)
 // when the picture cannot be decoded again.
 ImagePtr blurImageWithBlur(const ui::Image& image, double amount);
+// The same blurred copy made off the main loop; `done` gets it (or none) on
+// the main loop. The image must not be drawn into meanwhile.
+void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<void(ImagePtr)> done);
+// Blurs started and not yet handed back (screenshots and tests wait for
+// them).
+size_t pendingBlurCount();
 int blurKernelSize(double amount);
 // A Gaussian blur of `radius` pixels; the result is larger by 3 x radius
 // (rounded up) on every side, at scale 1.

@@ -1,5 +1,6 @@
 #include "frame/widgets/MLLinkLabel.h"
 
+#include "frame/widgets/MLLinkScanner.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
@@ -41,12 +42,46 @@ const std::vector<platform::Regex>& compiled()
     return all;
 }
 
-bool overlaps(platform::Range a, platform::Range b)
+// The matches of one detector in a text: the scanner's for the three that
+// a backtracking engine would take quadratic time over, the expression's
+// for the two that start only at "@" or "#" and never look back.
+std::vector<MLLinkScanner::Found> detectorMatches(size_t index, const MLLinkScanner& scanner, const std::string& text)
 {
-    size_t start = std::max(a.location, b.location);
-    size_t end = std::min(a.end(), b.end());
-    return end > start;
+    switch (kExpressions[index].bit) {
+    case MLDataDetectorType::URL: return scanner.urls();
+    case MLDataDetectorType::PhoneNumber: return scanner.phoneNumbers();
+    case MLDataDetectorType::Email: return scanner.emails();
+    default: break;
+    }
+    std::vector<MLLinkScanner::Found> out;
+    for (auto& match : compiled()[index].matches(text))
+        out.push_back({ match.range(), match.text(), {} });
+    return out;
 }
+
+// The ranges links already take, kept sorted so that a new match is
+// checked against its neighbours only.
+class TakenRanges {
+public:
+    bool overlaps(platform::Range r) const
+    {
+        if (r.length == 0)
+            return false;
+        auto next = m_ends.upper_bound(r.location);
+        if (next != m_ends.end() && next->second < r.end())
+            return true;
+        return false;
+    }
+    void add(platform::Range r)
+    {
+        if (r.length > 0)
+            m_ends.emplace(r.end(), r.location);
+    }
+
+private:
+    // end -> start of ranges that do not overlap one another.
+    std::map<size_t, size_t> m_ends;
+};
 
 std::string lower(std::string s)
 {
@@ -186,13 +221,16 @@ std::vector<std::pair<uint32_t, const platform::Regex*>> MLLinkLabel::regexpsWit
 
 uint32_t MLLinkLabel::linkTypeOfString(const std::string& text, uint32_t types)
 {
-    if (types == 0)
+    if (types == 0 || text.empty())
         return MLLinkType::Other;
     size_t length = platform::utf16Length(text);
-    for (auto& [type, regex] : regexpsWithDataDetectorTypes(types)) {
-        auto match = regex->firstMatch(text);
-        if (match && match->range().location == 0 && match->range().length == length)
-            return type;
+    MLLinkScanner scanner(text);
+    for (size_t i = 0; i < std::size(kExpressions); ++i) {
+        if (!(types & kExpressions[i].bit))
+            continue;
+        auto found = detectorMatches(i, scanner, text);
+        if (!found.empty() && found.front().range.location == 0 && found.front().range.length == length)
+            return static_cast<uint32_t>(i + 1);
     }
     return MLLinkType::Other;
 }
@@ -249,14 +287,19 @@ std::optional<MLLinkLabel::LinkArray> MLLinkLabel::linksWithString(const ui::Att
         }
     }
 
+    TakenRanges taken;
+    for (const auto& link : result)
+        taken.add(link->linkRange());
     const std::string& plain = text.string();
-    for (auto& [type, regex] : regexpsWithDataDetectorTypes(m_dataDetectorTypes)) {
-        for (const auto& match : regex->matches(plain)) {
-            platform::Range range = match.range();
-            bool taken = std::any_of(result.begin(), result.end(), [&](const auto& l) { return overlaps(l->linkRange(), range); });
-            if (taken || !linkInAllowLinkArray(match.text()))
+    MLLinkScanner scanner(plain);
+    for (size_t i = 0; i < std::size(kExpressions); ++i) {
+        if (!(m_dataDetectorTypes & kExpressions[i].bit))
+            continue;
+        for (auto& match : detectorMatches(i, scanner, plain)) {
+            if (taken.overlaps(match.range) || !linkInAllowLinkArray(match.text))
                 continue;
-            add(MLLink::linkWithType(type, match.text(), range));
+            taken.add(match.range);
+            add(MLLink::linkWithType(static_cast<uint32_t>(i + 1), std::move(match.text), match.range));
         }
     }
     if (result.empty())

@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOEmoticonTable.h"
 
+#include "frame/widgets/MLLinkScanner.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Json.h"
@@ -41,6 +42,16 @@ std::shared_ptr<const ui::TextExpression> ZAVOEmoticonTable::expression()
         [](const platform::Regex::Match& match) -> std::shared_ptr<const ui::Image> {
             auto name = match.textAt(2);
             return name ? imageForName(*name) : nullptr;
+        },
+        [](const std::string& text) {
+            std::vector<platform::Regex::Match> out;
+            for (auto& code : MLLinkScanner(text).emoticonCodes()) {
+                platform::Regex::Match match;
+                match.ranges = { code.range, code.range, platform::Range { code.range.location + 2, code.range.length - 3 } };
+                match.texts = { code.text, code.text, std::move(code.name) };
+                out.push_back(std::move(match));
+            }
+            return out;
         } });
     return shared;
 }

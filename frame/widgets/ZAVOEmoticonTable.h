@@ -13,7 +13,9 @@
 
 class ZAVOEmoticonTable {
 public:
-    // The markup of an emoticon code, matched without regard to case.
+    // The markup of an emoticon code, matched without regard to case; labels
+    // find the codes with the link scanner, which gives the same matches in
+    // linear time.
     static constexpr const char* kPattern = "(\\[\\#(.*?)\\])";
 
     // name -> picture name, read once.

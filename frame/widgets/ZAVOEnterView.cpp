@@ -203,7 +203,18 @@ void ZAVOEnterView::didMoveToSuperview()
     setHidden(true);
     auto shot = UIImageGrayImage::screenshot();
     setHidden(false);
-    backImgView()->setImage(shot ? UIImageGrayImage::blurImageWithBlur(*shot, kBlur) : nullptr);
+    // The box shows in the next frame over the picture under its veil; the
+    // blurred copy, made off the main loop, takes its place when it is
+    // ready (unless the box has gone or taken another picture meanwhile).
+    backImgView()->setImage(shot);
+    if (shot) {
+        std::weak_ptr<ZAVOEnterView> weak = std::static_pointer_cast<ZAVOEnterView>(shared_from_this());
+        UIImageGrayImage::blurImageWithBlurAsync(shot, kBlur, [weak, shot](UIImageGrayImage::ImagePtr blurred) {
+            auto box = weak.lock();
+            if (box && box->backImgView()->image() == shot)
+                box->backImgView()->setImage(blurred);
+        });
+    }
     contentTextView()->becomeFirstResponder();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // ZAVOEnterView: the full-screen box for entering one piece of text (a
 // title, a description, a reason). Added to the key window it covers the
-// screen with a blurred picture of what lay behind it under a dark veil and
-// opens the keyboard under a panel with the title, "取消", "确定" and the
-// text field, which shows the placeholder as its text until something is
-// typed. The text stays shorter than the maximum (the HUD says
-// "字数必须小于N" and the text is cut back, never inside a character);
+// screen with a blurred picture of what lay behind it under a dark veil
+// (the sharp picture until a worker has blurred it) and opens the keyboard
+// under a panel with the title, "取消", "确定" and the text field, which
+// shows the placeholder as its text until something is typed. The text
+// stays shorter than the maximum (the HUD says "字数必须小于N" and the text
+// is cut back, never inside a character);
 // confirming acts from the minimum length on; typing reports the text to
 // the optional change callback every 6 characters of growth and on every
 // shrink; leaving a text of more than 20 characters asks first and hands the

@@ -1,8 +1,10 @@
 #include "frame/widgets/ZAVOEnterView.h"
 
+#include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/AlertController.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,33 @@ TEST_F(ZAVOEnterViewTest, PlaceholderAndConfirm)
     EXPECT_FALSE(field().isFirstResponder());
     settle(0.6);
     EXPECT_EQ(entry->superview(), nullptr) << "slid out and left";
+}
+
+TEST_F(ZAVOEnterViewTest, BackdropIsThePictureAtOnceAndItsBlurWhenReady)
+{
+    entry = ui::View::make<ZAVOEnterView>("帖子标题", "请输入帖子标题", std::nullopt, 30, 2, [](const std::string&) {});
+    window->addSubview(entry);
+    // Before the loop turns: the screen as it was, the panel laid out on it.
+    auto sharp = entry->backImgView()->image();
+    ASSERT_TRUE(sharp);
+    const auto& screen = ui::Screen::main();
+    EXPECT_EQ(sharp->pixelWidth(), static_cast<int>(screen.bounds().width() * screen.scale()));
+    EXPECT_EQ(sharp->pixelHeight(), static_cast<int>(screen.bounds().height() * screen.scale()));
+    EXPECT_FALSE(entry->contentView()->isHidden());
+    EXPECT_EQ(entry->titleLabel()->text(), "帖子标题");
+    EXPECT_EQ(field().text(), "请输入帖子标题");
+
+    ASSERT_TRUE(loop().runUntil([] { return UIImageGrayImage::pendingBlurCount() == 0; }));
+    auto blurred = entry->backImgView()->image();
+    ASSERT_TRUE(blurred);
+    EXPECT_NE(blurred, sharp);
+    auto expected = UIImageGrayImage::blurImageWithBlur(*sharp, ZAVOEnterView::kBlur);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(blurred->pixelWidth(), expected->pixelWidth());
+    ASSERT_EQ(blurred->pixelHeight(), expected->pixelHeight());
+    for (int y = 0; y < expected->pixelHeight(); y += 7)
+        for (int x = 0; x < expected->pixelWidth(); x += 5)
+            ASSERT_EQ(blurred->pixelAt(x, y), expected->pixelAt(x, y)) << x << "," << y;
 }
 
 TEST_F(ZAVOEnterViewTest, EditingAgainstThePlaceholder)

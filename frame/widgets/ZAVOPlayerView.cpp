@@ -342,6 +342,9 @@ void ZAVOPlayerView::downVideo(const std::string& urlString, const std::string& 
         [self](const ZAVODownloadHandler::OperationPtr&, const platform::Error&) {
             if (self->m_progressLayer)
                 self->m_progressLayer->setHidden(true);
+            // A download that failed (a missing file, a redirect the client
+            // refuses) says so as a clip that cannot play does.
+            self->showFailure();
             if (self->m_playBtnView)
                 self->m_playBtnView->setHidden(false);
         });

@@ -312,6 +312,37 @@ TEST_F(ZAVOPlayerViewTest, WhatCannotPlayShowsTheFailureAndATapTriesAgain)
     EXPECT_FALSE(outside->failureLabel()->isHidden());
 }
 
+TEST_F(ZAVOPlayerViewTest, AFailedDownloadShowsTheFailure)
+{
+    struct Case {
+        const char* name;
+        devservice::Reply reply;
+    };
+    auto redirect = [](const char* to) {
+        devservice::Reply reply(302, "text/plain", "");
+        reply.headers.push_back({ "Location", to });
+        return reply;
+    };
+    const Case cases[] = {
+        { "missing", devservice::Reply(404, "text/plain", "no such clip") },
+        { "redirect to a file", redirect("file:///etc/hostname") },
+        { "redirect to ftp", redirect("ftp://example.com/a.mp4") },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = "/v/failed-" + std::to_string(++n) + ".mp4";
+        server.route("GET", path, c.reply);
+        auto view = makePlayer(server.url(path.substr(1)));
+        tapView(*view);
+        ASSERT_TRUE(waitSettling([&] { return !view->failureLabel()->isHidden(); }));
+        EXPECT_EQ(view->failureLabel()->text(), "视频播放失败");
+        EXPECT_FALSE(view->playBtnView()->isHidden());
+        EXPECT_TRUE(view->progressLayer()->isHidden());
+        EXPECT_FALSE(view->player());
+    }
+}
+
 TEST_F(ZAVOPlayerViewTest, TwoAddressesWithOneLastComponentAreTwoFiles)
 {
     std::string a = serveClip("/a/video.mp4", clip(320, 240, 1));

@@ -4,6 +4,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
@@ -17,13 +18,7 @@ namespace ZAVOMessageRowSupport {
 
 double rowTextWidth() { return ZAVOScreen::width() - 80; }
 
-std::string shownText(const std::string& text)
-{
-    // Cheap test first: fewer bytes than the limit cannot hold more units.
-    if (text.size() <= kMaxShownLength || platform::utf16Length(text) <= kMaxShownLength)
-        return text;
-    return platform::utf16Prefix(text, kMaxShownLength) + "…";
-}
+std::string shownText(const std::string& text) { return ZAVORowText::shown(text); }
 
 std::optional<platform::Date> dateOfMilliseconds(int64_t milliseconds)
 {

@@ -8,6 +8,7 @@
 // A text past kMaxShownLength UTF-16 units is measured and drawn cut
 // (never inside a surrogate pair) with "…" after it; the store keeps it
 // whole. Main loop only.
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/core/Color.h"
 
@@ -26,7 +27,7 @@ class ImageView;
 
 namespace ZAVOMessageRowSupport {
 
-inline constexpr size_t kMaxShownLength = 5000;
+inline constexpr size_t kMaxShownLength = ZAVORowText::kMaxUnits;
 
 // The width of a row's text beside the avatar: the main screen's less 80.
 double rowTextWidth();

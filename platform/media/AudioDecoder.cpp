@@ -1,408 +1,59 @@
 #include "platform/media/AudioDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
-
-#include <array>
-#include <cstdio>
-#include <set>
-#include <string_view>
+#include "platform/media/MediaBackend.h"
 
 namespace platform::media {
 
-namespace {
-
-// What the probe may read before it must have found a container.
-constexpr int kProbeBytes = 256 * 1024;
-// A probe score below this is a guess (random bytes that happen to hold a
-// frame header), not a container.
-constexpr int kMinimumProbeScore = AVPROBE_SCORE_RETRY;
-constexpr int kIoBufferBytes = 32 * 1024;
-// Pieces in a row that fail to decode before the source counts as broken.
-constexpr int kMaxDecodeErrorsInARow = 64;
-
-const std::set<std::string_view>& playableContainers()
-{
-    static const std::set<std::string_view> names { "mp3", "aac", "mov", "mp4", "m4a", "wav", "ogg", "flac" };
-    return names;
-}
-
-bool isPlayableContainer(const char* name)
-{
-    std::string_view all(name ? name : "");
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t comma = all.find(',', start);
-        auto one = all.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        if (playableContainers().count(one))
-            return true;
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
-    return false;
-}
-
-bool isPlayableCodec(AVCodecID id)
-{
-    switch (id) {
-    case AV_CODEC_ID_MP3:
-    case AV_CODEC_ID_AAC:
-    case AV_CODEC_ID_PCM_S16LE:
-    case AV_CODEC_ID_PCM_S16BE:
-    case AV_CODEC_ID_PCM_U8:
-    case AV_CODEC_ID_PCM_F32LE:
-    case AV_CODEC_ID_VORBIS:
-    case AV_CODEC_ID_FLAC:
-    case AV_CODEC_ID_ALAC:
-        return true;
-    default:
-        return false;
-    }
-}
-
-constexpr const char* kPlayableDecoders
-    = "mp3float,mp3,aac,aac_fixed,pcm_s16le,pcm_s16be,pcm_u8,pcm_f32le,vorbis,flac,alac";
-
-int readPacket(void* opaque, uint8_t* buffer, int size)
-{
-    auto* source = static_cast<AudioByteSource*>(opaque);
-    int n = source->read(buffer, size);
-    if (n > 0)
-        return n;
-    return n == 0 ? AVERROR_EOF : AVERROR(EIO);
-}
-
-int64_t seekPacket(void* opaque, int64_t offset, int whence)
-{
-    auto* source = static_cast<AudioByteSource*>(opaque);
-    if (whence & AVSEEK_SIZE)
-        return source->size();
-    whence &= ~AVSEEK_FORCE;
-    if (!source->seekable())
-        return -1;
-    if (whence == SEEK_SET)
-        return source->seek(offset);
-    if (whence == SEEK_END && source->size() >= 0)
-        return source->seek(source->size() + offset);
-    return -1;
-}
-
-int interrupted(void* opaque)
-{
-    return static_cast<AudioByteSource*>(opaque)->aborted() ? 1 : 0;
-}
-
-// The library never opens further files or addresses (playlists, references
-// of a container): everything comes from the one source.
-int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
-}
-
-std::string bandName(size_t band)
-{
-    return "equalizer@eq" + std::to_string(band);
-}
-
-std::string decibels(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-} // namespace
-
-struct AudioDecoder::Av {
-    AVIOContext* io = nullptr;
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVFilterGraph* graph = nullptr;
-    AVFilterContext* source = nullptr;
-    AVFilterContext* sink = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    AVFrame* filtered = av_frame_alloc();
-    int stream = -1;
-    int errorsInARow = 0;
-
-    ~Av()
-    {
-        avfilter_graph_free(&graph);
-        av_frame_free(&filtered);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-    }
-};
-
 AudioDecoder::AudioDecoder(AudioByteSource& source, Options options)
-    : m_source(source)
-    , m_options(std::move(options))
-    , m_av(std::make_unique<Av>())
-    , m_gains(m_options.bandFrequencies.size(), 0.0)
-    , m_gainChanged(m_options.bandFrequencies.size(), false)
 {
+    if (auto* backend = MediaBackend::shared())
+        m_engine = backend->makeAudioDecoder(source, options);
+    else
+        m_failure = MediaBackend::loadFailure();
 }
 
 AudioDecoder::~AudioDecoder() = default;
 
-bool AudioDecoder::fail(std::string why)
-{
-    m_failed = true;
-    if (m_failure.empty())
-        m_failure = std::move(why);
-    return false;
-}
-
 bool AudioDecoder::open()
 {
-    // The decoder's own complaints about broken input would only clutter the
-    // console; failures are reported through failure().
-    static const bool quiet = [] {
-        av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)quiet;
-    if (!m_av->packet || !m_av->frame || !m_av->filtered)
-        return fail("out of memory");
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    if (!buffer)
-        return fail("out of memory");
-    m_av->io = avio_alloc_context(buffer, kIoBufferBytes, 0, &m_source, readPacket, nullptr, seekPacket);
-    if (!m_av->io) {
-        av_free(buffer);
-        return fail("out of memory");
-    }
-    m_av->io->seekable = m_source.seekable() ? AVIO_SEEKABLE_NORMAL : 0;
-
-    const AVInputFormat* container = nullptr;
-    int score = av_probe_input_buffer2(m_av->io, &container, "", nullptr, 0, kProbeBytes);
-    if (score < 0 || !container)
-        return fail(m_source.failure().empty() ? "not audio" : m_source.failure());
-    if (score < kMinimumProbeScore || !isPlayableContainer(container->name))
-        return fail("not audio");
-
-    AVFormatContext* format = avformat_alloc_context();
-    if (!format)
-        return fail("out of memory");
-    format->pb = m_av->io;
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format->probesize = kProbeBytes;
-    format->max_analyze_duration = 5 * AV_TIME_BASE;
-    format->interrupt_callback = { interrupted, &m_source };
-    format->io_open = refuseToOpen;
-    format->codec_whitelist = av_strdup(kPlayableDecoders);
-    if (avformat_open_input(&format, "", container, nullptr) < 0)
-        return fail(m_source.failure().empty() ? "not audio" : m_source.failure()); // freed by the call
-    m_av->format = format;
-    if (avformat_find_stream_info(format, nullptr) < 0)
-        return fail("not audio");
-
-    const AVCodec* decoder = nullptr;
-    int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (stream < 0 || !decoder || !isPlayableCodec(decoder->id))
-        return fail("no audio the app plays");
-    m_av->stream = stream;
-    AVStream* st = format->streams[stream];
-    m_av->codec = avcodec_alloc_context3(decoder);
-    if (!m_av->codec || avcodec_parameters_to_context(m_av->codec, st->codecpar) < 0)
-        return fail("no audio the app plays");
-    m_av->codec->pkt_timebase = st->time_base;
-    m_av->codec->thread_count = 1;
-    if (m_av->codec->sample_rate <= 0 || m_av->codec->sample_rate > 384000
-        || m_av->codec->ch_layout.nb_channels <= 0 || m_av->codec->ch_layout.nb_channels > 8)
-        return fail("no audio the app plays");
-    if (avcodec_open2(m_av->codec, decoder, nullptr) < 0)
-        return fail("no audio the app plays");
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = static_cast<int>(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    return true;
+    return m_engine && m_engine->open();
 }
 
 double AudioDecoder::durationSeconds() const
 {
-    if (!m_av->format || m_av->format->duration == AV_NOPTS_VALUE || m_av->format->duration <= 0)
-        return 0;
-    return static_cast<double>(m_av->format->duration) / AV_TIME_BASE;
-}
-
-void AudioDecoder::setGain(size_t band, double decibels)
-{
-    if (band >= m_gains.size() || m_gains[band] == decibels)
-        return;
-    m_gains[band] = decibels;
-    m_gainChanged[band] = true;
-}
-
-bool AudioDecoder::buildFilters()
-{
-    AVFrame* frame = m_av->frame;
-    AVChannelLayout layout {};
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&layout, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels : 1);
-    else if (av_channel_layout_copy(&layout, &frame->ch_layout) < 0)
-        return false;
-    char layoutName[128] = {};
-    av_channel_layout_describe(&layout, layoutName, sizeof layoutName);
-    av_channel_layout_uninit(&layout);
-    const char* sampleFormat = av_get_sample_fmt_name(static_cast<AVSampleFormat>(frame->format));
-    if (!sampleFormat || frame->sample_rate <= 0)
-        return false;
-
-    char args[256];
-    std::snprintf(args, sizeof args, "time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s",
-        frame->sample_rate, frame->sample_rate, sampleFormat, layoutName);
-
-    m_av->graph = avfilter_graph_alloc();
-    if (!m_av->graph)
-        return false;
-    m_av->graph->nb_threads = 1;
-    if (avfilter_graph_create_filter(&m_av->source, avfilter_get_by_name("abuffer"), "in", args, nullptr, m_av->graph) < 0
-        || avfilter_graph_create_filter(&m_av->sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, m_av->graph) < 0)
-        return false;
-
-    // The bands work at the output rate in floating point, so that every
-    // band lies below the Nyquist frequency whatever the source's rate, and
-    // on the source's own channels (a mono song is filtered once, then
-    // spread to both sides).
-    std::string description = "aformat=sample_fmts=fltp:sample_rates=44100";
-    for (size_t i = 0; i < m_options.bandFrequencies.size(); ++i) {
-        description += "," + bandName(i) + "=f=" + decibels(m_options.bandFrequencies[i]) + ":t=o:w=1:g=" + decibels(m_gains[i]);
-        m_gainChanged[i] = false;
-    }
-    description += ",aformat=sample_fmts=s16:sample_rates=44100:channel_layouts=stereo";
-
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    bool ok = outputs && inputs;
-    if (ok) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = m_av->source;
-        outputs->pad_idx = 0;
-        outputs->next = nullptr;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = m_av->sink;
-        inputs->pad_idx = 0;
-        inputs->next = nullptr;
-        ok = avfilter_graph_parse_ptr(m_av->graph, description.c_str(), &inputs, &outputs, nullptr) >= 0
-            && avfilter_graph_config(m_av->graph, nullptr) >= 0;
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (ok)
-        m_filterDescription = description;
-    return ok;
-}
-
-bool AudioDecoder::drainFilters(const Sink& sink)
-{
-    for (;;) {
-        int r = av_buffersink_get_frame(m_av->sink, m_av->filtered);
-        if (r < 0)
-            return true;
-        size_t count = static_cast<size_t>(m_av->filtered->nb_samples);
-        bool go = sink(reinterpret_cast<const int16_t*>(m_av->filtered->data[0]), count);
-        m_framesOut += static_cast<int64_t>(count);
-        av_frame_unref(m_av->filtered);
-        if (!go)
-            return false;
-    }
-}
-
-bool AudioDecoder::deliverFrame(const Sink& sink)
-{
-    AVFrame* frame = m_av->frame;
-    if (m_options.decodeOnly) {
-        size_t count = static_cast<size_t>(frame->nb_samples);
-        m_framesOut += static_cast<int64_t>(count);
-        av_frame_unref(frame);
-        return sink(nullptr, count);
-    }
-    if (!m_av->graph && !buildFilters()) {
-        av_frame_unref(frame);
-        return fail("cannot set up the equaliser");
-    }
-    for (size_t i = 0; i < m_gainChanged.size(); ++i) {
-        if (!m_gainChanged[i])
-            continue;
-        m_gainChanged[i] = false;
-        avfilter_graph_send_command(m_av->graph, bandName(i).c_str(), "g", decibels(m_gains[i]).c_str(), nullptr, 0, 0);
-    }
-    if (av_buffersrc_add_frame(m_av->source, frame) < 0) {
-        // A piece whose format differs from the first (a broken stream):
-        // skipped.
-        av_frame_unref(frame);
-        return ++m_av->errorsInARow <= kMaxDecodeErrorsInARow || fail("undecodable audio");
-    }
-    return drainFilters(sink);
+    return m_engine ? m_engine->durationSeconds() : 0;
 }
 
 bool AudioDecoder::decodeNext(const Sink& sink)
 {
-    if (m_failed || m_flushed)
-        return false;
-    bool delivered = false;
-    while (!delivered) {
-        if (!m_eof) {
-            int r = av_read_frame(m_av->format, m_av->packet);
-            if (r < 0) {
-                if (m_source.aborted())
-                    return fail("stopped");
-                if (!m_source.failure().empty())
-                    return fail(m_source.failure());
-                m_eof = true;
-                avcodec_send_packet(m_av->codec, nullptr);
-            } else {
-                bool ours = m_av->packet->stream_index == m_av->stream;
-                int sent = ours ? avcodec_send_packet(m_av->codec, m_av->packet) : 0;
-                av_packet_unref(m_av->packet);
-                if (sent < 0 && sent != AVERROR(EAGAIN) && ++m_av->errorsInARow > kMaxDecodeErrorsInARow)
-                    return fail("undecodable audio");
-            }
-        }
-        for (;;) {
-            int r = avcodec_receive_frame(m_av->codec, m_av->frame);
-            if (r == AVERROR(EAGAIN))
-                break;
-            if (r == AVERROR_EOF) {
-                if (!m_eof)
-                    break;
-                // The decoder is drained: so is the filter chain.
-                if (m_av->graph && av_buffersrc_add_frame(m_av->source, nullptr) >= 0)
-                    drainFilters(sink);
-                m_flushed = true;
-                if (m_framesOut == 0)
-                    return fail("not audio");
-                return false;
-            }
-            if (r < 0) {
-                if (++m_av->errorsInARow > kMaxDecodeErrorsInARow)
-                    return fail("undecodable audio");
-                if (m_eof)
-                    continue;
-                break;
-            }
-            m_av->errorsInARow = 0;
-            delivered = true;
-            if (!deliverFrame(sink))
-                return false;
-        }
-    }
-    return true;
+    return m_engine && m_engine->decodeNext(sink);
+}
+
+bool AudioDecoder::failed() const
+{
+    return m_engine ? m_engine->failed() : true;
+}
+
+const std::string& AudioDecoder::failure() const
+{
+    return m_engine ? m_engine->failure() : m_failure;
+}
+
+int64_t AudioDecoder::framesDecoded() const
+{
+    return m_engine ? m_engine->framesDecoded() : 0;
+}
+
+void AudioDecoder::setGain(size_t band, double decibels)
+{
+    if (m_engine)
+        m_engine->setGain(band, decibels);
+}
+
+const std::string& AudioDecoder::filterDescription() const
+{
+    static const std::string none;
+    return m_engine ? m_engine->filterDescription() : none;
 }
 
 } // namespace platform::media

@@ -1,5 +1,6 @@
 #pragma once
-// Decodes the audio of one source with FFmpeg: probing (bounded, only the
+// Decodes the audio of one source with FFmpeg (in the media back end, loaded
+// on first use: see MediaBackend): probing (bounded, only the
 // audio containers and codecs the app plays, no address or file opened by
 // the library), decoding, the equaliser bands (libavfilter's equalizer, one
 // octave wide each, 0 dB until changed) and resampling to interleaved
@@ -28,12 +29,27 @@ public:
         bool decodeOnly = false;
     };
 
+    // What the media back end implements.
+    class Engine {
+    public:
+        virtual ~Engine() = default;
+        virtual bool open() = 0;
+        virtual double durationSeconds() const = 0;
+        virtual bool decodeNext(const Sink& sink) = 0;
+        virtual bool failed() const = 0;
+        virtual const std::string& failure() const = 0;
+        virtual int64_t framesDecoded() const = 0;
+        virtual void setGain(size_t band, double decibels) = 0;
+        virtual const std::string& filterDescription() const = 0;
+    };
+
     AudioDecoder(AudioByteSource& source, Options options);
     ~AudioDecoder();
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
-    // Probes the source; false when it holds no audio the app plays.
+    // Probes the source; false when it holds no audio the app plays (or
+    // the back end cannot be loaded).
     bool open();
     // Seconds the container announces; 0 when it does not say.
     double durationSeconds() const;
@@ -41,33 +57,18 @@ public:
     // on a failure (failed()) or when the sink said stop.
     bool decodeNext(const Sink& sink);
     // Decoding failed, or the data ended without a single decoded frame.
-    bool failed() const { return m_failed; }
-    const std::string& failure() const { return m_failure; }
-    int64_t framesDecoded() const { return m_framesOut; }
+    bool failed() const;
+    const std::string& failure() const;
+    int64_t framesDecoded() const;
 
     // Gain of one band in dB; applied from the next piece on.
     void setGain(size_t band, double decibels);
     // The filter chain as built (empty before the first piece).
-    const std::string& filterDescription() const { return m_filterDescription; }
+    const std::string& filterDescription() const;
 
 private:
-    struct Av;
-    bool fail(std::string why);
-    bool buildFilters();
-    bool drainFilters(const Sink& sink);
-    bool deliverFrame(const Sink& sink);
-
-    AudioByteSource& m_source;
-    Options m_options;
-    std::unique_ptr<Av> m_av;
-    std::vector<double> m_gains;
-    std::vector<bool> m_gainChanged;
-    std::string m_filterDescription;
+    std::unique_ptr<Engine> m_engine;
     std::string m_failure;
-    bool m_failed = false;
-    bool m_eof = false;
-    bool m_flushed = false;
-    int64_t m_framesOut = 0;
 };
 
 } // namespace platform::media

@@ -141,6 +141,46 @@ TEST(AudioDecoderTest, DecodesGeneratedSongWithOrWithoutLength)
     }
 }
 
+TEST(AudioDecoderTest, MonoSongSpreadsToBothSidesAndTheBandsShapeIt)
+{
+    // The generated songs are mono: both sides carry the same samples, and
+    // every band turned down lowers the level by about as much (more, where
+    // neighbouring bands overlap).
+    auto bytes = bytesOf(song(3.0));
+    struct Case {
+        double decibels;
+        double lowest; // level against 0 dB, in dB
+        double highest;
+    } cases[] = { { 0, -0.01, 0.01 }, { -12, -20, -8 }, { 6, 3, 10 } };
+    double flat = 0;
+    for (auto c : cases) {
+        MemoryByteSource source(bytes, true);
+        AudioDecoder decoder(source, { kBands, false });
+        for (size_t band = 0; band < kBands.size(); ++band)
+            decoder.setGain(band, c.decibels);
+        ASSERT_TRUE(decoder.open());
+        double sum = 0;
+        int64_t frames = 0;
+        bool sidesEqual = true;
+        while (decoder.decodeNext([&](const int16_t* pcm, size_t count) {
+            for (size_t i = 0; i < count; ++i) {
+                sidesEqual = sidesEqual && pcm[2 * i] == pcm[2 * i + 1];
+                sum += static_cast<double>(pcm[2 * i]) * pcm[2 * i];
+            }
+            frames += static_cast<int64_t>(count);
+            return true;
+        })) { }
+        ASSERT_FALSE(decoder.failed()) << decoder.failure();
+        EXPECT_TRUE(sidesEqual) << c.decibels;
+        double rms = std::sqrt(sum / static_cast<double>(frames));
+        if (c.decibels == 0)
+            flat = rms;
+        double level = 20 * std::log10(rms / flat);
+        EXPECT_GE(level, c.lowest) << c.decibels;
+        EXPECT_LE(level, c.highest) << c.decibels;
+    }
+}
+
 TEST(AudioDecoderTest, RefusesWhatIsNotAudio)
 {
     std::mt19937 random(7);

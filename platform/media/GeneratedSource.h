@@ -2,7 +2,8 @@
 // Endless generated media from a libavfilter source: a moving picture
 // ("testsrc2", "smptebars", ...) as BGRA frames of a given size and rate,
 // or a sine tone as mono samples at 44.1 kHz. The camera stand-in and the
-// clip writer draw from it. One thread at a time.
+// clip writer draw from it. One thread at a time. The generators live in
+// the media back end, loaded on first use (see MediaBackend).
 #include "platform/media/VideoFrame.h"
 
 #include <memory>
@@ -13,6 +14,14 @@ namespace platform::media {
 
 class GeneratedSource {
 public:
+    // What the media back end implements.
+    class Engine {
+    public:
+        virtual ~Engine() = default;
+        virtual VideoFramePtr nextFrame() = 0;
+        virtual bool nextSamples(std::vector<float>& out) = 0;
+    };
+
     // `pattern` is the name of a libavfilter video source taking size and
     // rate; nullptr when the graph cannot be built.
     static std::unique_ptr<GeneratedSource> pictures(const std::string& pattern, int width, int height,
@@ -28,12 +37,8 @@ public:
     bool nextSamples(std::vector<float>& out);
 
 private:
-    GeneratedSource();
-    bool build(const std::string& description, bool audio);
-    struct Av;
-    std::unique_ptr<Av> m_av;
-    int64_t m_frames = 0;
-    int m_framesPerSecond = 1;
+    explicit GeneratedSource(std::unique_ptr<Engine> engine);
+    std::unique_ptr<Engine> m_engine;
 };
 
 } // namespace platform::media

@@ -5,12 +5,32 @@
 #include "platform/net/HttpClient.h"
 
 #include <chrono>
+#include <mutex>
 
 namespace platform::media {
 
 namespace {
 // The longest silence of a stream before it counts as broken.
 constexpr double kStallSeconds = 30;
+
+// Spool files of an earlier run (ended before its sources could delete
+// them): none of them is read again. Swept once a run, before its first
+// spool is made.
+void sweepEarlierSpools(const std::filesystem::path& folder)
+{
+    static std::once_flag once;
+    std::call_once(once, [&folder] { HttpStreamByteSource::sweepSpoolFolder(folder); });
+}
+} // namespace
+
+void HttpStreamByteSource::sweepSpoolFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".part") {
+            std::error_code removeError;
+            std::filesystem::remove(it->path(), removeError);
+        }
 }
 
 HttpStreamByteSource::HttpStreamByteSource(const std::string& url, const std::filesystem::path& spoolFolder)
@@ -21,11 +41,16 @@ HttpStreamByteSource::HttpStreamByteSource(const std::string& url, const std::fi
     }
     std::error_code ec;
     std::filesystem::create_directories(spoolFolder, ec);
+    sweepEarlierSpools(spoolFolder);
     m_spool = spoolFolder / (makeUuid() + ".part");
     m_client = std::make_unique<net::HttpClient>("");
     m_client->setResponseSerializer(net::HttpResponseSerializer(net::HttpResponseSerializer::Kind::Data));
     auto request = net::HttpRequest::get(url);
     request.timeoutInterval = kStallSeconds;
+    // No more than a song can be, and the bytes as they are: a compressed
+    // reply could inflate to the whole spool limit from a few megabytes.
+    request.maxBodyBytes = kMaxSpoolBytes;
+    request.plainEncodingOnly = true;
     m_operation = m_client->operationWithRequest(std::move(request), nullptr, nullptr);
     m_operation->setOutputFile(m_spool);
     m_client->enqueue(m_operation);

@@ -7,6 +7,10 @@
 //
 // The spool is a file rather than memory because the HTTP client hands a
 // body over either whole or as a file; memory stays bounded either way.
+// A spool holds at most kMaxSpoolBytes (past it the stream fails), the
+// reply must come uncompressed, and the first source of a run removes the
+// spool files an earlier run left. (The transfer is not yet slowed to the
+// pace of playback: it runs at network speed up to that limit.)
 #include "platform/media/AudioByteSource.h"
 
 #include <atomic>
@@ -26,9 +30,16 @@ namespace platform::media {
 
 class HttpStreamByteSource final : public AudioByteSource {
 public:
+    // The most a song's spool may hold.
+    static constexpr int64_t kMaxSpoolBytes = 64 * 1024 * 1024;
+
     // Starts the transfer at once; a URL that is not a web address fails.
     HttpStreamByteSource(const std::string& url, const std::filesystem::path& spoolFolder);
     ~HttpStreamByteSource() override;
+
+    // Removes the spool files in `folder` (what the first source of a run
+    // does before it makes its own).
+    static void sweepSpoolFolder(const std::filesystem::path& folder);
 
     int read(uint8_t* buffer, int size) override;
     int64_t size() const override;

@@ -54,6 +54,48 @@ TEST(VideoDecoderTest, GeneratedClipDecodesAtItsSizeAndLength)
     EXPECT_FALSE(decoder.failed());
 }
 
+// A downloaded "video" that is a playlist names other files; the decoder
+// opens only the one file it is given, in a container the app plays.
+TEST(VideoDecoderTest, APlaylistReachesNoOtherFile)
+{
+    namespace fs = std::filesystem;
+    fs::path outside = platform::Folders::root() / "outside";
+    fs::path videos = platform::Folders::root() / "videos" / "cache";
+    fs::create_directories(outside);
+    fs::create_directories(videos);
+    fs::path secret = outside / "secret.mp4";
+    fs::copy_file(clip(160, 120, 1), secret, fs::copy_options::overwrite_existing);
+    fs::copy_file(clip(160, 120, 1), videos / "own.mp4", fs::copy_options::overwrite_existing);
+    auto playlist = [](const std::string& segment) {
+        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + segment + "\n#EXT-X-ENDLIST\n";
+    };
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "an absolute path", "a.m3u8", playlist(secret.string()) },
+        { "a file address", "b.m3u8", playlist("file://" + secret.string()) },
+        { "a relative path out of the folder", "c.m3u8", playlist("../../outside/secret.mp4") },
+        { "a playlist named as a video", "d.mp4", playlist(secret.string()) },
+        { "a relative path beside it", "e.m3u8", playlist("own.mp4") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path file = videos / c.file;
+        std::ofstream(file, std::ios::binary) << c.text;
+        VideoDecoder decoder;
+        EXPECT_FALSE(decoder.open(file));
+        EXPECT_TRUE(decoder.failed());
+        EXPECT_FALSE(decoder.next());
+    }
+    // The clip itself still plays.
+    VideoDecoder own;
+    EXPECT_TRUE(own.open(videos / "own.mp4"));
+    EXPECT_TRUE(own.next());
+}
+
 TEST(VideoDecoderTest, RotationOfTheDisplayMatrix)
 {
     struct Case {

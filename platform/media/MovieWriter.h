@@ -1,5 +1,6 @@
 #pragma once
-// Writes an MP4 movie: H.264 pictures (libavcodec's libx264 encoder) from
+// Writes an MP4 movie (in the media back end, loaded on first use: see
+// MediaBackend): H.264 pictures (libavcodec's libx264 encoder) from
 // BGRA frames at a fixed frame rate and average bit rate, and AAC sound
 // from mono samples at 44.1 kHz. The recordings of the camera stand-in and
 // the generated clips of samples, tests and benchmarks are made by it.
@@ -27,6 +28,18 @@ public:
         int rotation = 0;
     };
 
+    // What the media back end implements.
+    class Engine {
+    public:
+        virtual ~Engine() = default;
+        virtual bool open(const std::filesystem::path& file, const Options& options) = 0;
+        virtual bool writeVideo(const VideoFrame& frame) = 0;
+        virtual bool writeAudio(const float* samples, size_t count) = 0;
+        virtual bool finish() = 0;
+        virtual int64_t framesWritten() const = 0;
+        virtual const std::string& failure() const = 0;
+    };
+
     MovieWriter();
     ~MovieWriter();
     MovieWriter(const MovieWriter&) = delete;
@@ -40,20 +53,12 @@ public:
     bool writeAudio(const float* samples, size_t count);
     // Flushes the encoders and finishes the file.
     bool finish();
-    int64_t framesWritten() const { return m_frames; }
-    const std::string& failure() const { return m_failure; }
+    int64_t framesWritten() const { return m_engine ? m_engine->framesWritten() : 0; }
+    const std::string& failure() const { return m_engine ? m_engine->failure() : m_failure; }
 
 private:
-    struct Av;
-    bool fail(std::string why);
-    bool encodeAudioFrame(size_t count);
-    std::unique_ptr<Av> m_av;
-    Options m_options;
-    std::vector<float> m_pending;
-    int64_t m_frames = 0;
-    int64_t m_samples = 0;
+    std::unique_ptr<Engine> m_engine;
     std::string m_failure;
-    bool m_open = false;
 };
 
 } // namespace platform::media

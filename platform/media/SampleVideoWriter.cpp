@@ -1,15 +1,10 @@
 #include "platform/media/SampleVideoWriter.h"
 
 #include "platform/media/GeneratedSource.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/VideoThumbnail.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libswscale/swscale.h>
-}
-
-#include <fstream>
 #include <cmath>
 #include <vector>
 
@@ -81,44 +76,10 @@ bool SampleVideoWriter::writeStill(const std::filesystem::path& video, const std
     auto still = VideoThumbnail::frameOfVideo(video);
     if (!still)
         return fail("no picture in the video");
-    const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    if (!mjpeg)
-        return fail("no JPEG encoder");
-    AVCodecContext* codec = avcodec_alloc_context3(mjpeg);
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    bool ok = codec && frame && packet;
-    if (ok) {
-        codec->width = still->width;
-        codec->height = still->height;
-        codec->pix_fmt = AV_PIX_FMT_YUVJ420P;
-        codec->time_base = { 1, 25 };
-        codec->flags |= AV_CODEC_FLAG_QSCALE;
-        codec->global_quality = FF_QP2LAMBDA * 3;
-        frame->format = codec->pix_fmt;
-        frame->width = still->width;
-        frame->height = still->height;
-        frame->quality = codec->global_quality;
-        ok = avcodec_open2(codec, mjpeg, nullptr) >= 0 && av_frame_get_buffer(frame, 0) >= 0;
-    }
-    if (ok) {
-        SwsContext* scaler = sws_getContext(still->width, still->height, AV_PIX_FMT_BGRA, still->width, still->height,
-            AV_PIX_FMT_YUVJ420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        const uint8_t* source[4] = { still->bgra.data(), nullptr, nullptr, nullptr };
-        int stride[4] = { still->stride, 0, 0, 0 };
-        ok = scaler && sws_scale(scaler, source, stride, 0, still->height, frame->data, frame->linesize) == still->height;
-        sws_freeContext(scaler);
-    }
-    ok = ok && avcodec_send_frame(codec, frame) >= 0 && avcodec_receive_packet(codec, packet) >= 0;
-    if (ok) {
-        std::ofstream out(jpeg, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(packet->data), packet->size);
-        ok = out.good();
-    }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    return ok ? true : fail("the JPEG encoder failed");
+    auto* backend = MediaBackend::shared();
+    if (!backend)
+        return fail(MediaBackend::loadFailure());
+    return backend->writeJpeg(*still, jpeg, error);
 }
 
 } // namespace platform::media

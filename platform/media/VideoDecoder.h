@@ -1,10 +1,12 @@
 #pragma once
-// Decodes the pictures of a local video file with FFmpeg into BGRA frames:
-// bounded probing, only the first video stream, sizes up to 4096 x 4096.
+// Decodes the pictures of a local video file with FFmpeg (in the media back
+// end, loaded on first use: see MediaBackend) into BGRA frames: bounded
+// probing, only the first video stream, sizes up to 4096 x 4096.
 // The clockwise rotation the stream's display matrix asks for is read;
 // one other than a quarter turn is ignored (0). One thread at a time.
 #include "platform/media/VideoFrame.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,12 +15,30 @@ namespace platform::media {
 
 class VideoDecoder {
 public:
+    // What the media back end implements.
+    class Engine {
+    public:
+        virtual ~Engine() = default;
+        virtual bool open(const std::filesystem::path& file) = 0;
+        virtual VideoFramePtr next() = 0;
+        virtual VideoFramePtr frameAt(double seconds) = 0;
+        virtual int width() const = 0;
+        virtual int height() const = 0;
+        virtual int rotation() const = 0;
+        virtual double durationSeconds() const = 0;
+        virtual double frameRate() const = 0;
+        virtual bool failed() const = 0;
+        virtual const std::string& failure() const = 0;
+        virtual int64_t framesDecoded() const = 0;
+    };
+
     VideoDecoder();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // False when the file cannot be read or holds no decodable video.
+    // False when the file cannot be read or holds no decodable video (or
+    // the back end cannot be loaded).
     bool open(const std::filesystem::path& file);
     // The next picture; nullptr at the end of the data or on a failure.
     VideoFramePtr next();
@@ -26,35 +46,23 @@ public:
     // it (the last one when the stream ends earlier); nullptr when none.
     VideoFramePtr frameAt(double seconds);
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    int rotation() const { return m_rotation; }
+    int width() const { return m_engine ? m_engine->width() : 0; }
+    int height() const { return m_engine ? m_engine->height() : 0; }
+    int rotation() const { return m_engine ? m_engine->rotation() : 0; }
     // Seconds the container announces; 0 when it does not say.
-    double durationSeconds() const { return m_duration; }
-    double frameRate() const { return m_frameRate; }
-    bool failed() const { return m_failed; }
-    const std::string& failure() const { return m_failure; }
-    int64_t framesDecoded() const { return m_framesOut; }
+    double durationSeconds() const { return m_engine ? m_engine->durationSeconds() : 0; }
+    double frameRate() const { return m_engine ? m_engine->frameRate() : 0; }
+    bool failed() const { return m_engine ? m_engine->failed() : !m_failure.empty(); }
+    const std::string& failure() const { return m_engine ? m_engine->failure() : m_failure; }
+    int64_t framesDecoded() const { return m_engine ? m_engine->framesDecoded() : 0; }
 
     // Reads the rotation of a display matrix (9 int32 values); 0 unless it
     // is a quarter turn.
     static int rotationOfMatrix(const int32_t* matrix);
 
 private:
-    struct Av;
-    bool fail(std::string why);
-    VideoFramePtr convert();
-    std::unique_ptr<Av> m_av;
-    int m_width = 0;
-    int m_height = 0;
-    int m_rotation = 0;
-    double m_duration = 0;
-    double m_frameRate = 0;
-    bool m_failed = false;
-    bool m_eof = false;
-    bool m_flushed = false;
+    std::unique_ptr<Engine> m_engine;
     std::string m_failure;
-    int64_t m_framesOut = 0;
 };
 
 } // namespace platform::media

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace platform::net {
@@ -27,6 +28,13 @@ struct HttpRequest {
     // only needs the status and the headers); nothing counts against the
     // body limit, the time-out still bounds the transfer.
     bool discardBody = false;
+    // Above 0: the most bytes this reply may bring, when lower than its
+    // kind's limit (a stream of a song spools no more than a song can be).
+    int64_t maxBodyBytes = 0;
+    // On: no compression is asked for, and a reply that comes compressed
+    // all the same fails with the bad-server-response error (media, whose
+    // bytes a compression could only multiply).
+    bool plainEncodingOnly = false;
 
     // A plain GET of `url` with no headers.
     static HttpRequest get(std::string url);

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,33 @@ std::string trim(std::string s)
         ++i;
     return s.substr(i);
 }
+
+// Whether a reply's headers say its body is compressed ("Content-Encoding"
+// or "Transfer-Encoding" other than identity and chunked).
+bool compressedReply(const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    for (const auto& [name, value] : headers) {
+        std::string lowerName = name;
+        for (char& c : lowerName)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lowerName != "content-encoding" && lowerName != "transfer-encoding")
+            continue;
+        std::string v = value;
+        for (char& c : v)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        size_t start = 0;
+        while (start <= v.size()) {
+            size_t comma = v.find(',', start);
+            std::string item = trim(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (!item.empty() && item != "identity" && item != "chunked")
+                return true;
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+    return false;
+}
 } // namespace
 
 struct NetworkThread::Transfer {
@@ -82,6 +110,8 @@ struct NetworkThread::Transfer {
     bool toFile = false;
     bool fileFailed = false;
     bool tooLarge = false;     // the body passed its limit
+    bool plainEncodingOnly = false;
+    bool compressed = false;   // a reply compressed against the request's wish
     int64_t maxBodyBytes = 0;  // decoded bytes this reply may bring
     int64_t fileBase = 0; // bytes already in the file before this reply
     int64_t received = 0;
@@ -134,6 +164,10 @@ struct NetworkThread::Transfer {
         bool success = code >= 200 && code < 300;
         if (t->operation->request().discardBody)
             return len;
+        if (t->plainEncodingOnly && compressedReply(t->reply.headers)) {
+            t->compressed = true;
+            return 0; // ends the transfer at once
+        }
         // The decoded body is counted, not the bytes on the wire: a small
         // compressed reply may inflate without end.
         if (t->fileBase + t->received + static_cast<int64_t>(len) > t->maxBodyBytes) {
@@ -280,8 +314,13 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
     // an address can never read a local file or reach another protocol.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // The encodings a reply's limit is counted after; nothing else is asked for.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // The encodings a reply's limit is counted after; nothing else is asked
+    // for, and nothing at all for a request that takes plain bytes only.
+    if (request.plainEncodingOnly)
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, nullptr);
+    else
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    t->plainEncodingOnly = request.plainEncodingOnly;
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
@@ -294,6 +333,8 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
 
     TransferKind kind = TransferLimits::take(operation);
     auto limits = TransferLimits::forKind(t->toFile ? TransferKind::Download : kind);
+    if (request.maxBodyBytes > 0 && request.maxBodyBytes < limits.maxBodyBytes)
+        limits.maxBodyBytes = request.maxBodyBytes;
     t->maxBodyBytes = limits.maxBodyBytes;
     if (t->toFile)
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
@@ -417,6 +458,8 @@ void NetworkThread::finish(Transfer* transfer, int curlCode)
     t->reply.status = t->status();
     if (curlCode < 0)
         error = Error::cancelled();
+    else if (t->compressed)
+        error = Error(Error::kURLErrorDomain, Error::kBadServerResponse, "服务器的响应经过了压缩。");
     else if (t->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED)
         error = Error(Error::kURLErrorDomain, Error::kBadServerResponse, "服务器的响应超过了大小上限。");
     else if (t->fileFailed)

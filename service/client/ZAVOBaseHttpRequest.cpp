@@ -9,9 +9,11 @@
 #include "service/client/ZAVOError.h"
 #include "service/support/ZAVOSharedInstance.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <system_error>
 
 using platform::Error;
 using platform::Json;
@@ -120,17 +122,31 @@ int64_t ZAVOBaseHttpRequest::replyCode(const Json& reply)
     auto it = reply.find("code");
     if (it == reply.end())
         return 0;
+    // Only a whole number is a code: anything else ("fail", null, 0.5, a
+    // list) is a reply we cannot read, and reading it as 0 would report a
+    // failed exchange or payment as done.
+    // (An unsigned number is an integer too: asked first, so that one past
+    // the signed range is not read as a negative code.)
+    if (it->is_number_unsigned()) {
+        uint64_t value = it->get<uint64_t>();
+        return value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? static_cast<int64_t>(value)
+                                                                                  : kUnreadableCode;
+    }
     if (it->is_number_integer())
         return it->get<int64_t>();
-    if (it->is_number_unsigned())
-        return static_cast<int64_t>(it->get<uint64_t>());
-    if (it->is_number_float())
-        return platform::integerFromDouble(it->get<double>());
-    if (it->is_boolean())
-        return it->get<bool>() ? 1 : 0;
-    if (it->is_string())
-        return std::strtoll(it->get_ref<const std::string&>().c_str(), nullptr, 10);
-    return 0;
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
+        if (digits == text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos)
+            return kUnreadableCode;
+        int64_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size())
+            return kUnreadableCode;
+        // Only "0" itself is success: "-0" or "00" is no code the service writes.
+        return value == 0 && text != "0" ? kUnreadableCode : value;
+    }
+    return kUnreadableCode;
 }
 
 const Json& ZAVOBaseHttpRequest::replyValue(const Json& reply, const char* key)

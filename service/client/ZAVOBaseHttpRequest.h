@@ -16,9 +16,11 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/HttpClient.h"
+#include "service/client/ZAVOError.h"
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -70,7 +72,11 @@ public:
     // The signature: MD5 of uid, device id, time and constant, lower-case hex.
     static std::string signature(const std::string& uidText, const std::string& deviceIdText,
         const std::string& clientTime, const std::string& signingConstant);
-    // The reply's "code" as the platform reads a number (absent: 0).
+    // The code of a reply that holds one nobody can read as a whole number
+    // (a word, a fraction, null, a list): never 0, in no table.
+    static constexpr int64_t kUnreadableCode = ZAVOError::kUnreadableCode;
+    // The reply's "code": a JSON integer, or a text of decimal digits with
+    // an optional leading "-" (absent: 0; anything else: kUnreadableCode).
     static int64_t replyCode(const platform::Json& reply);
     // The member `key` of a reply object, null when absent: the decoded
     // reply is handed on in place, never copied.

@@ -312,25 +312,59 @@ TEST_F(ZAVOBaseHttpRequestTest, RepliesNestedPastTheLimitFailAndTheNextRequestWo
     EXPECT_TRUE(o.result.is_array());
 }
 
-TEST(ZAVOBaseHttpRequestReplyCode, ReadsTheCodeAsThePlatformReadsANumber)
+TEST(ZAVOBaseHttpRequestReplyCode, OnlyAWholeNumberIsACodeAndOnlyZeroIsSuccess)
 {
+    constexpr int64_t unreadable = ZAVOBaseHttpRequest::kUnreadableCode;
     const std::pair<const char*, int64_t> cases[] = {
         { R"({})", 0 },
-        { R"({"code":null})", 0 },
+        { R"({"code":0})", 0 },
+        { R"({"code":"0"})", 0 },
         { R"({"code":-1002})", -1002 },
-        { R"({"code":-1002.7})", -1002 },
         { R"({"code":"-1033"})", -1033 },
-        { R"({"code":" 12abc"})", 12 },
-        { R"({"code":"abc"})", 0 },
-        { R"({"code":true})", 1 },
-        { R"({"code":1e300})", std::numeric_limits<int64_t>::max() },
-        { R"({"code":-1e300})", std::numeric_limits<int64_t>::min() },
-        { R"({"code":18446744073709551615})", -1 },
+        { R"({"code":9223372036854775807})", std::numeric_limits<int64_t>::max() },
+        { R"({"code":"fail"})", unreadable },
+        { R"({"code":"E1032"})", unreadable },
+        { R"({"code":"-"})", unreadable },
+        { R"({"code":""})", unreadable },
+        { R"({"code":null})", unreadable },
+        { R"({"code":[]})", unreadable },
+        { R"({"code":{}})", unreadable },
+        { R"({"code":false})", unreadable },
+        { R"({"code":true})", unreadable },
+        { R"({"code":0.5})", unreadable },
+        { R"({"code":-0.9})", unreadable },
+        { R"({"code":-1002.7})", unreadable },
+        { R"({"code":1e300})", unreadable },
+        { R"({"code":"0.7"})", unreadable },
+        { R"({"code":" 0x1"})", unreadable },
+        { R"({"code":" 12abc"})", unreadable },
+        { R"({"code":"+0"})", unreadable },
+        { R"({"code":"-0"})", unreadable },
+        { R"({"code":"00"})", unreadable },
+        { R"({"code":"0 "})", unreadable },
+        { R"({"code":"99999999999999999999"})", unreadable },
+        { R"({"code":18446744073709551615})", unreadable },
         { R"([1,2])", 0 },
     };
     for (auto& [text, code] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ZAVOBaseHttpRequest::replyCode(Json::parse(text)), code);
+    }
+}
+
+TEST_F(ZAVOBaseHttpRequestTest, AReplyWithAnUnreadableCodeFailsWithTheNetworkMessage)
+{
+    for (const char* code : { R"("fail")", R"("E1032")", R"("-")", R"("")", "null", "[]", "{}", "false", "0.5", "-0.9",
+             R"("0.7")", R"(" 0x1")" }) {
+        SCOPED_TRACE(code);
+        server.route("GET", "/rest/e.json", Reply::json(std::string(R"({"result":{"coins":5},"code":)") + code + "}"));
+        RequestOutcome o = get("e.json");
+        EXPECT_EQ(o.successes, 0);
+        ASSERT_EQ(o.failures, 1);
+        EXPECT_EQ(o.error->domain, ZAVOError::kDomain);
+        EXPECT_EQ(o.error->code, ZAVOBaseHttpRequest::kUnreadableCode);
+        EXPECT_EQ(o.error->localizedDescription(), "网络不给力");
+        EXPECT_TRUE(o.reply.is_object());
     }
 }
 

@@ -51,6 +51,8 @@ ZAVOError ZAVOError::errorWithCode(long code)
 
 std::optional<std::string> ZAVOError::descriptionForCode(long code)
 {
+    if (code == kUnreadableCode)
+        return std::string(kUnreadableMessage);
     auto it = table().find(code);
     if (it == table().end())
         return std::nullopt;

@@ -9,12 +9,17 @@
 // "message. (domain error code.)" form.
 #include "platform/foundation/Error.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 
 class ZAVOError : public platform::Error {
 public:
     static constexpr const char* kDomain = "KRNetworkingErrorDomain";
+    // The code of a reply whose "code" is not a whole number: a failure in
+    // no table, told to the user as "网络不给力".
+    static constexpr long kUnreadableCode = std::numeric_limits<long>::min();
+    static constexpr const char* kUnreadableMessage = "网络不给力";
 
     static ZAVOError errorWithCode(long code);
     // The table's message, nullopt for a code without an entry.

@@ -11,8 +11,11 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace fs = std::filesystem;
 using platform::Error;
@@ -76,6 +79,38 @@ void deleteVideoCacheRows(const std::string& localPath)
         context.deleteObject(row);
 }
 
+// The whole length a "Content-Range" of a 416 names ("bytes */LENGTH").
+std::optional<int64_t> rangeTotal(const std::optional<std::string>& header)
+{
+    if (!header)
+        return std::nullopt;
+    size_t slash = header->rfind('/');
+    if (slash == std::string::npos || slash + 1 >= header->size())
+        return std::nullopt;
+    int64_t total = 0;
+    for (size_t i = slash + 1; i < header->size(); ++i) {
+        char c = (*header)[i];
+        if (c < '0' || c > '9' || total > (INT64_MAX - 9) / 10)
+            return std::nullopt;
+        total = total * 10 + (c - '0');
+    }
+    return total;
+}
+
+// Temporary files a download left more than a day ago: no download of
+// this run will resume them.
+void sweepStaleTemporaryFiles(const fs::path& folder)
+{
+    std::error_code ec;
+    auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code timeError;
+        auto written = it->last_write_time(timeError);
+        if (!timeError && it->is_regular_file(timeError) && now - written > std::chrono::hours(24))
+            removeQuietly(it->path());
+    }
+}
+
 bool setAttribute(const fs::path& item, const char* name)
 {
     const char one = 1;
@@ -108,6 +143,8 @@ ZAVODownloadHandler::ZAVODownloadHandler()
     m_downloadHttpClient->setResponseSerializer(
         platform::net::HttpResponseSerializer(platform::net::HttpResponseSerializer::Kind::Data));
     m_downloadHttpClient->operationQueue().setMaxConcurrentOperationCount(kMaxConcurrentDownloads);
+    sweepStaleTemporaryFiles(getTempFileDirectory());
+    sweepStaleTemporaryFiles(getTempVideoDirectory());
 }
 
 ZAVODownloadHandler::~ZAVODownloadHandler() = default;
@@ -171,24 +208,46 @@ void ZAVODownloadHandler::download(const Kind& kind, const std::string& urlStrin
         refused = badAddressError();
 
     Kind folders = kind;
+    auto store = [folders, fileName, success, failure](const OperationPtr& op, const Json& reply) {
+        fs::path target = folders.permanent / fileName;
+        std::error_code ec;
+        if (ensurePermanentFolder(folders.permanent) && !fs::exists(target, ec)) {
+            // Both folders live under the app's root: a rename, never a copy.
+            fs::rename(folders.temp / fileName, target, ec);
+        }
+        if (!fs::exists(target, ec)) {
+            removeQuietly(folders.temp / fileName);
+            if (failure)
+                failure(op, notStoredError());
+            return;
+        }
+        if (success)
+            success(op, reply);
+    };
     auto op = m_downloadHttpClient->operationWithRequest(
-        std::move(request),
-        [folders, fileName, success, failure](const OperationPtr& op, const Json& reply) {
-            fs::path target = folders.permanent / fileName;
-            std::error_code ec;
-            if (ensurePermanentFolder(folders.permanent) && !fs::exists(target, ec)) {
-                // Both folders live under the app's root: a rename, never a copy.
-                fs::rename(folders.temp / fileName, target, ec);
-            }
-            if (!fs::exists(target, ec)) {
-                if (failure)
-                    failure(op, notStoredError());
+        std::move(request), store,
+        [folders, urlString, fileName, progress, success, failure, store](const OperationPtr& op, const Error& error) {
+            fs::path temp = folders.temp / fileName;
+            if (op->statusCode() == 416 && op->resumeOffset() > 0) {
+                // Nothing left to send from where the file ends: it is whole
+                // when it is as long as the file (the run ended between its
+                // last byte and the move); otherwise the file changed, and
+                // the download starts again from nothing.
+                std::error_code ec;
+                auto size = fs::file_size(temp, ec);
+                auto total = rangeTotal(op->responseHeader("Content-Range"));
+                if (!ec && total && static_cast<int64_t>(size) == *total) {
+                    store(op, Json());
+                    return;
+                }
+                removeQuietly(temp);
+                ZAVODownloadHandler::downloadHandler().download(folders, urlString, fileName, progress, success, failure);
                 return;
             }
-            if (success)
-                success(op, reply);
-        },
-        [failure](const OperationPtr& op, const Error& error) {
+            // Refused by the server: these bytes will never be resumed.
+            // (A broken connection or a cancel keeps them for the next try.)
+            if (op->statusCode() >= 400)
+                removeQuietly(temp);
             if (failure)
                 failure(op, error);
         });

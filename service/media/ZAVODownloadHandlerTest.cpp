@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 
 namespace {
 
@@ -101,6 +103,82 @@ TEST_F(ZAVODownloadHandlerTest, ASongStreamsToItsTemporaryFileThenMovesToTheMusi
         EXPECT_EQ(n, 1);
         EXPECT_EQ(value, 1);
     }
+}
+
+// The server of a song that answers ranges as servers do: 206 with the
+// rest, or 416 naming the length when nothing is left from there.
+devservice::DevServer::Handler rangedSong(std::string song)
+{
+    return [song](const devservice::RecordedRequest& request) {
+        std::string range = request.header("Range");
+        if (range.rfind("bytes=", 0) != 0)
+            return Reply(200, "audio/mpeg", song);
+        size_t from = std::stoul(range.substr(6));
+        if (from >= song.size()) {
+            Reply refused(416, "text/plain", "");
+            refused.headers.push_back({ "Content-Range", "bytes */" + std::to_string(song.size()) });
+            return refused;
+        }
+        Reply rest(206, "audio/mpeg", song.substr(from));
+        rest.headers.push_back({ "Content-Range",
+            "bytes " + std::to_string(from) + "-" + std::to_string(song.size() - 1) + "/" + std::to_string(song.size()) });
+        return rest;
+    };
+}
+
+TEST_F(ZAVODownloadHandlerTest, ALeftTemporaryFileOfAnyLengthEndsInTheWholeSong)
+{
+    server.route("GET", "/files/ranged.mp3", rangedSong(song));
+    struct Case {
+        const char* name;
+        std::string left; // the temporary file a killed run left
+        size_t requests;
+    };
+    const Case cases[] = {
+        { "the whole song, not moved", song, 1 },
+        { "longer than the song (the song was replaced)", song + std::string(999, 'x'), 2 },
+        { "as long, other bytes", std::string(song.size(), 'z') + "+", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(ZAVODownloadHandler::getLocalFileDirectory(), ec);
+        fs::create_directories(ZAVODownloadHandler::getTempFileDirectory());
+        std::ofstream(ZAVODownloadHandler::getTempFileDirectory() / "r.mp3", std::ios::binary) << c.left;
+        server.clearRequests();
+        Download d;
+        music(d, "r.mp3", "files/ranged.mp3");
+        ASSERT_TRUE(wait([&] { return d.done(); }));
+        ASSERT_EQ(d.successes, 1) << d.error->description();
+        EXPECT_EQ(readFile(ZAVODownloadHandler::getLocalFileDirectory() / "r.mp3"), song);
+        EXPECT_FALSE(fs::exists(ZAVODownloadHandler::getTempFileDirectory() / "r.mp3"));
+        EXPECT_EQ(server.requestCount("/files/ranged.mp3"), c.requests);
+    }
+}
+
+TEST_F(ZAVODownloadHandlerTest, ARefusedDownloadLeavesNoBytesAndOldOnesGoAtStart)
+{
+    server.route("GET", "/files/gone.mp3", Reply(404, "text/plain", "gone"));
+    fs::create_directories(ZAVODownloadHandler::getTempFileDirectory());
+    std::ofstream(ZAVODownloadHandler::getTempFileDirectory() / "gone.mp3", std::ios::binary) << std::string(100, 'g');
+    Download d;
+    music(d, "gone.mp3", "files/gone.mp3");
+    ASSERT_TRUE(wait([&] { return d.done(); }));
+    EXPECT_EQ(d.failures, 1);
+    EXPECT_FALSE(fs::exists(ZAVODownloadHandler::getTempFileDirectory() / "gone.mp3"));
+
+    // Left by an earlier run: a day old goes when the handler starts, a
+    // fresh one stays to be resumed.
+    fs::create_directories(ZAVODownloadHandler::getTempVideoDirectory());
+    fs::path old = ZAVODownloadHandler::getTempVideoDirectory() / "old.mp4";
+    fs::path fresh = ZAVODownloadHandler::getTempFileDirectory() / "fresh.mp3";
+    std::ofstream(old) << "old";
+    std::ofstream(fresh) << "fresh";
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    ZAVODownloadHandler::resetForTests();
+    (void)handler();
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(fresh));
 }
 
 TEST_F(ZAVODownloadHandlerTest, NamesNeverBecomePaths)

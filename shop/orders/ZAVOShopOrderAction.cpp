@@ -4,6 +4,8 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/RunLoop.h"
 #include "service/shop/ShopOrder.h"
 
 using Router = ZAVOViewControllerTransManage;
@@ -28,31 +30,86 @@ void ZAVOShopOrderAction::goToShopOrderDetailViewControllerWithOrderId(const std
         Router::Opening::Push, true);
 }
 
-void ZAVOShopOrderAction::confirmPaymentWithOrderId(const std::string& orderId)
+namespace {
+
+void showPaymentAlert(const std::string& message)
 {
-    auto alert = [](const std::string& message) {
-        ZAVOCustomAlert::showCustomtitle("", message, 2, "确定", std::nullopt, 0, nullptr, nullptr);
+    ZAVOCustomAlert::showCustomtitle("", message, 2, "确定", std::nullopt, 0, nullptr, nullptr);
+}
+
+// One question about a claimed success; `retriesLeft` more when the
+// service still has the order unpaid. Only the first answer of a round
+// speaks up when the order is not paid.
+void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
+{
+    auto& manage = ZAVOThirdPartManage::sharedInstance();
+    manage.beginConfirmation(orderId);
+    auto askAgain = [orderId, retriesLeft] {
+        if (retriesLeft <= 0)
+            return;
+        platform::Timer::scheduled(ZAVOShopOrderAction::kConfirmRetryDelay, false, [orderId, retriesLeft](platform::Timer&) {
+            // Settled meanwhile (another question, or the user's own).
+            if (!ZAVOThirdPartManage::sharedInstance().hasUnconfirmedSuccess(orderId)
+                || ZAVOThirdPartManage::sharedInstance().isConfirming(orderId))
+                return;
+            confirmPayment(orderId, retriesLeft - 1, true);
+        });
     };
-    if (orderId.empty()) {
-        alert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
-        return;
-    }
     ShopOrder::retrieveShopOrderDetailWithOrderId(
         orderId,
-        [orderId, alert] {
+        [orderId, quiet, askAgain] {
+            auto& manage = ZAVOThirdPartManage::sharedInstance();
+            manage.endConfirmation(orderId);
             auto order = ShopOrder::findByOrderId(orderId);
             int16_t status = order ? order->status() : 0;
             if (status == ShopOrder::kPaid || status == ShopOrder::kUsed) {
-                ZAVOThirdPartManage::sharedInstance().confirmedPayment(orderId);
+                manage.confirmedPayment(orderId);
+                manage.clearPendingPayment(orderId);
                 Router::sharedInstance().goToServeOrderPayedList();
             } else if (status == ShopOrder::kUnpaid) {
-                alert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+                if (!quiet)
+                    showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+                askAgain();
             } else {
-                ZAVOThirdPartManage::sharedInstance().confirmedPayment(orderId);
-                alert(ZAVOThirdPartManage::alipayMessageForStatus(9000));
+                manage.confirmedPayment(orderId);
+                manage.clearPendingPayment(orderId);
+                showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(9000));
             }
         },
-        [alert](const platform::Error&) { alert(ZAVOThirdPartManage::alipayMessageForStatus(8000)); });
+        [orderId, quiet, askAgain](const platform::Error&) {
+            ZAVOThirdPartManage::sharedInstance().endConfirmation(orderId);
+            if (!quiet)
+                showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+            askAgain();
+        });
+}
+
+} // namespace
+
+void ZAVOShopOrderAction::confirmPaymentWithOrderId(const std::string& orderId)
+{
+    if (orderId.empty()) {
+        showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+        return;
+    }
+    confirmPayment(orderId, kConfirmRetries, false);
+}
+
+void ZAVOShopOrderAction::resumePaymentWithOrderId(const std::string& orderId)
+{
+    if (orderId.empty())
+        return;
+    ShopOrder::retrieveShopOrderDetailWithOrderId(
+        orderId,
+        [orderId] {
+            auto order = ShopOrder::findByOrderId(orderId);
+            int16_t status = order ? order->status() : 0;
+            if (status == ShopOrder::kPaid || status == ShopOrder::kUsed)
+                Router::sharedInstance().goToServeOrderPayedList();
+            else if (order)
+                goToShopOrderDetailViewControllerWithOrderId(orderId);
+        },
+        [](const platform::Error& error) { platform::log::warn("payment of an earlier run: no answer ({})", error.description()); });
 }
 
 void ZAVOShopOrderAction::registerActions(ZAVOScreenRegistry& registry)
@@ -68,5 +125,8 @@ void ZAVOShopOrderAction::registerActions(ZAVOScreenRegistry& registry)
     });
     registry.registerAction(kConfirmPaymentAction, [](const ZAVOScreenArguments& arguments) {
         confirmPaymentWithOrderId(arguments.text("orderId").value_or(""));
+    });
+    registry.registerAction(kResumePaymentAction, [](const ZAVOScreenArguments& arguments) {
+        resumePaymentWithOrderId(arguments.text("orderId").value_or(""));
     });
 }

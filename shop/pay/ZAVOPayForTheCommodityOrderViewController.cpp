@@ -1,6 +1,8 @@
 #include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
@@ -10,12 +12,15 @@
 #include "platform/ui/controls/HUD.h"
 #include "service/shop/ShopOrder.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
+#include "shop/pay/ZAVOOrderAmount.h"
 
 using Style = ZAVOShopOrderStyle;
 
 namespace {
 
 constexpr double kValueInset = 130;
+const ui::Color kPayColour = ui::Color::rgb(254, 113, 161);
+const ui::Color kInertColour = ui::Color::rgb(221, 221, 221);
 
 void alert(const std::string& message)
 {
@@ -42,20 +47,16 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidLoad()
     double width = view()->bounds().width();
 
     auto row = [width](const std::string& title, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& titleLabel,
-                   std::shared_ptr<ui::Label>& valueLabel, const std::string& value) {
+                   std::shared_ptr<ui::Label>& valueLabel) {
         auto made = Style::formRow(title, width);
-        made.value->setText(value);
         made.value->setNumberOfLines(1);
-        Style::layoutFormRow(made, width - Style::kMargin);
-        made.value->setWidth(std::max(0.0, std::min(made.value->width(), width - kValueInset)));
         view = made.view;
         titleLabel = made.title;
         valueLabel = made.value;
     };
-    std::string amount = Style::yuan(m_shopOrder ? m_shopOrder->amount() : 0);
-    row("订单名称:", m_orderNameView, m_orderNameTitleLabel, m_orderNameLabel, m_shopOrder ? m_shopOrder->commodityTitle() : "");
-    row("订单总价", m_orderCountView, m_orderCountTitleLabel, m_orderCountLabel, amount);
-    row("还需支付:", m_orderNeedPayView, m_orderNeedPayTitleLabel, m_orderNeedPayLabel, amount);
+    row("订单名称:", m_orderNameView, m_orderNameTitleLabel, m_orderNameLabel);
+    row("订单总价", m_orderCountView, m_orderCountTitleLabel, m_orderCountLabel);
+    row("还需支付:", m_orderNeedPayView, m_orderNeedPayTitleLabel, m_orderNeedPayLabel);
     m_orderNeedPayLabel->setTextColor(Style::pink());
 
     m_orderPayChannelView = ui::View::make<ui::View>(ui::Rect { 0, 0, width, Style::kRowHeight });
@@ -81,23 +82,6 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidLoad()
     m_surePayButton = Style::confirmButton("确认支付", width);
     m_surePayButton->setTop(m_orderPayChannelView->bottom() + 120);
     view()->addSubview(m_surePayButton);
-    showPayable();
-}
-
-bool ZAVOPayForTheCommodityOrderViewController::isPayable() const
-{
-    return !m_orderId.empty() && !(m_shopOrder && !m_shopOrder->isDeleted() && m_shopOrder->status() != 0);
-}
-
-void ZAVOPayForTheCommodityOrderViewController::showPayable()
-{
-    m_surePayButton->removeAllActions();
-    if (!isPayable()) {
-        m_surePayButton->setBackgroundImage(nullptr);
-        m_surePayButton->setBackgroundColor(ui::Color::rgb(221, 221, 221));
-        m_surePayButton->setUserInteractionEnabled(false);
-        return;
-    }
     auto weak = weakSelf();
     m_surePayButton->addAction(
         [weak](ui::Control&) {
@@ -105,30 +89,125 @@ void ZAVOPayForTheCommodityOrderViewController::showPayable()
                 self->surePay();
         },
         ui::ControlEvent::TouchUpInside);
+    m_paymentState = platform::NotificationCenter::defaultCenter().observe(ZAVOThirdPartManage::kPaymentStateNotification,
+        [weak](const platform::Notification&) {
+            // A confirmation may have brought the order's new state.
+            if (auto self = weak.lock()) {
+                if (!self->m_orderId.empty() && !self->m_loading)
+                    self->m_shopOrder = ShopOrder::findByOrderId(self->m_orderId);
+                self->showOrder();
+            }
+        });
+    showOrder();
+    if (!m_shopOrder && !m_orderId.empty())
+        loadOrder();
+}
+
+// Opened for an order the store does not hold (a link, an earlier run):
+// the service is asked for it, and nothing can be paid until it answers.
+void ZAVOPayForTheCommodityOrderViewController::loadOrder()
+{
+    m_loading = true;
+    showPayable();
+    auto weak = weakSelf();
+    std::string orderId = m_orderId;
+    ShopOrder::retrieveShopOrderDetailWithOrderId(
+        orderId,
+        [weak, orderId] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_loading = false;
+            self->m_shopOrder = ShopOrder::findByOrderId(orderId);
+            self->showOrder();
+            if (!self->m_shopOrder)
+                alert(kPayFailed);
+        },
+        [weak](const platform::Error& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_loading = false;
+            self->showPayable();
+            // An alert, not a passing message: the page may still be on its
+            // way in, and nothing on it can be used until this is read.
+            std::string message = error.localizedDescription();
+            alert(message.empty() ? ZAVOListSupport::kFailureText : message);
+        });
+}
+
+void ZAVOPayForTheCommodityOrderViewController::showOrder()
+{
+    double width = view()->bounds().width();
+    m_chargedFen = m_shopOrder && !m_shopOrder->isDeleted()
+        ? ZAVOOrderAmount::fenToCharge(m_shopOrder->alipayInfo(), m_shopOrder->amount())
+        : std::nullopt;
+    // Both rows show the one figure the library will be asked to charge,
+    // and nothing while it is not known.
+    std::string amount = m_chargedFen ? Style::yuan(*m_chargedFen) : std::string();
+    auto fill = [width](const Style::FormRow& row, const std::string& text) {
+        row.value->setText(text);
+        Style::layoutFormRow(row, width - Style::kMargin);
+        row.value->setWidth(std::max(0.0, std::min(row.value->width(), width - kValueInset)));
+    };
+    fill({ m_orderNameView, m_orderNameTitleLabel, m_orderNameLabel }, m_shopOrder ? m_shopOrder->commodityTitle() : "");
+    fill({ m_orderCountView, m_orderCountTitleLabel, m_orderCountLabel }, amount);
+    fill({ m_orderNeedPayView, m_orderNeedPayTitleLabel, m_orderNeedPayLabel }, amount);
+    showPayable();
+}
+
+bool ZAVOPayForTheCommodityOrderViewController::isPayable() const
+{
+    if (m_orderId.empty() || m_loading || !m_shopOrder || m_checking)
+        return false;
+    if (!m_shopOrder->isDeleted() && m_shopOrder->status() != 0)
+        return false;
+    // One attempt per order at a time: not while the library has it, nor
+    // while the service is asked about a claimed success.
+    const auto& manage = ZAVOThirdPartManage::sharedInstance();
+    auto inFlight = manage.paymentInFlight();
+    return !(inFlight && inFlight->orderId == m_orderId) && !manage.isConfirming(m_orderId);
+}
+
+void ZAVOPayForTheCommodityOrderViewController::showPayable()
+{
+    if (!m_surePayButton)
+        return;
+    bool payable = isPayable();
+    m_surePayButton->setBackgroundImage(nullptr);
+    m_surePayButton->setBackgroundColor(payable ? kPayColour : kInertColour);
+    m_surePayButton->setUserInteractionEnabled(payable);
 }
 
 void ZAVOPayForTheCommodityOrderViewController::surePay()
 {
     auto& manage = ZAVOThirdPartManage::sharedInstance();
-    if (m_checking || manage.paymentInFlight())
+    if (!isPayable() || manage.paymentInFlight())
         return;
-    // Nothing to pay with: the library is not asked to pay an empty order.
-    if (!m_shopOrder || m_shopOrder->isDeleted() || m_shopOrder->alipayInfo().empty() || m_shopOrder->amount() <= 0) {
+    // Nothing to pay with, or no figure the page can show: the library is
+    // not asked.
+    if (!m_shopOrder || m_shopOrder->isDeleted() || m_shopOrder->alipayInfo().empty() || !m_chargedFen) {
         alert(kPayFailed);
         return;
     }
     if (manage.hasUnconfirmedSuccess(m_orderId)) {
-        askServiceThenPay();
+        // Claimed paid in this visit: the service is asked again, and the
+        // order never goes to the library a second time here.
+        if (m_paidThisVisit)
+            ZAVOScreenRegistry::shared().perform(ZAVOThirdPartManage::kConfirmPaymentAction, { { "orderId", m_orderId } });
+        else
+            askServiceThenPay();
         return;
     }
     pay();
 }
 
-// A success was claimed for this order and not confirmed: pay again only
-// when the service still has it unpaid.
+// A success was claimed for this order in an earlier visit and not
+// confirmed: pay again only when the service still has it unpaid.
 void ZAVOPayForTheCommodityOrderViewController::askServiceThenPay()
 {
     m_checking = true;
+    showPayable();
     auto weak = weakSelf();
     std::string orderId = m_orderId;
     ShopOrder::retrieveShopOrderDetailWithOrderId(
@@ -140,26 +219,27 @@ void ZAVOPayForTheCommodityOrderViewController::askServiceThenPay()
             self->m_checking = false;
             ZAVOThirdPartManage::sharedInstance().confirmedPayment(orderId);
             self->m_shopOrder = ShopOrder::findByOrderId(orderId);
-            if (self->m_shopOrder && self->m_shopOrder->status() == 0) {
+            self->showOrder();
+            if (self->isPayable() && self->m_chargedFen)
                 self->pay();
-                return;
-            }
-            self->showPayable();
         },
         [weak](const platform::Error&) {
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
                 self->m_checking = false;
+                self->showPayable();
+            }
             alert(kProcessing);
         });
 }
 
 void ZAVOPayForTheCommodityOrderViewController::pay()
 {
-    if (!isPayable() || !m_shopOrder || m_shopOrder->alipayInfo().empty() || m_shopOrder->amount() <= 0)
+    if (!isPayable() || !m_shopOrder || m_shopOrder->alipayInfo().empty() || !m_chargedFen)
         return;
     auto attempt = ZAVOThirdPartManage::sharedInstance().beginPayment(m_orderId, m_paymentOwner);
     if (!attempt)
         return;
+    m_paidThisVisit = true;
     std::string scheme = platform::Configuration::shared().string(AppDelegate::kAlipaySchemeKey);
     platform::sdk::AlipaySDK::defaultService().payOrder(m_shopOrder->alipayInfo(), scheme,
         [](const platform::Json& result) { ZAVOThirdPartManage::sharedInstance().alipayCallBack(result); });

@@ -4,20 +4,30 @@
 // total and what is still to pay (the whole amount, in pink), the payment
 // channel, and "确认支付".
 //
-// The page reads the stored order and asks the service nothing when it
-// opens. "确认支付" hands the order's Alipay text to the payment library with
-// the app's configured scheme; the result goes to ZAVOThirdPartManage,
-// which takes it only for the one payment in flight (this page's) and
-// hands a claimed success to the order's confirmation (the service says
-// whether it is paid). Meanwhile taps do nothing. An order with nothing to
-// pay (none stored, no Alipay text, an amount of 0 or less) is refused
-// with "订单支付失败!" before the library is called; one the store knows as
-// paid (a status other than 0) shows the button grey and inert. After a
-// claimed success the service has not confirmed, the next tap asks the
+// The page shows the stored order; one the store does not hold is asked
+// of the service ("shopOrder/detail.json"), and "确认支付" stays grey until
+// it answers (a failure is said). The amount rows show the one figure the
+// payment library will be asked to charge (ZAVOOrderAmount: the order
+// text's total, checked against the stored amount), and nothing when it
+// does not read exactly.
+//
+// "确认支付" hands the order's Alipay text to the payment library with the
+// app's configured scheme; the result goes to ZAVOThirdPartManage, which
+// takes it only for the one payment in flight (this page's) and hands a
+// claimed success to the order's confirmation (the service says whether it
+// is paid). One attempt per order at a time: the button is grey and inert
+// from the tap until the library's result, and while the service is asked
+// about a claimed success. A claimed success is never paid again in the
+// same visit: a later tap asks the service again. An order with nothing to
+// pay (no Alipay text, no exact amount) is refused with "订单支付失败!"
+// before the library is called; one the store knows as paid (a status
+// other than 0) shows the button grey and inert. After a claimed success
+// of an earlier visit the service has not confirmed, the next tap asks the
 // service first and pays only an order still unpaid.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -53,8 +63,12 @@ public:
     const std::shared_ptr<ui::ImageView>& orderPayChannelImgView() const { return m_orderPayChannelImgView; }
     const std::shared_ptr<ui::Label>& orderPayChannelLabel() const { return m_orderPayChannelLabel; }
     const std::shared_ptr<ui::Button>& surePayButton() const { return m_surePayButton; }
-    // Whether "确认支付" takes taps (an order id, not known as paid).
+    // Whether "确认支付" takes taps: an order id, the order known and not
+    // known as paid, no attempt or question about it under way.
     bool isPayable() const;
+    // The fen the library will be asked to charge; none while unknown or
+    // when the order's figures do not read exactly.
+    const std::optional<int64_t>& chargedFen() const { return m_chargedFen; }
 
     std::string className() const override { return "ZAVOPayForTheCommodityOrderViewController"; }
 
@@ -62,6 +76,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void loadOrder();
+    void showOrder();
     void surePay();
     void askServiceThenPay();
     void pay();
@@ -71,6 +87,10 @@ private:
     std::string m_orderId;
     std::shared_ptr<ShopOrder> m_shopOrder;
     bool m_checking = false;
+    bool m_loading = false;
+    bool m_paidThisVisit = false;
+    std::optional<int64_t> m_chargedFen;
+    platform::NotificationCenter::Token m_paymentState;
     std::shared_ptr<int> m_paymentOwner = std::make_shared<int>(0);
     std::shared_ptr<ui::View> m_orderNameView;
     std::shared_ptr<ui::Label> m_orderNameTitleLabel;

@@ -14,6 +14,7 @@
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/AlipaySDK.h"
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/StandInTestSupport.h"
@@ -162,47 +163,111 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmedSuccessOpensTheP
     }
 }
 
-TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AnUnconfirmedSuccessKeepsThePageAndAsksBeforePayingAgain)
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAboutAgainAndNeverPaidTwiceInOneVisit)
 {
     storeOrder();
     auto page = openPay();
     ASSERT_TRUE(page);
     script("9000", "success=\"true\"");
-    // Still unpaid at the service, then no answer at all.
+    // The service has not recorded the payment yet.
     detailReplies(0);
     tapPay(*page);
     EXPECT_EQ(topScreen(), page);
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
     closeAnyAlert();
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u);
 
+    // Asked again later, quietly, a bounded number of times.
+    for (int i = 1; i <= ZAVOShopOrderAction::kConfirmRetries; ++i) {
+        settle(ZAVOShopOrderAction::kConfirmRetryDelay);
+        settleAll();
+        EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + i));
+        EXPECT_EQ(alertMessage(), "(no alert)");
+    }
+    settle(ZAVOShopOrderAction::kConfirmRetryDelay * 3);
+    settleAll();
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + ZAVOShopOrderAction::kConfirmRetries));
+
+    // A tap now asks the service; the order does not go to the library again.
+    tapPay(*page);
+    EXPECT_EQ(payCalls(), 1u);
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(2 + ZAVOShopOrderAction::kConfirmRetries));
+    EXPECT_EQ(alertMessage(), "订单正在处理中!");
+    closeAnyAlert();
+
+    // No answer at all: still no second payment.
     server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
     tapPay(*page);
-    EXPECT_EQ(payCalls(), 1u) << "the service is asked first, and did not answer";
+    EXPECT_EQ(payCalls(), 1u);
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
-    EXPECT_EQ(topScreen(), page);
     closeAnyAlert();
 
-    // Still unpaid: paid again, with the same order text.
-    detailReplies(0);
-    script("6001", "");
-    tapPay(*page);
-    EXPECT_EQ(payCalls(), 2u);
-    EXPECT_EQ(AlipaySDK::log().last("payOrder")->arguments["orderString"], kOrderString);
-    EXPECT_EQ(alertMessage(), "您已取消支付!");
-    closeAnyAlert();
-
-    // Paid meanwhile (the service says so after a claimed success): no
-    // second payment, the button goes inert.
-    script("9000", "success=\"true\"");
-    detailReplies(0);
-    tapPay(*page);
-    closeAnyAlert();
+    // Paid meanwhile: the paid orders open and the success is settled.
     detailReplies(1);
     tapPay(*page);
-    EXPECT_EQ(payCalls(), 3u);
+    EXPECT_EQ(payCalls(), 1u);
+    EXPECT_TRUE(orderList());
+    EXPECT_FALSE(ZAVOThirdPartManage::sharedInstance().hasUnconfirmedSuccess("SO77"));
+}
+
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, ASecondTapWhileTheConfirmationIsOutPaysNothing)
+{
+    storeOrder();
+    auto page = openPay();
+    ASSERT_TRUE(page);
+    script("9000", "success=\"true\"");
+    detailReplies(0);
+    server.hold("GET", kOrderDetailPath);
+    window->layoutForDisplay();
+    window->tap(centreOf(*page->surePayButton()));
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
     EXPECT_FALSE(page->isPayable());
+    EXPECT_FALSE(page->surePayButton()->isUserInteractionEnabled());
+    EXPECT_EQ(page->surePayButton()->backgroundColor(), ui::Color::rgb(221, 221, 221));
+    window->tap(centreOf(*page->surePayButton()));
+    window->tap(centreOf(*page->surePayButton()));
+    settle(0.5);
+    EXPECT_EQ(payCalls(), 1u);
+    EXPECT_EQ(server.heldCount(), 1u) << "no second question either";
+
+    // The service answers "unpaid": the page says so and takes taps again,
+    // which ask and never pay.
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(alertMessage(), "订单正在处理中!");
+    closeAnyAlert();
+    EXPECT_TRUE(page->isPayable());
     tapPay(*page);
-    EXPECT_EQ(payCalls(), 3u);
+    EXPECT_EQ(payCalls(), 1u);
+    EXPECT_EQ(AlipaySDK::log().count("payOrder"), 1u);
+    closeAnyAlert();
+}
+
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmationWhoseCodeIsNoWholeNumberConfirmsNothing)
+{
+    storeOrder();
+    auto page = openPay();
+    ASSERT_TRUE(page);
+    script("9000", "success=\"true\"");
+    Json paid = orderRow("SO77", 1, "2016-12-15 11:00:00", 12345);
+    paid["alipayInfo"] = kOrderString;
+    const std::string result = Json { { "shopOrder", paid }, { "commodity", Json::object() }, { "vendor", Json::object() } }.dump();
+    for (const char* code : { R"("fail")", R"("E1032")", R"("-")", R"("")", "null", "[]", "{}", "false", "0.5", "-0.9",
+             R"("0.7")", R"(" 0x1")" }) {
+        SCOPED_TRACE(code);
+        server.route("GET", kOrderDetailPath, devservice::Reply::json(R"({"result":)" + result + R"(,"code":)" + code + "}"));
+        tapPay(*page);
+        EXPECT_EQ(alertMessage(), "订单正在处理中!");
+        EXPECT_EQ(topScreen(), page) << "the paid orders do not open";
+        EXPECT_EQ(ShopOrder::findByOrderId("SO77")->status(), 0) << "nothing of the reply is taken";
+        closeAnyAlert();
+        // The quiet questions that follow are over before the next tap.
+        settle(ZAVOShopOrderAction::kConfirmRetryDelay * (ZAVOShopOrderAction::kConfirmRetries + 1));
+        settleAll();
+        EXPECT_EQ(alertMessage(), "(no alert)");
+        EXPECT_EQ(topScreen(), page);
+    }
+    EXPECT_EQ(payCalls(), 1u);
 }
 
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, EachFailedResultShowsItsMessage)
@@ -253,23 +318,20 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, NothingToPayIsRefusedBefor
 {
     struct Case {
         const char* name;
-        bool stored;
         std::string alipayInfo;
         int64_t amount;
         int status;
         const char* message; // nullptr: the button is inert
     };
     const Case cases[] = {
-        { "no order", false, kOrderString, 12345, 0, "订单支付失败!" },
-        { "no order text", true, "", 12345, 0, "订单支付失败!" },
-        { "nothing to pay", true, kOrderString, 0, 0, "订单支付失败!" },
-        { "paid", true, kOrderString, 12345, 1, nullptr },
+        { "no order text", "", 12345, 0, "订单支付失败!" },
+        { "nothing to pay", kOrderString, 0, 0, "订单支付失败!" },
+        { "paid", kOrderString, 12345, 1, nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         context().truncate<ShopOrder>();
-        if (c.stored)
-            storeOrder(c.status, c.alipayInfo, c.amount);
+        storeOrder(c.status, c.alipayInfo, c.amount);
         auto page = openPay();
         ASSERT_TRUE(page);
         tapPay(*page);
@@ -283,10 +345,170 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, NothingToPayIsRefusedBefor
     // Opened without an order id: an empty page that does nothing.
     auto empty = openPay("");
     ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->orderCountLabel()->text(), "￥0.00");
+    EXPECT_EQ(empty->orderCountLabel()->text(), "");
+    EXPECT_FALSE(empty->isPayable());
     tapPay(*empty);
     EXPECT_EQ(payCalls(), 0u);
     EXPECT_EQ(alertMessage(), "(no alert)");
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 0u);
+}
+
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, ThePageShowsAndChargesOneExactFigure)
+{
+    auto orderText = [](const std::string& fee) {
+        return "partner=\"2088\"&out_trade_no=\"SO77\"&subject=\"a&b\"&" + fee + "&sign=\"x\"";
+    };
+    struct Case {
+        const char* name;
+        std::string fee;     // the order text's item
+        int64_t amount;      // the stored amount, fen
+        const char* shown;   // "" with the order refused
+    };
+    const Case cases[] = {
+        { "fen and yuan agree", "total_fee=\"123.45\"", 12345, "￥123.45" },
+        { "whole yuan", "total_fee=\"12\"", 1200, "￥12.00" },
+        { "one place", "total_fee=\"12.5\"", 1250, "￥12.50" },
+        { "unquoted", "total_fee=68.00", 6800, "￥68.00" },
+        { "an amount cut from a fraction", "total_fee=\"123.45\"", 123, "" },
+        { "a fraction of a fen", "total_fee=\"12345.901\"", 1234590, "" },
+        { "an amount read from true", "total_fee=\"100.00\"", 1, "" },
+        { "no fee", "fee=\"1.00\"", 100, "" },
+        { "two fees", "total_fee=\"1.00\"&total_fee=\"100.00\"", 100, "" },
+        { "negative", "total_fee=\"-1.00\"", -100, "" },
+        { "exponent", "total_fee=\"1e2\"", 10000, "" },
+        { "spaces", "total_fee=\" 12.00\"", 1200, "" },
+        { "zero", "total_fee=\"0.00\"", 0, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context().truncate<ShopOrder>();
+        storeOrder(0, orderText(c.fee), c.amount);
+        script("6001", "");
+        size_t before = payCalls();
+        auto page = openPay();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->orderCountLabel()->text(), c.shown);
+        EXPECT_EQ(page->orderNeedPayLabel()->text(), c.shown);
+        tapPay(*page);
+        bool refused = std::string(c.shown).empty();
+        EXPECT_EQ(payCalls(), before + (refused ? 0 : 1));
+        EXPECT_EQ(alertMessage(), refused ? "订单支付失败!" : "您已取消支付!");
+        closeAnyAlert();
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AnOrderTheStoreDoesNotHoldIsFetchedBeforeItCanBePaid)
+{
+    // The service knows the order; its reply is held.
+    server.hold("GET", kOrderDetailPath);
+    registry().perform(ZAVOShopOrderAction::kPayAction, { { "orderId", std::string("SO77") } });
+    settle(0.5);
+    auto page = std::dynamic_pointer_cast<ZAVOPayForTheCommodityOrderViewController>(topScreen());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
+    EXPECT_EQ(server.lastRequest(kOrderDetailPath)->param("orderId"), "SO77");
+    EXPECT_EQ(page->orderCountLabel()->text(), "");
+    EXPECT_FALSE(page->isPayable());
+    window->layoutForDisplay();
+    window->tap(centreOf(*page->surePayButton()));
+    settle(0.5);
+    EXPECT_EQ(payCalls(), 0u);
+
+    server.releaseAll();
+    settleAll();
+    ASSERT_TRUE(ShopOrder::findByOrderId("SO77"));
+    EXPECT_EQ(page->orderNameLabel()->text(), ShopOrder::findByOrderId("SO77")->commodityTitle());
+    EXPECT_FALSE(page->orderNameLabel()->text().empty());
+    EXPECT_EQ(page->orderCountLabel()->text(), "￥123.45");
+    EXPECT_TRUE(page->isPayable());
+    script("6001", "");
+    tapPay(*page);
+    EXPECT_EQ(payCalls(), 1u);
+    closeAnyAlert();
+    nav->popToRootViewController(false);
+    settle();
+
+    // The service cannot say: the page says so and pays nothing.
+    context().truncate<ShopOrder>();
+    server.route("GET", kOrderDetailPath, entitytest::serviceError(-500));
+    auto failed = openPay();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(alertMessage(), "服务器数据库错误");
+    closeAnyAlert();
+    EXPECT_FALSE(failed->isPayable());
+    EXPECT_EQ(failed->orderCountLabel()->text(), "");
+    tapPay(*failed);
+    EXPECT_EQ(payCalls(), 1u);
+}
+
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, APaymentLeftByAnEndedRunIsAskedOnceAtTheNextStart)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    struct Case {
+        const char* name;
+        int status;            // the service's word at the next start
+        const char* landsOn;   // the screen the user lands on
+    };
+    const Case cases[] = {
+        { "paid meanwhile", 1, "ZAVOMineOrderListViewController" },
+        { "used meanwhile", 2, "ZAVOMineOrderListViewController" },
+        { "still unpaid", 0, "ZAVOShopOrderDetailViewController" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context().truncate<ShopOrder>();
+        storeOrder();
+        server.clearRequests();
+        // The payment app is in front when the run ends: no result comes.
+        auto owner = std::make_shared<int>(0);
+        ASSERT_TRUE(ZAVOThirdPartManage::sharedInstance().beginPayment("SO77", owner));
+        EXPECT_EQ(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey), "SO77");
+        ZAVOThirdPartManage::resetForTests();
+
+        detailReplies(c.status);
+        ZAVOThirdPartManage::sharedInstance().resumePendingPayment();
+        settleAll();
+        settle(0.6);
+        settleAll();
+        ASSERT_TRUE(topScreen());
+        EXPECT_EQ(topScreen()->className(), c.landsOn);
+        // The service was asked (the order's own page may ask again).
+        size_t asked = server.requestCount(kOrderDetailPath);
+        EXPECT_GE(asked, 1u);
+        EXPECT_FALSE(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey));
+        // Asked once: the next start asks nothing.
+        ZAVOThirdPartManage::sharedInstance().resumePendingPayment();
+        settleAll();
+        EXPECT_EQ(server.requestCount(kOrderDetailPath), asked);
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, APaymentIsForgottenOnceItsOutcomeIsKnown)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    storeOrder();
+    auto page = openPay();
+    ASSERT_TRUE(page);
+    // The library says it failed.
+    script("4000", "");
+    tapPay(*page);
+    closeAnyAlert();
+    EXPECT_FALSE(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey));
+    // Claimed paid and still unpaid at the service: kept for the next start.
+    script("9000", "success=\"true\"");
+    detailReplies(0);
+    tapPay(*page);
+    closeAnyAlert();
+    EXPECT_EQ(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey), "SO77");
+    // The service confirms it.
+    detailReplies(1);
+    tapPay(*page);
+    EXPECT_TRUE(orderList());
+    EXPECT_FALSE(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey));
 }
 
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AResultThatNoPaymentAwaitsChangesNothing)

@@ -158,9 +158,44 @@ Image::~Image()
         cairo_surface_destroy(m_surface);
 }
 
+struct Image::Pending {
+    std::filesystem::path path;
+    int width = 0;
+    int height = 0;
+    std::once_flag once;
+};
+
+void Image::PendingDeleter::operator()(Pending* pending) const { delete pending; }
+
+void Image::decodePending() const
+{
+    std::call_once(m_pending->once, [this] {
+        const Pending& p = *m_pending;
+        auto decoded = imageWithContentsOfFile(p.path.string(), m_scale);
+        if (decoded && decoded->pixelWidth() == p.width && decoded->pixelHeight() == p.height) {
+            m_surface = cairo_surface_reference(decoded->surface());
+            return;
+        }
+        // The header promised a picture the data does not hold: blank pixels
+        // of the promised size, so the image stays what it said it was.
+        platform::log::warn("image: \"{}\" could not be decoded", p.path.filename().string());
+        m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
+    });
+}
+
 Size Image::size() const { return { pixelWidth() / m_scale, pixelHeight() / m_scale }; }
-int Image::pixelWidth() const { return m_surface ? cairo_image_surface_get_width(m_surface) : 0; }
-int Image::pixelHeight() const { return m_surface ? cairo_image_surface_get_height(m_surface) : 0; }
+int Image::pixelWidth() const
+{
+    if (m_pending)
+        return m_pending->width;
+    return m_surface ? cairo_image_surface_get_width(m_surface) : 0;
+}
+int Image::pixelHeight() const
+{
+    if (m_pending)
+        return m_pending->height;
+    return m_surface ? cairo_image_surface_get_height(m_surface) : 0;
+}
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name)
 {
@@ -187,11 +222,13 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name)
         if (c.scale > best->scale)
             best = &c;
     }
-    auto image = imageWithContentsOfFile(best->path.string(), best->scale);
-    if (!image) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info(best->path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0 || double(w) * h > kMaxPixels) {
         platform::log::warn("image: \"{}\" could not be decoded", loggable(name));
         return nullptr;
     }
+    auto image = std::shared_ptr<Image>(new Image(nullptr, best->scale));
+    image->m_pending.reset(new Pending { best->path, w, h, {} });
     n.cache[key] = image;
     return image;
 }
@@ -273,16 +310,16 @@ std::shared_ptr<Image> Image::animatedImage(std::vector<std::shared_ptr<Image>> 
 
 std::shared_ptr<Image> Image::resizableImageWithCapInsets(const EdgeInsets& insets) const
 {
-    auto copy = std::make_shared<Image>(cairo_surface_reference(m_surface), m_scale);
+    auto copy = std::make_shared<Image>(cairo_surface_reference(surface()), m_scale);
     copy->m_capInsets = insets;
     return copy;
 }
 
 std::string Image::pngData() const
 {
-    if (!m_surface || pixelWidth() == 0 || pixelHeight() == 0)
+    if (!surface() || pixelWidth() == 0 || pixelHeight() == 0)
         return {};
-    auto rgba = toRGBA(m_surface);
+    auto rgba = toRGBA(surface());
     std::string out;
     if (!stbi_write_png_to_func(appendToString, &out, pixelWidth(), pixelHeight(), 4, rgba.data(), pixelWidth() * 4))
         return {};
@@ -291,9 +328,9 @@ std::string Image::pngData() const
 
 std::string Image::jpegData(double quality) const
 {
-    if (!m_surface || pixelWidth() == 0 || pixelHeight() == 0)
+    if (!surface() || pixelWidth() == 0 || pixelHeight() == 0)
         return {};
-    return JpegCodec::encode(m_surface, quality);
+    return JpegCodec::encode(surface(), quality);
 }
 
 std::shared_ptr<Image> Image::resized(Size size, double scale) const
@@ -303,11 +340,11 @@ std::shared_ptr<Image> Image::resized(Size size, double scale) const
     int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
     int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
     auto image = std::make_shared<Image>(w, h, scale);
-    if (!m_surface || pixelWidth() == 0 || pixelHeight() == 0)
+    if (!surface() || pixelWidth() == 0 || pixelHeight() == 0)
         return image;
     cairo_t* cr = cairo_create(image->surface());
     cairo_scale(cr, double(w) / pixelWidth(), double(h) / pixelHeight());
-    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_set_source_surface(cr, surface(), 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
@@ -325,7 +362,7 @@ std::shared_ptr<Image> Image::cropped(const Rect& rect) const
         return nullptr;
     auto image = std::make_shared<Image>(w, h, m_scale);
     cairo_t* cr = cairo_create(image->surface());
-    cairo_set_source_surface(cr, m_surface, -x, -y);
+    cairo_set_source_surface(cr, surface(), -x, -y);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
@@ -334,18 +371,18 @@ std::shared_ptr<Image> Image::cropped(const Rect& rect) const
 
 std::shared_ptr<Image> Image::withScale(double scale) const
 {
-    auto copy = std::make_shared<Image>(cairo_surface_reference(m_surface), scale);
+    auto copy = std::make_shared<Image>(cairo_surface_reference(surface()), scale);
     copy->m_capInsets = m_capInsets;
     return copy;
 }
 
 Image::Pixel Image::pixelAt(int x, int y) const
 {
-    if (!m_surface || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
+    if (!surface() || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
         return {};
-    cairo_surface_flush(m_surface);
-    int stride = cairo_image_surface_get_stride(m_surface) / 4;
-    uint32_t px = pixels(m_surface)[size_t(y) * stride + x];
+    cairo_surface_flush(surface());
+    int stride = cairo_image_surface_get_stride(surface()) / 4;
+    uint32_t px = pixels(surface())[size_t(y) * stride + x];
     uint32_t a = px >> 24, r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
     if (a == 0)
         return {};

@@ -9,6 +9,10 @@
 // match for the screen scale wins. A name is only ever looked up among the
 // files found there, never joined into a path, so a name from outside input
 // cannot reach another file. A missing name gives no image and a log line.
+// A named image reads only its file's header when it is made and decodes
+// its pixels the first time they are used (drawn, read, copied), once, on
+// whichever thread asks first: a screen may hold pictures it does not show
+// yet (the pages of a pager) without paying for them at start.
 #include "platform/ui/core/Geometry.h"
 
 #include <memory>
@@ -52,7 +56,12 @@ public:
     double scale() const { return m_scale; }
     int pixelWidth() const;
     int pixelHeight() const;
-    cairo_surface_t* surface() const { return m_surface; }
+    cairo_surface_t* surface() const
+    {
+        if (m_pending)
+            decodePending();
+        return m_surface;
+    }
 
     // Edges kept unstretched when the image is drawn larger (nine-slice).
     const EdgeInsets& capInsets() const { return m_capInsets; }
@@ -81,7 +90,14 @@ public:
     Pixel pixelAt(int x, int y) const;
 
 private:
-    cairo_surface_t* m_surface = nullptr;
+    // A named image's file and the size its header gives, until decoded.
+    struct Pending;
+    struct PendingDeleter {
+        void operator()(Pending* pending) const;
+    };
+    void decodePending() const;
+    std::unique_ptr<Pending, PendingDeleter> m_pending;
+    mutable cairo_surface_t* m_surface = nullptr;
     double m_scale = 1;
     EdgeInsets m_capInsets;
     std::vector<std::shared_ptr<Image>> m_frames;

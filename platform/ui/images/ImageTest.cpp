@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace ui {
@@ -145,6 +146,39 @@ TEST_F(NamedImageTest, PicksTheFileForTheScreenScale)
     EXPECT_EQ(dot->pixelAt(0, 0).b, 255);
     EXPECT_EQ(Image::imageNamed("dot.png"), dot) << "cached, extension ignored";
     EXPECT_TRUE(Image::imageNamed("角标"));
+}
+
+TEST_F(NamedImageTest, PixelsComeOnFirstUseAndABrokenBodyGivesBlankPixelsOfItsSize)
+{
+    // Its size is known from the header before anything is decoded.
+    auto png = Image::imageWithColor(0, 0.5, 1, 1, { 30, 20 }, 2)->pngData();
+    std::ofstream(root / "images" / "banner@2x.png", std::ios::binary) << png;
+    // A file whose header is whole and whose data is cut short.
+    std::ofstream(root / "images" / "cut@2x.png", std::ios::binary) << png.substr(0, 40);
+    Image::clearNamedCache();
+
+    struct Case {
+        const char* name;
+        int blue; // of the middle pixel, once decoded
+        int alpha;
+    } cases[] = { { "banner", 255, 255 }, { "cut", 0, 0 } };
+    for (auto c : cases) {
+        auto image = Image::imageNamed(c.name);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->pixelWidth(), 60) << c.name;
+        EXPECT_EQ(image->pixelHeight(), 40) << c.name;
+        EXPECT_EQ(image->size(), (Size { 30, 20 })) << c.name;
+        // Two threads asking at once get one and the same decoded picture.
+        cairo_surface_t* seen[2] = {};
+        std::thread other([&] { seen[1] = image->surface(); });
+        seen[0] = image->surface();
+        other.join();
+        ASSERT_NE(seen[0], nullptr) << c.name;
+        EXPECT_EQ(seen[0], seen[1]) << c.name;
+        EXPECT_EQ(cairo_image_surface_get_width(seen[0]), 60) << c.name;
+        EXPECT_EQ(image->pixelAt(30, 20).b, c.blue) << c.name;
+        EXPECT_EQ(image->pixelAt(30, 20).a, c.alpha) << c.name;
+    }
 }
 
 TEST_F(NamedImageTest, UnknownOrCraftedNamesGiveNothingAndALogLine)

@@ -68,7 +68,63 @@ void flatten(cairo_surface_t* surface, uint32_t* out, int w, int h)
     cairo_surface_destroy(argb);
 }
 
+int qualityPercent(double quality)
+{
+    return std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+}
+
+// The coders and the compressed bytes of one thread, kept between calls.
+struct RoundTripper {
+    Handle compressor { tjInitCompress() };
+    Handle decompressor { tjInitDecompress() };
+    std::vector<uint32_t> flat;
+    std::vector<unsigned char> jpeg;
+};
+
 } // namespace
+
+bool keepsEveryColourSample(double quality)
+{
+    return qualityPercent(quality) > 90;
+}
+
+bool roundTripRows(cairo_surface_t* surface, int first, int rows, double quality, uint32_t* out)
+{
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return false;
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    if (w <= 0 || rows <= 0 || first < 0 || first + rows > h)
+        return false;
+    thread_local RoundTripper coder;
+    if (!coder.compressor || !coder.decompressor)
+        return false;
+    const unsigned char* pixels = cairo_image_surface_get_data(surface) + size_t(first) * cairo_image_surface_get_stride(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    // Flattened as encode() flattens the whole picture: an opaque pixel
+    // stays as it is, so the rows' own opacity does not matter.
+    if (!isOpaque(pixels, stride, w, rows)) {
+        coder.flat.resize(size_t(w) * rows);
+        cairo_surface_t* band = cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, rows, stride);
+        flatten(band, coder.flat.data(), w, rows);
+        cairo_surface_destroy(band);
+        pixels = reinterpret_cast<const unsigned char*>(coder.flat.data());
+        stride = w * 4;
+    }
+    int subsampling = keepsEveryColourSample(quality) ? TJSAMP_444 : TJSAMP_420;
+    unsigned long room = tjBufSize(w, rows, subsampling);
+    if (room == static_cast<unsigned long>(-1))
+        return false;
+    if (coder.jpeg.size() < room)
+        coder.jpeg.resize(room);
+    unsigned char* jpeg = coder.jpeg.data();
+    unsigned long size = room;
+    if (tjCompress2(coder.compressor.get(), pixels, w, stride, rows, kPixelFormat, &jpeg, &size, subsampling, qualityPercent(quality),
+            TJFLAG_NOREALLOC)
+        != 0)
+        return false;
+    return tjDecompress2(coder.decompressor.get(), jpeg, size, reinterpret_cast<unsigned char*>(out), w, w * 4, rows, kPixelFormat, 0) == 0;
+}
 
 bool isJpeg(const std::string& data)
 {
@@ -98,8 +154,8 @@ std::string encode(cairo_surface_t* surface, double quality)
         pixels = reinterpret_cast<const unsigned char*>(flat.data());
         stride = w * 4;
     }
-    int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
-    int subsampling = q > 90 ? TJSAMP_444 : TJSAMP_420;
+    int q = qualityPercent(quality);
+    int subsampling = keepsEveryColourSample(quality) ? TJSAMP_444 : TJSAMP_420;
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     if (tjCompress2(handle, pixels, w, stride, h, kPixelFormat, &jpeg, &size, subsampling, q, 0) != 0) {

@@ -6,6 +6,7 @@
 // formats stay with stb.
 typedef struct _cairo_surface cairo_surface_t;
 
+#include <cstdint>
 #include <string>
 
 namespace ui::JpegCodec {
@@ -24,5 +25,18 @@ std::string encode(cairo_surface_t* surface, double quality);
 // `maxPixels` pixels (checked before anything is allocated). A picture cut
 // short decodes as far as it goes, the rest grey, as browsers show it.
 cairo_surface_t* decode(const std::string& data, double maxPixels);
+
+// Whether encoding at `quality` keeps every colour sample (4:4:4): then
+// every 8 x 8 block encodes and decodes on its own, and a band of rows cut
+// at a multiple of 8 comes back exactly as it does from the whole picture.
+bool keepsEveryColourSample(double quality);
+
+// Rows [first, first + rows) of an ARGB32 surface encoded at `quality` and
+// decoded again into `out` (w x rows opaque ARGB32 pixels, w * 4 bytes a
+// row), as encode() then decode() give those rows of the whole picture when
+// `first` is a multiple of 8 and the rows end at one or at the picture's
+// end (4:4:4 only). The calling thread's coder and buffers are kept for
+// its next call. False when the surface is no ARGB32 image or coding fails.
+bool roundTripRows(cairo_surface_t* surface, int first, int rows, double quality, uint32_t* out);
 
 } // namespace ui::JpegCodec

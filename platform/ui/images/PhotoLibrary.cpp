@@ -75,8 +75,10 @@ std::optional<std::pair<int, int>> headerSize(const std::filesystem::path& path)
 
 std::shared_ptr<Image> PhotoLibrary::readPhoto(const std::filesystem::path& path)
 {
+    // No larger than the screen's pixels, as downloaded pictures: a small
+    // file may claim a picture of hundreds of megabytes.
     auto bytes = readRegularFile(path);
-    return bytes ? Image::imageWithData(*bytes, 1.0) : nullptr;
+    return bytes ? ImageDecoder::decode(*bytes, 1.0, ImageDecoder::screenPixelSide()) : nullptr;
 }
 
 std::shared_ptr<Image> PhotoLibrary::readThumbnail(const std::filesystem::path& path, int cellPixels)

@@ -8,8 +8,8 @@
 // images with a zero side or more than 64 M pixels.
 //
 // Listing decodes nothing. The grid shows thumbnails decoded on a worker,
-// scaled as they are decoded (readThumbnail); only a photo the user chose
-// is decoded at full size (readPhoto).
+// scaled as they are decoded (readThumbnail); a photo the user chose is
+// decoded at most at the screen's pixels (readPhoto).
 //
 // Differences from the platform: no albums, no videos, no live updates; the
 // folder is read again on every load().
@@ -39,8 +39,9 @@ public:
     static std::vector<Asset> load(const std::filesystem::path& folder = {});
     // The paths of load()'s photos.
     static std::vector<std::filesystem::path> files(const std::filesystem::path& folder = {});
-    // One file at full size, a point per pixel: null unless it is a regular
-    // file the decoder reads.
+    // One file, its size in points its pixels, decoded no larger than the
+    // screen's pixels on its longer side: null unless it is a regular file
+    // the decoder reads.
     static std::shared_ptr<Image> readPhoto(const std::filesystem::path& path);
     // One file for a square cell of `cellPixels` pixels: decoded so that its
     // shorter side still fills the cell (never above the screen's pixels),

@@ -4,6 +4,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Folders.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,20 @@ TEST_F(PhotoLibraryTest, RefusesPicturesWithAZeroSideOrTooManyPixels)
     write("zero.png", header);
     EXPECT_TRUE(PhotoLibrary::load(dir).empty());
     EXPECT_EQ(PhotoLibrary::readPhoto(dir / "huge.png"), nullptr);
+}
+
+TEST_F(PhotoLibraryTest, AChosenPhotoIsDecodedNoLargerThanTheScreen)
+{
+    const int side = ImageDecoder::screenPixelSide();
+    write("big.jpg", Image::imageWithColor(0, 1, 0, 1, { double(side * 2), double(side) })->jpegData(0.8));
+    write("big.png", png(side + 400, 200));
+    for (const char* name : { "big.jpg", "big.png" }) {
+        SCOPED_TRACE(name);
+        auto photo = PhotoLibrary::readPhoto(dir / name);
+        ASSERT_TRUE(photo);
+        EXPECT_LE(std::max(photo->pixelWidth(), photo->pixelHeight()), side);
+        EXPECT_GT(photo->size().width, double(side)) << "its size in points is the photo's";
+    }
 }
 
 TEST_F(PhotoLibraryTest, FolderComesFromTheConfigurationElseTheBundlesSamples)

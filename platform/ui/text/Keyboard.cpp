@@ -72,6 +72,7 @@ void Keyboard::showView(Window& window)
 {
     if (!m_view)
         m_view = View::make<KeyboardView>(hiddenFrame());
+    m_view->setKeyboardType(m_inputType);
     Animator::removeAllAnimations(m_view.get());
     if (m_view->superview() != &window) {
         m_view->removeFromSuperview();
@@ -122,6 +123,7 @@ void Keyboard::post(bool show, Window* window)
 void Keyboard::inputDidBegin(const View& input)
 {
     ++m_generation; // a pending hide is void
+    m_inputType = KeyboardView::keyboardTypeOf(&input);
     if (!input.window()) {
         m_pending = input.weak_from_this();
         return;
@@ -150,6 +152,7 @@ void Keyboard::inputDidMoveToWindow(const View& input)
     m_pending.reset();
     if (input.isFirstResponder()) {
         ++m_generation;
+        m_inputType = KeyboardView::keyboardTypeOf(&input);
         post(true, input.window());
     }
 }

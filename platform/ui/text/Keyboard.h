@@ -16,10 +16,12 @@
 // is posted on the next turn of the main loop, so moving focus between
 // inputs does not close the keyboard. A focused input that leaves its
 // window (its screen closed) takes the keyboard down with it, and brings it
-// back when it enters a window again.
+// back when it enters a window again. The drawn keys follow the focused
+// input's keyboard type (the number pad for number and phone pads).
 #include "platform/foundation/Json.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Geometry.h"
+#include "platform/ui/text/TextInputTypes.h"
 
 #include <memory>
 #include <string>
@@ -82,6 +84,7 @@ private:
     bool m_visible = false;
     uint64_t m_generation = 0;
     std::weak_ptr<const View> m_pending; // focused outside a window
+    KeyboardType m_inputType = KeyboardType::Default; // of the input shown for
     std::shared_ptr<KeyboardView> m_view;
 };
 

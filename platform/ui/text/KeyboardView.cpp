@@ -111,11 +111,51 @@ void KeyboardView::layoutSubviews()
         layoutKeys();
 }
 
+KeyboardType KeyboardView::keyboardTypeOf(const View* input)
+{
+    if (auto* field = dynamic_cast<const TextField*>(input))
+        return field->keyboardType();
+    if (auto* view = dynamic_cast<const TextView*>(input))
+        return view->keyboardType();
+    return KeyboardType::Default;
+}
+
+void KeyboardView::setKeyboardType(KeyboardType type)
+{
+    if (type == m_type)
+        return;
+    m_type = type;
+    m_shifted = false;
+    m_symbols = false;
+    layoutKeys();
+}
+
+void KeyboardView::layoutNumberPad()
+{
+    const double width = bounds().width();
+    const double keyWidth = (width - 2 * kSide - 2 * kGap) / 3;
+    auto frameAt = [&](int row, int column) {
+        return Rect { kSide + column * (keyWidth + kGap), kRowTop + kRowPitch * row, keyWidth, kKeyHeight };
+    };
+    for (int digit = 1; digit <= 9; ++digit)
+        m_keys.push_back({ KeyKind::Character, std::to_string(digit), frameAt((digit - 1) / 3, (digit - 1) % 3) });
+    if (m_type == KeyboardType::PhonePad)
+        m_keys.push_back({ KeyKind::Character, "+", frameAt(3, 0) });
+    m_keys.push_back({ KeyKind::Character, "0", frameAt(3, 1) });
+    m_keys.push_back({ KeyKind::Delete, "⌫", frameAt(3, 2) });
+}
+
 void KeyboardView::layoutKeys()
 {
     m_keys.clear();
     const double width = bounds().width();
     m_laidOutWidth = width;
+    if (isNumberPad()) {
+        layoutNumberPad();
+        m_pressed.reset();
+        setNeedsDisplay();
+        return;
+    }
     const double keyWidth = (width - 2 * kSide - 9 * kGap) / 10;
     auto rowTop = [](int row) { return kRowTop + kRowPitch * row; };
     // A row of character keys of one width, centred.

@@ -7,11 +7,18 @@
 // (insertText, deleteBackward, keyReturn); shift capitalises the next
 // letter. The view never takes the focus itself.
 //
+// An input whose keyboard type is NumberPad or PhonePad gets the number
+// pad instead: digits in three columns, 1 2 3 at the top and 0 at the
+// bottom beside delete; the phone pad has "+" left of 0, the number pad
+// nothing there. Neither has a return key (the desktop keyboard's return
+// still reaches the input).
+//
 // ui::Keyboard shows it over the window of the focused input while the
 // keyboard is up, in the band of shownFrame(), so headless pictures and the
 // desktop window show it and clicks on it type; the desktop keyboard keeps
 // typing into the same input beside it.
 #include "platform/ui/core/View.h"
+#include "platform/ui/text/TextInputTypes.h"
 
 #include <optional>
 #include <string>
@@ -37,6 +44,13 @@ public:
     // What a tap on the key does.
     void press(const Key& key);
 
+    // The keys follow the kind of keyboard the input asks for.
+    KeyboardType keyboardType() const { return m_type; }
+    void setKeyboardType(KeyboardType type);
+    bool isNumberPad() const { return m_type == KeyboardType::NumberPad || m_type == KeyboardType::PhonePad; }
+    // The keyboard type a text input asks for (Default for other views).
+    static KeyboardType keyboardTypeOf(const View* input);
+
     bool isShifted() const { return m_shifted; }
     bool isShowingSymbols() const { return m_symbols; }
 
@@ -57,6 +71,9 @@ private:
 
     std::vector<Key> m_keys;
     double m_laidOutWidth = -1;
+    void layoutNumberPad();
+
+    KeyboardType m_type = KeyboardType::Default;
     bool m_shifted = false;
     bool m_symbols = false;
     std::optional<size_t> m_pressed;

@@ -4,12 +4,14 @@
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace ui {
 namespace {
@@ -119,6 +121,80 @@ TEST_F(KeyboardViewTest, TheKeysFillTheBandInFourRows)
     auto key = view.keyAt({ q.maxX() + 1, q.midY() });
     ASSERT_TRUE(key);
     EXPECT_EQ(key->text, "q");
+}
+
+TEST_F(KeyboardViewTest, NumberAndPhoneInputsGetTheNumberPadAndOthersTheLetters)
+{
+    struct Case {
+        const char* name;
+        KeyboardType type;
+        std::vector<std::string> taps;
+        std::string typed;
+        std::set<std::string> keys; // every key's text
+    };
+    const std::set<std::string> digits { "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "⌫" };
+    std::set<std::string> phone = digits;
+    phone.insert("+");
+    const std::vector<Case> cases {
+        { "number pad", KeyboardType::NumberPad, { "1", "3", "⌫", "8", "0" }, "180", digits },
+        { "phone pad", KeyboardType::PhonePad, { "+", "8", "6", "1", "3", "9" }, "+86139", phone },
+        { "default", KeyboardType::Default, { "a", "⇧", "B" }, "aB", {} },
+    };
+    for (const auto& c : cases) {
+        auto field = View::make<TextField>(Rect { 10, 160, 300, 30 });
+        field->setKeyboardType(c.type);
+        window->addSubview(field);
+        field->becomeFirstResponder();
+        loop().advance(1);
+        ASSERT_NE(keyboard(), nullptr) << c.name;
+        std::set<std::string> shown;
+        for (const auto& key : keyboard()->keys())
+            shown.insert(key.text);
+        if (c.keys.empty()) {
+            EXPECT_FALSE(keyboard()->isNumberPad()) << c.name;
+            EXPECT_TRUE(shown.count("q")) << c.name << ": the letters";
+        } else {
+            EXPECT_TRUE(keyboard()->isNumberPad()) << c.name;
+            EXPECT_EQ(shown, c.keys) << c.name;
+        }
+        for (const auto& key : c.taps)
+            tapKey(key);
+        EXPECT_EQ(field->text(), c.typed) << c.name;
+        field->removeFromSuperview();
+    }
+    // Moving the focus to a plain input brings the letters back.
+    auto number = View::make<TextField>(Rect { 10, 160, 300, 30 });
+    number->setKeyboardType(KeyboardType::NumberPad);
+    window->addSubview(number);
+    number->becomeFirstResponder();
+    loop().advance(1);
+    ASSERT_TRUE(keyboard() && keyboard()->isNumberPad());
+    input->becomeFirstResponder();
+    loop().advance(1);
+    ASSERT_NE(keyboard(), nullptr);
+    EXPECT_FALSE(keyboard()->isNumberPad());
+    tapKey("w");
+    EXPECT_EQ(input->text(), "w");
+}
+
+TEST_F(KeyboardViewTest, TheNumberPadFillsTheBandInFourRowsOfThree)
+{
+    KeyboardView view(Keyboard::shownFrame());
+    view.setKeyboardType(KeyboardType::PhonePad);
+    view.layoutIfNeeded();
+    const double width = Keyboard::shownFrame().width();
+    std::map<double, int> rows;
+    for (const auto& key : view.keys()) {
+        EXPECT_GE(key.frame.minX(), 0) << key.text;
+        EXPECT_LE(key.frame.maxX(), width + 1e-9) << key.text;
+        EXPECT_LE(key.frame.maxY(), Keyboard::kHeight) << key.text;
+        EXPECT_GT(key.frame.width(), width / 4) << key.text << ": a third of the width";
+        ++rows[key.frame.minY()];
+    }
+    EXPECT_EQ(rows.size(), 4u);
+    for (auto& [top, count] : rows)
+        EXPECT_EQ(count, 3) << top;
+    EXPECT_EQ(view.keys().front().text, "1");
 }
 
 TEST_F(KeyboardViewTest, PicturesShowTheKeyboard)

@@ -71,7 +71,8 @@ AttributedString RichLabel::attributedTextForTextStorage() const
         out.addAttributes(span.attributes, span.range);
     if (m_expression && m_expression->imageForMatch && !out.empty()) {
         double side = m_style.font.ascender() + m_style.font.descender();
-        for (const auto& match : m_expression->pattern.matches(out.string())) {
+        auto matches = m_expression->find ? m_expression->find(out.string()) : m_expression->pattern.matches(out.string());
+        for (const auto& match : matches) {
             auto image = m_expression->imageForMatch(match);
             if (!image)
                 continue;

@@ -26,14 +26,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
 // Text that a label shows as a picture: every match of `pattern` whose
-// `imageForMatch` gives a picture (a match without one stays text).
+// `imageForMatch` gives a picture (a match without one stays text). When
+// `find` is set it gives the matches in place of the pattern: a finder
+// written for the pattern that takes linear time where the engine would
+// not.
 struct TextExpression {
     platform::Regex pattern;
     std::function<std::shared_ptr<const Image>(const platform::Regex::Match&)> imageForMatch;
+    std::function<std::vector<platform::Regex::Match>(const std::string&)> find = nullptr;
 };
 
 class RichLabel : public View {

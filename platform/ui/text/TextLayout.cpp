@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 #include <cmath>
 
 namespace ui {
@@ -70,32 +71,73 @@ struct ContextHolder {
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
-void insertColor(PangoAttrList* list, const Color& c, bool background, guint start, guint end)
+void insertColor(std::vector<PangoAttribute*>& list, const Color& c, bool background, guint start, guint end)
 {
     PangoAttribute* a = background ? pango_attr_background_new(channel(c.r), channel(c.g), channel(c.b))
                                    : pango_attr_foreground_new(channel(c.r), channel(c.g), channel(c.b));
     a->start_index = start, a->end_index = end;
-    pango_attr_list_insert(list, a);
+    list.push_back(a);
     PangoAttribute* alpha = background ? pango_attr_background_alpha_new(std::max<guint16>(1, channel(c.a)))
                                        : pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.a)));
     alpha->start_index = start, alpha->end_index = end;
-    pango_attr_list_insert(list, alpha);
+    list.push_back(alpha);
 }
+
+// Byte offsets of UTF-16 indexes of one text, found in one pass: a text
+// with thousands of spans (links, pictures) would otherwise be walked from
+// its start for each.
+class ByteOffsets {
+public:
+    explicit ByteOffsets(const AttributedString& text) : m_text(text)
+    {
+        if (text.spans().size() <= 8)
+            return;
+        const std::string& s = text.string();
+        m_offsets.reserve(text.length() + 1);
+        for (size_t i = 0; i < s.size();) {
+            size_t n = std::min(AttributedString::utf8SequenceLength(static_cast<unsigned char>(s[i])), s.size() - i);
+            m_offsets.push_back(i);
+            if (n == 4)
+                m_offsets.push_back(i);
+            i += n;
+        }
+        m_offsets.push_back(s.size());
+    }
+    size_t operator()(size_t index) const
+    {
+        if (m_offsets.empty())
+            return m_text.byteOffset(index);
+        if (index >= m_offsets.size())
+            return m_text.string().size();
+        // The second unit of a pair stands for the end of the character, as
+        // a walk that counts units would give.
+        if (index > 0 && m_offsets[index] == m_offsets[index - 1])
+            return m_offsets[index] + 4 <= m_text.string().size() ? m_offsets[index] + 4 : m_text.string().size();
+        return m_offsets[index];
+    }
+
+private:
+    const AttributedString& m_text;
+    std::vector<size_t> m_offsets;
+};
 
 // Pango attributes for the bytes [b0, b1) of an attributed text, shifted so
 // that b0 is index 0.
 PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
 {
-    PangoAttrList* list = pango_attr_list_new();
+    // Collected, then given to the list in order of their start: the list
+    // walks from its head for an attribute that starts before its last.
+    std::vector<PangoAttribute*> list;
+    ByteOffsets byteOffset(text);
     for (const auto& span : text.spans()) {
-        size_t s = text.byteOffset(span.range.location), e = text.byteOffset(span.range.end());
+        size_t s = byteOffset(span.range.location), e = byteOffset(span.range.end());
         s = std::max(s, b0), e = std::min(e, b1);
         if (e <= s)
             continue;
         auto start = static_cast<guint>(s - b0), end = static_cast<guint>(e - b0);
         auto add = [&](PangoAttribute* a) {
             a->start_index = start, a->end_index = end;
-            pango_attr_list_insert(list, a);
+            list.push_back(a);
         };
         const auto& at = span.attributes;
         if (at.font)
@@ -115,9 +157,9 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
         if (at.attachment) {
             // The span's first character carries the picture, the others
             // take no room; the whole span stays on one line.
-            size_t first = text.byteOffset(span.range.location);
+            size_t first = byteOffset(span.range.location);
             size_t firstEnd = std::min(first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(text.string()[std::min(first, text.string().size() - 1)])),
-                text.byteOffset(span.range.end()));
+                byteOffset(span.range.end()));
             const Rect& r = at.attachment->bounds;
             PangoRectangle logical { 0, -pangoUnits(r.origin.y + r.size.height), pangoUnits(r.size.width), pangoUnits(r.size.height) };
             PangoRectangle none { 0, 0, 0, 0 };
@@ -130,14 +172,18 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
                                                 copyShapeData, destroyShapeData)
                                           : pango_attr_shape_new(&rect, &rect);
                 a->start_index = static_cast<guint>(from - b0), a->end_index = static_cast<guint>(to - b0);
-                pango_attr_list_insert(list, a);
+                list.push_back(a);
             };
             shape(first, firstEnd, logical, &at.attachment->image);
-            shape(firstEnd, text.byteOffset(span.range.end()), none, nullptr);
+            shape(firstEnd, byteOffset(span.range.end()), none, nullptr);
             add(pango_attr_allow_breaks_new(FALSE));
         }
     }
-    return list;
+    std::stable_sort(list.begin(), list.end(), [](const PangoAttribute* a, const PangoAttribute* b) { return a->start_index < b->start_index; });
+    PangoAttrList* out = pango_attr_list_new();
+    for (PangoAttribute* a : list)
+        pango_attr_list_insert(out, a);
+    return out;
 }
 
 PangoEllipsizeMode ellipsizeFor(LineBreakMode mode)
@@ -219,7 +265,16 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size bou
     build(TextFit::shownText(text, style, bound), nullptr, style, bound);
 }
 
-TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Size bound) { build(text.string(), &text, style, bound); }
+TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Size bound)
+{
+    // As for plain text: under a line limit only what can show is laid out
+    // (the attributes past the cut are dropped with it).
+    size_t shown = TextFit::shownLength(text.string(), style, bound);
+    if (shown < text.string().size())
+        build(text.string().substr(0, shown), &text, style, bound);
+    else
+        build(text.string(), &text, style, bound);
+}
 
 TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(TextLayout&&) noexcept = default;

@@ -1,8 +1,11 @@
 #include "platform/ui/web/WebDocument.h"
 
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
+#include "platform/ui/web/WebFormElement.h"
 #include "platform/ui/web/WebTextRuns.h"
 
 #include <litehtml/litehtml.h>
@@ -11,7 +14,9 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace ui {
 
@@ -59,6 +64,13 @@ tfoot { display: table-footer-group; }
 td, th { display: table-cell; padding: 1px; }
 caption { display: table-caption; text-align: center; }
 br { display: block; }
+input, textarea, select { display: inline-block; vertical-align: middle; font-size: 15px; margin: 2px 0;
+  padding: 4px 6px; border: 1px solid #c8c8c8; background-color: #ffffff; }
+input[type="submit"], input[type="button"], input[type="reset"], button { background-color: #f0f0f0;
+  border: 1px solid #b4b4b4; padding: 4px 12px; }
+input[type="checkbox"], input[type="radio"] { padding: 0; border: none; background-color: transparent; margin: 3px 4px; }
+button { display: inline-block; vertical-align: middle; font-size: 15px; margin: 2px 0; text-align: center; }
+option, optgroup, datalist { display: none; }
 )css";
 
 litehtml::context& masterContext()
@@ -266,11 +278,8 @@ public:
 
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
 
-    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override
-    {
-        if (url)
-            m_owner.m_clicked = url;
-    }
+    // Links are found by linkAt(), not through litehtml's clicks.
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
 
     void set_cursor(const litehtml::tchar_t*) override {}
 
@@ -314,9 +323,16 @@ public:
         client.height = int(m_owner.m_viewportHeight);
     }
 
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-        const std::shared_ptr<litehtml::document>&) override
+    // Inputs, textareas and selects get the box of a control the owner
+    // draws with its widgets.
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>& document) override
     {
+        std::string name = tag ? tag : "";
+        for (auto& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "input" || name == "textarea" || name == "select")
+            return std::make_shared<WebFormElement>(document);
         return nullptr;
     }
 
@@ -408,6 +424,13 @@ private:
         return it == m_owner.m_images.end() ? nullptr : it->second;
     }
 
+public:
+    // Of the page's form controls and forms, in the order of m_controls
+    // and m_forms.
+    std::vector<litehtml::element::ptr> controlElements;
+    std::vector<litehtml::element::ptr> formElements;
+
+private:
     WebDocument& m_owner;
     int m_clips = 0;
     WebTextRuns m_runs;
@@ -424,6 +447,7 @@ WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest 
     , m_container(std::make_unique<Container>(*this))
 {
     m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext());
+    collectControls();
 }
 
 WebDocument::~WebDocument()
@@ -469,18 +493,21 @@ std::optional<std::string> WebDocument::linkAt(Point point)
 {
     if (!m_container->document)
         return std::nullopt;
-    m_clicked.reset();
-    litehtml::position::vector redraw;
+    // The element under the point and the innermost link around it, as a
+    // click finds it; found directly rather than through litehtml's mouse
+    // events, each of which restyles the whole page for :hover and :active
+    // (a page's taps and the fuzz program's probes paid that many times).
     int x = int(std::floor(point.x)), y = int(std::floor(point.y));
-    m_container->document->on_mouse_over(x, y, x, y, redraw);
-    m_container->document->on_lbutton_down(x, y, x, y, redraw);
-    m_container->document->on_lbutton_up(x, y, x, y, redraw);
-    m_container->document->on_mouse_leave(redraw);
-    auto clicked = std::move(m_clicked);
-    m_clicked.reset();
-    if (!clicked)
-        return std::nullopt;
-    return linkAddress(*clicked);
+    for (auto element = m_container->document->root()->get_element_by_point(x, y, x, y); element; element = element->parent()) {
+        const char* tag = element->get_tagName();
+        if (!tag || std::string_view(tag) != "a")
+            continue;
+        const char* href = element->get_attr("href");
+        if (!href)
+            return std::nullopt;
+        return linkAddress(href);
+    }
+    return std::nullopt;
 }
 
 std::optional<Rect> WebDocument::frameOfLink(const std::string& url)
@@ -524,6 +551,297 @@ std::vector<std::string> WebDocument::requestedImages() const
     std::vector<std::string> out;
     for (auto& [url, image] : m_images)
         out.push_back(url);
+    return out;
+}
+
+namespace {
+
+std::string lowerAttribute(const litehtml::element::ptr& element, const char* name)
+{
+    std::string out;
+    for (const char* c = element->get_attr(name, ""); *c; ++c)
+        if (!std::isspace(static_cast<unsigned char>(*c)))
+            out += char(std::tolower(static_cast<unsigned char>(*c)));
+    return out;
+}
+
+bool hasAttribute(const litehtml::element::ptr& element, const char* name)
+{
+    return element->get_attr(name) != nullptr;
+}
+
+std::string elementText(const litehtml::element::ptr& element)
+{
+    std::string text;
+    element->get_text(text);
+    return text;
+}
+
+// The elements of a page in order, each with the innermost form around it.
+void walkControls(const litehtml::element::ptr& element, int form, std::vector<litehtml::element::ptr>& forms,
+    std::vector<std::pair<litehtml::element::ptr, int>>& controls)
+{
+    std::string tag = element->get_tagName() ? element->get_tagName() : "";
+    if (tag == "form") {
+        forms.push_back(element);
+        form = int(forms.size()) - 1;
+    } else if (tag == "input" || tag == "textarea" || tag == "select" || tag == "button") {
+        controls.emplace_back(element, form);
+        if (tag != "button")
+            return; // what is inside is no content of the page
+    }
+    for (size_t i = 0; i < element->get_children_count(); ++i)
+        walkControls(element->get_child(int(i)), form, forms, controls);
+}
+
+} // namespace
+
+void WebDocument::collectControls()
+{
+    if (!m_container->document)
+        return;
+    std::vector<litehtml::element::ptr> forms;
+    std::vector<std::pair<litehtml::element::ptr, int>> found;
+    walkControls(m_container->document->root(), -1, forms, found);
+    for (auto& form : forms) {
+        Form f;
+        if (const char* action = form->get_attr("action"))
+            f.action = action;
+        f.method = lowerAttribute(form, "method") == "post" ? "POST" : "GET";
+        m_forms.push_back(std::move(f));
+        m_container->formElements.push_back(form);
+    }
+    for (auto& [element, form] : found) {
+        WebFormControl c;
+        std::string tag = element->get_tagName();
+        c.form = form;
+        c.name = element->get_attr("name", "");
+        c.id = element->get_attr("id", "");
+        c.placeholder = element->get_attr("placeholder", "");
+        c.disabled = hasAttribute(element, "disabled");
+        c.readOnly = hasAttribute(element, "readonly");
+        c.required = hasAttribute(element, "required");
+        if (const char* maxLength = element->get_attr("maxlength")) {
+            long n = std::strtol(maxLength, nullptr, 10);
+            c.maxLength = n > 0 ? size_t(n) : 0;
+        }
+        if (tag == "button") {
+            c.type = lowerAttribute(element, "type");
+            c.kind = c.type.empty() || c.type == "submit" ? WebFormControl::Kind::Submit : WebFormControl::Kind::Button;
+            c.value = element->get_attr("value", "");
+            c.caption = elementText(element);
+            c.drawnByPage = true;
+        } else if (tag == "textarea") {
+            c.type = "textarea";
+            c.kind = WebFormControl::Kind::TextArea;
+            c.value = elementText(element);
+        } else if (tag == "select") {
+            c.type = "select";
+            c.kind = WebFormControl::Kind::Select;
+            for (auto& option : element->select_all("option")) {
+                std::string text = platform::trimmingWhitespaceAndNewlines(elementText(option));
+                const char* value = option->get_attr("value");
+                c.options.push_back({ value ? std::string(value) : text, text });
+                if (hasAttribute(option, "selected"))
+                    c.selected = int(c.options.size()) - 1;
+            }
+            if (c.selected < 0 && !c.options.empty())
+                c.selected = 0;
+        } else {
+            auto* box = dynamic_cast<WebFormElement*>(element.get());
+            c.type = box ? box->controlType() : std::string("text");
+            c.value = element->get_attr("value", "");
+            if (c.type == "file")
+                continue; // files are not sent
+            if (c.type == "checkbox" || c.type == "radio") {
+                c.kind = c.type == "checkbox" ? WebFormControl::Kind::Checkbox : WebFormControl::Kind::Radio;
+                c.checked = hasAttribute(element, "checked");
+                if (!element->get_attr("value"))
+                    c.value = "on";
+            } else if (c.type == "hidden") {
+                c.kind = WebFormControl::Kind::Hidden;
+            } else if (c.type == "submit") {
+                c.kind = WebFormControl::Kind::Submit;
+                c.caption = box ? box->buttonCaption() : c.value;
+            } else if (c.type == "button" || c.type == "reset") {
+                c.kind = WebFormControl::Kind::Button;
+                c.caption = box ? box->buttonCaption() : c.value;
+            } else {
+                c.kind = WebFormControl::Kind::Text;
+            }
+        }
+        if (c.isTextEntry())
+            c.value = WebFormSubmission::capped(c.value, c.maxLength, WebFormControl::kMaxValueBytes);
+        m_controls.push_back(std::move(c));
+        m_container->controlElements.push_back(element);
+    }
+}
+
+std::optional<Rect> WebDocument::frameOfControl(size_t index) const
+{
+    if (index >= m_container->controlElements.size())
+        return std::nullopt;
+    const auto& element = m_container->controlElements[index];
+    if (element->get_display() == litehtml::display_none)
+        return std::nullopt;
+    litehtml::position pos = element->get_placement();
+    if (!m_controls[index].isTextEntry()) {
+        auto padding = element->get_paddings();
+        auto borders = element->get_borders();
+        pos.x -= padding.left + borders.left;
+        pos.y -= padding.top + borders.top;
+        pos.width += padding.width() + borders.width();
+        pos.height += padding.height() + borders.height();
+    }
+    return rectOf(pos);
+}
+
+void WebDocument::setControlValue(size_t index, const std::string& value)
+{
+    if (index >= m_controls.size())
+        return;
+    auto& c = m_controls[index];
+    c.value = WebFormSubmission::capped(value, c.maxLength, WebFormControl::kMaxValueBytes);
+}
+
+void WebDocument::setControlChecked(size_t index, bool checked)
+{
+    if (index >= m_controls.size())
+        return;
+    auto& c = m_controls[index];
+    if (c.kind == WebFormControl::Kind::Radio && checked) {
+        for (auto& other : m_controls)
+            if (other.kind == WebFormControl::Kind::Radio && other.form == c.form && other.name == c.name)
+                other.checked = false;
+    }
+    c.checked = checked;
+}
+
+void WebDocument::selectOption(size_t index, int option)
+{
+    if (index >= m_controls.size())
+        return;
+    auto& c = m_controls[index];
+    if (option >= 0 && size_t(option) < c.options.size())
+        c.selected = option;
+}
+
+std::optional<size_t> WebDocument::labelTargetAt(Point point)
+{
+    if (!m_container->document || m_controls.empty())
+        return std::nullopt;
+    int x = int(std::floor(point.x)), y = int(std::floor(point.y));
+    auto element = m_container->document->root()->get_element_by_point(x, y, x, y);
+    while (element && std::string(element->get_tagName() ? element->get_tagName() : "") != "label")
+        element = element->parent();
+    if (!element)
+        return std::nullopt;
+    const auto& elements = m_container->controlElements;
+    if (const char* target = element->get_attr("for")) {
+        for (size_t i = 0; i < m_controls.size(); ++i)
+            if (!m_controls[i].id.empty() && m_controls[i].id == target)
+                return i;
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i]->is_ancestor(element))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<size_t> WebDocument::firstMissingRequired(int form) const
+{
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        const auto& c = m_controls[i];
+        if (c.form != form || !c.required || c.disabled)
+            continue;
+        bool missing = false;
+        switch (c.kind) {
+        case WebFormControl::Kind::Text:
+        case WebFormControl::Kind::TextArea:
+            missing = c.value.empty();
+            break;
+        case WebFormControl::Kind::Checkbox:
+            missing = !c.checked;
+            break;
+        case WebFormControl::Kind::Radio: {
+            missing = true;
+            for (const auto& other : m_controls)
+                if (other.kind == WebFormControl::Kind::Radio && other.form == c.form && other.name == c.name && other.checked)
+                    missing = false;
+            break;
+        }
+        case WebFormControl::Kind::Select:
+            missing = c.selected < 0 || c.options[size_t(c.selected)].value.empty();
+            break;
+        default:
+            break;
+        }
+        if (missing)
+            return i;
+    }
+    return std::nullopt;
+}
+
+WebDocument::Submission WebDocument::submission(int form, std::optional<size_t> submitter) const
+{
+    Submission out;
+    if (form < 0 || size_t(form) >= m_forms.size()) {
+        out.refused = Submission::Refused::NotAWebAddress;
+        return out;
+    }
+    const Form& f = m_forms[size_t(form)];
+    // A form without an action goes to the page itself.
+    std::string action = f.action && !platform::trimmingWhitespaceAndNewlines(*f.action).empty()
+        ? linkAddress(platform::trimmingWhitespaceAndNewlines(*f.action)).value_or("")
+        : m_url;
+    if (!isWebAddress(action)) {
+        platform::log::warn("web view: form not sent (its action is not http or https): {}", action.substr(0, 200));
+        out.refused = Submission::Refused::NotAWebAddress;
+        return out;
+    }
+    WebFormSubmission::Fields fields;
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        const auto& c = m_controls[i];
+        if (c.form != form || c.disabled || c.name.empty())
+            continue;
+        switch (c.kind) {
+        case WebFormControl::Kind::Text:
+        case WebFormControl::Kind::TextArea:
+        case WebFormControl::Kind::Hidden:
+            fields.emplace_back(c.name, c.value);
+            break;
+        case WebFormControl::Kind::Checkbox:
+        case WebFormControl::Kind::Radio:
+            if (c.checked)
+                fields.emplace_back(c.name, c.value);
+            break;
+        case WebFormControl::Kind::Select:
+            if (c.selected >= 0)
+                fields.emplace_back(c.name, c.options[size_t(c.selected)].value);
+            break;
+        case WebFormControl::Kind::Submit:
+            if (submitter == i)
+                fields.emplace_back(c.name, c.value);
+            break;
+        case WebFormControl::Kind::Button:
+            break;
+        }
+    }
+    std::string encoded = WebFormSubmission::encode(fields);
+    if (encoded.size() > WebFormSubmission::kMaxBodyBytes) {
+        platform::log::warn("web view: form of {} bytes not sent (at most {}): {}", encoded.size(),
+            WebFormSubmission::kMaxBodyBytes, action.substr(0, 200));
+        out.refused = Submission::Refused::TooLarge;
+        return out;
+    }
+    out.method = f.method;
+    if (f.method == "POST") {
+        out.url = action;
+        out.body = std::move(encoded);
+    } else {
+        out.url = WebFormSubmission::withQuery(action, encoded);
+    }
     return out;
 }
 

@@ -13,10 +13,22 @@
 // then laid out again. External style sheets are not fetched and scripts
 // never run.
 //
-// Differences from the platform: no scripts, forms, frames or fixed boxes;
-// text is broken into lines at ICU's line-break opportunities.
+// Forms: the page's inputs, textareas, selects and buttons become
+// controls() (WebFormControl), in page order, each with the index of the
+// form it sits in. litehtml lays out a box for each (WebFormElement; a
+// <button> is an ordinary box whose content the page draws); the owner
+// puts its widgets at frameOfControl() and tells the document what the user
+// did (setControlValue, setControlChecked, selectOption). submission() makes
+// what a submit sends (WebFormSubmission).
+//
+// Differences from the platform: no scripts, frames or fixed boxes; forms
+// send application/x-www-form-urlencoded only (a multipart form is sent so
+// and file inputs are left out); text is broken into lines at ICU's
+// line-break opportunities.
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/web/WebFormControl.h"
+#include "platform/ui/web/WebFormSubmission.h"
 
 #include <functional>
 #include <map>
@@ -73,6 +85,31 @@ public:
     // Picture addresses asked for so far.
     std::vector<std::string> requestedImages() const;
 
+    // The page's form controls, in page order.
+    const std::vector<WebFormControl>& controls() const { return m_controls; }
+    // Where a control's widget goes (page coordinates, after a layout): the
+    // content box of a text entry, the border box of the others.
+    std::optional<Rect> frameOfControl(size_t index) const;
+    // What the user did; values are kept well-formed and within the
+    // control's maxlength and WebFormControl::kMaxValueBytes. Ticking a
+    // radio unticks the others of its group (its form and name).
+    void setControlValue(size_t index, const std::string& value);
+    void setControlChecked(size_t index, bool checked);
+    void selectOption(size_t index, int option);
+    // The control a <label> under `point` stands for (by its "for", else
+    // the control inside it).
+    std::optional<size_t> labelTargetAt(Point point);
+    // The first control of a form that is required and left empty (a box
+    // not ticked, no option picked).
+    std::optional<size_t> firstMissingRequired(int form) const;
+    // What submitting `form` by `submitter` (a control index, none for the
+    // return key) sends; `refused` says when it is not to be sent.
+    struct Submission : WebFormSubmission {
+        enum class Refused { No, NotAWebAddress, TooLarge } refused = Refused::No;
+    };
+    Submission submission(int form, std::optional<size_t> submitter) const;
+    size_t formCount() const { return m_forms.size(); }
+
     // An absolute http or https address with a host.
     static bool isWebAddress(const std::string& url);
     // A link's address resolved against the base, of any scheme; nothing
@@ -82,6 +119,11 @@ public:
 private:
     class Container;
     friend class Container;
+    struct Form {
+        std::optional<std::string> action;
+        std::string method;
+    };
+    void collectControls();
 
     std::string m_url;
     std::string m_base;
@@ -89,7 +131,8 @@ private:
     ImageRequest m_imageRequest;
     std::map<std::string, std::shared_ptr<Image>> m_images; // null while loading or failed
     std::map<std::string, Size> m_releasedSizes;             // pictures let go keep their room
-    std::optional<std::string> m_clicked;
+    std::vector<WebFormControl> m_controls;
+    std::vector<Form> m_forms;
     double m_width = 0;
     double m_viewportHeight = 0;
     std::unique_ptr<Container> m_container;

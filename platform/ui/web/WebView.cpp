@@ -4,18 +4,26 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/TransferLimits.h"
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/Touch.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/web/HtmlLimiter.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebSelectPicker.h"
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 namespace ui {
 
@@ -29,6 +37,11 @@ bool isHtml(const platform::net::HttpOperation& operation)
         return true;
     std::string mime = platform::net::HttpResponseSerializer::mimeType(*type);
     return mime == "text/html" || mime == "application/xhtml+xml";
+}
+
+bool hasContent(const std::string& body)
+{
+    return body.find_first_not_of(" \t\r\n\f") != std::string::npos;
 }
 
 std::atomic<size_t>& picturesDecoding()
@@ -61,11 +74,96 @@ private:
     WebView& m_owner;
 };
 
+// The delegate of the page's text widgets: keeps what is typed within the
+// control's limits, tells the document, and submits on return. It also
+// keeps the page's tap (links, labels) off the widgets' own touches.
+class WebView::FormInputs final : public TextFieldDelegate, public TextViewDelegate, public GestureRecognizerDelegate {
+public:
+    explicit FormInputs(WebView& owner)
+        : m_owner(owner)
+    {
+    }
+
+    std::map<const View*, size_t> indexOf;
+
+    std::optional<size_t> index(const View& view) const
+    {
+        auto it = indexOf.find(&view);
+        if (it == indexOf.end() || !m_owner.m_document || it->second >= m_owner.m_document->controls().size())
+            return std::nullopt;
+        return it->second;
+    }
+
+    bool shouldChangeCharactersInRange(TextField& field, Range range, const std::string& replacement) override
+    {
+        return change(field, field.text(), range, replacement, [&field](const std::string& text) { field.setText(text); });
+    }
+    bool shouldChangeTextInRange(TextView& view, Range range, const std::string& replacement) override
+    {
+        return change(view, view.text(), range, replacement, [&view](const std::string& text) { view.setText(text); });
+    }
+    void textViewDidChange(TextView& view) override
+    {
+        if (auto i = index(view))
+            m_owner.m_document->setControlValue(*i, view.text());
+    }
+    void textFieldDidBeginEditing(TextField& field) override { m_owner.revealInput(field); }
+    void textViewDidBeginEditing(TextView& view) override { m_owner.revealInput(view); }
+    void textFieldDidEndEditing(TextField&) override { m_owner.revealInput(std::nullopt); }
+    void textViewDidEndEditing(TextView&) override { m_owner.revealInput(std::nullopt); }
+    bool shouldReceiveTouch(GestureRecognizer&, const Touch& touch) override
+    {
+        return touch.hitView() == m_owner.m_contentView.get();
+    }
+    bool textFieldShouldReturn(TextField& field) override
+    {
+        // The return key submits the form the field is in (implicitly).
+        if (auto i = index(field)) {
+            int form = m_owner.m_document->controls()[*i].form;
+            if (form >= 0)
+                m_owner.submitForm(form);
+        }
+        return false;
+    }
+
+private:
+    // An edit that would go past the control's limits keeps as much of the
+    // new text as fits.
+    bool change(View& input, const std::string& text, Range edited, const std::string& replacement,
+        const std::function<void(const std::string&)>& setText)
+    {
+        const platform::Range range { edited.location, edited.length };
+        auto i = index(input);
+        if (!i)
+            return true;
+        const auto& control = m_owner.m_document->controls()[*i];
+        std::string result = platform::utf16Replace(text, range, replacement);
+        if (WebFormSubmission::capped(result, control.maxLength, WebFormControl::kMaxValueBytes) == result)
+            return true;
+        std::string rest = platform::utf16Replace(text, range, "");
+        size_t restLength = platform::utf16Length(rest);
+        size_t room = control.maxLength ? (control.maxLength > restLength ? control.maxLength - restLength : 0) : replacement.size();
+        size_t byteRoom = WebFormControl::kMaxValueBytes > rest.size() ? WebFormControl::kMaxValueBytes - rest.size() : 0;
+        std::string part = WebFormSubmission::capped(replacement, room, byteRoom);
+        if (part.empty())
+            return false;
+        std::string next = WebFormSubmission::capped(platform::utf16Replace(text, range, part), control.maxLength,
+            WebFormControl::kMaxValueBytes);
+        size_t index = *i;
+        setText(next);
+        m_owner.m_document->setControlValue(index, next);
+        return false;
+    }
+
+    WebView& m_owner;
+};
+
 WebView::WebView(Rect frame)
     : View(frame)
     , m_scrollView(View::make<ScrollView>(Rect { 0, 0, frame.width(), frame.height() }))
     , m_contentView(std::make_shared<ContentView>(*this))
     , m_client(std::make_unique<platform::net::HttpClient>(""))
+    , m_formInputs(std::make_shared<FormInputs>(*this))
 {
     setBackgroundColor(Color::whiteColor());
     m_scrollView->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
@@ -78,12 +176,15 @@ WebView::WebView(Rect frame)
     auto tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& recognizer) {
         tapLinkAt(recognizer.locationInView(this));
     });
+    tap->setDelegate(m_formInputs);
     m_contentView->addGestureRecognizer(tap);
 }
 
 WebView::~WebView()
 {
     ++m_generation;
+    if (auto picker = m_selectPicker.lock())
+        picker->removeFromSuperview();
     m_client.reset();
 }
 
@@ -160,7 +261,7 @@ std::vector<std::string> WebView::requestChain() const
 void WebView::navigate(Navigation navigation)
 {
     auto keep = std::static_pointer_cast<WebView>(shared_from_this());
-    if (navigation.type == WebViewNavigationType::LinkClicked)
+    if (navigation.type == WebViewNavigationType::LinkClicked || navigation.type == WebViewNavigationType::FormSubmitted)
         navigation.chain = { currentURL() };
     if (!offer(navigation))
         return;
@@ -172,14 +273,25 @@ void WebView::navigate(Navigation navigation)
     }
     if (auto d = delegate())
         d->webViewDidStartLoad(*this);
+    // A step back or forward shows the page kept for the entry.
+    if (navigation.historyIndex && *navigation.historyIndex < m_pages.size() && m_pages[*navigation.historyIndex]) {
+        std::string html = *m_pages[*navigation.historyIndex];
+        showPage(navigation, m_history[*navigation.historyIndex], html);
+        return;
+    }
     fetch(std::move(navigation), kMaximumRedirects);
 }
 
 std::shared_ptr<platform::net::HttpOperation> WebView::get(const std::string& url, platform::net::TransferKind kind,
-    std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done)
+    std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done, const Navigation* navigation)
 {
     auto request = platform::net::HttpRequest::get(url);
     request.setHeader("User-Agent", userAgent());
+    if (navigation && navigation->method == "POST") {
+        request.method = "POST";
+        request.body = navigation->body;
+        request.setHeader("Content-Type", std::string(WebFormSubmission::kFormContentType) + "; charset=UTF-8");
+    }
     request.followRedirects = false;
     auto failed = done;
     auto operation = m_client->operationWithRequest(
@@ -194,12 +306,19 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
 {
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
+    const Navigation* sent = &navigation;
     m_operation = get(navigation.url, platform::net::TransferKind::WebPage, [weak, generation, navigation, redirectsLeft](const auto& op) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->m_generation != generation)
             return;
         self->m_operation.reset();
         if (auto error = op->error()) {
+            // An error status that comes with a page shows that page, as
+            // the phone's web view does; one without a page fails.
+            if (op->statusCode() >= 400 && isHtml(*op) && hasContent(op->responseString())) {
+                self->pageArrived(navigation, navigation.url, op->responseString());
+                return;
+            }
             self->fail(*error);
             return;
         }
@@ -215,6 +334,12 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
             next.url = platform::joinUrl(navigation.url, *location);
             next.historyIndex.reset();
             next.chain.push_back(navigation.url);
+            // A redirect answering a POST is followed with a GET, but for
+            // the two that keep the method.
+            if (status != 307 && status != 308) {
+                next.method = "GET";
+                next.body.clear();
+            }
             if (!self->offer(next)) {
                 self->fail(platform::Error(kErrorDomain, kFrameLoadInterrupted, "Frame load interrupted"));
                 return;
@@ -232,14 +357,11 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
             return;
         }
         self->pageArrived(navigation, navigation.url, op->responseString());
-    });
+    }, sent);
 }
 
 void WebView::pageArrived(const Navigation& navigation, const std::string& finalUrl, const std::string& html)
 {
-    auto keep = std::static_pointer_cast<WebView>(shared_from_this());
-    std::weak_ptr<View> weak = weak_from_this();
-    uint64_t generation = m_generation;
     auto limited = HtmlLimiter::limit(html);
     if (limited.cut)
         platform::log::warn("web view: page of {} bytes shown up to {} bytes: {}", html.size(), HtmlLimiter::kMaxBytes, finalUrl);
@@ -248,8 +370,16 @@ void WebView::pageArrived(const Navigation& navigation, const std::string& final
     if (limited.flattened)
         platform::log::warn("web view: {} elements nested deeper than {} flattened: {}", limited.flattened,
             HtmlLimiter::kMaxDepth, finalUrl);
+    showPage(navigation, finalUrl, limited.html);
+}
+
+void WebView::showPage(const Navigation& navigation, const std::string& finalUrl, const std::string& html)
+{
+    auto keep = std::static_pointer_cast<WebView>(shared_from_this());
+    std::weak_ptr<View> weak = weak_from_this();
+    uint64_t generation = m_generation;
     m_imageBudget = ImageMemoryBudget(); // the configured budget, for this page
-    m_document = std::make_unique<WebDocument>(limited.html, finalUrl, [weak, generation](const std::string& url) {
+    m_document = std::make_unique<WebDocument>(html, finalUrl, [weak, generation](const std::string& url) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_generation == generation)
             self->fetchImage(url);
@@ -265,6 +395,21 @@ void WebView::pageArrived(const Navigation& navigation, const std::string& final
         m_history.push_back(finalUrl);
         m_historyIndex = m_history.size() - 1;
     }
+    // The page is kept for its entry; the kept pages farthest from the one
+    // shown go first.
+    m_pages.resize(m_history.size());
+    m_pages[m_historyIndex] = html;
+    for (size_t kept = size_t(std::count_if(m_pages.begin(), m_pages.end(), [](const auto& p) { return p.has_value(); }));
+         kept > kCachedPages; --kept) {
+        size_t farthest = 0, distance = 0;
+        for (size_t i = 0; i < m_pages.size(); ++i) {
+            size_t d = i > m_historyIndex ? i - m_historyIndex : m_historyIndex - i;
+            if (m_pages[i] && d >= distance)
+                farthest = i, distance = d;
+        }
+        m_pages[farthest].reset();
+    }
+    buildControls();
     updateContentSize();
     m_scrollView->setContentOffset({ 0, 0 });
     if (auto d = delegate())
@@ -339,6 +484,7 @@ void WebView::updateContentSize()
     m_contentView->setFrame({ 0, 0, bounds().width(), std::max(height, 1.0) });
     m_scrollView->setContentSize({ bounds().width(), height });
     m_contentView->setNeedsDisplay();
+    placeControls();
 }
 
 std::optional<Rect> WebView::frameOfLink(const std::string& url) const
@@ -355,10 +501,343 @@ bool WebView::tapLinkAt(Point point)
 {
     if (!m_document)
         return false;
-    auto url = m_document->linkAt(m_contentView->convertPointFrom(point, this));
+    Point inPage = m_contentView->convertPointFrom(point, this);
+    // A tap on a control's widget is the widget's; one on a label is its
+    // control's.
+    if (auto hit = m_contentView->hitTest(inPage); hit && hit != m_contentView.get())
+        return false;
+    if (auto target = m_document->labelTargetAt(inPage)) {
+        controlTapped(*target);
+        return true;
+    }
+    auto url = m_document->linkAt(inPage);
     if (!url)
         return false;
     navigate({ *url, WebViewNavigationType::LinkClicked, std::nullopt, {} });
+    return true;
+}
+
+} // namespace ui
+
+namespace ui {
+
+namespace {
+
+Color controlBorderColor() { return Color::rgb(160, 160, 160); }
+
+constexpr const char* kSelectArrow = "▾";
+
+KeyboardType keyboardFor(const std::string& type)
+{
+    if (type == "number")
+        return KeyboardType::NumberPad;
+    if (type == "tel")
+        return KeyboardType::PhonePad;
+    if (type == "email")
+        return KeyboardType::EmailAddress;
+    return KeyboardType::Default;
+}
+
+} // namespace
+
+std::shared_ptr<View> WebView::selectPicker() const
+{
+    auto picker = m_selectPicker.lock();
+    return picker && picker->superview() ? picker : nullptr;
+}
+
+std::shared_ptr<View> WebView::controlView(size_t index) const
+{
+    return index < m_controlViews.size() ? m_controlViews[index] : nullptr;
+}
+
+void WebView::buildControls()
+{
+    for (auto& view : m_controlViews)
+        if (view)
+            view->removeFromSuperview();
+    m_controlViews.clear();
+    m_formInputs->indexOf.clear();
+    if (auto picker = m_selectPicker.lock())
+        picker->removeFromSuperview();
+    if (!m_document)
+        return;
+    std::weak_ptr<View> weak = weak_from_this();
+    auto owner = [weak] { return std::static_pointer_cast<WebView>(weak.lock()); };
+    auto tapped = [owner](size_t i) {
+        return [owner, i](Control&) {
+            if (auto self = owner())
+                self->controlTapped(i);
+        };
+    };
+    const auto& controls = m_document->controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const auto& c = controls[i];
+        std::shared_ptr<View> view;
+        switch (c.kind) {
+        case WebFormControl::Kind::Text: {
+            auto field = View::make<TextField>();
+            field->setFont(Font::systemFontOfSize(15));
+            field->setTextColor(Color::black());
+            field->setPlaceholder(c.placeholder);
+            field->setPlaceholderColor(Color::rgb(170, 170, 170));
+            field->setSecureTextEntry(c.type == "password");
+            field->setKeyboardType(keyboardFor(c.type));
+            field->setReturnKeyType(ReturnKeyType::Go);
+            field->setEnabled(!c.disabled && !c.readOnly);
+            field->setDelegate(m_formInputs);
+            field->addAction([owner, i](Control& sender) {
+                if (auto self = owner(); self && self->m_document)
+                    self->m_document->setControlValue(i, static_cast<TextField&>(sender).text());
+            }, ControlEvent::EditingChanged);
+            view = field;
+            break;
+        }
+        case WebFormControl::Kind::TextArea: {
+            auto text = View::make<TextView>();
+            text->setFont(Font::systemFontOfSize(15));
+            text->setTextColor(Color::black());
+            text->setBackgroundColor(Color::clear());
+            text->setTextContainerInset({ 0, 0, 0, 0 });
+            text->setEditable(!c.disabled && !c.readOnly);
+            text->setDelegate(m_formInputs);
+            view = text;
+            break;
+        }
+        case WebFormControl::Kind::Checkbox:
+        case WebFormControl::Kind::Radio: {
+            auto box = View::make<Button>();
+            box->setBackgroundColor(Color::whiteColor());
+            box->setBorderWidth(1);
+            box->setBorderColor(controlBorderColor());
+            box->setTitle(c.kind == WebFormControl::Kind::Checkbox ? "✓" : "●", ControlState::Selected);
+            box->setTitleColor(Color::rgb(0, 122, 255));
+            box->titleLabel()->setFont(Font::boldSystemFontOfSize(12));
+            box->setEnabled(!c.disabled);
+            box->addAction(tapped(i), ControlEvent::TouchUpInside);
+            view = box;
+            break;
+        }
+        case WebFormControl::Kind::Select: {
+            auto select = View::make<Button>();
+            select->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+            select->setContentEdgeInsets({ 0, 6, 0, 16 });
+            select->setTitleColor(Color::black());
+            select->titleLabel()->setFont(Font::systemFontOfSize(15));
+            select->setEnabled(!c.disabled);
+            select->addAction(tapped(i), ControlEvent::TouchUpInside);
+            // The arrow at the right end.
+            auto arrow = View::make<Label>();
+            arrow->setText(kSelectArrow);
+            arrow->setFont(Font::systemFontOfSize(12));
+            arrow->setTextColor(Color::rgb(110, 110, 110));
+            arrow->setTextAlignment(TextAlignment::Center);
+            arrow->setUserInteractionEnabled(false);
+            select->addSubview(arrow);
+            view = select;
+            break;
+        }
+        case WebFormControl::Kind::Submit:
+        case WebFormControl::Kind::Button: {
+            // The page draws the button's box (and a <button>'s content);
+            // the widget takes the taps and shows a plain button's caption.
+            auto button = View::make<Button>();
+            if (!c.drawnByPage) {
+                button->setTitle(c.caption);
+                button->setTitleColor(Color::black());
+                button->setTitleColor(Color::rgb(140, 140, 140), ControlState::Highlighted);
+                button->titleLabel()->setFont(Font::systemFontOfSize(15));
+            }
+            button->setEnabled(!c.disabled);
+            button->addAction(tapped(i), ControlEvent::TouchUpInside);
+            view = button;
+            break;
+        }
+        case WebFormControl::Kind::Hidden:
+            break;
+        }
+        if (view) {
+            m_contentView->addSubview(view);
+            m_formInputs->indexOf[view.get()] = i;
+        }
+        m_controlViews.push_back(view);
+        if (view)
+            refreshControl(i);
+    }
+}
+
+void WebView::refreshControl(size_t index)
+{
+    auto view = controlView(index);
+    if (!view || !m_document)
+        return;
+    const auto& c = m_document->controls()[index];
+    switch (c.kind) {
+    case WebFormControl::Kind::Text:
+        if (auto* field = dynamic_cast<TextField*>(view.get()); field && field->text() != c.value)
+            field->setText(c.value);
+        break;
+    case WebFormControl::Kind::TextArea:
+        if (auto* text = dynamic_cast<TextView*>(view.get()); text && text->text() != c.value)
+            text->setText(c.value);
+        break;
+    case WebFormControl::Kind::Checkbox:
+    case WebFormControl::Kind::Radio:
+        static_cast<Button&>(*view).setSelected(c.checked);
+        break;
+    case WebFormControl::Kind::Select:
+        static_cast<Button&>(*view).setTitle(c.selected >= 0 ? c.options[size_t(c.selected)].text : std::string());
+        break;
+    default:
+        break;
+    }
+}
+
+void WebView::placeControls()
+{
+    if (!m_document)
+        return;
+    for (size_t i = 0; i < m_controlViews.size(); ++i) {
+        auto& view = m_controlViews[i];
+        if (!view)
+            continue;
+        auto frame = m_document->frameOfControl(i);
+        view->setHidden(!frame);
+        if (!frame)
+            continue;
+        view->setFrame(*frame);
+        const auto& c = m_document->controls()[i];
+        if (c.kind == WebFormControl::Kind::Radio)
+            view->setCornerRadius(frame->width() / 2);
+        else if (c.kind == WebFormControl::Kind::Checkbox)
+            view->setCornerRadius(3);
+        else if (c.kind == WebFormControl::Kind::Select)
+            for (auto& sub : view->subviews())
+                if (auto* arrow = dynamic_cast<Label*>(sub.get()); arrow && arrow->text() == kSelectArrow)
+                    arrow->setFrame({ frame->width() - 16, 0, 14, frame->height() });
+    }
+}
+
+void WebView::controlTapped(size_t index)
+{
+    if (!m_document || index >= m_document->controls().size())
+        return;
+    const auto& c = m_document->controls()[index];
+    if (c.disabled)
+        return;
+    auto view = controlView(index);
+    switch (c.kind) {
+    case WebFormControl::Kind::Text:
+    case WebFormControl::Kind::TextArea:
+        if (view && !c.readOnly)
+            view->becomeFirstResponder();
+        break;
+    case WebFormControl::Kind::Checkbox:
+        m_document->setControlChecked(index, !c.checked);
+        refreshControl(index);
+        break;
+    case WebFormControl::Kind::Radio:
+        m_document->setControlChecked(index, true);
+        for (size_t i = 0; i < m_controlViews.size(); ++i)
+            if (m_document->controls()[i].kind == WebFormControl::Kind::Radio)
+                refreshControl(i);
+        break;
+    case WebFormControl::Kind::Select: {
+        if (c.options.empty() || !window())
+            break;
+        if (auto responder = View::currentFirstResponder())
+            responder->resignFirstResponder();
+        if (auto open = m_selectPicker.lock())
+            open->removeFromSuperview();
+        std::vector<std::string> texts;
+        for (const auto& option : c.options)
+            texts.push_back(option.text);
+        std::weak_ptr<View> weak = weak_from_this();
+        uint64_t generation = m_generation;
+        auto picker = View::make<WebSelectPicker>(texts, c.selected, [weak, generation, index](int row) {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self || self->m_generation != generation || !self->m_document)
+                return;
+            self->m_document->selectOption(index, row);
+            self->refreshControl(index);
+        });
+        picker->showInWindow(*window());
+        m_selectPicker = picker;
+        break;
+    }
+    case WebFormControl::Kind::Submit:
+        if (c.form >= 0)
+            submitForm(c.form, index);
+        break;
+    case WebFormControl::Kind::Button:
+    case WebFormControl::Kind::Hidden:
+        break;
+    }
+}
+
+void WebView::revealInput(std::optional<std::reference_wrapper<const View>> input)
+{
+    // While a field is edited, the part of the page under the keyboard is
+    // room to scroll into, and the field is scrolled above the keyboard.
+    EdgeInsets inset = m_scrollView->contentInset();
+    double covered = 0;
+    if (input && window()) {
+        Rect inWindow = convertRectTo(bounds(), nullptr);
+        covered = std::clamp(inWindow.maxY() - Keyboard::shownFrame().minY(), 0.0, bounds().height());
+    }
+    inset.bottom = covered;
+    m_scrollView->setContentInset(inset);
+    if (!input)
+        return;
+    const View& view = input->get();
+    Rect field = view.convertRectTo(view.bounds(), m_contentView.get());
+    const double top = m_scrollView->contentOffset().y, visible = bounds().height() - covered;
+    if (field.maxY() + 8 > top + visible)
+        m_scrollView->setContentOffset({ 0, field.maxY() + 8 - visible });
+    else if (field.minY() < top)
+        m_scrollView->setContentOffset({ 0, std::max(0.0, field.minY() - 8) });
+}
+
+bool WebView::submitForm(int form, std::optional<size_t> submitter)
+{
+    if (!m_document || form < 0 || size_t(form) >= m_document->formCount())
+        return false;
+    const auto& controls = m_document->controls();
+    if (!submitter) {
+        // The return key submits as the form's first submit button would;
+        // a form whose first one is disabled is not submitted so.
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (controls[i].form == form && controls[i].kind == WebFormControl::Kind::Submit) {
+                if (controls[i].disabled)
+                    return false;
+                submitter = i;
+                break;
+            }
+        }
+    }
+    if (auto missing = m_document->firstMissingRequired(form)) {
+        // The empty control comes into sight and takes the focus (a text one).
+        if (auto frame = m_document->frameOfControl(*missing)) {
+            double most = std::max(0.0, m_scrollView->contentSize().height - m_scrollView->bounds().height());
+            m_scrollView->setContentOffset({ 0, std::clamp(frame->y() - 40, 0.0, most) });
+        }
+        if (auto view = controlView(*missing); view && controls[*missing].isTextEntry())
+            view->becomeFirstResponder();
+        return false;
+    }
+    auto submission = m_document->submission(form, submitter);
+    if (submission.refused == WebDocument::Submission::Refused::NotAWebAddress)
+        return false;
+    if (auto responder = View::currentFirstResponder(); responder && responder->isDescendantOf(this))
+        responder->resignFirstResponder();
+    if (submission.refused == WebDocument::Submission::Refused::TooLarge) {
+        fail(platform::Error(platform::Error::kURLErrorDomain, kDataLengthExceedsMaximum, "form too large"));
+        return false;
+    }
+    Navigation navigation { submission.url, WebViewNavigationType::FormSubmitted, std::nullopt, {} };
+    navigation.method = submission.method;
+    navigation.body = submission.body;
+    navigate(std::move(navigation));
     return true;
 }
 

@@ -10,9 +10,11 @@
 // time, not inside the HTTP library). An address that is not http or https
 // is never loaded: the delegate hears of it and the load fails. Then
 // didStartLoad; once the page has arrived, been parsed and laid out,
-// didFinishLoad; a failure (no connection, a status outside 200..299, a
-// reply that is not HTML) calls didFailLoadWithError and leaves the page
-// that was shown before. A new load cancels one still running.
+// didFinishLoad; a failure (no connection, a status outside 200..299
+// without a page in its reply, a reply that is not HTML) calls
+// didFailLoadWithError and leaves the page that was shown before (an error
+// status whose reply is a page shows that page, as the phone's web view
+// does). A new load cancels one still running, which then tells nothing.
 //
 // History: a load of another address than the current one adds an entry
 // (dropping those ahead of it); loading the current address again (a
@@ -34,10 +36,28 @@
 // User agent: the setting "UserAgent" (a registered default counts) when
 // it is set, else kDefaultUserAgent; read at each request.
 //
+// Forms: the page's controls are the platform's widgets, placed in the
+// boxes the layout made for them (WebDocument): text fields (the number pad
+// for "number" and "tel"), text views for textareas, buttons for buttons,
+// ticks and radios, and a select opens WebSelectPicker. A form is submitted
+// by one of its submit buttons or by the return key in one of its text
+// fields: a required control left empty stops it and takes the focus (a
+// focused field is scrolled above the keyboard);
+// otherwise the result loads as a link does (offered to the delegate as
+// FormSubmitted, only http and https, the same limits, redirects judged by
+// the addresses that issued them), as a GET with the form's query or a
+// POST of its body (WebFormSubmission). A redirect answering a POST is
+// followed with a GET (307 and 308 keep the POST).
+//
+// History keeps the pages it showed (up to kCachedPages of them): a step
+// back or forward shows the kept page without asking the server again, so
+// going back over a POST never sends it twice.
+//
 // Differences from the platform: no scripts. Evaluating a script answers
 // only "document.title" and "navigator.userAgent" (exactly those texts);
-// anything else gives "". No forms, no zoom, no data detectors beyond the
-// page's own links (the property is kept for callers).
+// anything else gives "". No multipart forms or file inputs, no zoom, no
+// data detectors beyond the page's own links (the property is kept for
+// callers).
 #include "platform/foundation/Error.h"
 #include "platform/net/TransferLimits.h"
 #include "platform/ui/core/View.h"
@@ -45,6 +65,7 @@
 #include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +114,8 @@ public:
     static constexpr long kFrameLoadInterrupted = 102; // a redirect the delegate refused
     static constexpr long kUnsupportedURL = -1002;     // in NSURLErrorDomain
     static constexpr int kMaximumRedirects = 10;
+    static constexpr long kDataLengthExceedsMaximum = -1103; // a form too large to send
+    static constexpr size_t kCachedPages = 8;
 
     explicit WebView(Rect frame = {});
     ~WebView() override;
@@ -135,6 +158,16 @@ public:
     // Follows the link at a point of this view, as a tap does.
     bool tapLinkAt(Point point);
 
+    // The widget showing a form control of the page (null for a hidden
+    // one), by the control's index in document()->controls().
+    std::shared_ptr<View> controlView(size_t index) const;
+    // The select picker while it is open.
+    std::shared_ptr<View> selectPicker() const;
+    // Submits a form of the page as its submit button `submitter` does
+    // (none: the return key in one of its fields). False when nothing is
+    // sent (a required control empty, an action refused).
+    bool submitForm(int form, std::optional<size_t> submitter = std::nullopt);
+
     std::string className() const override { return "WebView"; }
 
 protected:
@@ -142,11 +175,20 @@ protected:
 
 private:
     class ContentView;
+    class FormInputs;
+    friend class FormInputs;
     struct Navigation {
+        Navigation(std::string url, WebViewNavigationType type, std::optional<size_t> historyIndex = std::nullopt,
+            std::vector<std::string> chain = {})
+            : url(std::move(url)), type(type), historyIndex(historyIndex), chain(std::move(chain))
+        {
+        }
         std::string url;
         WebViewNavigationType type;
         std::optional<size_t> historyIndex; // a step back or forward to this entry
         std::vector<std::string> chain;     // the addresses that led here
+        std::string method = "GET";
+        std::string body;                   // of a POST
     };
 
     void navigate(Navigation navigation);
@@ -158,7 +200,13 @@ private:
     void showImage(const std::string& url, std::shared_ptr<Image> image);
     void updateContentSize();
     std::shared_ptr<platform::net::HttpOperation> get(const std::string& url, platform::net::TransferKind kind,
-        std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done);
+        std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done, const Navigation* navigation = nullptr);
+    void buildControls();
+    void placeControls();
+    void refreshControl(size_t index);
+    void controlTapped(size_t index);
+    void revealInput(std::optional<std::reference_wrapper<const View>> input);
+    void showPage(const Navigation& navigation, const std::string& finalUrl, const std::string& html);
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::shared_ptr<ScrollView> m_scrollView;
@@ -167,6 +215,10 @@ private:
     std::unique_ptr<platform::net::HttpClient> m_client;
     std::shared_ptr<platform::net::HttpOperation> m_operation;
     std::vector<std::string> m_history;
+    std::vector<std::optional<std::string>> m_pages; // the HTML each history entry showed, when kept
+    std::vector<std::shared_ptr<View>> m_controlViews;
+    std::shared_ptr<FormInputs> m_formInputs;
+    std::weak_ptr<View> m_selectPicker;
     size_t m_historyIndex = 0;
     unsigned m_dataDetectorTypes = DataDetectorTypes::PhoneNumber;
     std::optional<std::vector<std::string>> m_requestChain; // set while a load is offered

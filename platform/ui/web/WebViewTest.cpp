@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebView.h"
 
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/Folders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/core/ViewSnapshot.h"
@@ -9,6 +10,13 @@
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebSelectPicker.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/PickerView.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/KeyboardView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
 #include "testsupport/ManualClockTest.h"
 #include "testsupport/RawHttpServer.h"
 #include "tools/devservice/DevServer.h"
@@ -16,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace ui {
 namespace {
@@ -59,7 +70,8 @@ protected:
                                "<img src=\"pic.png\"><p><a href=\"b.html\">下一页</a> <a href=\"zavo://dl/welfare/list\">福利</a></p>")));
         server.route("GET", "/b.html", devservice::Reply(200, "text/html", page("第二页", "<p><a href=\"/a.html\">上一页</a></p>")));
         server.route("GET", "/pic.png", devservice::Reply(200, "image/png", png));
-        server.route("GET", "/missing.html", devservice::Reply(404, "text/html", "<p>没有</p>"));
+        server.route("GET", "/missing.html", devservice::Reply(404, "text/html", ""));
+        server.route("GET", "/gone.html", devservice::Reply(404, "text/html", page("找不到", "<p>这一页没有了</p>")));
         server.route("GET", "/data.json", devservice::Reply(200, "application/json", "{}"));
         devservice::Reply moved(302, "text/html", "");
         moved.headers.emplace_back("Location", "/b.html");
@@ -218,6 +230,19 @@ TEST_F(WebViewTest, BadAddressesAndRepliesShowNothing)
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
+TEST_F(WebViewTest, AnErrorStatusWithAPageShowsThatPage)
+{
+    web->loadRequest(server.url("gone.html"));
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(recorder->failed, 0);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "找不到");
+    // Without a page it fails, with the status in the error.
+    web->loadRequest(server.url("missing.html"));
+    ASSERT_TRUE(settled(1, 1));
+    EXPECT_EQ(recorder->lastError->userInfo.value("statusCode", 0), 404);
+    EXPECT_EQ(web->currentURL(), server.url("gone.html"));
+}
+
 TEST_F(WebViewTest, RedirectsNameTheAddressThatIssuedEveryHop)
 {
     struct ChainRecorder : WebViewRecorder {
@@ -366,6 +391,456 @@ TEST(WebDocumentTest, ChineseTextWrapsWithinTheWidth)
     double height = document.layout(200, 480);
     EXPECT_LE(document.width(), 200);
     EXPECT_GT(height, 60) << "several lines";
+}
+
+} // namespace
+} // namespace ui
+
+namespace ui {
+namespace {
+
+const char* kApplyForm = R"html(<html><head><title>免费申请</title></head><body>
+<form action="/apply?from=page" method="post">
+<p>姓名 <input type="text" name="name" placeholder="请输入姓名" required></p>
+<p>电话 <input type="tel" name="phone" maxlength="11"></p>
+<p>年龄 <input type="number" name="age"></p>
+<p><textarea name="reason" rows="2"></textarea></p>
+<p><input type="checkbox" name="agree" id="agree"><label for="agree">同意试用规则</label></p>
+<p><select name="size"><option value="s">小号</option><option value="m" selected>中号</option><option value="l">大号</option></select></p>
+<input type="hidden" name="token" value="a b&amp;c">
+<input type="button" name="ignored" value="不提交">
+<input type="submit" name="go" value="提交申请">
+</form><div style="height: 600px"></div></body></html>)html";
+
+// Forms as a user fills them: the window is the phone's screen, so the
+// drawn keyboard sits in its band.
+class WebViewFormTest : public WebViewTest {
+protected:
+    void SetUp() override
+    {
+        WebViewTest::SetUp();
+        Keyboard::shared().reset();
+        window = View::make<Window>();
+        window->makeKeyAndVisible();
+        web = View::make<WebView>(Rect { 0, 0, window->bounds().width(), window->bounds().height() });
+        web->setDelegate(recorder);
+        window->addSubview(web);
+        server.route("GET", "/form.html", devservice::Reply(200, "text/html; charset=utf-8", kApplyForm));
+        server.route("POST", "/apply", devservice::Reply(200, "text/html", page("申请成功", "<p>已收到您的申请</p>")));
+    }
+    void TearDown() override
+    {
+        if (auto r = View::currentFirstResponder())
+            r->resignFirstResponder();
+        loop().advance(1);
+        Keyboard::shared().reset();
+        WebViewTest::TearDown();
+    }
+    // The index of the control named so.
+    size_t control(const std::string& name) const
+    {
+        const auto& controls = web->document()->controls();
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].name == name)
+                return i;
+        ADD_FAILURE() << "no control " << name;
+        return 0;
+    }
+    void tapView(const View& view)
+    {
+        window->layoutForDisplay();
+        auto at = view.convertRectTo(view.bounds(), nullptr);
+        window->tap({ at.midX(), at.midY() });
+        loop().advance(0.5);
+    }
+    // Scrolls the page as a user does until the control is in sight above
+    // the keyboard, then taps it.
+    void tapControl(const std::string& name)
+    {
+        auto view = web->controlView(control(name));
+        ASSERT_TRUE(view);
+        window->layoutForDisplay();
+        const double visible = Keyboard::shared().isVisible() ? Keyboard::shownFrame().minY() : window->bounds().height();
+        Rect at = view->convertRectTo(view->bounds(), nullptr);
+        if (at.maxY() > visible - 10 || at.minY() < 0) {
+            Point from { window->bounds().width() - 5, visible - 40 };
+            double dy = std::clamp(at.minY() - 80, -(visible - 100), visible - 100);
+            window->drag(from, { from.x, from.y - dy }, 8, 0.5);
+            loop().advance(1);
+        }
+        tapView(*view);
+    }
+    // A key of the drawn keyboard, tapped.
+    void tapKey(const std::string& text)
+    {
+        auto& keyboard = Keyboard::shared().view();
+        ASSERT_TRUE(keyboard && keyboard->superview());
+        for (const auto& key : keyboard->keys())
+            if (key.text == text) {
+                window->tap(keyboard->convertPointTo({ key.frame.midX(), key.frame.midY() }, nullptr));
+                return;
+            }
+        FAIL() << "no key " << text;
+    }
+    // Typed as the desktop keyboard types into the focused input.
+    static void type(const std::string& text)
+    {
+        auto input = View::currentFirstResponder();
+        ASSERT_TRUE(input);
+        input->insertText(text);
+    }
+    void loadForm()
+    {
+        web->loadRequest(server.url("form.html"));
+        ASSERT_TRUE(settled(1));
+        window->layoutForDisplay();
+    }
+};
+
+TEST_F(WebViewFormTest, FormFilledThroughTheWindowPostsExactlyWhatWasEntered)
+{
+    loadForm();
+    ASSERT_EQ(web->document()->formCount(), 1u);
+    tapControl("name");
+    EXPECT_EQ(View::currentFirstResponder(), web->controlView(control("name")));
+    EXPECT_FALSE(Keyboard::shared().view()->isNumberPad());
+    type("张三 A&B+");
+
+    // The phone field opens the number pad; its maxlength holds.
+    tapControl("phone");
+    ASSERT_TRUE(Keyboard::shared().view()->isNumberPad());
+    for (const char* key : { "+", "8", "6", "1", "3", "8", "1", "2", "3", "4", "5", "6", "7", "8" })
+        tapKey(key);
+    EXPECT_EQ(web->document()->controls()[control("phone")].value, "+8613812345");
+    tapControl("age");
+    EXPECT_TRUE(Keyboard::shared().view()->isNumberPad());
+
+    tapControl("reason");
+    // The focused field is above the keyboard.
+    {
+        auto reason = web->controlView(control("reason"));
+        EXPECT_LE(reason->convertRectTo(reason->bounds(), nullptr).maxY(), Keyboard::shownFrame().minY());
+    }
+    type("第一行");
+    type("\n");
+    type("第二行 100%");
+
+    // The label ticks its box; the select opens the picker.
+    auto label = web->document()->labelTargetAt({ 0, 0 }); // nothing at the corner
+    EXPECT_FALSE(label);
+    auto box = web->controlView(control("agree"))->convertRectTo(web->controlView(control("agree"))->bounds(), nullptr);
+    window->tap({ box.maxX() + 30, box.midY() });
+    loop().advance(0.5);
+    EXPECT_TRUE(web->document()->controls()[control("agree")].checked) << "the label's tap ticks";
+    EXPECT_TRUE(static_cast<Button&>(*web->controlView(control("agree"))).isSelected());
+
+    tapControl("size");
+    auto picker = std::dynamic_pointer_cast<WebSelectPicker>(web->selectPicker());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->picker()->selectedRowInComponent(0), 1);
+    Rect wheel = picker->picker()->convertRectTo(picker->picker()->rectForComponent(0), nullptr);
+    window->drag({ wheel.midX(), wheel.midY() }, { wheel.midX(), wheel.midY() - PickerView::kRowHeight - 6 });
+    loop().runUntilIdle();
+    tapView(*picker->doneButton());
+    EXPECT_EQ(web->selectPicker(), nullptr);
+    EXPECT_EQ(static_cast<Button&>(*web->controlView(control("size"))).currentTitle(), "大号");
+
+    tapControl("go");
+    ASSERT_TRUE(settled(2));
+    auto sent = server.lastRequest("/apply");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->target, "/apply?from=page");
+    EXPECT_EQ(sent->header("Content-Type"), "application/x-www-form-urlencoded; charset=UTF-8");
+    EXPECT_EQ(sent->body,
+        "name=%E5%BC%A0%E4%B8%89+A%26B%2B&phone=%2B8613812345&age=&reason=%E7%AC%AC%E4%B8%80%E8%A1%8C%0D%0A"
+        "%E7%AC%AC%E4%BA%8C%E8%A1%8C+100%25&agree=on&size=l&token=a+b%26c&go=%E6%8F%90%E4%BA%A4%E7%94%B3%E8%AF%B7");
+    EXPECT_EQ(recorder->asked.back(), std::make_pair(server.url("apply?from=page"), WebViewNavigationType::FormSubmitted));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "申请成功");
+    EXPECT_EQ(View::currentFirstResponder(), nullptr) << "the keyboard went with the submit";
+
+    // Back shows the form page kept in history: nothing is asked again.
+    web->goBack();
+    ASSERT_TRUE(settled(3));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "免费申请");
+    EXPECT_EQ(server.requestCount("/apply"), 1u);
+    EXPECT_EQ(server.requestCount("/form.html"), 1u);
+    EXPECT_EQ(recorder->asked.back().second, WebViewNavigationType::BackForward);
+    // Forward again: the result kept, the POST not sent twice.
+    web->goForward();
+    ASSERT_TRUE(settled(4));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "申请成功");
+    EXPECT_EQ(server.requestCount("/apply"), 1u);
+}
+
+TEST_F(WebViewFormTest, FormSubmittedByTheReturnKeySendsAGetQuery)
+{
+    server.route("GET", "/search.html",
+        devservice::Reply(200, "text/html",
+            page("搜索", "<form action=\"result.html?old=1#top\"><input name=\"q\" value=\"奶粉\">"
+                         "<input type=\"radio\" name=\"age\" value=\"0\" checked><input type=\"radio\" name=\"age\" value=\"1\">"
+                         "<input type=\"submit\" name=\"s\" value=\"搜\"><input type=\"submit\" name=\"t\" value=\"别的\"></form>")));
+    server.route("GET", "/result.html", devservice::Reply(200, "text/html", page("结果", "<p>共 3 条</p>")));
+    web->loadRequest(server.url("search.html"));
+    ASSERT_TRUE(settled(1));
+    tapView(*web->controlView(2)); // the second radio
+    EXPECT_FALSE(web->document()->controls()[1].checked) << "one radio of a group";
+    tapView(*web->controlView(0));
+    type(" 1段");
+    type("\n");
+    ASSERT_TRUE(settled(2));
+    auto sent = server.lastRequest("/result.html");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->target, "/result.html?q=%E5%A5%B6%E7%B2%89+1%E6%AE%B5&age=1&s=%E6%90%9C")
+        << "the query replaced, the first submit button's name sent";
+    EXPECT_EQ(recorder->asked.back().second, WebViewNavigationType::FormSubmitted);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "结果");
+}
+
+TEST_F(WebViewFormTest, FormWithARequiredFieldEmptyIsNotSentAndTheFieldTakesTheFocus)
+{
+    loadForm();
+    tapControl("phone");
+    type("139");
+    tapControl("go");
+    loop().runUntilIdle();
+    EXPECT_EQ(server.requestCount("/apply"), 0u);
+    EXPECT_EQ(recorder->started, 1);
+    EXPECT_EQ(View::currentFirstResponder(), web->controlView(control("name")));
+    type("李四");
+    tapControl("go");
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(server.requestCount("/apply"), 1u);
+}
+
+TEST_F(WebViewFormTest, FormSubmitsGoThroughTheDelegateAndTheRulesOfLinks)
+{
+    struct Case {
+        const char* name;
+        std::string form;
+        bool refuse;               // the delegate refuses the address
+        std::string expectPath;    // "" when nothing is to be asked
+        std::string expectTarget;
+        std::string expectMethod;
+    };
+    devservice::Reply seeOther(303, "text/html", "");
+    seeOther.headers.emplace_back("Location", "/done.html");
+    server.route("POST", "/moved", seeOther);
+    devservice::Reply keep(307, "text/html", "");
+    keep.headers.emplace_back("Location", "/apply");
+    server.route("POST", "/kept", keep);
+    server.route("GET", "/done.html", devservice::Reply(200, "text/html", page("完成", "<p>好</p>")));
+    server.route("GET", "/self.html", devservice::Reply(200, "text/html", page("自身", "<p>自身</p>")));
+    const std::vector<Case> cases {
+        { "refused by the delegate", "<form action=\"/apply\" method=\"post\"><input name=\"a\" value=\"1\"><input type=\"submit\"></form>",
+            true, "", "", "" },
+        { "javascript action", "<form action=\"javascript:alert(1)\"><input name=\"a\"><input type=\"submit\"></form>", false, "", "", "" },
+        { "file action", "<form action=\"file:///etc/passwd\"><input type=\"submit\"></form>", false, "", "", "" },
+        { "data action", "<form action=\"data:text/html,hi\" method=\"post\"><input type=\"submit\"></form>", false, "", "", "" },
+        { "app scheme action", "<form action=\"zavo://dl/welfare/list\"><input type=\"submit\"></form>", false, "", "", "" },
+        { "no action: the page itself", "<form><input name=\"a\" value=\"x y\"><input type=\"submit\"></form>", false,
+            "/self.html", "/self.html?a=x+y", "GET" },
+        { "303 after a POST becomes a GET", "<form action=\"/moved\" method=\"POST\"><input name=\"a\" value=\"1\"><input type=\"submit\"></form>",
+            false, "/done.html", "/done.html", "GET" },
+        { "307 keeps the POST", "<form action=\"/kept\" method=\"post\"><input name=\"a\" value=\"1\"><input type=\"submit\"></form>",
+            false, "/apply", "/apply", "POST" },
+        { "nested forms are one", "<form action=\"/done.html\"><input name=\"a\" value=\"1\"><form action=\"/other\"><input name=\"b\" value=\"2\">"
+                                  "<input type=\"submit\"></form></form>", false, "/done.html", "/done.html?a=1&b=2", "GET" },
+    };
+    for (const auto& c : cases) {
+        server.route("GET", "/self.html", devservice::Reply(200, "text/html", page("自身", c.form)));
+        recorder->refuse.clear();
+        if (c.refuse)
+            recorder->refuse.push_back(server.url("apply"));
+        web->loadRequest(server.url("self.html"));
+        ASSERT_TRUE(loop().runUntil([&] { return !web->isLoading() && web->currentURL() == server.url("self.html"); }, 10)) << c.name;
+        server.clearRequests();
+        const int finished = recorder->finished;
+        const auto& controls = web->document()->controls();
+        size_t submit = controls.size();
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].kind == WebFormControl::Kind::Submit)
+                submit = i;
+        ASSERT_LT(submit, controls.size()) << c.name;
+        tapView(*web->controlView(submit));
+        if (c.expectPath.empty()) {
+            loop().runUntilIdle();
+            EXPECT_EQ(server.requestCount(), 0u) << c.name;
+            EXPECT_EQ(web->currentURL(), server.url("self.html")) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(loop().runUntil([&] { return recorder->finished > finished && !web->isLoading(); }, 10)) << c.name;
+        auto sent = server.lastRequest(c.expectPath);
+        ASSERT_TRUE(sent) << c.name;
+        EXPECT_EQ(sent->target, c.expectTarget) << c.name;
+        EXPECT_EQ(sent->method, c.expectMethod) << c.name;
+        if (c.expectMethod == "POST") {
+            EXPECT_EQ(sent->body, "a=1") << c.name;
+        }
+    }
+}
+
+TEST_F(WebViewFormTest, FormFieldsHoldTheirLimitsWhenTypedOrPasted)
+{
+    server.route("GET", "/limits.html",
+        devservice::Reply(200, "text/html",
+            page("限", "<form action=\"/apply\" method=\"post\"><input name=\"short\" maxlength=\"4\">"
+                      "<input name=\"long\"><textarea name=\"area\" maxlength=\"3\"></textarea><input type=\"submit\"></form>")));
+    web->loadRequest(server.url("limits.html"));
+    ASSERT_TRUE(settled(1));
+    const std::string huge(1024 * 1024, 'x');
+    struct Case {
+        size_t index;
+        std::vector<std::string> typed;
+        std::string value;
+    };
+    const std::vector<Case> cases {
+        { 0, { "12", "345", "6" }, "1234" },
+        { 0, { "宝宝😀多" }, "宝宝😀" }, // the emoji counts two
+        { 1, { huge }, std::string(WebFormControl::kMaxValueBytes, 'x') },
+        { 2, { "a\nbcd" }, "a\nb" },
+    };
+    for (const auto& c : cases) {
+        tapView(*web->controlView(c.index));
+        auto input = View::currentFirstResponder();
+        ASSERT_EQ(input, web->controlView(c.index)) << c.index << " " << (input ? input->className() : "none") << " "
+                                                    << web->controlView(c.index)->frame().y();
+        if (auto* field = dynamic_cast<TextField*>(input.get()))
+            field->setText("");
+        if (auto* view = dynamic_cast<TextView*>(input.get()))
+            view->setText("");
+        web->document()->setControlValue(c.index, "");
+        for (const auto& text : c.typed)
+            type(text);
+        EXPECT_EQ(web->document()->controls()[c.index].value, c.value) << c.index;
+        std::string shown = dynamic_cast<TextField*>(input.get()) ? static_cast<TextField&>(*input).text()
+                                                                   : static_cast<TextView&>(*input).text();
+        EXPECT_EQ(shown, c.value) << c.index << ": the widget shows what is kept";
+    }
+}
+
+TEST(WebDocumentFormTest, FormValuesAreSentAsWellFormedUtf8AndBoundedInSize)
+{
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string url;         // the submission's address ("" when refused)
+        std::string body;
+        WebDocument::Submission::Refused refused;
+        std::optional<std::string> typed = std::nullopt; // into the first control
+    };
+    using R = WebDocument::Submission::Refused;
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "<input name=\"f\" value=\"" + std::to_string(i % 10) + "\">";
+    std::string manyBody;
+    for (int i = 0; i < 3000; ++i)
+        manyBody += (i ? "&f=" : "f=") + std::to_string(i % 10);
+    std::string big;
+    for (int i = 0; i < 20; ++i)
+        big += "<textarea name=\"t\">" + std::string(60 * 1024, 'y') + "</textarea>";
+    const std::vector<Case> cases {
+        { "control characters and ill-formed bytes typed", "<form method=post><input name=\"a\"></form>",
+            "http://h.example/p/form.html", "a=x%01%7F%09%EF%BF%BD%EF%BF%BD", R::No, "x\x01\x7f\t\xff\xc3" },
+        { "ill-formed bytes in the page's value", "<form method=post><input name=\"a\" value=\"x\xff\"></form>",
+            "http://h.example/p/form.html", "a=x%EF%BF%BD", R::No },
+        { "a value longer than its maxlength is cut", "<form method=post><input name=\"a\" maxlength=\"2\" value=\"abc\"></form>",
+            "http://h.example/p/form.html", "a=ab", R::No },
+        { "unnamed, disabled and unticked fields stay home",
+            "<form method=post><input value=\"1\"><input name=\"d\" disabled value=\"2\"><input type=checkbox name=\"c\">"
+            "<input type=checkbox name=\"k\" checked><select name=\"s\"><option>甲</option></select></form>",
+            "http://h.example/p/form.html", "k=on&s=%E7%94%B2", R::No },
+        { "thousands of inputs", "<form method=post>" + many + "</form>", "http://h.example/p/form.html", manyBody, R::No },
+        { "a body over 1 MiB is not sent", "<form method=post>" + big + "</form>", "", "", R::TooLarge },
+        { "a GET with spaces in the action", "<form action=\" next.html \"><input name=\"q\" value=\"&lt;b&gt;\"></form>",
+            "http://h.example/p/next.html?q=%3Cb%3E", "", R::No },
+        { "a form with a vbscript action", "<form action=\"vbscript:x\"><input name=\"q\"></form>", "", "", R::NotAWebAddress },
+    };
+    for (const auto& c : cases) {
+        WebDocument document("<html><body>" + c.html + "</body></html>", "http://h.example/p/form.html");
+        document.layout(320, 480);
+        ASSERT_EQ(document.formCount(), 1u) << c.name;
+        if (c.typed)
+            document.setControlValue(0, *c.typed);
+        auto sent = document.submission(0, std::nullopt);
+        EXPECT_EQ(sent.refused, c.refused) << c.name;
+        if (c.refused != R::No)
+            continue;
+        EXPECT_EQ(sent.url, c.url) << c.name;
+        EXPECT_EQ(sent.body, c.body) << c.name;
+        EXPECT_LE(sent.body.size(), WebFormSubmission::kMaxBodyBytes) << c.name;
+    }
+}
+
+TEST(WebDocumentFormTest, FormControlsGetBoxesOfTheirKindInsideTheLayout)
+{
+    WebDocument document(
+        "<form><input name=\"a\" placeholder=\"请输入\"><input type=\"checkbox\" name=\"b\"><textarea name=\"c\" rows=\"4\"></textarea>"
+        "<select name=\"d\"><option>一个很长很长的选项</option></select><input type=\"submit\" value=\"提交申请\">"
+        "<input type=\"hidden\" name=\"e\" value=\"1\"><input name=\"f\" style=\"width: 250px\">"
+        "<input name=\"g\" size=\"400\"><button name=\"h\">按钮<b>粗</b></button></form>",
+        "http://h.example/");
+    document.layout(320, 480);
+    const auto& controls = document.controls();
+    ASSERT_EQ(controls.size(), 9u);
+    auto frame = [&](size_t i) {
+        auto f = document.frameOfControl(i);
+        EXPECT_TRUE(f) << i;
+        return f.value_or(Rect {});
+    };
+    EXPECT_EQ(controls[0].placeholder, "请输入");
+    EXPECT_GT(frame(0).width(), 100) << "about twenty characters";
+    EXPECT_GT(frame(0).height(), 14);
+    EXPECT_NEAR(frame(1).width(), frame(1).height(), 0.5) << "a square box";
+    EXPECT_LT(frame(1).width(), 30);
+    EXPECT_GT(frame(2).height(), 3 * frame(0).height()) << "four rows";
+    EXPECT_GT(frame(3).width(), 100) << "as wide as its option";
+    EXPECT_GT(frame(4).width(), 60) << "as wide as its caption";
+    EXPECT_FALSE(document.frameOfControl(5)) << "hidden";
+    EXPECT_NEAR(frame(6).width(), 250, 1) << "the page's own width";
+    EXPECT_LE(frame(7).maxX(), 320) << "never past the line";
+    EXPECT_EQ(controls[8].kind, WebFormControl::Kind::Submit);
+    EXPECT_EQ(controls[8].caption, "按钮粗");
+    EXPECT_GT(frame(8).width(), 30);
+    for (size_t i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(controls[i].form, 0) << i;
+}
+
+TEST_F(WebViewFormTest, FormFieldTakingTheFocusIsScrolledAboveTheKeyboard)
+{
+    const int spacer = int(window->bounds().height()) - 90;
+    server.route("GET", "/low.html",
+        devservice::Reply(200, "text/html",
+            page("低", "<div style=\"height: " + std::to_string(spacer) + "px\"></div><form><input name=\"low\"></form>")));
+    web->loadRequest(server.url("low.html"));
+    ASSERT_TRUE(settled(1));
+    auto field = web->controlView(0);
+    window->layoutForDisplay();
+    ASSERT_GT(field->convertRectTo(field->bounds(), nullptr).maxY(), Keyboard::shownFrame().minY()) << "where the keyboard comes";
+    ASSERT_LT(field->convertRectTo(field->bounds(), nullptr).maxY(), window->bounds().height()) << "in sight before";
+    tapView(*field);
+    ASSERT_EQ(View::currentFirstResponder(), field);
+    window->layoutForDisplay();
+    EXPECT_LE(field->convertRectTo(field->bounds(), nullptr).maxY(), Keyboard::shownFrame().minY());
+    // Done: the page's room under the keyboard goes again.
+    field->resignFirstResponder();
+    EXPECT_EQ(web->scrollView()->contentInset().bottom, 0);
+}
+
+TEST_F(WebViewFormTest, FormPageScreenshot)
+{
+    loadForm();
+    tapControl("name");
+    type("王小丫");
+    tapControl("size");
+    loop().advance(1);
+    window->layoutForDisplay();
+    auto shot = snapshotView(*window, 2, true);
+    // Kept in the test home's screenshots (ZAVO_KEEP_TEST_HOME keeps it).
+    std::filesystem::create_directories(platform::Folders::root() / "screenshots");
+    std::ofstream(platform::Folders::root() / "screenshots" / "web-form.png", std::ios::binary) << shot->pngData();
+    // The placeholder of the empty phone field and the typed name are drawn.
+    EXPECT_TRUE(web->selectPicker());
 }
 
 } // namespace

@@ -6,7 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace platform::media {
+namespace platform::media::ffmpeg {
 
 // False when the encoder or the writer failed.
 inline bool drainEncoder(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVPacket* packet)
@@ -24,4 +24,4 @@ inline bool drainEncoder(AVFormatContext* format, AVCodecContext* codec, AVStrea
     }
 }
 
-} // namespace platform::media
+} // namespace platform::media::ffmpeg

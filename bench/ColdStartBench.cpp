@@ -1,0 +1,228 @@
+// The cold start of the real program: `zavo` run headless (no display, so
+// it draws its first frame off screen and exits) from a fresh app folder
+// and from a used one, timed from just before exec to the moment its log
+// line "first frame drawn" arrives, loader and library start included.
+// Beside it the floor of this machine: ColdStartFloor, a bare program that
+// opens an SDL surface, lays out one Pango line and writes a PNG. Each
+// benchmark prints the median of its runs ("median_ms"); zavo's carry
+// their ratio to the floor's median ("ratio"). The service stand-in
+// answers on a loopback port of its own, as for `./scripts/run`. The goal:
+// at most 150 ms. ZAVO_COLDSTART_PROGRAM names another build of zavo to
+// time instead (a before-and-after comparison in one run of the floor).
+//
+//   ColdStartBench [--benchmark_filter=...]
+#include "tools/devservice/DevServer.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 15;
+constexpr const char* kFirstFrame = "first frame drawn";
+
+std::unique_ptr<devservice::DevServer>& server()
+{
+    static std::unique_ptr<devservice::DevServer> s;
+    return s;
+}
+
+// The environment of a run: ours without a display, with the app folder,
+// the resources and every address of the configuration that names the
+// stand-in's default port moved to this one's.
+std::vector<std::string> environmentFor(const std::filesystem::path& home)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string one(*e);
+        if (one.rfind("DISPLAY=", 0) == 0 || one.rfind("WAYLAND_DISPLAY=", 0) == 0 || one.rfind("ZAVO_", 0) == 0)
+            continue;
+        env.push_back(one);
+    }
+    env.push_back("ZAVO_HOME=" + home.string());
+    env.push_back(std::string("ZAVO_RESOURCES=") + ZAVO_RESOURCES_DIR);
+    std::ifstream in(std::filesystem::path(ZAVO_RESOURCES_DIR) / "config.json");
+    auto config = nlohmann::json::parse(in, nullptr, false);
+    const std::string standIn = "http://127.0.0.1:8090/";
+    if (config.is_object()) {
+        for (auto& [key, value] : config.items()) {
+            if (!value.is_string())
+                continue;
+            auto text = value.get<std::string>();
+            if (text.rfind(standIn, 0) != 0)
+                continue;
+            std::string name = "ZAVO_";
+            for (char c : key)
+                name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c)) : '_';
+            env.push_back(name + "=" + server()->url(text.substr(standIn.size())));
+        }
+    }
+    return env;
+}
+
+// Seconds from just before exec to the first line that says the first
+// frame is drawn; negative when the program never said so.
+double launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    double seconds = -1;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (seconds < 0 && text.find(kFirstFrame) != std::string::npos)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (seconds < 0)
+        std::fprintf(stderr, "ColdStartBench: %s said no \"%s\":\n%s\n", args[0].c_str(), kFirstFrame, text.c_str());
+    return seconds;
+}
+
+std::string zavoProgram()
+{
+    const char* other = std::getenv("ZAVO_COLDSTART_PROGRAM");
+    return other && *other ? other : ZAVO_PROGRAM;
+}
+
+std::map<std::string, double>& medians()
+{
+    static std::map<std::string, double> m;
+    return m;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::filesystem::path scratch()
+{
+    static const std::filesystem::path folder = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zavo-coldstart-XXXXXX").string();
+        return std::filesystem::path(::mkdtemp(tmpl.data()) ? tmpl : std::string());
+    }();
+    return folder;
+}
+
+// Runs `once` kRuns times as the benchmark's iterations, in manual time,
+// and reports the median (and the ratio to the floor's).
+template<typename Once>
+void timeRuns(benchmark::State& state, const std::string& name, Once once)
+{
+    std::vector<double> runs;
+    for (auto _ : state) {
+        double seconds = once(runs.size());
+        if (seconds < 0) {
+            state.SkipWithError("the program did not draw its first frame");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        runs.push_back(seconds);
+    }
+    double m = median(runs) * 1000;
+    medians()[name] = m;
+    state.counters["median_ms"] = m;
+    if (name != "floor" && medians().count("floor"))
+        state.counters["ratio"] = m / medians()["floor"];
+}
+
+void BM_BareFloor(benchmark::State& state)
+{
+    auto png = scratch() / "floor.png";
+    auto env = environmentFor(scratch() / "floor-home");
+    timeRuns(state, "floor", [&](size_t) { return launch({ ZAVO_FLOOR_PROGRAM, png.string() }, env); });
+}
+BENCHMARK(BM_BareFloor)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+void BM_ZavoFreshFolder(benchmark::State& state)
+{
+    timeRuns(state, "fresh", [&](size_t run) {
+        auto home = scratch() / ("fresh-" + std::to_string(run));
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        return launch({ zavoProgram() }, environmentFor(home));
+    });
+}
+BENCHMARK(BM_ZavoFreshFolder)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+void BM_ZavoUsedFolder(benchmark::State& state)
+{
+    auto home = scratch() / "used";
+    std::filesystem::create_directories(home);
+    auto env = environmentFor(home);
+    // The first run makes the folder what a used one is.
+    if (launch({ zavoProgram() }, env) < 0) {
+        state.SkipWithError("the program did not draw its first frame");
+        return;
+    }
+    timeRuns(state, "used", [&](size_t) { return launch({ zavoProgram() }, env); });
+}
+BENCHMARK(BM_ZavoUsedFolder)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    server() = std::make_unique<devservice::DevServer>();
+    server()->setRecording(false);
+    server()->serveFiles(ZAVO_DEVSERVICE_DATA);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& m = medians();
+    if (m.count("floor") && m.count("fresh") && m.count("used")) {
+        std::printf("cold start, exec to first frame (median of %d): floor %.1f ms; zavo fresh folder %.1f ms "
+                    "(ratio %.2f), used folder %.1f ms (ratio %.2f); goal <= 150 ms\n",
+            kRuns, m["floor"], m["fresh"], m["fresh"] / m["floor"], m["used"], m["used"] / m["floor"]);
+    }
+    server().reset();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch(), ec);
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "frame/base/ZAVOLoadFailureView.h"
+
+#include "platform/ui/web/WebView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kRetryWidth = 110;
+constexpr double kRetryHeight = 34;
+constexpr double kMessageHeight = 24;
+constexpr double kSpacing = 14;
+
+} // namespace
+
+ZAVOLoadFailureView::ZAVOLoadFailureView(ui::Rect frame)
+    : ZAVOBaseView(frame)
+    , m_messageLabel(ui::View::make<ui::Label>())
+    , m_retryButton(ui::View::make<ui::Button>())
+{
+    setBackgroundColor(ui::Color::whiteColor());
+    setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleHeight);
+    m_messageLabel->setFont(ui::Font::systemFontOfSize(16));
+    m_messageLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_messageLabel->setTextAlignment(ui::TextAlignment::Center);
+    addSubview(m_messageLabel);
+
+    m_retryButton->setTitle(kRetryText);
+    m_retryButton->setTitleColor(ui::Color::rgb(255, 94, 86));
+    m_retryButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
+    m_retryButton->setBorderWidth(1);
+    m_retryButton->setBorderColor(ui::Color::rgb(255, 94, 86));
+    m_retryButton->setCornerRadius(4);
+    addSubview(m_retryButton);
+    layoutSubviews();
+}
+
+void ZAVOLoadFailureView::layoutSubviews()
+{
+    ZAVOBaseView::layoutSubviews();
+    const ui::Rect b = bounds();
+    const double top = std::floor((b.height() - kMessageHeight - kSpacing - kRetryHeight) / 2);
+    m_messageLabel->setFrame({ 10, top, std::max(0.0, b.width() - 20), kMessageHeight });
+    m_retryButton->setFrame({ std::floor((b.width() - kRetryWidth) / 2), top + kMessageHeight + kSpacing, kRetryWidth, kRetryHeight });
+}
+
+std::string ZAVOLoadFailureView::message() const { return m_messageLabel->text(); }
+
+void ZAVOLoadFailureView::setMessage(const std::string& message) { m_messageLabel->setText(message); }
+
+void ZAVOLoadFailureView::setRetryBlock(Block block)
+{
+    m_retryBlock = std::move(block);
+    m_retryButton->removeAllActions();
+    m_retryButton->addTarget(std::static_pointer_cast<ZAVOLoadFailureView>(shared_from_this()),
+        &ZAVOLoadFailureView::retryTapped, ui::ControlEvent::TouchUpInside);
+}
+
+void ZAVOLoadFailureView::retryTapped()
+{
+    if (auto block = m_retryBlock)
+        block();
+}
+
+std::optional<std::string> ZAVOLoadFailureView::messageForError(const platform::Error& error)
+{
+    if (error.isCancelled())
+        return std::nullopt;
+    // A load the page turned away (its address went to the app) is no failure to show.
+    if (error.domain == ui::WebView::kErrorDomain && error.code == ui::WebView::kFrameLoadInterrupted)
+        return std::nullopt;
+    if (error.domain == platform::Error::kURLErrorDomain) {
+        if (error.userInfo.is_object() && error.userInfo.contains("statusCode"))
+            return std::string(kPageText);
+        if (error.code == platform::Error::kCannotDecode || error.code == ui::WebView::kUnsupportedURL)
+            return std::string(kPageText);
+    }
+    return std::string(kNetworkText);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// ZAVOLoadFailureView: what a page shows in its content area when the
+// content could not be had: a grey message in the middle and "点击重试"
+// under it, which calls the retry callback. Web pages use it for a first
+// load that failed; other pages that load one address can show it the same
+// way.
+//
+// messageForError() says which message a failure gets: "网络不给力" when
+// the page could not be fetched (no connection, no such host, a time-out,
+// a transfer limit), "页面加载失败" when the server answered with no page
+// (an error status, a reply that is not a page, an address that is not a
+// web address); nothing for a load that was cancelled or that the page
+// itself turned away (its address was handed elsewhere), so that nothing
+// is shown.
+#include "frame/base/ZAVOBaseView.h"
+#include "platform/foundation/Error.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ZAVOLoadFailureView : public ZAVOBaseView {
+public:
+    static constexpr const char* kNetworkText = "网络不给力";
+    static constexpr const char* kPageText = "页面加载失败";
+    static constexpr const char* kRetryText = "点击重试";
+
+    explicit ZAVOLoadFailureView(ui::Rect frame);
+
+    static std::optional<std::string> messageForError(const platform::Error& error);
+
+    std::string message() const;
+    void setMessage(const std::string& message);
+    void setRetryBlock(Block block);
+
+    const std::shared_ptr<ui::Label>& messageLabel() const { return m_messageLabel; }
+    const std::shared_ptr<ui::Button>& retryButton() const { return m_retryButton; }
+
+    std::string className() const override { return "ZAVOLoadFailureView"; }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void retryTapped();
+
+    std::shared_ptr<ui::Label> m_messageLabel;
+    std::shared_ptr<ui::Button> m_retryButton;
+    Block m_retryBlock;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// ZAVORowText: the one cap on a user's text shown in a list row. A row
+// shows a few lines of a post, an answer or a reply; a text of a megabyte
+// would be measured and laid out whole on the main loop for every row that
+// holds it. A row's text is cut to 5,000 UTF-16 units (never inside a
+// surrogate pair) and marked with "…" when cut; the detail page shows the
+// whole text.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class ZAVORowText {
+public:
+    static constexpr size_t kMaxUnits = 5000;
+    static constexpr const char* kCutMark = "…";
+
+    // The text, or its first kMaxUnits units.
+    static std::string capped(std::string_view text);
+    // As capped(), with "…" after a text that was cut.
+    static std::string shown(std::string_view text);
+};
