@@ -9,7 +9,7 @@ std::shared_ptr<ZAVOTextViewPlaceholder> ZAVOTextViewPlaceholder::attach(const s
     placeholder->m_textView = textView;
     placeholder->setText(text);
     placeholder->setFont(textView->font());
-    placeholder->setTextColor(ui::Color::rgb(170, 170, 170));
+    placeholder->setTextColor(textColour());
     placeholder->setNumberOfLines(0);
     placeholder->setUserInteractionEnabled(false);
     std::weak_ptr<ZAVOTextViewPlaceholder> weak = placeholder;

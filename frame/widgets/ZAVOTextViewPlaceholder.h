@@ -14,6 +14,10 @@ class ZAVOTextViewPlaceholder : public ui::Label {
 public:
     ZAVOTextViewPlaceholder() = default;
 
+    // The grey of every hint over an empty text area, light enough to read
+    // as a hint and dark enough to be read on white.
+    static ui::Color textColour() { return ui::Color::rgb(170, 170, 170); }
+
     // Adds a placeholder showing `text` to `textView`, in its font.
     static std::shared_ptr<ZAVOTextViewPlaceholder> attach(const std::shared_ptr<ui::TextView>& textView,
         const std::string& text);
