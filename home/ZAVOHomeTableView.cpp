@@ -9,6 +9,7 @@
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Font.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "service/community/Subject.h"
 #include "service/home/Feed.h"
@@ -121,6 +122,25 @@ void ZAVOHomeTableView::retrieveMore()
         [failure = retrieveMoreFailureBlock()](const platform::Error& error) { failure(error); });
 }
 
+void ZAVOHomeTableView::setHasMore(bool hasMore)
+{
+    m_endReached = !hasMore;
+    ZAVOBaseViewWithTableView::setHasMore(hasMore);
+}
+
+const std::shared_ptr<ui::Label>& ZAVOHomeTableView::endFooter()
+{
+    if (!m_endFooter) {
+        m_endFooter = ui::View::make<ui::Label>(ui::Rect { 0, 0, tableview()->width(), kEndFooterHeight });
+        m_endFooter->setText(kEndText);
+        m_endFooter->setFont(ui::Font::systemFontOfSize(14));
+        m_endFooter->setTextColor(ui::Color::white(0.6));
+        m_endFooter->setTextAlignment(ui::TextAlignment::Center);
+        m_endFooter->setBackgroundColor(ui::Color::clear());
+    }
+    return m_endFooter;
+}
+
 void ZAVOHomeTableView::checkNoContentView()
 {
     size_t count = 0;
@@ -132,7 +152,7 @@ void ZAVOHomeTableView::checkNoContentView()
         if (m_nocontentView)
             if (ui::View* picture = m_nocontentView->viewWithTag(kNoContentPictureTag))
                 picture->removeFromSuperview();
-        table->setTableFooterView(nullptr);
+        table->setTableFooterView(m_endReached ? std::static_pointer_cast<ui::View>(endFooter()) : nullptr);
         return;
     }
     if (!m_nocontentView) {
