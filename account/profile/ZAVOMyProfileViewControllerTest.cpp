@@ -131,7 +131,7 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestWithoutANameIsNamedAsTheServiceNam
 
 TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAccount)
 {
-    guest();
+    guest()->setProfileImage(server.url("images/avatar.png"));
     auto page = openCentre();
     EXPECT_EQ(server.requestCount(kProfileViewPath), 0u);
     // No uid: the line invites her to log in.
@@ -145,6 +145,10 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAcc
     EXPECT_TRUE(promptShows());
     EXPECT_TRUE(performed.empty());
     dismissPrompt();
+    // The guest's avatar is the default one, not the picture the service
+    // hands every guest.
+    EXPECT_EQ(page->headView()->avatarImgView()->imageUrlString(), std::nullopt);
+    EXPECT_EQ(page->headView()->avatarImgView()->avatarImageView()->image(), ui::Image::imageNamed("默认头像"));
     // A tap on the guest's avatar opens nothing.
     tapView(*page->headView()->avatarImgView());
     settle();

@@ -41,7 +41,10 @@ ZAVOProfileHeadView::ZAVOProfileHeadView(ui::Rect frame)
 void ZAVOProfileHeadView::loadData()
 {
     m_account = Account::me();
-    m_avatarImgView->setImageUrlString(m_account ? std::optional<std::string>(m_account->profileImage()) : std::nullopt);
+    // A guest has no picture of her own: the one the service hands every
+    // guest registration is no face, so she gets the default avatar.
+    const bool anonymous = !m_account || m_account->isGuest() != 0 || m_account->uid() == Account::kGuestUid;
+    m_avatarImgView->setImageUrlString(anonymous ? std::nullopt : std::optional<std::string>(m_account->profileImage()));
     m_avatarImgView->setIsConsultant(m_account && m_account->isCounsellor());
     m_avatarImgView->setUid(m_account ? m_account->uid() : 0);
     bool guest = Account::isGuestAccount();
