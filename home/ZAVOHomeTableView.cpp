@@ -128,6 +128,16 @@ void ZAVOHomeTableView::setHasMore(bool hasMore)
     ZAVOBaseViewWithTableView::setHasMore(hasMore);
 }
 
+void ZAVOHomeTableView::commonAction()
+{
+    ZAVOBaseViewWithTableView::commonAction();
+    if (m_contentShown)
+        return;
+    m_contentShown = true;
+    if (auto block = m_contentShownBlock)
+        block();
+}
+
 const std::shared_ptr<ui::Label>& ZAVOHomeTableView::endFooter()
 {
     if (!m_endFooter) {

@@ -43,6 +43,10 @@ public:
     const std::shared_ptr<ZAVOHomeTableViewHeadView>& headView();
     const std::shared_ptr<ui::View>& nocontentView() const { return m_nocontentView; }
     int64_t maxSeqId() const { return m_maxSeqId; }
+    // Whether the first load has ended (rows, the empty page or a failure
+    // shown), and what runs once when it does.
+    bool contentShown() const { return m_contentShown; }
+    void setContentShownBlock(std::function<void()> block) { m_contentShownBlock = std::move(block); }
 
     void refreshHeadInfo();
 
@@ -51,6 +55,7 @@ public:
     void initfetchedResultsController() override;
     void checkNoContentView() override;
     void setHasMore(bool hasMore) override;
+    void commonAction() override;
 
     std::shared_ptr<Feed> feedAt(const ui::IndexPath& indexPath);
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -76,4 +81,6 @@ private:
     // A reply said the feed has no more pages (rows kept from the store
     // before any reply do not end the list).
     bool m_endReached = false;
+    bool m_contentShown = false;
+    std::function<void()> m_contentShownBlock;
 };

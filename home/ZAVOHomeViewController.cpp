@@ -104,6 +104,11 @@ const std::shared_ptr<ZAVOHomeTableView>& ZAVOHomeViewController::tableView()
             if (feed)
                 openFeed(*feed);
         });
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        m_tableView->setContentShownBlock([weak] {
+            if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                self->feedShown();
+        });
         m_tableView->refreshWithShowLoading(true);
     }
     return m_tableView;
@@ -261,29 +266,56 @@ void ZAVOHomeViewController::alertRecommendUser()
                         page->m_preuid = 0;
                         return;
                     }
-                    ZAVOItemInfo::Objects objects(users.begin(), users.end());
-                    auto tiles = ZAVOItemInfo::GetItemArrayFromObjArry(objects);
-                    if (!tiles)
+                    // Nor before the page's own content has shown: a sheet
+                    // over a blank page would take the next tap.
+                    if (!page->tableView()->contentShown()) {
+                        page->m_pendingOffer = uid;
                         return;
-                    selectInfoSettingInfor settings;
-                    settings.closeOnViewTap = false;
-                    settings.defaultSelectAll = true;
-                    settings.singleSelect = false;
-                    router().showSelectItemViewWithItemInfoArray(*tiles, settings, kTalentTitle,
-                        [weak](const std::vector<int64_t>& chosen) {
-                            if (auto chooser = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
-                                chooser->talentsChosen(chosen);
-                        });
-                    // Offered once: the switch stays off for this run, and
-                    // this user is not offered the talents again on this
-                    // device.
-                    if (auto shown = SysConfig::sysConfig())
-                        shown->setShowTanlent(false);
-                    rememberOffered(uid);
+                    }
+                    page->offerTalents(uid);
                 },
                 [](const platform::Error&) {});
         },
         [](const platform::Error&) {});
+}
+
+void ZAVOHomeViewController::feedShown()
+{
+    auto uid = m_pendingOffer;
+    m_pendingOffer.reset();
+    if (!uid)
+        return;
+    auto me = Account::me();
+    if (m_isDisAppeared || (me ? me->uid() : 0) != *uid) {
+        // Asked again when the page shows again.
+        m_preuid = 0;
+        return;
+    }
+    offerTalents(*uid);
+}
+
+void ZAVOHomeViewController::offerTalents(int64_t uid)
+{
+    const auto& users = m_recommentUserArray;
+    ZAVOItemInfo::Objects objects(users.begin(), users.end());
+    auto tiles = ZAVOItemInfo::GetItemArrayFromObjArry(objects);
+    if (!tiles)
+        return;
+    selectInfoSettingInfor settings;
+    settings.closeOnViewTap = false;
+    settings.defaultSelectAll = true;
+    settings.singleSelect = false;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    router().showSelectItemViewWithItemInfoArray(*tiles, settings, kTalentTitle,
+        [weak](const std::vector<int64_t>& chosen) {
+            if (auto chooser = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                chooser->talentsChosen(chosen);
+        });
+    // Offered once: the switch stays off for this run, and this user is not
+    // offered the talents again on this device.
+    if (auto shown = SysConfig::sysConfig())
+        shown->setShowTanlent(false);
+    rememberOffered(uid);
 }
 
 std::string ZAVOHomeViewController::talentUids(const std::vector<std::shared_ptr<RecommendUser>>& rows,

@@ -6,7 +6,8 @@
 // waits for the next login or logout). Login, logout and a life-stage
 // change reload the feed and the header.
 //
-// The prompt opens only while the page shows, no advertisement counts as
+// The prompt opens only while the page shows and after its feed's first
+// load has ended (talents that come earlier wait for it), no advertisement counts as
 // shown (until 2.5 s after an appearance), the server's switch allows it
 // and the current user has not been offered it by this page yet.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,9 @@ protected:
 
 private:
     void talentsChosen(const std::vector<int64_t>& chosen);
+    // Puts the talents sheet over the page for the current user.
+    void offerTalents(int64_t uid);
+    void feedShown();
 
     std::shared_ptr<ZAVOHomeTableView> m_tableView;
     std::shared_ptr<ui::Button> m_searchButon;
@@ -81,5 +86,7 @@ private:
     int64_t m_preuid = 0;
     bool m_isShowAdv = false;
     bool m_isDisAppeared = false;
+    // Talents that came before the feed had shown, for this user.
+    std::optional<int64_t> m_pendingOffer;
     std::vector<platform::NotificationCenter::Token> m_observers;
 };

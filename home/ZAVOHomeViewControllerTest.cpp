@@ -435,4 +435,30 @@ TEST_F(ZAVOHomeViewControllerTest, LoginAndStageChangesReloadTheFeedAndTheHeader
     EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
 }
 
+
+// The sheet comes only once the home page's own rows have shown: talents
+// that come first wait for the feed, so the sheet never lands under a tap
+// meant for a page still blank.
+TEST_F(ZAVOHomeViewControllerTest, TalentsWaitForTheFeedToShow)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    routeFeed(feedPage(3, 90));
+    server.hold("GET", kFeedPath);
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    // The talents have come and been sorted while the feed is still held.
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1 && !page->recommentUserArray().empty(); }));
+    settle();
+    EXPECT_FALSE(page->tableView()->contentShown());
+    EXPECT_FALSE(sheet()) << "not over a page still loading";
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
+    EXPECT_TRUE(page->tableView()->contentShown());
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(*page->tableView()->tableview(), 0), 3);
+    EXPECT_EQ(server.requests(kTalentPath).size(), 1u) << "the talents already had are offered";
+}
+
 } // namespace
