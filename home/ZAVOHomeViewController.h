@@ -7,9 +7,9 @@
 // change reload the feed and the header.
 //
 // The prompt opens only while the page shows and after its feed's first
-// load has ended (talents that come earlier wait for it), no advertisement counts as
-// shown (until 2.5 s after an appearance), the server's switch allows it
-// and the current user has not been offered it by this page yet.
+// load has ended (talents that come earlier wait for it), no advertisement
+// counts as shown (until 2.5 s after an appearance), the server's switch
+// allows it and the current user has not been offered it by this page yet.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
