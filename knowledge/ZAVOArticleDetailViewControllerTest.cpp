@@ -465,6 +465,8 @@ TEST_F(ToolsPageTest, AFailedFirstLoadIsToldWithARetry)
         EXPECT_EQ(page->failureView()->frame(), page->webView()->frame()) << c.name;
         EXPECT_TRUE(windowShows(c.message)) << c.name;
         EXPECT_TRUE(windowShows(ZAVOLoadFailureView::kRetryText)) << c.name;
+        if (&c == &cases.front())
+            expectScreenshot("knowledge-article-failed");
         if (!c.path.empty()) {
             const size_t asked = server.requestCount(c.path);
             server.route("GET", c.path, devservice::Reply(200, "text/html", good));
