@@ -59,7 +59,8 @@ TEST_F(ZAVOHomeTableViewTest, AnEmptyFeedShowsTheGreyFooterUntilTheFirstRows)
     feed().refreshWithShowLoading(false);
     waitSettling([this] { return delivered() && feed().numberOfRowsInSection(table(), 0) == 3; });
     settle();
-    EXPECT_EQ(table().tableFooterView(), nullptr);
+    // Three rows are the whole feed: the grey footer gives way to the end.
+    EXPECT_EQ(table().tableFooterView(), feed().endFooter());
     EXPECT_EQ(footer->viewWithTag(ZAVOHomeTableView::kNoContentPictureTag), nullptr);
 }
 
