@@ -115,7 +115,7 @@ ZAVOTopicCell::ZAVOTopicCell(ui::TableViewCellStyle style, std::string reuseIden
     m_backView->addSubview(m_viewCountButton);
 
     m_tagButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    m_tagButton->setFrame({ 10, 10, 44, 22 });
+    m_tagButton->setFrame({ kTextLeft, 10, kTagWidth, 22 });
     m_tagButton->setCornerRadius(3);
     m_tagButton->setClipsToBounds(true);
     m_tagButton->titleLabel()->setFont(ZAVOFont::w3(12));
@@ -134,9 +134,16 @@ double ZAVOTopicCell::heightForModel(const platform::store::ObjectPtr& model)
     if (!topic)
         return 0;
     bool picture = !topic->attachments().empty();
-    double width = picture ? pictureTextWidth() : ZAVOScreen::width() - 10;
+    double width = (picture ? pictureTextWidth() : ZAVOScreen::width() - 10) - titleIndent(*topic);
     double title = MLLinkLabel::heightOfText(&styleTitleLabel, trimmedTitle(*topic), width);
     return (picture ? kPictureCardExtra : kTextCardExtra) + title;
+}
+
+double ZAVOTopicCell::titleIndent(const Topic& topic)
+{
+    if (!topic.isRecommended() || !topic.attachments().empty())
+        return 0;
+    return kTagWidth + kTagGap;
 }
 
 std::string ZAVOTopicCell::cityShown(const std::optional<std::string>& city)
@@ -229,21 +236,23 @@ void ZAVOTopicCell::refresh()
     }
     parts().placeAvatar(picture, rowHeight, width);
 
-    const double titleMax = picture ? pictureTextWidth() : width - 30;
-    m_titleLabel->setFrame({ 10, titleTop, titleMax, 0 });
+    if (topic->isRecommended())
+        showTagWithTitletype(kEssence);
+    // On a text card the badge stands where the title begins: the title
+    // starts beside it (a picture card has it over the picture).
+    const double titleLeft = titleIndent(*topic) + kTextLeft;
+    const double titleMax = (picture ? pictureTextWidth() : width - 30) - titleIndent(*topic);
+    m_titleLabel->setFrame({ titleLeft, titleTop, titleMax, 0 });
     m_titleLabel->setExpression(ZAVOEmoticonTable::expression());
     m_titleLabel->setText(trimmedTitle(*topic));
     ui::Size fitted = m_titleLabel->sizeThatFits({ titleMax, 0 });
     m_titleLabel->setSize({ std::min(fitted.width, titleMax), fitted.height });
 
-    if (topic->isRecommended())
-        showTagWithTitletype(kEssence);
-
-    m_nameLabel->setOrigin({ m_titleLabel->left(), m_titleLabel->bottom() });
+    m_nameLabel->setOrigin({ kTextLeft, m_titleLabel->bottom() });
     m_timeLabel->setOrigin({ m_nameLabel->right() + 10, m_titleLabel->bottom() });
 
     if (!picture) {
-        m_contentLabel->setFrame({ m_titleLabel->left(), 0, pictureTextWidth(), 0 });
+        m_contentLabel->setFrame({ kTextLeft, 0, pictureTextWidth(), 0 });
         m_contentLabel->setSize(m_contentLabel->sizeThatFits({ pictureTextWidth(), 0 }));
         m_contentLabel->setTop(m_nameLabel->bottom() + 15);
     }
@@ -252,7 +261,7 @@ void ZAVOTopicCell::refresh()
         checkAndRefreshKeywords();
 
     const double counterCentre = rowHeight - 25;
-    m_locationButton->setLeft(m_titleLabel->left());
+    m_locationButton->setLeft(kTextLeft);
     m_locationButton->setCenterY(counterCentre);
     m_replyCountButton->setLeft(m_locationButton->right() + 15);
     m_replyCountButton->setCenterY(counterCentre);

@@ -50,6 +50,11 @@ public:
     static constexpr double kPictureHeight = 200;
     static constexpr double kPictureCardExtra = 266;
     static constexpr double kTextCardExtra = 126;
+    // The card's text column starts 10 in; the 精华 badge is 44 wide and a
+    // title beside it keeps 6 from it.
+    static constexpr double kTextLeft = 10;
+    static constexpr double kTagWidth = 44;
+    static constexpr double kTagGap = 6;
     // An allow-list entry no real host ends with: nothing in a post card is
     // a link.
     static constexpr const char* kNoHost = ZAVOUserTextStyle::kNoHost;
@@ -61,6 +66,9 @@ public:
     ~ZAVOTopicCell() override;
 
     static double heightForModel(const platform::store::ObjectPtr& model);
+    // How far the title moves right to clear the badge: a recommended text
+    // card only (the row height measures the title at that narrower width).
+    static double titleIndent(const Topic& topic);
     // The place a "province-city[-…]" text shows: the second part, a text
     // without "-" whole, "未知" without a city.
     static std::string cityShown(const std::optional<std::string>& city);

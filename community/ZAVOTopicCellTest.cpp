@@ -208,6 +208,43 @@ TEST_F(ZAVOTopicCellTest, TheEssenceBadgeIsHiddenOnReuse)
     EXPECT_TRUE(cell->tagButton()->isHidden());
 }
 
+TEST_F(ZAVOTopicCellTest, TheEssenceBadgeNeverCoversTheTitle)
+{
+    std::string longTitle;
+    for (int i = 0; i < 40; ++i)
+        longTitle += "温";
+    const Json photo = Json::array({ attachment("a-7", picture("banner1.png")) });
+    struct Case {
+        const char* name;
+        Json extra;
+        double titleLeft;
+    };
+    const Case cases[] = {
+        { "recommended text card: beside the badge", { { "isRecommended", true }, { "title", "基础体温怎么量才准" } }, 60 },
+        { "recommended, long title", { { "isRecommended", true }, { "title", longTitle } }, 60 },
+        { "plain text card", { { "isRecommended", false }, { "title", "基础体温怎么量才准" } }, 10 },
+        { "recommended picture card: badge over the picture", { { "isRecommended", true }, { "attachmentList", photo } }, 10 },
+    };
+    int64_t seq = 1100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = topic(c.extra, seq++);
+        auto cell = cellFor(t);
+        auto title = cell->titleLabel()->frame();
+        EXPECT_DOUBLE_EQ(title.origin.x, c.titleLeft);
+        if (!cell->tagButton()->isHidden() && t->attachments().empty()) {
+            EXPECT_GE(title.origin.x, cell->tagButton()->frame().maxX());
+        }
+        // The title stays inside the card and above the author line, which
+        // keeps the card's own left edge.
+        EXPECT_LE(title.maxX(), cell->backView()->width());
+        EXPECT_LE(title.maxY(), cell->nameLabel()->top() + 0.5);
+        EXPECT_DOUBLE_EQ(cell->nameLabel()->left(), 10);
+        EXPECT_DOUBLE_EQ(cell->locationButton()->left(), 10);
+        EXPECT_LE(cell->viewCountButton()->bottom(), cell->backView()->height());
+    }
+}
+
 TEST_F(ZAVOTopicCellTest, SearchWordsColourThePlainTitle)
 {
     auto t = topic({ { "title", "[#微笑]你好" } }, 901);

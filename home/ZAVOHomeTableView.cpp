@@ -2,11 +2,14 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "home/ZAVOHomeAdvCell.h"
+#include "home/ZAVOHomeHeadView.h"
 #include "home/ZAVOHomeTableCell.h"
 #include "home/ZAVOHomeTopicTableCell.h"
 #include "home/ZAVOSubjectTableCell.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Font.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "service/community/Subject.h"
 #include "service/home/Feed.h"
@@ -37,6 +40,15 @@ ZAVOHomeTableView::ZAVOHomeTableView(ui::Rect frame)
     table->registerCell(ZAVOHomeAdvCell::kReuseIdentifier, [] { return std::make_shared<ZAVOHomeAdvCell>(); });
     table->setShowsVerticalScrollIndicator(false);
     table->setTableHeaderView(headView());
+    // Above the header the pull-down uncovers the table's grey: the pink of
+    // the header goes on up, so the band is pink from the title bar down.
+    const double screenHeight = ui::Screen::main().bounds().height();
+    m_pullBand = ui::View::make<ui::ImageView>(ui::Rect { 0, -screenHeight, frame.width(), screenHeight });
+    m_pullBand->setImage(ui::Image::imageNamed(ZAVOHomeHeadView::kBackgroundImageName));
+    m_pullBand->setContentMode(ui::ContentMode::ScaleToFill);
+    m_pullBand->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth);
+    m_pullBand->setUserInteractionEnabled(false);
+    table->insertSubview(m_pullBand, 0);
     checkNoContentView();
 }
 
@@ -110,6 +122,35 @@ void ZAVOHomeTableView::retrieveMore()
         [failure = retrieveMoreFailureBlock()](const platform::Error& error) { failure(error); });
 }
 
+void ZAVOHomeTableView::setHasMore(bool hasMore)
+{
+    m_endReached = !hasMore;
+    ZAVOBaseViewWithTableView::setHasMore(hasMore);
+}
+
+void ZAVOHomeTableView::commonAction()
+{
+    ZAVOBaseViewWithTableView::commonAction();
+    if (m_contentShown)
+        return;
+    m_contentShown = true;
+    if (auto block = m_contentShownBlock)
+        block();
+}
+
+const std::shared_ptr<ui::Label>& ZAVOHomeTableView::endFooter()
+{
+    if (!m_endFooter) {
+        m_endFooter = ui::View::make<ui::Label>(ui::Rect { 0, 0, tableview()->width(), kEndFooterHeight });
+        m_endFooter->setText(kEndText);
+        m_endFooter->setFont(ui::Font::systemFontOfSize(14));
+        m_endFooter->setTextColor(ui::Color::white(0.6));
+        m_endFooter->setTextAlignment(ui::TextAlignment::Center);
+        m_endFooter->setBackgroundColor(ui::Color::clear());
+    }
+    return m_endFooter;
+}
+
 void ZAVOHomeTableView::checkNoContentView()
 {
     size_t count = 0;
@@ -121,7 +162,7 @@ void ZAVOHomeTableView::checkNoContentView()
         if (m_nocontentView)
             if (ui::View* picture = m_nocontentView->viewWithTag(kNoContentPictureTag))
                 picture->removeFromSuperview();
-        table->setTableFooterView(nullptr);
+        table->setTableFooterView(m_endReached ? std::static_pointer_cast<ui::View>(endFooter()) : nullptr);
         return;
     }
     if (!m_nocontentView) {

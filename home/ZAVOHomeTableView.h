@@ -7,10 +7,14 @@
 //
 // Only rows that can show and open something are listed: types 1 and 6,
 // and 2, 3, 5 when they refer to something. An empty feed shows the grey
-// footer with the empty-page picture under the header. At the end of the
-// list the table keeps 49 points free under the tab bar.
+// footer with the empty-page picture under the header; a feed the service
+// said has no more pages ends with the footer "没有更多了", so the end of
+// the list does not read as a page still to come. At the end of the list
+// the table keeps 49 points free under the tab bar.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "home/ZAVOHomeTableViewHeadView.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +28,8 @@ public:
     static constexpr size_t kFetchLimit = 25;
     static constexpr int64_t kNoContentPictureTag = 1;
     static constexpr double kTabBarInset = 49;
+    static constexpr const char* kEndText = "没有更多了";
+    static constexpr double kEndFooterHeight = 44;
     using CellSelectBlock = std::function<void(const std::shared_ptr<Feed>&)>;
 
     explicit ZAVOHomeTableView(ui::Rect frame);
@@ -37,6 +43,10 @@ public:
     const std::shared_ptr<ZAVOHomeTableViewHeadView>& headView();
     const std::shared_ptr<ui::View>& nocontentView() const { return m_nocontentView; }
     int64_t maxSeqId() const { return m_maxSeqId; }
+    // Whether the first load has ended (rows, the empty page or a failure
+    // shown), and what runs once when it does.
+    bool contentShown() const { return m_contentShown; }
+    void setContentShownBlock(std::function<void()> block) { m_contentShownBlock = std::move(block); }
 
     void refreshHeadInfo();
 
@@ -44,6 +54,8 @@ public:
     void retrieveMore() override;
     void initfetchedResultsController() override;
     void checkNoContentView() override;
+    void setHasMore(bool hasMore) override;
+    void commonAction() override;
 
     std::shared_ptr<Feed> feedAt(const ui::IndexPath& indexPath);
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -53,9 +65,22 @@ public:
 
     std::string className() const override { return "ZAVOHomeTableView"; }
 
+    // The pink above the header that a pull-down uncovers.
+    const std::shared_ptr<ui::ImageView>& pullBand() const { return m_pullBand; }
+    // The footer under the last row once the service said there is no
+    // more; made on first use.
+    const std::shared_ptr<ui::Label>& endFooter();
+
 private:
     CellSelectBlock m_cellSelectBlock;
     std::shared_ptr<ZAVOHomeTableViewHeadView> m_headView;
+    std::shared_ptr<ui::ImageView> m_pullBand;
     std::shared_ptr<ui::View> m_nocontentView;
+    std::shared_ptr<ui::Label> m_endFooter;
     int64_t m_maxSeqId = 0;
+    // A reply said the feed has no more pages (rows kept from the store
+    // before any reply do not end the list).
+    bool m_endReached = false;
+    bool m_contentShown = false;
+    std::function<void()> m_contentShownBlock;
 };

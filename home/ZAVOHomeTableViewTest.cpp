@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ZAVOHomeTableViewTest : public ZAVOHomeTestFixture {};
@@ -57,7 +59,8 @@ TEST_F(ZAVOHomeTableViewTest, AnEmptyFeedShowsTheGreyFooterUntilTheFirstRows)
     feed().refreshWithShowLoading(false);
     waitSettling([this] { return delivered() && feed().numberOfRowsInSection(table(), 0) == 3; });
     settle();
-    EXPECT_EQ(table().tableFooterView(), nullptr);
+    // Three rows are the whole feed: the grey footer gives way to the end.
+    EXPECT_EQ(table().tableFooterView(), feed().endFooter());
     EXPECT_EQ(footer->viewWithTag(ZAVOHomeTableView::kNoContentPictureTag), nullptr);
 }
 
@@ -128,6 +131,37 @@ TEST_F(ZAVOHomeTableViewTest, TheEndOfTheListKeepsRoomForTheTabBar)
     EXPECT_EQ(list.contentInset().bottom, ZAVOHomeTableView::kTabBarInset) << "pulling past the top changes nothing";
     list.setContentOffset({ 0, 100 });
     EXPECT_EQ(list.contentInset(), none);
+}
+
+
+// The footer "没有更多了" ends a feed only once a reply said there is no
+// more: not under a full page, not while the first reply is awaited, and
+// it goes when a refresh brings a full page again.
+TEST_F(ZAVOHomeTableViewTest, TheEndOfTheFeedIsToldOnlyWhenTheServiceSaysSo)
+{
+    routeFeed(feedPage(20, 90));
+    ASSERT_TRUE(openHome());
+    EXPECT_TRUE(feed().hasMore());
+    EXPECT_EQ(table().tableFooterView(), nullptr) << "a full page has more to come";
+
+    server.route("GET", kFeedPath, entitytest::ok(feedPage(7, 70)));
+    feed().retrieveMore();
+    waitSettling([this] { return delivered() && feed().numberOfRowsInSection(table(), 0) == 27; });
+    settle();
+    EXPECT_FALSE(feed().hasMore());
+    ASSERT_EQ(table().tableFooterView(), feed().endFooter());
+    EXPECT_EQ(feed().endFooter()->text(), ZAVOHomeTableView::kEndText);
+    EXPECT_EQ(feed().endFooter()->width(), table().width());
+    EXPECT_FALSE(feed().endFooter()->isHidden());
+    table().setContentOffset({ 0, std::max(0.0, table().contentSize().height - table().height()) });
+    settle(1);
+    expectScreenshot("home-feed-end");
+
+    routeFeed(feedPage(20, 90));
+    feed().refreshWithShowLoading(false);
+    waitSettling([this] { return delivered() && feed().hasMore(); });
+    settle();
+    EXPECT_EQ(table().tableFooterView(), nullptr) << "a full page again: more to come";
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
+#include "service/account/Follows.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/community/RecommendUser.h"
 #include "service/community/Talent.h"
@@ -18,6 +20,8 @@
 #include "service/media/Attachment.h"
 #include "service/system/SysConfig.h"
 #include "service/system/WelcomePicture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +43,52 @@ int64_t talentUid(const RecommendUser& row)
     return 0;
 }
 
+// A talent row the current user may be offered: not herself, not someone
+// she already follows.
+bool offerable(const RecommendUser& row, int64_t me)
+{
+    const int64_t uid = talentUid(row);
+    if (uid >= 1 && uid == me)
+        return false;
+    if (uid >= 1 && me >= 1) {
+        auto follow = platform::store::Context::defaultContext().findFirst<Follows>(platform::store::key("toUid") == uid);
+        if (follow && follow->status() >= 1)
+            return false;
+    }
+    return true;
+}
+
+// The users (by uid, the guest too) who were offered the talents on this
+// device; kept in the settings so a restart, a login or a logout does not
+// offer them again.
+std::vector<int64_t> offeredUids()
+{
+    std::vector<int64_t> out;
+    const platform::Json stored = platform::UserDefaults::standard().objectForKey(ZAVOHomeViewController::kTalentOfferedKey);
+    if (stored.is_array())
+        for (const auto& value : stored)
+            if (value.is_number_integer())
+                out.push_back(value.get<int64_t>());
+    return out;
+}
+
+bool wasOffered(int64_t uid)
+{
+    auto offered = offeredUids();
+    return std::find(offered.begin(), offered.end(), uid) != offered.end();
+}
+
+void rememberOffered(int64_t uid)
+{
+    auto offered = offeredUids();
+    if (std::find(offered.begin(), offered.end(), uid) != offered.end())
+        return;
+    offered.push_back(uid);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject(ZAVOHomeViewController::kTalentOfferedKey, platform::Json(offered));
+    defaults.synchronize();
+}
+
 } // namespace
 
 ZAVOHomeViewController::ZAVOHomeViewController() = default;
@@ -53,6 +103,11 @@ const std::shared_ptr<ZAVOHomeTableView>& ZAVOHomeViewController::tableView()
         m_tableView->setCellSelectBlock([](const std::shared_ptr<Feed>& feed) {
             if (feed)
                 openFeed(*feed);
+        });
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        m_tableView->setContentShownBlock([weak] {
+            if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                self->feedShown();
         });
         m_tableView->refreshWithShowLoading(true);
     }
@@ -187,37 +242,80 @@ void ZAVOHomeViewController::alertRecommendUser()
             auto config = SysConfig::sysConfig();
             auto me = Account::me();
             const int64_t uid = me ? me->uid() : 0;
-            if (self->m_isShowAdv || !config || !config->showTanlent() || self->m_isDisAppeared || self->m_preuid == uid)
+            if (self->m_isShowAdv || !config || !config->showTanlent() || self->m_isDisAppeared || self->m_preuid == uid
+                || wasOffered(uid))
                 return;
             self->m_preuid = uid;
             RecommendUser::retrieveRecommendUserForHomeWithSuccess(
-                [weak](const std::vector<RecommendUser::Ptr>& users) {
+                [weak, uid](const std::vector<RecommendUser::Ptr>& fetched) {
                     auto page = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock());
                     if (!page)
                         return;
+                    // Nobody is offered herself nor someone she follows.
+                    std::vector<RecommendUser::Ptr> users;
+                    for (const auto& row : fetched)
+                        if (row && offerable(*row, uid))
+                            users.push_back(row);
                     page->m_recommentUserArray = users;
                     if (users.empty())
                         return;
-                    ZAVOItemInfo::Objects objects(users.begin(), users.end());
-                    auto tiles = ZAVOItemInfo::GetItemArrayFromObjArry(objects);
-                    if (!tiles)
+                    // The sheet comes over the home page only: one that went
+                    // away meanwhile (a tap on another tab) asks again when
+                    // it shows again.
+                    if (page->m_isDisAppeared) {
+                        page->m_preuid = 0;
                         return;
-                    selectInfoSettingInfor settings;
-                    settings.closeOnViewTap = false;
-                    settings.defaultSelectAll = true;
-                    settings.singleSelect = false;
-                    router().showSelectItemViewWithItemInfoArray(*tiles, settings, kTalentTitle,
-                        [weak](const std::vector<int64_t>& chosen) {
-                            if (auto chooser = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
-                                chooser->talentsChosen(chosen);
-                        });
-                    // Offered once: the switch stays off for this run.
-                    if (auto shown = SysConfig::sysConfig())
-                        shown->setShowTanlent(false);
+                    }
+                    // Nor before the page's own content has shown: a sheet
+                    // over a blank page would take the next tap.
+                    if (!page->tableView()->contentShown()) {
+                        page->m_pendingOffer = uid;
+                        return;
+                    }
+                    page->offerTalents(uid);
                 },
                 [](const platform::Error&) {});
         },
         [](const platform::Error&) {});
+}
+
+void ZAVOHomeViewController::feedShown()
+{
+    auto uid = m_pendingOffer;
+    m_pendingOffer.reset();
+    if (!uid)
+        return;
+    auto me = Account::me();
+    if (m_isDisAppeared || (me ? me->uid() : 0) != *uid) {
+        // Asked again when the page shows again.
+        m_preuid = 0;
+        return;
+    }
+    offerTalents(*uid);
+}
+
+void ZAVOHomeViewController::offerTalents(int64_t uid)
+{
+    const auto& users = m_recommentUserArray;
+    ZAVOItemInfo::Objects objects(users.begin(), users.end());
+    auto tiles = ZAVOItemInfo::GetItemArrayFromObjArry(objects);
+    if (!tiles)
+        return;
+    selectInfoSettingInfor settings;
+    settings.closeOnViewTap = false;
+    settings.defaultSelectAll = true;
+    settings.singleSelect = false;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    router().showSelectItemViewWithItemInfoArray(*tiles, settings, kTalentTitle,
+        [weak](const std::vector<int64_t>& chosen) {
+            if (auto chooser = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                chooser->talentsChosen(chosen);
+        });
+    // Offered once: the switch stays off for this run, and this user is not
+    // offered the talents again on this device.
+    if (auto shown = SysConfig::sysConfig())
+        shown->setShowTanlent(false);
+    rememberOffered(uid);
 }
 
 std::string ZAVOHomeViewController::talentUids(const std::vector<std::shared_ptr<RecommendUser>>& rows,

@@ -6,15 +6,17 @@
 // waits for the next login or logout). Login, logout and a life-stage
 // change reload the feed and the header.
 //
-// The prompt opens only while the page shows, no advertisement counts as
-// shown (until 2.5 s after an appearance), the server's switch allows it
-// and the current user has not been offered it by this page yet.
+// The prompt opens only while the page shows and after its feed's first
+// load has ended (talents that come earlier wait for it), no advertisement
+// counts as shown (until 2.5 s after an appearance), the server's switch
+// allows it and the current user has not been offered it by this page yet.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ public:
     static constexpr const char* kTitle = "首页";
     static constexpr const char* kShownTitle = "禾禾育儿";
     static constexpr const char* kTalentTitle = "关注感兴趣的达人，带你玩转禾禾";
+    // The uids offered the talents on this device (settings, an array).
+    static constexpr const char* kTalentOfferedKey = "talentOfferedUids";
     static constexpr const char* kFollowedMessage = "关注成功";
     static constexpr const char* kNetworkFailure = "网络不给力";
     static constexpr double kAdvertisementWindow = 2.5;
@@ -71,6 +75,9 @@ protected:
 
 private:
     void talentsChosen(const std::vector<int64_t>& chosen);
+    // Puts the talents sheet over the page for the current user.
+    void offerTalents(int64_t uid);
+    void feedShown();
 
     std::shared_ptr<ZAVOHomeTableView> m_tableView;
     std::shared_ptr<ui::Button> m_searchButon;
@@ -79,5 +86,7 @@ private:
     int64_t m_preuid = 0;
     bool m_isShowAdv = false;
     bool m_isDisAppeared = false;
+    // Talents that came before the feed had shown, for this user.
+    std::optional<int64_t> m_pendingOffer;
     std::vector<platform::NotificationCenter::Token> m_observers;
 };

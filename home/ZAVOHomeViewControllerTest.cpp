@@ -10,6 +10,7 @@
 #include "platform/ui/controls/StyledAlertView.h"
 #include "platform/ui/navigation/TabBarController.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/account/Follows.h"
 #include "service/community/Subject.h"
 #include "service/media/Attachment.h"
 #include "service/system/SysConfig.h"
@@ -197,6 +198,98 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsChosenAreFollowedInOneRequest)
     EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
 }
 
+TEST_F(ZAVOHomeViewControllerTest, TalentsAreOfferedOncePerUserNeverHerselfNorTheFollowed)
+{
+    signIn(57);
+    // She is a talent herself, and follows 15 already.
+    auto followed = platform::store::Context::defaultContext().insert<Follows>();
+    followed->setToUid(15);
+    followed->setStatus(1);
+    platform::store::Context::defaultContext().save();
+    routeTalents({ 57, 7, 15, 9 });
+    ASSERT_TRUE(openHome());
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->itemViewsArray().size(), 2u);
+    ASSERT_EQ(page->recommentUserArray().size(), 2u);
+    EXPECT_EQ(ZAVOHomeViewController::talentUids(page->recommentUserArray(), { 0, 1 }), "7,9");
+    shown->removeFromSuperview();
+
+    // A restart (a new home page, the configuration switched on again): not
+    // offered again to her, but to another user who logs in.
+    struct Case {
+        int64_t uid;
+        bool offered;
+    };
+    for (const Case& c : { Case { 57, false }, Case { 58, true }, Case { 58, false } }) {
+        SCOPED_TRACE(c.uid);
+        signIn(c.uid);
+        const size_t asked = server.requests(kTalentPath).size();
+        ASSERT_TRUE(openHome());
+        EXPECT_EQ(server.requests(kTalentPath).size(), asked + (c.offered ? 1 : 0));
+        auto again = sheet();
+        EXPECT_EQ(again != nullptr, c.offered);
+        if (again)
+            again->removeFromSuperview();
+    }
+}
+
+TEST_F(ZAVOHomeViewControllerTest, AllTalentsFollowedOfferNothing)
+{
+    signIn(57);
+    for (int64_t uid : { 7, 15 }) {
+        auto followed = platform::store::Context::defaultContext().insert<Follows>();
+        followed->setToUid(uid);
+        followed->setStatus(uid == 7 ? 1 : 2);
+    }
+    platform::store::Context::defaultContext().save();
+    routeTalents({ 7, 15 });
+    ASSERT_TRUE(openHome());
+    EXPECT_FALSE(sheet());
+    EXPECT_TRUE(page->recommentUserArray().empty());
+}
+
+TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsReturn)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    server.hold("GET", kTalentPath);
+    routeFeed(platform::Json::array());
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }));
+    // The user taps away before the talents come.
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    server.releaseAll();
+    waitSettling([this] { return delivered(); });
+    settle();
+    EXPECT_FALSE(sheet()) << "not over another page";
+    // Back on the home page: asked again and shown there.
+    nav->popViewController(false);
+    waitSettling([this] { return delivered() && sheet() != nullptr; });
+    EXPECT_TRUE(sheet());
+    EXPECT_EQ(server.requests(kTalentPath).size(), 2u);
+}
+
+TEST_F(ZAVOHomeViewControllerTest, APullDownUncoversPinkNotGrey)
+{
+    signIn(57);
+    ASSERT_TRUE(openHome());
+    auto& list = *page->tableView();
+    auto& table = *list.tableview();
+    ASSERT_TRUE(list.pullBand());
+    // The band ends where the header begins and reaches a screen up, under
+    // everything else the table holds.
+    EXPECT_DOUBLE_EQ(list.pullBand()->frame().maxY(), 0);
+    EXPECT_GE(list.pullBand()->height(), window->height());
+    EXPECT_EQ(table.subviews().front(), list.pullBand());
+    EXPECT_EQ(list.pullBand()->image(), ui::Image::imageNamed("首页头部背景"));
+    EXPECT_FALSE(list.pullBand()->isHidden());
+}
+
 TEST_F(ZAVOHomeViewControllerTest, TheTalentTextTakesTheChosenInOrder)
 {
     routeTalents({ 7, 15, 0 });
@@ -286,7 +379,7 @@ TEST_F(ZAVOHomeViewControllerTest, AStoredAdvertisementShowsOnceAndHoldsThePromp
     attachment->setAttId("ad-1");
     attachment->setImage(platform::store::Data { 1, 2, 3 });
     picture->setAttachments({ attachment });
-    context().save();
+    platform::store::Context::defaultContext().save();
     ASSERT_TRUE(openHome());
     EXPECT_TRUE(page->isShowAdv());
     EXPECT_FALSE(sheet()) << "no prompt over the advertisement";
@@ -308,7 +401,7 @@ TEST_F(ZAVOHomeViewControllerTest, AnExpiredAdvertisementIsDeleted)
 {
     auto picture = context().insert<WelcomePicture>();
     picture->setEndDate(platform::Date(platform::Date::now().timeIntervalSince1970() - 60));
-    context().save();
+    platform::store::Context::defaultContext().save();
     server.route("GET", "/rest/admin/welcomePicture/get.json", entitytest::serviceError(-1));
     ASSERT_TRUE(openHome());
     EXPECT_FALSE(page->isShowAdv());
@@ -340,6 +433,32 @@ TEST_F(ZAVOHomeViewControllerTest, LoginAndStageChangesReloadTheFeedAndTheHeader
     EXPECT_EQ(asked->param("dayType"), "3");
     EXPECT_EQ(asked->param("dayCount"), "121");
     EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
+}
+
+
+// The sheet comes only once the home page's own rows have shown: talents
+// that come first wait for the feed, so the sheet never lands under a tap
+// meant for a page still blank.
+TEST_F(ZAVOHomeViewControllerTest, TalentsWaitForTheFeedToShow)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    routeFeed(feedPage(3, 90));
+    server.hold("GET", kFeedPath);
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    // The talents have come and been sorted while the feed is still held.
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1 && !page->recommentUserArray().empty(); }));
+    settle();
+    EXPECT_FALSE(page->tableView()->contentShown());
+    EXPECT_FALSE(sheet()) << "not over a page still loading";
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
+    EXPECT_TRUE(page->tableView()->contentShown());
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(*page->tableView()->tableview(), 0), 3);
+    EXPECT_EQ(server.requests(kTalentPath).size(), 1u) << "the talents already had are offered";
 }
 
 } // namespace

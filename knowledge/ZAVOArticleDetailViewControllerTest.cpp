@@ -1,3 +1,4 @@
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "knowledge/ArticleLogical.h"
 #include "knowledge/ZAVOArticleDetailViewController.h"
@@ -8,6 +9,7 @@
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/knowledge/Article.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -432,6 +434,87 @@ TEST_F(ToolsPageTest, APageThatCannotBeHadSaysSo)
     settle(0.1);
     EXPECT_EQ(hudText(), "网络不给力,加载失败");
     EXPECT_EQ(page->webView()->document(), nullptr);
+}
+
+
+// The article and the tools page show what failed over their page area, with
+// "点击重试" loading the address again, instead of a spinner without end.
+TEST_F(ToolsPageTest, AFailedFirstLoadIsToldWithARetry)
+{
+    signIn(57);
+    const std::string good = "<html><head><title>好了</title></head><body><p>内容</p></body></html>";
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ZAVOBaseWebViewController>()> open;
+        std::string path; // where the failed page was asked for; empty when nothing answers
+        const char* message;
+    };
+    const std::vector<Case> cases {
+        { "article, 404 without a page",
+            [&]() -> std::shared_ptr<ZAVOBaseWebViewController> {
+                server.route("GET", "/web/article/f1.html", devservice::Reply(404, "text/html", ""));
+                auto article = context().insert<Article>();
+                article->setArticleId("f1");
+                article->setTitle("失败的文章");
+                article->setUrl(server.url("web/article/f1.html"));
+                ArticleLogical::goToArticleDetailViewController(article);
+                settle(0.6);
+                return top<ZAVOArticleDetailViewController>();
+            },
+            "/web/article/f1.html", "页面加载失败" },
+        { "article, refused connection",
+            [&]() -> std::shared_ptr<ZAVOBaseWebViewController> {
+                auto article = context().insert<Article>();
+                article->setArticleId("f2");
+                article->setTitle("连不上的文章");
+                article->setUrl("http://127.0.0.1:1/web/article/f2.html");
+                ArticleLogical::goToArticleDetailViewController(article);
+                settle(0.6);
+                return top<ZAVOArticleDetailViewController>();
+            },
+            "", "网络不给力" },
+        { "tools, 500",
+            [&]() -> std::shared_ptr<ZAVOBaseWebViewController> {
+                server.route("GET", "/web/tools/57", devservice::Reply(500, "text/plain", "oops"));
+                return openTools();
+            },
+            "/web/tools/57", "页面加载失败" },
+    };
+    for (const auto& c : cases) {
+        auto page = c.open();
+        ASSERT_TRUE(page) << c.name;
+        ASSERT_TRUE(loop().runUntil([&] { return page->failureView() && !page->failureView()->isHidden(); }, 20)) << c.name;
+        settle(0.1);
+        EXPECT_FALSE(page->activityIndicatorView()->isAnimating()) << c.name << ": the spinner stops";
+        EXPECT_EQ(page->failureView()->message(), c.message) << c.name;
+        EXPECT_EQ(page->failureView()->frame(), page->webView()->frame()) << c.name;
+        EXPECT_TRUE(windowShows(c.message)) << c.name;
+        EXPECT_TRUE(windowShows(ZAVOLoadFailureView::kRetryText)) << c.name;
+        if (&c == &cases.front())
+            expectScreenshot("knowledge-article-failed");
+        if (!c.path.empty()) {
+            const size_t asked = server.requestCount(c.path);
+            server.route("GET", c.path, devservice::Reply(200, "text/html", good));
+            settle(3); // the failure's notice goes
+            tapView(*page->failureView()->retryButton());
+            ASSERT_TRUE(loop().runUntil([&] { return page->webView()->document() != nullptr && !page->webView()->isLoading(); }, 10)) << c.name;
+            settle(1);
+            EXPECT_EQ(server.requestCount(c.path), asked + 1) << c.name;
+            EXPECT_TRUE(page->failureView()->isHidden()) << c.name;
+            EXPECT_FALSE(page->activityIndicatorView()->isAnimating()) << c.name;
+            EXPECT_FALSE(windowShows(c.message)) << c.name;
+        } else {
+            tapView(*page->failureView()->retryButton());
+            ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 20)) << c.name;
+            settle(0.1);
+            EXPECT_FALSE(page->failureView()->isHidden()) << c.name << ": failed again, told again";
+        }
+        if (page->presentingViewController())
+            page->dismissViewController(false);
+        else
+            nav->popViewController(false);
+        settle(3);
+    }
 }
 
 } // namespace

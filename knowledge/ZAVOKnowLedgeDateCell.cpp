@@ -24,6 +24,13 @@ ZAVOKnowLedgeDateCell::ZAVOKnowLedgeDateCell(ui::Rect frame) : ZAVOBaseCollectio
     contentView().addSubview(m_button);
 }
 
+void ZAVOKnowLedgeDateCell::layoutSubviews()
+{
+    ZAVOBaseCollectionViewCell::layoutSubviews();
+    // The button fills the day's cell (a day of another year is wider).
+    m_button->setFrame({ 0, 0, contentView().width(), m_button->height() });
+}
+
 void ZAVOKnowLedgeDateCell::refresh()
 {
     m_button->setTitle(m_dateString);

@@ -30,6 +30,9 @@ public:
 
     std::string className() const override { return "ZAVOKnowLedgeDateCell"; }
 
+protected:
+    void layoutSubviews() override;
+
 private:
     void tapped();
 

@@ -225,8 +225,23 @@ TEST_F(FavouriteArticlesTest, StartsEmptyUnderTheLoadingHUDThenShowsTheServices)
     auto cell = std::dynamic_pointer_cast<ZAVOKnowledgeCell>(list->cellForRowAtIndexPath(*list->tableview(), { 0, 0 }));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->titleLabel()->text(), "宝宝发烧物理降温的正确做法");
-    EXPECT_EQ(cell->timeLabel()->text(), "2026-12-10 08:00:00");
+    // In the app's list form, as every other list writes its times.
+    EXPECT_EQ(cell->timeLabel()->text(), "12-10 08:00");
     EXPECT_EQ(cell->detailLabel()->text(), "温水擦浴即可，不要用酒精擦身，也不要捂汗。");
+}
+
+TEST_F(FavouriteArticlesTest, TimesReadAsTheOtherListsWriteThem)
+{
+    // The clock stands at 2026-06-01 10:00.
+    const std::pair<const char*, const char*> cases[] = {
+        { "2026-05-31 09:05:00", "5-31 09:05" },
+        { "2026-06-01 08:30:00", "08:30" },
+        { "2025-12-23 20:00:00", "25-12-23 20:00" },
+        { "昨天", "昨天" }, // another form: as it came
+        { "", "" },
+    };
+    for (const auto& [sent, shown] : cases)
+        EXPECT_EQ(ZAVOKnowledgeCell::timeText(sent), shown) << sent;
 }
 
 TEST_F(FavouriteArticlesTest, PagesByTheLastRowAndOpensTheArticle)

@@ -191,6 +191,7 @@ void ZAVOKnowLedgeViewController::refresh()
     buildStrip();
     buildCalendarLeaf();
     view()->layoutIfNeeded();
+    refreshDayButtons(m_selectedIndex);
     scrollToTodayStatus();
 }
 
@@ -325,6 +326,7 @@ void ZAVOKnowLedgeViewController::changeDayWithAddDay(bool next)
 
 void ZAVOKnowLedgeViewController::selectStripCell(int64_t index)
 {
+    refreshDayButtons(index);
     if (auto old = m_selectedCell.lock())
         old->setIsSelected(false);
     m_selectedCell.reset();
@@ -439,11 +441,45 @@ void ZAVOKnowLedgeViewController::refreshDailyViewWithCurrendIndex(int64_t index
 
 int64_t ZAVOKnowLedgeViewController::numberOfItemsInSection(ui::CollectionView&, int64_t) { return m_days; }
 
-std::optional<ui::Size> ZAVOKnowLedgeViewController::sizeForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath&)
+std::optional<ui::Size> ZAVOKnowLedgeViewController::sizeForItemAtIndexPath(ui::CollectionView& cv,
+    const ui::IndexPath& indexPath)
 {
     if (&cv == m_dailyContentScrollView.get())
         return cv.bounds().size;
-    return ui::Size { 70, 25 };
+    // A day of another year carries its year and needs more room.
+    return ui::Size { isOtherYear(stripDay(indexPath.item())) ? kOtherYearDayWidth : 70.0, 25 };
+}
+
+platform::Date ZAVOKnowLedgeViewController::stripDay(int64_t row) const
+{
+    const auto zone = platform::TimeZone::defaultZone();
+    return platform::Calendar(zone).dateByAddingDays(m_stripStart, static_cast<int>(std::clamp<int64_t>(row, INT32_MIN, INT32_MAX)));
+}
+
+bool ZAVOKnowLedgeViewController::isOtherYear(platform::Date day)
+{
+    platform::Calendar calendar(platform::TimeZone::defaultZone());
+    return calendar.components(day).year != calendar.components(platform::Date::now()).year;
+}
+
+std::string ZAVOKnowLedgeViewController::stripDayText(platform::Date day)
+{
+    // As the app's other date texts: the year only when it is not this one.
+    const auto zone = platform::TimeZone::defaultZone();
+    return platform::DateFormatter(isOtherYear(day) ? "yy年M月d日" : "M月d日", zone).stringFromDate(day);
+}
+
+void ZAVOKnowLedgeViewController::refreshDayButtons(int64_t index)
+{
+    // The ends of the strip: the arrow that leads nowhere is off, and shows it.
+    auto show = [](const std::shared_ptr<ui::Button>& button, bool enabled) {
+        if (!button)
+            return;
+        button->setEnabled(enabled);
+        button->setAlpha(enabled ? 1.0 : 0.3);
+    };
+    show(m_preDayButton, m_days > 0 && index > 0);
+    show(m_nextDayButton, m_days > 0 && index < m_days - 1);
 }
 
 std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItemAtIndexPath(ui::CollectionView& cv,
@@ -464,9 +500,7 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItem
 
     auto cell = std::static_pointer_cast<ZAVOKnowLedgeDateCell>(cv.dequeueReusableCell(ZAVOKnowLedgeDateCell::kReuseIdentifier, indexPath));
     cell->setIndex(row);
-    const auto zone = platform::TimeZone::defaultZone();
-    Date day = platform::Calendar(zone).dateByAddingDays(m_stripStart, static_cast<int>(std::min<int64_t>(row, INT32_MAX)));
-    cell->setDateString(platform::DateFormatter("M月d日", zone).stringFromDate(day));
+    cell->setDateString(stripDayText(stripDay(row)));
     std::weak_ptr<ZAVOKnowLedgeViewController> weak =
         std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
     std::weak_ptr<ZAVOKnowLedgeDateCell> weakCell = cell;

@@ -43,6 +43,8 @@ public:
     static constexpr const char* kUserStatueChangeNotification = "ZAVOUserStatueChange";
     static constexpr double kBandHeight = 105;
     static constexpr double kStripWidth = 270;
+    // A strip day of another year ("25年12月23日") is this wide.
+    static constexpr double kOtherYearDayWidth = 92;
     static constexpr double kStripHeight = 40;
     static constexpr double kFetchAheadDelay = 0.2;
 
@@ -67,6 +69,10 @@ public:
     const std::shared_ptr<ZAVOFormatDateView>& todyFormatDateView() const { return m_todyFormatDateView; }
     const std::shared_ptr<ui::Button>& preDayButton() const { return m_preDayButton; }
     const std::shared_ptr<ui::Button>& nextDayButton() const { return m_nextDayButton; }
+    // The strip's text for a day: "M月d日", with "yy年" before it when the
+    // day is not in the current year.
+    static std::string stripDayText(platform::Date day);
+    static bool isOtherYear(platform::Date day);
     const std::shared_ptr<ui::Button>& changeStatusButton() const { return m_changeStatusButton; }
     std::shared_ptr<ZAVOKnowLedgeDateCell> selectedCell() const { return m_selectedCell.lock(); }
 
@@ -107,6 +113,9 @@ private:
     void buildCalendarLeaf();
     void setDailyViewCell(ZAVOKnowLedgeDailyViewCell& cell, const ui::IndexPath& indexPath);
     void selectStripCell(int64_t index);
+    // Turns off (and dims) the arrow that has no day beyond `index`.
+    void refreshDayButtons(int64_t index);
+    platform::Date stripDay(int64_t row) const;
     void centreStrip(int64_t index, bool animated);
     void movePagesTo(int64_t index);
     void fetch(int64_t index, bool fill, int64_t around);

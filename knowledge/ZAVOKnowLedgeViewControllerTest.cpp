@@ -125,7 +125,9 @@ TEST_F(KnowLedgeHomeTest, NoStageShowsNothingAndAsksNothing)
     EXPECT_EQ(home->countDaysOfStatus(), 0);
     EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), 0);
     EXPECT_EQ(server.requestCount(kTodayPath), 0u);
-    // The day buttons have nowhere to go.
+    // The day buttons have nowhere to go, and show it.
+    EXPECT_FALSE(home->nextDayButton()->isEnabled());
+    EXPECT_FALSE(home->preDayButton()->isEnabled());
     tapView(*home->nextDayButton());
     tapView(*home->preDayButton());
     settleFetches();
@@ -271,6 +273,63 @@ TEST_F(KnowLedgeHomeTest, StripTapsPagingAndTheCalendarLeafMoveTogether)
     tapView(*home->todyFormatDateView());
     settleFetches();
     expectShowing(*home, 150);
+}
+
+TEST_F(KnowLedgeHomeTest, StripDaysOfAnotherYearShowTheirYear)
+{
+    // The clock stands at 2026-06-01.
+    struct Case {
+        platform::Date day;
+        const char* text;
+    };
+    const Case cases[] = {
+        { at(2026, 6, 1), "6月1日" },
+        { at(2026, 1, 1), "1月1日" },
+        { at(2026, 12, 31), "12月31日" },
+        { at(2025, 12, 23), "25年12月23日" },
+        { at(2027, 1, 2), "27年1月2日" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZAVOKnowLedgeViewController::stripDayText(c.day), c.text);
+
+    // A baby strip reaches back into last year: those days read with their
+    // year, and their cells are wide enough for it.
+    setStage(3, 200);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    settleFetches();
+    window->layoutForDisplay();
+    home->dateScrollView()->scrollToItemAtIndexPath(ui::IndexPath::forItem(10, 0), ui::CollectionViewScrollPosition::CenteredHorizontally, false);
+    window->layoutForDisplay();
+    auto old = stripCell(*home, 10);
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(old->dateString().starts_with("25年")) << old->dateString();
+    EXPECT_GE(old->button()->width() + 0.5, old->button()->titleLabel()->sizeThatFits({ 0, 0 }).width);
+}
+
+TEST_F(KnowLedgeHomeTest, TheArrowsAtTheEndsOfTheStripAreOff)
+{
+    // Preparing, the last day of the cycle: nothing comes after it.
+    setStage(1, 55, 7, 28);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    settleFetches();
+    expectShowing(*home, 27);
+    EXPECT_FALSE(home->nextDayButton()->isEnabled());
+    EXPECT_LT(home->nextDayButton()->alpha(), 1.0);
+    EXPECT_TRUE(home->preDayButton()->isEnabled());
+    tapView(*home->preDayButton());
+    settleFetches();
+    expectShowing(*home, 26);
+    EXPECT_TRUE(home->nextDayButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(home->nextDayButton()->alpha(), 1.0);
+    // The first day: the "<" is off.
+    for (int i = 0; i < 26; ++i)
+        tapView(*home->preDayButton());
+    settleFetches();
+    expectShowing(*home, 0);
+    EXPECT_FALSE(home->preDayButton()->isEnabled());
+    EXPECT_TRUE(home->nextDayButton()->isEnabled());
 }
 
 TEST_F(KnowLedgeHomeTest, ItsExitsGoByName)

@@ -1,7 +1,9 @@
 #include "knowledge/ZAVOKnowledgeCell.h"
 
+#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOFont.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Font.h"
@@ -68,5 +70,13 @@ void ZAVOKnowledgeCell::refresh()
     m_titleLabel->setText(shown->title());
     ui::ImageLoader::setImage(m_imageIcon, shown->picUrl(), ui::Image::imageNamed("图片默认"));
     m_detailLabel->setText(shown->summaryTxt());
-    m_timeLabel->setText(shown->updateTime());
+    m_timeLabel->setText(timeText(shown->updateTime()));
+}
+
+std::string ZAVOKnowledgeCell::timeText(const std::string& updateTime)
+{
+    // The service's "yyyy-MM-dd HH:mm:ss" reads as the app's other lists
+    // write their times; a text of another form shows as it came.
+    auto date = platform::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(updateTime);
+    return date ? NSDateZAVOAdditions::shortRelativeDate(*date) : updateTime;
 }

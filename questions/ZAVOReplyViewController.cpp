@@ -5,6 +5,7 @@
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -78,8 +79,10 @@ const std::shared_ptr<ui::Label>& ZAVOReplyViewController::placeHolder()
     if (!m_placeHolder) {
         m_placeHolder = ui::View::make<ui::Label>();
         m_placeHolder->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
-        m_placeHolder->setTextColor(ui::Color::rgb(204, 204, 204));
-        m_placeHolder->setEnabled(false);
+        // The shared hint grey, drawn as it is: a light grey dimmed as a
+        // disabled label's text all but vanished on the white input.
+        m_placeHolder->setTextColor(ZAVOTextViewPlaceholder::textColour());
+        m_placeHolder->setUserInteractionEnabled(false);
         m_placeHolder->setBackgroundColor(ui::Color::clear());
         // Fitted to its own text once, whatever it shows later.
         m_placeHolder->setText(kPlaceHolderText);

@@ -1,9 +1,11 @@
 #include "questions/ZAVOReplyViewController.h"
 
 #include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
+#include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImagePickerController.h"
 #include "platform/ui/images/PhotoPickerView.h"
@@ -15,6 +17,7 @@
 #include "service/questions/Answer.h"
 #include "service/questions/Question.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -713,6 +716,28 @@ TEST_F(ZAVOReplyViewControllerTest, ScreenshotWithTextAndAThumbnail)
     window->layoutForDisplay();
     ASSERT_EQ(composer->thumbnailButtons().size(), 1u);
     expectScreenshot("ZAVOReplyViewController");
+}
+
+
+// The hint over the empty input is drawn in the shared hint grey, dark
+// enough to be read on the white input.
+TEST_F(ZAVOReplyViewControllerTest, TheHintCanBeRead)
+{
+    auto composer = openComposer();
+    settle();
+    auto& hint = *composer->placeHolder();
+    ASSERT_FALSE(hint.text().empty());
+    EXPECT_EQ(hint.textColor(), ZAVOTextViewPlaceholder::textColour());
+    window->layoutForDisplay();
+    auto shot = ui::snapshotView(*window, 1);
+    ui::Rect area = hint.convertRectTo(hint.bounds(), nullptr);
+    int darkest = 255;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+            auto p = shot->pixelAt(x, y);
+            darkest = std::min(darkest, (p.r * 299 + p.g * 587 + p.b * 114) / 1000);
+        }
+    EXPECT_LE(darkest, 185) << "the hint's strokes stand out from the white input";
 }
 
 } // namespace

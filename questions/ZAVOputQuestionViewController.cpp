@@ -8,6 +8,7 @@
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOScreen.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Uuid.h"
@@ -95,8 +96,10 @@ const std::shared_ptr<ui::Label>& ZAVOputQuestionViewController::placeHolder()
         m_placeHolder = ui::View::make<ui::Label>();
         m_placeHolder->setNumberOfLines(0);
         m_placeHolder->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
-        m_placeHolder->setTextColor(ui::Color::rgb(204, 204, 204));
-        m_placeHolder->setEnabled(false);
+        // The shared hint grey, drawn as it is: a light grey dimmed as a
+        // disabled label's text all but vanished on the white input.
+        m_placeHolder->setTextColor(ZAVOTextViewPlaceholder::textColour());
+        m_placeHolder->setUserInteractionEnabled(false);
         m_placeHolder->setBackgroundColor(ui::Color::clear());
         showPlaceHolder(true);
     }

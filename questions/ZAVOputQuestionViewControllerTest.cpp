@@ -1,16 +1,18 @@
 #include "questions/ZAVOputQuestionViewController.h"
 
 #include "frame/additions/NSDateZAVOAdditions.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImagePickerController.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
-#include "platform/ui/text/KeyboardView.h"
 #include "platform/ui/images/PhotoPickerView.h"
+#include "platform/ui/text/KeyboardView.h"
 #include "platform/ui/text/Label.h"
 #include "questions/GridPhotoView.h"
 #include "questions/ZAVOAskTestFixture.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -517,6 +520,28 @@ TEST_F(ZAVOputQuestionViewControllerTest, ScreenshotWithTextThreePhotosAndTheRew
     window->layoutForDisplay();
     EXPECT_EQ(composer->coinsLabel()->text(), "20金币");
     expectScreenshot("ZAVOputQuestionViewController");
+}
+
+
+// The hint over the empty input is drawn in the shared hint grey, dark
+// enough to be read on the white input.
+TEST_F(ZAVOputQuestionViewControllerTest, TheHintCanBeRead)
+{
+    auto composer = openComposer();
+    settle();
+    auto& hint = *composer->placeHolder();
+    ASSERT_FALSE(hint.text().empty());
+    EXPECT_EQ(hint.textColor(), ZAVOTextViewPlaceholder::textColour());
+    window->layoutForDisplay();
+    auto shot = ui::snapshotView(*window, 1);
+    ui::Rect area = hint.convertRectTo(hint.bounds(), nullptr);
+    int darkest = 255;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+            auto p = shot->pixelAt(x, y);
+            darkest = std::min(darkest, (p.r * 299 + p.g * 587 + p.b * 114) / 1000);
+        }
+    EXPECT_LE(darkest, 185) << "the hint's strokes stand out from the white input";
 }
 
 } // namespace

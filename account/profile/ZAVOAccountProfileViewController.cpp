@@ -129,11 +129,11 @@ const std::shared_ptr<ui::Button>& ZAVOAccountProfileViewController::followButto
         m_followButton->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
         m_followButton->setTitleColor(ui::Color::rgb(255, 76, 76));
         m_followButton->setTitleColor(ui::Color::rgb(125, 114, 139), ui::ControlState::Selected);
+        // Title only: the pictures named like the titles are the follow
+        // lists' 44-point badges, which carry their own text and would crowd
+        // the title out of the bar button ("已…").
         m_followButton->setTitle("关注");
-        m_followButton->setImage(ui::Image::imageNamed("关注"));
         m_followButton->setTitle("已关注", ui::ControlState::Selected);
-        m_followButton->setImage(ui::Image::imageNamed("已关注"), ui::ControlState::Selected);
-        m_followButton->setTitleEdgeInsets({ 0, 5, 0, 0 });
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         m_followButton->addAction(
             [weak](ui::Control&) {
@@ -442,12 +442,10 @@ void ZAVOAccountProfileViewController::setFollowButtonState()
         break;
     case 1:
         m_followButton->setTitle("已关注", ui::ControlState::Selected);
-        m_followButton->setImage(ui::Image::imageNamed("已关注"), ui::ControlState::Selected);
         m_followButton->setSelected(true);
         break;
     case 2:
         m_followButton->setTitle("互相关注", ui::ControlState::Selected);
-        m_followButton->setImage(ui::Image::imageNamed("互相关注"), ui::ControlState::Selected);
         m_followButton->setSelected(true);
         break;
     default:

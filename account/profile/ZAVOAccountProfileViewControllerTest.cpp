@@ -284,6 +284,10 @@ TEST_F(ZAVOAccountProfileViewControllerTest, FollowingChangesTheLookAndTheStored
         EXPECT_EQ(paramsOf(*server.lastRequest(c.path))["toUid"], "100872");
         EXPECT_EQ(page->currentAccount()->followStatus(), c.statusAfter);
         EXPECT_EQ(followTitle(*page), c.lookAfter);
+        // The bar button shows its whole title, nothing crowds it out.
+        window->layoutForDisplay();
+        auto& title = *page->followButton()->titleLabel();
+        EXPECT_GE(title.width() + 0.5, title.sizeThatFits({ 0, 0 }).width);
         ui::HUD::dismiss();
         nav->popViewController(false);
         settle();

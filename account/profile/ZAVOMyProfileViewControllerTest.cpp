@@ -121,12 +121,24 @@ TEST_F(ZAVOMyProfileViewControllerTest, TheMeTabShowsThePersonalCentreWithoutABa
     EXPECT_TRUE(centre->titleView()->leftButton()->isHidden());
 }
 
+TEST_F(ZAVOMyProfileViewControllerTest, AGuestWithoutANameIsNamedAsTheServiceNamesGuests)
+{
+    guest()->setNickname("");
+    auto page = openCentre();
+    EXPECT_EQ(page->headView()->nameLabel()->text(), "zavo访客");
+    EXPECT_EQ(page->headView()->uidLabel()->text(), "点击登录");
+    window->layoutForDisplay();
+    EXPECT_GT(page->headView()->nameLabel()->width(), 0);
+}
+
 TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAccount)
 {
-    guest();
+    guest()->setProfileImage(server.url("images/avatar.png"));
     auto page = openCentre();
     EXPECT_EQ(server.requestCount(kProfileViewPath), 0u);
-    EXPECT_TRUE(page->headView()->uidLabel()->isHidden());
+    // No uid: the line invites her to log in.
+    EXPECT_FALSE(page->headView()->uidLabel()->isHidden());
+    EXPECT_EQ(page->headView()->uidLabel()->text(), "点击登录");
     EXPECT_EQ(page->headView()->nameLabel()->text(), "游客");
 
     // The header: the login prompt.
@@ -135,6 +147,10 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAcc
     EXPECT_TRUE(promptShows());
     EXPECT_TRUE(performed.empty());
     dismissPrompt();
+    // The guest's avatar is the default one, not the picture the service
+    // hands every guest.
+    EXPECT_EQ(page->headView()->avatarImgView()->imageUrlString(), std::nullopt);
+    EXPECT_EQ(page->headView()->avatarImgView()->avatarImageView()->image(), ui::Image::imageNamed("默认头像"));
     // A tap on the guest's avatar opens nothing.
     tapView(*page->headView()->avatarImgView());
     settle();

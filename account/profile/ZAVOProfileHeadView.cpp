@@ -1,6 +1,7 @@
 #include "account/profile/ZAVOProfileHeadView.h"
 
 #include "account/profile/ZAVOProfileStatusLine.h"
+#include "account/rank/ZAVORankRows.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "service/account/Account.h"
 
@@ -40,13 +41,22 @@ ZAVOProfileHeadView::ZAVOProfileHeadView(ui::Rect frame)
 void ZAVOProfileHeadView::loadData()
 {
     m_account = Account::me();
-    m_avatarImgView->setImageUrlString(m_account ? std::optional<std::string>(m_account->profileImage()) : std::nullopt);
+    // A guest has no picture of her own: the one the service hands every
+    // guest registration is no face, so she gets the default avatar.
+    const bool anonymous = !m_account || m_account->isGuest() != 0 || m_account->uid() == Account::kGuestUid;
+    m_avatarImgView->setImageUrlString(anonymous ? std::nullopt : std::optional<std::string>(m_account->profileImage()));
     m_avatarImgView->setIsConsultant(m_account && m_account->isCounsellor());
     m_avatarImgView->setUid(m_account ? m_account->uid() : 0);
     bool guest = Account::isGuestAccount();
-    m_uidLabel->setHidden(guest);
-    m_uidLabel->setText(guest ? std::string() : "uid: " + std::to_string(m_account ? m_account->uid() : 0));
-    m_nameLabel->setText(m_account ? m_account->nickname() : std::string());
+    // A guest's row has no name of its own: she is named as the service
+    // names guests, and the line under it invites her to log in (a tap on
+    // the header opens the login).
+    m_uidLabel->setHidden(false);
+    m_uidLabel->setText(guest ? std::string(kGuestLoginHint) : "uid: " + std::to_string(m_account ? m_account->uid() : 0));
+    std::string name = m_account ? m_account->nickname() : std::string();
+    if (guest && name.empty())
+        name = ZAVORankRows::kGuestName;
+    m_nameLabel->setText(name);
     m_locationAndBabyInfoLabel->setText(m_account ? ZAVOProfileStatusLine::lineForAccount(*m_account) : std::string());
     setNeedsLayout();
 }

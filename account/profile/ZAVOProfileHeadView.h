@@ -20,6 +20,9 @@ class ZAVOAvatarView;
 
 class ZAVOProfileHeadView : public ZAVOBaseView {
 public:
+    // The line under a guest's name.
+    static constexpr const char* kGuestLoginHint = "点击登录";
+
     static constexpr double kHeight = 110;
     static constexpr double kAvatarSide = 80;
     static constexpr const char* kArrowImage = "右边箭头";

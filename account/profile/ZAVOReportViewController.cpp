@@ -1,12 +1,35 @@
 #include "account/profile/ZAVOReportViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/ZAVOFont.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"
 #include "service/account/Account.h"
+
+namespace {
+
+// Whether a report says anything: some character besides spaces, tabs, line
+// breaks and the ideographic space.
+bool reportHasReason(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            continue;
+        if (text.compare(i, 3, "\xE3\x80\x80") == 0) { // U+3000
+            i += 2;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ZAVOReportViewController::ZAVOReportViewController() = default;
 
@@ -20,8 +43,33 @@ const std::shared_ptr<ui::TextView>& ZAVOReportViewController::textView()
     if (!m_textView) {
         double top = titleView() ? titleView()->bottom() : kTitleViewTop + kTitleViewHeight;
         m_textView = ui::View::make<ui::TextView>(ui::Rect { 0, top, ui::Screen::main().bounds().width(), kInitialTextHeight });
+        m_textView->setFont(ZAVOFont::w3(kTextSize));
+        m_textView->setTextContainerInset({ kTextInset, kTextInset, kTextInset, kTextInset });
+        // The placeholder names who is reported and leaves with the first
+        // character typed.
+        m_placeholderLabel = ZAVOTextViewPlaceholder::attach(m_textView, placeholderText());
     }
     return m_textView;
+}
+
+const std::shared_ptr<ZAVOTextViewPlaceholder>& ZAVOReportViewController::placeholderLabel()
+{
+    textView();
+    return m_placeholderLabel;
+}
+
+std::string ZAVOReportViewController::placeholderText() const
+{
+    std::string name = m_account ? m_account->nickname() : std::string();
+    return name.empty() ? std::string("请写下举报理由") : "请写下举报“" + name + "”的理由";
+}
+
+void ZAVOReportViewController::refreshPlaceholder()
+{
+    if (!m_placeholderLabel)
+        return;
+    m_placeholderLabel->setText(placeholderText());
+    m_placeholderLabel->refresh();
 }
 
 const std::shared_ptr<ui::Button>& ZAVOReportViewController::sendButton()
@@ -86,6 +134,12 @@ void ZAVOReportViewController::done()
     endEditing();
     if (m_sending || !m_account)
         return;
+    // A report without a reason tells the service nothing: ask for one.
+    if (!reportHasReason(textView()->text())) {
+        ui::HUD::showInfoWithStatus(kNoReason);
+        textView()->becomeFirstResponder();
+        return;
+    }
     m_sending = true;
     ui::HUD::showWithStatus("加载中");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();

@@ -2,6 +2,7 @@
 // top screen, typed into, sent to the service stand-in or cancelled.
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/profile/ZAVOReportViewController.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"
@@ -38,7 +39,7 @@ protected:
 TEST_F(ZAVOReportViewControllerTest, SendingReportsTheAccountAndClosesOnSuccess)
 {
     signIn();
-    const std::string texts[] = { "发广告，骚扰别人", "" };
+    const std::string texts[] = { "发广告，骚扰别人", " 骚扰\n" };
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
         server.clearRequests();
@@ -60,6 +61,33 @@ TEST_F(ZAVOReportViewControllerTest, SendingReportsTheAccountAndClosesOnSuccess)
         ui::HUD::dismiss();
         settle();
     }
+}
+
+TEST_F(ZAVOReportViewControllerTest, AReportWithoutAReasonIsNotSent)
+{
+    signIn();
+    auto page = presentReport();
+    ASSERT_TRUE(page);
+    // The empty page names who is reported; typing takes the placeholder away.
+    EXPECT_FALSE(page->placeholderLabel()->isHidden());
+    EXPECT_EQ(page->placeholderLabel()->text(), "请写下举报“孕味十足”的理由");
+    for (const std::string text : { "", "  ", "\n \n", "\t\u3000" }) {
+        SCOPED_TRACE(text);
+        page->textView()->setText("");
+        typeText(*page, text);
+        tapView(*page->sendButton());
+        settle();
+        EXPECT_EQ(hudText(), "请写下举报理由");
+        EXPECT_TRUE(shown(*page));
+        ui::HUD::dismiss();
+        settle();
+    }
+    EXPECT_EQ(server.requestCount(kReportPath), 0u);
+    typeText(*page, "广告");
+    EXPECT_TRUE(page->placeholderLabel()->isHidden());
+    tapView(*page->sendButton());
+    ASSERT_TRUE(waitSettling([&] { return hudText() == "举报成功"; }));
+    EXPECT_EQ(server.requestCount(kReportPath), 1u);
 }
 
 TEST_F(ZAVOReportViewControllerTest, ARefusedReportKeepsTheScreenAndTheText)

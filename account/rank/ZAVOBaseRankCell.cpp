@@ -1,6 +1,7 @@
 #include "account/rank/ZAVOBaseRankCell.h"
 
 #include "account/lists/ZAVOFollowRelation.h"
+#include "account/rank/ZAVORankRows.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
@@ -149,7 +150,11 @@ void ZAVOBaseRankCell::refresh()
     m_consultantImageView->setImage(nullptr);
     if (m_accountType != 9 && m_account->isCounsellor())
         m_consultantImageView->setImage(ui::Image::imageNamed("顾问团小"));
-    m_nameLabel->setText(m_account->nickname());
+    // The guest's local row carries no name (the service's row names it).
+    std::string name = m_account->nickname();
+    if (name.empty() && m_account->uid() == Account::kGuestUid)
+        name = ZAVORankRows::kGuestName;
+    m_nameLabel->setText(name);
     m_numberLabel->setText(countText(m_accountType, *m_account, m_count));
     if (m_accountType == 10 || m_accountType == 11) {
         m_coinLabelLeft = kCoinLabelLeft;
@@ -160,6 +165,9 @@ void ZAVOBaseRankCell::refresh()
     m_levelWidth = m_account->level() < 10 ? 12 : 16;
     m_follow = ZAVOFollowRelation::storedRelation(m_account->uid());
     ZAVOFollowButton::applyStatus(*m_followButton, followStatus() >= 1 ? 1 : 0);
+    // No one follows herself: her own row has no follow button.
+    auto me = Account::me();
+    m_followButton->setHidden(me && me->uid() == m_account->uid());
     fade(*m_royalCrown, m_index == 1);
     static const char* const kMedals[] = { "第一", "第二", "第三" };
     const bool medal = m_index >= 1 && m_index <= 3;

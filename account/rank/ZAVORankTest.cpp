@@ -300,6 +300,35 @@ TEST_F(ZAVORankTest, AUserInTodaysAndTheAllTimeListShowsInBothWithEachCount)
     EXPECT_EQ(cellAt(*ever, 0)->numberLabel()->text(), "回答数: 90");
 }
 
+TEST_F(ZAVORankTest, OnesOwnRowHasNoFollowButtonAndTheGuestRowItsName)
+{
+    signIn(57);
+    Json reply = Json::array({ rankUser(401, "丁丁", { { "coins", 50 } }), rankUser(57, "我自己", { { "coins", 40 } }),
+        rankUser(1000, "", { { "coins", 30 }, { "level", 0 } }) });
+    server.route("GET", "/rest/user/list.json", entitytest::ok(reply));
+    auto list = showTable<ZAVOBaseRankTableView>("ZAVOBaseRankTableView", 11);
+    ASSERT_EQ(rows(*list), 3);
+    struct Row {
+        const char* name;
+        bool followable;
+    };
+    // Her own row shows her account as stored (an import leaves it alone).
+    const std::string own = Account::me()->nickname();
+    const Row expected[] = { { "丁丁", true }, { own.c_str(), false }, { "zavo访客", true } };
+    for (int64_t row = 0; row < 3; ++row) {
+        auto cell = cellAt(*list, row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->nameLabel()->text(), expected[row].name) << row;
+        EXPECT_EQ(!cell->followButton()->isHidden(), expected[row].followable) << row;
+        // The level chip keeps its picture's proportions, 12 high.
+        cell->layoutIfNeeded();
+        auto chip = cell->level()->image();
+        ASSERT_TRUE(chip) << row;
+        EXPECT_NEAR(cell->level()->width() / cell->level()->height(), chip->size().width / chip->size().height, 0.01)
+            << row;
+    }
+}
+
 TEST_F(ZAVORankTest, FollowButtonFollowsAndUnfollowsOnce)
 {
     Json reply = Json::array({ rankUser(401, "丁丁", { { "coins", 50 } }), rankUser(402, "zavo访客", { { "coins", 40 } }),

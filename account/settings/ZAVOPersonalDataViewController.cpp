@@ -5,6 +5,7 @@
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
 #include "frame/widgets/ZAVODayCountAlert.h"
+#include "frame/widgets/ZAVORegionWheels.h"
 #include "frame/widgets/ZAVOTextEntryAlert.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/MemoryCache.h"
@@ -243,8 +244,13 @@ void ZAVOPersonalDataViewController::setDetail(const std::string& title, const s
     auto titles = rowTitles(Settings::statusType());
     for (size_t i = 0; i < titles.size(); ++i)
         if (titles[i] == title)
-            if (auto cell = settingTableView()->cellForRowAtIndexPath(row(int64_t(i))))
+            if (auto cell = settingTableView()->cellForRowAtIndexPath(row(int64_t(i)))) {
+                // The detail's width was set for the old text: lay the row
+                // out again so a longer text is not cut.
                 cell->detailTextLabel().setText(text);
+                cell->setNeedsLayout();
+                cell->layoutIfNeeded();
+            }
 }
 
 std::string ZAVOPersonalDataViewController::selectedTitle() const
@@ -421,10 +427,26 @@ void ZAVOPersonalDataViewController::popDatePicker()
     panel->setTitle(selectedTitle());
 }
 
+void ZAVOPersonalDataViewController::turnWheelsToPlace(const std::string& place)
+{
+    auto& picker = cityPicker();
+    ZAVORegionWheels::turnToPlace(
+        place,
+        [this](int component) -> const std::vector<sqlService::City>& {
+            return component == 0 ? m_proviceArray : component == 1 ? m_cityArray : m_regionArray;
+        },
+        [this, &picker](int row, int component) {
+            picker->selectRow(row, component, false);
+            didSelectRow(*picker, row, component);
+        });
+}
+
 void ZAVOPersonalDataViewController::popCityPicker()
 {
     auto& panel = pickerBackView();
     view()->addSubview(panel);
+    // The wheels open at the user's own place.
+    turnWheelsToPlace(m_addressString);
     panel->showWheel(cityPicker());
     panel->setTitle(selectedTitle());
 }

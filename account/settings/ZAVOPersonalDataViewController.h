@@ -87,6 +87,9 @@ public:
     void hiddenpickerBackView();
     void donePicker();
     void changeCity();
+    // Turns the region wheels to a "省-市-区" text's rows (as far as the
+    // database knows them).
+    void turnWheelsToPlace(const std::string& place);
 
     // --- the stage rows ---
     void selectMotherStatus();

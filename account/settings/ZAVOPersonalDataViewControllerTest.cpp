@@ -530,6 +530,58 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheRegionWheelsComposeThePlace)
     EXPECT_EQ(defaults().stringForKey(Page::kLocationKey), "台湾省");
 }
 
+TEST_F(ZAVOPersonalDataViewControllerTest, TheRegionWheelsOpenAtTheUsersPlace)
+{
+    useCities();
+    struct Case {
+        const char* place;
+        const char* province;
+        const char* city;
+        const char* district;
+    };
+    const Case cases[] = {
+        { "浙江省-宁波市-海曙区", "浙江省", "宁波市", "海曙区" },
+        { "浙江省-杭州市-余杭区", "浙江省", "杭州市", "余杭区" },
+        { "浙江省-杭州市", "浙江省", "杭州市", "西湖区" },
+        { "北京市-西城区", "北京市", "北京市", "西城区" }, // the city named like its province is left out
+        { "台湾省", "台湾省", "", "" },
+        { "江苏省-南京市", "浙江省", "杭州市", "西湖区" }, // unknown here: the first rows
+    };
+    auto me = member(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        defaults().removeObjectForKey(Page::kLocationKey);
+        me->setCity(c.place);
+        auto page = openForm();
+        ASSERT_TRUE(page);
+        tapRow(*page, "所在省市");
+        ASSERT_TRUE(panelShows(*page));
+        auto& wheels = *page->cityPicker();
+        auto shown = [&](int component) {
+            int row = wheels.selectedRowInComponent(component);
+            return row < 0 || row >= wheels.numberOfRowsInComponent(component) ? std::string() : wheels.titleForRow(row, component);
+        };
+        EXPECT_EQ(shown(0), c.province);
+        EXPECT_EQ(shown(1), c.city);
+        EXPECT_EQ(shown(2), c.district);
+        // Confirming at once keeps a known place as it was; an unknown or
+        // partial one is left with "取消".
+        const std::string place = c.place;
+        if (place != "江苏省-南京市" && place != "浙江省-杭州市" && !place.empty()) {
+            tapDone(*page);
+            EXPECT_EQ(detail(*page, "所在省市"), c.place);
+        } else {
+            tapCancel(*page);
+        }
+        // Leaving stores the form; the next case starts from its own place.
+        goBack(*page);
+    }
+    // The place the last form stored stays behind in the settings file.
+    context().deleteObject(me);
+    defaults().removeObjectForKey(Page::kLocationKey);
+    defaults().synchronize();
+}
+
 TEST_F(ZAVOPersonalDataViewControllerTest, AnEmptyCityDatabaseStoresNoPlace)
 {
     for (bool missing : { false, true }) {
@@ -732,6 +784,20 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheNicknameAndIdentityEditors)
     EXPECT_EQ(lastProfile()["nickname"], " 新名字") << "as typed";
     EXPECT_EQ(detail(*page, "昵称"), " 新名字");
 
+    // A longer name than the row showed is laid out whole, not cut.
+    tapRow(*page, "昵称");
+    ask = alertOf(*page);
+    ASSERT_TRUE(ask);
+    replaceText(*ask->textFields().front(), "小雨妈妈和双胞胎");
+    tapAlertAction(*ask, "确定");
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kProfilePath) == 2 && delivered(); }));
+    EXPECT_EQ(detail(*page, "昵称"), "小雨妈妈和双胞胎");
+    for (auto& c : cells(*page))
+        if (c->textLabel().text() == "昵称") {
+            auto& shown = c->detailTextLabel();
+            EXPECT_GE(shown.width() + 0.5, shown.sizeThatFits({ 0, 0 }).width);
+        }
+
     tapRow(*page, "身份");
     auto sheet = alertOf(*page);
     ASSERT_TRUE(sheet);
@@ -739,7 +805,8 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheNicknameAndIdentityEditors)
     choose(*page, "爸爸");
     EXPECT_EQ(me->gender(), 1);
     EXPECT_EQ(detail(*page, "身份"), "爸爸");
-    EXPECT_EQ(server.requestCount(kProfilePath), 1u) << "sent with the next upload";
+    // The two renames were sent at once; the identity goes with the next upload.
+    EXPECT_EQ(server.requestCount(kProfilePath), 2u) << "sent with the next upload";
 }
 
 TEST_F(ZAVOPersonalDataViewControllerTest, TheBabysGenderIsStoredAtOnce)

@@ -62,7 +62,11 @@ void ZAVOShareViewController::viewDidLoad()
     m_imageView = ui::View::make<ui::ImageView>(ui::Rect { 0, top - 340, screen.width, 270 });
     view()->addSubview(m_imageView);
 
+    // The share option names what it does, as the follow option does; the
+    // page has a title like every other.
+    titleView()->setTitle(kTitle);
     m_shareLabel = commonLabelwithFrame({ 116, top - 40, screen.width - 160, 14 });
+    m_shareLabel->setText(kShareText);
     view()->addSubview(m_shareLabel);
     m_shareButton = commonButtonwithFrame({ 88, top - 41, 16, 16 });
     m_followLabel = commonLabelwithFrame({ 116, m_shareLabel->top() - 28, screen.width - 160, 14 });

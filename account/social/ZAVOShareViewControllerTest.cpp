@@ -147,6 +147,9 @@ TEST_F(ZAVOShareViewControllerTest, ThePageIsDrawn)
     auto page = openPage();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->followLabel()->text(), "关注禾禾育儿官方微博");
+    // Each option has its caption, and the page its title.
+    EXPECT_EQ(page->shareLabel()->text(), "分享禾禾育儿给好友");
+    EXPECT_EQ(page->titleView()->title(), "欢迎来到禾禾育儿");
     EXPECT_EQ(page->settingButton()->currentTitle(), "设置个人资料");
     tapView(*page->followButton());
     settle();

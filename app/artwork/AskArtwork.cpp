@@ -41,15 +41,17 @@ void kindIcon(cairo_t* cr, ArtworkColour colour, const std::function<void(cairo_
     mark(cr);
 }
 
-// A coin with a number of ridges (the reward icons).
-void coinMark(cairo_t* cr, int ridges)
+// A coin with a yuan sign: the reward. (Upright strokes alone in a ring
+// read as a pause button.)
+void coinMark(cairo_t* cr)
 {
     circle(cr, 14, 14, 7.5);
     cairo_stroke(cr);
-    for (int i = 0; i < ridges; ++i) {
-        double x = 14 - 2.5 * (ridges - 1) + 5.0 * i;
-        cairo_move_to(cr, x, 11), cairo_line_to(cr, x, 17);
-    }
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, 11, 9.5), cairo_line_to(cr, 14, 13.5), cairo_line_to(cr, 17, 9.5);
+    cairo_move_to(cr, 14, 13.5), cairo_line_to(cr, 14, 19);
+    cairo_move_to(cr, 11.5, 14.5), cairo_line_to(cr, 16.5, 14.5);
+    cairo_move_to(cr, 11.5, 17), cairo_line_to(cr, 16.5, 17);
     cairo_stroke(cr);
 }
 
@@ -221,8 +223,8 @@ bool drawAskArtwork(const std::string& folder, ArtworkDraw draw)
             cairo_stroke(c);
         });
     });
-    ok &= draw(folder, "悬赏20", 28, 28, [](cairo_t* cr) { kindIcon(cr, { 1, 0.7, 0.25 }, [](cairo_t* c) { coinMark(c, 2); }); });
-    ok &= draw(folder, "悬赏50", 28, 28, [](cairo_t* cr) { kindIcon(cr, { 1, 0.5, 0.2 }, [](cairo_t* c) { coinMark(c, 3); }); });
+    ok &= draw(folder, "悬赏20", 28, 28, [](cairo_t* cr) { kindIcon(cr, { 1, 0.7, 0.25 }, [](cairo_t* c) { coinMark(c); }); });
+    ok &= draw(folder, "悬赏50", 28, 28, [](cairo_t* cr) { kindIcon(cr, { 1, 0.5, 0.2 }, [](cairo_t* c) { coinMark(c); }); });
     ok &= draw(folder, "禾禾诊室", 28, 28, [](cairo_t* cr) {
         kindIcon(cr, { 0.3, 0.6, 0.95 }, [](cairo_t* c) {
             // A cross.

@@ -43,9 +43,12 @@ void bubble(cairo_t* cr, double x, double y, double w, double h, bool tailLeft)
     roundedRect(cr, x, y, w, h, 22);
     double tx = tailLeft ? x + 50 : x + w - 50;
     double dir = tailLeft ? -1 : 1;
-    cairo_move_to(cr, tx - 12, y + h - 4);
+    // The tail runs the way the bubble's outline does: the other way, the
+    // strip where they overlap would cancel out under the fill's winding
+    // rule and the tail would float below the bubble.
+    cairo_move_to(cr, tx + 14, y + h - 4);
     cairo_line_to(cr, tx + dir * 16, y + h + 26);
-    cairo_line_to(cr, tx + 14, y + h - 4);
+    cairo_line_to(cr, tx - 12, y + h - 4);
     cairo_close_path(cr);
 }
 

@@ -305,7 +305,7 @@ int main(int argc, char** argv)
         ArtworkColour colour;
     };
     for (const Tile& tile : { Tile { "能不能吃", "吃", { 1.0, 0.6, 0.35 } }, Tile { "能不能做", "做", { 0.35, 0.7, 0.95 } },
-             Tile { "快速提问", "问", kArtworkAccent }, Tile { "小工具", "具", { 0.45, 0.8, 0.5 } } }) {
+             Tile { "快速提问", "问", kArtworkAccent } }) {
         ok &= draw(out, tile.name, 40, 40, [&](cairo_t* cr) {
             cairo_set_source_rgb(cr, tile.colour.r, tile.colour.g, tile.colour.b);
             circle(cr, 20, 20, 20);
@@ -413,15 +413,20 @@ int main(int argc, char** argv)
             }
         });
     }
-    // Level marks "lv1".."lv15": a pill 12 points high, warmer with the level.
-    for (int level = 1; level <= 15; ++level) {
-        double w = level < 10 ? 24 : 28;
+    // Level marks "lv0".."lv15": a pill 12 points high and 12 wide (16 from
+    // level 10), the width every row gives the mark, with the level's number;
+    // warmer with the level, a guest's level 0 in grey.
+    for (int level = 0; level <= 15; ++level) {
+        double w = level < 10 ? 12 : 16;
         ok &= draw(out, "lv" + std::to_string(level), w, 12, [level, w](cairo_t* cr) {
-            double t = (level - 1) / 14.0;
-            roundedRect(cr, 0, 0, w, 12, 6);
-            cairo_set_source_rgb(cr, 0.45 + 0.55 * t, 0.75 - 0.45 * t, 0.95 - 0.6 * t);
+            double t = std::max(0, level - 1) / 14.0;
+            roundedRect(cr, 0, 0, w, 12, 3);
+            if (level == 0)
+                cairo_set_source_rgb(cr, 0.72, 0.72, 0.72);
+            else
+                cairo_set_source_rgb(cr, 0.45 + 0.55 * t, 0.75 - 0.45 * t, 0.95 - 0.6 * t);
             cairo_fill(cr);
-            text(cr, "Lv" + std::to_string(level), w / 2, 6, 8.5);
+            text(cr, std::to_string(level), w / 2, 6, 9);
         });
     }
 

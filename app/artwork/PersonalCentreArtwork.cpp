@@ -11,7 +11,8 @@ bool drawPersonalCentreArtwork(const std::string& out, ArtworkDraw draw)
     };
     for (const Tile& tile : { Tile { "我的订单", "单", 1.0, 0.55, 0.4 }, Tile { "购物车", "车", 1.0, 0.72, 0.25 },
              Tile { "我的收藏", "藏", 0.95, 0.45, 0.6 }, Tile { "儿歌", "歌", 0.55, 0.6, 0.95 },
-             Tile { "排行榜", "榜", 0.95, 0.6, 0.3 }, Tile { "禾禾商城", "淘", 1.0, 0.45, 0.45 } }) {
+             Tile { "排行榜", "榜", 0.95, 0.6, 0.3 }, Tile { "禾禾商城", "淘", 1.0, 0.45, 0.45 },
+             Tile { "小工具", "具", 0.45, 0.8, 0.5 } }) {
         ok &= draw(out, tile.name, 28, 28, [&](cairo_t* cr) {
             cairo_set_source_rgb(cr, tile.r, tile.g, tile.b);
             circle(cr, 14, 14, 14);

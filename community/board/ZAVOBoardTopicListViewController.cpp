@@ -189,7 +189,9 @@ void ZAVOBoardTopicListViewController::initBoardQuestionData()
         title = city.title;
     else if (kind == ZAVOBoardContext::kSameAgeBoard)
         title = stage.title;
-    else if (m_board)
+    // Without a stage title (no baby birthday yet) the board keeps its own
+    // name rather than an empty bar.
+    if (title.empty() && m_board)
         title = m_board->boardName();
     showTitle(title);
 }
@@ -321,6 +323,8 @@ void ZAVOBoardTopicListViewController::switchAction()
     };
     if (kind == ZAVOBoardContext::kCityBoard) {
         auto picker = ui::View::make<ZAVOCityPickerView>(frame);
+        // The wheels open at the city the list shows.
+        picker->selectPlace(m_cityString);
         m_switchView = picker;
         view()->addSubview(picker);
         picker->setDismissBlock(dropper(picker));

@@ -124,7 +124,8 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TheTitleAndDateFollowTheLifeStageIn
         { "pregnant, last menses two days ahead", 17, 2, 2, std::array { 2027, 8, 20 }, "27年8月预产期圈", "2027-08-20" },
         { "pregnant, due in August", 17, 2, -100, std::array { 2027, 8, 20 }, "27年8月预产期圈", "2027-08-20" },
         { "has a baby born 5 March 2015", 17, 3, 99, std::array { 2015, 3, 5 }, "15年3月宝宝圈", "2015-03-05" },
-        { "has a baby, no birthday", 17, 3, 99, std::nullopt, "", "" },
+        // No circle to name: the board's own name, not an empty bar.
+        { "has a baby, no birthday", 17, 3, 99, std::nullopt, "同龄宝宝", "" },
         { "preparing", 17, 1, -10, std::nullopt, "备孕妈妈圈", "1" },
         { "an ordinary board", 5, 3, 99, std::array { 2015, 3, 5 }, "孕期交流", "1" },
     };
@@ -167,7 +168,7 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TheCityBoardIsTitledByTheAccountsCi
         { std::nullopt, "杭州市", "浙江省-杭州市" },
         { "X", "X", "X-X" },
         { "a-b-c", "b", "a-b" },
-        { "", "", "-" },
+        { "", "同城妈妈", "-" }, // no city to name: the board's own name
     };
     for (const auto& c : cases) {
         mother(c.city, 3, localDay(2025, 3, 18));
@@ -315,6 +316,9 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, AChosenCityRebuildsTheListsAndTheAr
     auto picker = std::dynamic_pointer_cast<ZAVOCityPickerView>(page->switchView());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->frame(), page->getFullFrameWithoutTitleView());
+    // The wheels open at the city the list shows.
+    EXPECT_EQ(picker->titleForRow(picker->cityPicker()->selectedRowInComponent(0), 0), "浙江省");
+    EXPECT_EQ(picker->titleForRow(picker->cityPicker()->selectedRowInComponent(1), 1), "杭州市");
     tapView(*page->switchButton());
     settle(1);
     EXPECT_FALSE(page->switchView());

@@ -203,12 +203,16 @@ void ZAVOSendTopicHeadView::editText(bool title)
 }
 
 void ZAVOSendTopicHeadView::showBoardSheet(const std::vector<std::shared_ptr<Board>>& boards,
-    std::function<void(const std::shared_ptr<Board>& board)> chosen)
+    std::function<void(const std::shared_ptr<Board>& board)> chosen, int64_t currentBoardId)
 {
     ZAVOItemInfo::Objects objects(boards.begin(), boards.end());
     auto rows = ZAVOItemInfo::GetItemArrayFromObjArry(objects).value_or(ZAVOItemInfo::Rows {});
-    ZAVOViewControllerTransManage::sharedInstance().showSelectItemViewWithItemInfoArray(rows,
-        selectInfoSettingInfor { true, false, true }, kBoardSheetTitle,
+    // The board chosen so far shows marked.
+    selectInfoSettingInfor settings { true, false, true };
+    for (size_t i = 0; i < boards.size(); ++i)
+        if (boards[i] && boards[i]->boardId() == currentBoardId)
+            settings.selectedIndex = static_cast<int64_t>(i);
+    ZAVOViewControllerTransManage::sharedInstance().showSelectItemViewWithItemInfoArray(rows, settings, kBoardSheetTitle,
         [boards, chosen = std::move(chosen)](const std::vector<int64_t>& indexes) {
             if (indexes.empty() || indexes.front() < 0 || size_t(indexes.front()) >= boards.size())
                 return;
@@ -227,10 +231,13 @@ void ZAVOSendTopicHeadView::cellViewTaped(int64_t tag)
         break;
     case kBoardRow: {
         std::weak_ptr<ui::View> weak = weak_from_this();
-        showBoardSheet(m_sortedBoardsArray, [this, weak](const std::shared_ptr<Board>& board) {
-            if (weak.lock())
-                setSelectBoard(board);
-        });
+        showBoardSheet(
+            m_sortedBoardsArray,
+            [this, weak](const std::shared_ptr<Board>& board) {
+                if (weak.lock())
+                    setSelectBoard(board);
+            },
+            m_selectboardId);
         break;
     }
     default:

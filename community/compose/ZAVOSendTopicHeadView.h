@@ -56,9 +56,10 @@ public:
     static std::vector<std::shared_ptr<Board>> boardsToPostIn();
 
     // The board sheet ("选择要发布的板块", one choice, a tap outside closes
-    // it) over `boards`; the chosen board goes to `chosen`.
+    // it) over `boards`, the board `currentBoardId` marked; the chosen
+    // board goes to `chosen`.
     static void showBoardSheet(const std::vector<std::shared_ptr<Board>>& boards,
-        std::function<void(const std::shared_ptr<Board>& board)> chosen);
+        std::function<void(const std::shared_ptr<Board>& board)> chosen, int64_t currentBoardId);
 
     void setAllBoard();
     void setSelectBoard(const std::shared_ptr<Board>& board);

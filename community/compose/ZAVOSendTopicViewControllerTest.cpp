@@ -226,7 +226,22 @@ TEST_F(ZAVOSendTopicViewControllerTest, HeaderHeightBoardRowAndCellHints)
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->selectTitle(), "选择要发布的板块");
     ASSERT_EQ(sheet->itemViewsArray().size(), 3u);
+    // The board chosen so far is marked, the others not.
+    EXPECT_TRUE(sheet->itemViewsArray()[0]->isSelected());
+    EXPECT_FALSE(sheet->itemViewsArray()[1]->isSelected());
+    EXPECT_FALSE(sheet->itemViewsArray()[2]->isSelected());
     tapView(*sheet->itemViewsArray()[2]);
+    EXPECT_FALSE(sheet->itemViewsArray()[0]->isSelected()) << "one choice";
+    tapView(*sheet->sureButton());
+    settle();
+    EXPECT_EQ(head->selectboardId(), 16);
+    // Opened again: the new board is the marked one.
+    tapView(*head->boardView());
+    settle();
+    sheet = std::dynamic_pointer_cast<ZAVOselectItemView>(window->subviews().back());
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->itemViewsArray()[0]->isSelected());
+    EXPECT_TRUE(sheet->itemViewsArray()[2]->isSelected());
     tapView(*sheet->sureButton());
     settle();
     EXPECT_EQ(head->selectboardId(), 16);

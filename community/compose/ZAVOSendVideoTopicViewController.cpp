@@ -182,10 +182,13 @@ void ZAVOSendVideoTopicViewController::cellViewTaped(int64_t tag)
 {
     if (tag == kBoardRowTag) {
         std::weak_ptr<ZAVOSendVideoTopicViewController> weak = self();
-        ZAVOSendTopicHeadView::showBoardSheet(m_sortedBoardsArray, [weak](const std::shared_ptr<Board>& board) {
-            if (auto composer = weak.lock())
-                composer->setSelectBoard(board);
-        });
+        ZAVOSendTopicHeadView::showBoardSheet(
+            m_sortedBoardsArray,
+            [weak](const std::shared_ptr<Board>& board) {
+                if (auto composer = weak.lock())
+                    composer->setSelectBoard(board);
+            },
+            m_selectBoard ? m_selectBoard->boardId() : -1);
     } else if (tag == kDescriptionTag && m_descTextView) {
         auto window = ui::Window::keyWindow();
         if (!window)

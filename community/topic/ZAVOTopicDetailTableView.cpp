@@ -246,10 +246,23 @@ std::shared_ptr<ui::TableViewCell> ZAVOTopicDetailTableView::cellForRowAtIndexPa
     auto cell = std::dynamic_pointer_cast<ZAVOReceivedReplyCell>(tableView.dequeueReusableCell(kCellIdentifier, indexPath));
     if (!cell)
         return nullptr;
-    cell->setModel(objectAtIndexPath(indexPath));
-    cell->setFloorIndex(floorOfRow(indexPath.row));
+    auto model = objectAtIndexPath(indexPath);
+    cell->setModel(model);
+    cell->setFloorIndex(floorOfReply(std::dynamic_pointer_cast<TopicReply>(model), indexPath.row));
     cell->refresh();
     return cell;
+}
+
+int64_t ZAVOTopicDetailTableView::floorOfReply(const std::shared_ptr<TopicReply>& reply, int64_t row) const
+{
+    // A reply no page has brought (one the user just wrote, shown after the
+    // loaded rows) is the last of all only when its place reaches the
+    // topic's reply count; before that, replies not loaded yet stand between,
+    // so its floor is not known and it shows none.
+    const int64_t floor = floorOfRow(row);
+    if (reply && m_topic && reply->seqId() > m_topic->lastUpdatedPostSeqId() && floor < m_topic->commentCount())
+        return 0;
+    return floor;
 }
 
 double ZAVOTopicDetailTableView::heightForHeaderInSection(ui::TableView&, int64_t) { return kSectionHeaderHeight; }

@@ -31,6 +31,7 @@
 #include <string_view>
 
 class Topic;
+class TopicReply;
 class ZAVOTopicDetailHeadView;
 
 class ZAVOTopicDetailTableView : public ZAVOBaseViewWithTableView, public virtual ZAVOBaseViewWithTableViewProtocol {
@@ -64,6 +65,10 @@ public:
     int64_t choicePage() const { return m_choicePage; }
     // The floor of a row.
     int64_t floorOfRow(int64_t row) const { return row + m_choicePage * kPageSize - (kPageSize - 1); }
+    // The floor a row shows: its place among the pages, or 0 (none) for a
+    // reply the pages have not brought while replies it would follow are
+    // not loaded.
+    int64_t floorOfReply(const std::shared_ptr<TopicReply>& reply, int64_t row) const;
 
     void refresh() override;
     void retrieveMore() override;

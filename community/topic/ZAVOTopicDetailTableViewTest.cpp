@@ -409,6 +409,46 @@ TEST_F(ZAVOTopicDetailTableViewTest, AReplyTheServiceHasNotAcceptedIsNeverShown)
     EXPECT_EQ(rowIds(*page), (std::vector<std::string> { "t-7-r1", "t-7-r2", "t-7-r3", "local-1" }));
 }
 
+TEST_F(ZAVOTopicDetailTableViewTest, ANewReplyShowsNoFloorUntilThePagesReachIt)
+{
+    struct Case {
+        const char* name;
+        int64_t replies;
+        std::vector<int64_t> floorsAfter;
+    };
+    // 46 replies, page 1 loaded: the new one stands behind 26 not loaded,
+    // so "21楼" would be wrong. 3 replies, all loaded: it is the 4th.
+    std::vector<int64_t> firstPageThenNone = range(1, 20);
+    firstPageThenNone.push_back(0);
+    const Case cases[] = {
+        { "more pages remain", 46, firstPageThenNone },
+        { "every reply loaded", 3, range(1, 4) },
+    };
+    signIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = open(c.replies, c.replies);
+        ASSERT_TRUE(page && page->hasTableView());
+        const int64_t loaded = table(*page).numberOfRowsInSection(0);
+        auto last = std::dynamic_pointer_cast<TopicReply>(list(*page).objectAtIndexPath({ 0, loaded - 1 }));
+        ASSERT_TRUE(last && last->postTime());
+        // The user's reply, numbered by the service above every reply.
+        auto mine = context().insert<TopicReply>();
+        mine->setPostId(std::string("mine-") + std::to_string(c.replies));
+        mine->setTopicId("t-7");
+        mine->setIsTypeReplyDetail(true);
+        mine->setContent("我的回复");
+        mine->setSeqId(99000 + c.replies);
+        mine->setPostTime(last->postTime()->addingTimeInterval(60));
+        context().save();
+        settle();
+        EXPECT_EQ(floors(*page), c.floorsAfter);
+        auto cell = cellAt(*page, int64_t(c.floorsAfter.size()) - 1);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->floorIndexLabel()->isHidden(), c.floorsAfter.back() == 0);
+    }
+}
+
 TEST_F(ZAVOTopicDetailTableViewTest, AtItsEndTheListClearsTheReplyBar)
 {
     signIn();

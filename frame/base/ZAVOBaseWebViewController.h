@@ -96,7 +96,9 @@ public:
     void webViewDidFinishLoad(ui::WebView& webView) override;
     void webViewDidFailLoadWithError(ui::WebView& webView, const platform::Error& error) override;
 
-    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::Default; }
+    // The page keeps the app's pink title bar: white status-bar text, as
+    // every other screen (dark text was unreadable on the pink).
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
     std::string className() const override { return "ZAVOBaseWebViewController"; }
 
 protected:

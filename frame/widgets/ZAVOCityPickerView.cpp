@@ -70,6 +70,9 @@ void ZAVOCityPickerView::appendCityPicker()
     addSubview(m_cityPicker);
 
     m_toolbar = ui::View::make<ui::Toolbar>(ui::Rect { 0, height(), screenWidth, kToolbarHeight });
+    // The bar lies over the wheels' top rows: opaque, so they do not show
+    // through its title.
+    m_toolbar->setTranslucent(false);
     m_cancelButton = toolbarButton("取消");
     m_sureButton = toolbarButton("确定");
     // The view owns the toolbar and its buttons: their actions may refer to
@@ -88,6 +91,12 @@ void ZAVOCityPickerView::appendCityPicker()
         ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FlexibleSpace),
         ui::BarButtonItem::withCustomView(m_sureButton) });
     addSubview(m_toolbar);
+}
+
+void ZAVOCityPickerView::selectPlace(const std::string& place)
+{
+    if (m_cityPicker)
+        m_wheels.selectPlace(*m_cityPicker, place);
 }
 
 void ZAVOCityPickerView::setCitySelectedBlock(CitySelectedBlock block)

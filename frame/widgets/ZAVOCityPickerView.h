@@ -52,6 +52,9 @@ public:
     const std::string& addressString() const { return m_addressString; }
 
     void appendCityPicker();
+    // Turns the wheels to a "province-city[-district]" text (the place the
+    // list shows), as far as the database knows it.
+    void selectPlace(const std::string& place);
     void dismiss();
     void hidePickView(bool confirmed);
     // Whether the wheel is out of sight (below the view's bottom edge).

@@ -79,6 +79,7 @@ TEST_F(ZAVOCityPickerViewTest, WheelsFollowEachOtherOnTheFixture)
     open();
     EXPECT_EQ(picker->cityPicker()->top(), window->height() - 216);
     EXPECT_EQ(picker->toolbar()->top(), picker->cityPicker()->top());
+    EXPECT_FALSE(picker->toolbar()->isTranslucent()) << "the rows under it do not show through";
     EXPECT_EQ(selected(0), "浙江省");
     EXPECT_EQ(selected(1), "杭州市");
     EXPECT_EQ(selected(2), "西湖区");
@@ -142,6 +143,42 @@ TEST_F(ZAVOCityPickerViewTest, ResultsAndWaysOut)
         EXPECT_EQ(chosen, c.chosen) << c.name;
         EXPECT_EQ(dismissed, c.dismissed) << c.name;
         picker->removeFromSuperview();
+    }
+}
+
+TEST_F(ZAVOCityPickerViewTest, ThePlaceShownIsWhereTheWheelsOpen)
+{
+    useFixture();
+    struct Case {
+        const char* place;
+        const char* province;
+        const char* city;
+        const char* district;
+        const char* confirmed;
+    };
+    const Case cases[] = {
+        { "浙江省-宁波市", "浙江省", "宁波市", "海曙区", "浙江省-宁波市" },
+        { "浙江省-杭州市-余杭区", "浙江省", "杭州市", "余杭区", "浙江省-杭州市" },
+        { "北京市-北京市", "北京市", "北京市", "东城区", "北京市" },
+        { "北京市-朝阳区", "北京市", "北京市", "朝阳区", "北京市" },
+        { "江苏省-南京市", "浙江省", "杭州市", "西湖区", "浙江省-杭州市" }, // unknown: the first rows
+        { "", "浙江省", "杭州市", "西湖区", "浙江省-杭州市" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        chosen.clear();
+        if (picker)
+            picker->removeFromSuperview();
+        picker = ui::View::make<ZAVOCityPickerView>(window->bounds());
+        picker->selectPlace(c.place);
+        window->addSubview(picker);
+        picker->setCitySelectedBlock([this](const std::string& city) { chosen.push_back(city); });
+        settle();
+        EXPECT_EQ(selected(0), c.province);
+        EXPECT_EQ(selected(1), c.city);
+        EXPECT_EQ(selected(2), c.district);
+        confirm();
+        EXPECT_EQ(chosen, (std::vector<std::string> { c.confirmed }));
     }
 }
 

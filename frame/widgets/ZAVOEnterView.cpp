@@ -74,6 +74,15 @@ ZAVOEnterView::ZAVOEnterView(std::optional<std::string> title, std::optional<std
     contentTextView()->setText(m_defaultString ? *m_defaultString : m_placeHolder.value_or(""));
     std::string text = contentTextView()->text();
     setSureEnable(m_callBackBlock && !isEditorPlaceholder(text) && length(text) >= static_cast<uint32_t>(m_minLength));
+    refreshTextColor();
+}
+
+void ZAVOEnterView::refreshTextColor()
+{
+    // The placeholder shown as text is grey; what the user wrote is black.
+    const std::string text = contentTextView()->text();
+    const bool placeholder = text == m_placeHolder.value_or("") || isEditorPlaceholder(text);
+    contentTextView()->setTextColor(placeholder ? kMuted : ui::Color::black());
 }
 
 ZAVOEnterView::~ZAVOEnterView() = default;
@@ -212,6 +221,10 @@ void ZAVOEnterView::didMoveToSuperview()
 void ZAVOEnterView::textViewDidChange()
 {
     auto keep = shared_from_this();
+    struct ColourAfter {
+        ZAVOEnterView& view;
+        ~ColourAfter() { view.refreshTextColor(); }
+    } colourAfter { *this };
     auto& field = *contentTextView();
     std::string text = field.text();
     const auto maxLength = static_cast<uint32_t>(m_maxLength);

@@ -77,6 +77,7 @@ protected:
     void didMoveToSuperview() override;
 
 private:
+    void refreshTextColor();
     class Relay;
     void registerForNotifications();
     void ZAVOAutoLayoutSubViews();

@@ -77,6 +77,8 @@ TEST_F(ZAVOEnterViewTest, PlaceholderAndConfirm)
 {
     open("请输入帖子标题", std::nullopt, 30, 2);
     EXPECT_EQ(field().text(), "请输入帖子标题");
+    const ui::Color grey = ui::Color::rgb(125, 114, 139);
+    EXPECT_EQ(field().textColor(), grey) << "the placeholder shown as text";
     EXPECT_TRUE(field().isFirstResponder());
     EXPECT_FALSE(entry->sureEnable());
     // The panel sits on the keyboard.
@@ -84,6 +86,7 @@ TEST_F(ZAVOEnterViewTest, PlaceholderAndConfirm)
 
     type("好");
     EXPECT_EQ(field().text(), "好");
+    EXPECT_EQ(field().textColor(), ui::Color::black()) << "what the user writes reads black";
     EXPECT_FALSE(entry->sureEnable());
     tapCentre(*entry->sureButton());
     EXPECT_TRUE(confirmed.empty());

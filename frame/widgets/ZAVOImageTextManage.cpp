@@ -170,44 +170,71 @@ double ZAVOImageTextManage::addPicture(size_t index, double top)
     picture->setUserInteractionEnabled(true);
     std::weak_ptr<ZAVOImageTextManage> weak = weak_from_this();
     int64_t tag = picture->tag();
-    picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weak, tag](ui::GestureRecognizer& g) {
+    std::weak_ptr<ui::ImageView> weakPicture = picture;
+    picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weak, tag, weakPicture](ui::GestureRecognizer& g) {
         if (g.state() != ui::GestureRecognizerState::Recognized)
             return;
-        if (auto self = weak.lock())
-            self->showImageFullScreen(tag);
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->m_failedPictures.erase(tag)) {
+            // A picture that failed to load asks again on a tap; the browser
+            // would only show the placeholder.
+            auto view = weakPicture.lock();
+            size_t index = static_cast<size_t>(tag - kPictureTagBase);
+            if (view && index < self->m_attachmentsArray.size())
+                self->loadPicture(view, self->m_attachmentsArray[index]->fileUrl());
+            return;
+        }
+        self->showImageFullScreen(tag);
     }));
     m_imgTextMixView->addSubview(picture);
 
-    auto loading = ui::View::make<ZAVOLoadingView>(ui::Rect { 0, 0, 60, 60 });
-    loading->showInView(picture);
     std::shared_ptr<ui::Image> inMemory;
     if (auto data = attachment->image())
         inMemory = ui::Image::imageWithData(std::string(data->begin(), data->end()));
-    if (inMemory) {
+    if (inMemory)
         picture->setImage(inMemory);
-        loading->dismiss();
-    } else {
-        picture->setImage(ui::Image::imageNamed("图片默认"));
-        std::weak_ptr<ui::ImageView> weakPicture = picture;
-        std::weak_ptr<ZAVOLoadingView> weakLoading = loading;
-        ui::ImageLoader::shared().loadImage(attachment->fileUrl(),
-            ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
-            [weakPicture, weakLoading](std::shared_ptr<ui::Image> image, auto, auto, const std::string&) {
-                auto view = weakPicture.lock();
-                if (!view || !image)
-                    return; // the placeholder and the loading view stay
-                ui::Animator::transition(view, 0.75, ui::AnimationTransition::CrossDissolve, [view, image, weakLoading] {
-                    view->setImage(image);
-                    if (auto l = weakLoading.lock())
-                        l->dismiss();
-                });
-            });
-    }
+    else
+        loadPicture(picture, attachment->fileUrl());
     return top + height + kGap;
 }
 
+void ZAVOImageTextManage::loadPicture(const std::shared_ptr<ui::ImageView>& picture, const std::string& url)
+{
+    auto loading = ui::View::make<ZAVOLoadingView>(ui::Rect { 0, 0, 60, 60 });
+    loading->showInView(picture);
+    picture->setImage(ui::Image::imageNamed("图片默认"));
+    std::weak_ptr<ZAVOImageTextManage> weakSelf = weak_from_this();
+    std::weak_ptr<ui::ImageView> weakPicture = picture;
+    std::weak_ptr<ZAVOLoadingView> weakLoading = loading;
+    int64_t tag = picture->tag();
+    ui::ImageLoader::shared().loadImage(url, ui::ImageLoaderOption::RetryFailed | ui::ImageLoaderOption::LowPriority,
+        [weakSelf, weakPicture, weakLoading, tag](std::shared_ptr<ui::Image> image, auto, auto, const std::string&) {
+            auto view = weakPicture.lock();
+            if (!view)
+                return;
+            if (!image) {
+                // The placeholder stays without a spinner; a tap asks again.
+                if (auto l = weakLoading.lock())
+                    l->dismiss();
+                if (auto self = weakSelf.lock())
+                    self->m_failedPictures.insert(tag);
+                return;
+            }
+            ui::Animator::transition(view, 0.75, ui::AnimationTransition::CrossDissolve, [view, image, weakLoading] {
+                view->setImage(image);
+                if (auto l = weakLoading.lock())
+                    l->dismiss();
+            });
+        });
+}
+
+bool ZAVOImageTextManage::pictureFailed(int64_t tag) const { return m_failedPictures.count(tag) > 0; }
+
 std::shared_ptr<ui::View> ZAVOImageTextManage::getImageTextView()
 {
+    m_failedPictures.clear();
     double width = ui::Screen::main().bounds().size.width;
     if (m_playerView)
         m_playerView->removeFromSuperview();

@@ -21,7 +21,8 @@
 //
 // Difference from the design it follows: a picture that holds its image in
 // memory (a photo just taken) shows it wherever it is placed, not only at
-// the end of the content.
+// the end of the content; a picture that fails to load drops its spinner
+// and keeps the placeholder, and a tap on it loads it again.
 //
 // Made with std::make_shared: the pictures it builds call back into it
 // (weakly) when tapped. Main loop only.
@@ -32,6 +33,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,9 @@ public:
     const std::shared_ptr<ZAVOPlayerView>& playerView() const { return m_playerView; }
     // Opens the photo browser on the picture tagged `tag` (9999 + its place).
     void showImageFullScreen(int64_t tag);
+    // Whether the picture tagged `tag` failed to load (it shows the
+    // placeholder without a spinner; a tap on it loads it again).
+    bool pictureFailed(int64_t tag) const;
     // Pauses and takes away the inline player (the owner's screen goes).
     void relaseReusorce();
 
@@ -85,6 +90,7 @@ private:
     void read();
     double addLabel(const std::string& text, double top);
     double addPicture(size_t index, double top);
+    void loadPicture(const std::shared_ptr<ui::ImageView>& picture, const std::string& url);
 
     std::optional<std::string> m_content;
     std::vector<Attachment::Ptr> m_attachmentsSet;
@@ -96,4 +102,5 @@ private:
     std::optional<std::string> m_cleanContentString;
     std::shared_ptr<ui::View> m_imgTextMixView;
     std::shared_ptr<ZAVOPlayerView> m_playerView;
+    std::set<int64_t> m_failedPictures;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 using Rect = ui::Rect;
@@ -181,6 +183,42 @@ TEST_F(ZAVOImageTextViewTest, ALinkTapAsksTheRouterForTheWebPage)
     EXPECT_FALSE(asked->arguments.has("title"));
     // No pictures: a tap asking for the browser does nothing.
     reader->showImageFullScreen(ZAVOImageTextManage::kPictureTagBase);
+    for (auto& v : window->subviews())
+        EXPECT_FALSE(std::dynamic_pointer_cast<ui::PhotoBrowser>(v));
+}
+
+TEST_F(ZAVOImageTextViewTest, AFailedPictureStopsItsSpinnerAndATapLoadsItAgain)
+{
+    // The first answer fails, the next one brings the picture.
+    std::atomic<int> asked { 0 };
+    server.route("GET", "/images/flaky.png", [&](const devservice::RecordedRequest&) {
+        if (asked++ == 0)
+            return devservice::Reply(500, "text/plain", "broken");
+        devservice::RecordedRequest file;
+        file.method = "GET";
+        file.path = "/images/banner1.png";
+        return *server.fileReply(file);
+    });
+    auto flaky = attachment("img-009", 600, 300, "flaky.png");
+    auto reader = std::make_shared<ZAVOImageTextManage>(std::string("看图"), std::vector<Attachment::Ptr> { flaky });
+    auto view = reader->getImageTextView();
+    window->addSubview(view);
+    window->layoutForDisplay();
+    auto picture = std::static_pointer_cast<ui::ImageView>(view->subviews()[1]);
+    const int64_t tag = ZAVOImageTextManage::kPictureTagBase;
+    auto spinning = [&] { return !picture->subviews().empty(); };
+    EXPECT_TRUE(spinning());
+    ASSERT_TRUE(waitSettling([&] { return reader->pictureFailed(tag); }));
+    EXPECT_FALSE(spinning());
+    EXPECT_EQ(picture->image(), ui::Image::imageNamed("图片默认"));
+
+    // A tap asks again (no browser over a placeholder) and the picture comes.
+    window->tap(picture->convertPointTo({ picture->width() / 2, picture->height() / 2 }, nullptr));
+    ASSERT_TRUE(waitSettling([&] { return !reader->pictureFailed(tag); }));
+    ASSERT_TRUE(waitSettling([&] { return picture->image() != ui::Image::imageNamed("图片默认"); }));
+    settle(1);
+    EXPECT_FALSE(spinning());
+    EXPECT_EQ(asked.load(), 2);
     for (auto& v : window->subviews())
         EXPECT_FALSE(std::dynamic_pointer_cast<ui::PhotoBrowser>(v));
 }

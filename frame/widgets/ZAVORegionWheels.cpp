@@ -75,3 +75,48 @@ void ZAVORegionWheels::didSelectRow(ui::PickerView& picker, int row, int compone
             picker.selectRow(0, 2, true);
     }
 }
+
+void ZAVORegionWheels::turnToPlace(const std::string& place, const std::function<const std::vector<Place>&(int)>& rows,
+    const std::function<void(int, int)>& choose)
+{
+    std::vector<std::string> parts;
+    for (size_t from = 0; from <= place.size();) {
+        size_t dash = place.find('-', from);
+        if (dash == std::string::npos)
+            dash = place.size();
+        parts.push_back(place.substr(from, dash - from));
+        from = dash + 1;
+    }
+    auto indexOf = [](const std::vector<Place>& list, const std::string& name) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].sName == name)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int province = indexOf(rows(0), parts[0]);
+    if (province < 0)
+        return;
+    choose(province, 0);
+    size_t next = 1;
+    int city = next < parts.size() ? indexOf(rows(1), parts[next]) : -1;
+    if (city >= 0)
+        ++next;
+    else
+        city = indexOf(rows(1), parts[0]);
+    if (city < 0)
+        return;
+    choose(city, 1);
+    const int district = next < parts.size() ? indexOf(rows(2), parts[next]) : -1;
+    if (district >= 0)
+        choose(district, 2);
+}
+
+void ZAVORegionWheels::selectPlace(ui::PickerView& picker, const std::string& place)
+{
+    turnToPlace(
+        place, [this](int component) -> const std::vector<Place>& { return *rowsOf(component); },
+        [this, &picker](int row, int component) {
+            picker.selectRow(row, component, false);
+            didSelectRow(picker, row, component);
+        });
+}

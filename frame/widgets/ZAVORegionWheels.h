@@ -9,6 +9,7 @@
 // wheels. Main loop only.
 #include "service/system/sqlService.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,16 @@ public:
     void didSelectRow(ui::PickerView& picker, int row, int component);
     // The place the picker shows chosen in `component`, or null.
     const Place* selectedPlace(const ui::PickerView& picker, int component) const;
+    // Turns the wheels to a "省-市-区" text, as far as the database knows it
+    // (an unknown province leaves them as they are).
+    void selectPlace(ui::PickerView& picker, const std::string& place);
+
+    // The steps of selectPlace for any three wheels: `rows(component)` gives
+    // a wheel's rows as they are now, `choose(row, component)` selects a row
+    // and reloads the wheels after it. A city named like its province (北京市)
+    // may be left out of the text: its districts follow the province.
+    static void turnToPlace(const std::string& place, const std::function<const std::vector<Place>&(int)>& rows,
+        const std::function<void(int, int)>& choose);
 
 private:
     std::vector<Place> placesUnder(const std::string& code);

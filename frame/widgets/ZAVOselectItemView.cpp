@@ -111,7 +111,7 @@ void ZAVOselectItemView::addItems()
     const double pageWidth = m_scrollView->width();
     for (size_t i = 0; i < m_itemArray.size(); ++i) {
         auto tile = std::make_shared<ZAVOItemView>(m_itemArray[i]);
-        if (m_settingInfo.defaultSelectAll) {
+        if (m_settingInfo.defaultSelectAll || static_cast<int64_t>(i) == m_settingInfo.selectedIndex) {
             tile->setSelected();
             m_selectIndexs.push_back(static_cast<int64_t>(i));
         }

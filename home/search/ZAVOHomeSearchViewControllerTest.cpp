@@ -226,7 +226,7 @@ TEST_F(ZAVOHomeSearchViewControllerTest, AUserFoundOpensTheProfileOnTheSearchsNa
     EXPECT_EQ(searchNav->viewControllers().size(), 2u);
     auto& users = *page().userResultTableView();
     EXPECT_FALSE(users.noneResultView());
-    EXPECT_FALSE(users.tipsLabel()->isHidden());
+    EXPECT_TRUE(users.tipsLabel()->isHidden()) << "back from the profile: no hint about the uid";
     EXPECT_TRUE(users.titleLabel()->isHidden());
 }
 

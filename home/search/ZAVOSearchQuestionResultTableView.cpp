@@ -48,9 +48,9 @@ ZAVOSearchQuestionResultTableView::ZAVOSearchQuestionResultTableView(ui::Rect fr
             return;
         auto keep = self->weak_from_this().lock();
         self->searchKeyword(word);
-        // The word is not written into the bar: the bar empties.
-        if (auto bar = self->searchBar(); bar && !bar->text().empty())
-            bar->setText("");
+        // The bar shows what was searched, as after typing it.
+        if (auto bar = self->searchBar())
+            bar->setText(word);
         self->resignSearchBar();
     });
     m_headerView->refreshWithTargetArray(hotKeywordArray());

@@ -151,15 +151,19 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, AtStartUpAReplyWithWordsIsStoredAn
     EXPECT_EQ(server.requestCount(kWordsPath), cases.size());
 }
 
-TEST_F(ZAVOSearchQuestionResultTableViewTest, AWordTapSearchesItAndEmptiesTheBar)
+TEST_F(ZAVOSearchQuestionResultTableViewTest, AWordTapSearchesItAndShowsItInTheBar)
 {
     ASSERT_TRUE(openQuestionSearch());
+    // Nothing searched yet: no results heading.
+    auto& table = *list().tableview();
+    EXPECT_FALSE(list().viewForHeaderInSection(table, 0));
     tapView(*bar().searchField());
     type("断");
     tapView(*header().buttonAt(0));
     settleSearch();
     EXPECT_EQ(sentKeywords(kSearchPath), (std::vector<std::string> { "湿疹" }));
-    EXPECT_EQ(bar().text(), "");
+    EXPECT_EQ(bar().text(), "湿疹");
+    EXPECT_TRUE(list().viewForHeaderInSection(table, 0));
     EXPECT_FALSE(bar().isFirstResponder());
     EXPECT_EQ(shownQuestionIds().size(), 20u);
 }

@@ -208,13 +208,14 @@ int64_t ZAVOSearchResultList::numberOfSectionsInTableView(ui::TableView&)
 
 double ZAVOSearchResultList::heightForHeaderInSection(ui::TableView& tableView, int64_t section)
 {
-    return m_sectionTitle.empty() ? ZAVOBaseViewWithTableView::heightForHeaderInSection(tableView, section)
-                                  : kSectionTitleHeight;
+    // The heading names results: none before a search has answered.
+    return m_sectionTitle.empty() || !m_answered ? ZAVOBaseViewWithTableView::heightForHeaderInSection(tableView, section)
+                                                 : kSectionTitleHeight;
 }
 
 std::shared_ptr<ui::View> ZAVOSearchResultList::viewForHeaderInSection(ui::TableView&, int64_t)
 {
-    return titleLabel();
+    return m_answered ? titleLabel() : nullptr;
 }
 
 void ZAVOSearchResultList::resignSearchBar()

@@ -75,7 +75,9 @@ void ZAVOSearchUserResultTableView::reloadDataTableView()
     auto& table = tableview();
     table->reloadData();
     table->setTableHeaderView(m_titleLabel);
-    m_tipsLabel->setHidden(false);
+    // The hint is for an empty search; back from the user found it would
+    // read as a complaint about the uid.
+    m_tipsLabel->setHidden(m_resultAccount != nullptr);
     if (m_resultAccount)
         ZAVOViewControllerTransManage::sharedInstance().goToProfileViewControllerWithAccountUid(m_resultAccount->uid(), false);
     else

@@ -2,12 +2,14 @@
 // rows, counter and taps; the received answers' buttons by touch.
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 #include "messages/ZAVOMessagesTestFixture.h"
+#include "messages/cells/ZAVOPrivateMessageCell.h"
 #include "messages/cells/ZAVOReplyUserCell.h"
 #include "messages/centre/ZAVOMessageCenterTableView.h"
 #include "messages/centre/ZAVOMessageCenterViewController.h"
 #include "platform/ui/controls/AlertController.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/questions/Answer.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,90 @@ TEST_F(ZAVOMessageCenterTest, NextPagesAreMarkedByTheLastListedRow)
     auto more = server.lastRequest("/rest/follow/list2.json");
     ASSERT_TRUE(more);
     EXPECT_EQ(more->param("lastMessageTime"), "1718000000123");
+}
+
+TEST_F(ZAVOMessageCenterTest, AReadKindsCountStaysClearedAfterARestartAndAtTheService)
+{
+    // The marks the count poll sends rise to what the list showed, so the
+    // service counts nothing already read; the cleared count is on disk.
+    struct Case {
+        int64_t row;
+        const char* path;
+        devservice::Reply reply;
+        const char* counter;
+        const char* mark;
+        const char* pollParameter;
+        const char* expected;
+    };
+    const Json replies = Json::array({
+        { { "seqId", 41 }, { "postId", "p41" }, { "topicId", "t1005" }, { "type", 1 }, { "content", "同感" },
+            { "user", user(103019, "甲") } },
+        { { "seqId", 57 }, { "postId", "p57" }, { "topicId", "t1005" }, { "type", 1 }, { "content", "谢谢" },
+            { "user", user(100458, "乙") } },
+    });
+    const Case cases[] = {
+        { 3, "/rest/post/list/mine.json", entitytest::ok(replies), "newTopicReplyCount", "maxReplyID", "topicReplyMaxSeqId", "57" },
+        { 4, "/rest/follow/list2.json",
+            entitytest::ok(Json::array({ conversation(kMe, 103019, 1718000000999), conversation(kMe, 100458, 1718000000123) })),
+            "newMailCount", "maxMailID", "mailMaxSeqId", "999" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.route("GET", c.path, c.reply);
+        defaults().setInteger(c.counter, 2);
+        defaults().setInteger(c.mark, 0);
+        defaults().synchronize();
+        auto page = open(c.row);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(defaults().integerForKey(c.counter), 0);
+        // A restart reads the settings file again.
+        defaults().reload();
+        EXPECT_EQ(defaults().integerForKey(c.counter), 0);
+        EXPECT_EQ(defaults().integerForKey(c.mark), std::stoll(c.expected));
+        server.clearRequests();
+        ZAVOCountChangeUtilities::checkCount();
+        ASSERT_TRUE(waitSettling([&] { return server.requestCount("/rest/answer/util/count.json") == 1 && delivered(); }));
+        EXPECT_EQ(server.lastRequest("/rest/answer/util/count.json")->param(c.pollParameter), c.expected);
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOMessageCenterTest, BackFromAConversationTheListShowsItsLastMail)
+{
+    auto reply = [](const std::string& last) {
+        Json row = conversation(kMe, 103019, 1718000000999);
+        row["lastMessageContent"] = last;
+        return entitytest::ok(Json::array({ row }));
+    };
+    server.route("GET", "/rest/follow/list2.json", reply("你好"));
+    auto page = open(4);
+    ASSERT_TRUE(page);
+    auto shownText = [&] {
+        auto cell = std::dynamic_pointer_cast<ZAVOPrivateMessageCell>(visibleCell(table(*page), 0));
+        return cell ? cell->contentLabel()->text() : std::string("<no row>");
+    };
+    EXPECT_EQ(shownText(), "你好");
+    // A mail is written in the conversation; back to the list.
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    server.route("GET", "/rest/follow/list2.json", reply("明天见"));
+    nav->popViewController(false);
+    settleAll();
+    EXPECT_EQ(shownText(), "明天见");
+    EXPECT_EQ(server.requestCount("/rest/follow/list2.json"), 2u);
+
+    // Another kind is not read again on return.
+    nav->popViewController(false);
+    settle();
+    auto answers = open(1);
+    ASSERT_TRUE(answers);
+    const size_t asked = server.requestCount("/rest/answer/list/mine.json");
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    nav->popViewController(false);
+    settleAll();
+    EXPECT_EQ(server.requestCount("/rest/answer/list/mine.json"), asked);
 }
 
 TEST_F(ZAVOMessageCenterTest, TapsOpenTheRowsDestination)

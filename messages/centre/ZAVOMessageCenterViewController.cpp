@@ -12,6 +12,8 @@
 #include "service/account/Account.h"
 #include "service/questions/Answer.h"
 
+#include <utility>
+
 namespace {
 
 template<class T>
@@ -40,6 +42,16 @@ void ZAVOMessageCenterViewController::viewDidLoad()
         return;
     }
     view()->addSubview(msgCenterTableView());
+}
+
+void ZAVOMessageCenterViewController::viewWillAppear(bool animated)
+{
+    ZAVOBaseViewController::viewWillAppear(animated);
+    // Back from a conversation: a mail written there is the conversation's
+    // last now, so the conversations are read again.
+    const bool conversations = m_selectIndexpath && m_selectIndexpath->row == kConversationsRow;
+    if (std::exchange(m_appeared, true) && conversations && m_msgCenterTableView)
+        m_msgCenterTableView->refreshWithShowLoading(false);
 }
 
 const std::shared_ptr<ZAVOMessageCenterTableView>& ZAVOMessageCenterViewController::msgCenterTableView()

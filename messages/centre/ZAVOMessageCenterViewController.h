@@ -64,8 +64,12 @@ public:
 
     std::string className() const override { return "ZAVOMessageCenterViewController"; }
 
+    // The kind table's row of the private-mail conversations.
+    static constexpr int64_t kConversationsRow = 4;
+
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     std::shared_ptr<ZAVOMessageCenterViewController> self();
@@ -73,4 +77,5 @@ private:
     std::optional<ui::IndexPath> m_selectIndexpath;
     std::shared_ptr<ZAVOMessageCenterTableView> m_msgCenterTableView;
     std::set<const Answer*> m_accepting;
+    bool m_appeared = false;
 };

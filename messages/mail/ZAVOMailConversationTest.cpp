@@ -184,10 +184,25 @@ TEST_F(ZAVOMailConversationTest, AFansIdThatIsNoUidAsksNothing)
 TEST_F(ZAVOMailConversationTest, TheComposerChecksTheLengthAndSendsOnce)
 {
     server.route("POST", kComposePath, entitytest::ok(Json()));
+    auto recipient = Account::account(103019);
+    if (!recipient) {
+        recipient = platform::store::Context::defaultContext().insert<Account>();
+        recipient->setUid(103019);
+    }
+    recipient->setNickname("乐乐妈");
     auto composer = openComposer();
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->titleView()->titleLabel()->text(), "发送私信");
     auto& input = *composer->inputView();
+    // The empty mail names its recipient; typing takes the hint away.
+    ASSERT_TRUE(composer->placeholder());
+    EXPECT_EQ(composer->placeholder()->text(), "写给乐乐妈的私信");
+    EXPECT_FALSE(composer->placeholder()->isHidden());
+    typeText(input, "你");
+    EXPECT_TRUE(composer->placeholder()->isHidden());
+    input.setText("");
+    composer->placeholder()->refresh();
+    EXPECT_FALSE(composer->placeholder()->isHidden());
     struct Case {
         std::string typed;
         std::string shown;

@@ -9,6 +9,7 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/TextView.h"
+#include "service/account/Account.h"
 #include "service/support/ZAVOEntityListImport.h"
 #include "service/support/ZAVORequestType.h"
 
@@ -24,6 +25,17 @@ void ZAVOSendMailViewController::viewDidLoad()
 {
     ZAVOSendViewController::viewDidLoad();
     titleView()->setTitle(kTitle);
+    // The empty mail names whom it goes to.
+    m_placeholder = ZAVOTextViewPlaceholder::attach(inputView(), placeholderText());
+}
+
+std::string ZAVOSendMailViewController::placeholderText() const
+{
+    std::string name;
+    if (auto uid = ZAVOMailDetailViewController::uidOfFansId(m_fansId))
+        if (auto account = Account::account(*uid))
+            name = account->nickname();
+    return name.empty() ? std::string("写私信") : "写给" + name + "的私信";
 }
 
 void ZAVOSendMailViewController::viewWillAppear(bool animated)

@@ -13,6 +13,7 @@
 //
 // Main loop only.
 #include "frame/base/ZAVOSendViewController.h"
+#include "frame/widgets/ZAVOTextViewPlaceholder.h"
 
 #include <string>
 
@@ -29,6 +30,10 @@ public:
 
     const std::string& fansId() const { return m_fansId; }
     void setFansId(std::string fansId) { m_fansId = std::move(fansId); }
+    // The hint over the empty mail: "写给<name>的私信" (the recipient's
+    // stored name), "写私信" without one.
+    std::string placeholderText() const;
+    const std::shared_ptr<ZAVOTextViewPlaceholder>& placeholder() const { return m_placeholder; }
     bool isSending() const { return m_sending; }
 
     void addactinBar() override;
@@ -45,5 +50,6 @@ private:
     std::shared_ptr<ZAVOSendMailViewController> self();
 
     std::string m_fansId;
+    std::shared_ptr<ZAVOTextViewPlaceholder> m_placeholder;
     bool m_sending = false;
 };

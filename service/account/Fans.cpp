@@ -3,6 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/support/ZAVORequestType.h"
 
 #include <limits>
@@ -77,8 +78,13 @@ Json Fans::ownerParameters(int32_t uid)
 
 void Fans::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
+    // The list shows every conversation's last mail and clears the mail
+    // count: the count poll asks for mails above "maxMailID", so the mails
+    // seen here raise it, or the count comes back with the next poll.
     ZAVOEntityListImport::retrieveFirstPage<Fans>(ZAVORequestType::kBasic, kConversationsPath, Json::object(),
-        { .list = conversations() }, std::move(success), std::move(failure));
+        { .list = conversations(),
+            .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxMailID, .attribute = "lastMailId", .writeThrough = true } } },
+        std::move(success), std::move(failure));
 }
 
 void Fans::retrieveMoreReceivedWithLastMessageTime(int64_t lastMessageTime, ZAVOMoreSuccess success,

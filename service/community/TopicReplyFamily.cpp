@@ -1,6 +1,7 @@
 #include "service/community/TopicReplyFamily.h"
 
 #include "platform/store/Context.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"
 #include "service/community/TopicReceived.h"
@@ -86,7 +87,11 @@ template<class T>
 void TopicReplyFamily<T>::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::retrieveFirstPage<T>(ZAVORequestType::kBasic, "post/list/mine.json", Json::object(),
-        FirstPage { .list = List::tagged("type", kReceived), .marks = { { .settingsKey = "maxPostID" } } },
+        // The count poll asks for replies above "maxReplyID": the replies
+        // read here raise it too, or their count comes back with every poll.
+        FirstPage { .list = List::tagged("type", kReceived),
+            .marks = { { .settingsKey = "maxPostID" },
+                { .settingsKey = ZAVOCountChangeUtilities::kMaxReplyID, .writeThrough = true } } },
         std::move(success), std::move(failure));
 }
 

@@ -134,7 +134,9 @@ void AlertController::addTextFieldWithConfigurationHandler(const std::function<v
     }
     auto field = std::make_shared<TextField>();
     field->setFont(Font::systemFontOfSize(13));
-    field->setBorderStyle(TextBorderStyle::Line);
+    // As the phone's alert fields: a light rounded frame and text kept off
+    // its edges (a black square frame with the text on it read as broken).
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
     if (configure)
         configure(*field);
     m_textFields.push_back(field);

@@ -134,6 +134,9 @@ TEST_F(AlertTest, TextFieldsAreConfiguredAndReadInTheHandler)
     ASSERT_EQ(alert->textFields().size(), 1u);
     EXPECT_EQ(alert->textFields()[0]->placeholder(), "天数");
     EXPECT_TRUE(alert->textFields()[0]->isFirstResponder()) << "the first field takes the keyboard";
+    // A light rounded frame, the text kept off its left edge.
+    EXPECT_EQ(alert->textFields()[0]->borderStyle(), TextBorderStyle::RoundedRect);
+    EXPECT_GE(alert->textFields()[0]->textRectForBounds(alert->textFields()[0]->bounds()).minX(), 5);
     alert->textFields()[0]->setText("28");
     tapAction(*alert, *alert->actions()[0]);
     loop().advance(1);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/VisualEffectView.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/Window.h"
@@ -84,6 +85,14 @@ private:
 
 HUD::HUD()
 {
+    // The box lies on a blur of the screen under it, as the platform's does:
+    // a translucent colour set for the box then tints it instead of letting
+    // the screen's text show through beside the message.
+    m_backdrop = std::make_shared<VisualEffectView>(VisualEffect::blur(BlurEffectStyle::ExtraLight));
+    m_backdrop->setCornerRadius(14);
+    m_backdrop->setClipsToBounds(true);
+    m_backdrop->setUserInteractionEnabled(false);
+    addSubview(m_backdrop);
     m_panel = std::make_shared<View>();
     m_panel->setCornerRadius(14);
     m_panel->setClipsToBounds(true);
@@ -146,6 +155,7 @@ void HUD::layoutSubviews()
     double height = m_status.empty() ? 100 : std::max(100.0, 16 + iconSize.height + 8 + text.height + 16);
     Rect panel { std::round((b.size.width - width) / 2), std::round((b.size.height - height) / 2), width, height };
     m_panel->setFrame(panel);
+    m_backdrop->setFrame(panel);
     double top = m_status.empty() ? (height - iconSize.height) / 2 : 16;
     m_icon->setFrame({ (width - iconSize.width) / 2, top, iconSize.width, iconSize.height });
     m_label->setFrame({ (width - text.width) / 2, top + iconSize.height + 8, text.width, text.height });

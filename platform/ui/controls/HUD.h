@@ -67,6 +67,8 @@ public:
     const std::string& status() const { return m_status; }
     HUDMaskType maskType() const { return m_mask; }
     View* panel() const { return m_panel.get(); }
+    // The blur the box lies on.
+    View* backdrop() const { return m_backdrop.get(); }
 
     HUD();
     ~HUD() override;
@@ -83,6 +85,7 @@ private:
     HUDStyle m_style = HUDStyle::Loading;
     std::string m_status;
     HUDMaskType m_mask = HUDMaskType::None;
+    std::shared_ptr<View> m_backdrop;
     std::shared_ptr<View> m_panel;
     std::shared_ptr<View> m_icon;
     std::shared_ptr<Label> m_label;

@@ -166,5 +166,31 @@ TEST_F(HUDTest, TheSuccessDisplayIsDarkOnItsLightPanel)
     EXPECT_EQ(strays, 0) << "nothing else is drawn on the panel";
 }
 
+
+// The box set in a translucent colour still reads over a dark screen: it
+// lies on the blur of what is under it, so the screen does not show
+// through beside the message.
+TEST_F(HUDTest, TheTranslucentBoxIsOpaqueEnoughToRead)
+{
+    window->setBackgroundColor(Color::black());
+    const Color grey(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9);
+    HUD::setBackgroundColorForAll(grey);
+    HUD::showInfoWithStatus("请先登录");
+    settle(HUD::kFadeDuration);
+    window->layoutForDisplay();
+    HUD* hud = HUD::current();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->backdrop(), nullptr);
+    EXPECT_EQ(hud->backdrop()->frame(), hud->panel()->frame()) << "the blur lies under the whole box";
+    auto shot = snapshotView(*window, 1);
+    View* panel = hud->panel();
+    for (double y : { 14.0, panel->height() / 2, panel->height() - 14 }) {
+        Point p = panel->convertPointTo({ 6, y }, nullptr);
+        auto pixel = shot->pixelAt(int(p.x), int(p.y));
+        EXPECT_GE(pixel.g, 229 - 10) << "at " << y << ": the box's own grey, not the black under it";
+        EXPECT_EQ(pixel.a, 255) << "at " << y;
+    }
+}
+
 } // namespace
 } // namespace ui

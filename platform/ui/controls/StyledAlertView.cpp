@@ -99,7 +99,10 @@ void StyledAlertView::showCustom(ViewController* presenter, std::shared_ptr<Imag
     m_panel->addSubview(m_title);
     m_panel->addSubview(m_subtitle);
 
-    addButton(closeButtonTitle, nullptr);
+    // A notice that closes by itself without a close title has no close
+    // button: an empty pink bar would read as a fault.
+    if (!closeButtonTitle.empty() || duration <= 0)
+        addButton(closeButtonTitle, nullptr);
     for (auto& b : m_buttons) {
         b->setBackgroundColor(color);
         m_panel->addSubview(b);
@@ -118,7 +121,7 @@ void StyledAlertView::showCustom(ViewController* presenter, std::shared_ptr<Imag
         b->setFrame({ kMargin, y, inner, kButtonHeight });
         y += kButtonHeight + kSpacing;
     }
-    layoutPanel(kPanelWidth, y - kSpacing + kMargin);
+    layoutPanel(kPanelWidth, m_buttons.empty() ? y : y - kSpacing + kMargin);
     addSubview(m_circle);
 
     host->addSubview(shared_from_this());

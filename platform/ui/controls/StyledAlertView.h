@@ -67,7 +67,8 @@ public:
 
     // Shows the alert over `presenter`'s view with the icon in a circle of
     // `color`, the title, the subtitle and a close button titled
-    // `closeButtonTitle`; a duration above 0 closes it after that many
+    // `closeButtonTitle` (none when that title is empty and a duration
+    // closes the alert); a duration above 0 closes it after that many
     // seconds.
     void showCustom(ViewController* presenter, std::shared_ptr<Image> image, const Color& color, const std::string& title,
         const std::string& subtitle, const std::string& closeButtonTitle, double duration);

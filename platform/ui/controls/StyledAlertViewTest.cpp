@@ -92,5 +92,31 @@ TEST_F(StyledAlertViewTest, TapOutsideClosesOnlyWhenAskedAndTheDurationClosesByI
     EXPECT_EQ(dismissed, 2);
 }
 
+
+// A notice that closes by itself and was given no close title shows no
+// empty button: the panel ends a margin under its message. Without a
+// duration the close button stays, the only way out but a tap outside.
+TEST_F(StyledAlertViewTest, ATimedNoticeWithoutACloseTitleHasNoButton)
+{
+    struct Case {
+        const char* close;
+        double duration;
+        size_t buttons;
+    };
+    for (const auto& c : { Case { "", 2, 0 }, Case { "确定", 2, 1 }, Case { "", 0, 1 } }) {
+        auto alert = View::make<StyledAlertView>();
+        alert->showCustom(root.get(), Image::imageWithColor(1, 1, 1, 1, { 10, 10 }), Color::rgb(255, 107, 158), "", "关注成功", c.close,
+            c.duration);
+        settle(0.5);
+        ASSERT_EQ(alert->buttons().size(), c.buttons) << c.close << " " << c.duration;
+        if (c.buttons == 0)
+            EXPECT_GT(alert->panel()->height(), alert->subtitleLabel()->bottom()) << "the message stays inside the panel";
+        else
+            EXPECT_EQ(alert->buttons()[0]->currentTitle(), c.close);
+        alert->hideView();
+        settle(0.5);
+    }
+}
+
 } // namespace
 } // namespace ui

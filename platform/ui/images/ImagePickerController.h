@@ -66,6 +66,8 @@ public:
 
     const std::shared_ptr<Button>& shutterButton() const { return m_shutter; }
     PhotoPickerView* pickerView() const { return m_pickerView.get(); }
+    // The picker's bar is dark: white status-bar text over it.
+    StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::LightContent; }
     std::string className() const override { return "ImagePickerController"; }
 
 protected:

@@ -52,6 +52,8 @@ public:
     void cancel();
 
     PhotoPickerView* pickerView() const { return m_pickerView.get(); }
+    // The picker's bar is dark: white status-bar text over it.
+    StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::LightContent; }
     std::string className() const override { return "PhotoLibraryPicker"; }
 
 protected:
