@@ -6,6 +6,7 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
+#include "frame/widgets/ZAVOPlayerView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/core/Animator.h"
@@ -68,7 +69,8 @@ private:
 bool inFlight()
 {
     return platform::net::HttpOperation::undeliveredCount() > 0 || ui::ImageLoader::shared().pendingCount() > 0
-        || ui::WebView::pendingPictureCount() > 0 || UIImageGrayImage::pendingBlurCount() > 0;
+        || ui::WebView::pendingPictureCount() > 0 || UIImageGrayImage::pendingBlurCount() > 0
+        || ZAVOPlayerView::pendingStillCount() > 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOPlayerView.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,6 +15,10 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "service/media/ZAVODownloadHandler.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
 namespace fs = std::filesystem;
 using platform::media::MoviePlayer;
 using platform::media::MoviePlayerStatus;
@@ -22,6 +27,13 @@ using platform::media::MoviePlayerView;
 namespace {
 
 constexpr double kPlayButtonSide = 50;
+
+// Stills being decoded on workers whose views have not had them yet.
+std::atomic<size_t>& stillsPending()
+{
+    static std::atomic<size_t> count { 0 };
+    return count;
+}
 constexpr double kDissolve = 0.75;
 
 bool isWebAddress(const std::string& url)
@@ -251,7 +263,13 @@ void ZAVOPlayerView::videoPlay()
 
 void ZAVOPlayerView::startplay(const std::string& path)
 {
-    m_player = std::make_shared<MoviePlayer>(path);
+    // Frames are kept no larger than the screen can show of them here: the
+    // view's pixels, or the screen-wide 3:4 frame a portrait clip gets.
+    double scale = ui::Screen::main().scale();
+    double screenWidth = ui::Screen::main().bounds().size.width;
+    int maxWidth = static_cast<int>(std::ceil(std::max(bounds().width(), screenWidth) * scale));
+    int maxHeight = static_cast<int>(std::ceil(std::max(bounds().height(), screenWidth * 4 / 3) * scale));
+    m_player = std::make_shared<MoviePlayer>(path, maxWidth, maxHeight);
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<MoviePlayer> weakPlayer = m_player;
     platform::media::MoviePlayer::Observer observer;
@@ -274,7 +292,23 @@ void ZAVOPlayerView::startplay(const std::string& path)
     m_player->setObserver(std::move(observer));
     m_playerView->setPlayer(m_player);
 
-    auto still = thumbnailImageForVideo(path);
+    // The still of a large clip takes long to decode: on a worker, never on
+    // the main loop; the rest follows there, for this view's own player.
+    ++stillsPending();
+    platform::DispatchQueue::global().async([this, alive, weakPlayer, path] {
+        auto still = thumbnailImageForVideo(path);
+        platform::DispatchQueue::main().async([this, alive, weakPlayer, still] {
+            --stillsPending();
+            if (alive.lock() && weakPlayer.lock() && weakPlayer.lock() == m_player)
+                showStill(still);
+        });
+    });
+}
+
+void ZAVOPlayerView::showStill(const std::shared_ptr<ui::Image>& still)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<MoviePlayer> weakPlayer = m_player;
     if (!still) {
         showFailure();
         return;
@@ -391,8 +425,21 @@ void ZAVOPlayerView::moviePlayDidEnd()
     m_playEnd = true;
 }
 
+size_t ZAVOPlayerView::pendingStillCount()
+{
+    return stillsPending();
+}
+
+std::function<void(bool onMainLoop)>& ZAVOPlayerView::stillDecodeObserverForTests()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
 std::shared_ptr<ui::Image> ZAVOPlayerView::thumbnailImageForVideo(const std::string& path)
 {
+    if (auto& observer = stillDecodeObserverForTests())
+        observer(platform::RunLoop::main().isMainThread());
     auto frame = platform::media::VideoThumbnail::frameOfVideo(path);
     return frame ? platform::media::MoviePlayerView::imageOfFrame(*frame) : nullptr;
 }

@@ -20,6 +20,7 @@
 #include "service/media/VideoCache.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ public:
     // A fresh player view, the video from the cache, a download or the file.
     void videoPlay();
     void startplay(const std::string& path);
+    // Sized by the still of the clip (decoded on a worker), the player
+    // starts; no still is the failure.
+    void showStill(const std::shared_ptr<ui::Image>& still);
     void downVideo(const std::string& urlString, const std::string& fileName);
     void playTouch(ui::GestureRecognizer& recognizer);
     void moviePlayDidEnd();
@@ -52,6 +56,10 @@ public:
     // The picture at 0.1 s, turned as the video is shown; nullptr when the
     // file holds no picture.
     static std::shared_ptr<ui::Image> thumbnailImageForVideo(const std::string& path);
+    // Stills on their way from a worker (a picture load still to come).
+    static size_t pendingStillCount();
+    // Tests: told of every still decoded, and whether on the main loop.
+    static std::function<void(bool onMainLoop)>& stillDecodeObserverForTests();
     // The cache file name of an address: MD5 of the address plus its
     // extension (letters and digits only, else ".mp4").
     static std::string cacheFileName(const std::string& urlString);

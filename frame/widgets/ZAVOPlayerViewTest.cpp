@@ -5,13 +5,18 @@
 #include "platform/media/SampleVideoWriter.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Application.h"
+#include "platform/ui/core/Screen.h"
 #include "service/media/Attachment.h"
 #include "service/media/ZAVODownloadHandler.h"
 #include "testsupport/RawHttpServer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::media::SampleVideoWriter;
@@ -41,6 +46,8 @@ protected:
     }
     void TearDown() override
     {
+        ZAVOPlayerView::stillDecodeObserverForTests() = nullptr;
+        platform::RunLoop::main().runUntil([] { return ZAVOPlayerView::pendingStillCount() == 0; });
         ZAVODownloadHandler::downloadHandler().downloadHttpClient().cancelAllOperations();
         ZAVODownloadHandler::resetForTests();
         ui::Application::shared().reset();
@@ -63,7 +70,8 @@ protected:
         return server.url(path.substr(1));
     }
     // Moves the clock a frame at a time, waiting for the decoder (never for
-    // time) whenever a movie waits for its next frame, until `done`.
+    // time) whenever a movie waits for its still or its next frame, until
+    // `done`.
     bool playUntil(const std::function<bool()>& done, std::vector<ZAVOPlayerView*> views = {}, double limit = 30)
     {
         for (double t = 0; t < limit; t += 1.0 / 60) {
@@ -72,6 +80,8 @@ protected:
             loop().runUntil([&] {
                 if (done())
                     return true;
+                if (ZAVOPlayerView::pendingStillCount() > 0)
+                    return false;
                 for (auto* v : views) {
                     if (v->player() && v->player()->isWaitingForFrames())
                         return false;
@@ -138,6 +148,43 @@ TEST_F(ZAVOPlayerViewTest, TapDownloadsWithTheRingThenRecordsAndPlays)
     EXPECT_EQ(bytesOf(local), body);
     ASSERT_TRUE(playUntil([&] { return showsVideo(*view) && view->player()->currentFrame(); }, { view.get() }));
     expectScreenshot("ZAVOPlayerView-playing");
+}
+
+TEST_F(ZAVOPlayerViewTest, TheStillIsDecodedOnAWorker)
+{
+    std::mutex mutex;
+    std::vector<bool> onMain;
+    ZAVOPlayerView::stillDecodeObserverForTests() = [&](bool main) {
+        std::lock_guard lock(mutex);
+        onMain.push_back(main);
+    };
+    std::string url = serveClip("/v/still.mp4", clip(320, 240, 1));
+    auto view = makePlayer(url);
+    tapView(*view);
+    ASSERT_TRUE(waitSettling([&] { return view->player() != nullptr; }));
+    ASSERT_TRUE(playUntil([&] { return showsVideo(*view) && view->player()->currentFrame(); }, { view.get() }));
+    ZAVOPlayerView::stillDecodeObserverForTests() = nullptr;
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(onMain.empty());
+    for (bool main : onMain)
+        EXPECT_FALSE(main);
+}
+
+// A 4096 x 4096 frame is 64 MiB of pixels; a page with such a clip keeps
+// the frames it shows at the view's pixel size, a few at a time.
+TEST_F(ZAVOPlayerViewTest, AHugeClipIsHeldAtTheViewsPixelSize)
+{
+    constexpr size_t kMiB = 1024 * 1024;
+    auto view = makePlayer(clip(4096, 4096, 1).string(), "cover", { 0, 64, 375, 281.25 }, true);
+    tapView(*view);
+    ASSERT_TRUE(playUntil([&] { return showsVideo(*view) && view->player()->framesShown() >= 10; }, { view.get() }));
+    auto frame = view->player()->currentFrame();
+    ASSERT_TRUE(frame);
+    double scale = ui::Screen::main().scale();
+    double widest = std::max(375.0, ui::Screen::main().bounds().size.width) * scale;
+    EXPECT_LE(frame->width, std::ceil(widest));
+    EXPECT_EQ(frame->width, frame->height) << "its shape kept";
+    EXPECT_LT(view->player()->peakFrameBytes(), 150 * kMiB);
 }
 
 TEST_F(ZAVOPlayerViewTest, CachedAddressPlaysFromItsFileAndAMissingFileIsFetchedAgain)
@@ -245,6 +292,8 @@ TEST_F(ZAVOPlayerViewTest, PortraitVideosFillTheWidthBottomAligned)
         auto view = makePlayer(c.file.string(), "cover", { 0, 64, 375, 281.25 }, true);
         tapView(*view);
         ASSERT_TRUE(view->player()) << c.file;
+        // Sized once its still, decoded on a worker, has come.
+        ASSERT_TRUE(loop().runUntil([] { return ZAVOPlayerView::pendingStillCount() == 0; }));
         EXPECT_EQ(view->playerView()->frame(), c.expected) << c.file;
         view->removeFromSuperview();
     }

@@ -53,6 +53,7 @@ HttpStreamByteSource::HttpStreamByteSource(const std::string& url, const std::fi
     request.plainEncodingOnly = true;
     m_operation = m_client->operationWithRequest(std::move(request), nullptr, nullptr);
     m_operation->setOutputFile(m_spool);
+    m_operation->setReadAhead(kReadAheadBytes);
     m_client->enqueue(m_operation);
 }
 
@@ -95,6 +96,7 @@ int HttpStreamByteSource::read(uint8_t* buffer, int size)
             size_t n = std::fread(buffer, 1, static_cast<size_t>(size), m_file.get());
             if (n > 0) {
                 m_position += static_cast<int64_t>(n);
+                m_operation->setReaderPosition(m_position);
                 return static_cast<int>(n);
             }
         }
@@ -118,6 +120,11 @@ int64_t HttpStreamByteSource::size() const
         return ec ? -1 : static_cast<int64_t>(n);
     }
     return -1;
+}
+
+bool HttpStreamByteSource::waitsForReader() const
+{
+    return m_operation && m_operation->isWaitingForReader();
 }
 
 void HttpStreamByteSource::abort()

@@ -9,8 +9,10 @@
 // body over either whole or as a file; memory stays bounded either way.
 // A spool holds at most kMaxSpoolBytes (past it the stream fails), the
 // reply must come uncompressed, and the first source of a run removes the
-// spool files an earlier run left. (The transfer is not yet slowed to the
-// pace of playback: it runs at network speed up to that limit.)
+// spool files an earlier run left. The transfer keeps no more than
+// kReadAheadBytes ahead of what the decoder has read: it pauses there and
+// goes on as playback takes bytes, so a stream costs the network and the
+// disk what is played, not what the connection can bring.
 #include "platform/media/AudioByteSource.h"
 
 #include <atomic>
@@ -32,6 +34,8 @@ class HttpStreamByteSource final : public AudioByteSource {
 public:
     // The most a song's spool may hold.
     static constexpr int64_t kMaxSpoolBytes = 64 * 1024 * 1024;
+    // The most the spool runs ahead of the decoder.
+    static constexpr int64_t kReadAheadBytes = 8 * 1024 * 1024;
 
     // Starts the transfer at once; a URL that is not a web address fails.
     HttpStreamByteSource(const std::string& url, const std::filesystem::path& spoolFolder);
@@ -44,6 +48,8 @@ public:
     int read(uint8_t* buffer, int size) override;
     int64_t size() const override;
     void abort() override;
+    // Whether the transfer is paused now, the spool full ahead of the reader.
+    bool waitsForReader() const;
     bool aborted() const override { return m_aborted.load(); }
 
 private:

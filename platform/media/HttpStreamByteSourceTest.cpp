@@ -35,6 +35,15 @@ class HttpStreamByteSourceTest : public testsupport::ManualClockTest {
 protected:
     devservice::DevServer server;
     fs::path spool() const { return platform::Folders::caches() / "kzrp" / "musicStream"; }
+    // Bytes in every spool file now.
+    int64_t spooledBytes() const
+    {
+        std::error_code ec;
+        int64_t spooled = 0;
+        for (fs::directory_iterator it(spool(), ec), end; !ec && it != end; it.increment(ec))
+            spooled += static_cast<int64_t>(it->file_size());
+        return spooled;
+    }
 };
 
 TEST_F(HttpStreamByteSourceTest, ASongComesAsItIsAndAnythingElseFails)
@@ -65,12 +74,42 @@ TEST_F(HttpStreamByteSourceTest, ASongComesAsItIsAndAnythingElseFails)
     for (auto* source : { &compressed, &endless }) {
         HttpStreamByteSource stream(source->url("song.mp3"), spool());
         EXPECT_FALSE(readAll(stream)) << "fails";
-        std::error_code ec;
-        int64_t spooled = 0;
-        for (fs::directory_iterator it(spool(), ec), end; !ec && it != end; it.increment(ec))
-            spooled += static_cast<int64_t>(it->file_size());
-        EXPECT_LE(spooled, HttpStreamByteSource::kMaxSpoolBytes);
+        EXPECT_LE(spooledBytes(), HttpStreamByteSource::kMaxSpoolBytes);
     }
+}
+
+TEST_F(HttpStreamByteSourceTest, TheSpoolStaysAFixedAmountAheadOfTheReader)
+{
+    using testsupport::RawHttpServer;
+    RawHttpServer endless([](RawHttpServer::Connection& c) {
+        if (!c.write(RawHttpServer::head("audio/mpeg")))
+            return;
+        const std::string chunk(1 << 16, 'e');
+        while (c.write(chunk)) {
+        }
+    });
+    constexpr int64_t kAhead = HttpStreamByteSource::kReadAheadBytes;
+    constexpr int64_t kPiece = 1 << 20; // slack: what one delivery may bring
+    HttpStreamByteSource stream(endless.url("song.mp3"), spool());
+
+    // Nothing reads: the transfer stops with the read-ahead spooled.
+    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader(); }));
+    int64_t held = spooledBytes();
+    EXPECT_GE(held, kAhead - kPiece);
+    EXPECT_LE(held, kAhead + kPiece);
+
+    // The reader takes 4 MiB: the transfer goes on, and stops again as far
+    // ahead of the new position.
+    std::vector<uint8_t> buffer(1 << 16);
+    int64_t taken = 0;
+    while (taken < 4 * 1024 * 1024) {
+        int n = stream.read(buffer.data(), static_cast<int>(buffer.size()));
+        ASSERT_GT(n, 0);
+        taken += n;
+    }
+    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() > held; }));
+    EXPECT_GE(spooledBytes(), taken + kAhead - kPiece);
+    EXPECT_LE(spooledBytes(), taken + kAhead + kPiece);
 }
 
 TEST_F(HttpStreamByteSourceTest, SpoolsOfAnEarlierRunAreSwept)

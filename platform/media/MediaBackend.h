@@ -27,7 +27,7 @@ public:
     // The module's one exported function, `extern "C"`, returning the back
     // end it keeps for the life of the process; the name carries the
     // interface's version.
-    static constexpr const char* kEntryPoint = "zavo_media_backend_v1";
+    static constexpr const char* kEntryPoint = "zavo_media_backend_v2";
 
     virtual ~MediaBackend() = default;
 

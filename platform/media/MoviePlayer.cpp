@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/VideoDecoder.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,8 +14,14 @@ namespace platform::media {
 
 namespace {
 
-// Frames decoded ahead of the one shown.
+// Frames decoded ahead of the one shown (fewer when they pass the player's
+// byte limit).
 constexpr size_t kQueueLength = 8;
+
+size_t bytesOfFrame(const VideoFramePtr& frame)
+{
+    return frame ? frame->bgra.size() : 0;
+}
 constexpr double kTick = 1.0 / 60.0;
 // Loaded ranges are reported every this many seconds of decoded movie.
 constexpr double kLoadedStep = 0.5;
@@ -23,6 +30,8 @@ constexpr double kLoadedStep = 0.5;
 
 struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
     std::filesystem::path file;
+    int maxWidth = 0;
+    int maxHeight = 0;
     Observer observer;
     std::function<void()> frameListener;
 
@@ -30,6 +39,9 @@ struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
     std::mutex mutex;
     std::condition_variable cv;
     std::deque<VideoFramePtr> queue;
+    size_t queuedBytes = 0;
+    size_t peakBytes = 0;   // the most queued and shown at once
+    size_t currentBytes = 0; // the frame shown
     bool eof = false;
     bool stopWorker = false;
     double frameRate = 30;
@@ -68,11 +80,12 @@ struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
         {
             std::lock_guard lock(mutex);
             queue.clear();
+            queuedBytes = 0;
             eof = false;
             stopWorker = false;
         }
         ++generation;
-        worker = std::thread(&Impl::decode, weak_from_this(), file, generation);
+        worker = std::thread(&Impl::decode, weak_from_this(), file, maxWidth, maxHeight, generation);
     }
 
     // On the main loop, for the worker of `gen` only.
@@ -84,7 +97,7 @@ struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
-    static void decode(std::weak_ptr<Impl> weak, std::filesystem::path file, uint64_t gen)
+    static void decode(std::weak_ptr<Impl> weak, std::filesystem::path file, int maxWidth, int maxHeight, uint64_t gen)
     {
         auto owner = weak.lock();
         if (!owner)
@@ -94,6 +107,7 @@ struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
         // owner is not kept alive by the worker.
         owner.reset();
         VideoDecoder decoder;
+        decoder.setMaxFrameSize(maxWidth, maxHeight);
         if (!decoder.open(file)) {
             std::string why = decoder.failure();
             post(weak, gen, [why](Impl& impl) {
@@ -119,11 +133,17 @@ struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
             double seconds = frame->seconds;
             {
                 std::unique_lock lock(self->mutex);
-                self->cv.wait(lock, [self] { return self->stopWorker || self->queue.size() < kQueueLength; });
+                size_t bytes = bytesOfFrame(frame);
+                self->cv.wait(lock, [self, bytes] {
+                    return self->stopWorker || self->queue.empty()
+                        || (self->queue.size() < kQueueLength && self->queuedBytes + bytes <= kMaxQueuedBytes);
+                });
                 if (self->stopWorker)
                     return;
                 bool wasEmpty = self->queue.empty();
                 self->queue.push_back(std::move(frame));
+                self->queuedBytes += bytes;
+                self->peakBytes = std::max(self->peakBytes, self->queuedBytes + self->currentBytes);
                 if (wasEmpty)
                     RunLoop::main().wakeUp();
             }
@@ -204,6 +224,8 @@ struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
             std::lock_guard lock(mutex);
             while (!queue.empty() && queue.front()->seconds <= target + 1e-9) {
                 current = queue.front();
+                queuedBytes -= bytesOfFrame(current);
+                currentBytes = bytesOfFrame(current);
                 queue.pop_front();
                 changed = true;
                 ++shown;
@@ -234,10 +256,12 @@ struct MoviePlayer::Impl : std::enable_shared_from_this<Impl> {
     }
 };
 
-MoviePlayer::MoviePlayer(std::filesystem::path file)
+MoviePlayer::MoviePlayer(std::filesystem::path file, int maxFrameWidth, int maxFrameHeight)
     : m_impl(std::make_shared<Impl>())
 {
     m_impl->file = std::move(file);
+    m_impl->maxWidth = maxFrameWidth;
+    m_impl->maxHeight = maxFrameHeight;
     m_impl->start();
 }
 
@@ -278,6 +302,10 @@ void MoviePlayer::seekToZero()
     m_impl->stop();
     m_impl->mediaTime = 0;
     m_impl->current.reset();
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->currentBytes = 0;
+    }
     m_impl->start();
     if (wasPlaying)
         play();
@@ -327,6 +355,18 @@ const std::filesystem::path& MoviePlayer::file() const
 int64_t MoviePlayer::framesShown() const
 {
     return m_impl->shown;
+}
+
+size_t MoviePlayer::frameBytes() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->queuedBytes + m_impl->currentBytes;
+}
+
+size_t MoviePlayer::peakFrameBytes() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->peakBytes;
 }
 
 } // namespace platform::media

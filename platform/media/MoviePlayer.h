@@ -28,7 +28,11 @@ public:
         std::function<void()> didPlayToEnd;
     };
 
-    explicit MoviePlayer(std::filesystem::path file);
+    // Frames are queued no larger than `maxFrameWidth` x `maxFrameHeight`
+    // pixels as shown (the view's pixel size; 0 x 0: the stream's size), and
+    // the frames decoded ahead hold at most kMaxQueuedBytes (at least one).
+    explicit MoviePlayer(std::filesystem::path file, int maxFrameWidth = 0, int maxFrameHeight = 0);
+    static constexpr size_t kMaxQueuedBytes = size_t(32) * 1024 * 1024;
     ~MoviePlayer();
     MoviePlayer(const MoviePlayer&) = delete;
     MoviePlayer& operator=(const MoviePlayer&) = delete;
@@ -53,6 +57,11 @@ public:
     const std::filesystem::path& file() const;
     // Frames shown since the start (benchmarks, tests).
     int64_t framesShown() const;
+    // Bytes of pixels the player holds now: the frame shown and those
+    // decoded ahead.
+    size_t frameBytes() const;
+    // The most frameBytes() has been since the start.
+    size_t peakFrameBytes() const;
 
 private:
     struct Impl;

@@ -110,6 +110,35 @@ TEST(VideoDecoderTest, RotationOfTheDisplayMatrix)
     }
 }
 
+TEST(VideoDecoderTest, FramesComeNoLargerThanAskedTheirShapeKept)
+{
+    struct Case {
+        int width, height, rotation; // the clip
+        int maxWidth, maxHeight;     // as shown
+        int expectedWidth, expectedHeight; // the frame, before its rotation
+    };
+    const Case cases[] = {
+        { 640, 480, 0, 160, 160, 160, 120 },  // wide: the width decides
+        { 480, 640, 0, 160, 160, 120, 160 },  // tall: the height decides
+        { 640, 480, 90, 120, 320, 160, 120 }, // turned: fits as shown
+        { 320, 240, 0, 640, 640, 320, 240 },  // smaller: never enlarged
+        { 320, 240, 0, 0, 0, 320, 240 },      // no limit
+    };
+    for (const auto& c : cases) {
+        VideoDecoder decoder;
+        decoder.setMaxFrameSize(c.maxWidth, c.maxHeight);
+        ASSERT_TRUE(decoder.open(clip(c.width, c.height, 0.2, c.rotation)));
+        EXPECT_EQ(decoder.width(), c.width) << "the stream's own size is still told";
+        auto frame = decoder.next();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, c.expectedWidth) << c.width << "x" << c.height << " in " << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(frame->height, c.expectedHeight) << c.width << "x" << c.height << " in " << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(frame->stride, frame->width * 4);
+        EXPECT_EQ(frame->bgra.size(), static_cast<size_t>(frame->stride * frame->height));
+        EXPECT_EQ(frame->rotation, c.rotation);
+    }
+}
+
 TEST(VideoThumbnailTest, StillIsTurnedByTheStreamsRotation)
 {
     auto flat = VideoThumbnail::frameOfVideo(clip(320, 240, 1));
@@ -163,6 +192,25 @@ TEST_F(MoviePlayerTest, PlaysToItsEndOnTheRunLoopClock)
     // Time goes on; no second end.
     loop().advance(2);
     EXPECT_EQ(ends, 1);
+}
+
+// Large frames are queued fewer at a time: the player's pixels stay within
+// its byte limit whatever the clip's size (a 4096 x 4096 frame alone is
+// 64 MiB).
+TEST_F(MoviePlayerTest, FramesDecodedAheadStayWithinTheByteLimit)
+{
+    constexpr size_t kFrame = size_t(2048) * 2048 * 4; // 16 MiB
+    MoviePlayer player(clip(2048, 2048, 1));
+    ASSERT_TRUE(loop().runUntil([&] { return player.status() == MoviePlayerStatus::ReadyToPlay; }));
+    // Nothing shown yet: the worker fills the queue to its limit and waits.
+    ASSERT_TRUE(loop().runUntil([&] { return player.frameBytes() + kFrame > MoviePlayer::kMaxQueuedBytes; }));
+    player.play();
+    int ends = 0;
+    player.setObserver({ nullptr, nullptr, [&] { ++ends; } });
+    playUntil(player, [&] { return ends > 0; });
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player.framesShown(), 15);
+    EXPECT_LE(player.peakFrameBytes(), MoviePlayer::kMaxQueuedBytes + kFrame) << "the queue and the frame shown";
 }
 
 TEST_F(MoviePlayerTest, PauseHoldsTheFrameAndSeekToZeroStartsOver)

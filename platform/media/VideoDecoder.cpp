@@ -22,7 +22,14 @@ bool VideoDecoder::open(const std::filesystem::path& file)
         return false;
     }
     m_engine = backend->makeVideoDecoder();
+    m_engine->setMaxFrameSize(m_maxWidth, m_maxHeight);
     return m_engine->open(file);
+}
+
+void VideoDecoder::setMaxFrameSize(int width, int height)
+{
+    m_maxWidth = width > 0 && height > 0 ? width : 0;
+    m_maxHeight = width > 0 && height > 0 ? height : 0;
 }
 
 VideoFramePtr VideoDecoder::next()

@@ -20,6 +20,8 @@ public:
     public:
         virtual ~Engine() = default;
         virtual bool open(const std::filesystem::path& file) = 0;
+        // Frames come no larger than this (see setMaxFrameSize).
+        virtual void setMaxFrameSize(int width, int height) = 0;
         virtual VideoFramePtr next() = 0;
         virtual VideoFramePtr frameAt(double seconds) = 0;
         virtual int width() const = 0;
@@ -40,6 +42,10 @@ public:
     // False when the file cannot be read or holds no decodable video (or
     // the back end cannot be loaded).
     bool open(const std::filesystem::path& file);
+    // Pictures larger than `width` x `height` as shown (the rotation
+    // applied) come scaled down to fit, their shape kept; smaller ones as
+    // they are. 0 x 0: the stream's size. Set before open().
+    void setMaxFrameSize(int width, int height);
     // The next picture; nullptr at the end of the data or on a failure.
     VideoFramePtr next();
     // Skips pictures shown before `seconds` and gives the first at or after
@@ -63,6 +69,8 @@ public:
 private:
     std::unique_ptr<Engine> m_engine;
     std::string m_failure;
+    int m_maxWidth = 0;
+    int m_maxHeight = 0;
 };
 
 } // namespace platform::media

@@ -3,6 +3,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpOperationQueue.h"
+#include "platform/net/NetworkThread.h"
 
 #include <strings.h>
 
@@ -36,6 +37,23 @@ void HttpOperation::setUserInfo(Json userInfo)
 {
     std::lock_guard lock(m_mutex);
     m_userInfo = std::move(userInfo);
+}
+
+void HttpOperation::setReadAhead(int64_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state != State::Ready)
+        return;
+    m_readAhead = bytes > 0 ? bytes : 0;
+}
+
+void HttpOperation::setReaderPosition(int64_t position)
+{
+    m_readerPosition.store(position);
+    // Read after the store: a transfer that pauses meanwhile sees the new
+    // position itself (it looks again after saying it waits).
+    if (m_waitingForReader.load())
+        NetworkThread::shared().wake();
 }
 
 void HttpOperation::setOutputFile(std::filesystem::path file, int64_t resumeOffset)

@@ -61,6 +61,18 @@ public:
     const std::filesystem::path& outputFile() const { return m_outputFile; }
     int64_t resumeOffset() const { return m_resumeOffset; }
     void setDownloadProgressBlock(Progress progress);
+    // A reply streaming into the output file runs at most `bytes` ahead of
+    // what its reader has taken (setReaderPosition): the transfer pauses
+    // there and goes on once the reader has moved. 0: no limit. Set before
+    // the operation is queued.
+    void setReadAhead(int64_t bytes);
+    int64_t readAhead() const { return m_readAhead; }
+    // Any thread: the reader has taken the output file's first `position`
+    // bytes.
+    void setReaderPosition(int64_t position);
+    int64_t readerPosition() const { return m_readerPosition.load(); }
+    // Whether the transfer is paused now, waiting for its reader.
+    bool isWaitingForReader() const { return m_waitingForReader.load(); }
     // Bytes of the request body sent: this step, in total, and the whole
     // body's length. Main run loop, whenever more has gone out.
     void setUploadProgressBlock(Progress progress);
@@ -113,6 +125,9 @@ private:
     const HttpResponseSerializer m_serializer;
     std::filesystem::path m_outputFile;
     int64_t m_resumeOffset = 0;
+    int64_t m_readAhead = 0;
+    std::atomic<int64_t> m_readerPosition { 0 };
+    std::atomic<bool> m_waitingForReader { false };
     Progress m_progress;
     Progress m_uploadProgress;
 

@@ -112,6 +112,7 @@ struct NetworkThread::Transfer {
     bool tooLarge = false;     // the body passed its limit
     bool plainEncodingOnly = false;
     bool compressed = false;   // a reply compressed against the request's wish
+    bool paused = false;       // paused until the reader has moved on
     int64_t maxBodyBytes = 0;  // decoded bytes this reply may bring
     int64_t fileBase = 0; // bytes already in the file before this reply
     int64_t received = 0;
@@ -156,6 +157,11 @@ struct NetworkThread::Transfer {
         return 0;
     }
 
+    // Whether the file may grow: it is less than the read-ahead past what
+    // the reader has taken.
+    int64_t ahead() const { return fileBase + received - operation->readerPosition(); }
+    bool roomAhead() const { return ahead() < operation->readAhead(); }
+
     static size_t onBody(char* data, size_t size, size_t count, void* user)
     {
         auto* t = static_cast<Transfer*>(user);
@@ -173,6 +179,20 @@ struct NetworkThread::Transfer {
         if (t->fileBase + t->received + static_cast<int64_t>(len) > t->maxBodyBytes) {
             t->tooLarge = true;
             return 0; // ends the transfer at once
+        }
+        if (t->toFile && success && t->operation->readAhead() > 0 && !t->roomAhead()) {
+            // Say it waits, then look again: a reader that moved in between
+            // either is seen now or sees the wait and wakes the thread.
+            t->operation->m_waitingForReader.store(true);
+            if (!t->roomAhead()) {
+                // The reader must see every byte kept so far, or it never
+                // moves.
+                if (t->file)
+                    std::fflush(t->file.get());
+                t->paused = true;
+                return CURL_WRITEFUNC_PAUSE; // libcurl keeps this piece
+            }
+            t->operation->m_waitingForReader.store(false);
         }
         if (t->toFile && success) {
             if (!t->file) {
@@ -257,6 +277,26 @@ void NetworkThread::cancel(const std::shared_ptr<HttpOperation>& operation)
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
 }
 
+void NetworkThread::wake()
+{
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+void NetworkThread::resumeReadTransfers()
+{
+    for (size_t i = 0; i < m_transfers.size(); ++i) {
+        Transfer* t = m_transfers[i].get();
+        // Going on only once a quarter of the read-ahead is free again keeps
+        // the transfer from stopping after every piece the reader takes.
+        if (!t->paused || t->ahead() > t->operation->readAhead() / 4 * 3)
+            continue;
+        t->paused = false;
+        t->operation->m_waitingForReader.store(false);
+        // The kept piece is handed to onBody from in here; it may pause again.
+        curl_easy_pause(t->easy, CURLPAUSE_CONT);
+    }
+}
+
 void NetworkThread::run()
 {
     auto* multi = static_cast<CURLM*>(m_multi);
@@ -274,6 +314,7 @@ void NetworkThread::run()
             else
                 start(c.operation);
         }
+        resumeReadTransfers();
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;

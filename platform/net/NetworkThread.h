@@ -25,6 +25,8 @@ public:
     // Any thread.
     void add(const std::shared_ptr<HttpOperation>& operation);
     void cancel(const std::shared_ptr<HttpOperation>& operation);
+    // Any thread: looks again at the transfers paused for their readers.
+    void wake();
     // Transfers on the wire now.
     size_t activeTransfers() const { return m_active.load(); }
 
@@ -39,6 +41,7 @@ private:
     void start(const std::shared_ptr<HttpOperation>& operation);
     void stop(const std::shared_ptr<HttpOperation>& operation);
     void finish(Transfer* transfer, int curlCode);
+    void resumeReadTransfers();
     void* takeHandle();
     void returnHandle(void* easy);
 

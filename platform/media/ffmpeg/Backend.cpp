@@ -103,7 +103,7 @@ bool Backend::writeJpeg(const VideoFrame& picture, const std::filesystem::path& 
 
 } // namespace platform::media::ffmpeg
 
-extern "C" __attribute__((visibility("default"))) platform::media::MediaBackend* zavo_media_backend_v1()
+extern "C" __attribute__((visibility("default"))) platform::media::MediaBackend* zavo_media_backend_v2()
 {
     static auto* backend = new platform::media::ffmpeg::Backend;
     return backend;

@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -152,24 +153,44 @@ bool VideoDecoder::open(const std::filesystem::path& file)
     return true;
 }
 
+void VideoDecoder::setMaxFrameSize(int width, int height)
+{
+    m_maxWidth = width > 0 && height > 0 ? width : 0;
+    m_maxHeight = width > 0 && height > 0 ? height : 0;
+}
+
 VideoFramePtr VideoDecoder::convert()
 {
     AVFrame* f = m_av->frame;
     if (f->width != m_width || f->height != m_height || f->format < 0)
         return nullptr;
+    // The scaler goes straight to the size shown: a large stream never
+    // costs its whole size in BGRA.
+    int outWidth = m_width;
+    int outHeight = m_height;
+    if (m_maxWidth > 0) {
+        bool turned = m_rotation == 90 || m_rotation == 270;
+        double maxW = turned ? m_maxHeight : m_maxWidth;
+        double maxH = turned ? m_maxWidth : m_maxHeight;
+        double scale = std::min({ 1.0, maxW / m_width, maxH / m_height });
+        if (scale < 1.0) {
+            outWidth = std::max(1, static_cast<int>(std::lround(m_width * scale)));
+            outHeight = std::max(1, static_cast<int>(std::lround(m_height * scale)));
+        }
+    }
     m_av->scaler = sws_getCachedContext(m_av->scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-        m_width, m_height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        outWidth, outHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_av->scaler)
         return nullptr;
     auto out = std::make_shared<VideoFrame>();
-    out->width = m_width;
-    out->height = m_height;
-    out->stride = m_width * 4;
+    out->width = outWidth;
+    out->height = outHeight;
+    out->stride = outWidth * 4;
     out->rotation = m_rotation;
-    out->bgra.resize(static_cast<size_t>(out->stride) * static_cast<size_t>(m_height));
+    out->bgra.resize(static_cast<size_t>(out->stride) * static_cast<size_t>(outHeight));
     uint8_t* planes[4] = { out->bgra.data(), nullptr, nullptr, nullptr };
     int strides[4] = { out->stride, 0, 0, 0 };
-    if (sws_scale(m_av->scaler, f->data, f->linesize, 0, f->height, planes, strides) != m_height)
+    if (sws_scale(m_av->scaler, f->data, f->linesize, 0, f->height, planes, strides) != outHeight)
         return nullptr;
     int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
     double seconds = pts == AV_NOPTS_VALUE ? static_cast<double>(m_framesOut) / m_frameRate

@@ -20,6 +20,7 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     bool open(const std::filesystem::path& file) override;
+    void setMaxFrameSize(int width, int height) override;
     VideoFramePtr next() override;
     VideoFramePtr frameAt(double seconds) override;
 
@@ -41,6 +42,8 @@ private:
     std::unique_ptr<Av> m_av;
     int m_width = 0;
     int m_height = 0;
+    int m_maxWidth = 0; // as shown; 0: no limit
+    int m_maxHeight = 0;
     int m_rotation = 0;
     double m_duration = 0;
     double m_frameRate = 0;
