@@ -10,12 +10,20 @@
 #include "shop/trial/ZAVOFreeUserTableCell.h"
 #include "shop/trial/ZAVOTryItemAction.h"
 
+#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/startup/ZAVOSystemHandle.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebView.h"
 #include "service/shop/TryItem.h"
 #include "service/shop/TryOrder.h"
+#include "tools/devservice/ServiceMemory.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -265,6 +273,130 @@ TEST_F(ZAVOFreeTrialTest, ApplicationsListOldestFirstWithTheirStatus)
     tapView(*table.cellForRowAtIndexPath({ 0, 1 }));
     EXPECT_EQ(made.size(), screens) << "a tap opens nothing";
     EXPECT_EQ(topScreen()->className(), "ZAVOBaseViewController");
+}
+
+// The whole journey against the stand-in that remembers: the trial's page
+// shows its form, the form goes to the service, and the list and the user's
+// applications show the application on the way back.
+TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedAndInMyTrials)
+{
+    devservice::ServiceMemory::install(server, sampleData());
+    // The real web page in place of the recorder.
+    ZAVOFrameRegistration::registerAll(registry());
+    constexpr const char* kApplyPath = "/rest/try/order/apply.json";
+
+    // 福利社's "免费试用" tile.
+    registry().perform("ZAVOTryItemAction.gotoFreeUseList");
+    settleAll();
+    auto list = std::dynamic_pointer_cast<ZAVOFreeUseViewController>(topScreen());
+    ASSERT_TRUE(list);
+    // The rows on screen, by their title.
+    auto rowTitled = [&](const std::string& title) -> std::shared_ptr<ZAVOFreeUserTableCell> {
+        window->layoutForDisplay();
+        for (auto& shown : list->tableView()->tableview()->visibleCells())
+            if (auto cell = std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(shown); cell && cell->titleLabel()->text() == title)
+                return cell;
+        return nullptr;
+    };
+    // The first row wholly on screen that offers "免费申请".
+    std::string title;
+    window->layoutForDisplay();
+    for (auto& shown : list->tableView()->tableview()->visibleCells())
+        if (auto cell = std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(shown); title.empty() && cell
+            && cell->freeUseButton()->currentTitle() == "免费申请" && cell->convertRectTo(cell->bounds(), nullptr).maxY() <= window->bounds().height())
+            title = cell->titleLabel()->text();
+    ASSERT_FALSE(title.empty()) << "no trial open for applying on screen";
+    tapView(*rowTitled(title)->freeUseButton());
+    std::shared_ptr<ZAVOBaseWebViewController> page;
+    ASSERT_TRUE(waitSettling([&] { return (page = std::dynamic_pointer_cast<ZAVOBaseWebViewController>(topScreen())) != nullptr; }));
+    auto& web = *page->webView();
+    auto showing = [&](const std::string& documentTitle) {
+        return waitSettling([&] {
+            return !web.isLoading() && web.stringByEvaluatingJavaScriptFromString("document.title") == documentTitle;
+        });
+    };
+    ASSERT_TRUE(showing(title)) << web.stringByEvaluatingJavaScriptFromString("document.title");
+    settleAll();
+    EXPECT_EQ(page->titleView()->title(), "试用详情");
+    const std::string detail = web.currentURL();
+    const size_t idAt = detail.find("tryItemId=");
+    ASSERT_NE(idAt, std::string::npos) << detail;
+    const std::string itemId = detail.substr(idAt + 10);
+
+    const auto& controls = web.document()->controls();
+    auto controlNamed = [&](const std::string& name, ui::WebFormControl::Kind kind) -> std::shared_ptr<ui::View> {
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].kind == kind && (name.empty() || controls[i].name == name))
+                return web.controlView(i);
+        return nullptr;
+    };
+    auto reason = controlNamed("reason", ui::WebFormControl::Kind::Text);
+    auto submit = controlNamed("", ui::WebFormControl::Kind::Submit);
+    ASSERT_TRUE(reason && submit);
+    expectScreenshot("free-trial-form");
+    // Scrolled into sight above the keyboard as a user drags the page, then tapped.
+    auto tapInSight = [&](const ui::View& view) {
+        for (int drags = 0; drags < 10; ++drags) {
+            window->layoutForDisplay();
+            const double bottom = ui::Keyboard::shared().isVisible() ? ui::Keyboard::shownFrame().minY() : window->bounds().height();
+            const ui::Rect at = view.convertRectTo(view.bounds(), nullptr);
+            if (at.minY() >= 64 && at.maxY() <= bottom - 10)
+                break;
+            const ui::Point from { window->bounds().width() - 5, bottom - 40 };
+            const double dy = std::clamp(at.minY() - 120, -(bottom - 160), bottom - 160);
+            window->drag(from, { from.x, from.y - dy }, 8, 0.5);
+            settle(1);
+        }
+        tapView(view);
+    };
+    tapInSight(*reason);
+    ASSERT_EQ(ui::View::currentFirstResponder(), reason);
+    reason->insertText("想给宝宝试试 A+B");
+    tapInSight(*submit);
+
+    ASSERT_TRUE(showing("申请已提交")) << web.stringByEvaluatingJavaScriptFromString("document.title");
+    EXPECT_EQ(page->titleView()->title(), "试用详情") << "the given title stays";
+    EXPECT_FALSE(page->failureView() && !page->failureView()->isHidden());
+    auto sent = server.lastRequest(kApplyPath);
+    ASSERT_TRUE(sent) << "the form's action is the stand-in's own address";
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->body, "uid=103001&token=0123456789abcdef0123456789abcdef&tryItemId=" + itemId
+            + "&reason=%E6%83%B3%E7%BB%99%E5%AE%9D%E5%AE%9D%E8%AF%95%E8%AF%95+A%2BB");
+    expectScreenshot("free-trial-applied");
+
+    // Back: the form page again from history, not sent twice; then closed.
+    tapView(*page->titleView()->leftButton());
+    ASSERT_TRUE(page->closeButton());
+    tapView(*page->titleView()->leftButton());
+    ASSERT_TRUE(showing(title));
+    EXPECT_EQ(server.requestCount(kApplyPath), 1u);
+    tapView(*page->closeButton());
+    settleAll();
+    ASSERT_EQ(topScreen(), list);
+    auto applied = rowTitled(title);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->freeUseButton()->currentTitle(), "已申请");
+    expectScreenshot("free-trials-after-applying");
+
+    // 我的试用: the application, under review.
+    auto mine = std::dynamic_pointer_cast<ZAVOAccountWelfareTableView>(
+        registry().makeView("ZAVOAccountWelfareTableView", ZAVOScreenArguments().setAny("frame", ui::Rect { 0, 64, 375, 603 })));
+    ASSERT_TRUE(mine);
+    window->addSubview(mine);
+    mine->refreshWithShowLoading(true);
+    settleAll();
+    auto cell = std::make_shared<ZAVOAccountWelfareTableCell>();
+    int listed = 0;
+    for (int64_t i = 0; i < mine->tableview()->numberOfRowsInSection(0); ++i) {
+        cell->setModel(mine->fetchedResultsController()->objectAtIndexPath({ 0, size_t(i) }));
+        cell->refresh();
+        if (cell->descLabel()->text() == title) {
+            ++listed;
+            EXPECT_EQ(cell->statueLabel()->text(), "审核中...");
+        }
+    }
+    EXPECT_EQ(listed, 1);
+    mine->removeFromSuperview();
 }
 
 } // namespace

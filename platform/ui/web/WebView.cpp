@@ -287,6 +287,10 @@ std::shared_ptr<platform::net::HttpOperation> WebView::get(const std::string& ur
 {
     auto request = platform::net::HttpRequest::get(url);
     request.setHeader("User-Agent", userAgent());
+    // A page is asked for as a phone's web view asks: a service that answers
+    // the app's own calls with JSON answers the page's form with a page.
+    if (kind == platform::net::TransferKind::WebPage)
+        request.setHeader("Accept", kPageAccept);
     if (navigation && navigation->method == "POST") {
         request.method = "POST";
         request.body = navigation->body;

@@ -110,6 +110,7 @@ public:
     static constexpr const char* kUserAgentKey = "UserAgent";
     static constexpr const char* kDefaultUserAgent
         = "Mozilla/5.0 (iPhone; CPU iPhone OS 9_0 like Mac OS X) AppleWebKit/601.1.46 (KHTML, like Gecko) Mobile/13A344";
+    static constexpr const char* kPageAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
     static constexpr const char* kErrorDomain = "WebKitErrorDomain";
     static constexpr long kFrameLoadInterrupted = 102; // a redirect the delegate refused
     static constexpr long kUnsupportedURL = -1002;     // in NSURLErrorDomain

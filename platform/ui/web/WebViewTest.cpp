@@ -552,6 +552,7 @@ TEST_F(WebViewFormTest, FormFilledThroughTheWindowPostsExactlyWhatWasEntered)
     EXPECT_EQ(sent->method, "POST");
     EXPECT_EQ(sent->target, "/apply?from=page");
     EXPECT_EQ(sent->header("Content-Type"), "application/x-www-form-urlencoded; charset=UTF-8");
+    EXPECT_EQ(sent->header("Accept"), WebView::kPageAccept) << "a service tells a page's form from the app's calls by it";
     EXPECT_EQ(sent->body,
         "name=%E5%BC%A0%E4%B8%89+A%26B%2B&phone=%2B8613812345&age=&reason=%E7%AC%AC%E4%B8%80%E8%A1%8C%0D%0A"
         "%E7%AC%AC%E4%BA%8C%E8%A1%8C+100%25&agree=on&size=l&token=a+b%26c&go=%E6%8F%90%E4%BA%A4%E7%94%B3%E8%AF%B7");
