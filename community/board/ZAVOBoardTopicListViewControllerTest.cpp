@@ -253,6 +253,17 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, ANewPostHeadsItsBoardsNewestList)
     };
     EXPECT_EQ(newestFirstRow(3), "T-MINE-1");
     EXPECT_NE(newestFirstRow(16), "T-MINE-1");
+
+    // A video post, sent later, heads it in turn.
+    Json video = sent;
+    video["topicId"] = "T-MINE-2";
+    video["title"] = "宝宝第一次翻身";
+    video["attachmentList"] = Json::array({ { { "attId", "att-v-mine" }, { "fileName", "att-v-mine.mp4" },
+        { "fileUrl", server.url("media/att-v-1005.file.mp4") }, { "attSize", 2480000 }, { "width", 640 }, { "height", 480 },
+        { "type", 1 } } });
+    made = devservice::StandInCalls(server).call("POST", "topic/create.json", { { "jsonContent", video.dump() } }, me->uid());
+    ASSERT_EQ(devservice::StandInCalls::code(made), 0);
+    EXPECT_EQ(newestFirstRow(3), "T-MINE-2");
 }
 
 TEST_F(ZAVOBoardTopicListViewControllerTest, TabsAndSwipesMakeAListOnceAndRefreshItLater)
