@@ -5,8 +5,8 @@
 //
 // Holds: a link is only ever requested when it is an http or https address
 // with a host, also after a redirect; a keyword or link is read only from
-// texts; the stored results are numbered from 0 without gaps across both
-// pages; the price rule gives the input, the input + "0" or the input +
+// texts; the stored results are numbered in the pages' order, each number
+// once, and a goods item the next page repeats is listed once; the price rule gives the input, the input + "0" or the input +
 // ".00".
 #include "fuzz/FuzzSupport.h"
 #include "home/goods/ZAVOCateItemSearchViewController.h"
@@ -51,12 +51,22 @@ void checkSearchPage(const std::optional<platform::Json>& reply)
     CateItem::importSearchPage(page, false);
     auto& context = platform::store::Context::defaultContext();
     std::vector<int32_t> ids;
+    std::vector<std::string> goods;
     for (const auto& row : context.fetch<CateItem>(platform::store::key("isSearchResult") == 1
-             && platform::store::key("parentCateId") == int64_t(CateItem::kSearchResults)))
+             && platform::store::key("parentCateId") == int64_t(CateItem::kSearchResults))) {
         ids.push_back(row->sortId());
+        if (!row->tbItemId().empty())
+            goods.push_back(row->tbItemId());
+    }
     std::sort(ids.begin(), ids.end());
-    for (size_t i = 0; i < ids.size(); ++i)
-        FUZZ_CHECK(ids[i] == int32_t(i));
+    // Numbered in the order of the pages' elements, each number once.
+    for (size_t i = 0; i < ids.size(); ++i) {
+        FUZZ_CHECK(ids[i] >= 0);
+        FUZZ_CHECK(i == 0 || ids[i] > ids[i - 1]);
+    }
+    // A goods item a next page repeats is listed once.
+    std::sort(goods.begin(), goods.end());
+    FUZZ_CHECK(std::adjacent_find(goods.begin(), goods.end()) == goods.end());
     for (const auto& row : context.fetch<CateItem>(platform::store::key("isSearchResult") == 1)) {
         ZAVOSearchResultCell::coinsText(row->coins());
         ZAVOSearchResultCell::infoText(row->monthlySales(), row->location(), row->sellerNick());

@@ -93,7 +93,8 @@ TEST_F(HttpStreamByteSourceTest, TheSpoolStaysAFixedAmountAheadOfTheReader)
     HttpStreamByteSource stream(endless.url("song.mp3"), spool());
 
     // Nothing reads: the transfer stops with the read-ahead spooled.
-    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader(); }));
+    // The pause is told before the last bytes reach the file: wait for both.
+    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() >= kAhead - kPiece; }));
     int64_t held = spooledBytes();
     EXPECT_GE(held, kAhead - kPiece);
     EXPECT_LE(held, kAhead + kPiece);
@@ -107,7 +108,7 @@ TEST_F(HttpStreamByteSourceTest, TheSpoolStaysAFixedAmountAheadOfTheReader)
         ASSERT_GT(n, 0);
         taken += n;
     }
-    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() > held; }));
+    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() >= taken + kAhead - kPiece; }));
     EXPECT_GE(spooledBytes(), taken + kAhead - kPiece);
     EXPECT_LE(spooledBytes(), taken + kAhead + kPiece);
 }

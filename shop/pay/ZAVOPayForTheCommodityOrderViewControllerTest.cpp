@@ -89,6 +89,14 @@ protected:
         settleAll();
     }
     size_t payCalls() const { return AlipaySDK::log().count("payOrder"); }
+    // A tap whose reply is awaited in real time, the manual clock held, so
+    // the quiet asks a busy machine would otherwise bring due stay ahead.
+    void tapAndAnswer(ZAVOPayForTheCommodityOrderViewController& page)
+    {
+        tapView(*page.surePayButton());
+        EXPECT_TRUE(loop().runUntil([this] { return delivered(); }));
+        loop().runUntilIdle();
+    }
     std::string alertMessage() const
     {
         auto alert = styledAlert();
@@ -178,9 +186,12 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
     EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u);
 
     // Asked again later, quietly, a bounded number of times.
+    // Each step moves the clock by one delay only and then waits for the
+    // reply in real time, so a busy machine cannot bring the next ask early.
     for (int i = 1; i <= ZAVOShopOrderAction::kConfirmRetries; ++i) {
         settle(ZAVOShopOrderAction::kConfirmRetryDelay);
-        settleAll();
+        EXPECT_TRUE(loop().runUntil([&] { return server.requestCount(kOrderDetailPath) == size_t(1 + i) && delivered(); }));
+        loop().runUntilIdle();
         EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + i));
         EXPECT_EQ(alertMessage(), "(no alert)");
     }
@@ -189,7 +200,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
     EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + ZAVOShopOrderAction::kConfirmRetries));
 
     // A tap now asks the service; the order does not go to the library again.
-    tapPay(*page);
+    tapAndAnswer(*page);
     EXPECT_EQ(payCalls(), 1u);
     EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(2 + ZAVOShopOrderAction::kConfirmRetries));
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
@@ -197,7 +208,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
 
     // No answer at all: still no second payment.
     server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
-    tapPay(*page);
+    tapAndAnswer(*page);
     EXPECT_EQ(payCalls(), 1u);
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
     closeAnyAlert();
