@@ -325,7 +325,10 @@ TEST_F(ZAVOServiceViewControllerTest, APullWhileOneSourceHangsAsksAllThreeAgain)
     // Pulled again while the shops hang: all three are asked again, and the
     // page recovers as the new answers come.
     UIScrollViewDropspin::triggerPullToRefresh(container);
-    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 2; }));
+    // The three go out side by side: wait for each, not only the held one.
+    ASSERT_TRUE(waitSettling([&] {
+        return server.heldCount() == 2 && asked(kBannersPath) >= before[0] + 2 && asked(kTypesPath) >= before[2] + 2;
+    }));
     EXPECT_EQ(asked(kBannersPath), before[0] + 2);
     EXPECT_EQ(asked(kRecommendShopsPath), before[1] + 2);
     EXPECT_EQ(asked(kTypesPath), before[2] + 2);
