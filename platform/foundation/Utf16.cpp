@@ -58,6 +58,30 @@ std::string trimming(std::string_view text, Pred drop)
 
 } // namespace
 
+bool isValidUtf8(std::string_view bytes)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    for (int32_t i = 0; i < length;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+std::string validUtf8(std::string bytes)
+{
+    if (isValidUtf8(bytes))
+        return bytes;
+    return utf8FromIcuString(icuStringFromUtf8(bytes));
+}
+
 size_t utf16Length(std::string_view utf8)
 {
     return static_cast<size_t>(icuStringFromUtf8(utf8).length());

@@ -21,6 +21,13 @@ struct Range {
     bool operator==(const Range&) const = default;
 };
 
+// Whether the bytes are well-formed UTF-8, and the text with every
+// ill-formed sequence replaced by U+FFFD as ICU reads it (the text itself
+// when it is well-formed). Text from outside is repaired once where it
+// enters, so that every counter of its characters counts the same.
+bool isValidUtf8(std::string_view bytes);
+std::string validUtf8(std::string bytes);
+
 size_t utf16Length(std::string_view utf8);
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);

@@ -20,6 +20,36 @@ TEST(Utf16Test, LengthsCountUtf16Units)
     }
 }
 
+// Ill-formed bytes become U+FFFD exactly as ICU reads them, so that a
+// length counted on the repaired text agrees with ICU's expressions.
+TEST(Utf16Test, IllFormedBytesAreRepairedAsIcuReadsThem)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bytes;
+        bool valid;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        { "", true, "" },
+        { kMixed, true, kMixed },
+        { std::string("a\0b", 3), true, std::string("a\0b", 3) },
+        { "exa\xEDple", false, "exa" + fffd + "ple" },   // a lead byte without its continuations
+        { "\xE4\xB8", false, fffd },                     // cut in the middle of a character
+        { "\xBF", false, fffd },                          // a lone continuation byte
+        { "\xED\xA0\x80", false, fffd + fffd + fffd },   // an encoded surrogate half
+        { "\xC0\xAF", false, fffd + fffd },               // an overlong slash
+        { "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd }, // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.repaired;
+        std::string repaired = validUtf8(c.bytes);
+        EXPECT_EQ(repaired, c.repaired);
+        EXPECT_TRUE(isValidUtf8(repaired));
+        EXPECT_EQ(utf16Length(repaired), utf16Length(c.bytes)) << c.repaired;
+    }
+}
+
 TEST(Utf16Test, SubstringAndReplaceByUtf16Range)
 {
     struct Case {

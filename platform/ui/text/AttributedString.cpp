@@ -1,5 +1,7 @@
 #include "platform/ui/text/AttributedString.h"
 
+#include "platform/foundation/Utf16.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -79,7 +81,9 @@ size_t AttributedString::utf16IndexIn(const std::string& s, size_t byteOffset)
 }
 
 AttributedString::AttributedString(std::string text, TextAttributes attributes)
-    : m_text(std::move(text)), m_length(utf16Length(m_text))
+    // Ill-formed bytes would be counted one way here and another by ICU's
+    // expressions and by Pango, and ranges between them would disagree.
+    : m_text(platform::validUtf8(std::move(text))), m_length(utf16Length(m_text))
 {
     m_spans.push_back({ { 0, m_length }, std::move(attributes) });
 }
@@ -134,8 +138,9 @@ void AttributedString::replaceCharacters(Range range, const std::string& text)
 {
     range = clamp(range);
     size_t b0 = byteOffset(range.location), b1 = byteOffset(range.end());
-    size_t inserted = utf16Length(text);
-    m_text.replace(b0, b1 - b0, text);
+    std::string valid = platform::validUtf8(text);
+    size_t inserted = utf16Length(valid);
+    m_text.replace(b0, b1 - b0, valid);
     m_length = m_length - range.length + inserted;
     // Spans keep their place relative to the edit: spans after it shift,
     // spans covering it stretch or shrink, spans inside it collapse.

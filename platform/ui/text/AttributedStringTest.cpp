@@ -20,6 +20,21 @@ TEST(AttributedStringTest, RangesCountUtf16Units)
     EXPECT_EQ(AttributedString::utf16Length(""), 0u);
 }
 
+// A lead byte without its continuations used to swallow the next two
+// characters here while ICU's expressions counted three, so a range found
+// by an expression past it ran beyond the text.
+TEST(AttributedStringTest, IllFormedBytesAreRepairedSoLengthsAgreeWithIcu)
+{
+    AttributedString s("m.exa\xEDple.com @小雨");
+    EXPECT_EQ(s.string(), "m.exa\xEF\xBF\xBDple.com @小雨");
+    EXPECT_EQ(s.length(), 17u);
+
+    AttributedString edited("ab");
+    edited.replaceCharacters({ 1, 0 }, "\xE4\xB8");
+    EXPECT_EQ(edited.string(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(edited.length(), 3u);
+}
+
 TEST(AttributedStringTest, LaterSpansOverrideEarlierOnesWhereTheyOverlap)
 {
     AttributedString s("0123456789");
