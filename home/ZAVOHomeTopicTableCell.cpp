@@ -3,12 +3,12 @@
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOScreen.h"
+#include "frame/widgets/ZAVORowCity.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "home/ZAVOHomeFeedTags.h"
 #include "home/ZAVOHomePicture.h"
 #include "home/ZAVOHomeRowText.h"
 #include "platform/ui/text/Font.h"
-#include "questions/ZAVOQuestionCell.h"
 #include "service/account/Account.h"
 #include "service/home/Feed.h"
 #include "service/media/Attachment.h"
@@ -139,7 +139,7 @@ double ZAVOHomeTopicTableCell::squareSide() { return (ZAVOScreen::width() - 100)
 
 std::string ZAVOHomeTopicTableCell::cityShown(const std::optional<std::string>& city)
 {
-    return ZAVOQuestionCell::cityShown(city);
+    return ZAVORowCity::shown(city);
 }
 
 double ZAVOHomeTopicTableCell::heightForModel(const platform::store::ObjectPtr& model)

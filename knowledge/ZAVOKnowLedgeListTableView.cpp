@@ -1,8 +1,8 @@
 #include "knowledge/ZAVOKnowLedgeListTableView.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "knowledge/ArticleLogical.h"
 #include "knowledge/ZAVOKnowLedgeTableCell.h"
-#include "knowledge/ZAVOKnowledgeListSupport.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -25,7 +25,7 @@ void ZAVOKnowLedgeListTableView::refresh()
 
 void ZAVOKnowLedgeListTableView::retrieveMore()
 {
-    Article::retrieveMoreWithMaxSeqId(ZAVOKnowledgeListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(),
+    Article::retrieveMoreWithMaxSeqId(ZAVOListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(),
         retrieveMoreFailureBlock());
 }
 

@@ -39,9 +39,9 @@ void ZAVOAskQuestionTableView::initfetchedResultsController()
 
 void ZAVOAskQuestionTableView::refresh()
 {
-    auto success = Support::firstPageCallback(weakSelf(),
+    auto success = ZAVOListSupport::firstPageCallback(weakSelf(),
         [](ZAVOBaseViewWithTableView& list) { static_cast<ZAVOAskQuestionTableView&>(list).refreshSucceeded(); });
-    auto failure = Support::pageFailedCallback(weakSelf(), true);
+    auto failure = ZAVOListSupport::pageFailedCallback(weakSelf(), true);
     switch (m_questionType) {
     case kAll: return Question::retrieveAllSuccess(success, failure);
     case kReward: return Question::retrieveRewardSuccess(success, failure);
@@ -67,9 +67,9 @@ void ZAVOAskQuestionTableView::refreshSucceeded()
 
 void ZAVOAskQuestionTableView::retrieveMore()
 {
-    auto success = Support::nextPageCallback(weakSelf());
-    auto failure = Support::pageFailedCallback(weakSelf(), false);
-    int64_t mark = Support::lastSeqId(*this);
+    auto success = ZAVOListSupport::nextPageCallback(weakSelf());
+    auto failure = ZAVOListSupport::pageFailedCallback(weakSelf(), false);
+    int64_t mark = ZAVOListSupport::lastSeqId(*this);
     switch (m_questionType) {
     case kAll: return Question::retrieveMoreAllWithMaxSeqId(mark, success, failure);
     case kReward: return Question::retrieveMoreRewardWithMaxSeqId(mark, success, failure);

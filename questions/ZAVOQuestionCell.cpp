@@ -5,6 +5,7 @@
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
+#include "frame/widgets/ZAVORowCity.h"
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/text/Font.h"
@@ -140,16 +141,7 @@ const std::shared_ptr<ui::ImageView>& ZAVOQuestionCell::noAnswerImageView()
 
 std::shared_ptr<Question> ZAVOQuestionCell::question() const { return std::dynamic_pointer_cast<Question>(model()); }
 
-std::string ZAVOQuestionCell::cityShown(const std::optional<std::string>& city)
-{
-    if (!city)
-        return kUnknownCity;
-    size_t dash = city->find('-');
-    if (dash == std::string::npos)
-        return *city;
-    size_t next = city->find('-', dash + 1);
-    return city->substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
-}
+std::string ZAVOQuestionCell::cityShown(const std::optional<std::string>& city) { return ZAVORowCity::shown(city); }
 
 std::vector<platform::Range> ZAVOQuestionCell::keywordRanges(const std::string& text,
     const std::vector<std::string>& words, const std::string& cellName)

@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "platform/foundation/Logger.h"
@@ -143,6 +144,16 @@ void ZAVOBaseViewWithTableView::fetchWithRequest(platform::store::FetchRequest r
         platform::store::Context::defaultContext(), std::move(sectionNameKeyPath));
     setFetchedResultsController(controller);
     controller->performFetch();
+}
+
+void ZAVOBaseViewWithTableView::registerCellNamed(const std::string& viewName, const std::string& reuseIdentifier)
+{
+    m_reuseIdentifier = reuseIdentifier;
+    std::shared_ptr<const ZAVOBaseTableCell> measure = ZAVOListSupport::makeNamedCell(viewName);
+    m_heightForModel = [measure](const platform::store::ObjectPtr& model) {
+        return measure ? measure->rowHeightForModel(model) : 0;
+    };
+    tableview()->registerCell(reuseIdentifier, [viewName] { return ZAVOListSupport::makeNamedCell(viewName); });
 }
 
 platform::store::ObjectPtr ZAVOBaseViewWithTableView::objectAtIndexPath(const ui::IndexPath& indexPath)
