@@ -139,7 +139,7 @@ TEST_F(ZAVOAccountRepliesTest, TheAnswerListsAskTheirNextPageAfterTheirLastRow)
     server.clearRequests();
     list->retrieveMore();
     ASSERT_TRUE(loaded());
-    ASSERT_NE(server.lastRequest(kAnswersPath), nullptr);
+    ASSERT_TRUE(server.lastRequest(kAnswersPath));
     // The rows are answers: the mark is the last answer's number.
     EXPECT_EQ(paramsOf(*server.lastRequest(kAnswersPath)).value("maxSeqId", ""), "8998");
 }
