@@ -1,6 +1,7 @@
 #include "home/ZAVOHomeTableView.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "home/ZAVOHomeAdvCell.h"
 #include "home/ZAVOHomeHeadView.h"
 #include "home/ZAVOHomeTableCell.h"
@@ -166,7 +167,7 @@ void ZAVOHomeTableView::checkNoContentView()
     if (!m_nocontentView) {
         const double top = table->tableHeaderView() ? table->tableHeaderView()->height() : 0;
         m_nocontentView = ui::View::make<ui::View>(ui::Rect { 0, top, table->width(), table->height() - top });
-        m_nocontentView->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+        m_nocontentView->setBackgroundColor(ZAVOColor::paleGrey());
         m_nocontentView->setOpaque(true);
     }
     if (!m_nocontentView->viewWithTag(kNoContentPictureTag)) {

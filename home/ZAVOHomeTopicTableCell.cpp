@@ -2,6 +2,7 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVORowCity.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
@@ -34,7 +35,7 @@ void styleTitleLabel(MLLinkLabel& label)
     styleLinkLabel(label);
     label.setNumberOfLines(0);
     label.setFont(ui::Font::boldSystemFontOfSize(15));
-    label.setTextColor(ui::Color::rgb(51, 51, 51));
+    label.setTextColor(ZAVOColor::darkGrey());
 }
 void styleContentLabel(MLLinkLabel& label)
 {
@@ -76,7 +77,7 @@ std::shared_ptr<ui::Button> countButton(const char* imageName)
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setImage(ui::Image::imageNamed(imageName));
     button->titleLabel()->setFont(ui::Font::systemFontOfSize(11));
-    button->setTitleColor(ui::Color::rgb(153, 153, 153));
+    button->setTitleColor(ZAVOColor::grey());
     button->setBackgroundColor(ui::Color::clear());
     button->setAdjustsImageWhenHighlighted(false);
     button->setTitleEdgeInsets({ 0, 7, 0, 0 });

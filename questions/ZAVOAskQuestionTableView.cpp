@@ -1,5 +1,6 @@
 #include "questions/ZAVOAskQuestionTableView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionListSupport.h"
@@ -14,7 +15,7 @@ ZAVOAskQuestionTableView::ZAVOAskQuestionTableView(ui::Rect frame, int questionT
     , m_questionType(questionType)
 {
     auto& table = tableview();
-    table->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    table->setBackgroundColor(ZAVOColor::paleGrey());
     table->registerCell(ZAVOTopQuestionCell::kReuseIdentifier, [] { return std::make_shared<ZAVOTopQuestionCell>(); });
     table->registerCell(ZAVOQuestionCell::kReuseIdentifier, [] { return std::make_shared<ZAVOQuestionCell>(); });
     checkNoContentView();

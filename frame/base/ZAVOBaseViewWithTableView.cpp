@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Logger.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
@@ -13,7 +14,7 @@ using platform::store::ChangeType;
 ZAVOBaseViewWithTableView::ZAVOBaseViewWithTableView(ui::Rect frame)
     : ZAVOBaseView(frame)
 {
-    setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    setBackgroundColor(ZAVOColor::paleGrey());
     addSubview(tableview());
 }
 

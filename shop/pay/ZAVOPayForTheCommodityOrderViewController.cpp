@@ -4,6 +4,7 @@
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/AppDelegate.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
@@ -19,7 +20,7 @@ using Style = ZAVOShopOrderStyle;
 namespace {
 
 constexpr double kValueInset = 130;
-const ui::Color kPayColour = ui::Color::rgb(254, 113, 161);
+const ui::Color kPayColour = ZAVOColor::pink();
 const ui::Color kInertColour = ui::Color::rgb(221, 221, 221);
 
 void alert(const std::string& message)
