@@ -208,6 +208,8 @@ TEST_F(AppDelegateTest, TheOutsideAppsAnswersComeBackThroughTheDelegate)
     defaults().setBool(AppDelegate::kNotFirstLaunchKey, true);
     delegate().didFinishLaunchingWithOptions(std::nullopt);
     settle();
+    // A payment an earlier run left is the shop's to look for.
+    EXPECT_NE(registry().lastRequest(AppDelegate::kResumePendingPaymentAction), nullptr);
 
     // A paid order: the payment app opens the app with its result, which
     // goes to the payment in flight.
