@@ -17,6 +17,10 @@ public:
     static constexpr int64_t kSameCityBoardId = 16;
     static constexpr int64_t kSameAgeBoardId = 17;
     static constexpr const char* kDefaultCity = "浙江省-杭州市";
+    // getQuestionInfoFromBoardId as the named action the questions area
+    // asks (registered by ZAVOCommunityRegistration).
+    static constexpr const char* kQuestionInfoAction = "ZAVOBoardAction.getQuestionInfoFromBoardId";
+    static constexpr const char* kQuestionInfoBlock = "questionInfoBlock";
 
     // What a question asked from a board carries: "boardId"; "city" as
     // "province-city" (board 16: the given city text, any other board: the

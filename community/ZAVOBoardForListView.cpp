@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/ui/text/Font.h"
@@ -90,7 +91,7 @@ const std::shared_ptr<ui::Label>& ZAVOBoardForListView::boarddescribeLabel()
     if (!m_boarddescribeLabel) {
         m_boarddescribeLabel = ui::View::make<ui::Label>();
         m_boarddescribeLabel->setFont(ZAVOFont::w3(12));
-        m_boarddescribeLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+        m_boarddescribeLabel->setTextColor(ZAVOColor::purpleGrey());
         m_boarddescribeLabel->setText(m_board ? m_board->boardDesc() : std::string());
         m_boarddescribeLabel->setSize(fitted(*m_boarddescribeLabel));
     }

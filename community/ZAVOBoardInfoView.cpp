@@ -5,6 +5,7 @@
 #include "community/ZAVOBoardsListCell.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -101,7 +102,7 @@ const std::shared_ptr<ZAVOBaseView>& ZAVOBoardInfoView::boardInfoView()
         m_boardTile = ui::View::make<ZAVOBoardForListView>(m_board, ZAVOBoardForListView::kInfoCard);
         m_boardTile->setOrigin({ 15, 15 });
         m_boardTile->boardImageView()->setBorderWidth(1);
-        m_boardTile->boardImageView()->setBorderColor(ui::Color::rgb(255, 76, 76));
+        m_boardTile->boardImageView()->setBorderColor(ZAVOColor::red());
         m_boardInfoView->addSubview(m_boardTile);
         m_boardInfoView->addSubview(followButton());
         m_boardInfoView->setViewTapBlock([this] {
@@ -171,7 +172,7 @@ const std::shared_ptr<ui::ImageView>& ZAVOBoardInfoView::badgeView()
 {
     if (!m_badgeView) {
         m_badgeView = ui::View::make<ui::ImageView>(ui::Rect { 90, (kRowHeight - 10) / 2, 10, 10 });
-        m_badgeView->setBackgroundColor(ui::Color::rgb(255, 76, 76));
+        m_badgeView->setBackgroundColor(ZAVOColor::red());
         m_badgeView->setCornerRadius(5);
         m_badgeView->setClipsToBounds(true);
         m_badgeView->setHidden(true);
@@ -206,7 +207,7 @@ const std::shared_ptr<ZAVOBaseView>& ZAVOBoardInfoView::closeView()
     if (!m_closeView) {
         m_closeView = makeRow(kBoardRowHeight + 3 * kRowHeight, kRowHeight, nullptr);
         m_closeView->setBackgroundColor(ui::Color::rgb(250, 248, 250));
-        m_closeView->addSubview(rowLabel("关闭", 30, kRowHeight, ui::Color::rgb(255, 76, 76)));
+        m_closeView->addSubview(rowLabel("关闭", 30, kRowHeight, ZAVOColor::red()));
         m_closeView->setViewTapBlock([this] {
             if (viewTapBlock())
                 viewTapBlock()();

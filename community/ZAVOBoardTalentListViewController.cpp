@@ -3,6 +3,7 @@
 #include "community/ZAVOTalentTableCell.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -112,7 +113,7 @@ std::shared_ptr<ui::View> ZAVOBoardTalentListViewController::viewForHeaderInSect
     header->setBackgroundColor(ui::Color::clear());
     auto label = ui::View::make<ui::Label>(ui::Rect { 15, 0, tableView.width() - 30, 50 });
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    label->setTextColor(ui::Color::rgb(125, 114, 139));
+    label->setTextColor(ZAVOColor::purpleGrey());
     label->setText(section == 0 ? "版主" : "活跃达人");
     header->addSubview(label);
     return header;

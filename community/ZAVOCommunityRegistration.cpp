@@ -1,5 +1,6 @@
 #include "community/ZAVOCommunityRegistration.h"
 
+#include "community/ZAVOBoardAction.h"
 #include "community/ZAVOBoardTalentListViewController.h"
 #include "community/ZAVOMasterTableView.h"
 #include "community/ZAVOMyZAVOBoardViewController.h"
@@ -21,6 +22,7 @@
 #include "service/community/Topic.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,6 +79,17 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (uid < INT32_MIN || uid > INT32_MAX)
             uid = me ? me->uid() : 0;
         return ui::View::make<ZAVOTopicCollectTableView>(listFrame(arguments), int32_t(uid));
+    });
+    // What a question asked from a board carries, for the questions area:
+    // "boardId", the texts "cityString" and "dateString", and the block
+    // "questionInfoBlock" (std::function<void(const platform::Json&)>) that
+    // receives it. Without a board id or a block nothing is given.
+    registry.registerAction(ZAVOBoardAction::kQuestionInfoAction, [](const ZAVOScreenArguments& arguments) {
+        auto block = arguments.any<std::function<void(const platform::Json&)>>(ZAVOBoardAction::kQuestionInfoBlock);
+        auto boardId = arguments.integer("boardId");
+        if (!block || !*block || !boardId)
+            return;
+        (*block)(ZAVOBoardAction::getQuestionInfoFromBoardId(*boardId, arguments.text("cityString"), arguments.text("dateString")));
     });
     registry.registerView("ZAVOTopicCell", &makeTopicCell<ZAVOTopicCell>);
     registry.registerView("ZAVOTopTopicCell", &makeTopicCell<ZAVOTopTopicCell>);

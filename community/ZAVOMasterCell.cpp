@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -39,7 +40,7 @@ ZAVOMasterCell::ZAVOMasterCell(ui::TableViewCellStyle style, std::string reuseId
 
     m_nameLabel = ui::View::make<ui::Label>();
     m_nameLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W6", 15));
-    m_nameLabel->setTextColor(ui::Color::rgb(51, 51, 51));
+    m_nameLabel->setTextColor(ZAVOColor::darkGrey());
     contentView().addSubview(m_nameLabel);
 
     m_level = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, 12, kLevelHeight });
@@ -48,7 +49,7 @@ ZAVOMasterCell::ZAVOMasterCell(ui::TableViewCellStyle style, std::string reuseId
 
     m_tagLabel = ui::View::make<ui::Label>();
     m_tagLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    m_tagLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_tagLabel->setTextColor(ZAVOColor::purpleGrey());
     contentView().addSubview(m_tagLabel);
 
     m_followButton = ui::Button::buttonWithType(ui::ButtonType::Custom);

@@ -1,6 +1,7 @@
 #include "community/ZAVOTalentTableCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
 
@@ -33,5 +34,5 @@ void ZAVOTalentTableCell::refresh()
     m_avaterView->setIsConsultant(user && user->isCounsellor());
     m_avaterView->setUid(user ? user->uid() : 0);
     m_nameLabel->setText(user ? user->nickname() : std::string());
-    m_nameLabel->setTextColor(user && user->isSystemUser() ? ui::Color::rgb(255, 76, 76) : ui::Color::black());
+    m_nameLabel->setTextColor(user && user->isSystemUser() ? ZAVOColor::red() : ui::Color::black());
 }

@@ -1,6 +1,7 @@
 #include "community/ZAVOTopTopicCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/community/Topic.h"
@@ -17,7 +18,7 @@ ZAVOTopTopicCell::ZAVOTopTopicCell(ui::TableViewCellStyle style, std::string reu
 
     m_titleLabel = ui::View::make<ui::Label>();
     m_titleLabel->setFont(ui::Font::systemFontOfSize(14));
-    m_titleLabel->setTextColor(ui::Color::rgb(51, 51, 51));
+    m_titleLabel->setTextColor(ZAVOColor::darkGrey());
     m_titleLabel->setNumberOfLines(1);
     m_titleLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_titleLabel->setBackgroundColor(ui::Color::clear());

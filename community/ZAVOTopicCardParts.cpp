@@ -3,6 +3,7 @@
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/core/Screen.h"
@@ -61,7 +62,7 @@ void ZAVOTopicCardParts::showAuthor(const std::shared_ptr<Account>& author, cons
 
     name.setText(author ? author->nickname() : std::string());
     name.setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(name, { 120, 20 }));
-    name.setTextColor(author && author->isSystemUser() ? ui::Color::rgb(255, 76, 76) : ui::Color::rgb(153, 153, 153));
+    name.setTextColor(author && author->isSystemUser() ? ZAVOColor::red() : ZAVOColor::grey());
 
     time.setText((postTime ? NSDateZAVOAdditions::shortRelativeDate(*postTime) : std::string()) + "发帖");
     time.setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(time, { 120, 20 }));

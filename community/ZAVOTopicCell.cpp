@@ -5,6 +5,7 @@
 #include "frame/additions/NSStringZAVOAddition.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
@@ -39,7 +40,7 @@ void styleTitleLabel(MLLinkLabel& label)
     styleLinkLabel(label);
     label.setNumberOfLines(0);
     label.setFont(ui::Font::fontWithName("HiraginoSansGB-W6", 15));
-    label.setTextColor(ui::Color::rgb(51, 51, 51));
+    label.setTextColor(ZAVOColor::darkGrey());
 }
 
 void styleContentLabel(MLLinkLabel& label)
@@ -47,7 +48,7 @@ void styleContentLabel(MLLinkLabel& label)
     styleLinkLabel(label);
     label.setNumberOfLines(2);
     label.setFont(ZAVOFont::w3(14));
-    label.setTextColor(ui::Color::rgb(125, 114, 139));
+    label.setTextColor(ZAVOColor::purpleGrey());
 }
 
 std::shared_ptr<ui::Label> greyLabel()
@@ -56,7 +57,7 @@ std::shared_ptr<ui::Label> greyLabel()
     label->setNumberOfLines(1);
     label->setTextAlignment(ui::TextAlignment::Left);
     label->setFont(ZAVOFont::w3(11));
-    label->setTextColor(ui::Color::rgb(153, 153, 153));
+    label->setTextColor(ZAVOColor::grey());
     return label;
 }
 
@@ -66,7 +67,7 @@ std::shared_ptr<ui::Button> counterButton(const char* imageName, bool takesTouch
 {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->titleLabel()->setFont(ZAVOFont::w3(11));
-    button->setTitleColor(ui::Color::rgb(153, 153, 153));
+    button->setTitleColor(ZAVOColor::grey());
     button->setBackgroundColor(ui::Color::clear());
     button->setImage(ui::Image::imageNamed(imageName));
     button->setAdjustsImageWhenHighlighted(false);
@@ -180,7 +181,7 @@ void ZAVOTopicCell::showTagWithTitletype(unsigned type)
         ui::Color colour;
     };
     static const Kind kinds[] = {
-        { "活动", ui::Color::rgb(255, 76, 76) },
+        { "活动", ZAVOColor::red() },
         { "推广", ui::Color::rgb(255, 200, 0) },
         { "精华", ui::Color::rgb(255, 107, 158) },
     };

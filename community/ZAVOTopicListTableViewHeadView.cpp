@@ -6,6 +6,7 @@
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "platform/store/Context.h"
@@ -52,7 +53,7 @@ ZAVOTopicListTableViewHeadView::ZAVOTopicListTableViewHeadView(
     if (hasTalents) {
         m_backView->addSubview(talentUserView());
         m_lineView = UIViewZAVOAddition::ZAVOLineView();
-        m_lineView->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+        m_lineView->setBackgroundColor(ZAVOColor::lightGrey());
         m_lineView->setFrame({ 5, 0, ZAVOScreen::width() - 20, 0.5 });
         m_lineView->setBottom(kLineBottom);
         m_backView->addSubview(m_lineView);
@@ -99,7 +100,7 @@ const std::shared_ptr<ZAVOBaseView>& ZAVOTopicListTableViewHeadView::talentUserV
     }
     auto label = ui::View::make<ui::Label>();
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    label->setTextColor(ui::Color::rgb(125, 114, 139));
+    label->setTextColor(ZAVOColor::purpleGrey());
     label->setText(kTalentsText);
     label->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { 0, 0 }));
     label->setLeft(left);

@@ -1,5 +1,6 @@
 #include "home/ZAVOHomeFeedTags.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/text/Font.h"
 
 std::shared_ptr<ui::Button> ZAVOHomeFeedTags::tagButton(const std::string& title, ui::Color colour, ui::Rect frame)
@@ -19,11 +20,11 @@ std::optional<ZAVOHomeFeedTags::Kind> ZAVOHomeFeedTags::kindOfActType(int64_t ac
 {
     switch (actType) {
     case 3:
-        return Kind { "热度", ui::Color::rgb(255, 76, 76) };
+        return Kind { "热度", ZAVOColor::red() };
     case 2:
         return Kind { "推广", ui::Color::rgb(255, 200, 0) };
     case 1:
-        return Kind { "活动", ui::Color::rgb(254, 113, 161) };
+        return Kind { "活动", ZAVOColor::pink() };
     default:
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "home/ZAVOHomeTableCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "home/ZAVOHomeRowText.h"
 #include "platform/ui/text/Font.h"
 
@@ -14,7 +15,7 @@ ZAVOHomeTableCell::ZAVOHomeTableCell(ui::TableViewCellStyle style, std::string r
     m_contentLabel = ui::View::make<ui::Label>();
     m_contentLabel->setNumberOfLines(1);
     m_contentLabel->setFont(ui::Font::boldSystemFontOfSize(15));
-    m_contentLabel->setTextColor(ui::Color::rgb(51, 51, 51));
+    m_contentLabel->setTextColor(ZAVOColor::darkGrey());
     m_contentLabel->setFrame({ 15, 0, m_backView->width() - 30, m_backView->height() });
     m_backView->addSubview(m_contentLabel);
 }

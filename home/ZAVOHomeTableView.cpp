@@ -1,6 +1,7 @@
 #include "home/ZAVOHomeTableView.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "home/ZAVOHomeAdvCell.h"
 #include "home/ZAVOHomeHeadView.h"
 #include "home/ZAVOHomeTableCell.h"
@@ -10,7 +11,6 @@
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
-#include "questions/ZAVOQuestionCell.h"
 #include "service/community/Subject.h"
 #include "service/home/Feed.h"
 #include "service/questions/Question.h"
@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kQuestionCellIdentifier = "homeQuestionCell";
+constexpr const char* kQuestionCellName = "ZAVOQuestionCell";
 
 template<class Cell>
 std::shared_ptr<Cell> dequeue(ui::TableView& table, const char* identifier, const ui::IndexPath& indexPath)
@@ -32,9 +33,7 @@ ZAVOHomeTableView::ZAVOHomeTableView(ui::Rect frame)
 {
     auto& table = tableview();
     table->registerCell(ZAVOHomeTableCell::kReuseIdentifier, [] { return std::make_shared<ZAVOHomeTableCell>(); });
-    table->registerCell(kQuestionCellIdentifier, [] {
-        return std::make_shared<ZAVOQuestionCell>(ui::TableViewCellStyle::Default, kQuestionCellIdentifier);
-    });
+    table->registerCell(kQuestionCellIdentifier, [] { return ZAVOListSupport::makeNamedCell(kQuestionCellName); });
     table->registerCell(ZAVOHomeTopicTableCell::kReuseIdentifier, [] { return std::make_shared<ZAVOHomeTopicTableCell>(); });
     table->registerCell(ZAVOSubjectTableCell::kReuseIdentifier, [] { return std::make_shared<ZAVOSubjectTableCell>(); });
     table->registerCell(ZAVOHomeAdvCell::kReuseIdentifier, [] { return std::make_shared<ZAVOHomeAdvCell>(); });
@@ -168,7 +167,7 @@ void ZAVOHomeTableView::checkNoContentView()
     if (!m_nocontentView) {
         const double top = table->tableHeaderView() ? table->tableHeaderView()->height() : 0;
         m_nocontentView = ui::View::make<ui::View>(ui::Rect { 0, top, table->width(), table->height() - top });
-        m_nocontentView->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+        m_nocontentView->setBackgroundColor(ZAVOColor::paleGrey());
         m_nocontentView->setOpaque(true);
     }
     if (!m_nocontentView->viewWithTag(kNoContentPictureTag)) {
@@ -196,7 +195,9 @@ double ZAVOHomeTableView::heightForRowAtIndexPath(ui::TableView&, const ui::Inde
     case Feed::kFollowed:
         return ZAVOHomeTableCell::heightForModel(nullptr);
     case Feed::kQuestion:
-        return ZAVOQuestionCell::heightForModel(feed->FeedConvertToQuestion());
+        if (!m_questionMeasure)
+            m_questionMeasure = ZAVOListSupport::makeNamedCell(kQuestionCellName);
+        return m_questionMeasure ? m_questionMeasure->rowHeightForModel(feed->FeedConvertToQuestion()) : 0;
     case Feed::kTopic:
         return ZAVOHomeTopicTableCell::heightForModel(feed);
     case Feed::kSubject:
@@ -222,7 +223,9 @@ std::shared_ptr<ui::TableViewCell> ZAVOHomeTableView::cellForRowAtIndexPath(ui::
         return cell;
     }
     case Feed::kQuestion: {
-        auto cell = dequeue<ZAVOQuestionCell>(table, kQuestionCellIdentifier, indexPath);
+        auto cell = std::dynamic_pointer_cast<ZAVOBaseTableCell>(table.dequeueReusableCell(kQuestionCellIdentifier, indexPath));
+        if (!cell)
+            return nullptr;
         cell->setModel(feed->FeedConvertToQuestion());
         cell->refresh();
         return cell;

@@ -10,7 +10,8 @@
 // footer with the empty-page picture under the header; a feed the service
 // said has no more pages ends with the footer "没有更多了", so the end of
 // the list does not read as a page still to come. At the end of the list
-// the table keeps 49 points free under the tab bar.
+// the table keeps 49 points free under the tab bar. Question rows are
+// the questions area's row, made by name ("ZAVOQuestionCell").
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "home/ZAVOHomeTableViewHeadView.h"
 #include "platform/ui/images/ImageView.h"
@@ -78,6 +79,9 @@ private:
     std::shared_ptr<ui::View> m_nocontentView;
     std::shared_ptr<ui::Label> m_endFooter;
     int64_t m_maxSeqId = 0;
+    // The question row is the questions area's, made by name; this one
+    // only measures.
+    std::shared_ptr<ZAVOBaseTableCell> m_questionMeasure;
     // A reply said the feed has no more pages (rows kept from the store
     // before any reply do not end the list).
     bool m_endReached = false;

@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -23,7 +24,7 @@ ZAVOHomeTableViewHeadView::ZAVOHomeTableViewHeadView()
     addSubview(m_headView);
 
     auto grey = ui::View::make<ui::View>(ui::Rect { 0, m_headView->bottom(), width(), height() - m_headView->bottom() });
-    grey->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    grey->setBackgroundColor(ZAVOColor::paleGrey());
     addSubview(grey);
 
     m_backView = ui::View::make<ui::View>(ui::Rect { 5, m_headView->bottom() + 5, width() - 10, 90 });

@@ -2,13 +2,14 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
+#include "frame/widgets/ZAVORowCity.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "home/ZAVOHomeFeedTags.h"
 #include "home/ZAVOHomePicture.h"
 #include "home/ZAVOHomeRowText.h"
 #include "platform/ui/text/Font.h"
-#include "questions/ZAVOQuestionCell.h"
 #include "service/account/Account.h"
 #include "service/home/Feed.h"
 #include "service/media/Attachment.h"
@@ -34,7 +35,7 @@ void styleTitleLabel(MLLinkLabel& label)
     styleLinkLabel(label);
     label.setNumberOfLines(0);
     label.setFont(ui::Font::boldSystemFontOfSize(15));
-    label.setTextColor(ui::Color::rgb(51, 51, 51));
+    label.setTextColor(ZAVOColor::darkGrey());
 }
 void styleContentLabel(MLLinkLabel& label)
 {
@@ -76,7 +77,7 @@ std::shared_ptr<ui::Button> countButton(const char* imageName)
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setImage(ui::Image::imageNamed(imageName));
     button->titleLabel()->setFont(ui::Font::systemFontOfSize(11));
-    button->setTitleColor(ui::Color::rgb(153, 153, 153));
+    button->setTitleColor(ZAVOColor::grey());
     button->setBackgroundColor(ui::Color::clear());
     button->setAdjustsImageWhenHighlighted(false);
     button->setTitleEdgeInsets({ 0, 7, 0, 0 });
@@ -139,7 +140,7 @@ double ZAVOHomeTopicTableCell::squareSide() { return (ZAVOScreen::width() - 100)
 
 std::string ZAVOHomeTopicTableCell::cityShown(const std::optional<std::string>& city)
 {
-    return ZAVOQuestionCell::cityShown(city);
+    return ZAVORowCity::shown(city);
 }
 
 double ZAVOHomeTopicTableCell::heightForModel(const platform::store::ObjectPtr& model)

@@ -4,6 +4,7 @@
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOSmallButton.h"
 #include "frame/widgets/ZAVOToolsActionSmallViewLayout.h"
@@ -35,8 +36,8 @@ constexpr double kGridTop = 150;
 constexpr double kFigureBlockHeight = 75.5;
 constexpr double kDissolve = 0.55;
 
-const ui::Color kDescriptionGrey = ui::Color::rgb(125, 114, 139);
-const ui::Color kRed = ui::Color::rgb(255, 76, 76);
+const ui::Color kDescriptionGrey = ZAVOColor::purpleGrey();
+const ui::Color kRed = ZAVOColor::red();
 
 ui::Font regular(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 ui::Font bold(double size) { return ui::Font::fontWithName("HiraginoSansGB-W6", size); }
@@ -441,7 +442,7 @@ void ZAVOKnowLedgeDailyViewCell::appendTasksView()
         pill->setUserInteractionEnabled(false);
         double pillWidth = calLabelFrameWithBoundSize(*pill->titleLabel(), { 0, 0 }).width + 15;
         pill->setBackgroundImage(UIImageImageColor::imageWithColor(
-            mine ? ui::Color::rgb(254, 113, 161) : ui::Color::rgb(118, 207, 255), 10));
+            mine ? ZAVOColor::pink() : ui::Color::rgb(118, 207, 255), 10));
         // 15 from the screen's right edge; the card stands 5 in.
         pill->setFrame({ sw - 15 - 5 - pillWidth, 0, pillWidth, 20 });
         pill->setCenterY(centreY);

@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOKnowLedgeDateCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/text/Font.h"
 
@@ -17,7 +18,7 @@ ZAVOKnowLedgeDateCell::ZAVOKnowLedgeDateCell(ui::Rect frame) : ZAVOBaseCollectio
     m_button->setCornerRadius(12.5);
     m_button->setClipsToBounds(true);
     m_button->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
-    m_button->setTitleColor(ui::Color::rgb(255, 76, 76), ui::ControlState::Selected);
+    m_button->setTitleColor(ZAVOColor::red(), ui::ControlState::Selected);
     m_button->setBackgroundColor(ui::Color::clear());
     m_button->titleLabel()->setFont(titleFont(false));
     m_button->addAction([this](ui::Control&) { tapped(); }, ui::ControlEvent::TouchUpInside);

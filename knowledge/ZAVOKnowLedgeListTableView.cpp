@@ -1,8 +1,9 @@
 #include "knowledge/ZAVOKnowLedgeListTableView.h"
 
+#include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "knowledge/ArticleLogical.h"
 #include "knowledge/ZAVOKnowLedgeTableCell.h"
-#include "knowledge/ZAVOKnowledgeListSupport.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -25,7 +26,7 @@ void ZAVOKnowLedgeListTableView::refresh()
 
 void ZAVOKnowLedgeListTableView::retrieveMore()
 {
-    Article::retrieveMoreWithMaxSeqId(ZAVOKnowledgeListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(),
+    Article::retrieveMoreWithMaxSeqId(ZAVOListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(),
         retrieveMoreFailureBlock());
 }
 
@@ -48,7 +49,7 @@ std::shared_ptr<ui::View> ZAVOKnowLedgeListTableView::viewForHeaderInSection(ui:
 {
     const double w = ui::Screen::main().bounds().width();
     auto header = ui::View::make<ui::View>(ui::Rect { 0, 0, w, 35 });
-    header->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    header->setBackgroundColor(ZAVOColor::paleGrey());
     auto first = std::dynamic_pointer_cast<Article>(objectAtIndexPath({ section, 0 }));
     if (!first)
         return header;

@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOKnowLedgeTableCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
@@ -37,7 +38,7 @@ ZAVOKnowLedgeTableCell::ZAVOKnowLedgeTableCell(ui::TableViewCellStyle style, std
 
     m_readerLabel = ui::View::make<ui::Label>();
     m_readerLabel->setFont(ZAVOFont::w3(10));
-    m_readerLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_readerLabel->setTextColor(ZAVOColor::grey());
     m_readerLabel->setTextAlignment(ui::TextAlignment::Right);
     m_readerLabel->setBackgroundColor(ui::Color::clear());
     m_readerLabel->setFrame({ 0, 0, 100, ZAVOFont::w3(10).lineHeight() });

@@ -2,6 +2,7 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/core/Screen.h"
@@ -45,7 +46,7 @@ ZAVOKnowledgeCell::ZAVOKnowledgeCell(ui::TableViewCellStyle style, std::string r
     m_titleLabel->setFrame({ left, 14, width, ZAVOFont::w3(15).lineHeight() });
     contentView().addSubview(m_titleLabel);
 
-    m_detailLabel = label(12, ui::Color::rgb(125, 114, 139), 2);
+    m_detailLabel = label(12, ZAVOColor::purpleGrey(), 2);
     m_detailLabel->setFrame({ left, m_titleLabel->bottom() + 8, width, 2 * ZAVOFont::w3(12).lineHeight() });
     contentView().addSubview(m_detailLabel);
 

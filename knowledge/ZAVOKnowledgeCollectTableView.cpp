@@ -1,9 +1,9 @@
 #include "knowledge/ZAVOKnowledgeCollectTableView.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "knowledge/ZAVOKnowledgeCell.h"
-#include "knowledge/ZAVOKnowledgeListSupport.h"
 #include "platform/store/Context.h"
 #include "service/knowledge/Article.h"
 
@@ -47,7 +47,7 @@ void ZAVOKnowledgeCollectTableView::refresh()
 
 void ZAVOKnowledgeCollectTableView::retrieveMore()
 {
-    Article::retrieveFavMoreWithMaxSeqId(ZAVOKnowledgeListSupport::lastSeqId(*this), m_accountUid,
+    Article::retrieveFavMoreWithMaxSeqId(ZAVOListSupport::lastSeqId(*this), m_accountUid,
         retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
 }
 

@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOMotherStatusViewController.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "knowledge/ZAVOEditDateViewSettingController.h"
 #include "knowledge/ZAVOHaveBabySettingTableView.h"
 #include "knowledge/ZAVOPrepareSettingTableView.h"
@@ -69,7 +70,7 @@ void ZAVOMotherStatusViewController::viewDidLoad()
     auto heading = label("请选择您当前的状态", "HiraginoSansGB-W6", 20, ui::Color::rgb(68, 68, 68));
     heading->setFrame({ 0, 72, width, 30 });
     view()->addSubview(heading);
-    auto note = label("我们将按您的状态每天为您推送专属知识", "HiraginoSansGB-W3", 13, ui::Color::rgb(153, 153, 153));
+    auto note = label("我们将按您的状态每天为您推送专属知识", "HiraginoSansGB-W3", 13, ZAVOColor::grey());
     note->setFrame({ 0, heading->bottom() + 6, width, 20 });
     view()->addSubview(note);
 
@@ -101,11 +102,11 @@ std::shared_ptr<ZAVOBaseView> ZAVOMotherStatusViewController::makeChoice(const c
     image->setImage(ui::Image::imageNamed(picture));
     choice->addSubview(image);
     const double textLeft = image->right() + 20;
-    auto titleLabel = label(title, "HiraginoSansGB-W6", 18, ui::Color::rgb(254, 113, 161));
+    auto titleLabel = label(title, "HiraginoSansGB-W6", 18, ZAVOColor::pink());
     titleLabel->setTextAlignment(ui::TextAlignment::Left);
     titleLabel->setFrame({ textLeft, choice->height() / 2 - 28, choice->width() - textLeft - 10, 26 });
     choice->addSubview(titleLabel);
-    auto noteLabel = label(note, "HiraginoSansGB-W3", 13, ui::Color::rgb(153, 153, 153));
+    auto noteLabel = label(note, "HiraginoSansGB-W3", 13, ZAVOColor::grey());
     noteLabel->setTextAlignment(ui::TextAlignment::Left);
     noteLabel->setFrame({ textLeft, choice->height() / 2 + 4, choice->width() - textLeft - 10, 20 });
     choice->addSubview(noteLabel);

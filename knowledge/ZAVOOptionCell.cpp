@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOOptionCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/text/Font.h"
 
 namespace {
@@ -26,7 +27,7 @@ ZAVOOptionCell::ZAVOOptionCell(ui::TableViewCellStyle style, std::string reuseId
 
     m_desLabel = ui::View::make<ui::Label>();
     m_desLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 15));
-    m_desLabel->setTextColor(ui::Color::rgb(254, 113, 161));
+    m_desLabel->setTextColor(ZAVOColor::pink());
     m_desLabel->setTextAlignment(ui::TextAlignment::Right);
     contentView().addSubview(m_desLabel);
 

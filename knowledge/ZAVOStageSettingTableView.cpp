@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVODayCountAlert.h"
 #include "frame/widgets/ZAVOPickerPanel.h"
@@ -161,7 +162,7 @@ const std::shared_ptr<ui::View>& ZAVOStageSettingTableView::pickerBackView()
     m_pickerBackView->addSubview(band);
 
     m_toolsBar = ui::View::make<ui::View>(ui::Rect { 0, m_datePicker->top() - kToolsBarHeight, screen.width, kToolsBarHeight });
-    m_toolsBar->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    m_toolsBar->setBackgroundColor(ZAVOColor::paleGrey());
     m_cancelButton = ZAVOPickerPanel::barButton("取消");
     m_cancelButton->setLeft(15);
     m_cancelButton->setCenterY(kToolsBarHeight / 2);

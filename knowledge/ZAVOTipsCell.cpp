@@ -2,6 +2,7 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
@@ -80,7 +81,7 @@ ZAVOTipsCell::ZAVOTipsCell(ui::TableViewCellStyle style, std::string reuseIdenti
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
     const double w = ZAVOScreen::width();
-    contentView().setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    contentView().setBackgroundColor(ZAVOColor::paleGrey());
     m_backView = makeCardView();
     contentView().addSubview(m_backView);
 
@@ -114,7 +115,7 @@ ZAVOTipsCell::ZAVOTipsCell(ui::TableViewCellStyle style, std::string reuseIdenti
     m_contentLabel = ui::View::make<MLLinkLabel>();
     styleLinkLabel(*m_contentLabel);
     m_contentLabel->setFont(ZAVOFont::w3(14));
-    m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_contentLabel->setTextColor(ZAVOColor::purpleGrey());
     m_contentLabel->setNumberOfLines(2);
     m_backView->addSubview(m_contentLabel);
 
@@ -178,7 +179,7 @@ void ZAVOTipsCell::showTagWithTitletype(uint64_t type)
         break;
     case 0:
         m_tagButton->setTitle("活动");
-        m_tagButton->setBackgroundColor(ui::Color::rgb(255, 76, 76));
+        m_tagButton->setBackgroundColor(ZAVOColor::red());
         break;
     default:
         break;
@@ -204,7 +205,7 @@ void ZAVOTipsCell::refresh()
     m_avatarView->setIsConsultant(author && author->isCounsellor());
     m_avatarView->setUid(author ? author->uid() : 0);
     m_nameLabel->setText(author ? author->nickname() : std::string());
-    m_nameLabel->setTextColor(author && author->isSystemUser() ? ui::Color::rgb(255, 76, 76) : grey(0.6));
+    m_nameLabel->setTextColor(author && author->isSystemUser() ? ZAVOColor::red() : grey(0.6));
     m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));
     auto posted = tip->postTime();
     m_timeLabel->setText((posted ? NSDateZAVOAdditions::shortRelativeDate(*posted) : std::string()) + "发帖");

@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "knowledge/ZAVOTipsGroup.h"
 #include "platform/ui/text/Font.h"
@@ -24,7 +25,7 @@ ZAVOTipsGroupCell::ZAVOTipsGroupCell(ui::TableViewCellStyle style, std::string r
     m_nameLabel = ui::View::make<ui::Label>(ui::Rect { 10, 10, w, 35 });
     m_nameLabel->setBackgroundColor(ui::Color::clear());
     m_nameLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    m_nameLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_nameLabel->setTextColor(ZAVOColor::purpleGrey());
     m_nameLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     contentView().addSubview(m_nameLabel);
 

@@ -1,6 +1,7 @@
 #include "questions/GridPhotoView.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
@@ -24,7 +25,7 @@ void GridPhotoView::makePromptLabel()
     m_promptLabel->setBackgroundColor(ui::Color::clear());
     m_promptLabel->setText(kPromptText);
     m_promptLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    m_promptLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_promptLabel->setTextColor(ZAVOColor::purpleGrey());
     m_promptLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_promptLabel, { 0, 0 }));
     m_promptLabel->setTop((height() - m_promptLabel->height()) / 2);
     addSubview(m_promptLabel);

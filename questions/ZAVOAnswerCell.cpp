@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
@@ -34,7 +35,7 @@ constexpr double kImageHeight = 200;
 void styleAnswerLabel(MLLinkLabel& label)
 {
     label.setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    label.setTextColor(ui::Color::rgb(125, 114, 139));
+    label.setTextColor(ZAVOColor::purpleGrey());
     label.setBackgroundColor(ui::Color::clear());
     label.setNumberOfLines(0);
     label.setTextAlignment(ui::TextAlignment::Left);
@@ -58,7 +59,7 @@ bool hasQuote(const Answer& answer) { return !answer.referAnswerContent().empty(
 ZAVOAnswerCell::ZAVOAnswerCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    contentView().setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    contentView().setBackgroundColor(ZAVOColor::paleGrey());
     contentView().addSubview(bgView());
 
     m_answerLabel = ui::View::make<MLLinkLabel>();
@@ -101,7 +102,7 @@ const std::shared_ptr<ZAVOReplyView>& ZAVOAnswerCell::replyView()
 {
     if (!m_replyView) {
         m_replyView = ui::View::make<ZAVOReplyView>(0.0);
-        m_replyView->setViewBackColor(ui::Color::rgb(244, 244, 244));
+        m_replyView->setViewBackColor(ZAVOColor::paleGrey());
         m_replyView->setLineNumber(1);
     }
     return m_replyView;

@@ -19,13 +19,13 @@ void ZAVOAskDoctorTableView::initfetchedResultsController()
 
 void ZAVOAskDoctorTableView::refresh()
 {
-    Question::retrieveAskDoctorSuccess(Support::firstPageCallback(weakSelf()), Support::pageFailedCallback(weakSelf(), true));
+    Question::retrieveAskDoctorSuccess(ZAVOListSupport::firstPageCallback(weakSelf()), ZAVOListSupport::pageFailedCallback(weakSelf(), true));
 }
 
 void ZAVOAskDoctorTableView::retrieveMore()
 {
-    Question::retrieveMoreAskDoctorWithMaxSeqId(Support::lastSeqId(*this), Support::nextPageCallback(weakSelf()),
-        Support::pageFailedCallback(weakSelf(), false));
+    Question::retrieveMoreAskDoctorWithMaxSeqId(ZAVOListSupport::lastSeqId(*this), ZAVOListSupport::nextPageCallback(weakSelf()),
+        ZAVOListSupport::pageFailedCallback(weakSelf(), false));
 }
 
 double ZAVOAskDoctorTableView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)

@@ -1,6 +1,7 @@
 #include "questions/ZAVOAskDoctorViewController.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "questions/ZAVOAskDoctorTableView.h"
@@ -45,7 +46,7 @@ void ZAVOAskDoctorViewController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
     titleView()->setTitle(kTitle);
-    view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    view()->setBackgroundColor(ZAVOColor::paleGrey());
     view()->addSubview(zavoAskDoctorTableView());
     view()->addSubview(putQuestionButton());
     zavoAskDoctorTableView()->refreshWithShowLoading(true);

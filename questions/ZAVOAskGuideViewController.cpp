@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/controls/HUD.h"
@@ -184,7 +185,7 @@ const std::shared_ptr<ui::View>& ZAVOAskGuideViewController::headerView()
     m_headerView->addSubview(answering);
 
     auto me = Account::me();
-    auto coins = fittedLabel(filled("我的金币:   %d", me ? me->coins() : 0), "HiraginoSansGB-W3", 12, ui::Color::rgb(125, 114, 139));
+    auto coins = fittedLabel(filled("我的金币:   %d", me ? me->coins() : 0), "HiraginoSansGB-W3", 12, ZAVOColor::purpleGrey());
     coins->setLeft(15);
     coins->setTop(m_onlineImage->bottom() + 30);
     m_headerView->addSubview(coins);

@@ -1,5 +1,6 @@
 #include "questions/ZAVOAskQuestionTableView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionListSupport.h"
@@ -14,7 +15,7 @@ ZAVOAskQuestionTableView::ZAVOAskQuestionTableView(ui::Rect frame, int questionT
     , m_questionType(questionType)
 {
     auto& table = tableview();
-    table->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    table->setBackgroundColor(ZAVOColor::paleGrey());
     table->registerCell(ZAVOTopQuestionCell::kReuseIdentifier, [] { return std::make_shared<ZAVOTopQuestionCell>(); });
     table->registerCell(ZAVOQuestionCell::kReuseIdentifier, [] { return std::make_shared<ZAVOQuestionCell>(); });
     checkNoContentView();
@@ -39,9 +40,9 @@ void ZAVOAskQuestionTableView::initfetchedResultsController()
 
 void ZAVOAskQuestionTableView::refresh()
 {
-    auto success = Support::firstPageCallback(weakSelf(),
+    auto success = ZAVOListSupport::firstPageCallback(weakSelf(),
         [](ZAVOBaseViewWithTableView& list) { static_cast<ZAVOAskQuestionTableView&>(list).refreshSucceeded(); });
-    auto failure = Support::pageFailedCallback(weakSelf(), true);
+    auto failure = ZAVOListSupport::pageFailedCallback(weakSelf(), true);
     switch (m_questionType) {
     case kAll: return Question::retrieveAllSuccess(success, failure);
     case kReward: return Question::retrieveRewardSuccess(success, failure);
@@ -67,9 +68,9 @@ void ZAVOAskQuestionTableView::refreshSucceeded()
 
 void ZAVOAskQuestionTableView::retrieveMore()
 {
-    auto success = Support::nextPageCallback(weakSelf());
-    auto failure = Support::pageFailedCallback(weakSelf(), false);
-    int64_t mark = Support::lastSeqId(*this);
+    auto success = ZAVOListSupport::nextPageCallback(weakSelf());
+    auto failure = ZAVOListSupport::pageFailedCallback(weakSelf(), false);
+    int64_t mark = ZAVOListSupport::lastSeqId(*this);
     switch (m_questionType) {
     case kAll: return Question::retrieveMoreAllWithMaxSeqId(mark, success, failure);
     case kReward: return Question::retrieveMoreRewardWithMaxSeqId(mark, success, failure);

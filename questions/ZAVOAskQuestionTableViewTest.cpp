@@ -254,7 +254,7 @@ TEST_F(ZAVOQuestionListsTest, FailuresShowTheirMessageAndKeepTheRows)
     }
     // No error at all: the standard text.
     ui::HUD::reset();
-    ZAVOQuestionListSupport::pageFailed(*list, std::nullopt, true);
+    ZAVOListSupport::pageFailed(*list, std::nullopt, true);
     EXPECT_EQ(hudText(), "网络不给力");
 }
 

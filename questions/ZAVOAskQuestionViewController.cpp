@@ -1,4 +1,5 @@
 #include "questions/ZAVOAskQuestionViewController.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "questions/ZAVOQuestionListSupport.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -139,7 +140,7 @@ void ZAVOAskQuestionViewController::makeTitleButtons()
     disc->setBackgroundColor(ui::Color::whiteColor());
     disc->setCornerRadius(disc->width() / 2);
     disc->setClipsToBounds(true);
-    m_countBadge->countLabel()->setTextColor(ui::Color::rgb(255, 76, 76));
+    m_countBadge->countLabel()->setTextColor(ZAVOColor::red());
     m_countBadge->setLeft(m_messageButon->right() - 10);
     m_countBadge->setBottom(m_messageButon->centerY());
     title->addSubview(m_countBadge);

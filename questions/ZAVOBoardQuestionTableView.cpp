@@ -70,7 +70,7 @@ void ZAVOBoardQuestionTableView::retrieveMore()
         return;
     }
     Question::retrieveMoreBoardQuestionWithWithBoardId(int32_t(m_boardId), requestCity(), requestBirthday(),
-        Support::lastSeqId(*this), retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
+        ZAVOListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
 }
 
 void ZAVOBoardQuestionTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)

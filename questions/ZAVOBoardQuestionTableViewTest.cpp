@@ -126,7 +126,7 @@ TEST_F(ZAVOBoardQuestionTableViewTest, WhatTheServiceIsAskedFor)
         EXPECT_TRUE(loadMoreShowing(*list->tableview())) << "after every first page, however short";
 
         server.route("GET", kBoardPath, entitytest::ok(page(19, 700)));
-        int64_t last = ZAVOQuestionListSupport::lastSeqId(*list);
+        int64_t last = ZAVOListSupport::lastSeqId(*list);
         pullUp(*list->tableview());
         ASSERT_TRUE(wait([&] { return server.requestCount(kBoardPath) == 2 && delivered(); }));
         settle();

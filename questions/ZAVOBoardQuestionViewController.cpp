@@ -1,6 +1,5 @@
 #include "questions/ZAVOBoardQuestionViewController.h"
 
-#include "community/ZAVOBoardAction.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -78,6 +77,12 @@ void ZAVOBoardQuestionViewController::askTapped()
 {
     if (checkAndPromptIsGuestAccount())
         return;
-    ZAVOViewControllerTransManage::sharedInstance().goToAskGuideViewControllerWithQuestionInfo(
-        ZAVOBoardAction::getQuestionInfoFromBoardId(m_boardId, m_cityString, m_dateString));
+    // What a question asked from a board carries is the community area's
+    // to say, by name.
+    std::optional<platform::Json> questionInfo;
+    ZAVOScreenArguments arguments { { "boardId", m_boardId }, { "cityString", m_cityString }, { "dateString", m_dateString } };
+    arguments.setAny(kQuestionInfoBlock, QuestionInfoBlock([&questionInfo](const platform::Json& info) { questionInfo = info; }));
+    if (!ZAVOScreenRegistry::shared().perform(kQuestionInfoAction, arguments))
+        return;
+    ZAVOViewControllerTransManage::sharedInstance().goToAskGuideViewControllerWithQuestionInfo(questionInfo);
 }

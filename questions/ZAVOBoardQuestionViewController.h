@@ -4,10 +4,14 @@
 // page appears and without it whenever a question has been sent
 // ("SEND_QUESTION_FINISH_NOTIFY"), and the round ask button, which sends a
 // guest to login and anyone else to the ask guide with the board's
-// question information. A tapped question opens its detail.
+// question information (the community area's named action
+// "ZAVOBoardAction.getQuestionInfoFromBoardId" gives it; without it the
+// button does nothing). A tapped question opens its detail.
 #include "frame/base/ZAVOBaseViewController.h"
+#include "platform/foundation/Json.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +22,11 @@ class ZAVOBoardQuestionViewController : public ZAVOBaseViewController {
 public:
     static constexpr const char* kTitle = "求助问答";
     static constexpr const char* kSendQuestionFinishNotification = "SEND_QUESTION_FINISH_NOTIFY";
+    // The action's arguments: "boardId", "cityString", "dateString" and the
+    // block that receives the information.
+    static constexpr const char* kQuestionInfoAction = "ZAVOBoardAction.getQuestionInfoFromBoardId";
+    static constexpr const char* kQuestionInfoBlock = "questionInfoBlock";
+    using QuestionInfoBlock = std::function<void(const platform::Json& questionInfo)>;
 
     ZAVOBoardQuestionViewController();
     ~ZAVOBoardQuestionViewController() override;

@@ -1,5 +1,6 @@
 #include "questions/ZAVOBoardQuestionViewController.h"
 
+#include "community/ZAVOCommunityRegistration.h"
 #include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         ZAVOQuestionsTestFixture::SetUp();
+        // The board's question information is community's, by name.
+        ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry::shared());
         recordScreens({ kAskGuide, kDetail });
     }
     void TearDown() override
@@ -151,6 +154,20 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, TheAskGuideGetsTheBoardsQuestionInfo
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].arguments.any<Json>("questionInfo"), c.info);
     }
+}
+
+TEST_F(ZAVOBoardQuestionViewControllerTest, WithoutTheBoardsActionTheAskButtonOpensNothing)
+{
+    signIn();
+    open({ { "boardId", int64_t(5) } });
+    ZAVOScreenRegistry::shared().unregister(BoardPage::kQuestionInfoAction);
+    performed.clear();
+    tapView(*page->askButton());
+    EXPECT_TRUE(performedNamed(kAskGuide).empty());
+    auto asked = ZAVOScreenRegistry::shared().lastRequest(BoardPage::kQuestionInfoAction);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_FALSE(asked->built);
+    EXPECT_EQ(asked->arguments.integer("boardId"), 5);
 }
 
 TEST_F(ZAVOBoardQuestionViewControllerTest, AMissingOrMalformedBoardIsNoBoard)

@@ -1,5 +1,6 @@
 #include "questions/ZAVOPutQuestionCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Font.h"
@@ -24,7 +25,7 @@ void ZAVOPutQuestionCell::layoutSubviews()
     m_iconView->setCenterY(title.convertPointTo({ 0, title.bounds().midY() }, this).y);
     auto& detail = detailTextLabel();
     detail.setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    detail.setTextColor(ui::Color::rgb(255, 76, 76));
+    detail.setTextColor(ZAVOColor::red());
     detail.sizeToFit();
     if (auto& arrow = accessoryView())
         detail.setCenterY(arrow->convertPointTo({ 0, arrow->bounds().midY() }, detail.superview()).y);

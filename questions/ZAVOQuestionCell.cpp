@@ -1,10 +1,12 @@
 #include "questions/ZAVOQuestionCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
+#include "frame/widgets/ZAVORowCity.h"
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/text/Font.h"
@@ -31,7 +33,7 @@ void styleContentLabel(MLLinkLabel& label)
     label.setNumberOfLines(2);
     ZAVOUserTextStyle::applyPlainLinks(label);
     label.setFont(ZAVOFont::w3(14));
-    label.setTextColor(ui::Color::rgb(125, 114, 139));
+    label.setTextColor(ZAVOColor::purpleGrey());
 }
 
 // The height of one line of the city row ("杭州市" in W3 11).
@@ -54,7 +56,7 @@ ZAVOQuestionCell::ZAVOQuestionCell(ui::TableViewCellStyle style, std::string reu
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
     const double width = ZAVOScreen::width();
-    contentView().setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    contentView().setBackgroundColor(ZAVOColor::paleGrey());
     contentView().addSubview(bgView());
 
     m_contentLabel = ui::View::make<MLLinkLabel>();
@@ -70,14 +72,14 @@ ZAVOQuestionCell::ZAVOQuestionCell(ui::TableViewCellStyle style, std::string reu
     m_replyButton->setFrame({ width - 45, 0, kReplyButtonSide, kReplyButtonSide });
     m_replyButton->setTitle("回答");
     m_replyButton->titleLabel()->setFont(ui::Font::systemFontOfSize(10));
-    m_replyButton->setTitleColor(ui::Color::rgb(255, 76, 76));
-    m_replyButton->setTitleColor(ui::Color::rgb(255, 76, 76), ui::ControlState::Disabled);
+    m_replyButton->setTitleColor(ZAVOColor::red());
+    m_replyButton->setTitleColor(ZAVOColor::red(), ui::ControlState::Disabled);
     m_replyButton->setTitleEdgeInsets({ 16, 0, 0, 0 });
     contentView().addSubview(m_replyButton);
 
     m_answerQuantityLabel = answerQuantityLabelWithFrame({});
     m_answerQuantityLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_answerQuantityLabel->setTextColor(ui::Color::rgb(255, 76, 76));
+    m_answerQuantityLabel->setTextColor(ZAVOColor::red());
     m_answerQuantityLabel->setFont(ZAVOFont::w3(14));
     m_replyButton->addSubview(m_answerQuantityLabel);
 
@@ -88,13 +90,13 @@ ZAVOQuestionCell::ZAVOQuestionCell(ui::TableViewCellStyle style, std::string reu
     m_rewardButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
     m_rewardButton->setBackgroundImage(nullptr);
     m_rewardButton->setTop(15);
-    m_rewardButton->setTitleColor(ui::Color::rgb(153, 153, 153));
+    m_rewardButton->setTitleColor(ZAVOColor::grey());
     m_rewardButton->titleLabel()->setFont(ZAVOFont::w3(11));
     contentView().addSubview(m_rewardButton);
 
     m_locationLabel = ui::View::make<ui::Label>();
     m_locationLabel->setFont(ZAVOFont::w3(11));
-    m_locationLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_locationLabel->setTextColor(ZAVOColor::grey());
     contentView().addSubview(m_locationLabel);
 
     m_doctorButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -140,16 +142,7 @@ const std::shared_ptr<ui::ImageView>& ZAVOQuestionCell::noAnswerImageView()
 
 std::shared_ptr<Question> ZAVOQuestionCell::question() const { return std::dynamic_pointer_cast<Question>(model()); }
 
-std::string ZAVOQuestionCell::cityShown(const std::optional<std::string>& city)
-{
-    if (!city)
-        return kUnknownCity;
-    size_t dash = city->find('-');
-    if (dash == std::string::npos)
-        return *city;
-    size_t next = city->find('-', dash + 1);
-    return city->substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
-}
+std::string ZAVOQuestionCell::cityShown(const std::optional<std::string>& city) { return ZAVORowCity::shown(city); }
 
 std::vector<platform::Range> ZAVOQuestionCell::keywordRanges(const std::string& text,
     const std::vector<std::string>& words, const std::string& cellName)

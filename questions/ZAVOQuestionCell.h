@@ -12,10 +12,14 @@
 // or runs past the limit is logged and skipped. The result is applied on
 // the main loop only while the cell still shows the same question with the
 // same words: a reused cell never shows another question's colouring.
+//
+// The lists of other areas make it by name: "ZAVOQuestionCell" in the
+// screen registry (ZAVOQuestionsRegistration).
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
+#include "frame/widgets/ZAVORowCity.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -34,7 +38,7 @@ class ZAVOQuestionCell : public ZAVOBaseTableCell {
 public:
     static constexpr const char* kReuseIdentifier = "questionCell";
     static constexpr int64_t kAuthorRowTag = 22;
-    static constexpr const char* kUnknownCity = "未知";
+    static constexpr const char* kUnknownCity = ZAVORowCity::kUnknownCity;
     // An allow-list entry no real host ends with: addresses in questions
     // stay plain text.
     static constexpr const char* kNoHost = ZAVOUserTextStyle::kNoHost;
@@ -45,6 +49,7 @@ public:
 
     // The row height for a question (0 for anything else).
     static double heightForModel(const platform::store::ObjectPtr& model);
+    double rowHeightForModel(const platform::store::ObjectPtr& model) const override { return heightForModel(model); }
     // The height of a question's text in the content label's style.
     static double heightForQuestionDetail(const std::string& content);
     // The text as the cell shows it: leading line breaks removed.

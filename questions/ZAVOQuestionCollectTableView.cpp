@@ -40,7 +40,7 @@ void ZAVOQuestionCollectTableView::refresh()
 
 void ZAVOQuestionCollectTableView::retrieveMore()
 {
-    Question::retrieveMoreFavWithWithQueryUid(m_accountUid, Support::lastSeqId(*this), retrieveMoreSuccessBlock(),
+    Question::retrieveMoreFavWithWithQueryUid(m_accountUid, ZAVOListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(),
         retrieveMoreFailureBlock());
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -167,8 +168,8 @@ std::shared_ptr<ui::View> ZAVOQuestionDetailView::viewForHeaderInSection(ui::Tab
         return nullptr;
     double width = ui::Screen::main().bounds().width();
     auto label = ui::View::make<ui::Label>(ui::Rect { 20, 0, width, kSectionHeaderHeight });
-    label->setBackgroundColor(ui::Color::rgb(244, 244, 244));
-    label->setTextColor(ui::Color::rgb(125, 114, 139));
+    label->setBackgroundColor(ZAVOColor::paleGrey());
+    label->setTextColor(ZAVOColor::purpleGrey());
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
     label->setText(sectionTitle(section));
     return label;

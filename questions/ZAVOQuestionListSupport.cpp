@@ -2,7 +2,6 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/controls/Button.h"
@@ -12,16 +11,10 @@ namespace ZAVOQuestionListSupport {
 
 using namespace platform::store;
 
-Predicate sentByTheService()
-{
-    // A question that never got a number from the service has none at all.
-    return key("seqId") != 0 && key("seqId") != nullptr;
-}
-
 void fetchQuestions(ZAVOBaseViewWithTableView& list, Predicate predicate, const std::string& cacheName)
 {
     FetchedResultsController::deleteCacheWithName({});
-    auto request = FetchRequest::of<Question>(std::move(predicate) && sentByTheService(),
+    auto request = FetchRequest::of<Question>(std::move(predicate) && ZAVOListSupport::sentByTheService(),
         { SortDescriptor("isTop", false), SortDescriptor("seqId", false) }, kPageSize);
     request.fetchBatchSize = kPageSize;
     auto controller = std::make_shared<FetchedResultsController>(std::move(request), Context::defaultContext(), std::string(), cacheName);
@@ -32,78 +25,6 @@ void fetchQuestions(ZAVOBaseViewWithTableView& list, Predicate predicate, const 
 std::shared_ptr<Question> questionAt(ZAVOBaseViewWithTableView& list, const ui::IndexPath& indexPath)
 {
     return std::dynamic_pointer_cast<Question>(list.objectAtIndexPath(indexPath));
-}
-
-int64_t lastSeqId(ZAVOBaseViewWithTableView& list)
-{
-    auto controller = list.fetchedResultsController();
-    if (!controller)
-        return 0;
-    auto rows = controller->fetchedObjects();
-    auto last = rows.empty() ? nullptr : std::dynamic_pointer_cast<Question>(rows.back());
-    return last ? last->seqId() : 0;
-}
-
-namespace {
-
-void stopIndicators(ZAVOBaseViewWithTableView& list)
-{
-    auto& table = *list.tableview();
-    ZAVOListSupport::stopPullToRefresh(table);
-    ZAVOListSupport::stopLoadMore(table);
-}
-
-} // namespace
-
-void firstPageCame(ZAVOBaseViewWithTableView& list)
-{
-    stopIndicators(list);
-    list.setHasMore(true);
-    HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
-}
-
-void nextPageCame(ZAVOBaseViewWithTableView& list, bool hasMore)
-{
-    HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
-    list.setHasMore(hasMore);
-    stopIndicators(list);
-}
-
-void pageFailed(ZAVOBaseViewWithTableView& list, const std::optional<platform::Error>& error, bool firstPage)
-{
-    ZAVOListSupport::showFailureMessage(error);
-    stopIndicators(list);
-    if (firstPage)
-        list.checkNoContentView();
-}
-
-ZAVOSuccess firstPageCallback(ListRef list, std::function<void(ZAVOBaseViewWithTableView&)> then)
-{
-    return [list, then = std::move(then)] {
-        auto* self = list.get();
-        if (!self)
-            return;
-        auto keep = self->weak_from_this().lock();
-        firstPageCame(*self);
-        if (then)
-            then(*self);
-    };
-}
-
-ZAVOMoreSuccess nextPageCallback(ListRef list)
-{
-    return [list](bool hasMore) {
-        if (auto* self = list.get())
-            nextPageCame(*self, hasMore);
-    };
-}
-
-ZAVOFailure pageFailedCallback(ListRef list, bool firstPage)
-{
-    return [list, firstPage](const platform::Error& error) {
-        if (auto* self = list.get())
-            pageFailed(*self, error, firstPage);
-    };
 }
 
 void openQuestionDetail(const Question& question, std::optional<int64_t> questionType)

@@ -1,9 +1,8 @@
 #pragma once
 // What the question lists share: their store query (pinned rows first, then
-// newest; never a question the service has not accepted), the paging mark
-// (the last row's sequence number) and the callbacks of the lists that hand
-// the Question class their own instead of the base list's; and the round
-// ask button that floats over the pages showing them.
+// newest; never a question the service has not accepted) and the round ask
+// button that floats over the pages showing them. The paging mark and the
+// page callbacks are every paged list's (frame/base/ZAVOListSupport.h).
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "platform/store/Predicate.h"
 #include "platform/ui/controls/Button.h"
@@ -20,8 +19,6 @@ inline constexpr const char* kQuestionListCache = "questionList";
 inline constexpr const char* kQuestCache = "QuestCache";
 inline constexpr size_t kPageSize = 20;
 
-// Questions the service has accepted: a seqId that is there and not 0.
-platform::store::Predicate sentByTheService();
 // Clears the fetched-results caches and makes the list's query: questions
 // matching `predicate` whose seqId is not 0 (a question made on this device
 // keeps 0 until the service accepted it, and must not show as posted),
@@ -30,29 +27,6 @@ void fetchQuestions(ZAVOBaseViewWithTableView& list, platform::store::Predicate 
 
 // The question of a row, null outside the list.
 std::shared_ptr<Question> questionAt(ZAVOBaseViewWithTableView& list, const ui::IndexPath& indexPath);
-// The seqId of the list's last row, 0 when it has none: the next page's
-// "maxSeqId".
-int64_t lastSeqId(ZAVOBaseViewWithTableView& list);
-
-// The lists' own callbacks (the base list's counting, dates and empty
-// picture are not theirs):
-// a first page came: both indicators stop, load-more shows, the HUD goes
-// after 0.5 s;
-void firstPageCame(ZAVOBaseViewWithTableView& list);
-// a next page came: the HUD goes after 0.5 s, load-more shows exactly when
-// more pages exist, both indicators stop;
-void nextPageCame(ZAVOBaseViewWithTableView& list, bool hasMore);
-// a page failed: the standard message, both indicators stop, and after a
-// first page the empty-list picture where there are no rows.
-void pageFailed(ZAVOBaseViewWithTableView& list, const std::optional<platform::Error>& error, bool firstPage);
-
-// The same, as callbacks for the Question class that hold the list weakly;
-// `then` runs after a first page came, while the list lives.
-using ListRef = ZAVOWeakRef<ZAVOBaseViewWithTableView>;
-ZAVOSuccess firstPageCallback(ListRef list, std::function<void(ZAVOBaseViewWithTableView&)> then = {});
-ZAVOMoreSuccess nextPageCallback(ListRef list);
-ZAVOFailure pageFailedCallback(ListRef list, bool firstPage);
-
 // The round ask button of a question page: 90 x 90 points showing
 // "圆形提问按钮", its bottom at 0.97 of the host view's bottom and its right
 // edge at the host's right edge; a touch runs `action`.
@@ -61,7 +35,7 @@ std::shared_ptr<ui::Button> roundAskButton(const ui::View& host, std::function<v
 // A row's avatar callback: the list's own avatar callback (when the list
 // lives and has one) with the uid of the question's asker.
 template<class List>
-std::function<void()> rowAvatarBlock(ListRef list, const std::shared_ptr<Question>& question)
+std::function<void()> rowAvatarBlock(ZAVOListSupport::ListRef list, const std::shared_ptr<Question>& question)
 {
     return [list, weakQuestion = std::weak_ptr<Question>(question)] {
         auto* self = static_cast<List*>(list.get());

@@ -6,11 +6,16 @@
 #include "questions/ZAVOAskGuideViewController.h"
 #include "questions/ZAVOAskQuestionViewController.h"
 #include "questions/ZAVOBoardQuestionViewController.h"
+#include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionCollectTableView.h"
 #include "questions/ZAVOQuestionDetailViewController.h"
 #include "questions/ZAVOReplyViewController.h"
 #include "questions/ZAVOputQuestionViewController.h"
 #include "service/account/Account.h"
+#include "service/questions/Question.h"
+
+#include <string>
+#include <vector>
 
 void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
@@ -20,6 +25,24 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             return ZAVOBoardQuestionViewController::makeWithArguments(arguments);
         });
+    // The question row of every question list: the stored question
+    // "question" or "questionId" (neither: an empty cell, for a list that
+    // sets each row's question itself), its search words "keywordsArray"
+    // (a std::vector<std::string>) coloured; its height is the row's.
+    registry.registerView("ZAVOQuestionCell", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
+        auto cell = std::make_shared<ZAVOQuestionCell>();
+        auto question = arguments.object<Question>("question");
+        if (!question && arguments.text("questionId"))
+            question = Question::findByQuestionId(*arguments.text("questionId"));
+        if (!question)
+            return cell;
+        cell->setFrame({ 0, 0, ui::Screen::main().bounds().width(), ZAVOQuestionCell::heightForModel(question) });
+        cell->setModel(question);
+        if (auto words = arguments.any<std::vector<std::string>>("keywordsArray"))
+            cell->setKeywordsArray(*words);
+        cell->refresh();
+        return cell;
+    });
     // "accountUid": whose favourites; the current user's without one.
     registry.registerView("ZAVOQuestionCollectTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto me = Account::me();

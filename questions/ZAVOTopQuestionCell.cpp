@@ -1,6 +1,7 @@
 #include "questions/ZAVOTopQuestionCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -19,7 +20,7 @@ ZAVOTopQuestionCell::ZAVOTopQuestionCell(ui::TableViewCellStyle style, std::stri
     m_contentLabel = ui::View::make<ui::Label>();
     m_contentLabel->setBackgroundColor(ui::Color::clear());
     m_contentLabel->setFont(ui::Font::systemFontOfSize(14));
-    m_contentLabel->setTextColor(ui::Color::rgb(51, 51, 51));
+    m_contentLabel->setTextColor(ZAVOColor::darkGrey());
     m_contentLabel->setNumberOfLines(1);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     contentView().addSubview(m_contentLabel);

@@ -7,6 +7,7 @@
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/Date.h"
@@ -140,7 +141,7 @@ const std::shared_ptr<ui::Label>& ZAVOputQuestionViewController::coinsLabel()
         m_coinsLabel = ui::View::make<ui::Label>();
         m_coinsLabel->setTextAlignment(ui::TextAlignment::Right);
         m_coinsLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-        m_coinsLabel->setTextColor(ui::Color::rgb(255, 76, 76));
+        m_coinsLabel->setTextColor(ZAVOColor::red());
     }
     return m_coinsLabel;
 }

@@ -123,7 +123,7 @@ TEST_F(ZAVOputQuestionViewControllerTest, AQuestionWithoutPhotosIsCreatedAtOnceA
     auto stored = Question::findByQuestionId(sent["questionId"].get<std::string>());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->seqId(), 30577);
-    EXPECT_TRUE(ZAVOQuestionListSupport::sentByTheService().evaluate(*stored));
+    EXPECT_TRUE(ZAVOListSupport::sentByTheService().evaluate(*stored));
 }
 
 TEST_F(ZAVOputQuestionViewControllerTest, QuestionInformationBecomesBoardCityAndBirthday)
@@ -279,7 +279,7 @@ TEST_F(ZAVOputQuestionViewControllerTest, AFailedCreateKeepsThePageAndTheRetrySe
         ASSERT_TRUE(question);
         // Not numbered by the service: the all list does not show it.
         EXPECT_EQ(question->seqId(), 0);
-        EXPECT_FALSE(ZAVOQuestionListSupport::sentByTheService().evaluate(*question));
+        EXPECT_FALSE(ZAVOListSupport::sentByTheService().evaluate(*question));
         std::string questionId = lastCreateContent()["questionId"];
 
         server.route("POST", kCreatePath, devservice::Reply::envelope("30600"));

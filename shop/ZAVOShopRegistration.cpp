@@ -25,6 +25,7 @@
 #include "shop/trial/ZAVOFreeUseViewController.h"
 #include "shop/trial/ZAVOTryItemAction.h"
 #include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
+#include "shop/pay/ZAVOPaymentManage.h"
 #include "shop/vendor/ZAVOMapForLocationViewController.h"
 #include "shop/vendor/ZAVORecommendShopCollcetionView.h"
 #include "shop/vendor/ZAVORecommendShopListViewController.h"
@@ -91,6 +92,7 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
         return list;
     });
     ZAVOShopOrderAction::registerActions(registry);
+    ZAVOPaymentManage::registerActions(registry);
 
     // "commodityType": the category listed (none: an empty page).
     registry.registerScreen("ZAVOCommodityListViewController",

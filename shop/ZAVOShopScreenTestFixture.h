@@ -16,6 +16,7 @@
 #include "service/shop/ZAVOShopRequest.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "shop/ZAVOShopRegistration.h"
+#include "shop/pay/ZAVOPaymentManage.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@ protected:
     {
         ZAVORouterTestFixture::SetUp();
         ZAVOShopRequest::resetForTests();
+        ZAVOPaymentManage::resetForTests();
         prepareScreenTest();
         ZAVOShopRegistration::registerAll(registry());
         recordScreens({ "ZAVOPayForTheCommodityOrderViewController", "ZAVOBaseWebViewController",
@@ -62,6 +64,7 @@ protected:
         waitSettling([this] { return delivered(); }, 5);
         nav.reset();
         ZAVOShopRequest::resetForTests();
+        ZAVOPaymentManage::resetForTests();
         ZAVORouterTestFixture::TearDown();
         platform::TimeZone::resetDefault();
     }

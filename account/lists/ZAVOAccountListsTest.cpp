@@ -11,6 +11,7 @@
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/lists/TableView.h"
+#include "questions/ZAVOQuestionsRegistration.h"
 #include "service/questions/Question.h"
 
 namespace {
@@ -40,6 +41,8 @@ protected:
     void SetUp() override
     {
         ZAVOAccountTestFixture::SetUp();
+        // A user's questions show the questions area's row, made by name.
+        ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry::shared());
         recordScreens({ "ZAVOQuestionDetailViewController", "ZAVOAccountProfileViewController" });
     }
     Account::Ptr author(int32_t uid, const char* nickname)

@@ -1,9 +1,9 @@
 #include "account/lists/ZAVOAccountQuestionReplyTableView.h"
 
 #include "account/lists/ZAVOMyReplyCell.h"
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
-#include "questions/ZAVOQuestionListSupport.h"
 #include "service/account/Account.h"
 #include "service/questions/AcceptedAnswer.h"
 #include "service/questions/Answer.h"
@@ -28,7 +28,7 @@ int32_t ZAVOAccountQuestionReplyTableView::uid() const
 void ZAVOAccountQuestionReplyTableView::initfetchedResultsController()
 {
     platform::store::FetchedResultsController::deleteCacheWithName({});
-    auto sent = ZAVOQuestionListSupport::sentByTheService();
+    auto sent = ZAVOListSupport::sentByTheService();
     auto request = m_type == 1
         ? FetchRequest::of<AcceptedAnswer>(key("masterId") == uid() && sent, { SortDescriptor("seqId", false) })
         : FetchRequest::of<Answer>(key("type") == int64_t(Answer::kHis) && key("account.uid") == uid() && sent,
@@ -54,7 +54,7 @@ void ZAVOAccountQuestionReplyTableView::retrieveMore()
         retrieveMoreSuccessBlock()(false);
         return;
     }
-    int64_t mark = ZAVOQuestionListSupport::lastSeqId(*this);
+    int64_t mark = ZAVOListSupport::lastSeqId(*this);
     if (m_type == 1)
         AcceptedAnswer::retrieveMoreHisWithQueryUid(uid(), mark, retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
     else

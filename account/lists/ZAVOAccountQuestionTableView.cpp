@@ -1,10 +1,9 @@
 #include "account/lists/ZAVOAccountQuestionTableView.h"
 
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
-#include "questions/ZAVOQuestionCell.h"
-#include "questions/ZAVOQuestionListSupport.h"
+#include "service/questions/Question.h"
 
-namespace Support = ZAVOQuestionListSupport;
 using platform::store::key;
 
 ZAVOAccountQuestionTableView::ZAVOAccountQuestionTableView(ui::Rect frame, uint32_t accountQuestiontype, int32_t uid)
@@ -15,7 +14,7 @@ ZAVOAccountQuestionTableView::ZAVOAccountQuestionTableView(ui::Rect frame, uint3
     // Made here, before any load: the query forgets the author's cached
     // questions, which must not happen to a page that has come.
     ZAVOAccountQuestionTableView::initfetchedResultsController();
-    registerCellClass<ZAVOQuestionCell>(kReuseIdentifier);
+    registerCellNamed(kQuestionRowName, kReuseIdentifier);
 }
 
 void ZAVOAccountQuestionTableView::initfetchedResultsController()
@@ -23,7 +22,16 @@ void ZAVOAccountQuestionTableView::initfetchedResultsController()
     auto& context = platform::store::Context::defaultContext();
     for (auto& cached : context.fetch<Question>(key("account.uid") == m_uid))
         context.deleteObject(cached);
-    Support::fetchQuestions(*this, key("account.uid") == m_uid, kCacheName);
+    // Pinned first, then newest; never a question the service has not
+    // accepted.
+    platform::store::FetchedResultsController::deleteCacheWithName({});
+    auto request = platform::store::FetchRequest::of<Question>(key("account.uid") == m_uid && ZAVOListSupport::sentByTheService(),
+        { platform::store::SortDescriptor("isTop", false), platform::store::SortDescriptor("seqId", false) }, kPageSize);
+    request.fetchBatchSize = kPageSize;
+    auto controller = std::make_shared<platform::store::FetchedResultsController>(std::move(request), context, std::string(),
+        kCacheName);
+    setFetchedResultsController(controller);
+    controller->performFetch();
 }
 
 void ZAVOAccountQuestionTableView::refresh()
@@ -46,14 +54,14 @@ void ZAVOAccountQuestionTableView::retrieveMore()
         return;
     }
     if (m_accountQuestiontype == 1)
-        Question::retrieveMoreHisUnacceptWithQueryUid(m_uid, Support::lastSeqId(*this), retrieveMoreSuccessBlock(),
+        Question::retrieveMoreHisUnacceptWithQueryUid(m_uid, ZAVOListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(),
             retrieveMoreFailureBlock());
     else
-        Question::retrieveMoreHisWithQueryUid(m_uid, Support::lastSeqId(*this), retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
+        Question::retrieveMoreHisWithQueryUid(m_uid, ZAVOListSupport::lastSeqId(*this), retrieveMoreSuccessBlock(), retrieveMoreFailureBlock());
 }
 
 void ZAVOAccountQuestionTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
 {
-    if (auto q = Support::questionAt(*this, indexPath))
-        Support::openQuestionDetail(*q, std::nullopt);
+    if (auto q = std::dynamic_pointer_cast<Question>(objectAtIndexPath(indexPath)))
+        ZAVOViewControllerTransManage::sharedInstance().goToQuestionDetailViewControllerWithQuestionId(q->questionId());
 }

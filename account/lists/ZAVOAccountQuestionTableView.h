@@ -14,6 +14,9 @@ class ZAVOAccountQuestionTableView : public ZAVOBaseViewWithTableView, public vi
 public:
     static constexpr const char* kReuseIdentifier = "MyquestionCell";
     static constexpr const char* kCacheName = "SendQuestionList";
+    static constexpr size_t kPageSize = 20;
+    // The question row is the questions area's, made by name.
+    static constexpr const char* kQuestionRowName = "ZAVOQuestionCell";
 
     ZAVOAccountQuestionTableView(ui::Rect frame, uint32_t accountQuestiontype, int32_t uid);
 

@@ -122,6 +122,28 @@ TEST_F(ZAVOAccountRepliesTest, OnesOwnAnswersAndAcceptedAnswersBySegment)
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(ZAVOAccountRepliesTest, TheAnswerListsAskTheirNextPageAfterTheirLastRow)
+{
+    auto me = signIn(100231);
+    Json answers = Json::array();
+    for (int i = 0; i < 3; ++i)
+        answers.push_back({ { "answerId", "A" + std::to_string(i) }, { "seqId", 9000 - i }, { "questionId", "Q" + std::to_string(i) },
+            { "content", "回答" }, { "postTime", "2026-12-13 10:30:00" }, { "user", userRow(100231, "小雨妈妈") } });
+    server.route("GET", kAnswersPath, entitytest::ok(answers));
+    auto page = open<ZAVOAccounQuestionReplyViewController>("ZAVOAccounQuestionReplyViewController", { { "account", platform::store::ObjectPtr(me) } });
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(loaded());
+    auto list = std::dynamic_pointer_cast<ZAVOAccountQuestionReplyTableView>(page->tableAtIndex(0));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(rows(list), 3);
+    server.clearRequests();
+    list->retrieveMore();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(server.lastRequest(kAnswersPath));
+    // The rows are answers: the mark is the last answer's number.
+    EXPECT_EQ(paramsOf(*server.lastRequest(kAnswersPath)).value("maxSeqId", ""), "8998");
+}
+
 TEST_F(ZAVOAccountRepliesTest, AnotherUsersAcceptedRowsCarryTheirNickname)
 {
     signIn(100458);

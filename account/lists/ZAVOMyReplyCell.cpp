@@ -2,6 +2,7 @@
 
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/core/Screen.h"
@@ -76,7 +77,7 @@ ZAVOMyReplyCell::ZAVOMyReplyCell(ui::TableViewCellStyle style, std::string reuse
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     m_titleLabel = oneLineLabel(ui::Color::black());
     m_replyView = oneLineBubble();
-    m_timeLabel = oneLineLabel(ui::Color::rgb(125, 114, 139));
+    m_timeLabel = oneLineLabel(ZAVOColor::purpleGrey());
     m_lineView = ui::View::make<ui::View>(ui::Rect { 0, 0, ui::Screen::main().bounds().width(), 0.5 });
     m_lineView->setBackgroundColor(ui::Color::rgb(229, 229, 229));
     contentView().addSubview(m_titleLabel);

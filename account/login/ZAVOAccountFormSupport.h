@@ -4,6 +4,7 @@
 // greys of the fields, field labels and separators, a fresh
 // device id per request, the first-launch step of a finished login, and the
 // one log line a form may write about a number (masked).
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOFormFields.h"
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
@@ -20,7 +21,7 @@ class View;
 namespace ZAVOAccountFormSupport {
 
 // The accent of the account forms: borders and highlighted titles.
-inline ui::Color themeColor() { return ui::Color::rgb(255, 94, 86); }
+inline ui::Color themeColor() { return ZAVOColor::coral(); }
 // The text and placeholder grey of the plain fields.
 inline ui::Color fieldGrey() { return ui::Color::white(153 / 255.0); }
 // The lines between and around the fields of the login and binding forms.

@@ -7,6 +7,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/UserDefaults.h"
@@ -33,7 +34,7 @@ constexpr double kQuickButtonWidth = 80;
 // answers without calling back.
 constexpr double kHandOffGuardSeconds = 1.0;
 
-ui::Color textGrey() { return ui::Color::rgb(125, 114, 139); }
+ui::Color textGrey() { return ZAVOColor::purpleGrey(); }
 
 std::shared_ptr<ui::TextField> makeLoginField(ui::Rect frame, const std::string& placeholder, const std::string& label)
 {

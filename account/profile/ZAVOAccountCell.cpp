@@ -2,6 +2,7 @@
 
 #include "account/profile/ZAVOFollowCount.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "service/account/Account.h"
 
 ZAVOAccountCell::ZAVOAccountCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -16,7 +17,7 @@ ZAVOAccountCell::ZAVOAccountCell(ui::TableViewCellStyle style, std::string reuse
     m_nameLabel->setTextColor(ui::Color::rgb(85, 85, 85));
     m_dscLabel = ui::View::make<ui::Label>();
     m_dscLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    m_dscLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_dscLabel->setTextColor(ZAVOColor::purpleGrey());
     m_level = ui::View::make<ui::ImageView>();
     m_followButton = ui::View::make<ui::Button>();
     m_followButton->setHidden(true);

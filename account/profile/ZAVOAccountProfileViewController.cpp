@@ -8,6 +8,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -109,7 +110,7 @@ const std::shared_ptr<ui::Button>& ZAVOAccountProfileViewController::messageButt
         m_messageButton->setImage(ui::Image::imageNamed("topicReply"));
         m_messageButton->setTitle("私信");
         m_messageButton->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-        m_messageButton->setTitleColor(ui::Color::rgb(255, 76, 76));
+        m_messageButton->setTitleColor(ZAVOColor::red());
         m_messageButton->setTitleEdgeInsets({ 0, 5, 0, 0 });
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         m_messageButton->addAction(
@@ -127,8 +128,8 @@ const std::shared_ptr<ui::Button>& ZAVOAccountProfileViewController::followButto
     if (!m_followButton) {
         m_followButton = ui::View::make<ui::Button>();
         m_followButton->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-        m_followButton->setTitleColor(ui::Color::rgb(255, 76, 76));
-        m_followButton->setTitleColor(ui::Color::rgb(125, 114, 139), ui::ControlState::Selected);
+        m_followButton->setTitleColor(ZAVOColor::red());
+        m_followButton->setTitleColor(ZAVOColor::purpleGrey(), ui::ControlState::Selected);
         // Title only: the pictures named like the titles are the follow
         // lists' 44-point badges, which carry their own text and would crowd
         // the title out of the bar button ("已…").

@@ -3,6 +3,7 @@
 #include "account/ZAVOAccountPageSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/store/Context.h"
 #include "platform/store/Predicate.h"
@@ -61,7 +62,7 @@ ZAVOProfileDynamicInfoView::ZAVOProfileDynamicInfoView()
     auto& label = *m_recentlyQuestionLabel;
     label.setNumberOfLines(3);
     label.setFont(w3(14));
-    label.setTextColor(ui::Color::rgb(125, 114, 139));
+    label.setTextColor(ZAVOColor::purpleGrey());
     ZAVOUserTextStyle::applyPlainLinks(label);
     label.setTextAlignment(ui::TextAlignment::Left);
     label.setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {

@@ -2,6 +2,7 @@
 
 #include "account/profile/ZAVOProfileStatusLine.h"
 #include "account/rank/ZAVORankRows.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "service/account/Account.h"
 
@@ -24,8 +25,8 @@ ZAVOProfileHeadView::ZAVOProfileHeadView(ui::Rect frame)
     setBackgroundColor(ui::Color::white(1));
     m_avatarImgView = ui::View::make<ZAVOAvatarView>(ui::Rect { 0, 0, kAvatarSide, kAvatarSide }, std::nullopt, false, true, 0);
     m_nameLabel = headLabel(16, ui::Color::rgb(85, 85, 85));
-    m_locationAndBabyInfoLabel = headLabel(12, ui::Color::rgb(125, 114, 139));
-    m_uidLabel = headLabel(12, ui::Color::rgb(125, 114, 139));
+    m_locationAndBabyInfoLabel = headLabel(12, ZAVOColor::purpleGrey());
+    m_uidLabel = headLabel(12, ZAVOColor::purpleGrey());
     m_rightImgView = ui::View::make<ui::ImageView>();
     m_rightImgView->setImage(ui::Image::imageNamed(kArrowImage));
     if (auto image = m_rightImgView->image())

@@ -5,6 +5,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
@@ -57,7 +58,7 @@ ZAVOBaseRankCell::ZAVOBaseRankCell(ui::TableViewCellStyle style, std::string reu
     auto& content = contentView();
     m_rankImageView = ui::View::make<ui::ImageView>(ui::Rect { kPlaceLeft, kHeight / 2 - kPlaceSide / 2, kPlaceSide, kPlaceSide });
     m_rankImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
-    m_rankNumberLabel = label(15, ui::Color::rgb(153, 153, 153));
+    m_rankNumberLabel = label(15, ZAVOColor::grey());
     m_rankNumberLabel->setTextAlignment(ui::TextAlignment::Center);
     m_rankNumberLabel->setFrame(m_rankImageView->frame());
     m_header = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -71,14 +72,14 @@ ZAVOBaseRankCell::ZAVOBaseRankCell(ui::TableViewCellStyle style, std::string reu
     m_royalCrown = ui::View::make<ui::ImageView>(ui::Rect { kHeaderLeft + kHeaderSide - 16, m_header->top() - 6, 20, 14 });
     m_royalCrown->setImage(ui::Image::imageNamed("皇冠"));
     fade(*m_royalCrown, false);
-    m_nameLabel = label(15, ui::Color::rgb(51, 51, 51));
+    m_nameLabel = label(15, ZAVOColor::darkGrey());
     m_level = ui::View::make<ui::ImageView>();
     m_consultantImageView = ui::View::make<ui::ImageView>();
     m_coinIcon = ui::View::make<ui::ImageView>();
     m_coinIcon->setImage(ui::Image::imageNamed("金币"));
     m_coinIcon->setAlpha(0);
     m_coinIcon->setHidden(true);
-    m_numberLabel = label(13, ui::Color::rgb(153, 153, 153));
+    m_numberLabel = label(13, ZAVOColor::grey());
     m_followButton = ZAVOFollowButton::make();
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>> { m_rankImageView, m_rankNumberLabel, m_header,
              m_royalCrown, m_nameLabel, m_level, m_consultantImageView, m_coinIcon, m_numberLabel, m_followButton })

@@ -3,6 +3,7 @@
 #include "account/rank/ZAVOMedalInfoView.h"
 #include "account/rank/ZAVOMedalTableCell.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/core/Screen.h"
@@ -173,7 +174,7 @@ std::shared_ptr<ui::View> ZAVOMedalListTableView::viewForHeaderInSection(ui::Tab
     auto header = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 30 });
     header->setBackgroundColor(ui::Color::whiteColor());
     auto strip = ui::View::make<ui::View>(ui::Rect { 0, 0, ZAVOScreen::width(), 5 });
-    strip->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    strip->setBackgroundColor(ZAVOColor::lightGrey());
     header->addSubview(strip);
     auto label = ui::View::make<ui::Label>();
     label->setFont(ui::Font::systemFontOfSize(14));

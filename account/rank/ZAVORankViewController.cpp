@@ -4,6 +4,7 @@
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVORectangularButton.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
@@ -15,7 +16,7 @@ namespace {
 
 using ZAVOAccountPageSupport::router;
 
-const ui::Color kLineGrey = ui::Color::rgb(240, 240, 240);
+const ui::Color kLineGrey = ZAVOColor::lightGrey();
 
 } // namespace
 
@@ -34,7 +35,7 @@ const std::shared_ptr<ui::ScrollView>& ZAVORankViewController::aScrollView()
         double top = titleView() ? titleView()->bottom() : 64;
         m_aScrollView = ui::View::make<ui::ScrollView>(ui::Rect { 0, top, screen.width(), screen.height() - 64 });
         m_aScrollView->setAlwaysBounceVertical(true);
-        m_aScrollView->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+        m_aScrollView->setBackgroundColor(ZAVOColor::paleGrey());
     }
     return m_aScrollView;
 }

@@ -4,6 +4,7 @@
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVODayCountAlert.h"
 #include "frame/widgets/ZAVORegionWheels.h"
 #include "frame/widgets/ZAVOTextEntryAlert.h"
@@ -289,7 +290,7 @@ std::shared_ptr<ui::TableViewCell> ZAVOPersonalDataViewController::cellForRowAtI
     cell->setAccessoryView(arrow);
     auto font = ui::Font::fontWithName("HiraginoSansGB-W3", 16);
     cell->textLabel().setFont(font);
-    cell->textLabel().setTextColor(ui::Color::rgb(125, 114, 139));
+    cell->textLabel().setTextColor(ZAVOColor::purpleGrey());
     cell->detailTextLabel().setFont(font);
     cell->detailTextLabel().setTextColor(ui::Color::black());
 

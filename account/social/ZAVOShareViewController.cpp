@@ -1,6 +1,7 @@
 #include "account/social/ZAVOShareViewController.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const ui::Color kCoral = ui::Color::rgb(255, 94, 86);
+const ui::Color kCoral = ZAVOColor::coral();
 
 // A chosen option is filled, an open one only outlined.
 void showChoice(ui::Button& option)

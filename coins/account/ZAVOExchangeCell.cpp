@@ -1,6 +1,7 @@
 #include "coins/account/ZAVOExchangeCell.h"
 
 #include "coins/ZAVOCoinsPalette.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -21,7 +22,7 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const ui::Color& colo
     return label;
 }
 
-ui::Color red() { return ui::Color::rgb(255, 94, 86); }
+ui::Color red() { return ZAVOColor::coral(); }
 using ZAVOCoinsPalette::grey;
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "coins/market/ZAVOGoldMarketTableCell.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
@@ -21,7 +22,7 @@ namespace {
 
 using Router = ZAVOViewControllerTransManage;
 
-ui::Color violet() { return ui::Color::rgb(125, 114, 139); }
+ui::Color violet() { return ZAVOColor::purpleGrey(); }
 using ZAVOCoinsPalette::orange;
 
 std::shared_ptr<ui::Label> pageLabel(double size, const ui::Color& colour)
@@ -112,7 +113,7 @@ const std::shared_ptr<ui::Button>& ZAVOGoldMarketViewController::exchangeButton(
         m_exchangeButton->setCornerRadius(15);
         m_exchangeButton->setClipsToBounds(true);
         m_exchangeButton->setEnabled(false);
-        m_exchangeButton->setBackgroundColor(ui::Color::rgb(153, 153, 153));
+        m_exchangeButton->setBackgroundColor(ZAVOColor::grey());
         auto weak = weakSelf();
         m_exchangeButton->addAction(
             [weak](ui::Control&) {
@@ -272,7 +273,7 @@ void ZAVOGoldMarketViewController::checkExchangeButton()
 {
     bool enabled = ZAVOCoinLedger::canExchange(m_me ? m_me->coins() : 0, totalCoins());
     exchangeButton()->setEnabled(enabled);
-    exchangeButton()->setBackgroundColor(enabled ? ui::Color::rgb(72, 190, 106) : ui::Color::rgb(153, 153, 153));
+    exchangeButton()->setBackgroundColor(enabled ? ui::Color::rgb(72, 190, 106) : ZAVOColor::grey());
 }
 
 void ZAVOGoldMarketViewController::checkGoldLabel()

@@ -1,5 +1,6 @@
 #include "coins/market/ZAVOGoldMissionCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
@@ -30,9 +31,9 @@ ZAVOGoldMissionCell::ZAVOGoldMissionCell()
     contentView().addSubview(m_typeImgView);
     m_titleLabel = missionLabel(14, ui::Color::black());
     contentView().addSubview(m_titleLabel);
-    m_ctitleLabel = missionLabel(12, ui::Color::rgb(125, 114, 139));
+    m_ctitleLabel = missionLabel(12, ZAVOColor::purpleGrey());
     contentView().addSubview(m_ctitleLabel);
-    m_infoLabel = missionLabel(14, ui::Color::rgb(125, 114, 139));
+    m_infoLabel = missionLabel(14, ZAVOColor::purpleGrey());
     contentView().addSubview(m_infoLabel);
     m_rightImgView = ui::View::make<ui::ImageView>(ui::Image::imageNamed("右边箭头"));
     m_rightImgView->setContentMode(ui::ContentMode::ScaleAspectFill);

@@ -1,6 +1,7 @@
 #include "coins/market/ZAVOGoldMissionView.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 
@@ -12,7 +13,7 @@ ZAVOGoldMissionView::ZAVOGoldMissionView(std::string title, std::string descript
     setBackgroundColor(dayColor().value_or(ui::Color::whiteColor()));
     m_titleLabel = ui::View::make<ui::Label>();
     m_titleLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    m_titleLabel->setTextColor(ui::Color::rgb(255, 76, 76));
+    m_titleLabel->setTextColor(ZAVOColor::red());
     m_titleLabel->setText(m_title);
     m_titleLabel->sizeToFit();
     addSubview(m_titleLabel);

@@ -4,6 +4,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAlertView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/Image.h"
@@ -17,7 +18,7 @@ std::shared_ptr<ui::Label> popupText(const std::string& text, double width)
 {
     auto label = ui::View::make<ui::Label>();
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    label->setTextColor(ui::Color::rgb(125, 114, 139));
+    label->setTextColor(ZAVOColor::purpleGrey());
     label->setNumberOfLines(2);
     label->setText(text);
     ui::Size size = label->sizeThatFits({ width, 1000 });
@@ -109,7 +110,7 @@ std::shared_ptr<ZAVOAlertView> ZAVOGoldMissionViewController::alertShareKnowledg
     double width = content->width() - 30;
     auto title = ui::View::make<ui::Label>();
     title->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    title->setTextColor(ui::Color::rgb(255, 76, 76));
+    title->setTextColor(ZAVOColor::red());
     title->setNumberOfLines(1);
     title->setText("分享知识");
     title->sizeToFit();

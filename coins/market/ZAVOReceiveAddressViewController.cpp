@@ -3,6 +3,7 @@
 #include "coins/ZAVOCoinsInput.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOFormFields.h"
 #include "platform/foundation/Configuration.h"
@@ -33,7 +34,7 @@ constexpr double kRowHeight = 50;
 double boxWidth() { return ui::Screen::main().bounds().width() - 60; }
 constexpr const char* kFailureText = "兑换失败";
 
-ui::Color redOrange() { return ui::Color::rgb(255, 94, 86); }
+ui::Color redOrange() { return ZAVOColor::coral(); }
 ui::Color dark() { return ui::Color::white(51 / 255.0); }
 ui::Color grey153() { return ui::Color::white(153 / 255.0); }
 ui::Color grey230() { return ui::Color::white(230 / 255.0); }

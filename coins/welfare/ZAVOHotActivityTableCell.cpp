@@ -1,6 +1,7 @@
 #include "coins/welfare/ZAVOHotActivityTableCell.h"
 
 #include "frame/base/ZAVOLoadingView.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
@@ -12,7 +13,7 @@ ZAVOHotActivityTableCell::ZAVOHotActivityTableCell()
     : ZAVOBaseTableCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
 {
     double width = ui::Screen::main().bounds().width();
-    contentView().setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    contentView().setBackgroundColor(ZAVOColor::paleGrey());
     m_backView = ui::View::make<ui::View>(ui::Rect { 5, 5, width - 10, 245 });
     m_backView->setBackgroundColor(ui::Color::whiteColor());
     m_backView->setCornerRadius(5);

@@ -1,6 +1,7 @@
 #include "community/board/ZAVOBoardContext.h"
 
 #include "frame/additions/NSDateZAVOAdditions.h"
+#include "frame/base/ZAVOListSupport.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "service/client/ZAVOLifeStageSettings.h"
@@ -91,10 +92,7 @@ std::optional<std::pair<platform::Date, platform::Date>> ZAVOBoardContext::month
     return NSDateZAVOAdditions::monthOfDayText(dateString);
 }
 
-Predicate ZAVOBoardContext::sentByTheService()
-{
-    return key("seqId") != 0 && key("seqId") != nullptr;
-}
+Predicate ZAVOBoardContext::sentByTheService() { return ZAVOListSupport::sentByTheService(); }
 
 namespace {
 

@@ -64,7 +64,7 @@ public:
     // The month window of a date text (device calendar), none for no date.
     static std::optional<std::pair<platform::Date, platform::Date>> monthOf(const std::string& dateString);
 
-    // Posts the service has numbered.
+    // Posts the service has numbered (every list's rule, ZAVOListSupport).
     static platform::store::Predicate sentByTheService();
     // The posts of a board's list: list tag `tag`, the board kind's filter,
     // pinned or not as `isTop` says (either without it), numbered only.

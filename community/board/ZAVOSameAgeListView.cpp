@@ -2,6 +2,7 @@
 
 #include "community/board/ZAVOBoardContext.h"
 #include "frame/additions/NSDateZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/core/Animator.h"
@@ -32,7 +33,7 @@ std::shared_ptr<ui::View> hairline(ui::Rect frame)
 ZAVOSameAgeListView::ZAVOSameAgeListView(ui::Rect frame)
     : ZAVOBaseView(frame)
 {
-    setBackgroundColor(ui::Color::rgb(51, 51, 51).withAlpha(0));
+    setBackgroundColor(ZAVOColor::darkGrey().withAlpha(0));
     const platform::Date today = NSDateZAVOAdditions::today();
     m_prepareArray = { "备孕圈" };
     m_deliverArray = deliverCircles(today);
@@ -95,7 +96,7 @@ void ZAVOSameAgeListView::setSameAgeBlock(SameAgeBlock block, const std::string&
     auto self = std::static_pointer_cast<ZAVOSameAgeListView>(shared_from_this());
     ui::Animator::animate(kAnimationDuration, [self] {
         self->m_tableView->setTop(kTableTop);
-        self->setBackgroundColor(ui::Color::rgb(51, 51, 51).withAlpha(0.3));
+        self->setBackgroundColor(ZAVOColor::darkGrey().withAlpha(0.3));
     });
 }
 
@@ -105,7 +106,7 @@ void ZAVOSameAgeListView::dismissView()
     ui::Animator::animate(
         kAnimationDuration,
         [self] {
-            self->setBackgroundColor(ui::Color::rgb(51, 51, 51).withAlpha(0));
+            self->setBackgroundColor(ZAVOColor::darkGrey().withAlpha(0));
             self->m_tableView->setTop(self->height());
         },
         [self](bool) {
@@ -145,7 +146,7 @@ std::shared_ptr<ui::TableViewCell> ZAVOSameAgeListView::cellForRowAtIndexPath(ui
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         cell->setBackgroundColor(ui::Color::whiteColor());
         cell->textLabel().setFont(ui::Font::systemFontOfSize(16));
-        cell->textLabel().setTextColor(ui::Color::rgb(51, 51, 51));
+        cell->textLabel().setTextColor(ZAVOColor::darkGrey());
         cell->contentView().addSubview(hairline({ 10, kRowHeight - 0.5, tableView.width() - 10, 0.5 }));
     }
     auto* circles = circlesOf(indexPath.section);

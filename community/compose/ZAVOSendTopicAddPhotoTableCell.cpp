@@ -1,6 +1,7 @@
 #include "community/compose/ZAVOSendTopicAddPhotoTableCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
@@ -52,7 +53,7 @@ ZAVOSendTopicAddPhotoTableCell::ZAVOSendTopicAddPhotoTableCell()
 
     m_explainLabel = ui::View::make<ui::Label>();
     m_explainLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    m_explainLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_explainLabel->setTextColor(ZAVOColor::purpleGrey());
     m_explainLabel->setNumberOfLines(0);
     m_explainLabel->setOrigin({ 215, 15 });
     content.addSubview(m_explainLabel);

@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOEnterView.h"
 #include "frame/widgets/ZAVOItemInfo.h"
 #include "frame/widgets/selectInfoSettingInfor.h"
@@ -72,7 +73,7 @@ ZAVOSendTopicHeadView::ZAVOSendTopicHeadView(int32_t boardId)
         m_boardView->addSubview(m_boardLabel);
         m_selectedBoardLabel = ui::View::make<ui::Label>();
         m_selectedBoardLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-        m_selectedBoardLabel->setTextColor(ui::Color::rgb(255, 76, 76));
+        m_selectedBoardLabel->setTextColor(ZAVOColor::red());
         m_boardView->addSubview(m_selectedBoardLabel);
         // Both answers show the boards stored by then.
         // Made inside the constructor: no weak pointer to hand out yet, so

@@ -3,6 +3,7 @@
 #include "community/ZAVOBoardAction.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
@@ -81,7 +82,7 @@ std::shared_ptr<ui::Label> ZAVOSendView::makeCaption(const char* text)
 {
     auto label = ui::View::make<ui::Label>();
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    label->setTextColor(ui::Color::rgb(125, 114, 139));
+    label->setTextColor(ZAVOColor::purpleGrey());
     label->setText(text);
     label->sizeToFit();
     addSubview(label);

@@ -1,5 +1,6 @@
 #include "community/subject/ZAVOSubjectDetailHeadView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAddressPicture.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
@@ -20,7 +21,7 @@ ZAVOSubjectDetailHeadView::ZAVOSubjectDetailHeadView(const std::string& imgurl, 
 
     m_label = ui::View::make<ui::Label>();
     m_label->setFont(ui::Font::fontWithName("HiraginoSansGB-W6", 15));
-    m_label->setTextColor(ui::Color::rgb(51, 51, 51));
+    m_label->setTextColor(ZAVOColor::darkGrey());
     m_label->setText(title);
     addSubview(m_label);
 

@@ -5,6 +5,7 @@
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
@@ -48,7 +49,7 @@ void styleAggregateTitleLabel(MLLinkLabel& label)
     styleAggregateLinkLabel(label);
     label.setNumberOfLines(0);
     label.setFont(ui::Font::fontWithName("HiraginoSansGB-W6", 15));
-    label.setTextColor(ui::Color::rgb(51, 51, 51));
+    label.setTextColor(ZAVOColor::darkGrey());
 }
 
 std::shared_ptr<ui::Label> aggregateGreyLabel()
@@ -113,7 +114,7 @@ ZAVOTopicAggregateTableCell::ZAVOTopicAggregateTableCell(ui::TableViewCellStyle 
     m_contentLabel->setNumberOfLines(2);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_contentLabel->setFont(ZAVOFont::w3(14));
-    m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_contentLabel->setTextColor(ZAVOColor::purpleGrey());
     m_backView->addSubview(m_contentLabel);
 
     m_replyCountButton = counterButton("reply");

@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
@@ -28,7 +29,7 @@ std::shared_ptr<ui::Label> counterLabel(const std::string& text)
     auto label = ui::View::make<ui::Label>();
     label->setNumberOfLines(1);
     label->setFont(ZAVOFont::w3(11));
-    label->setTextColor(ui::Color::rgb(153, 153, 153));
+    label->setTextColor(ZAVOColor::grey());
     label->setTextAlignment(ui::TextAlignment::Left);
     label->setText(text);
     label->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { 200, 20 }));
@@ -128,7 +129,7 @@ void ZAVOTopicDetailHeadView::build()
         addSubview(m_fromButton);
         m_fromLabel = ui::View::make<ui::Label>();
         m_fromLabel->setFont(ZAVOFont::w3(12));
-        m_fromLabel->setTextColor(ui::Color::rgb(255, 76, 76));
+        m_fromLabel->setTextColor(ZAVOColor::red());
         height = m_bodyBottom + kBoardLinkSpace;
     }
     setFrame({ 0, 0, width, height });

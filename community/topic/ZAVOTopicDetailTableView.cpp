@@ -3,6 +3,7 @@
 #include "community/topic/ZAVOTopicDetailHeadView.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -279,11 +280,11 @@ std::shared_ptr<ui::View> ZAVOTopicDetailTableView::viewForHeaderInSection(ui::T
 {
     double width = ui::Screen::main().bounds().width();
     auto heading = ui::View::make(ui::Rect { 0, 0, width, kSectionHeaderHeight });
-    heading->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    heading->setBackgroundColor(ZAVOColor::paleGrey());
     auto label = ui::View::make<ui::Label>();
     label->setBackgroundColor(ui::Color::clear());
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    label->setTextColor(ui::Color::rgb(125, 114, 139));
+    label->setTextColor(ZAVOColor::purpleGrey());
     label->setText(replyCountText());
     label->sizeToFit();
     label->setLeft(15);

@@ -14,6 +14,8 @@ ZAVOBaseTableCell::~ZAVOBaseTableCell() { m_model.reset(); }
 
 double ZAVOBaseTableCell::heightForModel(const platform::store::ObjectPtr&) { return 0; }
 
+double ZAVOBaseTableCell::rowHeightForModel(const platform::store::ObjectPtr& model) const { return heightForModel(model); }
+
 std::shared_ptr<ui::View> ZAVOBaseTableCell::makeCardView()
 {
     auto card = ui::View::make(ui::Rect { 5, 5, ui::Screen::main().bounds().width() - 10, 0 });

@@ -4,7 +4,10 @@
 // class operation heightForModel (0 here; each subclass gives its own, and
 // a subclass hides the base's by declaring one), then dequeues a cell,
 // hands it the entity with setModel and asks it to refresh. Setting the
-// model does not redraw.
+// model does not redraw. A list whose cells are made by name (a row of
+// another area, see ZAVOScreenRegistry) has no class to ask: it keeps one
+// cell of the kind and asks it rowHeightForModel, which gives the class's
+// heightForModel.
 #include "platform/store/Forward.h"
 #include "platform/ui/lists/TableViewCell.h"
 
@@ -16,6 +19,8 @@ public:
     ~ZAVOBaseTableCell() override;
 
     static double heightForModel(const platform::store::ObjectPtr& model);
+    // The row height of `model` as this cell's class measures it (0 here).
+    virtual double rowHeightForModel(const platform::store::ObjectPtr& model) const;
     // Redraws the content from the model (nothing in the base).
     virtual void refresh() {}
 

@@ -1,6 +1,7 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Regex.h"
@@ -47,7 +48,7 @@ void ZAVOBaseViewController::viewDidLoad()
     ui::ViewController::viewDidLoad();
     m_isViewDidLoad = true;
     comeOnTop();
-    view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    view()->setBackgroundColor(ZAVOColor::paleGrey());
     setNeedsStatusBarAppearanceUpdate();
     m_titleView = ui::View::make<ZAVOTitleView>(ui::Rect { 0, kTitleViewTop, ZAVOScreen::width(), kTitleViewHeight });
     if (auto* nav = navigationController()) {

@@ -1,7 +1,9 @@
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Logger.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
@@ -12,7 +14,7 @@ using platform::store::ChangeType;
 ZAVOBaseViewWithTableView::ZAVOBaseViewWithTableView(ui::Rect frame)
     : ZAVOBaseView(frame)
 {
-    setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    setBackgroundColor(ZAVOColor::paleGrey());
     addSubview(tableview());
 }
 
@@ -143,6 +145,16 @@ void ZAVOBaseViewWithTableView::fetchWithRequest(platform::store::FetchRequest r
         platform::store::Context::defaultContext(), std::move(sectionNameKeyPath));
     setFetchedResultsController(controller);
     controller->performFetch();
+}
+
+void ZAVOBaseViewWithTableView::registerCellNamed(const std::string& viewName, const std::string& reuseIdentifier)
+{
+    m_reuseIdentifier = reuseIdentifier;
+    std::shared_ptr<const ZAVOBaseTableCell> measure = ZAVOListSupport::makeNamedCell(viewName);
+    m_heightForModel = [measure](const platform::store::ObjectPtr& model) {
+        return measure ? measure->rowHeightForModel(model) : 0;
+    };
+    tableview()->registerCell(reuseIdentifier, [viewName] { return ZAVOListSupport::makeNamedCell(viewName); });
 }
 
 platform::store::ObjectPtr ZAVOBaseViewWithTableView::objectAtIndexPath(const ui::IndexPath& indexPath)

@@ -17,7 +17,8 @@
 //       refreshFailureBlock()
 //   retrieveMore  ask for the next page with retrieveMoreSuccessBlock() and
 //       retrieveMoreFailureBlock()
-// and names its cell class with registerCellClass<Cell>() (or answers the
+// and names its cell class with registerCellClass<Cell>() (another area's
+// row by its registered name with registerCellNamed, or answers the
 // table's data-source calls itself). Each row then gets its height from
 // Cell::heightForModel and a dequeued cell given the entity by setModel,
 // then refresh.
@@ -123,6 +124,10 @@ public:
         m_heightForModel = [](const platform::store::ObjectPtr& model) { return Cell::heightForModel(model); };
         tableview()->registerCell(reuseIdentifier, [] { return std::make_shared<Cell>(); });
     }
+    // The same for a cell another area registered by name in the screen
+    // registry: cells made by name, heights from a kept cell's
+    // rowHeightForModel (0, and no cells, while the name is not registered).
+    void registerCellNamed(const std::string& viewName, const std::string& reuseIdentifier);
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
     // The entity of a row, null outside the list.
     platform::store::ObjectPtr objectAtIndexPath(const ui::IndexPath& indexPath);

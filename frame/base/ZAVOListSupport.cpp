@@ -1,5 +1,9 @@
 #include "frame/base/ZAVOListSupport.h"
 
+#include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
+#include "platform/foundation/Logger.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
@@ -186,6 +190,99 @@ void applyObjectChange(ui::TableView& table, std::optional<platform::store::Inde
             table.reloadRows({ row(*indexPath) }, ui::TableViewRowAnimation::Automatic);
         break;
     }
+}
+
+using platform::store::key;
+
+std::shared_ptr<ZAVOBaseTableCell> makeNamedCell(const std::string& viewName)
+{
+    auto view = ZAVOScreenRegistry::shared().makeView(viewName);
+    auto cell = std::dynamic_pointer_cast<ZAVOBaseTableCell>(view);
+    if (view && !cell)
+        platform::log::error("{} is no row cell", viewName);
+    return cell;
+}
+
+platform::store::Predicate sentByTheService()
+{
+    // A row that never got a number from the service has none at all.
+    return key("seqId") != 0 && key("seqId") != nullptr;
+}
+
+int64_t lastSeqId(ZAVOBaseViewWithTableView& list)
+{
+    auto controller = list.fetchedResultsController();
+    if (!controller)
+        return 0;
+    auto rows = controller->fetchedObjects();
+    if (rows.empty() || !rows.back())
+        return 0;
+    // By name: the lists page questions, answers and articles alike.
+    auto seqId = rows.back()->valueForKey("seqId");
+    auto* number = std::get_if<int64_t>(&seqId);
+    return number ? *number : 0;
+}
+
+namespace {
+
+void stopPageIndicators(ZAVOBaseViewWithTableView& list)
+{
+    auto& table = *list.tableview();
+    stopPullToRefresh(table);
+    stopLoadMore(table);
+}
+
+} // namespace
+
+void firstPageCame(ZAVOBaseViewWithTableView& list)
+{
+    stopPageIndicators(list);
+    list.setHasMore(true);
+    HUDZAVOAddition::dismissAfterDelay(kHUDDismissDelay);
+}
+
+void nextPageCame(ZAVOBaseViewWithTableView& list, bool hasMore)
+{
+    HUDZAVOAddition::dismissAfterDelay(kHUDDismissDelay);
+    list.setHasMore(hasMore);
+    stopPageIndicators(list);
+}
+
+void pageFailed(ZAVOBaseViewWithTableView& list, const std::optional<platform::Error>& error, bool firstPage)
+{
+    showFailureMessage(error);
+    stopPageIndicators(list);
+    if (firstPage)
+        list.checkNoContentView();
+}
+
+std::function<void()> firstPageCallback(ListRef list, std::function<void(ZAVOBaseViewWithTableView&)> then)
+{
+    return [list, then = std::move(then)] {
+        auto* self = list.get();
+        if (!self)
+            return;
+        auto keep = self->weak_from_this().lock();
+        firstPageCame(*self);
+        if (then)
+            then(*self);
+    };
+}
+
+std::function<void(bool hasMore)> nextPageCallback(ListRef list)
+{
+    return [list](bool hasMore) {
+        if (auto* self = list.get())
+            nextPageCame(*self, hasMore);
+    };
+}
+
+std::function<void(const platform::Error& error)> pageFailedCallback(ListRef list, bool firstPage)
+{
+    return [list, firstPage](const platform::Error& error) {
+        if (auto* self = list.get())
+            pageFailed(*self, error, firstPage);
+    };
 }
 
 } // namespace ZAVOListSupport

@@ -2,10 +2,15 @@
 // What the base table screen, the base list and the base grid share: the
 // standard failure message, the load-more label, the empty-list picture,
 // attaching pull-to-refresh and load-more with their standard actions, the
-// cancel of running loads and the appearing-row animation.
+// cancel of running loads and the appearing-row animation; and what the
+// paged lists of every area share: the paging mark of the next page and the
+// page callbacks of the lists that hand the entity class their own instead
+// of the base list's.
 #include "frame/base/ZAVOViewControllerProtocol.h"
+#include "frame/base/ZAVOWeakRef.h"
 #include "platform/foundation/Error.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/store/Predicate.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/lists/IndexPath.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
@@ -24,6 +29,9 @@ class ScrollView;
 class TableView;
 class View;
 } // namespace ui
+
+class ZAVOBaseTableCell;
+class ZAVOBaseViewWithTableView;
 
 namespace ZAVOListSupport {
 
@@ -114,5 +122,37 @@ void animateAppearingCell(ui::View& cell, const ui::IndexPath& indexPath, const 
 void applySectionChange(ui::TableView& table, size_t sectionIndex, platform::store::ChangeType type);
 void applyObjectChange(ui::TableView& table, std::optional<platform::store::IndexPath> indexPath,
     platform::store::ChangeType type, std::optional<platform::store::IndexPath> newIndexPath);
+
+// A row cell another area registered by name in the screen registry (made
+// without arguments: no model yet); null, logged, when the name is not
+// registered or makes no row cell.
+std::shared_ptr<ZAVOBaseTableCell> makeNamedCell(const std::string& viewName);
+
+// Rows the service has numbered: a seqId that is there and not 0 (a row
+// made on this device keeps 0 until the service accepted it, and must not
+// show as posted).
+platform::store::Predicate sentByTheService();
+// The seqId of the list's last row, 0 when it has none (or the row has no
+// seqId): the next page's "maxSeqId".
+int64_t lastSeqId(ZAVOBaseViewWithTableView& list);
+
+// The paged lists' own callbacks (the base list's counting, dates and
+// empty picture are not theirs):
+// a first page came: both indicators stop, load-more shows, the HUD goes
+// after 0.5 s;
+void firstPageCame(ZAVOBaseViewWithTableView& list);
+// a next page came: the HUD goes after 0.5 s, load-more shows exactly when
+// more pages exist, both indicators stop;
+void nextPageCame(ZAVOBaseViewWithTableView& list, bool hasMore);
+// a page failed: the standard message, both indicators stop, and after a
+// first page the empty-list picture where there are no rows.
+void pageFailed(ZAVOBaseViewWithTableView& list, const std::optional<platform::Error>& error, bool firstPage);
+
+// The same, as callbacks for the entity classes that hold the list weakly;
+// `then` runs after a first page came, while the list lives.
+using ListRef = ZAVOWeakRef<ZAVOBaseViewWithTableView>;
+std::function<void()> firstPageCallback(ListRef list, std::function<void(ZAVOBaseViewWithTableView&)> then = {});
+std::function<void(bool hasMore)> nextPageCallback(ListRef list);
+std::function<void(const platform::Error& error)> pageFailedCallback(ListRef list, bool firstPage);
 
 } // namespace ZAVOListSupport

@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOLoadFailureView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/web/WebView.h"
 
 #include <algorithm>
@@ -22,15 +23,15 @@ ZAVOLoadFailureView::ZAVOLoadFailureView(ui::Rect frame)
     setBackgroundColor(ui::Color::whiteColor());
     setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleHeight);
     m_messageLabel->setFont(ui::Font::systemFontOfSize(16));
-    m_messageLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_messageLabel->setTextColor(ZAVOColor::grey());
     m_messageLabel->setTextAlignment(ui::TextAlignment::Center);
     addSubview(m_messageLabel);
 
     m_retryButton->setTitle(kRetryText);
-    m_retryButton->setTitleColor(ui::Color::rgb(255, 94, 86));
+    m_retryButton->setTitleColor(ZAVOColor::coral());
     m_retryButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
     m_retryButton->setBorderWidth(1);
-    m_retryButton->setBorderColor(ui::Color::rgb(255, 94, 86));
+    m_retryButton->setBorderColor(ZAVOColor::coral());
     m_retryButton->setCornerRadius(4);
     addSubview(m_retryButton);
     layoutSubviews();

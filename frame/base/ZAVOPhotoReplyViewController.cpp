@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOPhotoReplyViewController.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOSmallButton.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
@@ -77,7 +78,7 @@ void ZAVOPhotoReplyViewController::addactinBar()
 {
     double width = ui::Screen::main().bounds().width();
     auto bar = ui::View::make<ui::View>(ui::Rect { 0, view()->bottom(), width, kActionBarHeight });
-    bar->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    bar->setBackgroundColor(ZAVOColor::lightGrey());
     auto line = UIViewZAVOAddition::ZAVOLineView();
     line->setWidth(width);
     bar->addSubview(line);

@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOSendViewController.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
@@ -33,8 +34,8 @@ ZAVOSendViewController::~ZAVOSendViewController() { platform::NotificationCenter
 
 void ZAVOSendViewController::load()
 {
-    ui::TextView::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));
-    ui::TextField::setAppearanceTintColor(ui::Color::rgb(255, 94, 86));
+    ui::TextView::setAppearanceTintColor(ZAVOColor::coral());
+    ui::TextField::setAppearanceTintColor(ZAVOColor::coral());
 }
 
 const std::shared_ptr<ui::TextView>& ZAVOSendViewController::inputView()

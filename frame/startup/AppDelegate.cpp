@@ -120,7 +120,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
     }
     // A payment the last run left with the payment app: its result can no
     // longer arrive, so the service is asked where the order stands.
-    ZAVOThirdPartManage::sharedInstance().resumePendingPayment();
+    ZAVOScreenRegistry::shared().perform(kResumePendingPaymentAction);
     return true;
 }
 

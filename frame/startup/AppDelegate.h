@@ -55,6 +55,8 @@ public:
     static constexpr const char* kGuideScreen = "ZAVOLaunchGuideViewController";
     // Configuration key of the scheme the payment app calls back with.
     static constexpr const char* kAlipaySchemeKey = "alipay_callback_scheme";
+    // A payment the last run left is the shop's to look for, by name.
+    static constexpr const char* kResumePendingPaymentAction = "ZAVOPaymentManage.resumePendingPayment";
     // The settings that survive logout (" new_login" begins with a blank).
     static constexpr std::array<const char*, 20> kKeepList { {
         "user_notFirstLaunch", "status_type", "last_menses_date", "menses_days", "menses_period_days",

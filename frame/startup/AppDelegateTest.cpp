@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using devservice::Reply;
@@ -58,7 +60,6 @@ protected:
     }
     static std::string dateText(platform::Date date) { return NSDateISOString::stringFromDateWithMidYear(date); }
 
-    int paidOrdersOpened = 0;
 };
 
 // --- launch ----------------------------------------------------------------------
@@ -198,17 +199,20 @@ TEST_F(AppDelegateTest, CallBackURLsAreHandledByTheirRule)
 
 TEST_F(AppDelegateTest, TheOutsideAppsAnswersComeBackThroughTheDelegate)
 {
-    registry().registerAction(ZAVOThirdPartManage::kConfirmPaymentAction,
-        [&](const ZAVOScreenArguments&) { ++paidOrdersOpened; });
+    // The payment in flight is the shop's: the result is handed on by name.
+    std::vector<Json> paymentResults;
+    registry().registerAction(ZAVOThirdPartManage::kAlipayCallBackAction, [&](const ZAVOScreenArguments& arguments) {
+        paymentResults.push_back(arguments.any<Json>("result").value_or(Json()));
+    });
     platform::Configuration::shared().setOverride(AppDelegate::kAlipaySchemeKey, "zavo");
     defaults().setBool(AppDelegate::kNotFirstLaunchKey, true);
     delegate().didFinishLaunchingWithOptions(std::nullopt);
     settle();
+    // A payment an earlier run left is the shop's to look for.
+    EXPECT_NE(registry().lastRequest(AppDelegate::kResumePendingPaymentAction), nullptr);
 
     // A paid order: the payment app opens the app with its result, which
-    // goes to the payment in flight for confirmation.
-    auto payPage = std::make_shared<int>(0);
-    ASSERT_TRUE(ZAVOThirdPartManage::sharedInstance().beginPayment("SO1", payPage));
+    // goes to the payment in flight.
     AlipaySDK::script().installed = true;
     AlipaySDK::script().resultStatus = "9000";
     AlipaySDK::script().result = "partner=\"2088\"&success=\"true\"&sign_type=\"RSA\"";
@@ -216,10 +220,12 @@ TEST_F(AppDelegateTest, TheOutsideAppsAnswersComeBackThroughTheDelegate)
     loop().runUntilIdle();
     ASSERT_EQ(AppSwitch::shared().deliveries().size(), 1u);
     EXPECT_TRUE(AppSwitch::shared().deliveries()[0].handled);
-    EXPECT_EQ(paidOrdersOpened, 1);
+    ASSERT_EQ(paymentResults.size(), 1u);
+    EXPECT_EQ(paymentResults[0].value("resultStatus", Json()), Json("9000"));
+    EXPECT_EQ(paymentResults[0].value("result", Json()), Json("partner=\"2088\"&success=\"true\"&sign_type=\"RSA\""));
     // Delivered again, the same address is refused by the library.
     EXPECT_TRUE(delegate().handleOpenURL(AppSwitch::shared().deliveries()[0].url));
-    EXPECT_EQ(paidOrdersOpened, 1);
+    EXPECT_EQ(paymentResults.size(), 1u);
 
     // The Taobao login answer goes to the kit, which takes it once.
     TaeSDK::script().login = TaeSDK::Script::Login::Grant;

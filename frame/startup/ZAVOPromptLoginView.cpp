@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const ui::Color kAccent = ui::Color::rgb(255, 94, 86);
+const ui::Color kAccent = ZAVOColor::coral();
 const ui::Color kPressedGrey = ui::Color::rgb(170, 170, 170);
 
 std::shared_ptr<ZAVOPromptLoginView>& sharedPromptView()
@@ -52,7 +53,7 @@ ZAVOPromptLoginView::ZAVOPromptLoginView(ui::Rect frame) : ZAVOBaseView(frame)
     m_messageLabel = ui::View::make<ui::Label>();
     m_messageLabel->setBackgroundColor(ui::Color::clear());
     m_messageLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
-    m_messageLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_messageLabel->setTextColor(ZAVOColor::purpleGrey());
     m_messageLabel->setNumberOfLines(0);
     m_messageLabel->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
     m_messageLabel->setText(kMessage);

@@ -1,5 +1,6 @@
 #include "frame/startup/ZAVOThirdPartManage.h"
 
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Url.h"
@@ -52,84 +53,22 @@ protected:
     std::shared_ptr<ui::ViewController> root;
 };
 
-TEST_F(ZAVOThirdPartManageUploadTest, AlipayResultsGoToTheConfirmationOrShowTheirMessage)
+TEST_F(ZAVOThirdPartManageUploadTest, AnAlipayResultIsHandedToThePaymentInFlightByName)
 {
-    struct Case {
-        Json result;
-        bool confirms;
-        const char* message;
-    };
-    const Case cases[] = {
-        { { { "resultStatus", "9000" }, { "result", "partner=1&success=\"true\"&sign=x" } }, true, nullptr },
-        { { { "resultStatus", 9000 }, { "result", "success=\"true\"" } }, true, nullptr },
-        { { { "resultStatus", "9000" }, { "result", "success=true" } }, false, "" },
-        { { { "resultStatus", "9000" }, { "result", "success=\"false\"" } }, false, "" },
-        { { { "resultStatus", "9000" }, { "result", "success=\"false\"&success=\"true\"" } }, false, "" },
-        { { { "resultStatus", "9000" }, { "result", "\"true\"" } }, true, nullptr }, // no item: the whole text
-        { { { "resultStatus", "6001" }, { "result", "" } }, false, "您已取消支付!" },
-        { { { "resultStatus", 8000 } }, false, "订单正在处理中!" },
-        { { { "resultStatus", "4000" } }, false, "订单支付失败!" },
-        { { { "resultStatus", "6002" } }, false, "网络连接出错!" },
-        { { { "resultStatus", "abc" } }, false, "" },
-        { Json(), false, "" },
-    };
-    auto owner = std::make_shared<int>(0);
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.result.dump());
-        ZAVOScreenRegistry::shared().clearRecord();
-        auto attempt = manage.beginPayment("SO77", owner);
-        ASSERT_TRUE(attempt);
-        manage.alipayCallBack(c.result);
-        EXPECT_FALSE(manage.paymentInFlight()) << "the result ends the payment";
-        EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest("goToServeOrderPayedList"), nullptr)
-            << "a claimed success is never taken as paid";
-        auto confirmation = ZAVOScreenRegistry::shared().lastRequest(ZAVOThirdPartManage::kConfirmPaymentAction);
-        EXPECT_EQ(confirmation != nullptr, c.confirms);
-        if (confirmation) {
-            EXPECT_EQ(confirmation->arguments.text("orderId"), "SO77");
-        }
-        EXPECT_EQ(manage.hasUnconfirmedSuccess("SO77"), c.confirms);
-        manage.confirmedPayment("SO77");
-        auto shown = alert();
-        if (c.confirms) {
-            EXPECT_EQ(shown, nullptr);
-            continue;
-        }
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->subtitleLabel()->text(), c.message);
-        EXPECT_EQ(shown->titleLabel()->text(), "");
-        ASSERT_EQ(shown->buttons().size(), 1u);
-        EXPECT_EQ(shown->buttons()[0]->currentTitle(), "确定");
-        EXPECT_EQ(shown->showAnimationType(), ui::StyledAlertView::ShowAnimation::SlideInFromTop);
-        shown->hideView();
-        settle(1);
-    }
-}
-
-TEST_F(ZAVOThirdPartManageUploadTest, OnePaymentIsInFlightAndAResultWithoutOneIsDropped)
-{
+    std::vector<Json> handed;
+    ZAVOScreenRegistry::shared().registerAction(ZAVOThirdPartManage::kAlipayCallBackAction,
+        [&](const ZAVOScreenArguments& arguments) { handed.push_back(arguments.any<Json>("result").value_or(Json())); });
     const Json paid { { "resultStatus", "9000" }, { "result", "success=\"true\"" } };
-    // Nothing in flight: nothing opens, nothing shows.
     manage.alipayCallBack(paid);
-    manage.alipayCallBack({ { "resultStatus", "6001" } });
-    EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest(ZAVOThirdPartManage::kConfirmPaymentAction), nullptr);
-    EXPECT_EQ(alert(), nullptr);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], paid);
+    EXPECT_EQ(alert(), nullptr) << "start-up shows nothing of its own";
 
-    auto owner = std::make_shared<int>(0);
-    auto first = manage.beginPayment("SO1", owner);
-    ASSERT_TRUE(first);
-    EXPECT_FALSE(manage.beginPayment("SO2", owner)) << "a second payment waits for the first";
-    manage.endPayment(*first + 1);
-    EXPECT_TRUE(manage.paymentInFlight()) << "only its own attempt ends it";
-    manage.endPayment(*first);
-    auto second = manage.beginPayment("SO2", owner);
-    ASSERT_TRUE(second);
-    EXPECT_GT(*second, *first);
-    // The page that started it goes: the payment goes with it.
-    owner.reset();
-    EXPECT_FALSE(manage.paymentInFlight());
+    // Without the shop nothing happens.
+    ZAVOScreenRegistry::shared().unregister(ZAVOThirdPartManage::kAlipayCallBackAction);
     manage.alipayCallBack(paid);
-    EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest(ZAVOThirdPartManage::kConfirmPaymentAction), nullptr);
+    EXPECT_EQ(handed.size(), 1u);
+    EXPECT_EQ(alert(), nullptr);
 }
 
 TEST_F(ZAVOThirdPartManageUploadTest, AnImageUploadSendsItsBytesThenTheCallBack)

@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/images/ImageLoader.h"
 
@@ -35,7 +36,7 @@ ButtonPtr buttonWithTitle(const std::string& title)
 {
     auto button = ui::View::make<ui::Button>(ui::Rect { 0, 0, 47, 21 });
     button->setTitle(title);
-    button->setTitleColor(ui::Color::rgb(153, 153, 153));
+    button->setTitleColor(ZAVOColor::grey());
     button->titleLabel()->setFont(ui::Font::systemFontOfSize(12));
     return button;
 }
@@ -44,7 +45,7 @@ ButtonPtr createZAVOButton()
 {
     auto button = ui::View::make<ui::Button>(ui::Rect {});
     button->imageView()->setContentMode(ui::ContentMode::ScaleAspectFill);
-    button->setBackgroundColor(ui::Color::rgb(254, 113, 161));
+    button->setBackgroundColor(ZAVOColor::pink());
     return button;
 }
 

@@ -1,5 +1,6 @@
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/ViewSnapshot.h"
@@ -63,7 +64,7 @@ std::shared_ptr<ui::Image> screenShotImage(ui::View& view) { return ui::snapshot
 std::shared_ptr<ui::View> ZAVOTitleBehindViewWithStartY(double y)
 {
     auto view = ui::View::make<ui::View>(ui::Rect { 0, y, ui::Screen::main().bounds().width(), 35 });
-    view->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    view->setBackgroundColor(ZAVOColor::paleGrey());
     return view;
 }
 
@@ -71,7 +72,7 @@ std::shared_ptr<ui::View> ZAVOLineView()
 {
     auto view = ui::View::make<ui::View>(ui::Rect {});
     view->setHeight(0.5);
-    view->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    view->setBackgroundColor(ZAVOColor::lightGrey());
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIViewExtend.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const ui::Color kMuted = ui::Color::rgb(125, 114, 139);
+const ui::Color kMuted = ZAVOColor::purpleGrey();
 
 // The placeholders of the post editor, which a field may show as its text.
 bool isEditorPlaceholder(const std::string& text)

@@ -1,12 +1,13 @@
 #include "frame/widgets/ZAVOMenuColumnView.h"
 
 #include "frame/viewadditions/UIImageImageColor.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/text/Font.h"
 
 namespace {
 
-ui::Color columnGrey() { return ui::Color::rgb(240, 240, 240); }
+ui::Color columnGrey() { return ZAVOColor::lightGrey(); }
 
 } // namespace
 
@@ -51,7 +52,7 @@ void ZAVOMenuColumnView::rebuildColumn(const std::vector<std::string>& titles)
         button->setBackgroundImage(selected, ui::ControlState::Selected);
         button->setTitle(titles[i]);
         button->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
-        button->setTitleColor(ui::Color::rgb(51, 51, 51), ui::ControlState::Normal);
+        button->setTitleColor(ZAVOColor::darkGrey(), ui::ControlState::Normal);
         button->setTitleColor(m_style.selectedTitle, ui::ControlState::Selected);
         m_scrollView->addSubview(button);
         auto separator = ui::View::make(ui::Rect { 0, button->bottom() - 0.5, kColumnWidth, 0.5 });
@@ -59,7 +60,7 @@ void ZAVOMenuColumnView::rebuildColumn(const std::vector<std::string>& titles)
         m_scrollView->addSubview(separator);
         if (i == m_selectedIndex) {
             m_flagView = ui::View::make(ui::Rect { 0, button->top(), kBarWidth, kButtonHeight });
-            m_flagView->setBackgroundColor(ui::Color::rgb(255, 94, 86));
+            m_flagView->setBackgroundColor(ZAVOColor::coral());
             m_scrollView->addSubview(m_flagView);
             m_selectedButton = button;
             button->setSelected(true);

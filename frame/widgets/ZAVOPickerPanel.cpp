@@ -1,11 +1,12 @@
 #include "frame/widgets/ZAVOPickerPanel.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/ui/text/Font.h"
 
 namespace {
 
-const ui::Color kBarTint = ui::Color::rgb(125, 114, 139);
+const ui::Color kBarTint = ZAVOColor::purpleGrey();
 
 } // namespace
 
@@ -36,7 +37,7 @@ ZAVOPickerPanel::ZAVOPickerPanel()
     setBackgroundColor(ui::Color::white(0, 0.3));
     m_toolsBar = ui::View::make<ui::View>(
         ui::Rect { 0, screen.height - kWheelHeight - kToolsBarHeight, screen.width, kToolsBarHeight });
-    m_toolsBar->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    m_toolsBar->setBackgroundColor(ZAVOColor::paleGrey());
     m_cancelButton = barButton("取消");
     m_cancelButton->setLeft(15);
     m_cancelButton->setCenterY(kToolsBarHeight / 2);

@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOPlainCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 
 ZAVOPlainCell::ZAVOPlainCell(ui::TableViewCellStyle style, std::string reuseIdentifier) : ui::TableViewCell(style, std::move(reuseIdentifier))
@@ -10,7 +11,7 @@ ZAVOPlainCell::ZAVOPlainCell(ui::TableViewCellStyle style, std::string reuseIden
 void ZAVOPlainCell::commonInit()
 {
     double w = ui::Screen::main().bounds().width();
-    const ui::Color grey240 = ui::Color::rgb(240, 240, 240);
+    const ui::Color grey240 = ZAVOColor::lightGrey();
     const ui::Color grey230 = ui::Color::rgb(230, 230, 230);
     setClipsToBounds(true);
     setBackgroundColor(grey240);

@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
@@ -70,7 +71,7 @@ void styleAnswerLabel(MLLinkLabel& label)
 {
     label.setBackgroundColor(ui::Color::clear());
     label.setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    label.setTextColor(ui::Color::rgb(125, 114, 139));
+    label.setTextColor(ZAVOColor::purpleGrey());
     label.setNumberOfLines(0);
     label.setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     label.setTextAlignment(ui::TextAlignment::Left);
@@ -125,7 +126,7 @@ ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::
     m_floorIndexLabel->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
     m_floorIndexLabel->setBackgroundColor(ui::Color::clear());
     m_floorIndexLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 11));
-    m_floorIndexLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_floorIndexLabel->setTextColor(ZAVOColor::grey());
     m_backView->addSubview(m_floorIndexLabel);
 
     m_answerLabel = ui::View::make<MLLinkLabel>();

@@ -1,9 +1,11 @@
 #include "frame/widgets/ZAVORectangularButton.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
+
 ZAVORectangularButton::ZAVORectangularButton(ui::Rect frame) : ui::Button(frame, ui::ButtonType::Custom)
 {
     titleLabel()->setTextAlignment(ui::TextAlignment::Center);
-    setTitleColor(ui::Color::rgb(125, 114, 139), ui::ControlState::Normal);
+    setTitleColor(ZAVOColor::purpleGrey(), ui::ControlState::Normal);
     titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
     setBackgroundColor(ui::Color::whiteColor());
 }

@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOToolsActionSmallView.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/images/Image.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ const std::shared_ptr<ui::Label>& ZAVOToolsActionSmallView::titleLabel()
     if (!m_titleLabel) {
         m_titleLabel = ui::View::make<ui::Label>();
         m_titleLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-        m_titleLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+        m_titleLabel->setTextColor(ZAVOColor::purpleGrey());
         m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
         m_titleLabel->setText(m_title.value_or(""));
         m_titleLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_titleLabel, { 0, 0 }));

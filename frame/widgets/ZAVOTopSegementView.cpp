@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOTopSegementView.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/core/Animator.h"
@@ -13,8 +14,8 @@ ZAVOTopSegementView::ZAVOTopSegementView(ui::Rect frame, SelectBlock selectBlock
     : ui::View(frame)
     , m_selectBlock(std::move(selectBlock))
     , m_titleFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12))
-    , m_titleColor(ui::Color::rgb(125, 114, 139))
-    , m_titleSelectColor(ui::Color::rgb(255, 76, 76))
+    , m_titleColor(ZAVOColor::purpleGrey())
+    , m_titleSelectColor(ZAVOColor::red())
 {
     setBackgroundColor(ui::Color::clear());
     m_scrollView = ui::View::make<ui::ScrollView>(bounds());
@@ -30,7 +31,7 @@ ZAVOTopSegementView::ZAVOTopSegementView(ui::Rect frame, SelectBlock selectBlock
     addSubview(m_scrollView);
 
     m_sliderView = ui::View::make(ui::Rect { 0, height() - 3, 0, 3 });
-    m_sliderView->setBackgroundColor(ui::Color::rgb(255, 76, 76));
+    m_sliderView->setBackgroundColor(ZAVOColor::red());
     addSubview(m_sliderView);
 }
 
@@ -218,7 +219,7 @@ void ZAVOTopSegementView::followPager(const ui::ScrollView& pager, uint32_t page
 std::shared_ptr<ui::ScrollView> ZAVOTopSegementView::makePager(ui::Rect frame, uint32_t pageCount)
 {
     auto pager = ui::View::make<ui::ScrollView>(frame);
-    pager->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    pager->setBackgroundColor(ZAVOColor::paleGrey());
     pager->setPagingEnabled(true);
     pager->setScrollsToTop(false);
     pager->setShowsHorizontalScrollIndicator(false);

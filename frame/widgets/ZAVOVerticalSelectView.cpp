@@ -1,8 +1,10 @@
 #include "frame/widgets/ZAVOVerticalSelectView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
+
 ZAVOVerticalSelectView::ZAVOVerticalSelectView(ui::Rect frame, SelectBlock selectBlock)
     : ZAVOMenuColumnView(frame,
-          { ui::Color::rgb(244, 244, 244), ui::Color::rgb(244, 244, 244), ui::Color::rgb(255, 76, 76), true })
+          { ZAVOColor::paleGrey(), ZAVOColor::paleGrey(), ZAVOColor::red(), true })
     , m_selectBlcok(std::move(selectBlock))
 {
 }

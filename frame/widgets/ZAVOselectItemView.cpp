@@ -3,6 +3,7 @@
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 
 #include "frame/router/ZAVOScreenArguments.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
@@ -31,7 +32,7 @@ ZAVOselectItemView::ZAVOselectItemView(std::string selectTitle, std::vector<ZAVO
     m_selecttitleView->setBackgroundColor(ui::Color::white(244 / 255.0));
     m_selecttitleLabel = ui::View::make<ui::Label>();
     m_selecttitleLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
-    m_selecttitleLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_selecttitleLabel->setTextColor(ZAVOColor::purpleGrey());
     m_selecttitleLabel->setText(m_selectTitle);
     m_selecttitleLabel->sizeToFit();
     m_selecttitleLabel->setLeft(15);
@@ -57,7 +58,7 @@ ZAVOselectItemView::ZAVOselectItemView(std::string selectTitle, std::vector<ZAVO
 
     m_pageControl = ui::View::make<ui::PageControl>(ui::Rect { 0, m_sureButton->top() - 15 - 15, w, 15 });
     m_pageControl->setPageIndicatorTintColor(ui::Color::white(244 / 255.0));
-    m_pageControl->setCurrentPageIndicatorTintColor(ui::Color::rgb(255, 76, 76));
+    m_pageControl->setCurrentPageIndicatorTintColor(ZAVOColor::red());
     m_pageControl->setNumberOfPages(m_pageCount);
     m_pageControl->setHidden(m_pageCount == 1);
     m_pageControl->setCurrentPage(0);

@@ -5,6 +5,7 @@
 // each tab runs its own rule and then the block the page set.
 //
 // Main loop only.
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/View.h"
 #include "platform/ui/images/ImageView.h"
@@ -21,7 +22,7 @@ public:
     static constexpr const char* kArrowDownImageName = "未选中箭头";
     static constexpr const char* kArrowUpImageName = "选中箭头向上";
     static constexpr double kHeight = 40;
-    static ui::Color accentColor() { return ui::Color::rgb(255, 94, 86); }
+    static ui::Color accentColor() { return ZAVOColor::coral(); }
 
     explicit ZAVOSearchCategoryView(ui::Rect frame);
 

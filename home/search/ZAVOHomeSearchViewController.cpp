@@ -1,6 +1,7 @@
 #include "home/search/ZAVOHomeSearchViewController.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
 #include "home/search/ZAVOSearchTitleBar.h"
 #include "home/search/ZAVOSearchTopicResultTableView.h"
@@ -32,7 +33,7 @@ void ZAVOHomeSearchViewController::viewDidLoad()
         if (auto self = weak.lock())
             self->cancelButtonOnClick();
     });
-    view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    view()->setBackgroundColor(ZAVOColor::paleGrey());
 
     const ui::Rect bounds = ui::Screen::main().bounds();
     const ui::Rect listFrame { 0, 64, bounds.width(), bounds.height() - 64 };
@@ -61,7 +62,7 @@ void ZAVOHomeSearchViewController::makeSearchView()
 {
     const double width = ui::Screen::main().bounds().width();
     m_searchView = ui::View::make(ui::Rect { 0, 64, width, kPanelHeight });
-    m_searchView->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    m_searchView->setBackgroundColor(ZAVOColor::paleGrey());
     const char* names[] = { kQuestionIcon, kTopicIcon, kUserIcon };
     std::weak_ptr<ZAVOHomeSearchViewController> weak = std::static_pointer_cast<ZAVOHomeSearchViewController>(shared_from_this());
     for (int i = 0; i < 3; ++i) {
@@ -81,7 +82,7 @@ void ZAVOHomeSearchViewController::makeSearchView()
 
         auto caption = ui::View::make<ui::Label>();
         caption->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-        caption->setTextColor(ui::Color::rgb(125, 114, 139));
+        caption->setTextColor(ZAVOColor::purpleGrey());
         caption->setText(names[i]);
         caption->sizeToFit();
         // Each under its icon, all on the first caption's centre line.

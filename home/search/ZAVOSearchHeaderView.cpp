@@ -1,5 +1,6 @@
 #include "home/search/ZAVOSearchHeaderView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/text/Font.h"
 
@@ -8,7 +9,7 @@
 ZAVOSearchHeaderView::ZAVOSearchHeaderView(ui::Rect frame)
     : ZAVOBaseView(frame)
 {
-    setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    setBackgroundColor(ZAVOColor::paleGrey());
     m_itemsBackView = ui::View::make(ui::Rect { 5, 5, frame.width() - 10, frame.height() - 10 });
     m_itemsBackView->setBackgroundColor(ui::Color::whiteColor());
     m_itemsBackView->setCornerRadius(5);

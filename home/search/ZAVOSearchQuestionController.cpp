@@ -1,6 +1,7 @@
 #include "home/search/ZAVOSearchQuestionController.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
 #include "home/search/ZAVOSearchTitleBar.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -17,7 +18,7 @@ void ZAVOSearchQuestionController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
     titleView()->leftButton()->setHidden(true);
-    view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    view()->setBackgroundColor(ZAVOColor::paleGrey());
     view()->addSubview(aTableView());
     auto self = std::static_pointer_cast<ZAVOSearchQuestionController>(shared_from_this());
     std::weak_ptr<ZAVOSearchQuestionController> weak = self;

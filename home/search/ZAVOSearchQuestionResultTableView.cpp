@@ -1,5 +1,6 @@
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
 
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
@@ -8,7 +9,6 @@
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
-#include "questions/ZAVOQuestionCell.h"
 #include "service/questions/Question.h"
 #include "service/search/SearchResult.h"
 
@@ -17,6 +17,7 @@ using platform::store::key;
 namespace {
 
 constexpr int64_t kAskButtonTag = 8117;
+constexpr const char* kQuestionRowName = "ZAVOQuestionCell";
 
 } // namespace
 
@@ -55,7 +56,6 @@ ZAVOSearchQuestionResultTableView::ZAVOSearchQuestionResultTableView(ui::Rect fr
     });
     m_headerView->refreshWithTargetArray(hotKeywordArray());
     table->setTableHeaderView(m_headerView);
-    table->registerCell(kCellIdentifier, [] { return std::make_shared<ZAVOQuestionCell>(); });
     // Made now, not when the table first asks: a reply that came before
     // would otherwise be deleted with the old results.
     ZAVOSearchQuestionResultTableView::initfetchedResultsController();
@@ -117,6 +117,7 @@ void ZAVOSearchQuestionResultTableView::sendSearch(uint64_t number)
                 return;
             auto keep = self->weak_from_this().lock();
             self->m_keywordsArray = words;
+            self->m_cells.clear();
             self->refreshSuccessBlock()();
             self->scrollToFirstResult();
         },
@@ -191,21 +192,43 @@ std::shared_ptr<Question> ZAVOSearchQuestionResultTableView::questionAt(const ui
     return std::dynamic_pointer_cast<Question>(objectAtIndexPath(indexPath));
 }
 
-std::shared_ptr<ui::TableViewCell> ZAVOSearchQuestionResultTableView::cellForRowAtIndexPath(ui::TableView& tableView,
+std::shared_ptr<ui::TableViewCell> ZAVOSearchQuestionResultTableView::rowCell(const std::shared_ptr<Question>& question)
+{
+    if (!question)
+        return nullptr;
+    if (auto found = m_cells.find(question.get()); found != m_cells.end())
+        return found->second;
+    ZAVOScreenArguments arguments;
+    arguments.set("question", platform::store::ObjectPtr(question));
+    arguments.setAny("keywordsArray", m_keywordsArray);
+    auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(ZAVOScreenRegistry::shared().makeView(kQuestionRowName, arguments));
+    if (cell)
+        m_cells[question.get()] = cell;
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> ZAVOSearchQuestionResultTableView::cellForRowAtIndexPath(ui::TableView&,
     const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<ZAVOQuestionCell>(tableView.dequeueReusableCell(kCellIdentifier, indexPath));
-    if (!cell)
-        return nullptr;
-    cell->setModel(questionAt(indexPath));
-    cell->setKeywordsArray(m_keywordsArray);
-    cell->refresh();
-    return cell;
+    return rowCell(questionAt(indexPath));
 }
 
 double ZAVOSearchQuestionResultTableView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
 {
-    return ZAVOQuestionCell::heightForModel(questionAt(indexPath));
+    auto cell = rowCell(questionAt(indexPath));
+    return cell ? cell->height() : 0;
+}
+
+void ZAVOSearchQuestionResultTableView::reloadDataTableView()
+{
+    m_cells.clear();
+    ZAVOSearchResultList::reloadDataTableView();
+}
+
+void ZAVOSearchQuestionResultTableView::controllerWillChangeContent(platform::store::FetchedResultsController& controller)
+{
+    m_cells.clear();
+    ZAVOSearchResultList::controllerWillChangeContent(controller);
 }
 
 void ZAVOSearchQuestionResultTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)

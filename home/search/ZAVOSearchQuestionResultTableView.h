@@ -19,11 +19,14 @@
 // made keeps its words.
 //
 // Making the list's query deletes the tag-8 questions, so a list opened
-// anew shows no old results. Main loop only.
+// anew shows no old results. The rows are the questions area's question
+// row, made by name ("ZAVOQuestionCell") with the words to colour, one per
+// question until the results change. Main loop only.
 #include "home/search/ZAVOSearchHeaderView.h"
 #include "home/search/ZAVOSearchResultList.h"
 #include "platform/foundation/Json.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +65,8 @@ public:
     void retrieveMore() override;
     void initfetchedResultsController() override;
     void checkNoContentView() override;
+    void reloadDataTableView() override;
+    void controllerWillChangeContent(platform::store::FetchedResultsController& controller) override;
 
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -74,8 +79,11 @@ protected:
 
 private:
     std::shared_ptr<Question> questionAt(const ui::IndexPath& indexPath);
+    // The row's cell, made by name on first need.
+    std::shared_ptr<ui::TableViewCell> rowCell(const std::shared_ptr<Question>& question);
     void scrollToFirstResult();
 
     std::shared_ptr<ZAVOSearchHeaderView> m_headerView;
     std::vector<std::string> m_keywordsArray;
+    std::map<const Question*, std::shared_ptr<ui::TableViewCell>> m_cells;
 };

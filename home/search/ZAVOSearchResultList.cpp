@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const ui::Color kTitleColour = ui::Color::rgb(125, 114, 139);
+const ui::Color kTitleColour = ZAVOColor::purpleGrey();
 
 bool isTrimmed(char c)
 {
@@ -229,7 +230,7 @@ void ZAVOSearchResultList::scrollViewWillBeginDragging(ui::ScrollView&) { resign
 std::shared_ptr<ui::Label> ZAVOSearchResultList::makeSectionTitleLabel(const std::string& text)
 {
     auto label = ui::View::make<ui::Label>(ui::Rect { 0, 0, ui::Screen::main().bounds().width(), kSectionTitleHeight });
-    label->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    label->setBackgroundColor(ZAVOColor::paleGrey());
     label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
     label->setTextColor(kTitleColour);
     label->setText(text);

@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/core/Screen.h"
@@ -14,7 +15,7 @@ ZAVOSearchTopicResultTableView::ZAVOSearchTopicResultTableView(ui::Rect frame)
     : ZAVOSearchResultList(frame)
 {
     setSectionTitle(kSectionTitle);
-    tableview()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+    tableview()->setBackgroundColor(ZAVOColor::paleGrey());
     m_tipsLabel = makeTipsLabel(kTips);
     addSubview(m_tipsLabel);
     // Made now, not when the table first asks: a reply that came before

@@ -1,6 +1,7 @@
 #include "media/music/ZAVOMusicListCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "media/music/ZAVOMusicPlayerViewController.h"
 #include "platform/foundation/UserDefaults.h"
@@ -27,7 +28,7 @@ ZAVOMusicListCell::ZAVOMusicListCell()
 {
     m_downloadButton = ui::View::make<ui::Button>(ui::Rect { 0, 0, kButtonSize, kButtonSize });
     m_downloadButton->setBackgroundColor(ui::Color::clear());
-    m_downloadButton->setTitleColor(ui::Color::rgb(51, 51, 51));
+    m_downloadButton->setTitleColor(ZAVOColor::darkGrey());
     m_downloadButton->titleLabel()->setFont(ui::Font::systemFontOfSize(10));
     m_downloadButton->setUserInteractionEnabled(false);
     contentView().addSubview(m_downloadButton);
@@ -36,7 +37,7 @@ ZAVOMusicListCell::ZAVOMusicListCell()
     contentView().addSubview(m_downloadHotButton);
     m_percentLabel = ui::View::make<ui::Label>(ui::Rect { 0, 0, 20, 12 });
     m_percentLabel->setFont(ui::Font::systemFontOfSize(10));
-    m_percentLabel->setTextColor(ui::Color::rgb(51, 51, 51));
+    m_percentLabel->setTextColor(ZAVOColor::darkGrey());
     m_percentLabel->setTextAlignment(ui::TextAlignment::Center);
     contentView().addSubview(m_percentLabel);
     placeDownloadButton();

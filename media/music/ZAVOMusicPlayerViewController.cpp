@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "media/music/InfoStatusBar.h"
 #include "media/music/ZAVOBackgroundPlayManager.h"
@@ -295,7 +296,7 @@ void ZAVOMusicPlayerViewController::appendRoateanimateion()
     m_musicImageView->setCornerRadius(kCoverSize / 2);
     m_musicImageView->setClipsToBounds(true);
     m_musicImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_musicImageView->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    m_musicImageView->setBackgroundColor(ZAVOColor::lightGrey());
     setCoverPicture(m_musicImageView);
     m_headView->addSubview(m_musicImageView);
     ui::BasicAnimation turn;

@@ -1,6 +1,7 @@
 #include "media/music/ZAVOMusicRowCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "media/music/ZAVOMusicPicture.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
@@ -13,7 +14,7 @@ std::shared_ptr<ui::Label> greyLabel(double size, ui::TextAlignment alignment)
 {
     auto label = ui::View::make<ui::Label>();
     label->setFont(ui::Font::systemFontOfSize(size));
-    label->setTextColor(ui::Color::rgb(51, 51, 51));
+    label->setTextColor(ZAVOColor::darkGrey());
     label->setTextAlignment(alignment);
     label->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     return label;

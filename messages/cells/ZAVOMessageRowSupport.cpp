@@ -2,6 +2,7 @@
 
 #include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVORowText.h"
@@ -49,7 +50,7 @@ void styleLinkLabel(MLLinkLabel& label)
 
 ui::Color nameColour(const Account* account)
 {
-    return account && account->isSystemUser() ? ui::Color::rgb(255, 76, 76) : ui::Color::black();
+    return account && account->isSystemUser() ? ZAVOColor::red() : ui::Color::black();
 }
 
 void setLevelBadge(ui::ImageView& view, const Account* account)

@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVONoticeCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAvatarView.h"
@@ -40,11 +41,11 @@ ZAVONoticeCell::ZAVONoticeCell(std::string prefix, ui::TableViewCellStyle style,
     contentView().addSubview(m_nameLabel);
     m_levelImgView = ui::View::make<ui::ImageView>();
     contentView().addSubview(m_levelImgView);
-    m_contentLabel = oneLineLabel(14, ui::Color::rgb(125, 114, 139));
+    m_contentLabel = oneLineLabel(14, ZAVOColor::purpleGrey());
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_contentLabel->setText(m_prefix);
     contentView().addSubview(m_contentLabel);
-    m_timeLabel = oneLineLabel(12, ui::Color::rgb(125, 114, 139));
+    m_timeLabel = oneLineLabel(12, ZAVOColor::purpleGrey());
     contentView().addSubview(m_timeLabel);
 }
 

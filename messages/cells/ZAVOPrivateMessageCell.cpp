@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVOPrivateMessageCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
@@ -39,7 +40,7 @@ ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std
 
     m_timeLabel = ui::View::make<ui::Label>();
     m_timeLabel->setFont(ZAVOFont::w3(11));
-    m_timeLabel->setTextColor(ui::Color::rgb(153, 153, 153));
+    m_timeLabel->setTextColor(ZAVOColor::grey());
     m_timeLabel->setNumberOfLines(1);
     m_timeLabel->setBackgroundColor(ui::Color::clear());
     contentView().addSubview(m_timeLabel);
@@ -47,7 +48,7 @@ ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std
     m_contentLabel = ui::View::make<MLLinkLabel>(ui::Rect { 60, 0, 0, 0 });
     styleLinkLabel(*m_contentLabel);
     m_contentLabel->setFont(ZAVOFont::w3(12));
-    m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_contentLabel->setTextColor(ZAVOColor::purpleGrey());
     m_contentLabel->setNumberOfLines(1);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_contentLabel->setAllowLinkArray(std::vector<std::string> { ZAVOReplyView::kNoHost });

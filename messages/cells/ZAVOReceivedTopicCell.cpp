@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
@@ -32,7 +33,7 @@ ZAVOReceivedTopicCell::ZAVOReceivedTopicCell(ui::TableViewCellStyle style, std::
     m_contentLabel = ui::View::make<MLLinkLabel>(ui::Rect { 65, 0, rowTextWidth(), 0 });
     styleLinkLabel(*m_contentLabel);
     m_contentLabel->setFont(ZAVOFont::w3(12));
-    m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_contentLabel->setTextColor(ZAVOColor::purpleGrey());
     m_contentLabel->setNumberOfLines(2);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     m_contentLabel->setAllowLinkArray(std::vector<std::string> { ZAVOReplyView::kNoHost });

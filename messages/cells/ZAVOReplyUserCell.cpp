@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVOReplyUserCell.h"
 
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/MLLinkLabel.h"
@@ -51,7 +52,7 @@ ZAVOReplyUserCell::ZAVOReplyUserCell(ui::TableViewCellStyle style, std::string r
     m_backView->addSubview(m_answerLabel);
 
     m_replyView = ui::View::make<ZAVOReplyView>(rowTextWidth());
-    m_replyView->setViewBackColor(ui::Color::rgb(244, 244, 244));
+    m_replyView->setViewBackColor(ZAVOColor::paleGrey());
     m_backView->addSubview(m_replyView);
 
     m_acceptButton = imageButton(" 采纳", "我收到的回答_问题采纳图标");

@@ -1,6 +1,7 @@
 #include "messages/cells/ZAVOSystemMessageCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "messages/cells/ZAVOMessageRowSupport.h"
 #include "platform/ui/images/Image.h"
@@ -17,7 +18,7 @@ void styleSystemLabel(ui::Label& label)
     label.setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
     label.setBackgroundColor(ui::Color::clear());
     label.setFont(ui::Font::systemFontOfSize(15));
-    label.setTextColor(ui::Color::rgb(51, 51, 51));
+    label.setTextColor(ZAVOColor::darkGrey());
 }
 
 } // namespace

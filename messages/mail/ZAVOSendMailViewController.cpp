@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOSmallButton.h"
 #include "messages/mail/ZAVOMailDetailViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -48,7 +49,7 @@ void ZAVOSendMailViewController::addactinBar()
 {
     const double width = ui::Screen::main().bounds().width();
     auto bar = ui::View::make<ui::View>(ui::Rect { 0, view()->bottom(), width, kActionBarHeight });
-    bar->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    bar->setBackgroundColor(ZAVOColor::lightGrey());
     auto line = UIViewZAVOAddition::ZAVOLineView();
     line->setWidth(width);
     bar->addSubview(line);

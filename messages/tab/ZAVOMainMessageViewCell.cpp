@@ -1,6 +1,7 @@
 #include "messages/tab/ZAVOMainMessageViewCell.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOCountBadge.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
@@ -39,7 +40,7 @@ ZAVOMainMessageViewCell::ZAVOMainMessageViewCell(ui::TableViewCellStyle style, s
     contentView().addSubview(m_titleLabel);
 
     m_lineView = ui::View::make<ui::View>(ui::Rect { m_titleLabel->left(), 49.5, width, 0.5 });
-    m_lineView->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    m_lineView->setBackgroundColor(ZAVOColor::lightGrey());
     m_lineView->setHidden(true);
     contentView().addSubview(m_lineView);
 

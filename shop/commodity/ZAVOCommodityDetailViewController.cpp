@@ -6,6 +6,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr double kInset = 15;
 constexpr double kBandHeight = 25;
-const ui::Color kDepositRed = ui::Color::rgb(255, 76, 76);
+const ui::Color kDepositRed = ZAVOColor::red();
 
 
 // "￥99.00"; nothing for a negative amount.
@@ -167,7 +168,7 @@ const std::shared_ptr<ui::View>& ZAVOCommodityDetailViewController::commodityTit
     m_titleLabel = Style::label("", 17, ui::Color::black());
     m_discountPriceButton = standardButton("", 12);
     m_discountPriceButton->setUserInteractionEnabled(false);
-    m_priceLabel = Style::label("", 11, ui::Color::rgb(153, 153, 153));
+    m_priceLabel = Style::label("", 11, ZAVOColor::grey());
     m_vendorInfoView = ui::View::make<ZAVOVendorInfoHeadView>();
     m_vendorInfoView->setTop(20);
     m_splitImgView = ui::View::make<ui::ImageView>();
@@ -328,7 +329,7 @@ void ZAVOCommodityDetailViewController::setViewFromCommodityData()
 
     ui::TextAttributes struck;
     struck.font = Style::font(11);
-    struck.foregroundColor = ui::Color::rgb(153, 153, 153);
+    struck.foregroundColor = ZAVOColor::grey();
     struck.strikethrough = true;
     m_priceLabel->setAttributedText(ui::AttributedString(ZAVOShopFigures::yuan(item.price()).value_or(""), struck));
     m_priceLabel->sizeToFit();

@@ -1,12 +1,13 @@
 #include "shop/market/ZAVOGidSelcetView.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/images/ImageView.h"
 
 #include "shop/market/ZAVOItemInfoCell.h"
 
 ZAVOGidSelcetView::ZAVOGidSelcetView(ui::Rect frame, SelectBlock selectBlock)
-    : ZAVOPictureTileGridView(frame, ui::Color::clear(), ui::Color::rgb(244, 244, 244), false)
+    : ZAVOPictureTileGridView(frame, ui::Color::clear(), ZAVOColor::paleGrey(), false)
     , m_selectBlock(std::move(selectBlock))
 {
 }

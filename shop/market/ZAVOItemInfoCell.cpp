@@ -1,9 +1,10 @@
 #include "shop/market/ZAVOItemInfoCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
 
 ZAVOItemInfoCell::ZAVOItemInfoCell(ui::Rect frame)
-    : ZAVOPictureTileCell(frame, ZAVOShopOrderStyle::font(12), ui::Color::rgb(244, 244, 244))
+    : ZAVOPictureTileCell(frame, ZAVOShopOrderStyle::font(12), ZAVOColor::paleGrey())
 {
 }
 

@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
@@ -78,7 +79,7 @@ void ZAVOMarketHomeViewController::viewDidLoad()
     ZAVOBaseViewController::viewDidLoad();
     registerForNotifications();
     titleView()->setTitle("精挑细选");
-    view()->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    view()->setBackgroundColor(ZAVOColor::lightGrey());
     m_menusArray = menusWithParent(0);
     appendSearchBar();
     view()->addSubview(verticalMenuView());

@@ -1,9 +1,10 @@
 #include "shop/market/ZAVOSubMenuCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "service/shop/Menu.h"
 
 ZAVOSubMenuCell::ZAVOSubMenuCell(ui::Rect frame)
-    : ZAVOPictureTileCell(frame, ui::Font::systemFontOfSize(12), ui::Color::rgb(240, 240, 240))
+    : ZAVOPictureTileCell(frame, ui::Font::systemFontOfSize(12), ZAVOColor::lightGrey())
 {
 }
 

@@ -1,10 +1,11 @@
 #include "shop/market/ZAVOSubMenuView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "service/shop/Menu.h"
 #include "shop/market/ZAVOSubMenuCell.h"
 
 ZAVOSubMenuView::ZAVOSubMenuView(ui::Rect frame, MenuBlock subMenuBlock)
-    : ZAVOPictureTileGridView(frame, ui::Color::rgb(240, 240, 240), ui::Color::rgb(240, 240, 240), true)
+    : ZAVOPictureTileGridView(frame, ZAVOColor::lightGrey(), ZAVOColor::lightGrey(), true)
     , m_subMenuBlock(std::move(subMenuBlock))
 {
 }

@@ -1,5 +1,6 @@
 #include "shop/market/ZAVOVerticalMenuView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/ManagedObject.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::string nameOf(const platform::store::ObjectPtr& menu)
 
 ZAVOVerticalMenuView::ZAVOVerticalMenuView(ui::Rect frame, MenuBlock menuBlock)
     : ZAVOMenuColumnView(frame,
-          { ui::Color::rgb(240, 240, 240), ui::Color::rgb(240, 240, 240), ui::Color::rgb(255, 94, 86), false })
+          { ZAVOColor::lightGrey(), ZAVOColor::lightGrey(), ZAVOColor::coral(), false })
     , m_menuBlock(std::move(menuBlock))
 {
 }

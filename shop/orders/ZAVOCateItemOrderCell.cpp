@@ -1,5 +1,6 @@
 #include "shop/orders/ZAVOCateItemOrderCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/ui/core/Screen.h"
 #include "service/shop/Order.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const ui::Color kRed = ui::Color::rgb(255, 94, 86);
+const ui::Color kRed = ZAVOColor::coral();
 constexpr double kPicture = 100;
 constexpr double kStrip = 10;
 constexpr double kProgressStrip = 35;
@@ -71,9 +72,9 @@ ZAVOCateItemOrderCell::ZAVOCateItemOrderCell()
     m_perNumberLabel = ui::View::make<ui::Label>();
     m_perNumberLabel->setFont(ui::Font::systemFontOfSize(10));
     m_perNumberLabel->setTextColor(kRed);
-    m_goToPayUIButton = textButton(ZAVOShopOrderStyle::font(14), ui::Color::rgb(255, 76, 76));
+    m_goToPayUIButton = textButton(ZAVOShopOrderStyle::font(14), ZAVOColor::red());
     m_goToPayUIButton->setTitle("去付款");
-    m_goToPayUIButton->setBorderColor(ui::Color::rgb(255, 76, 76));
+    m_goToPayUIButton->setBorderColor(ZAVOColor::red());
     m_goToPayUIButton->setBorderWidth(1);
     m_goToPayUIButton->setCornerRadius(5);
     auto& content = contentView();

@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/ui/core/Screen.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
@@ -19,7 +20,7 @@ const std::vector<std::string> kTaoBaoTabs { "待返利", "已返利", "未付�
 const std::vector<std::string> kServeTabs { "待付款", "已付款", "已使用", "售后" };
 constexpr std::array<int16_t, 3> kOrderTypes { 1, 3, 4 };
 constexpr std::array<int16_t, 4> kPaymentStatuses { 0, 1, 2, -1 };
-const ui::Color kSelectedGrey = ui::Color::rgb(244, 244, 244);
+const ui::Color kSelectedGrey = ZAVOColor::paleGrey();
 
 } // namespace
 
@@ -175,7 +176,7 @@ std::shared_ptr<ui::Button> ZAVOMineOrderListViewController::sideButton(const st
     button->setTitle(title);
     button->titleLabel()->setFont(Style::font(16));
     button->setTitleColor(Style::violet());
-    button->setTitleColor(ui::Color::rgb(255, 76, 76), ui::ControlState::Selected);
+    button->setTitleColor(ZAVOColor::red(), ui::ControlState::Selected);
     button->setBackgroundColor(ui::Color::whiteColor());
     std::weak_ptr<ZAVOMineOrderListViewController> weak
         = std::dynamic_pointer_cast<ZAVOMineOrderListViewController>(weak_from_this().lock());

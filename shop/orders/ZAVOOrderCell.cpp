@@ -1,5 +1,6 @@
 #include "shop/orders/ZAVOOrderCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/ui/core/Screen.h"
 #include "service/shop/ShopOrder.h"
@@ -22,12 +23,12 @@ ZAVOOrderCell::ZAVOOrderCell()
     m_orderImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_orderImageView->setClipsToBounds(true);
     m_orderImageView->setImage(ui::Image::imageNamed(ZAVOShopOrderStyle::kPlaceholderImageName));
-    m_orderName = ZAVOShopOrderStyle::label("", 14, ui::Color::rgb(51, 51, 51));
+    m_orderName = ZAVOShopOrderStyle::label("", 14, ZAVOColor::darkGrey());
     m_orderName->setNumberOfLines(2);
     m_shopName = ZAVOShopOrderStyle::label("", 12, ZAVOShopOrderStyle::violet());
     m_orderNowPrice = ZAVOShopOrderStyle::label("", 13, ZAVOShopOrderStyle::pink());
-    m_orderAmount = ZAVOShopOrderStyle::label("", 12, ui::Color::rgb(153, 153, 153));
-    m_orderStatus = ZAVOShopOrderStyle::label("", 12, ui::Color::rgb(153, 153, 153));
+    m_orderAmount = ZAVOShopOrderStyle::label("", 12, ZAVOColor::grey());
+    m_orderStatus = ZAVOShopOrderStyle::label("", 12, ZAVOColor::grey());
     m_orderStatus->setHidden(true);
     for (auto& view : { std::shared_ptr<ui::View>(m_orderImageView), std::shared_ptr<ui::View>(m_orderName),
              std::shared_ptr<ui::View>(m_shopName), std::shared_ptr<ui::View>(m_orderNowPrice),
@@ -74,10 +75,10 @@ void ZAVOOrderCell::refresh()
         m_orderStatus->setHidden(false);
         if (order->status() == -2) {
             m_orderStatus->setText("退款成功");
-            m_orderStatus->setTextColor(ui::Color::rgb(153, 153, 153));
+            m_orderStatus->setTextColor(ZAVOColor::grey());
         } else if (order->status() == -1) {
             m_orderStatus->setText("退款审核中");
-            m_orderStatus->setTextColor(ui::Color::rgb(255, 76, 76));
+            m_orderStatus->setTextColor(ZAVOColor::red());
         }
     }
     setNeedsLayout();

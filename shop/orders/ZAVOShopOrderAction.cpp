@@ -2,11 +2,11 @@
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "service/shop/ShopOrder.h"
+#include "shop/pay/ZAVOPaymentManage.h"
 
 using Router = ZAVOViewControllerTransManage;
 
@@ -42,15 +42,15 @@ void showPaymentAlert(const std::string& message)
 // speaks up when the order is not paid.
 void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
 {
-    auto& manage = ZAVOThirdPartManage::sharedInstance();
+    auto& manage = ZAVOPaymentManage::sharedInstance();
     manage.beginConfirmation(orderId);
     auto askAgain = [orderId, retriesLeft] {
         if (retriesLeft <= 0)
             return;
         platform::Timer::scheduled(ZAVOShopOrderAction::kConfirmRetryDelay, false, [orderId, retriesLeft](platform::Timer&) {
             // Settled meanwhile (another question, or the user's own).
-            if (!ZAVOThirdPartManage::sharedInstance().hasUnconfirmedSuccess(orderId)
-                || ZAVOThirdPartManage::sharedInstance().isConfirming(orderId))
+            if (!ZAVOPaymentManage::sharedInstance().hasUnconfirmedSuccess(orderId)
+                || ZAVOPaymentManage::sharedInstance().isConfirming(orderId))
                 return;
             confirmPayment(orderId, retriesLeft - 1, true);
         });
@@ -58,7 +58,7 @@ void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
     ShopOrder::retrieveShopOrderDetailWithOrderId(
         orderId,
         [orderId, quiet, askAgain] {
-            auto& manage = ZAVOThirdPartManage::sharedInstance();
+            auto& manage = ZAVOPaymentManage::sharedInstance();
             manage.endConfirmation(orderId);
             auto order = ShopOrder::findByOrderId(orderId);
             int16_t status = order ? order->status() : 0;
@@ -68,18 +68,18 @@ void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
                 Router::sharedInstance().goToServeOrderPayedList();
             } else if (status == ShopOrder::kUnpaid) {
                 if (!quiet)
-                    showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+                    showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
                 askAgain();
             } else {
                 manage.confirmedPayment(orderId);
                 manage.clearPendingPayment(orderId);
-                showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(9000));
+                showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(9000));
             }
         },
         [orderId, quiet, askAgain](const platform::Error&) {
-            ZAVOThirdPartManage::sharedInstance().endConfirmation(orderId);
+            ZAVOPaymentManage::sharedInstance().endConfirmation(orderId);
             if (!quiet)
-                showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+                showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
             askAgain();
         });
 }
@@ -89,7 +89,7 @@ void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
 void ZAVOShopOrderAction::confirmPaymentWithOrderId(const std::string& orderId)
 {
     if (orderId.empty()) {
-        showPaymentAlert(ZAVOThirdPartManage::alipayMessageForStatus(8000));
+        showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
         return;
     }
     confirmPayment(orderId, kConfirmRetries, false);

@@ -3,6 +3,7 @@
 // grey-violet, labels in them, the white form rows of a title and a value
 // (the order form, the refund page), the standard confirm button, and
 // money in yuan after "￥".
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Color.h"
 #include "platform/ui/text/Font.h"
@@ -21,7 +22,7 @@ public:
 
     ZAVOShopOrderStyle() = delete;
 
-    static ui::Color violet() { return ui::Color::rgb(125, 114, 139); }
+    static ui::Color violet() { return ZAVOColor::purpleGrey(); }
     static ui::Color pink() { return ui::Color::rgb(255, 107, 158); }
     static ui::Font font(double size) { return ui::Font::fontWithName(kFontName, size); }
     static std::shared_ptr<ui::Label> label(const std::string& text, double size, const ui::Color& color);

@@ -4,7 +4,7 @@
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/AppDelegate.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
@@ -13,13 +13,14 @@
 #include "service/shop/ShopOrder.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
 #include "shop/pay/ZAVOOrderAmount.h"
+#include "shop/pay/ZAVOPaymentManage.h"
 
 using Style = ZAVOShopOrderStyle;
 
 namespace {
 
 constexpr double kValueInset = 130;
-const ui::Color kPayColour = ui::Color::rgb(254, 113, 161);
+const ui::Color kPayColour = ZAVOColor::pink();
 const ui::Color kInertColour = ui::Color::rgb(221, 221, 221);
 
 void alert(const std::string& message)
@@ -89,7 +90,7 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidLoad()
                 self->surePay();
         },
         ui::ControlEvent::TouchUpInside);
-    m_paymentState = platform::NotificationCenter::defaultCenter().observe(ZAVOThirdPartManage::kPaymentStateNotification,
+    m_paymentState = platform::NotificationCenter::defaultCenter().observe(ZAVOPaymentManage::kPaymentStateNotification,
         [weak](const platform::Notification&) {
             // A confirmation may have brought the order's new state.
             if (auto self = weak.lock()) {
@@ -164,7 +165,7 @@ bool ZAVOPayForTheCommodityOrderViewController::isPayable() const
         return false;
     // One attempt per order at a time: not while the library has it, nor
     // while the service is asked about a claimed success.
-    const auto& manage = ZAVOThirdPartManage::sharedInstance();
+    const auto& manage = ZAVOPaymentManage::sharedInstance();
     auto inFlight = manage.paymentInFlight();
     return !(inFlight && inFlight->orderId == m_orderId) && !manage.isConfirming(m_orderId);
 }
@@ -181,7 +182,7 @@ void ZAVOPayForTheCommodityOrderViewController::showPayable()
 
 void ZAVOPayForTheCommodityOrderViewController::surePay()
 {
-    auto& manage = ZAVOThirdPartManage::sharedInstance();
+    auto& manage = ZAVOPaymentManage::sharedInstance();
     if (!isPayable() || manage.paymentInFlight())
         return;
     // Nothing to pay with, or no figure the page can show: the library is
@@ -194,7 +195,7 @@ void ZAVOPayForTheCommodityOrderViewController::surePay()
         // Claimed paid in this visit: the service is asked again, and the
         // order never goes to the library a second time here.
         if (m_paidThisVisit)
-            ZAVOScreenRegistry::shared().perform(ZAVOThirdPartManage::kConfirmPaymentAction, { { "orderId", m_orderId } });
+            ZAVOScreenRegistry::shared().perform(ZAVOPaymentManage::kConfirmPaymentAction, { { "orderId", m_orderId } });
         else
             askServiceThenPay();
         return;
@@ -217,7 +218,7 @@ void ZAVOPayForTheCommodityOrderViewController::askServiceThenPay()
             if (!self)
                 return;
             self->m_checking = false;
-            ZAVOThirdPartManage::sharedInstance().confirmedPayment(orderId);
+            ZAVOPaymentManage::sharedInstance().confirmedPayment(orderId);
             self->m_shopOrder = ShopOrder::findByOrderId(orderId);
             self->showOrder();
             if (self->isPayable() && self->m_chargedFen)
@@ -236,11 +237,11 @@ void ZAVOPayForTheCommodityOrderViewController::pay()
 {
     if (!isPayable() || !m_shopOrder || m_shopOrder->alipayInfo().empty() || !m_chargedFen)
         return;
-    auto attempt = ZAVOThirdPartManage::sharedInstance().beginPayment(m_orderId, m_paymentOwner);
+    auto attempt = ZAVOPaymentManage::sharedInstance().beginPayment(m_orderId, m_paymentOwner);
     if (!attempt)
         return;
     m_paidThisVisit = true;
     std::string scheme = platform::Configuration::shared().string(AppDelegate::kAlipaySchemeKey);
     platform::sdk::AlipaySDK::defaultService().payOrder(m_shopOrder->alipayInfo(), scheme,
-        [](const platform::Json& result) { ZAVOThirdPartManage::sharedInstance().alipayCallBack(result); });
+        [](const platform::Json& result) { ZAVOPaymentManage::sharedInstance().alipayCallBack(result); });
 }

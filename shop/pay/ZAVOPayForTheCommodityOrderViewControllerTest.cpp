@@ -11,7 +11,7 @@
 #include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
 
 #include "frame/startup/AppDelegate.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "shop/pay/ZAVOPaymentManage.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
@@ -35,7 +35,7 @@ protected:
     {
         ZAVOShopScreenTestFixture::SetUp();
         platform::sdk::resetStandInsForTests();
-        ZAVOThirdPartManage::resetForTests();
+        ZAVOPaymentManage::resetForTests();
         // The real pay page and order list in place of the recorders.
         ZAVOShopRegistration::registerAll(registry());
         platform::Configuration::shared().setOverride(AppDelegate::kAlipaySchemeKey, "zavo");
@@ -50,7 +50,7 @@ protected:
         ZAVOShopScreenTestFixture::TearDown();
         AppSwitch::shared().resetForTests();
         platform::sdk::resetStandInsForTests();
-        ZAVOThirdPartManage::resetForTests();
+        ZAVOPaymentManage::resetForTests();
         AppDelegate::resetForTests();
     }
     // The service's answer about the order: its status.
@@ -163,7 +163,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmedSuccessOpensTheP
         EXPECT_EQ(list->otherSegementView()->currentSelectedIndex(), 1u);
         EXPECT_EQ(list->selectedButton(), list->rightButton());
         EXPECT_TRUE(list->otherTableDic().count("table_1"));
-        EXPECT_FALSE(ZAVOThirdPartManage::sharedInstance().paymentInFlight());
+        EXPECT_FALSE(ZAVOPaymentManage::sharedInstance().paymentInFlight());
         nav->popToRootViewController(false);
         settle();
         AppSwitch::shared().resetForTests();
@@ -218,7 +218,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
     tapPay(*page);
     EXPECT_EQ(payCalls(), 1u);
     EXPECT_TRUE(orderList());
-    EXPECT_FALSE(ZAVOThirdPartManage::sharedInstance().hasUnconfirmedSuccess("SO77"));
+    EXPECT_FALSE(ZAVOPaymentManage::sharedInstance().hasUnconfirmedSuccess("SO77"));
 }
 
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, ASecondTapWhileTheConfirmationIsOutPaysNothing)
@@ -474,12 +474,12 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, APaymentLeftByAnEndedRunIs
         server.clearRequests();
         // The payment app is in front when the run ends: no result comes.
         auto owner = std::make_shared<int>(0);
-        ASSERT_TRUE(ZAVOThirdPartManage::sharedInstance().beginPayment("SO77", owner));
-        EXPECT_EQ(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey), "SO77");
-        ZAVOThirdPartManage::resetForTests();
+        ASSERT_TRUE(ZAVOPaymentManage::sharedInstance().beginPayment("SO77", owner));
+        EXPECT_EQ(defaults.optionalStringForKey(ZAVOPaymentManage::kPendingPaymentKey), "SO77");
+        ZAVOPaymentManage::resetForTests();
 
         detailReplies(c.status);
-        ZAVOThirdPartManage::sharedInstance().resumePendingPayment();
+        ZAVOPaymentManage::sharedInstance().resumePendingPayment();
         settleAll();
         settle(0.6);
         settleAll();
@@ -488,9 +488,9 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, APaymentLeftByAnEndedRunIs
         // The service was asked (the order's own page may ask again).
         size_t asked = server.requestCount(kOrderDetailPath);
         EXPECT_GE(asked, 1u);
-        EXPECT_FALSE(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey));
+        EXPECT_FALSE(defaults.optionalStringForKey(ZAVOPaymentManage::kPendingPaymentKey));
         // Asked once: the next start asks nothing.
-        ZAVOThirdPartManage::sharedInstance().resumePendingPayment();
+        ZAVOPaymentManage::sharedInstance().resumePendingPayment();
         settleAll();
         EXPECT_EQ(server.requestCount(kOrderDetailPath), asked);
         nav->popToRootViewController(false);
@@ -508,18 +508,18 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, APaymentIsForgottenOnceIts
     script("4000", "");
     tapPay(*page);
     closeAnyAlert();
-    EXPECT_FALSE(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey));
+    EXPECT_FALSE(defaults.optionalStringForKey(ZAVOPaymentManage::kPendingPaymentKey));
     // Claimed paid and still unpaid at the service: kept for the next start.
     script("9000", "success=\"true\"");
     detailReplies(0);
     tapPay(*page);
     closeAnyAlert();
-    EXPECT_EQ(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey), "SO77");
+    EXPECT_EQ(defaults.optionalStringForKey(ZAVOPaymentManage::kPendingPaymentKey), "SO77");
     // The service confirms it.
     detailReplies(1);
     tapPay(*page);
     EXPECT_TRUE(orderList());
-    EXPECT_FALSE(defaults.optionalStringForKey(ZAVOThirdPartManage::kPendingPaymentKey));
+    EXPECT_FALSE(defaults.optionalStringForKey(ZAVOPaymentManage::kPendingPaymentKey));
 }
 
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AResultThatNoPaymentAwaitsChangesNothing)
@@ -532,7 +532,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AResultThatNoPaymentAwaits
     settleAll();
     EXPECT_EQ(AlipaySDK::log().count("processOrderWithPaymentResult"), 1u);
     // A result with no payment in flight.
-    ZAVOThirdPartManage::sharedInstance().alipayCallBack({ { "resultStatus", "9000" }, { "result", "success=\"true\"" } });
+    ZAVOPaymentManage::sharedInstance().alipayCallBack({ { "resultStatus", "9000" }, { "result", "success=\"true\"" } });
     settleAll();
     EXPECT_EQ(topScreen(), page);
     EXPECT_EQ(server.requestCount(kOrderDetailPath), 0u);

@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
@@ -20,7 +21,7 @@ std::shared_ptr<ui::View> outline(ui::Rect frame)
     auto view = ui::View::make<ui::View>(frame);
     view->setBackgroundColor(ui::Color::whiteColor());
     view->setBorderWidth(1);
-    view->setBorderColor(ui::Color::rgb(240, 240, 240));
+    view->setBorderColor(ZAVOColor::lightGrey());
     view->setUserInteractionEnabled(false);
     return view;
 }
@@ -39,7 +40,7 @@ ZAVORecommodShopView::ZAVORecommodShopView(std::vector<std::shared_ptr<Recommend
 
     m_titleLabel = ui::View::make<ui::Label>();
     m_titleLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W6", 15));
-    m_titleLabel->setTextColor(ui::Color::rgb(51, 51, 51));
+    m_titleLabel->setTextColor(ZAVOColor::darkGrey());
     m_titleLabel->setText("好店推荐");
     ui::Size title = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_titleLabel, { screenWidth, 25 });
     m_titleLabel->setFrame({ (w - title.width) / 2, 25, title.width, title.height });
@@ -56,7 +57,7 @@ ZAVORecommodShopView::ZAVORecommodShopView(std::vector<std::shared_ptr<Recommend
 
     m_contentLabel = ui::View::make<ui::Label>();
     m_contentLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
-    m_contentLabel->setTextColor(ui::Color::rgb(125, 114, 139));
+    m_contentLabel->setTextColor(ZAVOColor::purpleGrey());
     m_contentLabel->setTextAlignment(ui::TextAlignment::Center);
     m_contentLabel->setNumberOfLines(2);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);

@@ -1,5 +1,6 @@
 #include "shop/trial/ZAVOAccountWelfareTableCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/DateFormatter.h"
 #include "service/shop/TryOrder.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
@@ -9,7 +10,7 @@ namespace {
 
 using Style = ZAVOShopOrderStyle;
 
-ui::Color red() { return ui::Color::rgb(255, 76, 76); }
+ui::Color red() { return ZAVOColor::red(); }
 
 struct Status {
     const char* text;

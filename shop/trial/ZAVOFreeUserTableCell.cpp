@@ -1,6 +1,7 @@
 #include "shop/trial/ZAVOFreeUserTableCell.h"
 
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/shop/TryItem.h"
@@ -33,7 +34,7 @@ ZAVOFreeUserTableCell::ZAVOFreeUserTableCell()
     m_backView = ZAVOTrialRowParts::card(*this);
     m_imgView = ZAVOTrialRowParts::picture({ 10, 10, 90, 90 });
     m_backView->addSubview(m_imgView);
-    m_titleLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W6", 15, ui::Color::rgb(51, 51, 51), 2);
+    m_titleLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W6", 15, ZAVOColor::darkGrey(), 2);
     m_backView->addSubview(m_titleLabel);
     m_freeUseButton = UIButtonZAVOAdditions::createZAVOButton();
     m_freeUseButton->setCornerRadius(5);
@@ -41,7 +42,7 @@ ZAVOFreeUserTableCell::ZAVOFreeUserTableCell()
     m_freeUseButton->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 12));
     m_freeUseButton->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
     m_backView->addSubview(m_freeUseButton);
-    m_countLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W3", 11, ui::Color::rgb(153, 153, 153), 1);
+    m_countLabel = ZAVOTrialRowParts::label("HiraginoSansGB-W3", 11, ZAVOColor::grey(), 1);
     m_backView->addSubview(m_countLabel);
 }
 

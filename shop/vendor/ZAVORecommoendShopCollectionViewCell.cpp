@@ -1,5 +1,6 @@
 #include "shop/vendor/ZAVORecommoendShopCollectionViewCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "service/media/Attachment.h"
 #include "service/shop/RecommendShop.h"
@@ -17,10 +18,10 @@ ZAVORecommoendShopCollectionViewCell::ZAVORecommoendShopCollectionViewCell(ui::R
     m_pictureView = ui::View::make<ui::ImageView>();
     m_pictureView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_pictureView->setClipsToBounds(true);
-    m_nameLabel = Style::label("", 14, ui::Color::rgb(51, 51, 51));
+    m_nameLabel = Style::label("", 14, ZAVOColor::darkGrey());
     m_nameLabel->setNumberOfLines(1);
     m_nameLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
-    m_fansCountLabel = Style::label("", 12, ui::Color::rgb(153, 153, 153));
+    m_fansCountLabel = Style::label("", 12, ZAVOColor::grey());
     m_fansCountLabel->setNumberOfLines(1);
     contentView().addSubview(m_pictureView);
     contentView().addSubview(m_nameLabel);

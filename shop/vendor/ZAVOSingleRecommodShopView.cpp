@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "platform/ui/core/Screen.h"
@@ -38,7 +39,7 @@ ZAVOSingleRecommodShopView::ZAVOSingleRecommodShopView(std::shared_ptr<Recommend
 {
     setBackgroundColor(ui::Color::whiteColor());
     setBorderWidth(kBorder);
-    setBorderColor(ui::Color::rgb(240, 240, 240));
+    setBorderColor(ZAVOColor::lightGrey());
     auto vendor = m_recommendShop ? m_recommendShop->vendor() : nullptr;
     auto user = vendor ? vendor->user() : nullptr;
     m_avatarView = ui::View::make<ZAVOAvatarView>(ui::Rect { 0, 10, 50, 50 },
@@ -54,7 +55,7 @@ ZAVOSingleRecommodShopView::ZAVOSingleRecommodShopView(std::shared_ptr<Recommend
         ui::ControlEvent::TouchUpInside);
     m_nameLabel = centred(14, ui::Color::black());
     m_nameLabel->setText(vendor ? vendor->shopName() : "");
-    m_fansCountLabel = centred(11, ui::Color::rgb(153, 153, 153));
+    m_fansCountLabel = centred(11, ZAVOColor::grey());
     double small = (125 - 2 * kBorder) / 2;
     double large = 130 - 2 * kBorder;
     auto second = ui::View::make<ui::ImageView>(ui::Rect { width() - 10 - small, 10, small, small });
@@ -107,7 +108,7 @@ bool ZAVOSingleRecommodShopView::isFollowed() const
 
 void ZAVOSingleRecommodShopView::showFollowed(bool followed)
 {
-    m_followButton->setBackgroundColor(followed ? ui::Color::rgb(230, 220, 230) : ui::Color::rgb(254, 113, 161));
+    m_followButton->setBackgroundColor(followed ? ui::Color::rgb(230, 220, 230) : ZAVOColor::pink());
     m_followButton->setImage(ui::Image::imageNamed(followed ? "按钮已关注" : "按钮关注"));
 }
 

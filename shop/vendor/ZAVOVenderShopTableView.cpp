@@ -1,6 +1,7 @@
 #include "shop/vendor/ZAVOVenderShopTableView.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "service/shop/Commodity.h"
@@ -100,7 +101,7 @@ void ZAVOVenderShopTableView::checkNoContentView()
     }
     if (!m_nocontentView) {
         m_nocontentView = ui::View::make<ui::View>(ui::Rect {});
-        m_nocontentView->setBackgroundColor(ui::Color::rgb(244, 244, 244));
+        m_nocontentView->setBackgroundColor(ZAVOColor::paleGrey());
     }
     if (auto old = m_nocontentView->viewWithTag(kEmptyImageTag))
         old->removeFromSuperview();

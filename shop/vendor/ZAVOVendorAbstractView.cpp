@@ -5,6 +5,7 @@
 #include "frame/startup/ZAVOSystemHandle.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "platform/foundation/Logger.h"
@@ -50,7 +51,7 @@ ZAVOVendorAbstractView::ZAVOVendorAbstractView(std::shared_ptr<Vendor> vendor)
     m_nameLabel = Style::label(m_vendor ? m_vendor->shopName() : "", 17, ui::Color::black());
     m_nameLabel->setTop(Style::kMargin);
     sizeLabel(*m_nameLabel, width - 30);
-    m_distanceLabel = Style::label("", 11, ui::Color::rgb(153, 153, 153));
+    m_distanceLabel = Style::label("", 11, ZAVOColor::grey());
     auto distance = m_vendor ? ZAVOShopFigures::kilometres(m_vendor->distance(), "km") : std::nullopt;
     m_distanceLabel->setText(distance.value_or(""));
     m_distanceLabel->setTop(m_nameLabel->bottom() + 5);

@@ -1,5 +1,6 @@
 #include "shop/vendor/ZAVOVendorInfoHeadView.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "platform/ui/core/Screen.h"
 #include "service/shop/Vendor.h"
@@ -34,8 +35,8 @@ ZAVOVendorInfoHeadView::ZAVOVendorInfoHeadView()
     m_nameLabel = oneLine(14, ui::Color::black());
     m_shopTagimgView = ui::View::make<ui::ImageView>(ui::Rect {});
     m_shopTagimgView->setImage(ui::Image::imageNamed("shopTag"));
-    m_fansCountLabel = oneLine(11, ui::Color::rgb(153, 153, 153));
-    m_distanceLabel = oneLine(11, ui::Color::rgb(153, 153, 153));
+    m_fansCountLabel = oneLine(11, ZAVOColor::grey());
+    m_distanceLabel = oneLine(11, ZAVOColor::grey());
     for (auto& view : { std::shared_ptr<ui::View>(m_avatarView), std::shared_ptr<ui::View>(m_nameLabel),
              std::shared_ptr<ui::View>(m_shopTagimgView), std::shared_ptr<ui::View>(m_fansCountLabel),
              std::shared_ptr<ui::View>(m_distanceLabel) })
