@@ -59,6 +59,24 @@ void setOrderStringField(std::string& orderString, const std::string& key, const
     orderString.replace(start, end - start, value);
 }
 
+// The service's life stages, as its user objects carry them in "status".
+constexpr int kPreparing = 1;
+constexpr int kPregnant = 2;
+constexpr int kHasBaby = 3;
+
+// "yyyy-MM-dd" with a month and a day in range.
+bool isDayText(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9'))
+            return false;
+    int month = std::stoi(text.substr(5, 2));
+    int day = std::stoi(text.substr(8, 2));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 std::string yuanText(int64_t fen)
 {
     char text[48];
@@ -220,7 +238,7 @@ public:
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
             Json fields = Json::object();
-            for (const char* key : { "nickname", "city", "babyBirthday", "gender", "babyGender", "status" }) {
+            for (const char* key : { "nickname", "city", "gender", "babyGender", "status" }) {
                 if (!r.hasParam(key))
                     continue;
                 std::string value = r.param(key);
@@ -229,6 +247,21 @@ public:
                     fields[key] = SampleIndex::integerOf(Json(value));
                 else
                     fields[key] = value;
+            }
+            // The life stage follows the birthday sent: none is preparing,
+            // a day still to come is a due date, a day gone a baby's
+            // birthday. The service writes the day back in its own form.
+            if (r.hasParam("babyBirthday")) {
+                std::string day = r.param("babyBirthday");
+                if (day.empty()) {
+                    fields["babyBirthday"] = nullptr;
+                    fields["status"] = kPreparing;
+                } else if (isDayText(day)) {
+                    fields["babyBirthday"] = day + " 00:00:00";
+                    fields["status"] = day > ServiceClock::todayText() ? kPregnant : kHasBaby;
+                } else {
+                    return AccountReplies::errorReply(AccountState::kBadParameter);
+                }
             }
             m_state->setProfile(AccountReplies::caller(r), fields);
             return AccountReplies::jsonReply(envelope);

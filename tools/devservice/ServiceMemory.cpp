@@ -2,6 +2,7 @@
 
 #include "tools/devservice/AccountMemory.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/GoodsSearch.h"
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceReplies.h"
@@ -377,6 +378,7 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
     auto accounts = AccountMemory::install(server, dataRoot);
     auto topics = TopicMemory::install(server, dataRoot);
+    GoodsSearch::install(server);
     std::make_shared<Installer>(server, state, accounts, topics)->installAll();
     if (accountsOut)
         *accountsOut = accounts;

@@ -21,7 +21,8 @@
 // - the boards a user follows are the set the app last uploaded
 //   ("board/my/set.json", "ids" = "" being none), else the sample list;
 // - the money and account paths (AccountMemory) and the posts, replies and
-//   favourites of the community (TopicMemory) are installed with these.
+//   favourites of the community (TopicMemory) are installed with these, and
+//   the goods search in the order the app names (GoodsSearch).
 // A test may still route one of these paths itself after installing.
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceState.h"
