@@ -583,6 +583,29 @@ std::shared_ptr<AccountState> AccountMemory::install(DevServer& server, const st
     return state;
 }
 
+int64_t AccountMemory::awardedCoins(const Json& envelope)
+{
+    static const std::string kMark = "金币+";
+    auto amountIn = [](const Json& text) -> int64_t {
+        if (!text.is_string())
+            return 0;
+        const std::string& message = text.get_ref<const std::string&>();
+        size_t at = message.find(kMark);
+        if (at == std::string::npos)
+            return 0;
+        int64_t amount = 0;
+        for (size_t i = at + kMark.size(); i < message.size() && message[i] >= '0' && message[i] <= '9' && amount < 1000000; ++i)
+            amount = amount * 10 + (message[i] - '0');
+        return amount;
+    };
+    if (!envelope.is_object() || !ServiceReplies::isSuccess(envelope))
+        return 0;
+    if (int64_t amount = amountIn(envelope.value("errorMSg", Json())))
+        return amount;
+    auto result = envelope.find("result");
+    return result != envelope.end() && result->is_object() ? amountIn(result->value("noticeMsg", Json())) : 0;
+}
+
 void AccountMemory::usersChanged(const AccountState& state, Json& reply)
 {
     std::set<int64_t> changed = state.changedUsers();

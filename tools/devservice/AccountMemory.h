@@ -39,6 +39,11 @@ public:
     // "nickname") the run's changes to that user: the balances added to the
     // figures shown, the profile fields set where the object has them.
     static void usersChanged(const AccountState& state, nlohmann::json& reply);
+
+    // The coins a create's reply tells the user she earned ("发帖成功，金币+5"
+    // in "errorMSg", "回复成功，金币+2" in the result's "noticeMsg"); 0 when
+    // it names none. What the reply says is what her balance gets.
+    static int64_t awardedCoins(const nlohmann::json& envelope);
 };
 
 } // namespace devservice

@@ -52,6 +52,14 @@ std::string AccountState::messageFor(int code)
     }
 }
 
+void AccountState::awardCoins(int64_t uid, int64_t amount)
+{
+    if (uid <= 0 || amount <= 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_coins[uid] += amount;
+}
+
 int64_t AccountState::coinsChange(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);

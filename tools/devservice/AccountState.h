@@ -55,6 +55,9 @@ public:
     // The share reward, once per user and day; later shares that day are
     // granted 0.
     Outcome shareReward(int64_t uid, int64_t amount, const std::string& day);
+    // Coins the service gives for something the user wrote (a post, a reply,
+    // an answer), as its reply told her.
+    void awardCoins(int64_t uid, int64_t amount);
 
     struct GiftLine {
         int64_t giftId = 0;

@@ -264,6 +264,9 @@ private:
                 envelope["result"].update(outcome.result);
             else if (!outcome.result.is_null())
                 envelope["result"] = outcome.result;
+            // An answer earns what its reply tells the writer.
+            if (m_accounts)
+                m_accounts->awardCoins(R::caller(r), AccountMemory::awardedCoins(envelope));
             return R::jsonReply(envelope);
         });
     }
@@ -377,7 +380,7 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
 {
     auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
     auto accounts = AccountMemory::install(server, dataRoot);
-    auto topics = TopicMemory::install(server, dataRoot);
+    auto topics = TopicMemory::install(server, dataRoot, accounts);
     GoodsSearch::install(server);
     std::make_shared<Installer>(server, state, accounts, topics)->installAll();
     if (accountsOut)
