@@ -606,6 +606,17 @@ int64_t AccountMemory::awardedCoins(const Json& envelope)
     return result != envelope.end() && result->is_object() ? amountIn(result->value("noticeMsg", Json())) : 0;
 }
 
+std::optional<int64_t> AccountMemory::sampleCoins(DevServer& server, int64_t uid)
+{
+    Json envelope = ServiceReplies::sampleEnvelope(server, "user/profile/view.json",
+        Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } });
+    auto result = envelope.find("result");
+    if (result == envelope.end() || !result->is_object() || SampleIndex::integerOf(*result, "uid") != uid
+        || !result->contains("coins"))
+        return std::nullopt;
+    return SampleIndex::integerOf(*result, "coins");
+}
+
 void AccountMemory::usersChanged(const AccountState& state, Json& reply)
 {
     std::set<int64_t> changed = state.changedUsers();

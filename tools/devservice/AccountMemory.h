@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace devservice {
 
@@ -44,6 +45,10 @@ public:
     // in "errorMSg", "回复成功，金币+2" in the result's "noticeMsg"); 0 when
     // it names none. What the reply says is what her balance gets.
     static int64_t awardedCoins(const nlohmann::json& envelope);
+
+    // The user's gold coins as the samples give them (her profile), before
+    // the run's changes; none when no sample profile names them.
+    static std::optional<int64_t> sampleCoins(DevServer& server, int64_t uid);
 };
 
 } // namespace devservice

@@ -166,6 +166,39 @@ TEST_F(AccountMemoryTest, GiftExchangeTakesTheCoinsOnceOrRefusesWhenShort)
     EXPECT_EQ(accounts->giftsTaken(405), 1);
 }
 
+TEST_F(AccountMemoryTest, AQuestionsRewardIsTakenOnceAndNeverMoreThanSheHas)
+{
+    auto ask = [&](const std::string& id, int reward) {
+        Json sent { { "questionId", id }, { "seqId", 0 }, { "content", "宝宝一岁了晚上还要吃两次夜奶正常吗" }, { "type", reward ? 5 : 1 },
+            { "reward", reward }, { "boardId", 1 }, { "user", { { "uid", kDemoUser }, { "nickname", "小雨妈妈" } } },
+            { "attachmentList", Json::array() } };
+        return code(post("question/create.json", { { "jsonContent", sent.dump() } }));
+    };
+    struct Case {
+        const char* what;
+        std::string id;
+        int reward;
+        int code;
+        int64_t coinsAfter;
+    };
+    const Case cases[] = {
+        { "a free question", "Q-FREE", 0, 0, 1260 },
+        { "a reward of 20", "Q-R20", 20, 0, 1240 },
+        { "the same question sent again", "Q-R20", 20, 0, 1240 },
+        { "more than she has", "Q-R5000", 5000, -1003, 1240 },
+        { "a reward of 50", "Q-R50", 50, 0, 1190 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ask(c.id, c.reward), c.code) << c.what;
+        EXPECT_EQ(coins(), c.coinsAfter) << c.what;
+    }
+    std::vector<std::string> asked;
+    for (const Json& row : rows(get("question/list/his.json", { { "queryUid", std::to_string(kDemoUser) } })))
+        asked.push_back(row.value("questionId", ""));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Q-R20"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Q-R5000"), 0) << "a refused question is not made";
+}
+
 // ---- app coins ----
 
 TEST_F(AccountMemoryTest, AppCoinApplicationsTakeTheBalanceAndHeadTheList)
