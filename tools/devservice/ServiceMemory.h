@@ -7,7 +7,8 @@
 // The paths below (under "/rest/") are answered from a ServiceState that
 // starts from the sample replies the server serves:
 // - creates (question, answer and reply to an answer, accept, thank,
-//   favourite, follow) and deletes are kept; a create's reply carries the
+//   favourite, follow) and deletes are kept (a question's reward is taken
+//   from the asker's coins, an answer's coins added); a create's reply carries the
 //   service's new number, the rest of the sample reply as it stands; what the
 //   service refuses (a second accepted answer of a question, a second thank)
 //   gets its error code;
