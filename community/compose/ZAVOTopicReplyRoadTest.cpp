@@ -85,11 +85,13 @@ TEST_F(ZAVOTopicReplyRoadTest, AReplyStaysListedAsTheNextPagesLoad)
     composer->inputView()->insertText("同款情况，我们后来换了个牌子就好了");
     settle(0.2);
     tapView(*composer->submitButton());
-    ASSERT_TRUE(composer->topicReply());
-    const std::string mine = composer->topicReply()->postId();
     ASSERT_TRUE(waitSettling([&] { return !nav->presentedViewController() && delivered(); }));
     settle(0.5);
+    auto created = server.lastRequest("/rest/post/create.json");
+    ASSERT_TRUE(created);
     ASSERT_EQ(server.requestCount("/rest/post/create.json"), 1u);
+    const std::string mine = platform::parseJson(created->param("jsonContent")).value_or(platform::Json()).value("postId", "");
+    ASSERT_FALSE(mine.empty());
 
     auto listedOnce = [&] {
         auto ids = rowIds(*page);
