@@ -2,18 +2,51 @@
 // by name, and what they name by id is fetched when the store lacks it.
 #include "app/AppLauncher.h"
 #include "app/AppRegistrationTestFixture.h"
+#include "frame/base/ZAVOTitleView.h"
+#include "account/lists/ZAVOAccountTopicsViewController.h"
 #include "community/ZAVOBoardTalentListViewController.h"
 #include "community/ZAVOTalentTableCell.h"
+#include "community/compose/ZAVOSendTopicHeadView.h"
+#include "community/compose/ZAVOSendTopicViewController.h"
+#include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/widgets/ZAVOEnterView.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 #include "service/account/Account.h"
 #include "service/community/Board.h"
+#include "service/community/Topic.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 class AppRegistrationCommunityTest : public AppRegistrationTestFixture {
+protected:
+    void tapView(const ui::View& view)
+    {
+        window->tap(view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr));
+        loop().runUntilIdle();
+    }
+    // Types into the entry box a tapped field opened, and confirms it.
+    void enterText(const std::string& text)
+    {
+        std::shared_ptr<ZAVOEnterView> box;
+        for (auto& view : window->subviews())
+            if (auto found = std::dynamic_pointer_cast<ZAVOEnterView>(view))
+                box = found;
+        ASSERT_TRUE(box) << "no entry box is open";
+        auto& input = *box->contentTextView();
+        if (!input.isFirstResponder())
+            input.becomeFirstResponder();
+        while (!input.text().empty() && input.text() != box->placeHolder().value_or(""))
+            input.deleteBackward();
+        input.insertText(text);
+        settle(0.1);
+        tapView(*box->sureButton());
+        settle(1);
+    }
 };
 
 TEST_F(AppRegistrationCommunityTest, TalentsOfABoardKnownOnlyByIdAreFetched)
@@ -53,6 +86,68 @@ TEST_F(AppRegistrationCommunityTest, TalentsOfABoardKnownOnlyByIdAreFetched)
     loop().runUntilIdle();
     EXPECT_EQ(std::dynamic_pointer_cast<ZAVOBoardTalentListViewController>(again->screen)->talentUserArray().size(), 5u);
     EXPECT_EQ(server.requestCount("/rest/board/detail.json"), 0u);
+    window->setRootViewController(nullptr);
+}
+
+// A post written in the composer, against the remembering stand-in, heads
+// the writer's 我的发帖 when she opens it next.
+TEST_F(AppRegistrationCommunityTest, APostWrittenInTheComposerHeadsMyPosts)
+{
+    server.serveFiles(sampleData());
+    devservice::ServiceMemory::install(server, sampleData());
+    auto me = platform::store::Context::defaultContext().insert<Account>();
+    me->setUid(100231);
+    me->setNickname("小雨妈妈");
+    Account::initUserDefaultWithUid(100231, "0123456789abcdef0123456789abcdef");
+    // The boards the app stored at its first start.
+    auto board = platform::store::Context::defaultContext().insert<Board>();
+    board->setBoardId(3);
+    board->setBoardName("备孕交流");
+    board->setIsInitLocalBoard(true);
+    platform::store::Context::defaultContext().save();
+
+    std::string message;
+    auto opened = AppLauncher::open("ZAVOSendTopicViewController?boardId=3", message);
+    ASSERT_TRUE(opened) << message;
+    window->setRootViewController(opened->root);
+    loop().runUntilIdle();
+    settle(0.5);
+    auto composer = std::dynamic_pointer_cast<ZAVOSendTopicViewController>(opened->screen);
+    ASSERT_TRUE(composer);
+    tapView(*composer->headView()->titleView());
+    enterText("备孕半年终于等到两条杠");
+    tapView(*composer->headView()->contentView());
+    enterText("谢谢姐妹们一直以来的鼓励，分享一下我的备孕经验。");
+    tapView(*composer->rightButton());
+    ASSERT_TRUE(settleUntil([&] {
+        auto create = server.lastRequest("/rest/topic/create.json");
+        return create && create->answerOrder != 0;
+    }));
+    settle(3);
+    window->setRootViewController(nullptr);
+
+    auto mine = AppLauncher::open("ZAVOAccountTopicsViewController?uid=100231", message);
+    ASSERT_TRUE(mine) << message;
+    window->setRootViewController(mine->root);
+    loop().runUntilIdle();
+    auto* page = dynamic_cast<ZAVOBaseViewController*>(mine->screen.get());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleView()->title(), "我的发帖");
+    auto list = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(
+        static_cast<ZAVOAccountTopicsViewController*>(page)->TopicListtableView());
+    ASSERT_TRUE(list);
+    auto titles = [&] {
+        std::vector<std::string> shown;
+        for (auto& row : list->fetchedResultsController()->fetchedObjects())
+            shown.push_back(std::static_pointer_cast<Topic>(row)->title());
+        return shown;
+    };
+    // Her pinned post stays on top; the new one leads the rest.
+    const std::vector<std::string> expected { "孕32周，胎动突然变少了要紧吗？", "备孕半年终于等到两条杠", "杭州西湖区有推荐的儿童游泳馆吗" };
+    EXPECT_TRUE(settleUntil([&] { return titles() == expected; })) << titles().size() << " rows";
+    auto sent = server.lastRequest("/rest/topic/list/his.json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("queryUid"), "100231");
     window->setRootViewController(nullptr);
 }
 

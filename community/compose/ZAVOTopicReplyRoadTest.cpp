@@ -10,6 +10,7 @@
 #include "frame/widgets/ZAVOEnterToReplyView.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextView.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,50 @@ TEST_F(ZAVOTopicReplyRoadTest, TheBarsReplyRaisesTheCountAndShowsOnceListed)
     page = openPage("t-7");
     ASSERT_TRUE(page);
     EXPECT_EQ(rowIds(*page).size(), 3u);
+}
+
+// Against the remembering stand-in, on a post of three pages: the reply
+// written from the bar is listed, and stays listed once as the next pages
+// load; the last page lists it as the newest floor.
+TEST_F(ZAVOTopicReplyRoadTest, AReplyStaysListedAsTheNextPagesLoad)
+{
+    devservice::ServiceMemory::install(server, sampleData());
+    signIn(100231);
+    auto page = openPage("t1002");
+    ASSERT_TRUE(page && page->hasTableView());
+    ASSERT_EQ(rowIds(*page).size(), 20u) << "the post's first page";
+
+    tapView(*page->enterToReplyView());
+    settle();
+    auto composer = std::dynamic_pointer_cast<ZAVOTopicReplyViewController>(nav->presentedViewController());
+    ASSERT_TRUE(composer);
+    composer->inputView()->insertText("同款情况，我们后来换了个牌子就好了");
+    settle(0.2);
+    tapView(*composer->submitButton());
+    ASSERT_TRUE(waitSettling([&] { return !nav->presentedViewController() && delivered(); }));
+    settle(0.5);
+    auto created = server.lastRequest("/rest/post/create.json");
+    ASSERT_TRUE(created);
+    ASSERT_EQ(server.requestCount("/rest/post/create.json"), 1u);
+    const std::string mine = platform::parseJson(created->param("jsonContent")).value_or(platform::Json()).value("postId", "");
+    ASSERT_FALSE(mine.empty());
+
+    auto listedOnce = [&] {
+        auto ids = rowIds(*page);
+        return std::count(ids.begin(), ids.end(), mine) == 1;
+    };
+    EXPECT_TRUE(listedOnce()) << "listed once sent";
+    for (size_t rows : { 40u, 45u }) {
+        pullUp(table(*page));
+        ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+        settle(0.5);
+        auto ids = rowIds(*page);
+        EXPECT_EQ(ids.size(), rows + 1) << "the sample floors and the reply";
+        EXPECT_TRUE(listedOnce()) << "after " << rows << " floors came";
+    }
+    // The last page brings it again, where the service numbers it: last.
+    EXPECT_EQ(rowIds(*page).back(), mine);
+    EXPECT_EQ(floors(*page).back(), 46);
 }
 
 } // namespace

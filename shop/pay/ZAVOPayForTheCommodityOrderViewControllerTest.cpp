@@ -19,6 +19,7 @@
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "service/shop/ShopOrder.h"
+#include "tools/devservice/ServiceMemory.h"
 
 namespace {
 
@@ -582,6 +583,66 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OneRoadFromTheCommodityToI
     ASSERT_TRUE(call);
     EXPECT_NE(call->arguments["orderString"].get<std::string>().find("SO1612150105"), std::string::npos);
     expectScreenshot("my-orders-paid");
+}
+
+// The same road against the remembering stand-in, with two pieces: the
+// order is made at twice the price, paid only once the payment service's
+// notice reached the service, and the paid list the service answers holds
+// it at the head; the unpaid list no longer does.
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AnOrderOfTwoMadeAndPaidByTouchIsListedPaid)
+{
+    server.removeRoute("GET", kOrderDetailPath);
+    devservice::ServiceMemory::install(server, sampleData());
+    AlipaySDK::script().resultStatus = "9000";
+    AlipaySDK::script().result = "success=\"true\"";
+
+    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    settleAll();
+    auto detail = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
+    ASSERT_TRUE(detail);
+    tapView(*detail->appointmentNowButton());
+    settleAll();
+    auto form = std::dynamic_pointer_cast<ZAVOMakeCommodityOrderViewController>(topScreen());
+    ASSERT_TRUE(form);
+    tapView(*form->addButton());
+    EXPECT_EQ(form->countLabel()->text(), "2");
+    tapView(*form->sureButton());
+    settleAll();
+    auto pay = std::dynamic_pointer_cast<ZAVOPayForTheCommodityOrderViewController>(topScreen());
+    ASSERT_TRUE(pay);
+    const std::string orderId = pay->orderId();
+    EXPECT_NE(orderId, "SO1612150099") << "a number of the run's own, not the sample's";
+    EXPECT_EQ(pay->orderNeedPayLabel()->text(), "￥136.00");
+    EXPECT_EQ(server.requestCount("/rest/shopOrder/notify"), 0u);
+
+    tapView(*pay->surePayButton());
+    settleAll();
+    settle(0.6);
+    settleAll();
+    auto notice = server.lastRequest("/rest/shopOrder/notify");
+    ASSERT_TRUE(notice) << "the payment service told the service";
+    EXPECT_EQ(notice->param("out_trade_no"), orderId);
+
+    auto orders = orderList();
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->otherSegementView()->currentSelectedIndex(), 1u);
+    auto list = std::dynamic_pointer_cast<ZAVOServeOrderTableView>(orders->otherTableDic().at("table_1"));
+    ASSERT_TRUE(list);
+    auto rows = list->fetchedResultsController()->fetchedObjects();
+    ASSERT_FALSE(rows.empty());
+    auto first = std::static_pointer_cast<ShopOrder>(rows[0]);
+    EXPECT_EQ(first->orderId(), orderId) << "the new order heads the paid list";
+    EXPECT_EQ(first->paymentStatus(), 1);
+    EXPECT_EQ(first->commodityCount(), 2);
+    EXPECT_EQ(first->amount(), 13600);
+    // The unpaid tab, as the user switches to it, no longer lists it.
+    tapView(*orders->otherSegementView()->buttonArray()[0]);
+    settleAll();
+    auto unpaid = std::dynamic_pointer_cast<ZAVOServeOrderTableView>(orders->otherTableDic().at("table_0"));
+    ASSERT_TRUE(unpaid);
+    EXPECT_EQ(orders->otherSegementView()->currentSelectedIndex(), 0u);
+    for (const auto& row : unpaid->fetchedResultsController()->fetchedObjects())
+        EXPECT_NE(std::static_pointer_cast<ShopOrder>(row)->orderId(), orderId) << "no longer listed unpaid";
 }
 
 } // namespace

@@ -59,6 +59,24 @@ void setOrderStringField(std::string& orderString, const std::string& key, const
     orderString.replace(start, end - start, value);
 }
 
+// The service's life stages, as its user objects carry them in "status".
+constexpr int kPreparing = 1;
+constexpr int kPregnant = 2;
+constexpr int kHasBaby = 3;
+
+// "yyyy-MM-dd" with a month and a day in range.
+bool isDayText(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9'))
+            return false;
+    int month = std::stoi(text.substr(5, 2));
+    int day = std::stoi(text.substr(8, 2));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 std::string yuanText(int64_t fen)
 {
     char text[48];
@@ -220,7 +238,7 @@ public:
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
             Json fields = Json::object();
-            for (const char* key : { "nickname", "city", "babyBirthday", "gender", "babyGender", "status" }) {
+            for (const char* key : { "nickname", "city", "gender", "babyGender", "status" }) {
                 if (!r.hasParam(key))
                     continue;
                 std::string value = r.param(key);
@@ -229,6 +247,21 @@ public:
                     fields[key] = SampleIndex::integerOf(Json(value));
                 else
                     fields[key] = value;
+            }
+            // The life stage follows the birthday sent: none is preparing,
+            // a day still to come is a due date, a day gone a baby's
+            // birthday. The service writes the day back in its own form.
+            if (r.hasParam("babyBirthday")) {
+                std::string day = r.param("babyBirthday");
+                if (day.empty()) {
+                    fields["babyBirthday"] = nullptr;
+                    fields["status"] = kPreparing;
+                } else if (isDayText(day)) {
+                    fields["babyBirthday"] = day + " 00:00:00";
+                    fields["status"] = day > ServiceClock::todayText() ? kPregnant : kHasBaby;
+                } else {
+                    return AccountReplies::errorReply(AccountState::kBadParameter);
+                }
             }
             m_state->setProfile(AccountReplies::caller(r), fields);
             return AccountReplies::jsonReply(envelope);
@@ -548,6 +581,40 @@ std::shared_ptr<AccountState> AccountMemory::install(DevServer& server, const st
     routes->indexUsers(dataRoot);
     routes->installAll();
     return state;
+}
+
+int64_t AccountMemory::awardedCoins(const Json& envelope)
+{
+    static const std::string kMark = "金币+";
+    auto amountIn = [](const Json& text) -> int64_t {
+        if (!text.is_string())
+            return 0;
+        const std::string& message = text.get_ref<const std::string&>();
+        size_t at = message.find(kMark);
+        if (at == std::string::npos)
+            return 0;
+        int64_t amount = 0;
+        for (size_t i = at + kMark.size(); i < message.size() && message[i] >= '0' && message[i] <= '9' && amount < 1000000; ++i)
+            amount = amount * 10 + (message[i] - '0');
+        return amount;
+    };
+    if (!envelope.is_object() || !ServiceReplies::isSuccess(envelope))
+        return 0;
+    if (int64_t amount = amountIn(envelope.value("errorMSg", Json())))
+        return amount;
+    auto result = envelope.find("result");
+    return result != envelope.end() && result->is_object() ? amountIn(result->value("noticeMsg", Json())) : 0;
+}
+
+std::optional<int64_t> AccountMemory::sampleCoins(DevServer& server, int64_t uid)
+{
+    Json envelope = ServiceReplies::sampleEnvelope(server, "user/profile/view.json",
+        Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } });
+    auto result = envelope.find("result");
+    if (result == envelope.end() || !result->is_object() || SampleIndex::integerOf(*result, "uid") != uid
+        || !result->contains("coins"))
+        return std::nullopt;
+    return SampleIndex::integerOf(*result, "coins");
 }
 
 void AccountMemory::usersChanged(const AccountState& state, Json& reply)

@@ -166,6 +166,39 @@ TEST_F(AccountMemoryTest, GiftExchangeTakesTheCoinsOnceOrRefusesWhenShort)
     EXPECT_EQ(accounts->giftsTaken(405), 1);
 }
 
+TEST_F(AccountMemoryTest, AQuestionsRewardIsTakenOnceAndNeverMoreThanSheHas)
+{
+    auto ask = [&](const std::string& id, int reward) {
+        Json sent { { "questionId", id }, { "seqId", 0 }, { "content", "宝宝一岁了晚上还要吃两次夜奶正常吗" }, { "type", reward ? 5 : 1 },
+            { "reward", reward }, { "boardId", 1 }, { "user", { { "uid", kDemoUser }, { "nickname", "小雨妈妈" } } },
+            { "attachmentList", Json::array() } };
+        return code(post("question/create.json", { { "jsonContent", sent.dump() } }));
+    };
+    struct Case {
+        const char* what;
+        std::string id;
+        int reward;
+        int code;
+        int64_t coinsAfter;
+    };
+    const Case cases[] = {
+        { "a free question", "Q-FREE", 0, 0, 1260 },
+        { "a reward of 20", "Q-R20", 20, 0, 1240 },
+        { "the same question sent again", "Q-R20", 20, 0, 1240 },
+        { "more than she has", "Q-R5000", 5000, -1003, 1240 },
+        { "a reward of 50", "Q-R50", 50, 0, 1190 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ask(c.id, c.reward), c.code) << c.what;
+        EXPECT_EQ(coins(), c.coinsAfter) << c.what;
+    }
+    std::vector<std::string> asked;
+    for (const Json& row : rows(get("question/list/his.json", { { "queryUid", std::to_string(kDemoUser) } })))
+        asked.push_back(row.value("questionId", ""));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Q-R20"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Q-R5000"), 0) << "a refused question is not made";
+}
+
 // ---- app coins ----
 
 TEST_F(AccountMemoryTest, AppCoinApplicationsTakeTheBalanceAndHeadTheList)
@@ -406,6 +439,45 @@ TEST_F(AccountMemoryTest, ProfileEditsAreAnsweredInEveryObjectOfTheUser)
         }
     }
     EXPECT_EQ(account(kSecondUser).value("nickname", ""), get("user/profile/view.json", { { "queryUid", "100872" } }, 0)["result"].value("nickname", ""));
+}
+
+// The life stage the app sends (a birthday or due date, or none while
+// preparing) is what the next login and profile read answer, per account.
+TEST_F(AccountMemoryTest, LifeStageSetIsAnsweredBackToThatAccount)
+{
+    struct Case {
+        const char* name;
+        Params sent;
+        int code;
+        Json birthday; // as the next reads answer it
+        int status; // the login's life stage
+        int babyGender;
+    };
+    const Case cases[] = {
+        { "preparing: no birthday", { { "gender", "2" }, { "babyBirthday", "" } }, 0, nullptr, 1, 2 },
+        { "pregnant: a due date to come", { { "gender", "2" }, { "babyBirthday", "2027-05-02" }, { "babyGender", "0" } }, 0,
+            "2027-05-02 00:00:00", 2, 0 },
+        // The service's day: 05:00 on the 17th in China is still the 16th in UTC.
+        { "a due date of today is a birthday", { { "babyBirthday", "2026-12-17" }, { "babyGender", "1" } }, 0, "2026-12-17 00:00:00", 3, 1 },
+        { "has a baby", { { "gender", "2" }, { "babyBirthday", "2025-09-01" }, { "babyGender", "2" } }, 0, "2025-09-01 00:00:00", 3, 2 },
+        { "an unreadable day is refused", { { "babyBirthday", "2025-13-01" } }, -501, "2025-09-01 00:00:00", 3, 2 },
+        { "not a day at all", { { "babyBirthday", "明天" } }, -501, "2025-09-01 00:00:00", 3, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(code(post("user/profile/set.json", c.sent)), c.code);
+        Json login = post("user/login.json", { { "username", "13800138000" } }, 0).value("result", Json::object());
+        EXPECT_EQ(login.value("babyBirthday", Json("absent")), c.birthday);
+        EXPECT_EQ(login.value("status", -1), c.status);
+        EXPECT_EQ(login.value("babyGender", -1), c.babyGender);
+        Json me = account();
+        EXPECT_EQ(me.value("babyBirthday", Json("absent")), c.birthday);
+        EXPECT_EQ(me.value("babyGender", -1), c.babyGender);
+    }
+    Json other = account(kSecondUser);
+    EXPECT_EQ(other.value("babyBirthday", Json("absent")),
+        get("user/profile/view.json", { { "queryUid", std::to_string(kSecondUser) } }, 0)["result"].value("babyBirthday", Json("absent")));
+    EXPECT_TRUE(accounts->profileChanges(kSecondUser).empty()) << "another account's stage is untouched";
 }
 
 TEST_F(AccountMemoryTest, EveryUserTheSamplesNameHasAProfileOfTheirOwn)

@@ -52,6 +52,34 @@ std::string AccountState::messageFor(int code)
     }
 }
 
+void AccountState::awardCoins(int64_t uid, int64_t amount)
+{
+    if (uid <= 0 || amount <= 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_coins[uid] += amount;
+}
+
+AccountState::Outcome AccountState::spendCoins(int64_t uid, const std::string& what, int64_t amount, int64_t coins)
+{
+    if (uid <= 0 || amount < 0)
+        return Outcome::error(kBadParameter);
+    std::lock_guard lock(m_mutex);
+    if (amount == 0 || m_spent.count({ uid, what }))
+        return Outcome {};
+    if (coins + m_coins[uid] < amount)
+        return Outcome::error(kTooFewCoins);
+    m_coins[uid] -= amount;
+    m_spent.insert({ uid, what });
+    return Outcome {};
+}
+
+bool AccountState::spentOn(int64_t uid, const std::string& what) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_spent.count({ uid, what }) > 0;
+}
+
 int64_t AccountState::coinsChange(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);

@@ -55,6 +55,14 @@ public:
     // The share reward, once per user and day; later shares that day are
     // granted 0.
     Outcome shareReward(int64_t uid, int64_t amount, const std::string& day);
+    // Coins the service gives for something the user wrote (a post, a reply,
+    // an answer), as its reply told her.
+    void awardCoins(int64_t uid, int64_t amount);
+    // Takes `amount` once for `what` (a question's reward, by its id) from
+    // `coins` (the sample balance) plus the run's change; refused (-1003)
+    // when short. A second call for the same `what` takes nothing.
+    Outcome spendCoins(int64_t uid, const std::string& what, int64_t amount, int64_t coins);
+    bool spentOn(int64_t uid, const std::string& what) const;
 
     struct GiftLine {
         int64_t giftId = 0;
@@ -139,6 +147,7 @@ private:
     std::map<int64_t, int64_t> m_coins;
     std::map<int64_t, int64_t> m_zcoins;
     std::map<int64_t, std::string> m_checkInDay;
+    std::set<std::pair<int64_t, std::string>> m_spent;
     std::map<int64_t, std::string> m_shareDay;
     std::map<int64_t, int64_t> m_giftsTaken;
     std::map<int64_t, std::vector<Json>> m_giftExchanges;

@@ -347,8 +347,8 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         }
     }
 
-    // A question's answers: a question any row or its detail counts answers
-    // for has some, all of them its own; one counted with none has none.
+    // A question's answers: as many as any row or its detail counts, all of
+    // them its own.
     std::map<std::string, std::set<int64_t>> counted; // question id -> the answer counts shown for it
     std::function<void(const Json&)> collectCounts = [&](const Json& node) {
         if (node.is_object() && node.contains("commentCount")) {
@@ -373,9 +373,11 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         Json answers = Json::parse(res->body, nullptr, false).value("result", Json::array());
         for (const Json& answer : answers)
             EXPECT_EQ(answer.value("questionId", ""), questionId) << "an answer of another question";
+        // A user who opens a question expects as many answers as it was
+        // shown with (all on the first page: no sample question has more).
         for (int64_t count : counts)
-            EXPECT_EQ(count > 0, !answers.empty()) << questionId << " is shown with " << count << " answers and has "
-                                                   << answers.size();
+            EXPECT_EQ(count, static_cast<int64_t>(answers.size()))
+                << questionId << " is shown with " << count << " answers and has " << answers.size();
     }
 }
 

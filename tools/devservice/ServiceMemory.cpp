@@ -2,6 +2,7 @@
 
 #include "tools/devservice/AccountMemory.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/GoodsSearch.h"
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceReplies.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -136,8 +138,26 @@ public:
         on(kCountPath, [this](const RecordedRequest& r) { return countReply(r); });
         on(kBoardNewestPath, [this](const RecordedRequest& r) { return boardNewestReply(r); });
 
+        // A reward is taken from the asker's coins once her question is
+        // made; she cannot offer more than she has.
         change("question/create.json", [this](const RecordedRequest& r) {
-            return m_state->createQuestion(sent(r), R::caller(r));
+            Json question = sent(r);
+            int64_t uid = R::caller(r);
+            int64_t reward = question.is_object() ? SampleIndex::integerOf(question, "reward") : 0;
+            std::string id = question.is_object() ? SampleIndex::textOf(question, "questionId") : std::string();
+            const std::string what = "question " + id;
+            // A balance the samples do not name is not checked.
+            int64_t coins = std::numeric_limits<int32_t>::max();
+            if (reward > 0) {
+                if (auto named = AccountMemory::sampleCoins(m_server, uid))
+                    coins = *named;
+            }
+            if (reward > 0 && !m_accounts->spentOn(uid, what) && coins + m_accounts->coinsChange(uid) < reward)
+                return ServiceState::Outcome::error(AccountState::kTooFewCoins);
+            auto outcome = m_state->createQuestion(question, uid);
+            if (outcome.code == 0 && reward > 0)
+                m_accounts->spendCoins(uid, what, reward, coins);
+            return outcome;
         });
         change("answer/create.json", [this](const RecordedRequest& r) {
             return m_state->createAnswer(sent(r), R::caller(r));
@@ -263,6 +283,9 @@ private:
                 envelope["result"].update(outcome.result);
             else if (!outcome.result.is_null())
                 envelope["result"] = outcome.result;
+            // An answer earns what its reply tells the writer.
+            if (m_accounts)
+                m_accounts->awardCoins(R::caller(r), AccountMemory::awardedCoins(envelope));
             return R::jsonReply(envelope);
         });
     }
@@ -376,7 +399,8 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
 {
     auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
     auto accounts = AccountMemory::install(server, dataRoot);
-    auto topics = TopicMemory::install(server, dataRoot);
+    auto topics = TopicMemory::install(server, dataRoot, accounts);
+    GoodsSearch::install(server);
     std::make_shared<Installer>(server, state, accounts, topics)->installAll();
     if (accountsOut)
         *accountsOut = accounts;

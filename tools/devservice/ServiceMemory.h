@@ -7,7 +7,8 @@
 // The paths below (under "/rest/") are answered from a ServiceState that
 // starts from the sample replies the server serves:
 // - creates (question, answer and reply to an answer, accept, thank,
-//   favourite, follow) and deletes are kept; a create's reply carries the
+//   favourite, follow) and deletes are kept (a question's reward is taken
+//   from the asker's coins, an answer's coins added); a create's reply carries the
 //   service's new number, the rest of the sample reply as it stands; what the
 //   service refuses (a second accepted answer of a question, a second thank)
 //   gets its error code;
@@ -21,7 +22,8 @@
 // - the boards a user follows are the set the app last uploaded
 //   ("board/my/set.json", "ids" = "" being none), else the sample list;
 // - the money and account paths (AccountMemory) and the posts, replies and
-//   favourites of the community (TopicMemory) are installed with these.
+//   favourites of the community (TopicMemory) are installed with these, and
+//   the goods search in the order the app names (GoodsSearch).
 // A test may still route one of these paths itself after installing.
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceState.h"

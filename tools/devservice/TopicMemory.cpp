@@ -1,5 +1,6 @@
 #include "tools/devservice/TopicMemory.h"
 
+#include "tools/devservice/AccountMemory.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/SampleIndex.h"
@@ -39,9 +40,10 @@ Json headed(const Json& head, const Json& rows, const char* idKey)
 
 class TopicRoutes : public std::enable_shared_from_this<TopicRoutes> {
 public:
-    TopicRoutes(DevServer& server, std::shared_ptr<TopicState> state)
+    TopicRoutes(DevServer& server, std::shared_ptr<TopicState> state, std::shared_ptr<AccountState> accounts)
         : m_server(server)
         , m_state(std::move(state))
+        , m_accounts(std::move(accounts))
     {
     }
 
@@ -54,6 +56,8 @@ public:
             auto outcome = m_state->createTopic(sentContent(r), TopicReplies::caller(r), ServiceClock::nowText());
             if (outcome.code != 0)
                 return TopicReplies::errorReply(outcome.code);
+            if (outcome.made && m_accounts)
+                m_accounts->awardCoins(TopicReplies::caller(r), AccountMemory::awardedCoins(envelope));
             envelope["result"] = outcome.result;
             return TopicReplies::jsonReply(envelope);
         });
@@ -67,6 +71,8 @@ public:
             if (!envelope.contains("result") || !envelope["result"].is_object())
                 envelope["result"] = Json::object();
             envelope["result"].update(outcome.result);
+            if (outcome.made && m_accounts)
+                m_accounts->awardCoins(TopicReplies::caller(r), AccountMemory::awardedCoins(envelope));
             return TopicReplies::jsonReply(envelope);
         });
         // A board's newest posts: the run's at the head of the first page.
@@ -289,14 +295,16 @@ private:
 
     DevServer& m_server;
     std::shared_ptr<TopicState> m_state;
+    std::shared_ptr<AccountState> m_accounts;
 };
 
 } // namespace
 
-std::shared_ptr<TopicState> TopicMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
+std::shared_ptr<TopicState> TopicMemory::install(DevServer& server, const std::filesystem::path& dataRoot,
+    std::shared_ptr<AccountState> accounts)
 {
     auto state = std::make_shared<TopicState>(TopicState::load(dataRoot));
-    std::make_shared<TopicRoutes>(server, state)->installAll();
+    std::make_shared<TopicRoutes>(server, state, std::move(accounts))->installAll();
     return state;
 }
 

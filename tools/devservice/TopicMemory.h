@@ -11,7 +11,10 @@
 //   and raises the post's reply count;
 // - the home feed ("feed/list/v2.json") has the run's posts at its head and
 //   pages of 20 by "curPage";
-// - favourites of posts and articles head the user's collection.
+// - favourites of posts and articles head the user's collection;
+// - the coins a post or reply earns (as its reply says) are added to the
+//   writer's balance in `accounts`.
+#include "tools/devservice/AccountState.h"
 #include "tools/devservice/TopicState.h"
 
 #include <filesystem>
@@ -23,7 +26,8 @@ class DevServer;
 
 class TopicMemory {
 public:
-    static std::shared_ptr<TopicState> install(DevServer& server, const std::filesystem::path& dataRoot);
+    static std::shared_ptr<TopicState> install(DevServer& server, const std::filesystem::path& dataRoot,
+        std::shared_ptr<AccountState> accounts);
 };
 
 } // namespace devservice

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,36 @@ protected:
 
     DevServer server;
 };
+
+// What a post, a reply or an answer earns, as its reply tells the writer,
+// is in her balance from then on; a create repeated earns nothing more.
+TEST_F(TopicMemoryTest, WritingEarnsTheCoinsItsReplySays)
+{
+    auto coins = [&](int64_t uid) {
+        return get("user/profile/view.json", { { "queryUid", std::to_string(uid) } }, uid)["result"].value("coins", int64_t(-1));
+    };
+    const int64_t start = coins(kPoster);
+    const int64_t readerStart = coins(kReader);
+    Json answer { { "answerId", "A-EARN-1" }, { "questionId", "072235C2-8FCD-4F40-B3C1-CD2C81F98B52" }, { "content", "多喝温水" } };
+    struct Step {
+        const char* what;
+        std::function<Json()> act;
+        int64_t earned; // in all, after the step
+    };
+    const Step steps[] = {
+        { "a post: 金币+5", [&] { return createTopic("T-EARN-1", 3); }, 5 },
+        { "the same post again", [&] { return createTopic("T-EARN-1", 3); }, 5 },
+        { "a reply: 金币+2", [&] { return createReply("P-EARN-1", kSampleTopic); }, 7 },
+        { "the same reply again", [&] { return createReply("P-EARN-1", kSampleTopic); }, 7 },
+        { "an answer: 金币+2", [&] { return post("answer/create.json", { { "jsonContent", answer.dump() } }); }, 9 },
+        { "a refused post (no board)", [&] { return createTopic("T-EARN-2", 0); }, 9 },
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(coins(kPoster), start + step.earned) << step.what;
+    }
+    EXPECT_EQ(coins(kReader), readerStart) << "nobody else earns";
+}
 
 TEST_F(TopicMemoryTest, NewPostHeadsItsBoardsNewestAndItsAuthorsPosts)
 {

@@ -106,7 +106,7 @@ TopicState::Outcome TopicState::createTopic(const Json& sent, int64_t caller, co
     if (!row.contains("viewCount"))
         row["viewCount"] = 0;
     it->second = KeptRow { row, caller };
-    return Outcome { 0, number };
+    return Outcome { 0, number, made };
 }
 
 TopicState::Outcome TopicState::createReply(const Json& sent, int64_t caller, const std::string& time)
@@ -129,7 +129,7 @@ TopicState::Outcome TopicState::createReply(const Json& sent, int64_t caller, co
     ++m_replyCounts[topicId];
     if (auto it = m_topics.find(topicId); it != m_topics.end())
         it->second.row["commentCount"] = SampleIndex::integerOf(it->second.row, "commentCount") + 1;
-    return Outcome { 0, Json { { "seqId", m_lastReply } } };
+    return Outcome { 0, Json { { "seqId", m_lastReply } }, true };
 }
 
 Json TopicState::boardTopics(int64_t boardId) const

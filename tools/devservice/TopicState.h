@@ -34,6 +34,7 @@ public:
     struct Outcome {
         int code = 0;
         Json result;
+        bool made = false; // a new post or reply, not a create repeated
         static Outcome error(int code) { return Outcome { code, Json() }; }
     };
 

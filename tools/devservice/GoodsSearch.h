@@ -1,0 +1,31 @@
+#pragma once
+// The goods search of the shopping service ("/market/item/search.json") in
+// an order the app names: 销量 ("commissionNum_desc", by monthly sales),
+// 返利 ("commissionRate_desc", by the coins given back) and the price both
+// ways ("price_asc", "price_desc", by the price paid). The sample files hold
+// the goods in the service's own order, page by page; a sorted search takes
+// every page of that search, sorts the goods once and cuts them into pages of
+// the same size, so page 2 goes on where page 1 ended. A search without an
+// order, or in one the stand-in does not know, is the sample file's.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace devservice {
+
+class DevServer;
+struct RecordedRequest;
+
+class GoodsSearch {
+public:
+    static constexpr const char* kPath = "/market/item/search.json";
+
+    // Routes the search on `server`, which serves the samples.
+    static void install(DevServer& server);
+
+    // The sorted page `r` asks for, as an envelope; null when `r` names no
+    // known order.
+    static nlohmann::json sortedPage(DevServer& server, const RecordedRequest& r);
+};
+
+} // namespace devservice
