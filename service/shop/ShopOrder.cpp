@@ -145,24 +145,15 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
 {
     Json parameters { { "orderId", orderId } };
     ZAVOShopRequest::addPosition(parameters);
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "shopOrder/detail.json", parameters,
-        [orderId, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object()) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
+    // Another order's reply is not written over this one.
+    ZAVOEntityListImport::jsonGetDetail(ZAVORequestType::kBasic, "shopOrder/detail.json", parameters,
+        { .idKey = "orderId", .askedId = orderId, .inside = "shopOrder" },
+        [success = std::move(success)](const Json& result) {
             auto member = [&result](const char* name) -> const Json& {
                 static const Json null;
                 auto it = result.find(name);
                 return it == result.end() ? null : *it;
             };
-            // Another order's reply is not written over this one.
-            if (!ZAVOEntityListImport::replyNames(member("shopOrder"), "orderId", orderId)) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
             Vendor::importVendor(member("vendor"));
             importOrder(member("shopOrder"));
             Context::defaultContext().importFromObject<Commodity>(member("commodity"));
