@@ -38,6 +38,11 @@ ShopOrder::Ptr ShopOrder::findByOrderId(const std::string& orderId)
     return Context::defaultContext().findFirst<ShopOrder>(key("orderId") == orderId);
 }
 
+bool ShopOrder::isPaidOrUsed() const
+{
+    return status() == kPaid || status() == kUsed;
+}
+
 void ShopOrder::setShopOrderPayMentStatus()
 {
     switch (status()) {
@@ -161,6 +166,17 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
                 success();
         },
         failure);
+}
+
+void ShopOrder::retrieveShopOrder(const std::string& orderId, OrderSuccess success, ZAVOFailure failure)
+{
+    retrieveShopOrderDetailWithOrderId(
+        orderId,
+        [orderId, success = std::move(success)] {
+            if (success)
+                success(findByOrderId(orderId));
+        },
+        std::move(failure));
 }
 
 void ShopOrder::getPayTokenWithSuccess(TextSuccess success, ZAVOFailure failure)
