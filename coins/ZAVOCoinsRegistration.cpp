@@ -10,10 +10,12 @@
 #include "coins/welfare/ZAVOMyWelfareViewController.h"
 #include "coins/welfare/ZAVOWelfareViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/SplitList.h"
 #include "platform/store/Context.h"
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -23,14 +25,11 @@ std::vector<int64_t> giftIdsOf(const ZAVOScreenArguments& arguments)
 {
     std::vector<int64_t> out;
     std::string ids = arguments.text("giftIds").value_or("");
-    size_t start = 0;
-    while (start <= ids.size()) {
-        size_t comma = std::min(ids.find(',', start), ids.size());
+    for (std::string_view piece : platform::splitList(ids, ',')) {
         int64_t id = 0;
-        auto [end, error] = std::from_chars(ids.data() + start, ids.data() + comma, id);
-        if (error == std::errc() && end == ids.data() + comma)
+        auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), id);
+        if (error == std::errc() && end == piece.data() + piece.size())
             out.push_back(id);
-        start = comma + 1;
     }
     return out;
 }
