@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "platform/store/Context.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
@@ -66,6 +67,26 @@ ZAVORecommodShopView::ZAVORecommodShopView(std::vector<std::shared_ptr<Recommend
     addSubview(m_contentLabel);
 
     setRecommodShopArray(std::move(shops));
+}
+
+std::vector<std::shared_ptr<RecommendShop>> ZAVORecommodShopView::storedGoodShops()
+{
+    using namespace platform::store;
+    return Context::defaultContext().fetch<RecommendShop>(key("recommendType") == int64_t(1),
+        { SortDescriptor("listOrder", true) });
+}
+
+void ZAVORecommodShopView::loadIfEmpty()
+{
+    if (!m_shops.empty())
+        return;
+    RecommendShop::retrieveRecommendShopWithType(
+        1, 1,
+        [weak = weakSelf()](bool) {
+            if (auto* self = weak.get())
+                self->setRecommodShopArray(storedGoodShops());
+        },
+        [](const platform::Error&) {});
 }
 
 void ZAVORecommodShopView::removeCard(std::shared_ptr<ZAVOSingleRecommodShopView>& card)
