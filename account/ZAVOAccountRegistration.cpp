@@ -24,6 +24,7 @@
 #include "account/settings/ZAVOSettingViewController.h"
 #include "account/social/ZAVOShareViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/SplitList.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
@@ -72,14 +73,9 @@ std::vector<std::string> rankTitles(const ZAVOScreenArguments& arguments, const 
         return *titles;
     std::vector<std::string> titles;
     if (auto joined = arguments.text("rankTableArray")) {
-        size_t start = 0;
-        for (;;) {
-            size_t comma = joined->find(',', start);
-            titles.push_back(joined->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos)
-                return titles;
-            start = comma + 1;
-        }
+        for (std::string_view title : platform::splitList(*joined, ','))
+            titles.emplace_back(title);
+        return titles;
     }
     if (rankName == "金币排行榜")
         return { "昨日排行榜", "总排行榜" };

@@ -5,6 +5,7 @@
 #include "app/AppRegistrationTestFixture.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOOrderListTableView.h"
@@ -64,22 +65,6 @@ TEST_F(AppRegistrationShopTest, TheOrderPagesOpenByName)
     }
 }
 
-// Every label text shown in a view and below it, in tree order.
-std::vector<std::string> shownTexts(const ui::View& view)
-{
-    std::vector<std::string> out;
-    std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
-        if (v.isHidden())
-            return;
-        if (auto* label = dynamic_cast<const ui::Label*>(&v); label && !label->text().empty())
-            out.push_back(label->text());
-        for (const auto& child : v.subviews())
-            walk(*child);
-    };
-    walk(view);
-    return out;
-}
-
 TEST_F(AppRegistrationShopTest, ViewsOpenedByNameFetchWhatTheyShowBelowTheStatusBar)
 {
     // The sample replies; without them every fetch is refused and the
@@ -114,7 +99,7 @@ TEST_F(AppRegistrationShopTest, ViewsOpenedByNameFetchWhatTheyShowBelowTheStatus
         // what it fetched.
         auto showsAll = [&] {
             window->layoutForDisplay();
-            auto texts = shownTexts(*hosted);
+            auto texts = ui::shownTexts(*hosted);
             for (const auto& text : c.shown)
                 if (std::find(texts.begin(), texts.end(), text) == texts.end())
                     return false;

@@ -10,10 +10,11 @@
 #include "coins/welfare/ZAVOMyWelfareViewController.h"
 #include "coins/welfare/ZAVOWelfareViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "platform/foundation/SplitList.h"
 #include "platform/store/Context.h"
 
-#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -23,35 +24,17 @@ std::vector<int64_t> giftIdsOf(const ZAVOScreenArguments& arguments)
 {
     std::vector<int64_t> out;
     std::string ids = arguments.text("giftIds").value_or("");
-    size_t start = 0;
-    while (start <= ids.size()) {
-        size_t comma = std::min(ids.find(',', start), ids.size());
+    for (std::string_view piece : platform::splitList(ids, ',')) {
         int64_t id = 0;
-        auto [end, error] = std::from_chars(ids.data() + start, ids.data() + comma, id);
-        if (error == std::errc() && end == ids.data() + comma)
+        auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), id);
+        if (error == std::errc() && end == piece.data() + piece.size())
             out.push_back(id);
-        start = comma + 1;
     }
     return out;
 }
 
-// The stored gifts of `ids`, ticked, in that order, each once; ids
-// without a stored gift are left out.
-std::vector<Gift::Ptr> namedGifts(const std::vector<int64_t>& ids)
-{
-    std::vector<Gift::Ptr> out;
-    for (int64_t id : ids) {
-        auto gift = platform::store::Context::defaultContext().findFirst<Gift>(platform::store::key("giftId") == id);
-        if (gift && std::find(out.begin(), out.end(), gift) == out.end()) {
-            gift->setIsSelected(true);
-            out.push_back(gift);
-        }
-    }
-    return out;
-}
-
-// The gifts handed over by the gold market (its ticked `Gift`s), or the
-// stored gifts named by "giftIds".
+// The gifts handed over by the gold market (its ticked `Gift`s); a list of
+// anything else: the stored gifts named by "giftIds".
 std::vector<Gift::Ptr> giftsOf(const ZAVOScreenArguments& arguments)
 {
     if (auto gifts = arguments.any<std::vector<Gift::Ptr>>("giftArray"))
@@ -63,7 +46,7 @@ std::vector<Gift::Ptr> giftsOf(const ZAVOScreenArguments& arguments)
                 out.push_back(gift);
         return out;
     }
-    return namedGifts(giftIdsOf(arguments));
+    return ZAVOReceiveAddressViewController::storedGifts(giftIdsOf(arguments));
 }
 
 template<typename Page>
@@ -88,29 +71,15 @@ void ZAVOCoinsRegistration::registerAll(ZAVOScreenRegistry& registry)
     registerPlain<ZAVOChangeCoinsViewController>(registry, "ZAVOChangeCoinsViewController");
     registerPlain<ZAVOCashCoinsViewController>(registry, "ZAVOCashCoinsViewController");
     registerPlain<ZAVOBindAliPayForCoinsViewController>(registry, "ZAVOBindAliPayForCoinsViewController");
-    // The gift exchange of the gold market.
+    // The gift exchange of the gold market: "giftArray" (the market's ticked
+    // gifts) or "giftIds".
     registry.registerScreen("ZAVOReceiveAddressViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto page = ui::ViewController::make<ZAVOReceiveAddressViewController>();
-            page->setGiftArray(giftsOf(arguments));
-            // Gifts named by id that the store does not hold yet (a fresh
-            // install opening a link) are fetched as the gold market does,
-            // and the page lists them once they came.
-            auto ids = giftIdsOf(arguments);
-            if (!arguments.has("giftArray") && page->giftArray().size() < ids.size()) {
-                std::weak_ptr<ZAVOReceiveAddressViewController> weak = page;
-                Gift::retrieveGiftsSuccess(
-                    [weak, ids](const std::vector<Gift::Ptr>&) {
-                        // The reply is merged into the store.
-                        auto self = weak.lock();
-                        if (!self)
-                            return;
-                        auto named = namedGifts(ids);
-                        if (named.size() > self->giftArray().size())
-                            self->setGiftArray(std::move(named));
-                    },
-                    {});
-            }
+            if (arguments.has("giftArray"))
+                page->setGiftArray(giftsOf(arguments));
+            else
+                page->setGiftIds(giftIdsOf(arguments));
             return page;
         });
 }

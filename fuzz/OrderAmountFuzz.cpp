@@ -6,6 +6,7 @@
 // plain decimal with at most two places that equals the amount; the figure
 // taken is above 0 and, written back as yuan, gives the text's figure.
 #include "fuzz/FuzzSupport.h"
+#include "platform/sdk/AlipayOrderString.h"
 #include "shop/pay/ZAVOOrderAmount.h"
 
 #include <cstring>
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(*fen == std::stoll(whole) * 100 + std::stoll(places));
     }
 
-    auto fee = ZAVOOrderAmount::orderTextValue(text, "total_fee");
+    auto fee = platform::sdk::AlipayOrderString::value(text, "total_fee");
     auto charged = ZAVOOrderAmount::fenToCharge(text, amount);
     if (charged) {
         FUZZ_CHECK(fee.has_value());

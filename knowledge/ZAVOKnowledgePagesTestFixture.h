@@ -9,6 +9,7 @@
 #include "knowledge/ZAVOKnowledgeTestFixture.h"
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/WXApi.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Label.h"
 
@@ -64,20 +65,7 @@ protected:
     }
 
     // Every label text of the window's views, in tree order.
-    std::vector<std::string> windowTexts() const
-    {
-        std::vector<std::string> out;
-        std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
-            if (v.isHidden())
-                return;
-            if (auto* label = dynamic_cast<const ui::Label*>(&v); label && !label->text().empty())
-                out.push_back(label->text());
-            for (auto& child : v.subviews())
-                walk(*child);
-        };
-        walk(*window);
-        return out;
-    }
+    std::vector<std::string> windowTexts() const { return ui::shownTexts(*window); }
     bool windowShows(const std::string& text) const
     {
         for (const auto& t : windowTexts())

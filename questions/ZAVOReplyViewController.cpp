@@ -77,15 +77,9 @@ std::optional<double>& ZAVOReplyViewController::rememberedInputHeight() { return
 const std::shared_ptr<ui::Label>& ZAVOReplyViewController::placeHolder()
 {
     if (!m_placeHolder) {
-        m_placeHolder = ui::View::make<ui::Label>();
-        m_placeHolder->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
-        // The shared hint grey, drawn as it is: a light grey dimmed as a
-        // disabled label's text all but vanished on the white input.
-        m_placeHolder->setTextColor(ZAVOTextViewPlaceholder::textColour());
-        m_placeHolder->setUserInteractionEnabled(false);
-        m_placeHolder->setBackgroundColor(ui::Color::clear());
+        m_placeHolder
+            = ZAVOTextViewPlaceholder::makeHint(ui::Font::fontWithName("HiraginoSansGB-W3", 16), kPlaceHolderText);
         // Fitted to its own text once, whatever it shows later.
-        m_placeHolder->setText(kPlaceHolderText);
         m_placeHolder->sizeToFit();
         m_placeHolder->setOrigin({ 10, 10 });
     }

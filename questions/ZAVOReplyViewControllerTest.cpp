@@ -2,6 +2,7 @@
 
 #include "frame/widgets/ZAVOSmallButton.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
+#include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertController.h"
@@ -728,16 +729,8 @@ TEST_F(ZAVOReplyViewControllerTest, TheHintCanBeRead)
     auto& hint = *composer->placeHolder();
     ASSERT_FALSE(hint.text().empty());
     EXPECT_EQ(hint.textColor(), ZAVOTextViewPlaceholder::textColour());
-    window->layoutForDisplay();
-    auto shot = ui::snapshotView(*window, 1);
-    ui::Rect area = hint.convertRectTo(hint.bounds(), nullptr);
-    int darkest = 255;
-    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
-        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
-            auto p = shot->pixelAt(x, y);
-            darkest = std::min(darkest, (p.r * 299 + p.g * 587 + p.b * 114) / 1000);
-        }
-    EXPECT_LE(darkest, 185) << "the hint's strokes stand out from the white input";
+    EXPECT_LE(ZAVOWidgetTestFixture::darkestLumaIn(*window, hint.convertRectTo(hint.bounds(), nullptr)), 185)
+        << "the hint's strokes stand out from the white input";
 }
 
 } // namespace

@@ -94,14 +94,8 @@ const std::shared_ptr<ui::View>& ZAVOputQuestionViewController::backgroundView()
 const std::shared_ptr<ui::Label>& ZAVOputQuestionViewController::placeHolder()
 {
     if (!m_placeHolder) {
-        m_placeHolder = ui::View::make<ui::Label>();
+        m_placeHolder = ZAVOTextViewPlaceholder::makeHint(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
         m_placeHolder->setNumberOfLines(0);
-        m_placeHolder->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 16));
-        // The shared hint grey, drawn as it is: a light grey dimmed as a
-        // disabled label's text all but vanished on the white input.
-        m_placeHolder->setTextColor(ZAVOTextViewPlaceholder::textColour());
-        m_placeHolder->setUserInteractionEnabled(false);
-        m_placeHolder->setBackgroundColor(ui::Color::clear());
         showPlaceHolder(true);
     }
     return m_placeHolder;

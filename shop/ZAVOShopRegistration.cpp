@@ -3,8 +3,6 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Screen.h"
-#include "platform/store/Context.h"
-#include "service/shop/RecommendShop.h"
 #include "service/shop/ShopOrder.h"
 #include "service/shop/Vendor.h"
 #include "shop/commodity/ZAVOCommodityDetailViewController.h"
@@ -124,30 +122,10 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOMarketHomeViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
         return ui::ViewController::make<ZAVOMarketHomeViewController>();
     });
-    // "vendor": the stored vendor, or "vendorId": the stored vendor of that
-    // id, else a holder the summary fills once the vendor is fetched (none:
-    // an empty summary).
+    // "vendor": the stored vendor, or "vendorId" (none: an empty summary).
     registry.registerView("ZAVOVendorAbstractView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        auto vendor = arguments.object<Vendor>("vendor");
-        auto vendorId = arguments.text("vendorId").value_or("");
-        if (!vendor && !vendorId.empty())
-            vendor = Vendor::findByVendorId(vendorId);
-        if (vendor || vendorId.empty())
-            return ui::View::make<ZAVOVendorAbstractView>(vendor);
-        auto holder = ui::View::make<ui::View>(ui::Rect { 0, 0, ui::Screen::main().bounds().width(), 0 });
-        std::weak_ptr<ui::View> weak = holder;
-        Vendor::getVendorDetailWithVendorId(
-            vendorId,
-            [weak](const std::shared_ptr<Vendor>& fetched) {
-                auto view = weak.lock();
-                if (!view || !fetched)
-                    return;
-                auto summary = ui::View::make<ZAVOVendorAbstractView>(fetched);
-                view->addSubview(summary);
-                view->setHeight(summary->height());
-            },
-            [](const platform::Error&) {});
-        return holder;
+        return ui::View::make<ZAVOVendorAbstractView>(arguments.object<Vendor>("vendor"),
+            arguments.text("vendorId").value_or(""));
     });
     // "firstAnnotation" (a ZAVOAnnotation), or "stringLocation" and "title"
     // (none: the map without a pin).
@@ -199,22 +177,8 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The stack of the stored good shops (type 1); with none stored, the
     // first page is fetched and stacked, as the shop tab does.
     registry.registerView("ZAVORecommodShopView", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::View> {
-        using namespace platform::store;
-        auto goodShops = [] {
-            return Context::defaultContext().fetch<RecommendShop>(key("recommendType") == int64_t(1),
-                { SortDescriptor("listOrder", true) });
-        };
-        auto stack = ui::View::make<ZAVORecommodShopView>(goodShops());
-        if (stack->RecommodShopArray().empty()) {
-            std::weak_ptr<ZAVORecommodShopView> weak = stack;
-            RecommendShop::retrieveRecommendShopWithType(
-                1, 1,
-                [weak, goodShops](bool) {
-                    if (auto view = weak.lock())
-                        view->setRecommodShopArray(goodShops());
-                },
-                [](const platform::Error&) {});
-        }
+        auto stack = ui::View::make<ZAVORecommodShopView>(ZAVORecommodShopView::storedGoodShops());
+        stack->loadIfEmpty();
         return stack;
     });
     ZAVOTryItemAction::registerActions(registry);

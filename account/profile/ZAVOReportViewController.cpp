@@ -4,6 +4,7 @@
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
@@ -12,21 +13,11 @@
 
 namespace {
 
-// Whether a report says anything: some character besides spaces, tabs, line
-// breaks and the ideographic space.
+// Whether a report says anything: some character besides white space and
+// line breaks. A non-breaking space counts as something said.
 bool reportHasReason(const std::string& text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
-            continue;
-        if (text.compare(i, 3, "\xE3\x80\x80") == 0) { // U+3000
-            i += 2;
-            continue;
-        }
-        return true;
-    }
-    return false;
+    return !platform::trimmingWhitespaceAndNewlines(text).empty() || text.find("\xC2\xA0") != std::string::npos;
 }
 
 } // namespace

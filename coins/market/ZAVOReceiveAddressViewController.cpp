@@ -191,6 +191,38 @@ void ZAVOReceiveAddressViewController::setGiftArray(std::vector<Gift::Ptr> gifts
     m_scrollView->setContentSize({ view()->width(), m_descriptionInfoView->bottom() });
 }
 
+std::vector<Gift::Ptr> ZAVOReceiveAddressViewController::storedGifts(const std::vector<int64_t>& ids)
+{
+    std::vector<Gift::Ptr> out;
+    for (int64_t id : ids) {
+        auto gift = platform::store::Context::defaultContext().findFirst<Gift>(platform::store::key("giftId") == id);
+        if (gift && std::find(out.begin(), out.end(), gift) == out.end()) {
+            gift->setIsSelected(true);
+            out.push_back(gift);
+        }
+    }
+    return out;
+}
+
+void ZAVOReceiveAddressViewController::setGiftIds(std::vector<int64_t> ids)
+{
+    setGiftArray(storedGifts(ids));
+    if (m_giftArray.size() >= ids.size())
+        return;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    Gift::retrieveGiftsSuccess(
+        [weak, ids = std::move(ids)](const std::vector<Gift::Ptr>&) {
+            // The reply is merged into the store.
+            auto self = std::static_pointer_cast<ZAVOReceiveAddressViewController>(weak.lock());
+            if (!self)
+                return;
+            auto named = storedGifts(ids);
+            if (named.size() > self->giftArray().size())
+                self->setGiftArray(std::move(named));
+        },
+        {});
+}
+
 void ZAVOReceiveAddressViewController::buildWareInfoView()
 {
     const double width = view()->width();

@@ -61,6 +61,14 @@ public:
     // Before the view loads, or after: a loaded page lists the new gifts
     // and moves the form below them.
     void setGiftArray(std::vector<Gift::Ptr> gifts);
+    // The gifts of `ids` (a link, `zavo --open`): the stored ones at once
+    // (storedGifts); when the store lacks some (a fresh install), the gifts
+    // are fetched as the gold market does and the page lists them once
+    // they came.
+    void setGiftIds(std::vector<int64_t> ids);
+    // The stored gifts of `ids`, ticked, in that order, each once; ids
+    // without a stored gift are left out.
+    static std::vector<Gift::Ptr> storedGifts(const std::vector<int64_t>& ids);
 
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<ui::View>& wareInfoView() const { return m_wareInfoView; }

@@ -1,6 +1,7 @@
 #include "frame/base/ZAVOLoadFailureView.h"
 
 #include "frame/viewadditions/ZAVOColor.h"
+shop/service/ZAVORecommodShopView.cpp#include "frame/base/ZAVOListSupport.h"
 #include "platform/ui/web/WebView.h"
 
 #include <algorithm>
@@ -77,5 +78,5 @@ std::optional<std::string> ZAVOLoadFailureView::messageForError(const platform::
         if (error.code == platform::Error::kCannotDecode || error.code == ui::WebView::kUnsupportedURL)
             return std::string(kPageText);
     }
-    return std::string(kNetworkText);
+    return std::string(ZAVOListSupport::kFailureText);
 }

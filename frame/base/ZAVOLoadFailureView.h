@@ -24,7 +24,6 @@
 
 class ZAVOLoadFailureView : public ZAVOBaseView {
 public:
-    static constexpr const char* kNetworkText = "网络不给力";
     static constexpr const char* kPageText = "页面加载失败";
     static constexpr const char* kRetryText = "点击重试";
 

@@ -17,6 +17,7 @@
 #include "frame/widgets/ZAVOVerticalSelectView.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/SplitList.h"
 #include "platform/sdk/MobClick.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/ViewController.h"
@@ -124,12 +125,14 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (!rows) {
             rows.emplace();
             std::string titles = arguments.text("titles").value_or("");
-            for (size_t start = 0; start < titles.size();) {
-                size_t comma = titles.find(',', start);
+            // A trailing "," (or no titles at all) adds no row.
+            auto pieces = platform::splitList(titles, ',');
+            if (pieces.back().empty())
+                pieces.pop_back();
+            for (std::string_view title : pieces) {
                 auto row = std::make_shared<ZAVOItemInfo>();
-                row->setBigTitle(titles.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                row->setBigTitle(std::string(title));
                 rows->push_back(row);
-                start = comma == std::string::npos ? titles.size() : comma + 1;
             }
         }
         selector->setItemInfoArray(*rows);

@@ -121,8 +121,7 @@ namespace {
 
 bool isArgb(const ui::Image& image)
 {
-    return image.surface() && image.pixelWidth() > 0 && image.pixelHeight() > 0
-        && cairo_image_surface_get_format(image.surface()) == CAIRO_FORMAT_ARGB32;
+    return image.pixelWidth() > 0 && image.pixelHeight() > 0 && ui::PixelFilters::isArgbImage(image.surface());
 }
 
 // An ARGB32 picture already flushed: in bands side by side, byte for byte
@@ -168,6 +167,16 @@ std::atomic<size_t>& blursPending()
     return count;
 }
 
+// Hands a blur's result to `done` on the main queue.
+void finishBlur(ImagePtr blurred, std::function<void(ImagePtr)> done)
+{
+    platform::DispatchQueue::main().async([blurred = std::move(blurred), done = std::move(done)] {
+        --blursPending();
+        if (done)
+            done(blurred);
+    });
+}
+
 } // namespace
 
 void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<void(ImagePtr)> done)
@@ -175,22 +184,12 @@ void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<
     ++blursPending();
     if (!image || !isArgb(*image)) {
         // Other pictures are drawn over white first, on this thread.
-        ImagePtr blurred = image ? blurImageWithBlur(*image, amount) : nullptr;
-        platform::DispatchQueue::main().async([blurred, done = std::move(done)] {
-            --blursPending();
-            if (done)
-                done(blurred);
-        });
+        finishBlur(image ? blurImageWithBlur(*image, amount) : nullptr, std::move(done));
         return;
     }
     cairo_surface_flush(image->surface());
     platform::DispatchQueue::global().async([image, amount, done = std::move(done)]() mutable {
-        ImagePtr blurred = blurFlushedArgb(*image, amount);
-        platform::DispatchQueue::main().async([blurred, done = std::move(done)] {
-            --blursPending();
-            if (done)
-                done(blurred);
-        });
+        finishBlur(blurFlushedArgb(*image, amount), std::move(done));
     });
 }
 

@@ -25,6 +25,18 @@ std::shared_ptr<ZAVOTextViewPlaceholder> ZAVOTextViewPlaceholder::attach(const s
     return placeholder;
 }
 
+std::shared_ptr<ui::Label> ZAVOTextViewPlaceholder::makeHint(const ui::Font& font, const std::string& text)
+{
+    auto hint = ui::View::make<ui::Label>();
+    hint->setFont(font);
+    hint->setTextColor(textColour());
+    hint->setUserInteractionEnabled(false);
+    hint->setBackgroundColor(ui::Color::clear());
+    if (!text.empty())
+        hint->setText(text);
+    return hint;
+}
+
 void ZAVOTextViewPlaceholder::refresh()
 {
     auto textView = m_textView.lock();

@@ -20,7 +20,25 @@
 #include "service/account/Account.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 
+#include <algorithm>
+
 class ZAVOWidgetTestFixture : public ZAVOServiceTestFixture {
+public:
+    // The darkest luma (0 black .. 255 white) in `area` of the window as
+    // drawn: how far a text's strokes stand out from a white ground.
+    static int darkestLumaIn(ui::Window& window, ui::Rect area)
+    {
+        window.layoutForDisplay();
+        auto shot = ui::snapshotView(window, 1);
+        int darkest = 255;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+                auto p = shot->pixelAt(x, y);
+                darkest = std::min(darkest, (p.r * 299 + p.g * 587 + p.b * 114) / 1000);
+            }
+        return darkest;
+    }
+
 protected:
     void SetUp() override
     {

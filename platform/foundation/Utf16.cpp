@@ -146,6 +146,16 @@ std::string utf16Prefix(std::string_view utf8, size_t length)
     return std::string(utf8.substr(0, static_cast<size_t>(i)));
 }
 
+std::string utf8PrefixWithin(std::string_view utf8, size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes)
+        return std::string(utf8);
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(utf8.substr(0, end));
+}
+
 size_t utf8OffsetOfUtf16Index(std::string_view utf8, size_t index)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());

@@ -38,6 +38,9 @@ std::string utf16SubstringTo(std::string_view utf8, size_t location);
 // The first `length` UTF-16 units, one fewer when the cut would fall
 // between the two halves of a surrogate pair (a character is never split).
 std::string utf16Prefix(std::string_view utf8, size_t length);
+// The longest prefix of at most `maxBytes` bytes that ends where a character
+// starts (the whole text when it fits).
+std::string utf8PrefixWithin(std::string_view utf8, size_t maxBytes);
 std::string utf16Replace(std::string_view utf8, Range range, std::string_view replacement);
 
 // Byte offset in the UTF-8 text of a UTF-16 index (cut to the text), and

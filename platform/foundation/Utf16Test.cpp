@@ -123,6 +123,20 @@ TEST(Utf16PrefixTest, NeverSplitsASurrogatePair)
     EXPECT_EQ(platform::utf16Prefix("宝宝", 1), "宝");
 }
 
+TEST(Utf16PrefixTest, ByteLimitEndsWhereACharacterStarts)
+{
+    const std::string text = "a宝😀"; // 1 + 3 + 4 bytes
+    struct Case {
+        size_t maxBytes;
+        std::string prefix;
+    };
+    for (auto& c : std::vector<Case> { { 0, "" }, { 1, "a" }, { 2, "a" }, { 3, "a" }, { 4, "a宝" }, { 7, "a宝" },
+             { 8, "a宝😀" }, { 99, "a宝😀" } })
+        EXPECT_EQ(platform::utf8PrefixWithin(text, c.maxBytes), c.prefix) << c.maxBytes;
+    // Stray continuation bytes at the start leave nothing to keep.
+    EXPECT_EQ(platform::utf8PrefixWithin("\x80\x80z", 1), "");
+}
+
 TEST(Utf16Test, ContainsIgnoringCase)
 {
     struct Case {

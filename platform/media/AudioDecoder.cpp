@@ -6,10 +6,8 @@ namespace platform::media {
 
 AudioDecoder::AudioDecoder(AudioByteSource& source, Options options)
 {
-    if (auto* backend = MediaBackend::shared())
+    if (auto* backend = MediaBackend::require(m_failure))
         m_engine = backend->makeAudioDecoder(source, options);
-    else
-        m_failure = MediaBackend::loadFailure();
 }
 
 AudioDecoder::~AudioDecoder() = default;

@@ -63,7 +63,8 @@ public:
 
     // Gain of one band in dB; applied from the next piece on.
     void setGain(size_t band, double decibels);
-    // The filter chain as built (empty before the first piece).
+    // The equaliser's bands as built (EqualizerCascade::describe), empty
+    // before the first piece.
     const std::string& filterDescription() const;
 
 private:

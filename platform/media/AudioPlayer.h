@@ -116,7 +116,8 @@ public:
 
     void setEqualizerGain(size_t band, double decibels);
     const std::vector<double>& equalizerBandFrequencies() const;
-    // The current item's filter chain once its first piece was decoded.
+    // The current item's equaliser bands as built for its first piece
+    // (AudioDecoder::filterDescription).
     std::string filterDescription() const;
     float averagePowerInDecibels() const;
     bool isNullOutput() const;

@@ -136,7 +136,7 @@ TEST(AudioDecoderTest, DecodesGeneratedSongWithOrWithoutLength)
         EXPECT_FALSE(decoder.failed()) << decoder.failure();
         EXPECT_NEAR(static_cast<double>(decoder.framesDecoded()) / AudioDecoder::kSampleRate, 3.0, 0.05);
         for (double band : kBands)
-            EXPECT_NE(decoder.filterDescription().find("=f=" + std::to_string(static_cast<int>(band)) + ":"), std::string::npos)
+            EXPECT_NE(decoder.filterDescription().find("f=" + std::to_string(static_cast<int>(band)) + ":g=0"), std::string::npos)
                 << band;
     }
 }
@@ -263,8 +263,7 @@ TEST_F(AudioPlayerTest, BandsAndLevelOfWhatPlays)
     loop().advance(0.5);
     auto description = player->filterDescription();
     for (size_t i = 0; i < kBands.size(); ++i) {
-        auto band = "equalizer@eq" + std::to_string(i) + "=f=" + std::to_string(static_cast<int>(kBands[i])) + ":t=o:w=1:g="
-            + (i == 2 ? "6" : "0");
+        auto band = "f=" + std::to_string(static_cast<int>(kBands[i])) + ":g=" + (i == 2 ? "6" : "0");
         EXPECT_NE(description.find(band), std::string::npos) << band << " in " << description;
     }
     EXPECT_GT(player->averagePowerInDecibels(), -60.0F);

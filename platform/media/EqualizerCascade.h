@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace platform::media {
@@ -28,6 +30,19 @@ public:
     size_t bandCount() const { return m_bands.size(); }
     int channels() const { return m_channels; }
     double gain(size_t band) const { return band < m_bands.size() ? m_bands[band].gain : 0; }
+
+    // Every band's frequency and gain, for logs and tests: "f=<Hz>:g=<dB>"
+    // per band, joined by ",".
+    std::string describe() const
+    {
+        std::string out;
+        char text[64];
+        for (size_t i = 0; i < m_bands.size(); ++i) {
+            std::snprintf(text, sizeof text, "%sf=%g:g=%g", i ? "," : "", m_frequencies[i], m_bands[i].gain);
+            out += text;
+        }
+        return out;
+    }
 
     // Bands that do something (not at 0 dB and below the Nyquist frequency).
     size_t activeBands() const

@@ -106,3 +106,12 @@ TEST(EqualizerCascadeTest, PiecesGiveWhatTheWholeGives)
         }
     }
 }
+
+TEST(EqualizerCascadeTest, DescriptionNamesEveryBandWithTheGainInForce)
+{
+    EqualizerCascade eq({ 31, 1000, 16000 }, 44100, 2);
+    eq.setGain(1, -3.5);
+    eq.setGain(2, 6);
+    eq.setGain(2, std::nan("")); // refused: the band keeps its gain
+    EXPECT_EQ(eq.describe(), "f=31:g=0,f=1000:g=-3.5,f=16000:g=6");
+}

@@ -67,6 +67,14 @@ std::string MediaBackend::loadFailure()
     return backendLoad().failure;
 }
 
+MediaBackend* MediaBackend::require(std::string& failure)
+{
+    auto* backend = shared();
+    if (!backend)
+        failure = loadFailure();
+    return backend;
+}
+
 bool MediaBackend::isLoaded()
 {
     return backendLoad().loaded;

@@ -49,6 +49,9 @@ public:
     // module cannot be opened, loadFailure() says why (logged once).
     static MediaBackend* shared();
     static std::string loadFailure();
+    // shared(), for a public class that reports a missing back end as its
+    // own failure: when there is none, `failure` is set to loadFailure().
+    static MediaBackend* require(std::string& failure);
     // Whether a call to shared() has loaded it so far.
     static bool isLoaded();
     // Where the module is looked for: the file the build made.

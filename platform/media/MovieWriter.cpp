@@ -9,10 +9,9 @@ MovieWriter::~MovieWriter() = default;
 
 bool MovieWriter::open(const std::filesystem::path& file, const Options& options)
 {
-    auto* backend = MediaBackend::shared();
+    auto* backend = MediaBackend::require(m_failure);
     if (!backend) {
         m_engine.reset();
-        m_failure = MediaBackend::loadFailure();
         return false;
     }
     m_engine = backend->makeMovieWriter();

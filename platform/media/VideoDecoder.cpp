@@ -15,10 +15,9 @@ int VideoDecoder::rotationOfMatrix(const int32_t* matrix)
 
 bool VideoDecoder::open(const std::filesystem::path& file)
 {
-    auto* backend = MediaBackend::shared();
+    auto* backend = MediaBackend::require(m_failure);
     if (!backend) {
         m_engine.reset();
-        m_failure = MediaBackend::loadFailure();
         return false;
     }
     m_engine = backend->makeVideoDecoder();

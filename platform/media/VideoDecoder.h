@@ -20,7 +20,8 @@ public:
     public:
         virtual ~Engine() = default;
         virtual bool open(const std::filesystem::path& file) = 0;
-        // Frames come no larger than this (see setMaxFrameSize).
+        // Frames come no larger than this (see setMaxFrameSize; the front
+        // hands over both above 0, or 0 x 0).
         virtual void setMaxFrameSize(int width, int height) = 0;
         virtual VideoFramePtr next() = 0;
         virtual VideoFramePtr frameAt(double seconds) = 0;

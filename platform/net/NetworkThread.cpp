@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SplitList.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/net/TransferLimits.h"
 
@@ -75,15 +76,10 @@ bool compressedReply(const std::vector<std::pair<std::string, std::string>>& hea
         std::string v = value;
         for (char& c : v)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        size_t start = 0;
-        while (start <= v.size()) {
-            size_t comma = v.find(',', start);
-            std::string item = trim(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        for (std::string_view piece : platform::splitList(v, ',')) {
+            std::string item = trim(std::string(piece));
             if (!item.empty() && item != "identity" && item != "chunked")
                 return true;
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
         }
     }
     return false;

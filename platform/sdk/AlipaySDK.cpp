@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include "platform/sdk/AlipayOrderString.h"
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/CallbackNonces.h"
 #include "platform/sdk/StandInConfiguration.h"
@@ -38,20 +39,10 @@ AlipayState& alipayState()
     return s;
 }
 
-// The text of one quoted field of an order string: key="value".
+// The text of one field of an order string ("" when it does not read).
 std::string orderStringField(const std::string& orderString, const std::string& key)
 {
-    const std::string head = key + "=\"";
-    size_t at = 0;
-    while ((at = orderString.find(head, at)) != std::string::npos) {
-        if (at == 0 || orderString[at - 1] == '&') {
-            size_t start = at + head.size();
-            size_t end = orderString.find('"', start);
-            return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
-        }
-        at += head.size();
-    }
-    return {};
+    return AlipayOrderString::value(orderString, key).value_or("");
 }
 
 // A paid order's notice goes to the service address the order names

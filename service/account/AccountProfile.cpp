@@ -183,13 +183,9 @@ void Account::syncMyCoinsSuccess(std::function<void(int64_t coins)> success, ZAV
 
 void Account::retrieveProfileWithUid(int32_t uid, AccountSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "user/profile/view.json", Json { { "queryUid", uid } },
-        [uid, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "uid", std::to_string(uid))) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
+    ZAVOEntityListImport::jsonGetDetail(ZAVORequestType::kBasic, "user/profile/view.json",
+        Json { { "queryUid", uid } }, { .idKey = "uid", .askedId = std::to_string(uid) },
+        [success = std::move(success)](const Json& result) {
             std::optional<int64_t> replyUid;
             if (const Json* value = NSDictionaryVerified::verifiedObjectForKey(result, "uid"))
                 replyUid = integerValue(*value);
@@ -207,7 +203,7 @@ void Account::retrieveProfileWithUid(int32_t uid, AccountSuccess success, ZAVOFa
             if (success)
                 success(account);
         },
-        failure);
+        std::move(failure));
 }
 
 void Account::retrieveProfileWithKeyWord(int64_t keyword, AccountSuccess success, ZAVOFailure failure)

@@ -1,6 +1,7 @@
 #include "service/client/ZAVOHttpSearchCateItemRequest.h"
 
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/Utf16.h"
 #include "service/client/ZAVOHttpBasicRequest.h"
 #include "service/client/ZAVOHttpMarketRequest.h"
 #include "service/support/ZAVOSharedInstance.h"
@@ -14,11 +15,7 @@ std::string ZAVOHttpSearchCateItemRequest::loggedReply(const Json& reply)
     std::string text = platform::redactSecrets(reply.dump(-1, ' ', false, Json::error_handler_t::replace));
     if (text.size() <= kLoggedReplyBytes)
         return text;
-    size_t end = kLoggedReplyBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text + "…";
+    return platform::utf8PrefixWithin(text, kLoggedReplyBytes) + "…";
 }
 
 ZAVOHttpSearchCateItemRequest& ZAVOHttpSearchCateItemRequest::sharedInstance()

@@ -201,17 +201,14 @@ void Board::retrieveAllSuccess(ZAVOSuccess success, ZAVOFailure failure)
 
 void Board::retrieveDetailWithBoardId(int32_t boardId, BoardSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "board/detail.json", Json { { "boardId", boardId } },
-        [boardId, success = std::move(success), failure](const Json& result) {
+    // Another board's reply is not written over this one; a reply that is
+    // no board hands over nothing.
+    ZAVOEntityListImport::jsonGetDetail(ZAVORequestType::kBasic, "board/detail.json", Json { { "boardId", boardId } },
+        { .idKey = "boardId", .askedId = std::to_string(boardId), .requireObject = false },
+        [boardId, success = std::move(success)](const Json& result) {
             if (!result.is_object()) {
                 if (success)
                     success(nullptr);
-                return;
-            }
-            // Another board's reply is not written over this one.
-            if (!ZAVOEntityListImport::replyNames(result, "boardId", std::to_string(boardId))) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
                 return;
             }
             bool followed = false;

@@ -203,14 +203,10 @@ void Topic::retrieveMoreHisWithQueryUid(int32_t queryUid, int64_t maxSeqId, ZAVO
 
 void Topic::retrieveTopicDetailWithTopicId(const std::string& topicId, TopicSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json", Json { { "topicId", topicId } },
-        [topicId, success = std::move(success), failure](const Json& result) {
-            // Another post's reply is not written over this one.
-            if (!ZAVOEntityListImport::replyNames(result, "topicId", topicId)) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
+    // Another post's reply is not written over this one.
+    ZAVOEntityListImport::jsonGetDetail(ZAVORequestType::kBasic, "topic/detail.json", Json { { "topicId", topicId } },
+        { .idKey = "topicId", .askedId = topicId, .requireObject = false },
+        [success = std::move(success)](const Json& result) {
             // A reply without a post changes nothing and hands over nothing.
             Ptr topic = importTopicFromObj(result);
             if (success)

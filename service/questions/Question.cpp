@@ -279,16 +279,12 @@ Question::Ptr Question::findByQuestionId(const std::string& questionId)
 void Question::retrieveQuestionDetailWithQuestionId(const std::string& questionId, int32_t questionType,
     QuestionSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(
+    // A reply with nothing to show (a screen handed a null question would
+    // have nothing to draw), or about another question, is a failure.
+    ZAVOEntityListImport::jsonGetDetail(
         ZAVORequestType::kBasic, "question/detail.json", Json { { "questionId", questionId } },
-        [questionId, questionType, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "questionId", questionId)) {
-                // Nothing to show (a screen handed a null question would have
-                // nothing to draw), or another question: a failure.
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
+        { .idKey = "questionId", .askedId = questionId },
+        [questionId, questionType, success = std::move(success)](const Json& result) {
             Ptr question;
             auto stored = Context::defaultContext().fetch<Question>(key("questionId") == questionId);
             if (!stored.empty()) {

@@ -101,13 +101,9 @@ void Commodity::retrieveCommodityDetailWithCommodityId(const std::string& commod
 {
     Json parameters { { "commodityId", commodityId } };
     ZAVOShopRequest::addPosition(parameters);
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "commodity/detail.json", parameters,
-        [commodityId, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object() || !ZAVOEntityListImport::replyNames(result, "commodityId", commodityId)) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
+    ZAVOEntityListImport::jsonGetDetail(ZAVORequestType::kBasic, "commodity/detail.json", parameters,
+        { .idKey = "commodityId", .askedId = commodityId },
+        [commodityId, success = std::move(success)](const Json& result) {
             auto& context = Context::defaultContext();
             std::optional<std::string> listType;
             int64_t listPlace = 0;

@@ -38,6 +38,11 @@ ShopOrder::Ptr ShopOrder::findByOrderId(const std::string& orderId)
     return Context::defaultContext().findFirst<ShopOrder>(key("orderId") == orderId);
 }
 
+bool ShopOrder::isPaidOrUsed() const
+{
+    return status() == kPaid || status() == kUsed;
+}
+
 void ShopOrder::setShopOrderPayMentStatus()
 {
     switch (status()) {
@@ -145,24 +150,15 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
 {
     Json parameters { { "orderId", orderId } };
     ZAVOShopRequest::addPosition(parameters);
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "shopOrder/detail.json", parameters,
-        [orderId, success = std::move(success), failure](const Json& result) {
-            if (!result.is_object()) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
+    // Another order's reply is not written over this one.
+    ZAVOEntityListImport::jsonGetDetail(ZAVORequestType::kBasic, "shopOrder/detail.json", parameters,
+        { .idKey = "orderId", .askedId = orderId, .inside = "shopOrder" },
+        [success = std::move(success)](const Json& result) {
             auto member = [&result](const char* name) -> const Json& {
                 static const Json null;
                 auto it = result.find(name);
                 return it == result.end() ? null : *it;
             };
-            // Another order's reply is not written over this one.
-            if (!ZAVOEntityListImport::replyNames(member("shopOrder"), "orderId", orderId)) {
-                if (failure)
-                    failure(ZAVOEntityListImport::badReplyError());
-                return;
-            }
             Vendor::importVendor(member("vendor"));
             importOrder(member("shopOrder"));
             Context::defaultContext().importFromObject<Commodity>(member("commodity"));
@@ -170,6 +166,17 @@ void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, Z
                 success();
         },
         failure);
+}
+
+void ShopOrder::retrieveShopOrder(const std::string& orderId, OrderSuccess success, ZAVOFailure failure)
+{
+    retrieveShopOrderDetailWithOrderId(
+        orderId,
+        [orderId, success = std::move(success)] {
+            if (success)
+                success(findByOrderId(orderId));
+        },
+        std::move(failure));
 }
 
 void ShopOrder::getPayTokenWithSuccess(TextSuccess success, ZAVOFailure failure)

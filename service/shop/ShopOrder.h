@@ -84,6 +84,10 @@ public:
     // "vendor", "shopOrder" and "commodity", in this order.
     static void retrieveShopOrderDetailWithOrderId(const std::string& orderId, ZAVOSuccess success,
         ZAVOFailure failure);
+    // retrieveShopOrderDetailWithOrderId, then `success` gets the order as
+    // the store holds it after the import (null when neither the reply nor
+    // the store has it).
+    static void retrieveShopOrder(const std::string& orderId, OrderSuccess success, ZAVOFailure failure);
     // GET "shopOrder/payToken.json": the reply's token ("" when it holds no
     // text). No screen calls it.
     static void getPayTokenWithSuccess(TextSuccess success, ZAVOFailure failure);
@@ -94,4 +98,6 @@ public:
     // `paymentStatus` from `status`: -2 and -1 give -1, 0, 1 and 2 give
     // themselves; any other status keeps the imported value.
     void setShopOrderPayMentStatus();
+    // Whether the service has the order paid (`status` paid or used).
+    bool isPaidOrUsed() const;
 };

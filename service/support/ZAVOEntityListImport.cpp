@@ -314,6 +314,31 @@ void ZAVOEntityListImport::syncPost(int requestType, const std::string& path, co
         std::move(failure));
 }
 
+void ZAVOEntityListImport::jsonGetDetail(int requestType, const std::string& path, const Json& parameters,
+    Detail detail, ZAVOResultHandler onResult, ZAVOFailure failure)
+{
+    jsonGet(
+        requestType, path, parameters,
+        [detail = std::move(detail), onResult = std::move(onResult), failure](const Json& result) {
+            static const Json kNoMember;
+            const Json* named = &result;
+            if (!detail.inside.empty()) {
+                named = &kNoMember;
+                if (result.is_object())
+                    if (auto it = result.find(detail.inside); it != result.end())
+                        named = &*it;
+            }
+            if ((detail.requireObject && !result.is_object()) || !replyNames(*named, detail.idKey, detail.askedId)) {
+                if (failure)
+                    failure(badReplyError());
+                return;
+            }
+            if (onResult)
+                onResult(result);
+        },
+        failure);
+}
+
 void ZAVOEntityListImport::jsonGetPage(int requestType, const std::string& path, const Json& parameters,
     ArrayHandler onArray, ZAVOFailure failure, std::string arrayKey)
 {

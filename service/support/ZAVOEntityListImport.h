@@ -206,6 +206,22 @@ public:
     static void syncPost(int requestType, const std::string& path, const platform::Json& parameters,
         ZAVOSuccess success, ZAVOFailure failure);
 
+    // What a detail reply must be to reach its handler: about the object
+    // asked for (replyNames on `idKey` and `askedId`, looked up in the
+    // result or, with `inside`, in the result's member of that name) and,
+    // with `requireObject`, an object. Without it a reply that is no object
+    // reaches the handler, which says what such a reply means.
+    struct Detail {
+        std::string idKey;
+        std::string askedId;
+        bool requireObject = true;
+        std::string inside = {};
+    };
+    // GET of one object's detail: `onResult` gets a reply that is what
+    // `detail` asks for; any other reply fails with badReplyError().
+    static void jsonGetDetail(int requestType, const std::string& path, const platform::Json& parameters,
+        Detail detail, ZAVOResultHandler onResult, ZAVOFailure failure);
+
     // GET whose reply must hold a page (pageArray): `onArray` gets its
     // array; any other reply fails with badReplyError().
     static void jsonGetPage(int requestType, const std::string& path, const platform::Json& parameters,

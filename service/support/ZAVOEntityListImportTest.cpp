@@ -200,6 +200,51 @@ TEST_F(ZAVOEntityListImportTest, UnknownRequestTypeFailsWithoutSending)
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(ZAVOEntityListImportTest, DetailReachesItsHandlerOnlyWhenItIsAboutTheObjectAsked)
+{
+    struct Case {
+        const char* name;
+        std::string reply; // the envelope's "result"
+        bool requireObject;
+        std::string inside;
+        bool reached;
+    };
+    const Case cases[] = {
+        { "same id as a number", R"({"itemId":7})", true, "", true },
+        { "same id as a text", R"({"itemId":"7"})", true, "", true },
+        { "no id", R"({"title":"x"})", true, "", true },
+        { "another id", R"({"itemId":8})", true, "", false },
+        { "another id as a text", R"({"itemId":"8"})", true, "", false },
+        { "id that is no id", R"({"itemId":[7]})", true, "", false },
+        { "no object", R"([{"itemId":7}])", true, "", false },
+        { "no result", "null", true, "", false },
+        { "no object, left to the handler", R"("7")", false, "", true },
+        { "another id, with no object left to the handler", R"({"itemId":8})", false, "", false },
+        { "same id inside", R"({"item":{"itemId":7},"itemId":8})", true, "item", true },
+        { "another id inside", R"({"item":{"itemId":8},"itemId":7})", true, "item", false },
+        { "nothing inside", R"({"other":{"itemId":8}})", true, "item", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/rest/item/detail.json", Reply::envelope(c.reply));
+        outcome = {};
+        std::optional<Json> handed;
+        ZAVOEntityListImport::jsonGetDetail(2, "item/detail.json", Json { { "itemId", 7 } },
+            { .idKey = "itemId", .askedId = "7", .requireObject = c.requireObject, .inside = c.inside },
+            [&](const Json& result) {
+                ++outcome.successes;
+                handed = result;
+            },
+            failed());
+        ASSERT_TRUE(wait([&] { return outcome.done(); }));
+        EXPECT_EQ(outcome.successes, c.reached ? 1 : 0);
+        if (c.reached)
+            EXPECT_EQ(handed, platform::parseJson(c.reply));
+        else
+            EXPECT_EQ(outcome.error->code, ZAVOEntityListImport::badReplyError().code);
+    }
+}
+
 TEST_F(ZAVOEntityListImportTest, AuthorLinkKeepsTheCachedFollowStatusUnlessTheReplyGivesOne)
 {
     struct Case {

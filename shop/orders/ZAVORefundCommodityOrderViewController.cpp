@@ -79,12 +79,11 @@ void ZAVORefundCommodityOrderViewController::viewDidLoad()
     if (!m_shopOrder && !m_orderId.empty()) {
         m_shopOrder = ShopOrder::findByOrderId(m_orderId);
         if (!m_shopOrder) {
-            std::string orderId = m_orderId;
-            ShopOrder::retrieveShopOrderDetailWithOrderId(
-                orderId,
-                [weak, orderId] {
+            ShopOrder::retrieveShopOrder(
+                m_orderId,
+                [weak](const ShopOrder::Ptr& order) {
                     if (auto self = weak.lock())
-                        self->setShopOrder(ShopOrder::findByOrderId(orderId));
+                        self->setShopOrder(order);
                 },
                 [weak](const platform::Error& error) {
                     if (auto self = weak.lock())

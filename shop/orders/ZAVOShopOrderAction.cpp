@@ -55,18 +55,16 @@ void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
             confirmPayment(orderId, retriesLeft - 1, true);
         });
     };
-    ShopOrder::retrieveShopOrderDetailWithOrderId(
+    ShopOrder::retrieveShopOrder(
         orderId,
-        [orderId, quiet, askAgain] {
+        [orderId, quiet, askAgain](const ShopOrder::Ptr& order) {
             auto& manage = ZAVOPaymentManage::sharedInstance();
             manage.endConfirmation(orderId);
-            auto order = ShopOrder::findByOrderId(orderId);
-            int16_t status = order ? order->status() : 0;
-            if (status == ShopOrder::kPaid || status == ShopOrder::kUsed) {
+            if (order && order->isPaidOrUsed()) {
                 manage.confirmedPayment(orderId);
                 manage.clearPendingPayment(orderId);
                 Router::sharedInstance().goToServeOrderPayedList();
-            } else if (status == ShopOrder::kUnpaid) {
+            } else if (!order || order->status() == ShopOrder::kUnpaid) {
                 if (!quiet)
                     showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
                 askAgain();
@@ -99,12 +97,10 @@ void ZAVOShopOrderAction::resumePaymentWithOrderId(const std::string& orderId)
 {
     if (orderId.empty())
         return;
-    ShopOrder::retrieveShopOrderDetailWithOrderId(
+    ShopOrder::retrieveShopOrder(
         orderId,
-        [orderId] {
-            auto order = ShopOrder::findByOrderId(orderId);
-            int16_t status = order ? order->status() : 0;
-            if (status == ShopOrder::kPaid || status == ShopOrder::kUsed)
+        [orderId](const ShopOrder::Ptr& order) {
+            if (order && order->isPaidOrUsed())
                 Router::sharedInstance().goToServeOrderPayedList();
             else if (order)
                 goToShopOrderDetailViewControllerWithOrderId(orderId);

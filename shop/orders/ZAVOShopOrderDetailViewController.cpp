@@ -118,14 +118,12 @@ void ZAVOShopOrderDetailViewController::refresh()
         return;
     HUDZAVOAddition::showLoading();
     auto weak = weakSelf();
-    std::string orderId = m_shopOrderId;
-    ShopOrder::retrieveShopOrderDetailWithOrderId(
-        orderId,
-        [weak, orderId] {
+    ShopOrder::retrieveShopOrder(
+        m_shopOrderId,
+        [weak](const ShopOrder::Ptr& order) {
             auto self = weak.lock();
             if (!self)
                 return;
-            auto order = ShopOrder::findByOrderId(orderId);
             if (!order) {
                 self->showPlaceholders();
             } else {

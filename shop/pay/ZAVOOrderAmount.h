@@ -20,11 +20,8 @@ public:
     // nothing else (no sign, space, exponent or third place), at most
     // 10^12 yuan.
     static std::optional<int64_t> fenOfYuanText(std::string_view text);
-    // The value of `key` in an order text of "&"-joined key="value" items
-    // (quotes optional); none when absent, or when the key is there twice.
-    static std::optional<std::string> orderTextValue(std::string_view orderText, std::string_view key);
     // The fen the library will be asked to charge for an order text and a
-    // stored amount: the text's "total_fee" when it reads exactly and equals
+    // stored amount: the text's "total_fee" (AlipayOrderString) when it reads exactly and equals
     // the amount; none otherwise, or when it is not above 0.
     static std::optional<int64_t> fenToCharge(std::string_view orderText, int64_t amount);
 };

@@ -108,32 +108,47 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidLoad()
 // the service is asked for it, and nothing can be paid until it answers.
 void ZAVOPayForTheCommodityOrderViewController::loadOrder()
 {
-    m_loading = true;
-    showPayable();
-    auto weak = weakSelf();
-    std::string orderId = m_orderId;
-    ShopOrder::retrieveShopOrderDetailWithOrderId(
-        orderId,
-        [weak, orderId] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_loading = false;
-            self->m_shopOrder = ShopOrder::findByOrderId(orderId);
-            self->showOrder();
-            if (!self->m_shopOrder)
+    fetchOrder(
+        &ZAVOPayForTheCommodityOrderViewController::m_loading,
+        [](ZAVOPayForTheCommodityOrderViewController& self) {
+            if (!self.m_shopOrder)
                 alert(kPayFailed);
         },
-        [weak](const platform::Error& error) {
-            auto self = weak.lock();
+        [](ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error) {
             if (!self)
                 return;
-            self->m_loading = false;
-            self->showPayable();
             // An alert, not a passing message: the page may still be on its
             // way in, and nothing on it can be used until this is read.
             std::string message = error.localizedDescription();
             alert(message.empty() ? ZAVOListSupport::kFailureText : message);
+        });
+}
+
+void ZAVOPayForTheCommodityOrderViewController::fetchOrder(bool ZAVOPayForTheCommodityOrderViewController::*busy,
+    std::function<void(ZAVOPayForTheCommodityOrderViewController& self)> then,
+    std::function<void(ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error)> failed)
+{
+    this->*busy = true;
+    showPayable();
+    auto weak = weakSelf();
+    ShopOrder::retrieveShopOrder(
+        m_orderId,
+        [weak, busy, then = std::move(then)](const ShopOrder::Ptr& order) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self.get()->*busy = false;
+            self->m_shopOrder = order;
+            self->showOrder();
+            then(*self);
+        },
+        [weak, busy, failed = std::move(failed)](const platform::Error& error) {
+            auto self = weak.lock();
+            if (self) {
+                self.get()->*busy = false;
+                self->showPayable();
+            }
+            failed(self.get(), error);
         });
 }
 
@@ -207,30 +222,14 @@ void ZAVOPayForTheCommodityOrderViewController::surePay()
 // confirmed: pay again only when the service still has it unpaid.
 void ZAVOPayForTheCommodityOrderViewController::askServiceThenPay()
 {
-    m_checking = true;
-    showPayable();
-    auto weak = weakSelf();
-    std::string orderId = m_orderId;
-    ShopOrder::retrieveShopOrderDetailWithOrderId(
-        orderId,
-        [weak, orderId] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_checking = false;
-            ZAVOPaymentManage::sharedInstance().confirmedPayment(orderId);
-            self->m_shopOrder = ShopOrder::findByOrderId(orderId);
-            self->showOrder();
-            if (self->isPayable() && self->m_chargedFen)
-                self->pay();
+    fetchOrder(
+        &ZAVOPayForTheCommodityOrderViewController::m_checking,
+        [](ZAVOPayForTheCommodityOrderViewController& self) {
+            ZAVOPaymentManage::sharedInstance().confirmedPayment(self.m_orderId);
+            if (self.isPayable() && self.m_chargedFen)
+                self.pay();
         },
-        [weak](const platform::Error&) {
-            if (auto self = weak.lock()) {
-                self->m_checking = false;
-                self->showPayable();
-            }
-            alert(kProcessing);
-        });
+        [](ZAVOPayForTheCommodityOrderViewController*, const platform::Error&) { alert(kProcessing); });
 }
 
 void ZAVOPayForTheCommodityOrderViewController::pay()

@@ -27,11 +27,13 @@
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +82,13 @@ private:
     void showOrder();
     void surePay();
     void askServiceThenPay();
+    // Asks the service for the order; nothing can be paid while `busy` is
+    // set. With the reply the page shows the order as the store then holds
+    // it and `then` runs; a failure goes to `failed`, with the page when it
+    // is still open.
+    void fetchOrder(bool ZAVOPayForTheCommodityOrderViewController::*busy,
+        std::function<void(ZAVOPayForTheCommodityOrderViewController& self)> then,
+        std::function<void(ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error)> failed);
     void pay();
     void showPayable();
     std::weak_ptr<ZAVOPayForTheCommodityOrderViewController> weakSelf();

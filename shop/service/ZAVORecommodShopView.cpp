@@ -2,7 +2,11 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+<<<<<<< HEAD
 #include "frame/viewadditions/ZAVOColor.h"
+=======
+#include "platform/store/Context.h"
+>>>>>>> cleanup
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
@@ -67,6 +71,26 @@ ZAVORecommodShopView::ZAVORecommodShopView(std::vector<std::shared_ptr<Recommend
     addSubview(m_contentLabel);
 
     setRecommodShopArray(std::move(shops));
+}
+
+std::vector<std::shared_ptr<RecommendShop>> ZAVORecommodShopView::storedGoodShops()
+{
+    using namespace platform::store;
+    return Context::defaultContext().fetch<RecommendShop>(key("recommendType") == int64_t(1),
+        { SortDescriptor("listOrder", true) });
+}
+
+void ZAVORecommodShopView::loadIfEmpty()
+{
+    if (!m_shops.empty())
+        return;
+    RecommendShop::retrieveRecommendShopWithType(
+        1, 1,
+        [weak = weakSelf()](bool) {
+            if (auto* self = weak.get())
+                self->setRecommodShopArray(storedGoodShops());
+        },
+        [](const platform::Error&) {});
 }
 
 void ZAVORecommodShopView::removeCard(std::shared_ptr<ZAVOSingleRecommodShopView>& card)

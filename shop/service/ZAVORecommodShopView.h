@@ -35,6 +35,11 @@ public:
     const std::vector<std::shared_ptr<RecommendShop>>& RecommodShopArray() const { return m_shops; }
     // Resets the stack to the first two shops.
     void setRecommodShopArray(std::vector<std::shared_ptr<RecommendShop>> shops);
+    // The stored good shops (type 1), in list order.
+    static std::vector<std::shared_ptr<RecommendShop>> storedGoodShops();
+    // With no shops to stack, the first page of good shops is fetched, as
+    // the shop tab does, and the stored ones are stacked once it came.
+    void loadIfEmpty();
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<ui::Button>& rightButton() const { return m_rightButton; }

@@ -39,9 +39,29 @@ void onTap(const std::shared_ptr<ui::View>& view, std::function<void()> action)
 
 } // namespace
 
-ZAVOVendorAbstractView::ZAVOVendorAbstractView(std::shared_ptr<Vendor> vendor)
+ZAVOVendorAbstractView::ZAVOVendorAbstractView(std::shared_ptr<Vendor> vendor, const std::string& vendorId)
     : ZAVOBaseView(ui::Rect { 0, 0, ui::Screen::main().bounds().width(), 0 })
     , m_vendor(std::move(vendor))
+{
+    if (!m_vendor && !vendorId.empty())
+        m_vendor = Vendor::findByVendorId(vendorId);
+    if (m_vendor || vendorId.empty()) {
+        build();
+        return;
+    }
+    Vendor::getVendorDetailWithVendorId(
+        vendorId,
+        [weak = weakSelf()](const std::shared_ptr<Vendor>& fetched) {
+            auto* self = weak.get();
+            if (!self || !fetched)
+                return;
+            self->m_vendor = fetched;
+            self->build();
+        },
+        [](const platform::Error&) {});
+}
+
+void ZAVOVendorAbstractView::build()
 {
     double width = ui::Screen::main().bounds().width();
     m_backView = ui::View::make<ui::View>(ui::Rect { 0, 0, width, 0 });

@@ -18,6 +18,7 @@
 #include "platform/ui/text/Label.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class Attachment;
@@ -30,7 +31,9 @@ public:
     static constexpr double kPhotoSide = 80;
     static constexpr double kStripHeight = 45;
 
-    explicit ZAVOVendorAbstractView(std::shared_ptr<Vendor> vendor);
+    // Known by its id alone, the summary shows the stored vendor of that id;
+    // with none stored it stays empty, 0 high, until the vendor is fetched.
+    explicit ZAVOVendorAbstractView(std::shared_ptr<Vendor> vendor, const std::string& vendorId = {});
 
     const std::shared_ptr<Vendor>& vendor() const { return m_vendor; }
     const std::shared_ptr<ui::View>& backView() const { return m_backView; }
@@ -51,6 +54,7 @@ public:
     std::string className() const override { return "ZAVOVendorAbstractView"; }
 
 private:
+    void build();
     void autoLayoutSubViews();
     void addPhoto(size_t index, double top);
     ZAVOWeakRef<ZAVOVendorAbstractView> weakSelf() { return { this, m_token }; }

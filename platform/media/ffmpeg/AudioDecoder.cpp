@@ -15,7 +15,6 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string_view>
 
@@ -102,18 +101,6 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence)
 int interrupted(void* opaque)
 {
     return static_cast<AudioByteSource*>(opaque)->aborted() ? 1 : 0;
-}
-
-std::string bandName(size_t band)
-{
-    return "equalizer@eq" + std::to_string(band);
-}
-
-std::string decibels(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
 }
 
 } // namespace
@@ -276,13 +263,9 @@ bool AudioDecoder::buildChain()
     // The bands work at the output rate in floating point, so that every
     // band lies below the Nyquist frequency whatever the source's rate.
     m_av->equalizer = std::make_unique<EqualizerCascade>(m_options.bandFrequencies, kSampleRate, m_av->channels);
-    std::string description = "aformat=sample_fmts=flt:sample_rates=44100";
-    for (size_t i = 0; i < m_options.bandFrequencies.size(); ++i) {
+    for (size_t i = 0; i < m_options.bandFrequencies.size(); ++i)
         m_av->equalizer->setGain(i, m_gains[i]);
-        description += "," + bandName(i) + "=f=" + decibels(m_options.bandFrequencies[i]) + ":t=o:w=1:g=" + decibels(m_gains[i]);
-    }
-    description += ",aformat=sample_fmts=s16:sample_rates=44100:channel_layouts=stereo";
-    m_filterDescription = description;
+    m_filterDescription = m_av->equalizer->describe();
     return true;
 }
 

@@ -155,8 +155,9 @@ bool VideoDecoder::open(const std::filesystem::path& file)
 
 void VideoDecoder::setMaxFrameSize(int width, int height)
 {
-    m_maxWidth = width > 0 && height > 0 ? width : 0;
-    m_maxHeight = width > 0 && height > 0 ? height : 0;
+    // The front hands over a size it has checked: both above 0, or 0 x 0.
+    m_maxWidth = width;
+    m_maxHeight = height;
 }
 
 VideoFramePtr VideoDecoder::convert()

@@ -191,6 +191,11 @@ bool isImage(cairo_surface_t* s) { return s && cairo_surface_get_type(s) == CAIR
 
 } // namespace
 
+bool isArgbImage(cairo_surface_t* surface)
+{
+    return isImage(surface) && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+}
+
 Surface copy(cairo_surface_t* source)
 {
     if (!isImage(source))
@@ -209,7 +214,7 @@ Surface copy(cairo_surface_t* source)
 
 bool boxConvolveInPlace(cairo_surface_t* surface, int n)
 {
-    if (!isImage(surface) || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    if (!isArgbImage(surface))
         return false;
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     if (w == 0 || h == 0)

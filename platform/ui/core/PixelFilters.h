@@ -22,6 +22,9 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+// Whether `surface` is a working image surface in ARGB32, the one format
+// the filters work on in place.
+bool isArgbImage(cairo_surface_t* surface);
 // An ARGB32 copy of any image surface.
 Surface copy(cairo_surface_t* source);
 // An n x n box convolution (n odd, at least 1) with the edges extended:

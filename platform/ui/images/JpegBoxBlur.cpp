@@ -92,8 +92,7 @@ void takeBands(Job& job)
 
 PixelFilters::Surface blur(cairo_surface_t* source, double quality, int n, int passes, int bands)
 {
-    if (!source || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE || cairo_surface_status(source) != CAIRO_STATUS_SUCCESS
-        || cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
+    if (!PixelFilters::isArgbImage(source))
         return nullptr;
     const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
     if (w <= 0 || h <= 0)

@@ -1,5 +1,7 @@
 #include "platform/ui/images/JpegCodec.h"
 
+#include "platform/ui/core/PixelFilters.h"
+
 #include <cairo.h>
 #include <turbojpeg.h>
 
@@ -73,6 +75,37 @@ int qualityPercent(double quality)
     return std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
 }
 
+// Rows `first` to `first + rows` of `surface` compressed at `quality`, as
+// tjCompress2 does with `jpeg`, `size` and `flags`. An opaque ARGB32 band
+// is read as it is; otherwise premultiplied colour plus white for the
+// uncovered part goes through `flat` (other formats, only ever compressed
+// whole, are drawn over white first).
+bool compressRows(tjhandle handle, cairo_surface_t* surface, int first, int rows, double quality,
+    std::vector<uint32_t>& flat, unsigned char** jpeg, unsigned long* size, int flags)
+{
+    int w = cairo_image_surface_get_width(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface) + size_t(first) * stride;
+    bool argb = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    if (!argb || !isOpaque(pixels, stride, w, rows)) {
+        flat.resize(size_t(w) * rows);
+        if (argb && (first != 0 || rows != cairo_image_surface_get_height(surface))) {
+            cairo_surface_t* band = cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels),
+                CAIRO_FORMAT_ARGB32, w, rows, stride);
+            flatten(band, flat.data(), w, rows);
+            cairo_surface_destroy(band);
+        } else {
+            flatten(surface, flat.data(), w, rows);
+        }
+        pixels = reinterpret_cast<const unsigned char*>(flat.data());
+        stride = w * 4;
+    }
+    int subsampling = keepsEveryColourSample(quality) ? TJSAMP_444 : TJSAMP_420;
+    return tjCompress2(handle, pixels, w, stride, rows, kPixelFormat, jpeg, size, subsampling, qualityPercent(quality),
+               flags)
+        == 0;
+}
+
 // The coders and the compressed bytes of one thread, kept between calls.
 struct RoundTripper {
     Handle compressor { tjInitCompress() };
@@ -90,8 +123,7 @@ bool keepsEveryColourSample(double quality)
 
 bool roundTripRows(cairo_surface_t* surface, int first, int rows, double quality, uint32_t* out)
 {
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
-        || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    if (!PixelFilters::isArgbImage(surface))
         return false;
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     if (w <= 0 || rows <= 0 || first < 0 || first + rows > h)
@@ -99,18 +131,6 @@ bool roundTripRows(cairo_surface_t* surface, int first, int rows, double quality
     thread_local RoundTripper coder;
     if (!coder.compressor || !coder.decompressor)
         return false;
-    const unsigned char* pixels = cairo_image_surface_get_data(surface) + size_t(first) * cairo_image_surface_get_stride(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    // Flattened as encode() flattens the whole picture: an opaque pixel
-    // stays as it is, so the rows' own opacity does not matter.
-    if (!isOpaque(pixels, stride, w, rows)) {
-        coder.flat.resize(size_t(w) * rows);
-        cairo_surface_t* band = cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, rows, stride);
-        flatten(band, coder.flat.data(), w, rows);
-        cairo_surface_destroy(band);
-        pixels = reinterpret_cast<const unsigned char*>(coder.flat.data());
-        stride = w * 4;
-    }
     int subsampling = keepsEveryColourSample(quality) ? TJSAMP_444 : TJSAMP_420;
     unsigned long room = tjBufSize(w, rows, subsampling);
     if (room == static_cast<unsigned long>(-1))
@@ -119,9 +139,9 @@ bool roundTripRows(cairo_surface_t* surface, int first, int rows, double quality
         coder.jpeg.resize(room);
     unsigned char* jpeg = coder.jpeg.data();
     unsigned long size = room;
-    if (tjCompress2(coder.compressor.get(), pixels, w, stride, rows, kPixelFormat, &jpeg, &size, subsampling, qualityPercent(quality),
-            TJFLAG_NOREALLOC)
-        != 0)
+    // Flattened as encode() flattens the whole picture: an opaque pixel
+    // stays as it is, so the rows' own opacity does not matter.
+    if (!compressRows(coder.compressor.get(), surface, first, rows, quality, coder.flat, &jpeg, &size, TJFLAG_NOREALLOC))
         return false;
     return tjDecompress2(coder.decompressor.get(), jpeg, size, reinterpret_cast<unsigned char*>(out), w, w * 4, rows, kPixelFormat, 0) == 0;
 }
@@ -142,23 +162,10 @@ std::string encode(cairo_surface_t* surface, double quality)
     if (!handle || w <= 0 || h <= 0)
         return {};
     cairo_surface_flush(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    // An opaque ARGB32 surface is read as it is. Otherwise premultiplied
-    // colour plus white for the uncovered part (other formats are drawn
-    // over white first).
     std::vector<uint32_t> flat;
-    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || !isOpaque(pixels, stride, w, h)) {
-        flat.resize(size_t(w) * h);
-        flatten(surface, flat.data(), w, h);
-        pixels = reinterpret_cast<const unsigned char*>(flat.data());
-        stride = w * 4;
-    }
-    int q = qualityPercent(quality);
-    int subsampling = keepsEveryColourSample(quality) ? TJSAMP_444 : TJSAMP_420;
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    if (tjCompress2(handle, pixels, w, stride, h, kPixelFormat, &jpeg, &size, subsampling, q, 0) != 0) {
+    if (!compressRows(handle, surface, 0, h, quality, flat, &jpeg, &size, 0)) {
         tjFree(jpeg);
         return {};
     }

@@ -42,13 +42,7 @@ std::string WebFormSubmission::capped(const std::string& text, size_t maxLength,
     std::string out = wellFormed(text);
     if (maxLength)
         out = platform::utf16Prefix(out, maxLength);
-    if (out.size() > maxBytes) {
-        size_t end = maxBytes;
-        while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80)
-            --end;
-        out.resize(end);
-    }
-    return out;
+    return platform::utf8PrefixWithin(out, maxBytes);
 }
 
 std::string WebFormSubmission::encode(const Fields& fields)
