@@ -447,7 +447,41 @@ std::optional<ui::Size> ZAVOKnowLedgeViewController::sizeForItemAtIndexPath(ui::
     if (&cv == m_dailyContentScrollView.get())
         return cv.bounds().size;
     // A day of another year carries its year and needs more room.
-    return ui::Size { isOtherYear(stripDay(indexPath.item())) ? kOtherYearDayWidth : 70.0, 25 };
+    return ui::Size { isStripRowOtherYear(indexPath.item()) ? kOtherYearDayWidth : 70.0, 25 };
+}
+
+bool ZAVOKnowLedgeViewController::isStripRowOtherYear(int64_t row) const
+{
+    const auto zone = platform::TimeZone::defaultZone();
+    const Date now = Date::now();
+    auto& rows = m_stripYearRows;
+    if (!rows || rows->stripStart != m_stripStart || rows->days != m_days || rows->zone != zone.identifier()
+        || now < rows->from || !(now < rows->until)) {
+        platform::Calendar calendar(zone);
+        platform::DateComponents january;
+        january.year = calendar.components(now, platform::Calendar::Year).year.value_or(1970);
+        january.month = 1;
+        january.day = 1;
+        StripYearRows made { m_stripStart, m_days, zone.identifier(), calendar.dateFromComponents(january), Date { 0 }, 0, 0 };
+        ++*january.year;
+        made.until = calendar.dateFromComponents(january);
+        // The strip's days only grow along it: the year's rows are one run.
+        auto firstRowFrom = [this](Date bound) {
+            int64_t low = 0, high = std::max<int64_t>(m_days, 0);
+            while (low < high) {
+                const int64_t mid = low + (high - low) / 2;
+                if (stripDay(mid) < bound)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            return low;
+        };
+        made.first = firstRowFrom(made.from);
+        made.end = firstRowFrom(made.until);
+        rows = std::move(made);
+    }
+    return row < rows->first || row >= rows->end;
 }
 
 platform::Date ZAVOKnowLedgeViewController::stripDay(int64_t row) const

@@ -116,6 +116,9 @@ private:
     // Turns off (and dims) the arrow that has no day beyond `index`.
     void refreshDayButtons(int64_t index);
     platform::Date stripDay(int64_t row) const;
+    // isOtherYear(stripDay(row)), from the strip's rows of this year worked
+    // out once per strip and year rather than per row and layout pass.
+    bool isStripRowOtherYear(int64_t row) const;
     void centreStrip(int64_t index, bool animated);
     void movePagesTo(int64_t index);
     void fetch(int64_t index, bool fill, int64_t around);
@@ -139,6 +142,14 @@ private:
     int64_t m_knowledgetotalcount = 0;
     std::string m_lastMensesDate;
     platform::Date m_stripStart { 0 };
+    struct StripYearRows {
+        platform::Date stripStart { 0 };
+        int64_t days = 0;
+        std::string zone;
+        platform::Date from { 0 }, until { 0 }; // this year
+        int64_t first = 0, end = 0; // its rows: [first, end)
+    };
+    mutable std::optional<StripYearRows> m_stripYearRows;
     std::map<int64_t, std::shared_ptr<Article>> m_articleDictionary;
     bool m_contentDropped = false;
 

@@ -307,6 +307,41 @@ TEST_F(KnowLedgeHomeTest, StripDaysOfAnotherYearShowTheirYear)
     EXPECT_GE(old->button()->width() + 0.5, old->button()->titleLabel()->sizeThatFits({ 0, 0 }).width);
 }
 
+// Every strip day is as wide as its text needs, this year's and the
+// others' alike, up to the first and last days of the year; when the
+// clock passes into the next year, last year's days widen and the new
+// year's narrow.
+TEST_F(KnowLedgeHomeTest, StripWidthsFollowTheYearOfEachDay)
+{
+    setStage(3, 200);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    settleFetches();
+    auto& strip = *home->dateScrollView();
+    const auto calendar = platform::Calendar::current();
+    auto expectWidths = [&](const char* when) {
+        const int64_t days = strip.numberOfItemsInSection(0);
+        ASSERT_GT(days, 300) << when;
+        int narrow = 0;
+        for (int64_t row = 0; row < days; ++row) {
+            const auto day = calendar.dateByAddingDays(home->stripStartDate(), int(row));
+            const auto size = home->sizeForItemAtIndexPath(strip, ui::IndexPath::forItem(row, 0));
+            ASSERT_TRUE(size);
+            const bool other = ZAVOKnowLedgeViewController::isOtherYear(day);
+            EXPECT_EQ(size->width, other ? ZAVOKnowLedgeViewController::kOtherYearDayWidth : 70.0)
+                << when << ", row " << row << ": " << ZAVOKnowLedgeViewController::stripDayText(day);
+            narrow += !other;
+        }
+        EXPECT_GT(narrow, 0) << when;
+        EXPECT_LT(narrow, days) << when;
+    };
+    expectWidths("in June");
+    clock->set(at(2026, 12, 31, 23).timeIntervalSince1970());
+    expectWidths("on the last evening of the year");
+    clock->set(at(2027, 1, 1, 0).timeIntervalSince1970() + 1);
+    expectWidths("just into the next year");
+}
+
 TEST_F(KnowLedgeHomeTest, TheArrowsAtTheEndsOfTheStripAreOff)
 {
     // Preparing, the last day of the cycle: nothing comes after it.

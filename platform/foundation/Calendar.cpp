@@ -17,16 +17,24 @@ UDate icuMillis(Date date)
     return date.representableInterval() * kMillis;
 }
 
+// Making an ICU calendar looks up the locale's week data, which costs far
+// more than copying one made before; lists that work out a date per row
+// make a calendar per row. Each thread keeps the last one it made and
+// copies it while the zone is the same.
 std::unique_ptr<icu::Calendar> makeCalendar(const TimeZone& zone)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    // en_US: weeks start on Sunday with one day needed in the first week,
-    // as the platform's Gregorian calendar has them.
-    auto cal = std::make_unique<icu::GregorianCalendar>(zone.icuZone(), icu::Locale("en_US"), status);
-    if (U_FAILURE(status))
-        return nullptr;
-    cal->setLenient(true);
-    return cal;
+    thread_local std::unique_ptr<icu::Calendar> made;
+    if (!made || made->getTimeZone() != zone.icuZone()) {
+        UErrorCode status = U_ZERO_ERROR;
+        // en_US: weeks start on Sunday with one day needed in the first
+        // week, as the platform's Gregorian calendar has them.
+        auto cal = std::make_unique<icu::GregorianCalendar>(zone.icuZone(), icu::Locale("en_US"), status);
+        if (U_FAILURE(status))
+            return nullptr;
+        cal->setLenient(true);
+        made = std::move(cal);
+    }
+    return std::unique_ptr<icu::Calendar>(made->clone());
 }
 
 } // namespace

@@ -189,6 +189,12 @@ Rect Canvas::imageRect(Size s, const Rect& r, ContentMode mode)
     return { x, y, s.width, s.height };
 }
 
+cairo_filter_t Canvas::resamplingFilter(double kx, double ky)
+{
+    // Good filtering when shrinking; plain bilinear otherwise.
+    return std::min(kx, ky) < 0.75 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
+}
+
 namespace {
 // Draws the pixel rectangle `src` of `image` into `dst` (points).
 void drawSlice(cairo_t* cr, const Image& image, double sx, double sy, double sw, double sh, const Rect& dst, double alpha)
@@ -203,9 +209,7 @@ void drawSlice(cairo_t* cr, const Image& image, double sx, double sy, double sw,
     cairo_set_source_surface(cr, image.surface(), -sx, -sy);
     cairo_pattern_t* p = cairo_get_source(cr);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    // Good filtering when shrinking; plain bilinear otherwise.
-    double k = std::min(dst.width() / sw, dst.height() / sh);
-    cairo_pattern_set_filter(p, k < 0.75 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(p, Canvas::resamplingFilter(dst.width() / sw, dst.height() / sh));
     if (alpha >= 1)
         cairo_paint(cr);
     else

@@ -7,10 +7,10 @@
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/core/View.h"
 
+#include <cairo.h>
+
 #include <memory>
 #include <vector>
-
-typedef struct _cairo cairo_t;
 
 namespace ui {
 
@@ -67,6 +67,9 @@ public:
     // would place it (clipping is the caller's).
     void drawImage(const Image& image, const Rect& r, double alpha = 1.0);
     void drawImage(const Image& image, const Rect& r, ContentMode mode, double alpha = 1.0);
+    // The filter drawImage resamples with at `kx` x `ky` drawn points per
+    // image point.
+    static cairo_filter_t resamplingFilter(double kx, double ky);
     // Tiles the image over `r`, starting at `r`'s origin.
     void drawPattern(const Image& image, const Rect& r, double alpha = 1.0);
     // Fills with a colour, or tiles the colour's pattern image.

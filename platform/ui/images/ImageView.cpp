@@ -68,6 +68,109 @@ Rect pixelAlignedRect(cairo_t* cr, const Image& copy, const Rect& target, double
     return { x, y, copy.pixelWidth() / scale, copy.pixelHeight() / scale };
 }
 
+// A picture drawn at another pixel size than its own, or between device
+// pixels (a small pattern stretched over a header, a placeholder enlarged
+// in a cell), is resampled on every frame, which costs several times a
+// plain copy of pixels. The part of it that shows is resampled once into a
+// copy on whole device pixels, drawn exactly as it would be drawn straight
+// away (the same transform, moved by whole pixels, so the same samples);
+// the copy is kept with the view ("ImageView.resampledPart") until the
+// image, the drawn rectangle, the part shown or the offset within a pixel
+// changes, and a redraw, a scrolled one too, only paints it.
+constexpr const char* kResampledPartKey = "ImageView.resampledPart";
+// Larger parts are drawn straight away rather than kept.
+constexpr double kMaxResampledPixels = 2048.0 * 2048.0;
+// Drawn pixels per picture pixel, at the least, for a kept part.
+constexpr double kMinResampledScale = 0.76;
+
+struct ResampledPart {
+    std::weak_ptr<const Image> source;
+    std::shared_ptr<Image> copy;
+    cairo_matrix_t matrix; // user space to the copy's pixels
+    Rect target, shown;
+};
+
+// Offsets within a pixel that differ by rounding alone count as the same.
+bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && std::abs(a.x0 - b.x0) < 1e-9
+        && std::abs(a.y0 - b.y0) < 1e-9;
+}
+
+void forgetResampledPart(View& view)
+{
+    if (view.associatedValue(kResampledPartKey))
+        view.setAssociatedValue(kResampledPartKey, std::any());
+}
+
+// Paints `image` into `target`, of which `shown` (user space) can show,
+// through a kept copy; false (nothing drawn) where a copy gains nothing or
+// does not apply: a turned or skewed context, stretchable caps, a picture
+// painted pixel for pixel already, or a part too large to keep.
+bool drawResampledPart(View& view, Canvas& canvas, const std::shared_ptr<Image>& image, const Rect& target, const Rect& shown)
+{
+    cairo_t* cr = canvas.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double scale = canvas.scale();
+    const Rect part = target.intersection(shown);
+    if (m.xy != 0 || m.yx != 0 || m.xx != scale || m.yy != scale || image->capInsets() != EdgeInsets {} || !image->surface()
+        || part.isEmpty()) {
+        forgetResampledPart(view);
+        return false;
+    }
+    // The part in device pixels, widened to whole pixels.
+    const double x0 = std::floor(m.x0 + part.minX() * scale + 1e-6), y0 = std::floor(m.y0 + part.minY() * scale + 1e-6);
+    const double x1 = std::ceil(m.x0 + part.maxX() * scale - 1e-6), y1 = std::ceil(m.y0 + part.maxY() * scale - 1e-6);
+    const double tx = m.x0 + target.minX() * scale, ty = m.y0 + target.minY() * scale;
+    const bool wholePixels = tx == std::round(tx) && ty == std::round(ty)
+        && target.width() * scale == double(image->pixelWidth()) && target.height() * scale == double(image->pixelHeight());
+    // Shrunk further, the canvas's filter averages areas and takes other
+    // samples at clipped edges; down to that point it samples as bilinear
+    // does, the same at every pixel of the copy as on the screen.
+    const double kx = target.width() * scale / image->pixelWidth(), ky = target.height() * scale / image->pixelHeight();
+    if (wholePixels || kx < kMinResampledScale || ky < kMinResampledScale || x1 <= x0 || y1 <= y0
+        || (x1 - x0) * (y1 - y0) > kMaxResampledPixels) {
+        forgetResampledPart(view);
+        return false;
+    }
+    cairo_matrix_t local = m;
+    local.x0 -= x0;
+    local.y0 -= y0;
+    const auto* kept = view.associatedValue(kResampledPartKey);
+    const auto* held = kept ? std::any_cast<ResampledPart>(kept) : nullptr;
+    const int w = int(x1 - x0), h = int(y1 - y0);
+    if (!held || held->source.lock() != image || !sameMatrix(held->matrix, local) || held->target != target
+        || held->shown != part || held->copy->pixelWidth() != w || held->copy->pixelHeight() != h) {
+        ResampledPart made { image, std::make_shared<Image>(w, h, scale), local, target, part };
+        // The samples the canvas would take, unclipped: the target's own
+        // edge is clipped when the copy is painted, together with every
+        // other clip, as a straight drawing is.
+        cairo_t* copyCr = cairo_create(made.copy->surface());
+        cairo_set_matrix(copyCr, &local);
+        cairo_translate(copyCr, target.x(), target.y());
+        const double sw = image->pixelWidth(), sh = image->pixelHeight();
+        cairo_scale(copyCr, target.width() / sw, target.height() / sh);
+        cairo_set_source_surface(copyCr, image->surface(), 0, 0);
+        cairo_pattern_t* pattern = cairo_get_source(copyCr);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, Canvas::resamplingFilter(target.width() / sw, target.height() / sh));
+        cairo_paint(copyCr);
+        cairo_destroy(copyCr);
+        cairo_surface_flush(made.copy->surface());
+        view.setAssociatedValue(kResampledPartKey, std::move(made));
+        held = std::any_cast<ResampledPart>(view.associatedValue(kResampledPartKey));
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, held->copy->surface(), x0, y0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 } // namespace
 
 ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
@@ -227,9 +330,14 @@ void ImageView::drawRect(Canvas& canvas, const Rect& rect)
         return;
     Rect target = Canvas::imageRect(image->size(), rect, contentMode());
     if (auto scaled = scaledCopy(*this, image, target, canvas.scale())) {
+        forgetResampledPart(*this);
         canvas.drawImage(*scaled, pixelAlignedRect(canvas.cairo(), *scaled, target, canvas.scale()));
         return;
     }
+    // An animation's frames change too often to keep.
+    if (m_animationImages.empty() && image->images().empty()
+        && drawResampledPart(*this, canvas, image, target, clipsToBounds() ? rect : target))
+        return;
     canvas.drawImage(*image, target);
 }
 

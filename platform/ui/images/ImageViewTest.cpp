@@ -187,5 +187,107 @@ TEST_F(ImageViewTest, TheScaledCopyIsPaintedWithoutResampling)
     EXPECT_NEAR(black, 65, 1) << "the edge stays in the middle of the cell";
 }
 
+// A picture drawn straight with the canvas, as an image view drew every
+// frame before it kept resampled parts: the reference of the test below.
+class StraightPicture : public View {
+public:
+    StraightPicture(Rect frame, std::shared_ptr<Image> image, ContentMode mode)
+        : View(frame), m_image(std::move(image)), m_mode(mode) { }
+
+protected:
+    void drawRect(Canvas& canvas, const Rect& rect) override { canvas.drawImage(*m_image, rect, m_mode); }
+
+private:
+    std::shared_ptr<Image> m_image;
+    ContentMode m_mode;
+};
+
+// A picture of four coloured squares with a soft stripe, so that any
+// other sampling shows in the pixels.
+std::shared_ptr<Image> quarters(int side, double scale)
+{
+    auto picture = std::make_shared<Image>(side, side, scale);
+    Canvas c(cairo_create(picture->surface()), 1);
+    const double half = side / 2.0;
+    c.fillRect({ 0, 0, half, half }, Color::red());
+    c.fillRect({ half, 0, half, half }, Color::rgb(20, 200, 40));
+    c.fillRect({ 0, half, half, half }, Color::blue());
+    c.fillRect({ half, half, half, half }, Color::rgb(250, 220, 120, 0.5));
+    c.fillRect({ 0, half - 1, double(side), 2 }, Color::white(1, 0.3));
+    cairo_destroy(c.cairo());
+    cairo_surface_flush(picture->surface());
+    return picture;
+}
+
+int differingPixels(const Image& a, const Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            count += !(a.pixelAt(x, y) == b.pixelAt(x, y));
+    return count;
+}
+
+// Pictures resampled on the way (stretched, slightly shrunk, between
+// pixels, filled and clipped) are painted from a kept part: the screen
+// shows exactly what drawing them straight shows, when first drawn, when
+// scrolled by whole points and by half a pixel, and after the picture or
+// the view's size changes.
+TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
+{
+    struct Case {
+        const char* what;
+        int side;
+        double imageScale;
+        Rect frame;
+        ContentMode mode;
+        bool clips;
+    };
+    const Case cases[] = {
+        { "a small pattern stretched over a band", 20, 2, { 0, 3, 100, 41.5 }, ContentMode::ScaleToFill, false },
+        { "an enlarged placeholder, filled and clipped", 40, 2, { 5.5, 10, 90, 30 }, ContentMode::ScaleAspectFill, true },
+        { "a picture a little smaller than its own size", 120, 2, { 10, 10, 50, 50 }, ContentMode::ScaleAspectFit, false },
+        { "a picture at its size between pixels", 60, 2, { 10.25, 20.75, 30, 30 }, ContentMode::ScaleToFill, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = View::make<View>(Rect { 0, 0, 120, 90 });
+        page->setBackgroundColor(Color::rgb(240, 240, 240));
+        auto reference = View::make<View>(Rect { 0, 0, 120, 90 });
+        reference->setBackgroundColor(Color::rgb(240, 240, 240));
+        auto view = View::make<ImageView>(c.frame);
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(c.clips);
+        view->setImage(quarters(c.side, c.imageScale));
+        auto straight = View::make<StraightPicture>(c.frame, view->image(), c.mode);
+        straight->setClipsToBounds(c.clips);
+        page->addSubview(view);
+        reference->addSubview(straight);
+        auto same = [&](const char* when) {
+            auto shot = snapshotView(*page, 2, true);
+            auto expected = snapshotView(*reference, 2, true);
+            EXPECT_EQ(differingPixels(*shot, *expected), 0) << when;
+        };
+        same("first drawn");
+        EXPECT_NE(view->associatedValue("ImageView.resampledPart"), nullptr) << "the part is kept";
+        same("drawn again");
+        for (const Point by : { Point { 0, -7 }, Point { 3, 0.25 } }) {
+            view->setOrigin({ view->frame().x() + by.x, view->frame().y() + by.y });
+            straight->setFrame(view->frame());
+            same("moved");
+        }
+        view->setSize({ view->width() - 8, view->height() + 4 });
+        straight->setFrame(view->frame());
+        same("resized");
+        auto other = quarters(c.side, c.imageScale / 2);
+        view->setImage(other);
+        reference->subviews().front()->removeFromSuperview();
+        straight = View::make<StraightPicture>(view->frame(), other, c.mode);
+        straight->setClipsToBounds(c.clips);
+        reference->addSubview(straight);
+        same("another picture");
+    }
+}
+
 } // namespace
 } // namespace ui
