@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/PendingCount.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/PixelFilters.h"
 #include "platform/ui/core/Screen.h"
@@ -12,7 +13,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -162,9 +162,10 @@ ImagePtr blurImageWithBlur(const ui::Image& image, double amount)
 
 namespace {
 
-std::atomic<size_t>& blursPending()
+// Blurs whose result has not reached the main loop yet.
+platform::PendingCount& blursPending()
 {
-    static std::atomic<size_t> count { 0 };
+    static platform::PendingCount count;
     return count;
 }
 
@@ -172,22 +173,22 @@ std::atomic<size_t>& blursPending()
 
 void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<void(ImagePtr)> done)
 {
-    ++blursPending();
+    auto pending = blursPending().begin();
     if (!image || !isArgb(*image)) {
         // Other pictures are drawn over white first, on this thread.
         ImagePtr blurred = image ? blurImageWithBlur(*image, amount) : nullptr;
-        platform::DispatchQueue::main().async([blurred, done = std::move(done)] {
-            --blursPending();
+        platform::DispatchQueue::main().async([blurred, done = std::move(done), pending]() mutable {
+            pending.reset();
             if (done)
                 done(blurred);
         });
         return;
     }
     cairo_surface_flush(image->surface());
-    platform::DispatchQueue::global().async([image, amount, done = std::move(done)]() mutable {
+    platform::DispatchQueue::global().async([image, amount, done = std::move(done), pending]() mutable {
         ImagePtr blurred = blurFlushedArgb(*image, amount);
-        platform::DispatchQueue::main().async([blurred, done = std::move(done)] {
-            --blursPending();
+        platform::DispatchQueue::main().async([blurred, done = std::move(done), pending = std::move(pending)]() mutable {
+            pending.reset();
             if (done)
                 done(blurred);
         });
@@ -196,7 +197,7 @@ void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<
 
 size_t pendingBlurCount()
 {
-    return blursPending();
+    return blursPending().count();
 }
 
 ImagePtr gaussImageBlur(const ui::Image& image, double radius)
