@@ -1,3 +1,4 @@
+#include "frame/additions/NSDateZAVOAdditions.h"
 #include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
 #include "knowledge/ZAVOKnowLedgeDateCell.h"
 #include "knowledge/ZAVOKnowLedgeViewController.h"
@@ -96,6 +97,84 @@ TEST_F(KnowLedgeHomeTest, TheServersDaysAfterTheBirthAreBounded)
         auto home = openHome();
         EXPECT_EQ(home->countDaysOfStatus(), days);
         EXPECT_EQ(home->todayIndex(), std::min<int64_t>(400, days - 1));
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+// The line over a baby's day is the baby's age on that day, counted from
+// the birthday in the device's zone, the same count as the profile's; a
+// baby older than the strip stands on its last day (the days the service
+// configures after the birth, 280 in the stand-in's configuration), so the
+// line names the age on that day. The card's text under it is the
+// service's own (the stand-in's one text for every day of a baby).
+TEST_F(KnowLedgeHomeTest, TheBabysLineIsItsAgeOnTheShownDay)
+{
+    struct Day {
+        int y, m, d;
+    };
+    struct Case {
+        const char* name;
+        const char* zone;
+        Day born, today;
+        int32_t knowledgeDays;
+        bool accountBirthday; // else the stored day alone tells the birthday
+        int64_t index;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "a month", "Asia/Shanghai", { 2026, 5, 1 }, { 2026, 6, 1 }, 280, true, 311, "宝宝1个月" },
+        { "born today", "Asia/Shanghai", { 2026, 6, 1 }, { 2026, 6, 1 }, 280, true, 280, "宝宝出生了" },
+        { "born yesterday, New York", "America/New_York", { 2026, 5, 31 }, { 2026, 6, 1 }, 280, true, 281, "宝宝2天" },
+        { "the sample's day", "Asia/Shanghai", { 2025, 3, 18 }, { 2025, 11, 30 }, 280, true, 537, "宝宝8个月12天" },
+        { "the sample's day, New York", "America/New_York", { 2025, 3, 18 }, { 2025, 11, 30 }, 280, true, 537,
+            "宝宝8个月12天" },
+        { "the sample's day, Honolulu", "Pacific/Honolulu", { 2025, 3, 18 }, { 2025, 11, 30 }, 280, false, 537,
+            "宝宝8个月12天" },
+        { "a month from the 31st", "Asia/Shanghai", { 2026, 1, 31 }, { 2026, 3, 1 }, 280, true, 309, "宝宝1个月1天" },
+        { "two months, no birthday on the account", "Asia/Shanghai", { 2026, 2, 1 }, { 2026, 4, 1 }, 280, false, 339,
+            "宝宝2个月" },
+        { "two months, no birthday on the account, New York", "America/New_York", { 2026, 2, 1 }, { 2026, 4, 1 }, 280,
+            false, 339, "宝宝2个月" },
+        { "a leap-day birthday", "Asia/Shanghai", { 2024, 2, 29 }, { 2025, 3, 1 }, 732, false, 646, "宝宝1岁零1天" },
+        // 638 days old; the strip ends 280 days after the birth.
+        { "older than the strip", "Asia/Shanghai", { 2025, 3, 18 }, { 2026, 12, 16 }, 280, true, 560, "宝宝9个月5天" },
+        { "older than the strip, New York", "America/New_York", { 2025, 3, 18 }, { 2026, 12, 16 }, 280, true, 560,
+            "宝宝9个月5天" },
+        { "within a longer strip", "Asia/Shanghai", { 2025, 3, 18 }, { 2026, 12, 16 }, 732, true, 918, "宝宝1岁8个月" },
+    };
+    auto me = signIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TimeZone::setDefault(*platform::TimeZone::named(c.zone));
+        clock->set(at(c.today.y, c.today.m, c.today.d, 10).timeIntervalSince1970());
+        const platform::Date birthday = at(c.born.y, c.born.m, c.born.d);
+        setKnowledgeDays(c.knowledgeDays);
+        {
+            ZAVOLifeStageSettings::Batch batch;
+            ZAVOLifeStageSettings::setStatusType(3);
+            ZAVOLifeStageSettings::setMensesDays(7);
+            ZAVOLifeStageSettings::setMensesPeriodDays(28);
+            ZAVOLifeStageSettings::setLastMensesDate(
+                platform::Calendar(platform::TimeZone::defaultZone()).dateByAddingDays(birthday, -280));
+        }
+        me->setBabyBirthday(c.accountBirthday ? std::optional(birthday) : std::nullopt);
+        auto home = openHome();
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->todayIndex(), c.index);
+        window->layoutForDisplay();
+        auto card = page(*home, c.index);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->titleLabel()->text(), c.line);
+        // Within the strip: the profile's count of the baby's age today.
+        if (c.index < home->countDaysOfStatus() - 1) {
+            EXPECT_EQ(card->titleLabel()->text(), NSDateZAVOAdditions::babyAgeFromDate(birthday));
+        }
+        // On the day the stand-in's text was written for, the line and the
+        // service's text agree.
+        if (std::string_view(c.name).starts_with("the sample's day")) {
+            EXPECT_EQ(card->contentLabel()->text(), c.line);
+        }
         nav->popToRootViewController(false);
         settle();
     }

@@ -57,6 +57,17 @@ bool ZAVOMyProfileViewController::showsSongs(const std::optional<std::string>& b
     }
 }
 
+std::vector<ZAVOToolsActionSmallViewLayout::Info> ZAVOMyProfileViewController::toolsForConfiguration(const SysConfig* config)
+{
+    // A configuration request that stored none leaves the block empty.
+    if (!config)
+        return {};
+    Tiles tiles = toolTiles();
+    if (showsSongs(config->verBlackLlistIosOptional()))
+        tiles.insert(tiles.begin(), { "禾禾儿歌", "儿歌", std::nullopt, [] { router().goToZAVOMusicViewControllerWithBoardId(kSongsBoardId); } });
+    return tiles;
+}
+
 // --- views made on first access --------------------------------------------
 
 const std::shared_ptr<ui::ScrollView>& ZAVOMyProfileViewController::scrollView()
@@ -206,14 +217,9 @@ void ZAVOMyProfileViewController::initToolsLayout()
         auto page = self();
         if (!page)
             return;
-        // A configuration request that stored none leaves the block empty.
-        auto config = SysConfig::sysConfig();
-        if (!config)
-            return;
-        Tiles tiles = toolTiles();
-        if (showsSongs(config->verBlackLlistIosOptional()))
-            tiles.insert(tiles.begin(), { "禾禾儿歌", "儿歌", std::nullopt, [] { router().goToZAVOMusicViewControllerWithBoardId(kSongsBoardId); } });
-        page->asynToolsLayourWithArray(tiles);
+        Tiles tiles = toolsForConfiguration(SysConfig::sysConfig().get());
+        if (!tiles.empty())
+            page->asynToolsLayourWithArray(tiles);
     }, [self](const platform::Error&) {
         if (auto page = self())
             page->asynToolsLayourWithArray(toolTiles());

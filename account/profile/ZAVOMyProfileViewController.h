@@ -11,8 +11,9 @@
 // Each appearance refreshes the header and replaces the balance tiles; a
 // member's profile is fetched first (a failure shows its text, then the
 // stored account). The tools are filled once per view, when the
-// configuration request ends; without a stored configuration, as after a
-// failure, they are the three tiles without the songs.
+// configuration request ends: after a failure they are the three tiles
+// without the songs; a success that left no configuration stored leaves
+// the block empty.
 //
 // Main loop only; callbacks hold the screen weakly.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class SysConfig;
 class ZAVOProfileHeadView;
 class ZAVOMyPersonalModuleView;
 
@@ -38,6 +40,9 @@ public:
     // Whether the songs tile shows for a configuration's black list: only
     // an element that is exactly this client's code hides it.
     static bool showsSongs(const std::optional<std::string>& blackList);
+    // The tools after a configuration request succeeded, for the
+    // configuration then stored: none without one.
+    static std::vector<ZAVOToolsActionSmallViewLayout::Info> toolsForConfiguration(const SysConfig* config);
 
     void refreshData();
 

@@ -287,6 +287,44 @@ TEST_F(ZAVOMyProfileViewControllerTest, AFailedFetchShowsItsTextThenTheStoredAcc
     EXPECT_EQ(tileTexts(page->assetsLayout()), (std::vector<std::string> { "77", "3" }));
 }
 
+// The user goes on to another page before the centre's fetch fails: the
+// failure is not shown over that page, but on the centre when the user
+// comes back, for its whole time.
+TEST_F(ZAVOMyProfileViewControllerTest, AFailureThatComesWhileAnotherPageCoversItIsReadOnReturn)
+{
+    auto me = signIn(100231);
+    me->setCoins(77);
+    me->setZcoins(3);
+    server.route("GET", kProfileViewPath, entitytest::serviceError(-1002));
+    server.hold("GET", kProfileViewPath);
+    auto page = std::dynamic_pointer_cast<ZAVOMyProfileViewController>(
+        ZAVOScreenRegistry::shared().makeScreen("ZAVOMyProfileViewController", {}));
+    ASSERT_TRUE(page);
+    nav->pushViewController(page, true);
+    ASSERT_TRUE(server.waitForHeld(1));
+    settle(1);
+    EXPECT_EQ(tapTile(page->moduleView()->layout(), "我的订单"),
+        std::vector<std::string> { "ZAVOMineOrderListViewController" });
+    ASSERT_NE(nav->topViewController(), page);
+
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+    settle(1);
+    EXPECT_NE(hudText(), "用户不存在") << "shown over the orders";
+
+    // Coming back fetches again, and this time the service answers.
+    server.route("GET", kProfileViewPath,
+        entitytest::ok({ { "uid", 100231 }, { "nickname", "糖糖妈" }, { "coins", 1280 }, { "zcoins", 36 } }));
+    nav->popViewController(true);
+    settle(ui::NavigationController::kTransitionDuration + 0.1);
+    EXPECT_EQ(hudText(), "用户不存在");
+    settle(ui::HUD::displayDuration("用户不存在") - 0.3);
+    EXPECT_EQ(hudText(), "用户不存在");
+    ASSERT_TRUE(waitSettling([&] { return delivered() && page->headView()->nameLabel()->text() == "糖糖妈"; }));
+    settle(0.5);
+    EXPECT_EQ(hudText(), "") << "shown once";
+}
+
 TEST_F(ZAVOMyProfileViewControllerTest, OnlyTheExactClientCodeHidesTheSongs)
 {
     struct Case {
@@ -318,6 +356,48 @@ TEST_F(ZAVOMyProfileViewControllerTest, OnlyTheExactClientCodeHidesTheSongs)
         server.route("GET", kConfigPath, r.reply);
         auto page = openCentre();
         EXPECT_EQ(tileTitles(page->toolsLayout()), r.tiles);
+        nav->popToRootViewController(false);
+        settle();
+        SysConfig::resetForTests();
+        SysConfig::clearServiceConfig();
+    }
+}
+
+// What a successful configuration request leaves stored decides the tools:
+// nothing stored, no tools (the block stays empty); a stored row, the
+// three tiles and the songs unless the row hides them. The service's
+// replies always store a row (a reply without one is a failure, whose
+// three tiles the test above shows), so the empty block is read from the
+// stored rows themselves.
+TEST_F(ZAVOMyProfileViewControllerTest, TheToolsFollowTheConfigurationStored)
+{
+    const auto titles = [](const std::vector<ZAVOToolsActionSmallViewLayout::Info>& tiles) {
+        std::vector<std::string> out;
+        for (const auto& tile : tiles)
+            out.push_back(tile.title.value_or(""));
+        return out;
+    };
+    EXPECT_EQ(titles(ZAVOMyProfileViewController::toolsForConfiguration(nullptr)), std::vector<std::string> {});
+
+    struct Case {
+        Reply reply;
+        std::vector<std::string> tiles;
+    };
+    const Case cases[] = {
+        { entitytest::ok(platform::Json::object()), { "禾禾儿歌", "小工具", "排行榜", "省钱淘" } },
+        { entitytest::ok({ { "seqId", 1 }, { "verBlackLlistIos", "521" } }), { "小工具", "排行榜", "省钱淘" } },
+    };
+    for (const auto& c : cases) {
+        server.route("GET", kConfigPath, c.reply);
+        bool done = false;
+        SysConfig::retrieveSysConfigSuccess([&] { done = true; }, [&](const platform::Error&) { done = true; });
+        ASSERT_TRUE(waitSettling([&] { return done; }));
+        auto stored = SysConfig::sysConfig();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(titles(ZAVOMyProfileViewController::toolsForConfiguration(stored.get())), c.tiles);
+        // The page shows the same tiles for that reply.
+        auto page = openCentre();
+        EXPECT_EQ(tileTitles(page->toolsLayout()), c.tiles);
         nav->popToRootViewController(false);
         settle();
         SysConfig::resetForTests();

@@ -142,8 +142,10 @@ std::string babyAgeFromDate(Date birthday)
 {
     const Date now = Date::now();
     const Calendar cal = Calendar::current();
-    const unsigned units = Calendar::Year | Calendar::Month | Calendar::Week | Calendar::Day | Calendar::Hour
-        | Calendar::Minute | Calendar::Second;
+    // Days beyond whole months, as the two-date count gives them: with
+    // weeks counted apart a baby of one month and ten days read "1个月3天".
+    const unsigned units = Calendar::Year | Calendar::Month | Calendar::Day | Calendar::Hour | Calendar::Minute
+        | Calendar::Second;
     const platform::DateComponents c = cal.components(units, birthday, now);
     const int years = c.year.value_or(0);
     const int months = c.month.value_or(0);

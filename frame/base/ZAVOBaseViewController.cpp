@@ -5,6 +5,7 @@
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
@@ -87,6 +88,12 @@ void ZAVOBaseViewController::viewWillAppear(bool animated)
     reportPage("pageBegin");
 }
 
+void ZAVOBaseViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    showHeldResult();
+}
+
 void ZAVOBaseViewController::viewDidDisappear(bool animated)
 {
     ui::ViewController::viewDidDisappear(animated);
@@ -122,6 +129,97 @@ bool ZAVOBaseViewController::showsOwnLoading() const
         return false;
     const uint64_t shown = ui::HUD::showCount();
     return shown > m_hudShowsFrom && shown <= m_hudShowsUntil;
+}
+
+bool ZAVOBaseViewController::isOnTop() const
+{
+    auto top = g_basePageOnTop.lock();
+    if (top.get() == this)
+        return true;
+    // The page last on top left without another coming in its place (it was
+    // shown over this one without covering it): a page still shown is on
+    // top again.
+    return isViewVisible() && (!top || !top->isViewLoaded() || !top->view()->window());
+}
+
+ZAVOBaseViewController::ResultPlace ZAVOBaseViewController::resultPlace() const
+{
+    if (!isViewLoaded() || isOnTop())
+        return ResultPlace::Now;
+    // A closing page's result is read on the page that appears.
+    if (isMovingFromParentViewController() || isBeingDismissed())
+        return ResultPlace::Now;
+    // Covered by a page it comes back to: pushed over it, presented from it
+    // or from its container, or another tab.
+    if (parentViewController() || presentedViewController())
+        return ResultPlace::Held;
+    return ResultPlace::Dropped;
+}
+
+void ZAVOBaseViewController::showResult(ui::HUDStyle style, const std::string& status)
+{
+    switch (resultPlace()) {
+    case ResultPlace::Now:
+        m_heldResult.reset();
+        switch (style) {
+        case ui::HUDStyle::Loading:
+            ui::HUD::showWithStatus(status);
+            break;
+        case ui::HUDStyle::Success:
+            ui::HUD::showSuccessWithStatus(status);
+            break;
+        case ui::HUDStyle::Info:
+            ui::HUD::showInfoWithStatus(status);
+            break;
+        case ui::HUDStyle::Error:
+            ui::HUD::showErrorWithStatus(status);
+            break;
+        }
+        break;
+    case ResultPlace::Held:
+        if (style != ui::HUDStyle::Loading)
+            m_heldResult.emplace(style, status);
+        break;
+    case ResultPlace::Dropped:
+        break;
+    }
+}
+
+void ZAVOBaseViewController::showHeldResult()
+{
+    if (!m_heldResult || !isOnTop())
+        return;
+    // A message showing now (a closing page's result) has its time first.
+    auto* hud = ui::HUD::current();
+    if (ui::HUD::isVisible() && hud && hud->style() != ui::HUDStyle::Loading) {
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        platform::RunLoop::main().postDelayed(ui::HUD::displayDuration(hud->status()), [weak] {
+            if (auto self = std::static_pointer_cast<ZAVOBaseViewController>(weak.lock()))
+                self->showHeldResult();
+        });
+        return;
+    }
+    auto [style, status] = std::move(*m_heldResult);
+    m_heldResult.reset();
+    showResult(style, status);
+}
+
+ZAVOBaseViewController::ErrorBlock ZAVOBaseViewController::errorBlock() const
+{
+    auto owner = weak_from_this().lock();
+    if (!owner)
+        return ZAVOBaseView::standardErrorBlock();
+    std::weak_ptr<ui::ViewController> weak = std::const_pointer_cast<ui::ViewController>(owner);
+    return [weak](const std::optional<platform::Error>& error) {
+        auto page = std::static_pointer_cast<ZAVOBaseViewController>(weak.lock());
+        if (!page)
+            return;
+        std::string message = error ? error->localizedDescription() : std::string();
+        if (!message.empty())
+            page->showResult(ui::HUDStyle::Error, message);
+        else if (page->resultPlace() == ResultPlace::Now)
+            ui::HUD::dismiss();
+    };
 }
 
 void ZAVOBaseViewController::reportPage(const char* action)

@@ -16,6 +16,12 @@
 // screen registry: "pageBegin" / "pageEnd" with the title under "title",
 // "gotoLogin" and "goToShopCarViewController".
 //
+// A page's results (the standard failure callback's message, showResult)
+// are shown while the page is on top or closing (the page that appears
+// then shows them); while another page covers it they are held, and shown
+// when it is back on top, after a message then showing has had its time;
+// a page that has left drops them.
+//
 // Screens are made with plain construction; the frame is built in
 // viewDidLoad. Main thread only, except the count-down's ticks.
 #include "frame/base/ZAVOBaseView.h"
@@ -23,13 +29,16 @@
 #include "frame/base/ZAVOViewControllerProtocol.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 class ZAVOBaseViewController : public ui::ViewController, public ui::GestureRecognizerDelegate {
 public:
@@ -46,9 +55,14 @@ public:
 
     const std::shared_ptr<ZAVOTitleView>& titleView() const { return m_titleView; }
     void setTitleView(std::shared_ptr<ZAVOTitleView> titleView) { m_titleView = std::move(titleView); }
-    // The HUD shows the error's description, or is dismissed when there is
-    // none (whatever the code). A new callback on every read.
-    ErrorBlock errorBlock() const { return ZAVOBaseView::standardErrorBlock(); }
+    // The error's description is this page's result (showResult); with
+    // none (whatever the code) the HUD is dismissed while the page is on
+    // top. A new callback on every read; it holds the page weakly.
+    ErrorBlock errorBlock() const;
+    // Shows a success, info or error message of this page: at once, held
+    // for the page's return, or dropped (see above). A later result replaces
+    // a held one. A loading form is shown only at once.
+    void showResult(ui::HUDStyle style, const std::string& status);
     bool isViewDidLoad() const { return m_isViewDidLoad; }
     void setIsViewDidLoad(bool value) { m_isViewDidLoad = value; }
     bool isFirstRefreshed() const { return m_isFirstRefreshed; }
@@ -91,12 +105,17 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
     void reportPage(const char* action);
     void comeOnTop();
     bool showsOwnLoading() const;
+    enum class ResultPlace { Now, Held, Dropped };
+    ResultPlace resultPlace() const;
+    bool isOnTop() const;
+    void showHeldResult();
 
     std::shared_ptr<ZAVOTitleView> m_titleView;
     bool m_isViewDidLoad = false;
@@ -104,4 +123,6 @@ private:
     // The HUD's show count when this page's time on top began and ended.
     uint64_t m_hudShowsFrom = 0;
     uint64_t m_hudShowsUntil = 0;
+    // A result that came while another page covered this one.
+    std::optional<std::pair<ui::HUDStyle, std::string>> m_heldResult;
 };

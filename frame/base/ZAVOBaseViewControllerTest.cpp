@@ -175,6 +175,135 @@ TEST_F(ZAVOBaseViewControllerTest, AHudBelongsToThePageThatShowedIt)
     }
 }
 
+// A page's own result (a reply's message) while another page covers it
+// waits for the page's return; a closing page's result shows at once; a
+// page that has left drops it.
+TEST_F(ZAVOBaseViewControllerTest, AResultForACoveredPageWaitsForItsReturn)
+{
+    enum class Cover { Push, MidPush, Present, LeftPage };
+    struct Case {
+        const char* name;
+        Cover cover;
+        bool viaFailureCallback; // the standard failure callback, else showResult
+        bool shownOnReturn; // read once the page is back (else dropped)
+    };
+    const Case cases[] = {
+        { "a reply while a page is pushed over it", Cover::Push, true, true },
+        { "a success while a page is pushed over it", Cover::Push, false, true },
+        { "a reply during the push over it", Cover::MidPush, true, true },
+        { "a reply while a page is presented over it", Cover::Present, true, true },
+        { "a reply after the page left", Cover::LeftPage, true, false },
+    };
+    const double transition = ui::NavigationController::kTransitionDuration + 0.1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::HUD::reset();
+        const std::string text = c.viaFailureCallback ? "网络不给力" : "收藏成功";
+        auto other = ui::ViewController::make<TitledScreen>("详情");
+        auto result = [&](ZAVOBaseViewController& page) {
+            if (c.viaFailureCallback)
+                page.errorBlock()(platform::Error("ZAVOErrorDomain", -1, text));
+            else
+                page.showResult(ui::HUDStyle::Success, text);
+        };
+        switch (c.cover) {
+        case Cover::Push:
+            nav->pushViewController(other, true);
+            settle(transition);
+            result(*root);
+            break;
+        case Cover::MidPush:
+            nav->pushViewController(other, true);
+            settle(ui::NavigationController::kTransitionDuration / 2);
+            result(*root);
+            break;
+        case Cover::Present:
+            root->presentViewController(other, true);
+            settle(transition);
+            result(*root);
+            break;
+        case Cover::LeftPage:
+            nav->pushViewController(other, true);
+            settle(transition);
+            nav->popViewController(true);
+            settle(transition);
+            result(*other);
+            break;
+        }
+        EXPECT_FALSE(ui::HUD::isVisible()) << hudText();
+        settle(3);
+        EXPECT_FALSE(ui::HUD::isVisible()) << hudText();
+        if (c.cover == Cover::Push || c.cover == Cover::MidPush)
+            nav->popViewController(true);
+        if (c.cover == Cover::Present)
+            other->dismissViewController(true);
+        const double returnAt = loop().now();
+        settle(transition);
+        ASSERT_EQ(nav->topViewController(), root);
+        ASSERT_TRUE(root->isViewVisible());
+        if (!c.shownOnReturn) {
+            EXPECT_FALSE(ui::HUD::isVisible()) << hudText();
+        } else {
+            // Read on the page it belongs to, for its whole time, once.
+            EXPECT_EQ(hudText(), text);
+            settle(returnAt + transition + ui::HUD::displayDuration(text) - 0.2 - loop().now());
+            EXPECT_EQ(hudText(), text);
+            settle(0.4);
+            EXPECT_FALSE(ui::HUD::isVisible());
+        }
+        nav->pushViewController(ui::ViewController::make<TitledScreen>("再一页"), false);
+        nav->popViewController(false);
+        settle(transition);
+        EXPECT_FALSE(ui::HUD::isVisible()) << "shown once: " << hudText();
+        ui::HUD::dismiss();
+        settle(0.5);
+    }
+
+    // A closing page's result is shown at once and stays its time over the
+    // page that appears.
+    auto closing = ui::ViewController::make<TitledScreen>("退款");
+    nav->pushViewController(closing, true);
+    settle(transition);
+    nav->popViewController(true);
+    closing->errorBlock()(platform::Error("ZAVOErrorDomain", -1, "退款已申请"));
+    const double shownAt = loop().now();
+    EXPECT_EQ(hudText(), "退款已申请");
+    settle(transition);
+    ASSERT_EQ(nav->topViewController(), root);
+    settle(shownAt + ui::HUD::displayDuration("退款已申请") - 0.1 - loop().now());
+    EXPECT_EQ(hudText(), "退款已申请");
+    settle(0.2);
+    EXPECT_FALSE(ui::HUD::isVisible());
+}
+
+// A held result does not cut short the message shown as its page returns
+// (the result of the page that closed), and the failure callback without a
+// text leaves the covering page's loading form alone.
+TEST_F(ZAVOBaseViewControllerTest, AHeldResultWaitsForTheMessageShowingOnReturn)
+{
+    const double transition = ui::NavigationController::kTransitionDuration + 0.1;
+    auto other = ui::ViewController::make<TitledScreen>("退款");
+    nav->pushViewController(other, true);
+    settle(transition);
+    ui::HUD::showWithStatus("加载中");
+    root->errorBlock()(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kTimedOut));
+    EXPECT_EQ(hudText(), "加载中") << "the covered page's empty failure leaves the loading form";
+    root->errorBlock()(platform::Error("ZAVOErrorDomain", -1, "网络不给力"));
+    EXPECT_EQ(hudText(), "加载中");
+
+    ui::HUD::showSuccessWithStatus("退款已申请");
+    double closingAt = loop().now();
+    nav->popViewController(true);
+    settle(transition);
+    EXPECT_EQ(hudText(), "退款已申请");
+    settle(closingAt + ui::HUD::displayDuration("退款已申请") - 0.1 - loop().now());
+    EXPECT_EQ(hudText(), "退款已申请");
+    settle(0.5);
+    EXPECT_EQ(hudText(), "网络不给力");
+    settle(ui::HUD::displayDuration("网络不给力") - 0.6);
+    EXPECT_EQ(hudText(), "网络不给力");
+}
+
 TEST_F(ZAVOBaseViewControllerTest, TheBackButtonPopsOrDismisses)
 {
     auto pushed = ui::ViewController::make<TitledScreen>("详情");

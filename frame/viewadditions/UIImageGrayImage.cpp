@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/PendingCount.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/PixelFilters.h"
 #include "platform/ui/core/Screen.h"
@@ -12,7 +13,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -161,41 +161,44 @@ ImagePtr blurImageWithBlur(const ui::Image& image, double amount)
 
 namespace {
 
-std::atomic<size_t>& blursPending()
+// Blurs whose result has not reached the main loop yet.
+platform::PendingCount& blursPending()
 {
-    static std::atomic<size_t> count { 0 };
+    static platform::PendingCount count;
     return count;
 }
 
-// Hands a blur's result to `done` on the main queue.
-void finishBlur(ImagePtr blurred, std::function<void(ImagePtr)> done)
+// Hands a blur's result to `done` on the main queue; the blur stops being
+// pending when that block has run or has been dropped unrun.
+void finishBlur(ImagePtr blurred, std::function<void(ImagePtr)> done, platform::PendingCount::Token pending)
 {
-    platform::DispatchQueue::main().async([blurred = std::move(blurred), done = std::move(done)] {
-        --blursPending();
-        if (done)
-            done(blurred);
-    });
+    platform::DispatchQueue::main().async(
+        [blurred = std::move(blurred), done = std::move(done), pending = std::move(pending)]() mutable {
+            pending.reset();
+            if (done)
+                done(blurred);
+        });
 }
 
 } // namespace
 
 void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<void(ImagePtr)> done)
 {
-    ++blursPending();
+    auto pending = blursPending().begin();
     if (!image || !isArgb(*image)) {
         // Other pictures are drawn over white first, on this thread.
-        finishBlur(image ? blurImageWithBlur(*image, amount) : nullptr, std::move(done));
+        finishBlur(image ? blurImageWithBlur(*image, amount) : nullptr, std::move(done), std::move(pending));
         return;
     }
     cairo_surface_flush(image->surface());
-    platform::DispatchQueue::global().async([image, amount, done = std::move(done)]() mutable {
-        finishBlur(blurFlushedArgb(*image, amount), std::move(done));
+    platform::DispatchQueue::global().async([image, amount, done = std::move(done), pending = std::move(pending)]() mutable {
+        finishBlur(blurFlushedArgb(*image, amount), std::move(done), std::move(pending));
     });
 }
 
 size_t pendingBlurCount()
 {
-    return blursPending();
+    return blursPending().count();
 }
 
 ImagePtr gaussImageBlur(const ui::Image& image, double radius)

@@ -32,8 +32,8 @@ ImagePtr blurImageWithBlur(const ui::Image& image, double amount);
 // The same blurred copy made off the main loop; `done` gets it (or none) on
 // the main loop. The image must not be drawn into meanwhile.
 void blurImageWithBlurAsync(const ImagePtr& image, double amount, std::function<void(ImagePtr)> done);
-// Blurs started and not yet handed back (screenshots and tests wait for
-// them).
+// Blurs started and not yet handed back, nor dropped with the main loop's
+// work (screenshots and tests wait for them).
 size_t pendingBlurCount();
 int blurKernelSize(double amount);
 // A Gaussian blur of `radius` pixels; the result is larger by 3 x radius

@@ -2,6 +2,8 @@
 #include "frame/viewadditions/UIImageImageColor.h"
 
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Canvas.h"
 
 #include <cairo.h>
@@ -149,6 +151,29 @@ TEST_F(UIImageGrayImageTest, OneColourPicturesAndTheScreen)
     auto shot = screenshot();
     EXPECT_EQ(shot->size(), (ui::Size { 320, 568 }));
     EXPECT_EQ(shot->pixelAt(40, 40).b, 255);
+}
+
+// A blur whose result the main loop drops unrun (a reset, a loop torn
+// down) no longer counts as under way, so no one waits for it for ever.
+TEST_F(UIImageGrayImageTest, ABlurTheMainLoopDropsIsNoLongerPending)
+{
+    auto picture = painted(40, 30, 1, [](int x, int) { return x < 20 ? ui::Color::red() : ui::Color::blue(); });
+    for (const ImagePtr& image : { ImagePtr(), picture }) {
+        SCOPED_TRACE(image ? "blurred on a worker" : "answered on the main loop");
+        const size_t before = pendingBlurCount();
+        bool answered = false;
+        blurImageWithBlurAsync(image, 10, [&](ImagePtr) { answered = true; });
+        EXPECT_EQ(pendingBlurCount(), before + 1);
+        platform::DispatchQueue::global().drain();
+        platform::RunLoop::main().reset();
+        EXPECT_EQ(pendingBlurCount(), before);
+        EXPECT_FALSE(answered);
+    }
+    // One that is answered is counted down as well.
+    bool answered = false;
+    blurImageWithBlurAsync(picture, 10, [&](ImagePtr blurred) { answered = blurred != nullptr; });
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return answered; }));
+    EXPECT_EQ(pendingBlurCount(), 0u);
 }
 
 } // namespace

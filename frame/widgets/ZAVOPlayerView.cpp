@@ -4,6 +4,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/PendingCount.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/VideoThumbnail.h"
 #include "platform/store/Context.h"
@@ -16,7 +17,6 @@
 #include "service/media/ZAVODownloadHandler.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -29,9 +29,9 @@ namespace {
 constexpr double kPlayButtonSide = 50;
 
 // Stills being decoded on workers whose views have not had them yet.
-std::atomic<size_t>& stillsPending()
+platform::PendingCount& stillsPending()
 {
-    static std::atomic<size_t> count { 0 };
+    static platform::PendingCount count;
     return count;
 }
 constexpr double kDissolve = 0.75;
@@ -294,11 +294,10 @@ void ZAVOPlayerView::startplay(const std::string& path)
 
     // The still of a large clip takes long to decode: on a worker, never on
     // the main loop; the rest follows there, for this view's own player.
-    ++stillsPending();
-    platform::DispatchQueue::global().async([this, alive, weakPlayer, path] {
+    platform::DispatchQueue::global().async([this, alive, weakPlayer, path, pending = stillsPending().begin()]() mutable {
         auto still = thumbnailImageForVideo(path);
-        platform::DispatchQueue::main().async([this, alive, weakPlayer, still] {
-            --stillsPending();
+        platform::DispatchQueue::main().async([this, alive, weakPlayer, still, pending = std::move(pending)]() mutable {
+            pending.reset();
             if (alive.lock() && weakPlayer.lock() && weakPlayer.lock() == m_player)
                 showStill(still);
         });
@@ -427,7 +426,7 @@ void ZAVOPlayerView::moviePlayDidEnd()
 
 size_t ZAVOPlayerView::pendingStillCount()
 {
-    return stillsPending();
+    return stillsPending().count();
 }
 
 std::function<void(bool onMainLoop)>& ZAVOPlayerView::stillDecodeObserverForTests()

@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOPlayerView.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/media/SampleVideoWriter.h"
 #include "platform/store/Context.h"
@@ -168,6 +169,30 @@ TEST_F(ZAVOPlayerViewTest, TheStillIsDecodedOnAWorker)
     ASSERT_FALSE(onMain.empty());
     for (bool main : onMain)
         EXPECT_FALSE(main);
+}
+
+// A still whose block the main loop drops unrun (a reset, a loop torn
+// down) no longer counts as on its way, so a screenshot does not wait for
+// it for ever.
+TEST_F(ZAVOPlayerViewTest, AStillTheMainLoopDropsIsNoLongerPending)
+{
+    std::atomic<bool> decoding { false };
+    std::mutex gate;
+    std::unique_lock held(gate);
+    ZAVOPlayerView::stillDecodeObserverForTests() = [&](bool) {
+        decoding = true;
+        std::lock_guard wait(gate);
+    };
+    std::string url = serveClip("/v/dropped.mp4", clip(320, 240, 1));
+    auto view = makePlayer(url);
+    tapView(*view);
+    ASSERT_TRUE(waitSettling([&] { return decoding.load(); }));
+    EXPECT_EQ(ZAVOPlayerView::pendingStillCount(), 1u);
+    held.unlock();
+    platform::DispatchQueue::global().drain();
+    EXPECT_EQ(ZAVOPlayerView::pendingStillCount(), 1u) << "the still waits on the main loop";
+    platform::RunLoop::main().reset();
+    EXPECT_EQ(ZAVOPlayerView::pendingStillCount(), 0u);
 }
 
 // A 4096 x 4096 frame is 64 MiB of pixels; a page with such a clip keeps

@@ -46,14 +46,21 @@ std::string ZAVOUserDayStatus::dailyStatusString() const
     if (n <= ZAVOLifeStageDays::kPregnancyDays)
         return "您已怀孕" + calBabyAgeWithDay(n, true) + "了";
 
+    const platform::Calendar calendar(platform::TimeZone::defaultZone());
     std::optional<Date> birthday;
     if (auto me = Account::me())
         birthday = me->babyBirthday();
-    if (!birthday)
-        birthday = ZAVOLifeStageSettings::lastMensesDate();
+    // Without the account's, the birthday is the stored day's 280th day
+    // after: counting months from the stored day itself would split the
+    // same number of days at other month ends ("1个月29天" for a baby two
+    // months old).
+    if (!birthday) {
+        if (auto lastMenses = ZAVOLifeStageSettings::lastMensesDate())
+            birthday = calendar.dateByAddingDays(*lastMenses, static_cast<int>(ZAVOLifeStageDays::kPregnancyDays));
+    }
     Date from = birthday.value_or(NSDateZAVOAdditions::today());
     int64_t days = std::min<int64_t>(d - ZAVOLifeStageDays::kPregnancyDays, kLongestAgeDays);
-    Date to = platform::Calendar(platform::TimeZone::defaultZone()).dateByAddingDays(from, static_cast<int>(days));
+    Date to = calendar.dateByAddingDays(from, static_cast<int>(days));
     std::string age = NSDateZAVOAdditions::babyAgeFromDate(from, to);
     if (age.rfind("宝宝", 0) == 0)
         return age;

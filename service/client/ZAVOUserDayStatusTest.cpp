@@ -116,12 +116,13 @@ TEST_F(UserDayStatusTest, PregnancyAndBabyDays)
         { 2, 281, 3, 2, "宝宝2天" },
         { 3, 279, 2, 279, "您已怀孕40周了" },
         { 3, 280, 3, 1, "宝宝出生了" },
-        { 3, 1011, 3, 732, "宝宝2岁" },
+        // Born 2024-03-01 (280 days after the stored day): 731 days old.
+        { 3, 1011, 3, 732, "宝宝2岁零1天" },
         // No stage: no code, and the line of a pregnancy.
         { 0, 10, 0, 0, "您已怀孕1周+4天了" },
         { 7, 10, 7, 0, "您已怀孕1周+4天了" },
     };
-    // Without an account the age counts from the stored day.
+    // Without an account the baby was born 280 days after the stored day.
     clock->set(at(2026, 6, 1, 10).timeIntervalSince1970());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "status " << c.status << " d " << c.d);
@@ -150,7 +151,8 @@ TEST_F(UserDayStatusTest, TheLineReadsTheSameTwice)
     std::string first = status.dailyStatusString();
     EXPECT_EQ(status.dailyStatusString(), first);
     EXPECT_EQ(status.dailyIndex(), 400);
-    EXPECT_EQ(first, "宝宝4个月");
+    // Born 2025-10-08, 120 days old.
+    EXPECT_EQ(first, "宝宝3个月28天");
 }
 
 TEST_F(UserDayStatusTest, PregnancyAgeTexts)

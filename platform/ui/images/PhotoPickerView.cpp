@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/PendingCount.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/ImageView.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/text/Label.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace ui {
@@ -33,9 +33,9 @@ std::shared_ptr<Button> barButton(const std::string& title, std::function<void()
     return button;
 }
 
-std::atomic<size_t>& thumbnailsDecoding()
+platform::PendingCount& thumbnailsDecoding()
 {
-    static std::atomic<size_t> count { 0 };
+    static platform::PendingCount count;
     return count;
 }
 
@@ -121,8 +121,7 @@ void PhotoPickerView::setPhotoFiles(const std::vector<std::filesystem::path>& fi
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
     for (size_t i = 0; i < files.size(); ++i) {
-        ++thumbnailsDecoding();
-        std::shared_ptr<void> counted(nullptr, [](void*) { --thumbnailsDecoding(); });
+        auto counted = thumbnailsDecoding().begin();
         platform::DispatchQueue::global().async([weak, generation, i, file = files[i], cellPixels, counted] {
             auto image = PhotoLibrary::readThumbnail(file, cellPixels);
             platform::RunLoop::main().post([weak, generation, i, image, counted] {
@@ -150,7 +149,7 @@ std::shared_ptr<Image> PhotoPickerView::thumbnailImageAt(size_t index) const
     return index < m_cells.size() ? m_cells[index].image->image() : nullptr;
 }
 
-size_t PhotoPickerView::pendingThumbnailCount() { return thumbnailsDecoding().load(); }
+size_t PhotoPickerView::pendingThumbnailCount() { return thumbnailsDecoding().count(); }
 
 void PhotoPickerView::setMark(size_t index, int number)
 {

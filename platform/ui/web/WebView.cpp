@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebView.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/PendingCount.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/web/WebSelectPicker.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 
 namespace ui {
@@ -44,15 +44,15 @@ bool hasContent(const std::string& body)
     return body.find_first_not_of(" \t\r\n\f") != std::string::npos;
 }
 
-std::atomic<size_t>& picturesDecoding()
+platform::PendingCount& picturesDecoding()
 {
-    static std::atomic<size_t> count { 0 };
+    static platform::PendingCount count;
     return count;
 }
 
 } // namespace
 
-size_t WebView::pendingPictureCount() { return picturesDecoding().load(); }
+size_t WebView::pendingPictureCount() { return picturesDecoding().count(); }
 
 // The page itself, as tall as the document, inside the scroll view.
 class WebView::ContentView final : public View {
@@ -441,8 +441,7 @@ void WebView::fetchImage(const std::string& url)
         }
         // Decoded on a worker, scaled to the screen as it is decoded.
         // Counted until the picture is shown or its task dropped.
-        ++picturesDecoding();
-        std::shared_ptr<void> counted(nullptr, [](void*) { --picturesDecoding(); });
+        auto counted = picturesDecoding().begin();
         platform::DispatchQueue::global().async([weak, generation, url, counted, body = op->responseString()] {
             std::shared_ptr<Image> image = ImageDecoder::decode(body, 1, ImageDecoder::screenPixelSide());
             platform::RunLoop::main().post([weak, generation, url, image, counted] {
