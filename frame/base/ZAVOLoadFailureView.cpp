@@ -1,7 +1,7 @@
 #include "frame/base/ZAVOLoadFailureView.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/ZAVOColor.h"
-shop/service/ZAVORecommodShopView.cpp#include "frame/base/ZAVOListSupport.h"
 #include "platform/ui/web/WebView.h"
 
 #include <algorithm>

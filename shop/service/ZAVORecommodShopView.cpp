@@ -2,11 +2,8 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
-<<<<<<< HEAD
 #include "frame/viewadditions/ZAVOColor.h"
-=======
 #include "platform/store/Context.h"
->>>>>>> cleanup
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
