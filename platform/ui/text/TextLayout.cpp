@@ -121,6 +121,27 @@ private:
     std::vector<size_t> m_offsets;
 };
 
+// Attributes whose meaning is a value over a range, so that two equal ones
+// side by side are one over both; breaks and inline pictures are not (two
+// pictures side by side are two pictures, and a break is allowed between
+// two ranges that each keep their characters together).
+bool mergesWhenEqual(PangoAttrType type)
+{
+    switch (type) {
+    case PANGO_ATTR_FONT_DESC:
+    case PANGO_ATTR_FOREGROUND:
+    case PANGO_ATTR_BACKGROUND:
+    case PANGO_ATTR_FOREGROUND_ALPHA:
+    case PANGO_ATTR_BACKGROUND_ALPHA:
+    case PANGO_ATTR_UNDERLINE:
+    case PANGO_ATTR_STRIKETHROUGH:
+    case PANGO_ATTR_LETTER_SPACING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Pango attributes for the bytes [b0, b1) of an attributed text, shifted so
 // that b0 is index 0.
 PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
@@ -180,9 +201,26 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
         }
     }
     std::stable_sort(list.begin(), list.end(), [](const PangoAttribute* a, const PangoAttribute* b) { return a->start_index < b->start_index; });
+    // An attribute equal to the last one of its type that it touches or
+    // overlaps extends that one instead: a run of links of one colour is one
+    // colour for Pango, which otherwise splits and copies its runs at every
+    // attribute's edge. No attribute of the type lies between the two, so
+    // every character keeps the value it had.
     PangoAttrList* out = pango_attr_list_new();
-    for (PangoAttribute* a : list)
+    std::vector<PangoAttribute*> lastOfType;
+    for (PangoAttribute* a : list) {
+        auto type = static_cast<size_t>(a->klass->type);
+        if (type >= lastOfType.size())
+            lastOfType.resize(type + 1, nullptr);
+        PangoAttribute*& last = lastOfType[type];
+        if (last && mergesWhenEqual(a->klass->type) && a->start_index <= last->end_index && pango_attribute_equal(a, last)) {
+            last->end_index = std::max(last->end_index, a->end_index);
+            pango_attribute_destroy(a);
+            continue;
+        }
         pango_attr_list_insert(out, a);
+        last = a;
+    }
     return out;
 }
 
