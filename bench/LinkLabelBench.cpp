@@ -147,6 +147,12 @@ void BM_HostileText(benchmark::State& state)
     label->setDataDetectorTypes(MLDataDetectorType::URL | MLDataDetectorType::PhoneNumber | MLDataDetectorType::Email
         | MLDataDetectorType::UserHandle | MLDataDetectorType::Hashtag);
     label->setFrame({ 0, 0, kWidth, 0 });
+    // One untimed round of each first: the run's first label loads the
+    // emoticon pictures, compiles the detectors and opens the font, which
+    // the bare layouts after it would otherwise find done.
+    label->setText(shown);
+    benchmark::DoNotOptimize(label->sizeThatFits({ kWidth, 0 }));
+    barePangoSeconds(shown, font);
     double labelSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

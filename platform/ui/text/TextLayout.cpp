@@ -259,7 +259,8 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
             // A span whose inside the laid-out text joins needs no break
             // attribute (Pango finds each one's place from the paragraph's
             // start, which is quadratic over a text of many pictures).
-            if (spanEnd > laidSize || !joinableInterior(text.string(), first, spanEnd))
+            auto inside = spanEnd <= laidSize ? joinableInterior(text.string(), first, spanEnd) : std::nullopt;
+            if (!inside)
                 add(pango_attr_allow_breaks_new(FALSE));
         }
     }
@@ -289,7 +290,8 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
 
 // The text Pango lays out: the given text with the inside of each inline
 // picture's span (which draws nothing) written over, byte for byte, with
-// word joiners (U+2060) and no-break spaces (U+00A0), so that no line
+// grapheme joiners (U+034F; one word joiner, U+2060, for an odd length),
+// which allow no line break and are no spaces to Pango, so that no line
 // breaks inside a picture's characters while every byte offset stays that
 // of the given text. The picture's first character (which draws it) and
 // its last (which decides the break after it) stay as they are.
@@ -315,12 +317,13 @@ std::string joinedAttachments(const std::string& shown, const AttributedString& 
         if (!inside)
             continue;
         size_t i = inside->first, n = inside->second - inside->first;
-        // n = 3a + 2b: no-break spaces for what three-byte joiners leave.
-        size_t spaces = n % 3 == 0 ? 0 : (n % 3 == 1 ? 2 : 1);
-        for (size_t k = 0; k < spaces; ++k, i += 2)
-            out[i] = '\xc2', out[i + 1] = '\xa0';
-        for (; i < inside->second; i += 3)
+        // n = 3 + 2k when odd: one joiner, then two-byte grapheme joiners.
+        if (n % 2 == 1) {
             out[i] = '\xe2', out[i + 1] = '\x81', out[i + 2] = '\xa0';
+            i += 3;
+        }
+        for (; i < inside->second; i += 2)
+            out[i] = '\xcd', out[i + 1] = '\x8f';
     }
     return out;
 }

@@ -9,7 +9,9 @@
 // word's width and glyphs are read out of its run.
 //
 // Measuring and drawing read the same glyphs, so a word draws exactly as
-// wide as it was measured. Text the engine never handed over as a run (a
+// wide as it was measured. A word's glyphs are found when its run is
+// shaped and handed to cairo as they are at each drawing (a page draws word
+// by word, so a text renderer's set-up per word would be most of its cost). Text the engine never handed over as a run (a
 // transformed word, generated content) is laid out on its own, as a run of
 // one word.
 #include "platform/ui/core/Color.h"
@@ -51,10 +53,20 @@ public:
 private:
     struct Run;
     struct Shaped;
+    // Glyphs [first, first + count) of the run's `item`-th item, drawn at
+    // `x` points from the run's start.
+    struct GlyphSpan {
+        size_t item = 0;
+        int first = 0, count = 0;
+        double x = 0;
+    };
     struct Piece {
         std::shared_ptr<Shaped> shaped;
         size_t start = 0, end = 0;
         double width = 0;
+        // Where the piece's glyphs lie in its run, found when the run was
+        // shaped, so that drawing a word does not walk its whole run.
+        std::vector<GlyphSpan> glyphs;
     };
     struct Source {
         size_t run;
