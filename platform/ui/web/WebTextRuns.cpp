@@ -46,8 +46,30 @@ struct WebTextRuns::Shaped {
     }
 };
 
-WebTextRuns::WebTextRuns() = default;
+struct WebTextRuns::Pending {
+    cairo_t* cr = nullptr;
+    cairo_scaled_font_t* font = nullptr;
+    Color color;
+    std::vector<cairo_glyph_t> glyphs;
+};
+
+WebTextRuns::WebTextRuns() : m_pending(std::make_unique<Pending>()) {}
 WebTextRuns::~WebTextRuns() = default;
+
+void WebTextRuns::flush()
+{
+    Pending& p = *m_pending;
+    if (p.cr && !p.glyphs.empty()) {
+        cairo_save(p.cr);
+        cairo_set_source_rgba(p.cr, p.color.r, p.color.g, p.color.b, p.color.a);
+        cairo_set_scaled_font(p.cr, p.font);
+        cairo_show_glyphs(p.cr, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
+        cairo_restore(p.cr);
+    }
+    p.glyphs.clear();
+    p.cr = nullptr;
+    p.font = nullptr;
+}
 
 void WebTextRuns::addRun(std::string text, std::vector<std::pair<size_t, size_t>> pieces)
 {
@@ -158,13 +180,8 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
     double left = INFINITY;
     for (const GlyphSpan& span : p.glyphs)
         left = std::min(left, span.x);
-    if (p.glyphs.empty())
-        return;
-    cairo_save(cr);
-    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     GSList* l = line->runs;
     size_t itemIndex = 0;
-    thread_local std::vector<cairo_glyph_t> glyphs;
     for (const GlyphSpan& span : p.glyphs) {
         if (span.item < itemIndex) {
             l = line->runs;
@@ -180,33 +197,36 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
         const PangoGlyphInfo* infos = item->glyphs->glyphs + span.first;
         double baseX = topLeft.x + span.x - left, baseY = topLeft.y + p.shaped->baseline;
         // Glyphs cairo draws as they are, placed as Pango's renderer places
-        // them; a missing or empty glyph (drawn as a box, or not at all)
-        // goes through Pango.
+        // them; a missing glyph (drawn as a box) goes through Pango.
         bool plain = PANGO_IS_CAIRO_FONT(item->item->analysis.font);
         for (int i = 0; plain && i < span.count; ++i)
             plain = !(infos[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG);
         cairo_scaled_font_t* scaled = plain ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font)) : nullptr;
         if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
-            glyphs.clear();
+            Pending& pending = *m_pending;
+            if (pending.cr != cr || pending.font != scaled || !(pending.color == color))
+                flush();
+            pending.cr = cr, pending.font = scaled, pending.color = color;
             double gx = 0;
             for (int i = 0; i < span.count; ++i) {
                 if (infos[i].glyph != PANGO_GLYPH_EMPTY)
-                    glyphs.push_back({ infos[i].glyph, baseX + pangoPoints(gx + infos[i].geometry.x_offset),
+                    pending.glyphs.push_back({ infos[i].glyph, baseX + pangoPoints(gx + infos[i].geometry.x_offset),
                         baseY + pangoPoints(infos[i].geometry.y_offset) });
                 gx += infos[i].geometry.width;
             }
-            cairo_set_scaled_font(cr, scaled);
-            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
             continue;
         }
+        flush();
         PangoGlyphString window {};
         window.num_glyphs = span.count;
         window.glyphs = item->glyphs->glyphs + span.first;
         window.log_clusters = item->glyphs->log_clusters + span.first;
+        cairo_save(cr);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
         cairo_move_to(cr, baseX, baseY);
         pango_cairo_show_glyph_string(cr, item->item->analysis.font, &window);
+        cairo_restore(cr);
     }
-    cairo_restore(cr);
 }
 
 } // namespace ui

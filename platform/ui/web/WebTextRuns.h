@@ -45,7 +45,11 @@ public:
     double width(std::string_view piece, const Font& font);
 
     // Draws a word or space in `font` with the top of its line at `topLeft`.
+    // Words of one font and colour are gathered and drawn together by one
+    // call to cairo at flush(), which must come before anything else is
+    // drawn on `cr`, before its state changes and before it goes.
     void draw(cairo_t* cr, std::string_view piece, const Font& font, Point topLeft, const Color& color);
+    void flush();
 
     // How many Pango layouts were made so far (one per run and font).
     size_t layoutCount() const { return m_layoutCount; }
@@ -94,6 +98,9 @@ private:
     TextMap<Source> m_sources;
     std::vector<std::unique_ptr<InFont>> m_fonts;
     size_t m_layoutCount = 0;
+    // Glyphs drawn and not yet handed to cairo, all in one font and colour.
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
 };
 
 } // namespace ui

@@ -68,6 +68,7 @@ TEST(WebTextRunsTest, APieceDrawsItsOwnGlyphsWhereItIsPut)
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     runs.draw(cr, word, font, { 30, 5 }, Color::black());
+    runs.flush();
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     auto inked = [&](int x0, int x1) {
@@ -117,6 +118,7 @@ TEST(WebTextRunsTest, PiecesDrawnSideBySideAreTheRunAsPangoDrawsIt)
             runs.draw(cr, sample.piece(i), font, { x, 2 }, Color::black());
             x += runs.width(sample.piece(i), font);
         }
+        runs.flush();
     });
     auto whole = picture([&](cairo_t* cr) {
         PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
@@ -130,7 +132,10 @@ TEST(WebTextRunsTest, PiecesDrawnSideBySideAreTheRunAsPangoDrawsIt)
     });
     EXPECT_TRUE(pieces == whole);
     // Right-to-left words draw their own glyphs too.
-    auto arabic = picture([&](cairo_t* cr) { runs.draw(cr, sample.piece(9), font, { 4, 2 }, Color::black()); });
+    auto arabic = picture([&](cairo_t* cr) {
+        runs.draw(cr, sample.piece(9), font, { 4, 2 }, Color::black());
+        runs.flush();
+    });
     auto blank = picture([](cairo_t*) {});
     EXPECT_FALSE(arabic == blank);
 }
