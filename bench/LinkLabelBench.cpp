@@ -165,8 +165,14 @@ void BM_HostileText(benchmark::State& state)
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
 }
+// Rows take tens of milliseconds: ten rounds each, so that one round slowed
+// by a busy machine does not make the figure. Detail pages take seconds.
 BENCHMARK(BM_HostileText)
-    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 1, 0 } })
+    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_HostileText)
+    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 0 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
