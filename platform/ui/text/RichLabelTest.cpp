@@ -105,7 +105,7 @@ TEST(TextLayoutBreaks, ASpanThatAllowsNoBreaksMovesWholeToTheNextLine)
     EXPECT_EQ(whole.byteIndexAtPoint({ 1, whole.size().height * 3 / 4 }), 5u);
 }
 
-std::vector<unsigned char> drawn(const AttributedString& text, const TextStyle& style)
+std::vector<unsigned char> drawnBytes(const AttributedString& text, const TextStyle& style)
 {
     TextLayout layout(text, style, { 200, 0 });
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
@@ -141,7 +141,7 @@ TEST(TextLayoutColours, LayeredAndAdjacentColoursDrawAsGivenPerCharacter)
     AttributedString plain(text);
     for (size_t i = 0; i < std::size(perCharacter); ++i)
         plain.setForegroundColor(perCharacter[i], { i, 1 });
-    EXPECT_TRUE(drawn(layered, style) == drawn(plain, style));
+    EXPECT_TRUE(drawnBytes(layered, style) == drawnBytes(plain, style));
 }
 
 // A text of pictures ("[#…]" codes of odd and even lengths inside, each with
