@@ -54,7 +54,12 @@ struct WebTextRuns::Pending {
 };
 
 WebTextRuns::WebTextRuns() : m_pending(std::make_unique<Pending>()) {}
-WebTextRuns::~WebTextRuns() = default;
+WebTextRuns::~WebTextRuns()
+{
+    // Words never flushed are not drawn; their context and font let go.
+    m_pending->glyphs.clear();
+    flush();
+}
 
 void WebTextRuns::flush()
 {
@@ -67,6 +72,10 @@ void WebTextRuns::flush()
         cairo_restore(p.cr);
     }
     p.glyphs.clear();
+    if (p.cr)
+        cairo_destroy(p.cr);
+    if (p.font)
+        cairo_scaled_font_destroy(p.font);
     p.cr = nullptr;
     p.font = nullptr;
 }
@@ -204,9 +213,14 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
         cairo_scaled_font_t* scaled = plain ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font)) : nullptr;
         if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
             Pending& pending = *m_pending;
-            if (pending.cr != cr || pending.font != scaled || !(pending.color == color))
+            if (pending.cr != cr || pending.font != scaled || !(pending.color == color)) {
                 flush();
-            pending.cr = cr, pending.font = scaled, pending.color = color;
+                // Held until the words are drawn, so that a context let go
+                // before a flush is never drawn on after it is freed.
+                pending.cr = cairo_reference(cr);
+                pending.font = cairo_scaled_font_reference(scaled);
+                pending.color = color;
+            }
             double gx = 0;
             for (int i = 0; i < span.count; ++i) {
                 if (infos[i].glyph != PANGO_GLYPH_EMPTY)
