@@ -147,6 +147,12 @@ void BM_HostileText(benchmark::State& state)
     label->setDataDetectorTypes(MLDataDetectorType::URL | MLDataDetectorType::PhoneNumber | MLDataDetectorType::Email
         | MLDataDetectorType::UserHandle | MLDataDetectorType::Hashtag);
     label->setFrame({ 0, 0, kWidth, 0 });
+    // One untimed round of each first: the run's first label loads the
+    // emoticon pictures, compiles the detectors and opens the font, which
+    // the bare layouts after it would otherwise find done.
+    label->setText(shown);
+    benchmark::DoNotOptimize(label->sizeThatFits({ kWidth, 0 }));
+    barePangoSeconds(shown, font);
     double labelSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -159,8 +165,14 @@ void BM_HostileText(benchmark::State& state)
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
 }
+// Rows take tens of milliseconds: ten rounds each, so that one round slowed
+// by a busy machine does not make the figure. Detail pages take seconds.
 BENCHMARK(BM_HostileText)
-    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 1, 0 } })
+    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_HostileText)
+    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 0 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -4,15 +4,17 @@
 
 std::string ZAVORowText::capped(std::string_view text)
 {
-    // Cheap test first: no more bytes than the limit cannot hold more units.
-    if (text.size() <= kMaxUnits || platform::utf16Length(text) <= kMaxUnits)
+    // No more bytes than the limit cannot hold more units; otherwise the
+    // prefix walk stops at the limit, however long the text.
+    if (text.size() <= kMaxUnits)
         return std::string(text);
     return platform::utf16Prefix(text, kMaxUnits);
 }
 
 std::string ZAVORowText::shown(std::string_view text)
 {
-    if (text.size() <= kMaxUnits || platform::utf16Length(text) <= kMaxUnits)
-        return std::string(text);
-    return platform::utf16Prefix(text, kMaxUnits) + kCutMark;
+    std::string out = capped(text);
+    if (out.size() < text.size())
+        out += kCutMark;
+    return out;
 }

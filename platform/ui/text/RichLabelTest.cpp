@@ -1,8 +1,13 @@
 #include "platform/ui/text/RichLabel.h"
 
 #include "platform/ui/core/ViewSnapshot.h"
+#include "platform/ui/text/PangoUnits.h"
+
+#include <pango/pangocairo.h>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace ui {
 namespace {
@@ -99,6 +104,154 @@ TEST(TextLayoutBreaks, ASpanThatAllowsNoBreaksMovesWholeToTheNextLine)
     ASSERT_EQ(whole.lineCount(), 2);
     EXPECT_EQ(whole.byteIndexAtPoint({ 1, whole.size().height * 3 / 4 }), 5u);
 }
+
+std::vector<unsigned char> drawnBytes(const AttributedString& text, const TextStyle& style)
+{
+    TextLayout layout(text, style, { 200, 0 });
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
+    cairo_t* cr = cairo_create(surface);
+    layout.draw(cr, { 0, 0 }, Color::black());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> out(data, data + cairo_image_surface_get_stride(surface) * 40);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+// Equal colours side by side go to Pango as one; a colour laid over them
+// and one laid over a colour between two equal ones still win where they
+// lie. The layered text draws
+// exactly as the same colours given character by character.
+TEST(TextLayoutColours, LayeredAndAdjacentColoursDrawAsGivenPerCharacter)
+{
+    TextStyle style;
+    style.font = Font::systemFontOfSize(15);
+    const Color red(1, 0, 0), blue(0, 0, 1), green(0, 0.6, 0);
+    const std::string text = "abcdefghijklmnop";
+    AttributedString layered(text);
+    layered.setForegroundColor(red, { 0, 4 });
+    layered.setForegroundColor(red, { 4, 4 });
+    layered.setForegroundColor(blue, { 6, 4 });
+    layered.setForegroundColor(red, { 10, 2 });
+    layered.setForegroundColor(green, { 11, 1 });
+    layered.setForegroundColor(red, { 12, 2 });
+    // Per character: red a-f, blue g-j, red k, green l, red m-n, black o-p.
+    const Color perCharacter[] = { red, red, red, red, red, red, blue, blue, blue, blue, red, green, red, red };
+    AttributedString plain(text);
+    for (size_t i = 0; i < std::size(perCharacter); ++i)
+        plain.setForegroundColor(perCharacter[i], { i, 1 });
+    EXPECT_TRUE(drawnBytes(layered, style) == drawnBytes(plain, style));
+}
+
+// A text of pictures ("[#…]" codes of odd and even lengths inside, each with
+// a coloured link inside it, as the link label marks "#…"), links kept whole, and punctuation that may not
+// start a line, laid out at widths from 30 to 300 points: the lines and
+// sizes are those of Pango given the text as it is, a shape per picture and
+// a no-break attribute per picture and per link (what the layout gave before
+// it joined the pictures' insides and left out what they hide). Below two
+// characters' width Pango breaks inside words, where the order it is given
+// the attributes in decides; that case is left out.
+void expectPicturesBreakAsBefore(int repeats, double from, double to, double step)
+{
+    const std::string piece = "好[#x][#微笑]，宝宝[#ab]abc[#x]def 好[#微笑]。[#x][#x]www.example.com 1234567890123 ";
+    std::string text;
+    for (int i = 0; i < repeats; ++i)
+        text += piece;
+    const Font font = Font::systemFontOfSize(15);
+    const Rect bounds { 0, -3, 15, 15 };
+    const auto picture = Image::imageWithColor(1, 0, 0, 1, { 10, 10 }, 2);
+    const Color linkColor(0, 0.4, 0.8);
+    TextAttributes base;
+    base.font = font;
+    base.foregroundColor = Color::black();
+    AttributedString laid(text, base);
+    struct Marked {
+        size_t from, to; // bytes
+        bool picture;
+    };
+    std::vector<Marked> marks;
+    auto unitsOf = [&](size_t byte) { return AttributedString(text.substr(0, byte)).length(); };
+    for (size_t at = text.find("[#"); at != std::string::npos; at = text.find("[#", at + 1)) {
+        size_t close = text.find(']', at) + 1;
+        TextAttributes shown;
+        shown.attachment = TextAttachment { picture, bounds };
+        laid.addAttributes(shown, { unitsOf(at), unitsOf(close) - unitsOf(at) });
+        TextAttributes link;
+        link.foregroundColor = linkColor;
+        link.allowsLineBreaks = false;
+        laid.addAttributes(link, { unitsOf(at + 1), unitsOf(close - 1) - unitsOf(at + 1) });
+        marks.push_back({ at, close, true });
+        marks.push_back({ at + 1, close - 1, false });
+    }
+    for (const char* word : { "www.example.com", "1234567890123" })
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+            TextAttributes link;
+            link.foregroundColor = linkColor;
+            link.allowsLineBreaks = false;
+            laid.addAttributes(link, { unitsOf(at), strlen(word) });
+            marks.push_back({ at, at + strlen(word), false });
+        }
+
+    TextStyle style;
+    style.font = font;
+    style.usesFontLeading = false;
+    for (double width = from; width <= to; width += step) {
+        SCOPED_TRACE(width);
+        PangoLayout* reference = pango_layout_new(TextLayout::pangoContext());
+        pango_layout_set_font_description(reference, font.pangoDescription());
+        pango_layout_set_text(reference, text.data(), int(text.size()));
+        PangoAttrList* list = pango_attr_list_new();
+        PangoAttribute* hyphens = pango_attr_insert_hyphens_new(FALSE);
+        pango_attr_list_insert(list, hyphens);
+        PangoRectangle logical { 0, -pangoUnits(bounds.origin.y + bounds.size.height), pangoUnits(bounds.size.width), pangoUnits(bounds.size.height) };
+        PangoRectangle none { 0, 0, 0, 0 };
+        for (const Marked& m : marks) {
+            auto put = [&](PangoAttribute* a, size_t from, size_t to) {
+                a->start_index = guint(from), a->end_index = guint(to);
+                pango_attr_list_insert(list, a);
+            };
+            if (m.picture) {
+                put(pango_attr_shape_new(&logical, &logical), m.from, m.from + 1);
+                put(pango_attr_shape_new(&none, &none), m.from + 1, m.to);
+            }
+            put(pango_attr_allow_breaks_new(FALSE), m.from, m.to);
+        }
+        pango_layout_set_attributes(reference, list);
+        pango_attr_list_unref(list);
+        pango_layout_set_width(reference, pangoUnits(width));
+        pango_layout_set_wrap(reference, PANGO_WRAP_WORD_CHAR);
+        PangoRectangle extents;
+        pango_layout_get_extents(reference, nullptr, &extents);
+
+        TextLayout layout(laid, style, { width, 0 });
+        EXPECT_EQ(layout.lineCount(), pango_layout_get_line_count(reference));
+        EXPECT_NEAR(layout.size().height, pangoPoints(extents.height), 1e-6);
+        // Where each line starts: the character under each line's first
+        // glyph that is text, not a picture.
+        PangoLayoutIter* it = pango_layout_get_iter(reference);
+        do {
+            PangoRectangle line;
+            pango_layout_iter_get_line_extents(it, nullptr, &line);
+            int first = pango_layout_iter_get_index(it);
+            PangoRectangle pos;
+            pango_layout_index_to_pos(reference, first, &pos);
+            if (pos.width <= 0)
+                continue;
+            auto found = layout.byteIndexAtPoint({ pangoPoints(pos.x) + pangoPoints(pos.width) / 2, pangoPoints(pos.y) + pangoPoints(pos.height) / 2 });
+            ASSERT_TRUE(found) << "line at " << pangoPoints(line.y);
+            EXPECT_EQ(*found, size_t(first));
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        g_object_unref(reference);
+    }
+}
+
+TEST(TextLayoutPictures, PicturesAndLinksBreakAsBeforeAtEveryWidth) { expectPicturesBreakAsBefore(6, 16, 300, 2); }
+
+// A text of more pictures than keep a break attribute each, at widths where
+// every word fits a line.
+TEST(TextLayoutPictures, ManyPicturesBreakAsBeforeWhereWordsFit) { expectPicturesBreakAsBefore(40, 16, 345, 7); }
 
 } // namespace
 } // namespace ui

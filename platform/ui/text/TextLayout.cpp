@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <optional>
 #include <vector>
 #include <cmath>
 
@@ -121,16 +123,93 @@ private:
     std::vector<size_t> m_offsets;
 };
 
+// Attributes whose meaning is a value over a range, so that two equal ones
+// side by side are one over both; breaks and inline pictures are not (two
+// pictures side by side are two pictures, and a break is allowed between
+// two ranges that each keep their characters together).
+bool mergesWhenEqual(PangoAttrType type)
+{
+    switch (type) {
+    case PANGO_ATTR_FONT_DESC:
+    case PANGO_ATTR_FOREGROUND:
+    case PANGO_ATTR_BACKGROUND:
+    case PANGO_ATTR_FOREGROUND_ALPHA:
+    case PANGO_ATTR_BACKGROUND_ALPHA:
+    case PANGO_ATTR_UNDERLINE:
+    case PANGO_ATTR_STRIKETHROUGH:
+    case PANGO_ATTR_LETTER_SPACING:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes between the first and the last character of an inline
+// picture's span [first, end) of `s`, when they can be written over with
+// characters that allow no line break (see joinedAttachments): two bytes at
+// least, none of them a line or paragraph end, all within `s`.
+std::optional<std::pair<size_t, size_t>> joinableInterior(const std::string& s, size_t first, size_t end)
+{
+    if (first >= end || end > s.size())
+        return std::nullopt;
+    size_t from = first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(s[first]));
+    size_t to = end - 1;
+    while (to > from && (static_cast<unsigned char>(s[to]) & 0xc0) == 0x80)
+        --to;
+    if (from >= end || to <= from || to - from < 2)
+        return std::nullopt;
+    for (size_t i = from; i < to; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\n' || c == '\r' || (c == 0xe2 && i + 2 < to && static_cast<unsigned char>(s[i + 1]) == 0x80
+                                           && (static_cast<unsigned char>(s[i + 2]) & 0xfe) == 0xa8)
+            || (c == 0xc2 && i + 1 < to && static_cast<unsigned char>(s[i + 1]) == 0x85))
+            return std::nullopt;
+    }
+    return std::make_pair(from, to);
+}
+
 // Pango attributes for the bytes [b0, b1) of an attributed text, shifted so
-// that b0 is index 0.
-PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
+// that b0 is index 0; `laidSize` is the length of the text laid out (the
+// given text, or its start under a line limit).
+PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1, size_t laidSize)
 {
     // Collected, then given to the list in order of their start: the list
     // walks from its head for an attribute that starts before its last.
     std::vector<PangoAttribute*> list;
     ByteOffsets byteOffset(text);
+    // The insides the laid-out text joins (see joinedAttachments), by start:
+    // no line breaks at any boundary within [first, second].
+    std::vector<std::pair<size_t, size_t>> joined;
+    // The characters of pictures after the first, which take no room and
+    // draw nothing, by start: [first, second).
+    std::vector<std::pair<size_t, size_t>> hidden;
+    for (const auto& span : text.spans())
+        if (span.attributes.attachment && span.range.length > 0) {
+            size_t first = byteOffset(span.range.location), end = byteOffset(span.range.end());
+            if (first < text.string().size())
+                hidden.emplace_back(first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(text.string()[first])), end);
+            if (end <= laidSize)
+                if (auto inside = joinableInterior(text.string(), first, end))
+                    joined.push_back(*inside);
+        }
+    std::sort(joined.begin(), joined.end());
+    std::sort(hidden.begin(), hidden.end());
+    // Whether the bytes [s, e) lie within one picture's hidden characters:
+    // colours and lines over them draw nothing, and Pango would split and
+    // walk its runs at each (a link inside every picture's code).
+    auto drawsNothing = [&hidden](size_t s, size_t e) {
+        auto after = std::upper_bound(hidden.begin(), hidden.end(), std::make_pair(s, SIZE_MAX));
+        return after != hidden.begin() && std::prev(after)->first < std::prev(after)->second && e <= std::prev(after)->second;
+    };
+    // Whether every boundary strictly inside the bytes [s, e) is one where
+    // the joined text already allows no break.
+    auto alreadyWhole = [&joined](size_t s, size_t e) {
+        auto after = std::upper_bound(joined.begin(), joined.end(), std::make_pair(s + 1, SIZE_MAX));
+        return after != joined.begin() && e <= std::prev(after)->second + 1;
+    };
     for (const auto& span : text.spans()) {
         size_t s = byteOffset(span.range.location), e = byteOffset(span.range.end());
+        const size_t spanStart = s, spanEnd = e;
         s = std::max(s, b0), e = std::min(e, b1);
         if (e <= s)
             continue;
@@ -140,19 +219,20 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
             list.push_back(a);
         };
         const auto& at = span.attributes;
+        const bool unseen = !hidden.empty() && drawsNothing(spanStart, spanEnd);
         if (at.font)
             add(pango_attr_font_desc_new(at.font->pangoDescription()));
-        if (at.foregroundColor && !at.foregroundColor->pattern)
+        if (at.foregroundColor && !at.foregroundColor->pattern && !unseen)
             insertColor(list, *at.foregroundColor, false, start, end);
-        if (at.backgroundColor && !at.backgroundColor->isClear())
+        if (at.backgroundColor && !at.backgroundColor->isClear() && !unseen)
             insertColor(list, *at.backgroundColor, true, start, end);
-        if (at.underline)
+        if (at.underline && !unseen)
             add(pango_attr_underline_new(*at.underline ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
-        if (at.strikethrough)
+        if (at.strikethrough && !unseen)
             add(pango_attr_strikethrough_new(*at.strikethrough));
         if (at.kern)
             add(pango_attr_letter_spacing_new(pangoUnits(*at.kern)));
-        if (at.allowsLineBreaks && !*at.allowsLineBreaks)
+        if (at.allowsLineBreaks && !*at.allowsLineBreaks && !alreadyWhole(spanStart, spanEnd))
             add(pango_attr_allow_breaks_new(FALSE));
         if (at.attachment) {
             // The span's first character carries the picture, the others
@@ -176,13 +256,75 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1)
             };
             shape(first, firstEnd, logical, &at.attachment->image);
             shape(firstEnd, byteOffset(span.range.end()), none, nullptr);
-            add(pango_attr_allow_breaks_new(FALSE));
+            // A span whose inside the laid-out text joins needs no break
+            // attribute (Pango finds each one's place from the paragraph's
+            // start, which is quadratic over a text of many pictures).
+            auto inside = spanEnd <= laidSize ? joinableInterior(text.string(), first, spanEnd) : std::nullopt;
+            if (!inside)
+                add(pango_attr_allow_breaks_new(FALSE));
         }
     }
     std::stable_sort(list.begin(), list.end(), [](const PangoAttribute* a, const PangoAttribute* b) { return a->start_index < b->start_index; });
+    // An attribute equal to the last one of its type that it touches or
+    // overlaps extends that one instead: a run of links of one colour is one
+    // colour for Pango, which otherwise splits and copies its runs at every
+    // attribute's edge. No attribute of the type lies between the two, so
+    // every character keeps the value it had.
     PangoAttrList* out = pango_attr_list_new();
-    for (PangoAttribute* a : list)
+    std::vector<PangoAttribute*> lastOfType;
+    for (PangoAttribute* a : list) {
+        auto type = static_cast<size_t>(a->klass->type);
+        if (type >= lastOfType.size())
+            lastOfType.resize(type + 1, nullptr);
+        PangoAttribute*& last = lastOfType[type];
+        if (last && mergesWhenEqual(a->klass->type) && a->start_index <= last->end_index && pango_attribute_equal(a, last)) {
+            last->end_index = std::max(last->end_index, a->end_index);
+            pango_attribute_destroy(a);
+            continue;
+        }
         pango_attr_list_insert(out, a);
+        last = a;
+    }
+    return out;
+}
+
+// The text Pango lays out: the given text with the inside of each inline
+// picture's span (which draws nothing) written over, byte for byte, with
+// grapheme joiners (U+034F; one word joiner, U+2060, for an odd length),
+// which allow no line break and are no spaces to Pango, so that no line
+// breaks inside a picture's characters while every byte offset stays that
+// of the given text. The picture's first character (which draws it) and
+// its last (which decides the break after it) stay as they are.
+std::string joinedAttachments(const std::string& shown, const AttributedString& text)
+{
+    std::string out = shown;
+    bool any = false;
+    for (const auto& span : text.spans())
+        if (span.attributes.attachment) {
+            any = true;
+            break;
+        }
+    if (!any)
+        return out;
+    ByteOffsets byteOffset(text);
+    for (const auto& span : text.spans()) {
+        if (!span.attributes.attachment || span.range.length == 0)
+            continue;
+        size_t first = byteOffset(span.range.location), end = byteOffset(span.range.end());
+        if (end > out.size())
+            continue;
+        auto inside = joinableInterior(text.string(), first, end);
+        if (!inside)
+            continue;
+        size_t i = inside->first, n = inside->second - inside->first;
+        // n = 3 + 2k when odd: one joiner, then two-byte grapheme joiners.
+        if (n % 2 == 1) {
+            out[i] = '\xe2', out[i + 1] = '\x81', out[i + 2] = '\xa0';
+            i += 3;
+        }
+        for (; i < inside->second; i += 2)
+            out[i] = '\xcd', out[i + 1] = '\x8f';
+    }
     return out;
 }
 
@@ -213,13 +355,14 @@ struct Params {
     double width; // <= 0: unlimited
 };
 
-PangoLayout* makeLayout(const std::string& text, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
+// `laid` is the text as Pango lays it out (see joinedAttachments).
+PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
     PangoEllipsizeMode ellipsize)
 {
     PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
     pango_layout_set_font_description(layout, p.font->pangoDescription());
-    pango_layout_set_text(layout, text.data() + b0, static_cast<int>(b1 - b0));
-    PangoAttrList* list = attributed ? attributesFor(*attributed, b0, b1) : pango_attr_list_new();
+    pango_layout_set_text(layout, laid.data() + b0, static_cast<int>(b1 - b0));
+    PangoAttrList* list = attributed ? attributesFor(*attributed, b0, b1, laid.size()) : pango_attr_list_new();
     // A word broken at a character keeps no added hyphen, as on the platform.
     PangoAttribute* hyphens = pango_attr_insert_hyphens_new(FALSE);
     hyphens->start_index = 0, hyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
@@ -304,7 +447,9 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
     Params mainParams = p;
     if (singleLine)
         mainParams.width = 0;
-    m_layout.reset(makeLayout(text, attributed, 0, text.size(), mainParams, PANGO_ELLIPSIZE_NONE));
+    const std::string laid = attributed ? joinedAttachments(text, *attributed) : std::string();
+    const std::string& laidText = attributed ? laid : text;
+    m_layout.reset(makeLayout(laidText, attributed, 0, text.size(), mainParams, PANGO_ELLIPSIZE_NONE));
     PangoLayout* layout = m_layout.get();
 
     if (text.empty()) {
@@ -361,7 +506,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         if (end == std::string::npos)
             end = text.size();
         Params tailParams = p;
-        PangoLayout* tail = makeLayout(text, attributed, lastLineStart, end, tailParams, ellipsizeFor(p.lineBreak));
+        PangoLayout* tail = makeLayout(laidText, attributed, lastLineStart, end, tailParams, ellipsizeFor(p.lineBreak));
         PangoRectangle logical;
         pango_layout_get_extents(tail, nullptr, &logical);
         // Replace the last line's width by the tail's.

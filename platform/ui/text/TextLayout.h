@@ -10,6 +10,15 @@
 // number of whole lines shown (at least one), a number of lines (0: no
 // limit), a line-break mode and alignment; the font-leading option adds the
 // face's line gap to every line.
+//
+// Attributed text costs Pango in proportion to its attributes, and some of
+// Pango's work per attribute walks the paragraph from its start. So equal
+// values side by side (a run of links of one colour) go to Pango as one
+// attribute; an inline picture's characters after its first (which take no
+// room) are laid out as grapheme and word joiners of the same byte length
+// in place of a no-break attribute each, so that byte offsets stay those of
+// the given text and the lines break exactly as with the attribute; and
+// colours and lines over those hidden characters are left out.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/AttributedString.h"

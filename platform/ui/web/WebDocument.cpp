@@ -129,6 +129,7 @@ public:
 
     litehtml::document::ptr document;
     Canvas* canvas = nullptr;
+    void flushText() { m_runs.flush(); }
 
     litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style,
         unsigned int decoration, litehtml::font_metrics* fm) override
@@ -165,6 +166,9 @@ public:
         auto* f = reinterpret_cast<WebFont*>(font);
         Color c = colorOf(color);
         m_runs.draw(canvas->cairo(), text, f->font, { double(pos.x), double(pos.y) }, c);
+        if (!f->underline && !f->lineThrough)
+            return;
+        m_runs.flush();
         double width = m_runs.width(text, f->font);
         double baseline = pos.y + f->font.ascender();
         if (f->underline)
@@ -181,6 +185,8 @@ public:
 
     void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) override
     {
+        // Words gathered so far go first, under the state they were drawn in.
+        m_runs.flush();
         if (!canvas)
             return;
         Rect r = rectOf(marker.pos);
@@ -226,6 +232,7 @@ public:
 
     void draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) override
     {
+        m_runs.flush();
         if (!canvas)
             return;
         Canvas::State state(*canvas);
@@ -250,6 +257,7 @@ public:
 
     void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& pos, bool) override
     {
+        m_runs.flush();
         if (!canvas)
             return;
         Rect r = rectOf(pos);
@@ -301,6 +309,7 @@ public:
 
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override
     {
+        m_runs.flush();
         if (!canvas)
             return;
         canvas->save();
@@ -310,6 +319,7 @@ public:
 
     void del_clip() override
     {
+        m_runs.flush();
         if (!canvas || m_clips == 0)
             return;
         --m_clips;
@@ -486,6 +496,7 @@ void WebDocument::draw(Canvas& canvas, const Rect& clip)
     Canvas::State state(canvas);
     m_container->canvas = &canvas;
     m_container->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, 0, &area);
+    m_container->flushText();
     m_container->canvas = nullptr;
 }
 

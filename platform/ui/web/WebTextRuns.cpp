@@ -46,8 +46,39 @@ struct WebTextRuns::Shaped {
     }
 };
 
-WebTextRuns::WebTextRuns() = default;
-WebTextRuns::~WebTextRuns() = default;
+struct WebTextRuns::Pending {
+    cairo_t* cr = nullptr;
+    cairo_scaled_font_t* font = nullptr;
+    Color color;
+    std::vector<cairo_glyph_t> glyphs;
+};
+
+WebTextRuns::WebTextRuns() : m_pending(std::make_unique<Pending>()) {}
+WebTextRuns::~WebTextRuns()
+{
+    // Words never flushed are not drawn; their context and font let go.
+    m_pending->glyphs.clear();
+    flush();
+}
+
+void WebTextRuns::flush()
+{
+    Pending& p = *m_pending;
+    if (p.cr && !p.glyphs.empty()) {
+        cairo_save(p.cr);
+        cairo_set_source_rgba(p.cr, p.color.r, p.color.g, p.color.b, p.color.a);
+        cairo_set_scaled_font(p.cr, p.font);
+        cairo_show_glyphs(p.cr, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
+        cairo_restore(p.cr);
+    }
+    p.glyphs.clear();
+    if (p.cr)
+        cairo_destroy(p.cr);
+    if (p.font)
+        cairo_scaled_font_destroy(p.font);
+    p.cr = nullptr;
+    p.font = nullptr;
+}
 
 void WebTextRuns::addRun(std::string text, std::vector<std::pair<size_t, size_t>> pieces)
 {
@@ -86,20 +117,30 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     pango_layout_set_text(shaped->layout, text.data(), static_cast<int>(text.size()));
     shaped->baseline = pangoPoints(pango_layout_get_baseline(shaped->layout));
 
-    // Every glyph's advance goes to the piece its cluster begins in.
+    // Every glyph's advance goes to the piece its cluster begins in, and
+    // the glyph joins that piece's spans (the last one when it follows it).
     std::vector<double> widths(run.pieces.size(), 0.0);
+    std::vector<std::vector<GlyphSpan>> spans(run.pieces.size());
     PangoLayoutLine* line = pango_layout_get_line_readonly(shaped->layout, 0);
-    for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
+    double x = 0;
+    size_t itemIndex = 0;
+    for (GSList* l = line ? line->runs : nullptr; l; l = l->next, ++itemIndex) {
         auto* item = static_cast<PangoGlyphItem*>(l->data);
         for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
+            double advance = pangoPoints(item->glyphs->glyphs[i].geometry.width);
             size_t byte = size_t(item->item->offset + item->glyphs->log_clusters[i]);
             auto it = std::upper_bound(run.pieces.begin(), run.pieces.end(), byte,
                 [](size_t b, const std::pair<size_t, size_t>& p) { return b < p.first; });
-            if (it == run.pieces.begin())
-                continue;
-            --it;
-            if (byte < it->second)
-                widths[size_t(it - run.pieces.begin())] += pangoPoints(item->glyphs->glyphs[i].geometry.width);
+            if (it != run.pieces.begin() && byte < std::prev(it)->second) {
+                size_t k = size_t(std::prev(it) - run.pieces.begin());
+                widths[k] += advance;
+                auto& own = spans[k];
+                if (!own.empty() && own.back().item == itemIndex && own.back().first + own.back().count == i)
+                    ++own.back().count;
+                else
+                    own.push_back({ itemIndex, i, 1, x });
+            }
+            x += advance;
         }
     }
     for (size_t i = 0; i < run.pieces.size(); ++i) {
@@ -108,7 +149,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
             continue;
         std::string_view text = std::string_view(run.text).substr(start, end - start);
         if (in.pieces.find(text) == in.pieces.end())
-            in.pieces.emplace(std::string(text), Piece { shaped, start, end, widths[i] });
+            in.pieces.emplace(std::string(text), Piece { shaped, start, end, widths[i], std::move(spans[i]) });
     }
 }
 
@@ -143,46 +184,63 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
     PangoLayoutLine* line = pango_layout_get_line_readonly(p.shaped->layout, 0);
     if (!line)
         return;
-    // The piece's glyphs, item by item, each drawn where it lies in the run
-    // minus where the piece begins.
-    struct Part {
-        PangoFont* font;
-        PangoGlyphString* glyphs;
-        double x;
-    };
-    std::vector<Part> parts;
-    double x = 0, left = INFINITY;
-    for (GSList* l = line->runs; l; l = l->next) {
-        auto* item = static_cast<PangoGlyphItem*>(l->data);
-        PangoGlyphString* glyphs = nullptr;
-        double partX = 0;
-        for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
-            size_t byte = size_t(item->item->offset + item->glyphs->log_clusters[i]);
-            const PangoGlyphInfo& info = item->glyphs->glyphs[i];
-            if (byte >= p.start && byte < p.end) {
-                if (!glyphs) {
-                    glyphs = pango_glyph_string_new();
-                    partX = x;
-                }
-                int n = glyphs->num_glyphs;
-                pango_glyph_string_set_size(glyphs, n + 1);
-                glyphs->glyphs[n] = info;
-                glyphs->log_clusters[n] = item->glyphs->log_clusters[i];
-                left = std::min(left, x);
-            }
-            x += pangoPoints(info.geometry.width);
+    // The piece's glyphs, span by span, each drawn where it lies in the run
+    // minus where the piece begins; a span is a window on its item's glyphs.
+    double left = INFINITY;
+    for (const GlyphSpan& span : p.glyphs)
+        left = std::min(left, span.x);
+    GSList* l = line->runs;
+    size_t itemIndex = 0;
+    for (const GlyphSpan& span : p.glyphs) {
+        if (span.item < itemIndex) {
+            l = line->runs;
+            itemIndex = 0;
         }
-        if (glyphs)
-            parts.push_back({ item->item->analysis.font, glyphs, partX });
+        for (; l && itemIndex < span.item; l = l->next)
+            ++itemIndex;
+        if (!l)
+            break;
+        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        if (span.first + span.count > item->glyphs->num_glyphs)
+            continue;
+        const PangoGlyphInfo* infos = item->glyphs->glyphs + span.first;
+        double baseX = topLeft.x + span.x - left, baseY = topLeft.y + p.shaped->baseline;
+        // Glyphs cairo draws as they are, placed as Pango's renderer places
+        // them; a missing glyph (drawn as a box) goes through Pango.
+        bool plain = PANGO_IS_CAIRO_FONT(item->item->analysis.font);
+        for (int i = 0; plain && i < span.count; ++i)
+            plain = !(infos[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+        cairo_scaled_font_t* scaled = plain ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font)) : nullptr;
+        if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
+            Pending& pending = *m_pending;
+            if (pending.cr != cr || pending.font != scaled || !(pending.color == color)) {
+                flush();
+                // Held until the words are drawn, so that a context let go
+                // before a flush is never drawn on after it is freed.
+                pending.cr = cairo_reference(cr);
+                pending.font = cairo_scaled_font_reference(scaled);
+                pending.color = color;
+            }
+            double gx = 0;
+            for (int i = 0; i < span.count; ++i) {
+                if (infos[i].glyph != PANGO_GLYPH_EMPTY)
+                    pending.glyphs.push_back({ infos[i].glyph, baseX + pangoPoints(gx + infos[i].geometry.x_offset),
+                        baseY + pangoPoints(infos[i].geometry.y_offset) });
+                gx += infos[i].geometry.width;
+            }
+            continue;
+        }
+        flush();
+        PangoGlyphString window {};
+        window.num_glyphs = span.count;
+        window.glyphs = item->glyphs->glyphs + span.first;
+        window.log_clusters = item->glyphs->log_clusters + span.first;
+        cairo_save(cr);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+        cairo_move_to(cr, baseX, baseY);
+        pango_cairo_show_glyph_string(cr, item->item->analysis.font, &window);
+        cairo_restore(cr);
     }
-    cairo_save(cr);
-    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    for (const Part& part : parts) {
-        cairo_move_to(cr, topLeft.x + part.x - left, topLeft.y + p.shaped->baseline);
-        pango_cairo_show_glyph_string(cr, part.font, part.glyphs);
-        pango_glyph_string_free(part.glyphs);
-    }
-    cairo_restore(cr);
 }
 
 } // namespace ui

@@ -9,7 +9,9 @@
 // word's width and glyphs are read out of its run.
 //
 // Measuring and drawing read the same glyphs, so a word draws exactly as
-// wide as it was measured. Text the engine never handed over as a run (a
+// wide as it was measured. A word's glyphs are found when its run is
+// shaped and handed to cairo as they are at each drawing (a page draws word
+// by word, so a text renderer's set-up per word would be most of its cost). Text the engine never handed over as a run (a
 // transformed word, generated content) is laid out on its own, as a run of
 // one word.
 #include "platform/ui/core/Color.h"
@@ -43,7 +45,11 @@ public:
     double width(std::string_view piece, const Font& font);
 
     // Draws a word or space in `font` with the top of its line at `topLeft`.
+    // Words of one font and colour are gathered and drawn together by one
+    // call to cairo at flush(), which must come before anything else is
+    // drawn on `cr`, before its state changes and before it goes.
     void draw(cairo_t* cr, std::string_view piece, const Font& font, Point topLeft, const Color& color);
+    void flush();
 
     // How many Pango layouts were made so far (one per run and font).
     size_t layoutCount() const { return m_layoutCount; }
@@ -51,10 +57,20 @@ public:
 private:
     struct Run;
     struct Shaped;
+    // Glyphs [first, first + count) of the run's `item`-th item, drawn at
+    // `x` points from the run's start.
+    struct GlyphSpan {
+        size_t item = 0;
+        int first = 0, count = 0;
+        double x = 0;
+    };
     struct Piece {
         std::shared_ptr<Shaped> shaped;
         size_t start = 0, end = 0;
         double width = 0;
+        // Where the piece's glyphs lie in its run, found when the run was
+        // shaped, so that drawing a word does not walk its whole run.
+        std::vector<GlyphSpan> glyphs;
     };
     struct Source {
         size_t run;
@@ -82,6 +98,9 @@ private:
     TextMap<Source> m_sources;
     std::vector<std::unique_ptr<InFont>> m_fonts;
     size_t m_layoutCount = 0;
+    // Glyphs drawn and not yet handed to cairo, all in one font and colour.
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
 };
 
 } // namespace ui

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <pango/pangocairo.h>
 
 namespace ui {
 namespace {
@@ -66,6 +68,7 @@ TEST(WebTextRunsTest, APieceDrawsItsOwnGlyphsWhereItIsPut)
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     runs.draw(cr, word, font, { 30, 5 }, Color::black());
+    runs.flush();
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     auto inked = [&](int x0, int x1) {
@@ -81,6 +84,60 @@ TEST(WebTextRunsTest, APieceDrawsItsOwnGlyphsWhereItIsPut)
     EXPECT_EQ(inked(0, 29), 0) << "nothing of the words before it";
     EXPECT_EQ(inked(32 + int(width), 120), 0) << "nothing of the words after it";
     cairo_surface_destroy(surface);
+}
+
+// Every piece drawn where the one before it ends makes, byte for byte, the
+// picture Pango's own renderer makes of the whole run as one line: the
+// glyphs a piece hands to cairo are the run's, placed as Pango places them.
+TEST(WebTextRunsTest, PiecesDrawnSideBySideAreTheRunAsPangoDrawsIt)
+{
+    Sample sample;
+    sample.text += " مرحبا abc";
+    sample.pieces.push_back({ 27, 28 });
+    sample.pieces.push_back({ 28, 38 });
+    sample.pieces.push_back({ 38, 39 });
+    sample.pieces.push_back({ 39, 42 });
+    const Font font = Font::systemFontOfSize(18);
+    auto picture = [&](const std::function<void(cairo_t*)>& draw) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 40);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 1.5, 1.5);
+        draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        std::vector<unsigned char> bytes(cairo_image_surface_get_data(surface),
+            cairo_image_surface_get_data(surface) + cairo_image_surface_get_stride(surface) * 40);
+        cairo_surface_destroy(surface);
+        return bytes;
+    };
+    WebTextRuns runs;
+    runs.addRun(sample.text, sample.pieces);
+    auto pieces = picture([&](cairo_t* cr) {
+        double x = 4;
+        for (size_t i = 0; i < 8; ++i) {
+            runs.draw(cr, sample.piece(i), font, { x, 2 }, Color::black());
+            x += runs.width(sample.piece(i), font);
+        }
+        runs.flush();
+    });
+    auto whole = picture([&](cairo_t* cr) {
+        PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
+        pango_layout_set_font_description(layout, font.pangoDescription());
+        std::string first = sample.text.substr(0, 27);
+        pango_layout_set_text(layout, first.data(), int(first.size()));
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_move_to(cr, 4, 2 + pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+        pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+        g_object_unref(layout);
+    });
+    EXPECT_TRUE(pieces == whole);
+    // Right-to-left words draw their own glyphs too.
+    auto arabic = picture([&](cairo_t* cr) {
+        runs.draw(cr, sample.piece(9), font, { 4, 2 }, Color::black());
+        runs.flush();
+    });
+    auto blank = picture([](cairo_t*) {});
+    EXPECT_FALSE(arabic == blank);
 }
 
 } // namespace
