@@ -55,15 +55,3 @@ void ZAVOUnreadConversations::markRead(int64_t otherUid)
     if (unread.erase(std::to_string(otherUid)) > 0)
         storeUnread(unread);
 }
-
-std::vector<int64_t> ZAVOUnreadConversations::unreadUids()
-{
-    std::vector<int64_t> uids;
-    for (const auto& [key, value] : unreadOfCurrentUser().items()) {
-        try {
-            uids.push_back(std::stoll(key));
-        } catch (const std::exception&) {
-        }
-    }
-    return uids;
-}

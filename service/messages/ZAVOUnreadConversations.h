@@ -34,5 +34,4 @@ public:
     static bool isUnread(int64_t otherUid);
     // The conversation with `otherUid` was opened.
     static void markRead(int64_t otherUid);
-    static std::vector<int64_t> unreadUids();
 };
