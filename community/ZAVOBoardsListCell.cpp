@@ -55,7 +55,11 @@ void ZAVOBoardsListCell::refresh()
 
     const bool followed = board && board->isSelected();
     if (auto label = followLabel()) {
+        // The "-" is drawn larger and in the grey-purple: white and at 15
+        // points it is a speck on the pale button of a subscribed board.
         label->setText(followed ? "-" : "+");
+        label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", followed ? 24 : 15));
+        label->setTextColor(followed ? ui::Color::rgb(125, 114, 139) : ui::Color::whiteColor());
         label->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { 0, 0 }));
         label->setCenter({ m_fllowButton->width() / 2, m_fllowButton->height() / 2 });
     }

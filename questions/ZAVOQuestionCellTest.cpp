@@ -122,8 +122,9 @@ TEST_F(ZAVOQuestionCellTest, TopRightMark)
             EXPECT_EQ(mark->top(), cell->rewardButton()->top());
         } else if (c.mark) {
             // Placed in a 16-point frame 17.5 from the right, then sized
-            // like its picture from that left edge.
-            EXPECT_EQ(mark->top(), 7.5);
+            // like its picture from that left edge; the pinned ribbon hangs
+            // from the card's top, the picture mark stands clear of it.
+            EXPECT_EQ(mark->top(), std::string(c.mark) == "图片图标" ? cell->bgView()->top() + 10 : 7.5);
             EXPECT_EQ(mark->left(), 375 - 17.5 - 16);
         }
     }

@@ -63,7 +63,9 @@ void ZAVOTopicDetailHeadView::build()
     auto me = Account::me();
     if (m_topic && !(author && me && author->uid() == me->uid())) {
         addSubview(followButton());
-        m_followButton->setRight(width);
+        // Inset like the author row's left edge: flush with the screen's
+        // edge its picture touches the border.
+        m_followButton->setRight(width - kFollowInset);
         m_followButton->setCenterY(kAuthorRowCentre);
     }
 

@@ -96,7 +96,7 @@ TEST_F(ZAVOTopicDetailHeadViewTest, TitleCountersAndBodyAreLaidOutInOrder)
     EXPECT_TRUE(head->imgtextView()->viewWithTag(ZAVOImageTextManage::kPictureTagBase));
     EXPECT_NEAR(head->avatarNameTimeView()->centerY(), 30, 0.01);
     EXPECT_NEAR(head->followButton()->centerY(), 30, 0.01);
-    EXPECT_DOUBLE_EQ(head->followButton()->right(), head->width());
+    EXPECT_DOUBLE_EQ(head->followButton()->right(), head->width() - ZAVOTopicDetailHeadView::kFollowInset);
 
     // Let go by the list: the body and its reader go.
     head->relaseReusorce();
