@@ -197,7 +197,7 @@ TEST_F(MJPhotoToolbarTest, TheDeleteButtonAsksTheBrowserToDeleteThePage)
     open(samplePhotos(3), true);
     auto remove = bar()->deleteImageBtn();
     ASSERT_TRUE(remove);
-    EXPECT_EQ(remove->frame(), (ui::Rect { 256, 0, 44, 44 }));
+    EXPECT_EQ(remove->frame(), (ui::Rect { bar()->width() - 20 - 44, 0, 44, 44 }));
     EXPECT_EQ(remove->imageForState(ui::ControlState::Normal), ui::Image::imageNamed("删除图标"));
     EXPECT_EQ(remove->cornerRadius(), 5);
     swipeLeft();
