@@ -13,7 +13,7 @@
 namespace {
 
 // Taller than 55: at 55 the tiles' art touches the line above.
-constexpr double kModuleHeight = 64;
+constexpr double kModuleHeight = 72;
 constexpr double kWelfareHeight = 150;
 constexpr double kMoneyHeight = 80;
 constexpr double kToolsHeight = 80;
