@@ -63,9 +63,7 @@ void ZAVOTopicDetailHeadView::build()
     auto me = Account::me();
     if (m_topic && !(author && me && author->uid() == me->uid())) {
         addSubview(followButton());
-        // Inset like the author row's left edge: flush with the screen's
-        // edge its picture touches the border.
-        m_followButton->setRight(width - kFollowInset);
+        m_followButton->setRight(width - ZAVOFollowButton::kEdgeInset);
         m_followButton->setCenterY(kAuthorRowCentre);
     }
 

@@ -31,8 +31,6 @@ class ZAVOTopicDetailHeadView : public ZAVOBaseView {
 public:
     static constexpr double kBoardLinkSpace = 65;
     static constexpr double kBottomSpace = 25;
-    // The follow button's distance from the right edge.
-    static constexpr double kFollowInset = 10;
     static constexpr const char* kNoHost = ".invalid";
 
     // Built and sized (the board's details asked for when it shows a link).
