@@ -64,6 +64,13 @@ TEST_F(ZAVOBoardInfoViewTest, HeaderHeights)
             lines.push_back(v);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(two->height(), lines[0]->height() + lines[1]->height() + 15);
+    // The 置顶 badge stands level with its title, not above it.
+    for (auto& line : lines) {
+        auto pin = std::dynamic_pointer_cast<topTopicView>(line);
+        ASSERT_TRUE(pin);
+        EXPECT_DOUBLE_EQ(pin->badgeView()->centerY(), pin->titleLabel()->centerY());
+        EXPECT_EQ(pin->badgeView()->left(), pin->titleLabel()->right() + 10);
+    }
     EXPECT_EQ(lines[1]->top(), lines[0]->bottom());
 
     // A tap on a pinned line opens the post with the list's type.

@@ -3,6 +3,7 @@
 #include "community/ZAVOBoardAction.h"
 #include "community/ZAVOBoardForListView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/community/Board.h"
@@ -55,7 +56,11 @@ void ZAVOBoardsListCell::refresh()
 
     const bool followed = board && board->isSelected();
     if (auto label = followLabel()) {
+        // The "-" is drawn larger and in the grey-purple: white and at 15
+        // points it is a speck on the pale button of a subscribed board.
         label->setText(followed ? "-" : "+");
+        label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", followed ? 24 : 15));
+        label->setTextColor(followed ? ZAVOColor::purpleGrey() : ui::Color::whiteColor());
         label->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { 0, 0 }));
         label->setCenter({ m_fllowButton->width() / 2, m_fllowButton->height() / 2 });
     }

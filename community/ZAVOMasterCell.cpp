@@ -97,6 +97,9 @@ void ZAVOMasterCell::refresh()
     if (user)
         m_follow = platform::store::Context::defaultContext().findFirst<Follows>(platform::store::key("toUid") == user->uid());
     m_followButton->setSelected(followStatus() >= 1);
+    // No one follows herself: her own row offers no follow button.
+    auto me = Account::me();
+    m_followButton->setHidden(user && me && me->uid() == user->uid());
     setNeedsLayout();
 }
 

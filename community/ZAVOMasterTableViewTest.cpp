@@ -157,6 +157,19 @@ TEST_F(ZAVOMasterTableViewTest, TalentsAlreadyFollowedShowAsFollowed)
     EXPECT_TRUE(cellAt(*list, 2)->followButton()->isSelected());
 }
 
+TEST_F(ZAVOMasterTableViewTest, HerOwnRowOffersNoFollowButton)
+{
+    // The user is one of the talents (the second row).
+    signIn(200001);
+    server.route("GET", kTalentsPath, entitytest::ok(talentPage(3, 500)));
+    server.route("GET", "/rest/follow/list.json", entitytest::ok(Json::array()));
+    auto list = openTalents();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(cellAt(*list, 0)->followButton()->isHidden());
+    EXPECT_TRUE(cellAt(*list, 1)->followButton()->isHidden());
+    EXPECT_FALSE(cellAt(*list, 2)->followButton()->isHidden());
+}
+
 TEST_F(ZAVOMasterTableViewTest, FollowAndUnfollowATalent)
 {
     server.route("GET", kTalentsPath, entitytest::ok(Json::array({ talentRow(500, 200000, 9), talentRow(499, 200001, 10) })));

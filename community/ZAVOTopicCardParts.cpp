@@ -60,7 +60,7 @@ void ZAVOTopicCardParts::showAuthor(const std::shared_ptr<Account>& author, cons
     avatar.setIsConsultant(author && author->isCounsellor());
     avatar.setUid(author ? author->uid() : 0);
 
-    name.setText(author ? author->nickname() : std::string());
+    name.setText(author ? author->shownNickname() : std::string());
     name.setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(name, { 120, 20 }));
     name.setTextColor(author && author->isSystemUser() ? ZAVOColor::red() : ZAVOColor::grey());
 

@@ -103,11 +103,19 @@ TEST_F(ZAVOZAVOBoardsViewControllerTest, TogglesAreUploadedWhenThePageIsLeftEven
     toggle(*page, 5);
     EXPECT_EQ(hudText(), "订阅成功");
     EXPECT_EQ(rowOf(*page, 5)->followLabel()->text(), "-");
+    {
+        // The dash stands out from the pale button, centred in it.
+        auto dash = rowOf(*page, 5)->followLabel();
+        EXPECT_NE(dash->textColor(), ui::Color::whiteColor());
+        EXPECT_GT(dash->font().pointSize(), 15);
+        EXPECT_DOUBLE_EQ(dash->centerY(), dash->superview()->bounds().height() / 2);
+    }
     settle(3);
     toggle(*page, 5);
     EXPECT_EQ(hudText(), "取消订阅成功");
     EXPECT_FALSE(stored(5)->isSelected());
     EXPECT_EQ(rowOf(*page, 5)->followLabel()->text(), "+");
+    EXPECT_EQ(rowOf(*page, 5)->followLabel()->textColor(), ui::Color::whiteColor());
     for (int32_t id : { 17, 3, 12 })
         toggle(*page, id);
     EXPECT_FALSE(server.lastRequest(kSetPath)) << "nothing is sent at a tap";

@@ -36,6 +36,9 @@ topTopicView::topTopicView(std::shared_ptr<Topic> topic)
     pin->setSize(calLabelFrameWithBoundSize(*pin, { 24, 24 }));
     pin->setCenter({ 15, 7 });
     m_badgeView->addSubview(pin);
+    // On the title's middle: level with its top the badge rides above the
+    // line, the title's line being taller than the badge.
+    m_badgeView->setCenterY(m_titleLabel->centerY());
     addSubview(m_badgeView);
 
     setSize({ width - 10, std::max(title.height, 14.0) + 15 });

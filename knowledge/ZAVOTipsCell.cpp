@@ -204,7 +204,7 @@ void ZAVOTipsCell::refresh()
     m_avatarView->setImageUrlString(author ? author->profileImageOptional() : std::nullopt);
     m_avatarView->setIsConsultant(author && author->isCounsellor());
     m_avatarView->setUid(author ? author->uid() : 0);
-    m_nameLabel->setText(author ? author->nickname() : std::string());
+    m_nameLabel->setText(author ? author->shownNickname() : std::string());
     m_nameLabel->setTextColor(author && author->isSystemUser() ? ZAVOColor::red() : grey(0.6));
     m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));
     auto posted = tip->postTime();

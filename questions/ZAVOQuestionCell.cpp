@@ -268,8 +268,10 @@ void ZAVOQuestionCell::placeTopRightMark(const Question& q)
         m_topImageView->setTop(m_rewardButton->top());
         m_topImageView->setRight(m_rewardButton->left() - 5);
     } else if (!q.attachments().empty()) {
+        // The picture mark stands clear of the card's top edge (the pinned
+        // ribbon hangs from it).
         show("图片图标");
-        m_topImageView->setTop(7.5);
+        m_topImageView->setTop(kPictureMarkTop);
     } else {
         m_topImageView->setHidden(true);
     }

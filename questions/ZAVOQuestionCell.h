@@ -38,6 +38,8 @@ class ZAVOQuestionCell : public ZAVOBaseTableCell {
 public:
     static constexpr const char* kReuseIdentifier = "questionCell";
     static constexpr int64_t kAuthorRowTag = 22;
+    // The picture mark's top: 10 inside the card, which begins at 5.
+    static constexpr double kPictureMarkTop = 15;
     static constexpr const char* kUnknownCity = ZAVORowCity::kUnknownCity;
     // An allow-list entry no real host ends with: addresses in questions
     // stay plain text.

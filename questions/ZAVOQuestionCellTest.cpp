@@ -2,6 +2,7 @@
 
 #include "questions/ZAVOQuestionsTestFixture.h"
 #include "questions/ZAVOTopQuestionCell.h"
+#include "service/account/Account.h"
 #include "service/questions/Question.h"
 #include "testsupport/LogLines.h"
 
@@ -121,8 +122,9 @@ TEST_F(ZAVOQuestionCellTest, TopRightMark)
             EXPECT_EQ(mark->top(), cell->rewardButton()->top());
         } else if (c.mark) {
             // Placed in a 16-point frame 17.5 from the right, then sized
-            // like its picture from that left edge.
-            EXPECT_EQ(mark->top(), 7.5);
+            // like its picture from that left edge; the pinned ribbon hangs
+            // from the card's top, the picture mark stands clear of it.
+            EXPECT_EQ(mark->top(), std::string(c.mark) == "图片图标" ? cell->bgView()->top() + 10 : 7.5);
             EXPECT_EQ(mark->left(), 375 - 17.5 - 16);
         }
     }
@@ -178,6 +180,25 @@ TEST_F(ZAVOQuestionCellTest, TextAuthorAgeAndDoctor)
     EXPECT_EQ(plain->contentLabel()->text(), "");
     EXPECT_TRUE(plain->doctorButton()->isHidden());
     EXPECT_EQ(plain->height(), ZAVOQuestionCell::heightForModel(plain->model()));
+}
+
+TEST_F(ZAVOQuestionCellTest, AQuestionWithoutItsAuthorNamesThePlaceholder)
+{
+    // A missing or null author becomes the nameless placeholder row; the
+    // row names it as the service names its guest, never a blank.
+    int64_t seqId = 600;
+    for (const Json& user : { Json(nullptr), Json::object() }) {
+        SCOPED_TRACE(user.dump());
+        auto row = questionRow(seqId++, { { "content", "无名的问题" } });
+        row["user"] = user;
+        if (user.is_object())
+            row.erase("user");
+        auto cell = cellFor(context().importFromObject<Question>(row));
+        EXPECT_EQ(cell->avatarNameTimeView()->nameLabel()->text(), Account::kGuestName);
+        EXPECT_GT(cell->avatarNameTimeView()->nameLabel()->width(), 0);
+    }
+    // A named author keeps the name.
+    EXPECT_EQ(cellFor(question({}, 605))->avatarNameTimeView()->nameLabel()->text(), "妈妈605");
 }
 
 TEST_F(ZAVOQuestionCellTest, EmoticonCodesAndPlainBrackets)

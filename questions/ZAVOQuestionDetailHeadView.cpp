@@ -82,7 +82,7 @@ const std::shared_ptr<ui::Button>& ZAVOQuestionDetailHeadView::followButton()
 {
     if (!m_followButton) {
         m_followButton = ZAVOFollowButton::make();
-        m_followButton->setOrigin({ ZAVOScreen::width() - ZAVOFollowButton::kSide, 20 });
+        m_followButton->setOrigin({ ZAVOScreen::width() - ZAVOFollowButton::kSide - ZAVOFollowButton::kEdgeInset, 20 });
         setFollowStatus();
         m_followButton->removeAllActions();
         // Made in the constructor, before a weak reference exists: the

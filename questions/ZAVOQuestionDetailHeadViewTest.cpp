@@ -1,5 +1,6 @@
 #include "questions/ZAVOQuestionDetailTestFixture.h"
 
+#include "frame/widgets/ZAVOFollowButton.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/PhotoBrowser.h"
 #include "service/media/Attachment.h"
@@ -146,6 +147,7 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, FollowingAndUnfollowingTheAskerByTouch)
     auto& follow = head->followButton();
     EXPECT_FALSE(follow->isSelected());
     EXPECT_NEAR(follow->centerY(), head->avatarNameTimeView()->centerY(), 0.01);
+    EXPECT_DOUBLE_EQ(follow->right(), 375 - ZAVOFollowButton::kEdgeInset) << "inset from the screen's edge";
 
     tapView(*follow);
     waitSettling([this] { return delivered(); }, 5);

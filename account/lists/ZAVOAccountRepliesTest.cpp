@@ -9,6 +9,7 @@
 #include "account/lists/ZAVOMyReplyCell.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/ui/lists/TableView.h"
 #include "service/community/TopicReply.h"
 #include "service/media/Attachment.h"
@@ -245,6 +246,27 @@ TEST_F(ZAVOAccountRepliesTest, TheReplyRowsHeightDependsOnlyOnKindAndPhoto)
     cell->setModel(attachment);
     cell->refresh();
     EXPECT_EQ(cell->titleLabel()->text(), "短");
+}
+
+TEST_F(ZAVOAccountRepliesTest, ReplyRowTimesFollowTheListRule)
+{
+    // The short list form every other list shows, not the long page form
+    // ("2020年03月05日 08:07").
+    auto posted = platform::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString("2020-03-05 08:07:00");
+    ASSERT_TRUE(posted);
+    auto answer = context().insert<Answer>();
+    auto accepted = context().insert<AcceptedAnswer>();
+    auto reply = context().insert<TopicReply>();
+    answer->setPostTime(*posted);
+    accepted->setPostTime(*posted);
+    reply->setPostTime(*posted);
+    for (const platform::store::ObjectPtr& row : std::vector<platform::store::ObjectPtr> { answer, accepted, reply }) {
+        SCOPED_TRACE(row->entityDescription().name());
+        auto cell = std::make_shared<ZAVOMyReplyCell>();
+        cell->setModel(row);
+        cell->refresh();
+        EXPECT_EQ(cell->timeLabel()->text(), "20-3-5 08:07");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "account/lists/ZAVOMyReplyCell.h"
 
+#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -11,7 +12,6 @@
 #include "service/media/Attachment.h"
 #include "service/questions/AcceptedAnswer.h"
 #include "service/questions/Answer.h"
-#include "service/support/NSManagedObjectZAVOAddition.h"
 
 namespace {
 
@@ -106,6 +106,17 @@ double ZAVOMyReplyCell::heightForModel(const platform::store::ObjectPtr& model)
     return kTop + h.line + photo + h.bubble + kGap + h.line + kGap + 0.5;
 }
 
+namespace {
+
+// Row times follow the rule of every list ("HH:mm" today, "M-d HH:mm" this
+// year), not the long form of the pages.
+std::string listTime(const std::optional<platform::Date>& posted)
+{
+    return posted ? NSDateZAVOAdditions::shortRelativeDate(*posted) : std::string();
+}
+
+} // namespace
+
 void ZAVOMyReplyCell::refresh()
 {
     if (auto photo = photoView())
@@ -114,17 +125,17 @@ void ZAVOMyReplyCell::refresh()
     if (auto answer = std::dynamic_pointer_cast<Answer>(model)) {
         m_titleLabel->setText(ZAVORowText::shown(answer->content()));
         m_replyView->setContentString("  回复" + answer->questionNickname() + "的提问：" + answer->questionContent());
-        m_timeLabel->setText(NSManagedObjectZAVOAddition::relativePostTime(*answer));
+        m_timeLabel->setText(listTime(answer->postTime()));
     } else if (auto accepted = std::dynamic_pointer_cast<AcceptedAnswer>(model)) {
         auto asker = accepted->account();
         std::string owner = m_account ? (m_account->isMe() ? std::string("我") : m_account->nickname()) : std::string();
         m_titleLabel->setText((asker ? asker->nickname() : std::string()) + "采纳了" + owner + "的回复");
         m_replyView->setContentString("  " + accepted->answerContent());
-        m_timeLabel->setText(NSManagedObjectZAVOAddition::relativePostTime(*accepted));
+        m_timeLabel->setText(listTime(accepted->postTime()));
     } else if (auto reply = std::dynamic_pointer_cast<TopicReply>(model)) {
         m_titleLabel->setText(ZAVORowText::shown(reply->content()));
         m_replyView->setContentString("回复" + reply->topicNickname() + "的帖子:" + reply->topicContent());
-        m_timeLabel->setText(NSManagedObjectZAVOAddition::relativePostTime(*reply));
+        m_timeLabel->setText(listTime(reply->postTime()));
     }
     m_titleLabel->setTop(kTop);
     m_replyView->setTop(m_titleLabel->bottom());

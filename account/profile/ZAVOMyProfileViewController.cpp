@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr double kModuleHeight = 55;
+// Taller than 55: at 55 the tiles' art touches the line above.
+constexpr double kModuleHeight = 72;
 constexpr double kWelfareHeight = 150;
 constexpr double kMoneyHeight = 80;
 constexpr double kToolsHeight = 80;

@@ -131,6 +131,19 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestWithoutANameIsNamedAsTheServiceNam
     EXPECT_GT(page->headView()->nameLabel()->width(), 0);
 }
 
+TEST_F(ZAVOMyProfileViewControllerTest, TheShopTilesClearTheLinesAboveAndBelow)
+{
+    auto page = openCentre();
+    window->layoutForDisplay();
+    const auto& tiles = page->moduleView()->layout().toolsActionSmallViewsArry();
+    ASSERT_EQ(tiles.size(), 3u);
+    for (const auto& tile : tiles) {
+        auto art = tile->convertRectTo(tile->imgeView()->frame(), page->moduleView().get());
+        EXPECT_GE(art.y(), 8) << "the art stands clear of the header's line";
+        EXPECT_LE(tile->bottom(), page->moduleView()->height() - 8);
+    }
+}
+
 TEST_F(ZAVOMyProfileViewControllerTest, AGuestIsAskedToLogInWhereAPageNeedsAnAccount)
 {
     guest()->setProfileImage(server.url("images/avatar.png"));

@@ -152,10 +152,7 @@ void ZAVOBaseRankCell::refresh()
     if (m_accountType != 9 && m_account->isCounsellor())
         m_consultantImageView->setImage(ui::Image::imageNamed("顾问团小"));
     // The guest's local row carries no name (the service's row names it).
-    std::string name = m_account->nickname();
-    if (name.empty() && m_account->uid() == Account::kGuestUid)
-        name = ZAVORankRows::kGuestName;
-    m_nameLabel->setText(name);
+    m_nameLabel->setText(m_account->shownNickname());
     m_numberLabel->setText(countText(m_accountType, *m_account, m_count));
     if (m_accountType == 10 || m_accountType == 11) {
         m_coinLabelLeft = kCoinLabelLeft;

@@ -64,7 +64,7 @@ void ZAVOTopicDetailHeadView::build()
     auto me = Account::me();
     if (m_topic && !(author && me && author->uid() == me->uid())) {
         addSubview(followButton());
-        m_followButton->setRight(width);
+        m_followButton->setRight(width - ZAVOFollowButton::kEdgeInset);
         m_followButton->setCenterY(kAuthorRowCentre);
     }
 

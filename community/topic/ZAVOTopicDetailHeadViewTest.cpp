@@ -1,5 +1,6 @@
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
 
+#include "frame/widgets/ZAVOFollowButton.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPlayerView.h"
 #include "platform/ui/images/ImageView.h"
@@ -96,7 +97,7 @@ TEST_F(ZAVOTopicDetailHeadViewTest, TitleCountersAndBodyAreLaidOutInOrder)
     EXPECT_TRUE(head->imgtextView()->viewWithTag(ZAVOImageTextManage::kPictureTagBase));
     EXPECT_NEAR(head->avatarNameTimeView()->centerY(), 30, 0.01);
     EXPECT_NEAR(head->followButton()->centerY(), 30, 0.01);
-    EXPECT_DOUBLE_EQ(head->followButton()->right(), head->width());
+    EXPECT_DOUBLE_EQ(head->followButton()->right(), head->width() - ZAVOFollowButton::kEdgeInset);
 
     // Let go by the list: the body and its reader go.
     head->relaseReusorce();

@@ -7,6 +7,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemHandle.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/widgets/ZAVOShareOutcome.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Keychain.h"
@@ -17,8 +18,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/AlipaySDK.h"
 #include "platform/sdk/AppSwitch.h"
+#include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/TaeSDK.h"
 #include "platform/sdk/TencentOAuth.h"
+#include "platform/sdk/WXApi.h"
 #include "platform/sdk/WeiboSDK.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
@@ -249,8 +252,12 @@ bool AppDelegate::handleLoginUrl(const std::string& text)
     }
     if (text.starts_with("tbopen"))
         return platform::sdk::TaeSDK::sharedInstance().handleOpenURL(text);
+    std::string wechatAppId = platform::Configuration::shared().string(platform::Configuration::kWeChatAppId);
+    if (!wechatAppId.empty() && url.scheme() == wechatAppId)
+        return platform::sdk::WXApi::handleOpenURL(text, &ZAVOShareOutcome::shared());
     if (text.starts_with("tencent"))
-        return platform::sdk::TencentOAuth::HandleOpenURL(text);
+        return platform::sdk::QQApiInterface::handleOpenURL(text, &ZAVOShareOutcome::shared())
+            || platform::sdk::TencentOAuth::HandleOpenURL(text);
     if (text.starts_with("wb"))
         return platform::sdk::WeiboSDK::handleOpenURL(text, &ZAVOWeiboHTTPClient::sharedClient());
     return text.starts_with("zavo://");

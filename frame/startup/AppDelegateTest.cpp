@@ -245,6 +245,64 @@ TEST_F(AppDelegateTest, TheOutsideAppsAnswersComeBackThroughTheDelegate)
     EXPECT_TRUE(AppSwitch::shared().deliveries()[2].handled);
 }
 
+TEST_F(AppDelegateTest, ASharesOutcomeComesBackFromWeChatOrQQAndIsTold)
+{
+    platform::Configuration::shared().setOverride(platform::Configuration::kQQAppId, "100000002");
+    defaults().setBool(AppDelegate::kNotFirstLaunchKey, true);
+    delegate().didFinishLaunchingWithOptions(std::nullopt);
+    settle();
+    ASSERT_FALSE(WXApi::registeredAppId().empty());
+    WXApi::SendMessageToWXReq wechat;
+    wechat.message.title = "分享";
+    struct Case {
+        const char* name;
+        std::function<void()> share;
+        ui::HUDStyle style;
+        const char* told;
+    };
+    const Case cases[] = {
+        { "WeChat shared", [&] { WXApi::script().shareAnswer = WXApi::kErrCodeSuccess; WXApi::sendReq(wechat); },
+            ui::HUDStyle::Success, "分享成功" },
+        { "WeChat cancelled", [&] { WXApi::script().shareAnswer = WXApi::kErrCodeUserCancel; WXApi::sendReq(wechat); },
+            ui::HUDStyle::Info, "已取消分享" },
+        { "WeChat failed", [&] { WXApi::script().shareAnswer = WXApi::kErrCodeCommon; WXApi::sendReq(wechat); },
+            ui::HUDStyle::Error, "分享失败" },
+        { "QQ shared", [] { QQApiInterface::script().shareAnswer = QQApiInterface::kResultSuccess; QQApiInterface::sendReq({}); },
+            ui::HUDStyle::Success, "分享成功" },
+        { "Qzone cancelled",
+            [] { QQApiInterface::script().shareAnswer = QQApiInterface::kResultCancelled; QQApiInterface::SendReqToQZone({}); },
+            ui::HUDStyle::Info, "已取消分享" },
+        { "QQ failed", [] { QQApiInterface::script().shareAnswer = QQApiInterface::kResultFailed; QQApiInterface::sendReq({}); },
+            ui::HUDStyle::Error, "分享失败" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::HUD::reset();
+        const size_t before = AppSwitch::shared().deliveries().size();
+        c.share();
+        loop().runUntilIdle();
+        ASSERT_EQ(AppSwitch::shared().deliveries().size(), before + 1);
+        const auto& delivery = AppSwitch::shared().deliveries().back();
+        EXPECT_TRUE(delivery.handled) << delivery.url;
+        ASSERT_TRUE(ui::HUD::current());
+        EXPECT_EQ(ui::HUD::current()->style(), c.style);
+        EXPECT_EQ(ui::HUD::current()->status(), c.told);
+        // The same answer again, or one made up, is refused.
+        EXPECT_FALSE(delegate().handleOpenURL(delivery.url));
+    }
+    EXPECT_FALSE(delegate().handleOpenURL(WXApi::registeredAppId() + "://share?nonce=made-up"));
+    EXPECT_FALSE(delegate().handleOpenURL("tencent100000002://response_from_qq?nonce=made-up"));
+
+    // A message WeChat refused, or QQ could not take, brings no answer.
+    WXApi::script().sendAccepted = false;
+    QQApiInterface::script().sendResult = QQApiInterface::kQQNotInstalled;
+    const size_t before = AppSwitch::shared().deliveries().size();
+    WXApi::sendReq(wechat);
+    QQApiInterface::sendReq({});
+    loop().runUntilIdle();
+    EXPECT_EQ(AppSwitch::shared().deliveries().size(), before);
+}
+
 // --- badge and device token ----------------------------------------------------------
 
 TEST_F(AppDelegateTest, TheIconBadgeSumsTheCountersUpTo99)

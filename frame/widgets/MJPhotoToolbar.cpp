@@ -61,7 +61,10 @@ void MJPhotoToolbar::setShowDelete(bool showDelete)
 void MJPhotoToolbar::updateDeleteButton()
 {
     if (m_showDelete && !m_deleteImageBtn) {
-        m_deleteImageBtn = makeSquareButton(300 - height());
+        // Mirrors the save button at the right edge (x 300 − the height on a
+        // bar 320 wide), so on a wider screen it is not stranded mid-bar.
+        m_deleteImageBtn = makeSquareButton(width() - 20 - height());
+        m_deleteImageBtn->setAutoresizingMask(ui::AutoresizingMask::FlexibleHeight | ui::AutoresizingMask::FlexibleLeftMargin);
         auto image = ui::Image::imageNamed("删除图标");
         m_deleteImageBtn->setImage(image, ui::ControlState::Normal);
         m_deleteImageBtn->setImage(image, ui::ControlState::Highlighted);

@@ -197,7 +197,7 @@ TEST_F(MJPhotoToolbarTest, TheDeleteButtonAsksTheBrowserToDeleteThePage)
     open(samplePhotos(3), true);
     auto remove = bar()->deleteImageBtn();
     ASSERT_TRUE(remove);
-    EXPECT_EQ(remove->frame(), (ui::Rect { 256, 0, 44, 44 }));
+    EXPECT_EQ(remove->frame(), (ui::Rect { bar()->width() - 20 - 44, 0, 44, 44 }));
     EXPECT_EQ(remove->imageForState(ui::ControlState::Normal), ui::Image::imageNamed("删除图标"));
     EXPECT_EQ(remove->cornerRadius(), 5);
     swipeLeft();
@@ -226,7 +226,7 @@ TEST_F(MJPhotoToolbarTest, TheDeleteButtonFollowsShowDeleteAndStaysAtItsPlace)
         EXPECT_TRUE(toolbar->deleteImageBtn()->isHidden()) << "new photos keep the setting";
         toolbar->setShowDelete(true);
         EXPECT_FALSE(toolbar->deleteImageBtn()->isHidden());
-        EXPECT_EQ(toolbar->deleteImageBtn()->left(), 256) << "x = 300 − the bar's height on every width";
+        EXPECT_EQ(toolbar->deleteImageBtn()->right(), width - 20) << "at the right edge, as the save button at the left";
         int calls = 0;
         toolbar->deleteImage(); // no block yet: nothing
         toolbar->setDeleteBlock([&] { ++calls; });

@@ -40,7 +40,7 @@ void ZAVOAvatarNameTimeView::build()
     m_nameLabel = nameLabelWithFrame({ m_avatarView->right() + 10, 0, 160, 18 });
     m_nameLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
     m_nameLabel->setTextColor(a && a->isSystemUser() ? ZAVOColor::red() : ui::Color::black());
-    m_nameLabel->setText(a ? a->nickname() : std::string());
+    m_nameLabel->setText(a ? a->shownNickname() : std::string());
     m_nameLabel->setTop(m_avatarView->top());
     m_nameLabel->setLeft(m_avatarView->right() + 10);
     m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));

@@ -94,7 +94,7 @@ ZAVOVideoShootView::ZAVOVideoShootView(ui::Rect frame, ShootFinishBlock shootFin
     m_longGestureButton->setBorderWidth(0.5);
     m_longGestureButton->setBorderColor(ui::Color(187 / 255.0, 187 / 255.0, 187 / 255.0, 1));
     m_longGestureButton->setBackgroundColor(ui::Color(0, 0, 0, 0));
-    m_longGestureButton->setTitle("按住拍", ui::ControlState::Normal);
+    m_longGestureButton->setTitle(kIdleTitle, ui::ControlState::Normal);
     m_longGestureButton->setTitleColor(ui::Color(1, 1, 1, 1), ui::ControlState::Normal);
     m_longGestureButton->titleLabel()->setFont(ui::Font::systemFontOfSize(20));
     // The press is the view's long-press recogniser's; the button only shows.
@@ -197,6 +197,7 @@ void ZAVOVideoShootView::resetCapture()
     m_longPressGestureRecognizer->setEnabled(true);
     m_remainTime->setText(secondsText(kMaxSeconds));
     m_recording = false;
+    m_longGestureButton->setTitle(kIdleTitle, ui::ControlState::Normal);
     holdIdleTimer(false);
     if (!m_avService)
         return;
@@ -228,6 +229,7 @@ void ZAVOVideoShootView::holdIdleTimer(bool hold)
 void ZAVOVideoShootView::startCapture()
 {
     holdIdleTimer(true);
+    m_longGestureButton->setTitle(kRecordingTitle, ui::ControlState::Normal);
     if (m_avService)
         m_avService->startVideoCapture();
 }
@@ -248,6 +250,7 @@ void ZAVOVideoShootView::endCapture()
 {
     holdIdleTimer(false);
     m_recording = false;
+    m_longGestureButton->setTitle(kIdleTitle, ui::ControlState::Normal);
     hidenRemainds();
     if (m_avService)
         m_avService->endVideoCapture();
@@ -276,8 +279,13 @@ void ZAVOVideoShootView::showMoveCancel()
         label->setTextColor(kRecordingRed);
         label->sizeToFit();
         ui::Size size = label->bounds().size;
-        label->setFrame({ 9, (24 - size.height) / 2, size.width, size.height });
-        m_moveCancel = View::make<ui::View>(ui::Rect { 0, 0, size.width + 9, 24 });
+        // The pink hint sits on a dark backing: over a bright or pink
+        // camera picture it would not read.
+        arrow->setLeft(4);
+        label->setFrame({ 13, (24 - size.height) / 2, size.width, size.height });
+        m_moveCancel = View::make<ui::View>(ui::Rect { 0, 0, size.width + 17, 24 });
+        m_moveCancel->setBackgroundColor(ui::Color(0, 0, 0, 0.55));
+        m_moveCancel->setCornerRadius(3);
         m_moveCancel->addSubview(arrow);
         m_moveCancel->addSubview(label);
         placeBadge(*m_moveCancel);

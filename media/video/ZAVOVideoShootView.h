@@ -28,6 +28,8 @@ public:
     using ShootFinishBlock = std::function<void(const std::string& videoPath, const std::string& coverPath,
         const std::shared_ptr<ui::Image>& cover)>;
     static constexpr double kMaxSeconds = 10.0;
+    static constexpr const char* kIdleTitle = "按住拍";
+    static constexpr const char* kRecordingTitle = "录制中";
 
     ZAVOVideoShootView(ui::Rect frame, ShootFinishBlock shootFinishBlock);
     ~ZAVOVideoShootView() override;

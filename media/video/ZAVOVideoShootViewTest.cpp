@@ -114,6 +114,8 @@ TEST_F(ZAVOVideoShootViewTest, ReleaseOffTheButtonCancelsAndReleaseOnItFinishes)
     EXPECT_FALSE(view->progressView()->isHidden());
     EXPECT_EQ(view->progressView()->backgroundColor(), ui::Color(243 / 255.0, 97 / 255.0, 90 / 255.0, 1));
     EXPECT_TRUE(view->remindLabel()->isHidden());
+    EXPECT_EQ(view->longGestureButton()->titleForState(ui::ControlState::Normal), "录制中");
+    EXPECT_GT(view->moveCancel()->backgroundColor().a, 0.5) << "the hint reads over the camera picture";
     expectScreenshot("ZAVOVideoShootView-recording");
     window->sendTouch(ui::TouchPhase::Moved, offButton());
     ASSERT_TRUE(view->upCancel());
@@ -123,6 +125,7 @@ TEST_F(ZAVOVideoShootViewTest, ReleaseOffTheButtonCancelsAndReleaseOnItFinishes)
     window->sendTouch(ui::TouchPhase::Ended, offButton());
     EXPECT_FALSE(view->recording());
     EXPECT_TRUE(view->progressView()->isHidden());
+    EXPECT_EQ(view->longGestureButton()->titleForState(ui::ControlState::Normal), "按住拍");
     settle(1);
     loop().runUntilIdle();
     EXPECT_TRUE(finished.empty());
@@ -133,6 +136,7 @@ TEST_F(ZAVOVideoShootViewTest, ReleaseOffTheButtonCancelsAndReleaseOnItFinishes)
     window->sendTouch(ui::TouchPhase::Ended, button());
     waitForResult(1);
     settle(1);
+    EXPECT_EQ(view->longGestureButton()->titleForState(ui::ControlState::Normal), "按住拍");
     ASSERT_EQ(finished.size(), 1u);
     fs::path video = finished[0].video;
     EXPECT_EQ(video.extension(), ".mp4");

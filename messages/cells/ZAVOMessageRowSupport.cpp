@@ -63,12 +63,6 @@ void setLevelBadge(ui::ImageView& view, const Account* account)
 
 int64_t currentUid() { return platform::UserDefaults::standard().integerForKey("uid"); }
 
-std::shared_ptr<Account> otherParty(const Fans& fans)
-{
-    auto to = fans.toUser();
-    if (to && to->uid() != currentUid())
-        return to;
-    return fans.user();
-}
+std::shared_ptr<Account> otherParty(const Fans& fans) { return fans.otherParty(); }
 
 } // namespace ZAVOMessageRowSupport

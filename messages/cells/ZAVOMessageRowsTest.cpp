@@ -1,6 +1,7 @@
 // The message centre's rows and the mail row, each given a model as a list
 // gives it: names, badges, strips, sides, heights and links.
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOAvatarNameTimeView.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "frame/widgets/ZAVOReplyView.h"
 #include "messages/ZAVOMessagesTestFixture.h"
@@ -12,6 +13,7 @@
 #include "messages/cells/ZAVOReceivedTopicCell.h"
 #include "messages/cells/ZAVOReplyUserCell.h"
 #include "messages/cells/ZAVOSystemMessageCell.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Utf16.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
@@ -262,6 +264,44 @@ TEST_F(ZAVOMessageRowsTest, HugeTextsAreCutBetweenCharactersForShowingOnly)
     EXPECT_EQ(cell->messageLabel()->text(), cut);
     EXPECT_EQ(row->content(), huge) << "the store keeps it whole";
     EXPECT_TRUE(std::isfinite(ZAVOMailDetailCell::heightForModel(row)));
+}
+
+TEST_F(ZAVOMessageRowsTest, RowTimesFollowTheListRule)
+{
+    // Every row of the centre that shows a time uses the short list form
+    // ("yy-M-d HH:mm" another year), never the long page form.
+    auto posted = platform::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString("2020-03-05 08:07:00");
+    ASSERT_TRUE(posted);
+    auto answer = context().insert<Answer>();
+    answer->setAccount(person(100458));
+    answer->setPostTime(*posted);
+    auto received = context().insert<TopicReceived>();
+    received->setAccount(person(100458));
+    received->setPostTime(*posted);
+    auto fans = context().insert<Fans>();
+    fans->setUser(person(kMe));
+    fans->setToUser(person(100458));
+    fans->setLastMessageTime(int64_t(posted->timeIntervalSince1970()) * 1000);
+    auto message = context().insert<Message>();
+    message->setTimestamp(int64_t(posted->timeIntervalSince1970()) * 1000);
+    struct Case {
+        const char* row;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "received answer", shown<ZAVOReplyUserCell>(answer)->avatarNameTimeView()->askTimeLabel()->text() },
+        { "received reply", [&] {
+             auto cell = shown<ZAVOReceivedTopicCell>(received);
+             for (auto& view : cell->contentView().subviews())
+                 if (auto row = std::dynamic_pointer_cast<ZAVOAvatarNameTimeView>(view))
+                     return row->askTimeLabel()->text();
+             return std::string("<no row>");
+         }() },
+        { "conversation", shown<ZAVOPrivateMessageCell>(fans)->timeLabel()->text() },
+        { "system message", shown<ZAVOSystemMessageCell>(message)->messageTimeLabel()->text() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, "20-3-5 08:07") << c.row;
 }
 
 } // namespace

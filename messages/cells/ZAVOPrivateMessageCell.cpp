@@ -11,6 +11,7 @@
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 
 #include <algorithm>
 
@@ -27,6 +28,12 @@ ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std
 
     m_avatarImgView = ui::View::make<ZAVOAvatarView>(ui::Rect { 10, 15, 40, 40 }, std::nullopt, false, false, 0);
     contentView().addSubview(m_avatarImgView);
+
+    m_unreadDot = ui::View::make<ui::View>(ui::Rect { m_avatarImgView->right() - 7, m_avatarImgView->top() - 3, 10, 10 });
+    m_unreadDot->setBackgroundColor(ZAVOColor::red());
+    m_unreadDot->setCornerRadius(5);
+    m_unreadDot->setHidden(true);
+    contentView().addSubview(m_unreadDot);
 
     m_nameLabel = ui::View::make<ui::Label>(ui::Rect { 60, m_avatarImgView->top() + 2, 0, 0 });
     m_nameLabel->setFont(ZAVOFont::w3(14));
@@ -71,6 +78,7 @@ void ZAVOPrivateMessageCell::refresh()
     m_avatarImgView->setImageUrlString(other ? std::optional(other->profileImage()) : std::nullopt);
     m_avatarImgView->setIsConsultant(other && other->isCounsellor());
     m_avatarImgView->setUid(other ? other->uid() : 0);
+    m_unreadDot->setHidden(!other || !ZAVOUnreadConversations::isUnread(other->uid()));
 
     std::string name = other ? other->nickname() : std::string();
     m_nameLabel->setText(name.empty() ? kNoName : name);

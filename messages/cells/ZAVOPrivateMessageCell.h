@@ -2,7 +2,8 @@
 // ZAVOPrivateMessageCell: one private-mail conversation ("私信"), model Fans,
 // 70 high: on a white card the other party's avatar, name (three spaces
 // when empty; red for a system user) and level, the conversation's last
-// mail on one line (links plain) and its time at the right.
+// mail on one line (links plain) and its time at the right. A conversation
+// holding mails the user has not opened carries a red dot on the avatar.
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -32,6 +33,7 @@ public:
     const std::shared_ptr<MLLinkLabel>& contentLabel() const { return m_contentLabel; }
     const std::shared_ptr<ui::Label>& timeLabel() const { return m_timeLabel; }
     const std::shared_ptr<ui::View>& backView() const { return m_backView; }
+    const std::shared_ptr<ui::View>& unreadDot() const { return m_unreadDot; }
 
     std::string className() const override { return "ZAVOPrivateMessageCell"; }
 
@@ -42,4 +44,5 @@ private:
     std::shared_ptr<MLLinkLabel> m_contentLabel;
     std::shared_ptr<ui::Label> m_timeLabel;
     std::shared_ptr<ui::View> m_backView;
+    std::shared_ptr<ui::View> m_unreadDot;
 };

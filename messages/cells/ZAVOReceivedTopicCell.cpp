@@ -14,7 +14,6 @@
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/community/TopicReceived.h"
-#include "service/support/NSManagedObjectZAVOAddition.h"
 
 #include <algorithm>
 
@@ -83,7 +82,7 @@ void ZAVOReceivedTopicCell::refresh()
         return;
     while (ui::View* old = contentView().viewWithTag(kAvatarRowTag))
         old->removeFromSuperview();
-    auto row = ui::View::make<ZAVOAvatarNameTimeView>(reply->account(), NSManagedObjectZAVOAddition::relativePostTime(*reply));
+    auto row = ui::View::make<ZAVOAvatarNameTimeView>(reply->account(), shortRelativeText(reply->postTime()));
     row->setOrigin({ 15, 10 });
     row->setTag(kAvatarRowTag);
     contentView().addSubview(row);

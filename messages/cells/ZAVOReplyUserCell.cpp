@@ -12,7 +12,6 @@
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/questions/Answer.h"
-#include "service/support/NSManagedObjectZAVOAddition.h"
 
 using namespace ZAVOMessageRowSupport;
 
@@ -115,7 +114,7 @@ void ZAVOReplyUserCell::refresh()
         old->removeFromSuperview();
 
     m_backView->setFrame({ 5, 5, width - 10, heightForModel(model()) - 5 });
-    m_avatarNameTimeView = ui::View::make<ZAVOAvatarNameTimeView>(answer->account(), NSManagedObjectZAVOAddition::relativePostTime(*answer));
+    m_avatarNameTimeView = ui::View::make<ZAVOAvatarNameTimeView>(answer->account(), shortRelativeText(answer->postTime()));
     m_avatarNameTimeView->setOrigin({ 15, 10 });
     m_avatarNameTimeView->setTag(kAvatarRowTag);
     if (m_avatarBlock)

@@ -246,6 +246,53 @@ TEST_F(ZAVOMessageCenterTest, BackFromAConversationTheListShowsItsLastMail)
     EXPECT_EQ(server.requestCount("/rest/answer/list/mine.json"), asked);
 }
 
+TEST_F(ZAVOMessageCenterTest, ConversationsWithUnseenMailsAreMarkedUntilOpened)
+{
+    // The user had seen mails up to 100: the two conversations whose last
+    // mail lies above that are marked, the older one is not.
+    defaults().setInteger("maxMailID", 100);
+    server.route("GET", "/rest/follow/list2.json",
+        entitytest::ok(Json::array({ conversation(kMe, 103019, 1718000000999), conversation(100458, kMe, 1718000000123),
+            conversation(kMe, 100872, 1718000000050) })));
+    auto page = open(4);
+    ASSERT_TRUE(page);
+    auto marked = [&] {
+        std::vector<bool> dots;
+        for (int64_t row = 0; row < table(*page).numberOfRowsInSection(0); ++row) {
+            auto cell = std::dynamic_pointer_cast<ZAVOPrivateMessageCell>(visibleCell(table(*page), row));
+            dots.push_back(cell && !cell->unreadDot()->isHidden());
+        }
+        return dots;
+    };
+    EXPECT_EQ(marked(), (std::vector<bool> { true, true, false }));
+    // The list raised the mark (the counter is clear), yet the marks stay.
+    EXPECT_EQ(defaults().integerForKey("maxMailID"), 999);
+
+    // Opening a conversation reads it; the other stays marked on return,
+    // although the conversation's mails raised the mark past it.
+    tapView(*visibleCell(table(*page), 0));
+    settleAll();
+    ASSERT_EQ(conversations, (std::vector<std::string> { "103019" }));
+    nav->popToViewController(page.get(), false);
+    settleAll();
+    EXPECT_EQ(marked(), (std::vector<bool> { false, true, false }));
+
+    // A restart keeps the marks; another user sees none of them.
+    defaults().reload();
+    nav->popToRootViewController(false);
+    settle();
+    page = open(4);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(marked(), (std::vector<bool> { false, true, false }));
+    nav->popToRootViewController(false);
+    settle();
+    signIn(103019);
+    settle();
+    page = open(4);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(marked(), (std::vector<bool> { false, false, false }));
+}
+
 TEST_F(ZAVOMessageCenterTest, TapsOpenTheRowsDestination)
 {
     // Questions of the three answer kinds.

@@ -1,6 +1,12 @@
 #include "platform/sdk/QQApiInterface.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
+#include "platform/sdk/AppSwitch.h"
+#include "platform/sdk/CallbackNonces.h"
 #include "platform/sdk/StandInConfiguration.h"
+
+#include <map>
 
 namespace platform::sdk {
 
@@ -10,13 +16,21 @@ QQApiInterface::Script qqScriptFromConfiguration()
 {
     QQApiInterface::Script script;
     script.installed = StandInConfiguration::flag("sdk_qq_installed", true);
+    std::string share = StandInConfiguration::text("sdk_qq_share", "cancel");
+    script.shareAnswer = share == "success" ? QQApiInterface::kResultSuccess
+        : share == "failure"                ? QQApiInterface::kResultFailed
+                                            : QQApiInterface::kResultCancelled;
     return script;
 }
 
 struct QQState {
     QQApiInterface::Script script = qqScriptFromConfiguration();
     SdkCallLog log;
+    CallbackNonces nonces;
+    std::map<std::string, QQApiInterface::QQBaseResp> answers; // by nonce
 };
+
+std::string qqScheme() { return "tencent" + StandInConfiguration::text("qq_app_id", ""); }
 
 
 QQState& qqState()
@@ -31,9 +45,18 @@ int send(const char* call, const QQApiInterface::NewsObject& news)
     s.log.record(call,
         { { "url", news.url }, { "title", news.title }, { "description", news.description },
             { "previewImageURL", news.previewImageURL } });
-    if (s.script.sendResult)
-        return *s.script.sendResult;
-    return s.script.installed ? QQApiInterface::kSendSuccess : QQApiInterface::kQQNotInstalled;
+    int code = s.script.sendResult.value_or(s.script.installed ? QQApiInterface::kSendSuccess
+                                                                : QQApiInterface::kQQNotInstalled);
+    if (code == QQApiInterface::kSendSuccess && s.script.shareAnswer) {
+        QQApiInterface::QQBaseResp resp { .result = *s.script.shareAnswer, .errorDescription = {} };
+        RunLoop::main().post([resp] {
+            auto& s = qqState();
+            std::string nonce = s.nonces.issue();
+            s.answers.emplace(nonce, resp);
+            AppSwitch::shared().openApp(qqScheme() + "://response_from_qq?nonce=" + nonce);
+        });
+    }
+    return code;
 }
 
 } // namespace
@@ -53,6 +76,26 @@ int QQApiInterface::sendReq(const NewsObject& news)
 int QQApiInterface::SendReqToQZone(const NewsObject& news)
 {
     return send("SendReqToQZone", news);
+}
+
+bool QQApiInterface::handleOpenURL(const std::string& url, Delegate* delegate)
+{
+    auto& s = qqState();
+    Url parsed(url);
+    if (!parsed.isValid() || parsed.scheme() != qqScheme() || parsed.host() != "response_from_qq")
+        return false;
+    s.log.record("handleOpenURL", { { "url", url } });
+    auto nonce = parsed.queryValue("nonce");
+    if (!nonce || !s.nonces.redeem(*nonce))
+        return false;
+    auto it = s.answers.find(*nonce);
+    if (it == s.answers.end())
+        return false;
+    QQBaseResp resp = it->second;
+    s.answers.erase(it);
+    if (delegate)
+        delegate->onResp(resp);
+    return true;
 }
 
 QQApiInterface::Script& QQApiInterface::script()

@@ -1,6 +1,12 @@
 #include "platform/sdk/WXApi.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
+#include "platform/sdk/AppSwitch.h"
+#include "platform/sdk/CallbackNonces.h"
 #include "platform/sdk/StandInConfiguration.h"
+
+#include <map>
 
 namespace platform::sdk {
 
@@ -10,6 +16,10 @@ WXApi::Script wxScriptFromConfiguration()
 {
     WXApi::Script script;
     script.installed = StandInConfiguration::flag("sdk_wechat_installed", true);
+    std::string share = StandInConfiguration::text("sdk_wechat_share", "cancel");
+    script.shareAnswer = share == "success" ? WXApi::kErrCodeSuccess
+        : share == "failure"                ? WXApi::kErrCodeCommon
+                                            : WXApi::kErrCodeUserCancel;
     return script;
 }
 
@@ -17,6 +27,8 @@ struct WXState {
     WXApi::Script script = wxScriptFromConfiguration();
     SdkCallLog log;
     std::string appId;
+    CallbackNonces nonces;
+    std::map<std::string, WXApi::SendMessageToWXResp> answers; // by nonce
 };
 
 
@@ -57,7 +69,40 @@ bool WXApi::sendReq(const SendMessageToWXReq& request)
         { { "bText", request.bText }, { "title", request.message.title },
             { "description", request.message.description }, { "thumbImage", request.message.thumbImageName },
             { "webpageUrl", request.message.mediaObject.webpageUrl }, { "scene", request.scene } });
-    return !s.appId.empty() && s.script.installed && s.script.supportsApi && s.script.sendAccepted;
+    if (s.appId.empty() || !s.script.installed || !s.script.supportsApi || !s.script.sendAccepted)
+        return false;
+    if (auto answer = s.script.shareAnswer) {
+        SendMessageToWXResp resp { .errCode = *answer, .errStr = {} };
+        RunLoop::main().post([resp] {
+            auto& s = wxState();
+            if (s.appId.empty())
+                return;
+            std::string nonce = s.nonces.issue();
+            s.answers.emplace(nonce, resp);
+            AppSwitch::shared().openApp(s.appId + "://share?nonce=" + nonce);
+        });
+    }
+    return true;
+}
+
+bool WXApi::handleOpenURL(const std::string& url, Delegate* delegate)
+{
+    auto& s = wxState();
+    s.log.record("handleOpenURL", { { "url", url } });
+    Url parsed(url);
+    if (!parsed.isValid() || s.appId.empty() || parsed.scheme() != s.appId || parsed.host() != "share")
+        return false;
+    auto nonce = parsed.queryValue("nonce");
+    if (!nonce || !s.nonces.redeem(*nonce))
+        return false;
+    auto it = s.answers.find(*nonce);
+    if (it == s.answers.end())
+        return false;
+    SendMessageToWXResp resp = it->second;
+    s.answers.erase(it);
+    if (delegate)
+        delegate->onResp(resp);
+    return true;
 }
 
 WXApi::Script& WXApi::script()

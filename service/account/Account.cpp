@@ -92,6 +92,13 @@ bool Account::isGuestAccount()
     return !current || current->isGuest() != 0;
 }
 
+std::string Account::shownNickname() const
+{
+    if (nickname().empty() && (isGuest() != 0 || uid() == kGuestUid))
+        return kGuestName;
+    return nickname();
+}
+
 bool Account::isMe() const
 {
     int64_t current = currentUid();

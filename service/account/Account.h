@@ -70,6 +70,10 @@ public:
 
     static constexpr int32_t kGuestUid = 1000;
     static constexpr const char* kPreparingText = "备孕中";
+    // The name the service gives its guest. The guest's local row, and the
+    // placeholder author of a row whose author is missing (a guest row as
+    // well), carry no name of their own.
+    static constexpr const char* kGuestName = "zavo访客";
 
     // --- secrets, in memory only ---------------------------------------------
     // The login token: the one this row was imported or made with, else for
@@ -92,6 +96,9 @@ public:
     bool isMe() const;
     // uid 10000 to 20000, both included.
     bool isSystemUser() const;
+    // The nickname as rows show it: a nameless guest row (the guest, or the
+    // placeholder of a missing author) is named kGuestName.
+    std::string shownNickname() const;
 
     // Makes `uid` (text or number, stored as given) and `token` the current
     // user and switches the four automatic-sharing settings on; the settings

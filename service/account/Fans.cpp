@@ -4,6 +4,7 @@
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 #include "service/support/ZAVORequestType.h"
 
 #include <limits>
@@ -81,10 +82,22 @@ void Fans::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
     // The list shows every conversation's last mail and clears the mail
     // count: the count poll asks for mails above "maxMailID", so the mails
     // seen here raise it, or the count comes back with the next poll.
+    // The mark as it stands before the page raises it tells which
+    // conversations hold mails the user has not seen.
+    int64_t seenMark = platform::UserDefaults::standard().integerForKey(ZAVOCountChangeUtilities::kMaxMailID);
     ZAVOEntityListImport::retrieveFirstPage<Fans>(ZAVORequestType::kBasic, kConversationsPath, Json::object(),
         { .list = conversations(),
             .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxMailID, .attribute = "lastMailId", .writeThrough = true } } },
-        std::move(success), std::move(failure));
+        [seenMark, success = std::move(success)] {
+            std::vector<ZAVOUnreadConversations::Conversation> shown;
+            for (const auto& row : Context::defaultContext().fetch<Fans>(key("fansType") == int64_t(kConversations)))
+                if (auto other = row->otherParty())
+                    shown.push_back({ .otherUid = other->uid(), .lastMailId = row->lastMailId() });
+            ZAVOUnreadConversations::noteConversations(seenMark, shown);
+            if (success)
+                success();
+        },
+        std::move(failure));
 }
 
 void Fans::retrieveMoreReceivedWithLastMessageTime(int64_t lastMessageTime, ZAVOMoreSuccess success,
@@ -148,6 +161,14 @@ Fans::Ptr Fans::MakeFansWithToUser(const std::shared_ptr<Account>& toUser)
     fans->setFansType(kFollows);
     context.save();
     return fans;
+}
+
+std::shared_ptr<Account> Fans::otherParty() const
+{
+    auto to = toUser();
+    if (to && to->uid() != platform::UserDefaults::standard().integerForKey("uid"))
+        return to;
+    return user();
 }
 
 void Fans::didImport(const Json& object)

@@ -78,5 +78,9 @@ public:
     // for the current user, else "queryUid".
     static platform::Json ownerParameters(int32_t uid);
 
+    // The other party of a conversation row: `toUser` unless that is the
+    // current user (the setting "uid"), else `user`.
+    std::shared_ptr<Account> otherParty() const;
+
     void didImport(const platform::Json& object) override;
 };

@@ -2,7 +2,11 @@
 
 #include "service/account/Account.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 #include "service/support/ZAVORequestType.h"
+
+#include <stdexcept>
+#include <string>
 
 // A mail fetched again (the conversation is asked for each time it shows)
 // is the same row.
@@ -24,8 +28,17 @@ std::vector<ZAVOEntityListImport::Mark> marks()
 
 void Mail::retrieveMailByFansId(const std::string& fansId, ZAVOSuccess success, ZAVOFailure failure)
 {
+    // The conversation's mails are now seen: it is no longer unread.
     ZAVOEntityListImport::retrieveFirstPage<Mail>(ZAVORequestType::kBasic, kMailListPath,
-        Json { { "queryUid", fansId } }, { .list = List::of<Mail>({}, {}), .marks = marks() }, std::move(success),
+        Json { { "queryUid", fansId } }, { .list = List::of<Mail>({}, {}), .marks = marks() },
+        [fansId, success = std::move(success)] {
+            try {
+                ZAVOUnreadConversations::markRead(std::stoll(fansId));
+            } catch (const std::exception&) {
+            }
+            if (success)
+                success();
+        },
         std::move(failure));
 }
 
