@@ -87,7 +87,7 @@ TEST_F(PhotoLibraryTest, RefusesPicturesWithAZeroSideOrTooManyPixels)
 
 TEST_F(PhotoLibraryTest, AChosenPhotoIsDecodedNoLargerThanTheScreen)
 {
-    const int side = ImageDecoder::screenPixelSide();
+    const int side = ui::ImageDecoder::screenPixelSide();
     write("big.jpg", Image::imageWithColor(0, 1, 0, 1, { double(side * 2), double(side) })->jpegData(0.8));
     write("big.png", png(side + 400, 200));
     for (const char* name : { "big.jpg", "big.png" }) {
