@@ -19,7 +19,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/store/Context.h"
 #include "shop/market/ZAVOCommodityListTableView.h"
-#include "shop/service/ZAVOServiceViewController.h"
+#include "shop/tab/ZAVOServiceViewController.h"
 #include "tools/devservice/DevServer.h"
 
 #include <benchmark/benchmark.h>

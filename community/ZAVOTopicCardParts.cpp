@@ -1,6 +1,5 @@
 #include "community/ZAVOTopicCardParts.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/images/Image.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

@@ -1,8 +1,6 @@
 #include "community/ZAVOTopicCell.h"
 
 #include "community/ZAVOTopicCardParts.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
-#include "frame/additions/NSStringZAVOAddition.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -11,14 +9,16 @@
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
-#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "frame/widgets/ZAVORowText.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"
 #include "service/media/Attachment.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 #include <algorithm>
 

@@ -7,13 +7,13 @@
 // store or a formatter writes reads back to the same text; a plausible date
 // always has a list-cell text; no date, however far or not a number, makes
 // any conversion leave its range (the sanitizers watch that).
-#include "frame/additions/NSDateISOString.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/store/ValueConversion.h"
+#include "service/support/additions/NSDateISOString.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <cstring>
 #include <vector>

@@ -4,7 +4,7 @@
 // is never negative.
 #include "fuzz/FuzzSupport.h"
 #include "shop/market/ZAVOShopFigures.h"
-#include "shop/vendor/ZAVOAnnotation.h"
+#include "shop/merchant/ZAVOAnnotation.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "home/ZAVOHomeTopicTableCell.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
@@ -13,6 +12,7 @@
 #include "service/account/Account.h"
 #include "service/home/Feed.h"
 #include "service/media/Attachment.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

@@ -1,4 +1,3 @@
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
 #include "knowledge/ZAVOKnowLedgeDateCell.h"
 #include "knowledge/ZAVOKnowLedgeViewController.h"
@@ -6,6 +5,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/core/Application.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <gtest/gtest.h>
 

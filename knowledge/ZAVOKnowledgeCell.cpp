@@ -1,6 +1,5 @@
 #include "knowledge/ZAVOKnowledgeCell.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/text/Font.h"
 #include "service/knowledge/Article.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 namespace {
 

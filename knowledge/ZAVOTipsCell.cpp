@@ -1,17 +1,17 @@
 #include "knowledge/ZAVOTipsCell.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
-#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "frame/widgets/ZAVORowText.h"
+#include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/knowledge/Tips.h"
 #include "service/media/Attachment.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "questions/ZAVOAskGuideViewController.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
 #include "platform/ui/images/PhotoPickerView.h"
@@ -9,6 +8,7 @@
 #include "questions/GridPhotoView.h"
 #include "questions/ZAVOAskTestFixture.h"
 #include "questions/ZAVOPutQuestionCell.h"
+#include "service/support/additions/NSDateISOString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "questions/ZAVOBoardQuestionTableView.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "questions/ZAVOQuestionCell.h"
 #include "questions/ZAVOQuestionListSupport.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 namespace Support = ZAVOQuestionListSupport;
 using platform::store::key;

@@ -1,11 +1,11 @@
 #include "questions/ZAVOBoardQuestionViewController.h"
 
 #include "community/ZAVOCommunityRegistration.h"
-#include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
 #include "questions/ZAVOQuestionsTestFixture.h"
+#include "service/support/additions/NSDateISOString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 #include "questions/ZAVOputQuestionViewController.h"
 
-#include "frame/additions/NSDateISOString.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
@@ -25,6 +23,8 @@
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
 #include "service/questions/Question.h"
+#include "service/support/additions/NSDateISOString.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 #include <climits>

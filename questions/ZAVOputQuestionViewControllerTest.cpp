@@ -1,6 +1,5 @@
 #include "questions/ZAVOputQuestionViewController.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -22,6 +21,7 @@
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/media/Attachment.h"
 #include "service/questions/Question.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <gtest/gtest.h>
 

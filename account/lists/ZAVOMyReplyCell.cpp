@@ -1,6 +1,5 @@
 #include "account/lists/ZAVOMyReplyCell.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -12,6 +11,7 @@
 #include "service/media/Attachment.h"
 #include "service/questions/AcceptedAnswer.h"
 #include "service/questions/Answer.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "account/profile/ZAVOProfileStatusLine.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Date.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // gender each kind of profile shows.
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/profile/ZAVOProfileStatusLine.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "community/board/ZAVOBoardContext.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <vector>
 

@@ -4,7 +4,6 @@
 #include "community/board/ZAVOBoardContext.h"
 #include "community/board/ZAVOBoardTopicListTableView.h"
 #include "community/board/ZAVOSameAgeListView.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/widgets/ZAVOCityPickerView.h"
@@ -17,6 +16,7 @@
 #include "service/community/Board.h"
 #include "service/community/Topic.h"
 #include "service/questions/Question.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 using platform::store::key;
 using platform::store::SortDescriptor;

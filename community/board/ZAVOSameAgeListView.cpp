@@ -1,7 +1,6 @@
 #include "community/board/ZAVOSameAgeListView.h"
 
 #include "community/board/ZAVOBoardContext.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

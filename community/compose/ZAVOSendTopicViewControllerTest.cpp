@@ -4,18 +4,18 @@
 #include "community/compose/ZAVOSendTopicFootView.h"
 #include "community/compose/ZAVOSendTopicHeadView.h"
 #include "community/compose/ZAVOTopicPackaging.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/store/Predicate.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
 #include "platform/ui/images/PhotoPickerView.h"
 #include "service/community/TopicDraft.h"
 #include "service/media/Attachment.h"
 #include "service/support/ZAVOEntityTestSupport.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "community/compose/ZAVOTopicPackaging.h"
 
 #include "community/board/ZAVOBoardContext.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/base/ZAVOSendPipeline.h"
 #include "platform/foundation/Date.h"
@@ -13,6 +12,7 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/community/Topic.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <climits>
 

@@ -1,7 +1,6 @@
 #include "community/subject/ZAVOTopicAggregateTableCell.h"
 
 #include "community/ZAVOTopicCardParts.h"
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
@@ -16,6 +15,7 @@
 #include "service/account/Account.h"
 #include "service/community/TopicAggregate.h"
 #include "service/media/Attachment.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "frame/startup/AppDelegate.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/base/ZAVOSendViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
@@ -36,6 +35,7 @@
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 #include "service/system/SysConfig.h"
 
 #include <algorithm>

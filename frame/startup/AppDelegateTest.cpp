@@ -1,6 +1,5 @@
 #include "frame/startup/AppDelegate.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "platform/foundation/Configuration.h"
@@ -15,6 +14,7 @@
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/questions/Question.h"
 #include "service/shop/CateItem.h"
+#include "service/support/additions/NSDateISOString.h"
 #include "service/system/SysConfig.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "service/account/Account.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

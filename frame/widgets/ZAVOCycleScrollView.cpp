@@ -1,7 +1,7 @@
 #include "frame/widgets/ZAVOCycleScrollView.h"
 
-#include "frame/additions/NSTimerControl.h"
-#include "frame/additions/NSTimerZAVOAddition.h"
+#include "service/support/additions/NSTimerControl.h"
+#include "service/support/additions/NSTimerZAVOAddition.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "messages/cells/ZAVOMessageRowSupport.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/images/ImageView.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 namespace ZAVOMessageRowSupport {
 

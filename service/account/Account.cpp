@@ -1,6 +1,5 @@
 #include "service/account/Account.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -8,6 +7,7 @@
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

@@ -2,7 +2,6 @@
 // personal-data, stage-setting, coin and report screens.
 #include "service/account/Account.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
@@ -14,6 +13,7 @@
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVORequestType.h"
+#include "service/support/additions/NSDateISOString.h"
 
 using platform::Json;
 using platform::store::Context;

@@ -1,9 +1,9 @@
 #include "service/account/Account.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "service/support/additions/NSDateISOString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "service/account/Account.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <gtest/gtest.h>
 

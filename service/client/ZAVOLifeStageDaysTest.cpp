@@ -1,6 +1,6 @@
 #include "service/client/ZAVOLifeStageDays.h"
 
-#include "frame/additions/NSDateISOString.h"
+#include "service/support/additions/NSDateISOString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "service/client/ZAVOLifeStageSettings.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/support/additions/NSDateISOString.h"
 
 #include <algorithm>
 #include <cmath>

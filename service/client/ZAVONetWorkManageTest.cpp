@@ -1,6 +1,5 @@
 #include "service/client/ZAVONetWorkManage.h"
 
-#include "frame/additions/NSDateISOString.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Regex.h"
@@ -16,6 +15,7 @@
 #include "service/client/ZAVOHttpSearchCateItemRequest.h"
 #include "service/client/ZAVOHttpTaobaoBindRequest.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "service/support/additions/NSDateISOString.h"
 #include "service/system/SysConfig.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "service/client/ZAVOUserDayStatus.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOLifeStageDays.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "service/community/Topic.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOHttpBasicRequest.h"
@@ -12,6 +11,7 @@
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
 #include "service/support/ZAVORequestType.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 STORE_DEFINE_ENTITY(Topic, .primaryAttribute = "topicId", .importObject = &Topic::importObject);
 

@@ -1,6 +1,5 @@
 #include "service/community/Topic.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
 #include "service/community/TopicDraft.h"
@@ -8,6 +7,7 @@
 #include "service/media/Attachment.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "service/questions/Question.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -14,6 +13,7 @@
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/NSManagedObjectZAVOAddition.h"
 #include "service/support/ZAVORequestType.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <optional>
 

@@ -1,6 +1,5 @@
 #include "service/social/ZAVOShareUtilities.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -8,6 +7,7 @@
 #include "service/social/ZAVOQQHTTPClient.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/support/ZAVOSharedInstance.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 namespace {
 

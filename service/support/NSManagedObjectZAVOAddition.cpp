@@ -1,9 +1,9 @@
 #include "service/support/NSManagedObjectZAVOAddition.h"
 
-#include "frame/additions/NSDateZAVOAdditions.h"
 #include "platform/foundation/MemoryCache.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/store/Value.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 namespace NSManagedObjectZAVOAddition {
 

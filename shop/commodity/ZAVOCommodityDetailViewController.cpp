@@ -25,8 +25,8 @@
 #include "service/social/ZAVOShareLinks.h"
 #include "shop/market/ZAVOCommodityAction.h"
 #include "shop/market/ZAVOShopFigures.h"
+#include "shop/merchant/ZAVOVendorInfoHeadView.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
-#include "shop/vendor/ZAVOVendorInfoHeadView.h"
 
 #include <algorithm>
 

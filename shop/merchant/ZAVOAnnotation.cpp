@@ -1,4 +1,4 @@
-#include "shop/vendor/ZAVOAnnotation.h"
+#include "shop/merchant/ZAVOAnnotation.h"
 
 #include <cerrno>
 #include <cmath>

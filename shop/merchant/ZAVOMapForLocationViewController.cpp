@@ -1,4 +1,4 @@
-#include "shop/vendor/ZAVOMapForLocationViewController.h"
+#include "shop/merchant/ZAVOMapForLocationViewController.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"

@@ -6,7 +6,7 @@
 // with one that has no coordinate, the map shows no pin.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/ui/map/MapView.h"
-#include "shop/vendor/ZAVOAnnotation.h"
+#include "shop/merchant/ZAVOAnnotation.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // vendor's place, the region around it, the user's dot; and the map
 // stand-in's projection.
 #include "shop/ZAVOShopScreenTestFixture.h"
-#include "shop/vendor/ZAVOMapForLocationViewController.h"
+#include "shop/merchant/ZAVOMapForLocationViewController.h"
 
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,9 +1,9 @@
-#include "shop/vendor/ZAVORecommendShopCollcetionView.h"
+#include "shop/merchant/ZAVORecommendShopCollcetionView.h"
 
 #include "platform/store/Context.h"
 #include "platform/ui/core/Screen.h"
 #include "service/shop/RecommendShop.h"
-#include "shop/vendor/ZAVORecommoendShopCollectionViewCell.h"
+#include "shop/merchant/ZAVORecommoendShopCollectionViewCell.h"
 
 using namespace platform::store;
 

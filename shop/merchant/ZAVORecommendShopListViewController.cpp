@@ -1,7 +1,7 @@
-#include "shop/vendor/ZAVORecommendShopListViewController.h"
+#include "shop/merchant/ZAVORecommendShopListViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
-#include "shop/vendor/ZAVORecommendShopTableView.h"
+#include "shop/merchant/ZAVORecommendShopTableView.h"
 
 const char* ZAVORecommendShopListViewController::titleForType(int64_t type)
 {

@@ -3,12 +3,12 @@
 // the vendor header, a row opening the owner's profile on its shop tab.
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/market/ZAVOCommodityAction.h"
-#include "shop/vendor/ZAVORecommendShopCollcetionView.h"
-#include "shop/vendor/ZAVORecommendShopListViewController.h"
-#include "shop/vendor/ZAVORecommoendShopCollectionViewCell.h"
-#include "shop/vendor/ZAVORecommendShopTableCell.h"
-#include "shop/vendor/ZAVORecommendShopTableView.h"
-#include "shop/vendor/ZAVOVendorInfoHeadView.h"
+#include "shop/merchant/ZAVORecommendShopCollcetionView.h"
+#include "shop/merchant/ZAVORecommendShopListViewController.h"
+#include "shop/merchant/ZAVORecommendShopTableCell.h"
+#include "shop/merchant/ZAVORecommendShopTableView.h"
+#include "shop/merchant/ZAVORecommoendShopCollectionViewCell.h"
+#include "shop/merchant/ZAVOVendorInfoHeadView.h"
 
 #include "frame/base/ZAVOTitleView.h"
 #include "service/shop/RecommendShop.h"

@@ -1,7 +1,7 @@
-#include "shop/vendor/ZAVORecommendShopTableCell.h"
+#include "shop/merchant/ZAVORecommendShopTableCell.h"
 
 #include "service/shop/Vendor.h"
-#include "shop/vendor/ZAVOVendorInfoHeadView.h"
+#include "shop/merchant/ZAVOVendorInfoHeadView.h"
 
 ZAVORecommendShopTableCell::ZAVORecommendShopTableCell()
     : ZAVOBaseTableCell(ui::TableViewCellStyle::Default, kReuseIdentifier)

@@ -1,11 +1,11 @@
-#include "shop/vendor/ZAVORecommendShopTableView.h"
+#include "shop/merchant/ZAVORecommendShopTableView.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "service/shop/RecommendShop.h"
 #include "service/shop/Vendor.h"
-#include "shop/vendor/ZAVORecommendShopTableCell.h"
+#include "shop/merchant/ZAVORecommendShopTableCell.h"
 
 using namespace platform::store;
 

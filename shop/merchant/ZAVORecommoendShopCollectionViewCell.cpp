@@ -1,4 +1,4 @@
-#include "shop/vendor/ZAVORecommoendShopCollectionViewCell.h"
+#include "shop/merchant/ZAVORecommoendShopCollectionViewCell.h"
 
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"

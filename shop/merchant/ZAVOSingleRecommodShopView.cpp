@@ -1,4 +1,4 @@
-#include "shop/vendor/ZAVOSingleRecommodShopView.h"
+#include "shop/merchant/ZAVOSingleRecommodShopView.h"
 
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"

@@ -1,8 +1,8 @@
 // The recommended-shop card as the shop tab stacks it: its photos, and its
 // follow button against the service stand-in.
-#include "shop/ZAVOShopScreenTestFixture.h"
-#include "shop/vendor/ZAVOSingleRecommodShopView.h"
 #include "frame/widgets/ZAVOAvatarView.h"
+#include "shop/ZAVOShopScreenTestFixture.h"
+#include "shop/merchant/ZAVOSingleRecommodShopView.h"
 
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "service/account/Account.h"

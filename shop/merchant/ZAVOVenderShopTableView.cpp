@@ -1,4 +1,4 @@
-#include "shop/vendor/ZAVOVenderShopTableView.h"
+#include "shop/merchant/ZAVOVenderShopTableView.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"

@@ -3,8 +3,8 @@
 // stand-in, pages pulled, the end of the list scrolled to.
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/market/ZAVOCommodityListCell.h"
-#include "shop/vendor/ZAVOVenderShopTableView.h"
-#include "shop/vendor/ZAVOVendorInfoHeadView.h"
+#include "shop/merchant/ZAVOVenderShopTableView.h"
+#include "shop/merchant/ZAVOVendorInfoHeadView.h"
 
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "service/shop/Commodity.h"

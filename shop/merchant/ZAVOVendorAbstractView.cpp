@@ -1,4 +1,4 @@
-#include "shop/vendor/ZAVOVendorAbstractView.h"
+#include "shop/merchant/ZAVOVendorAbstractView.h"
 
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -14,8 +14,8 @@
 #include "service/media/Attachment.h"
 #include "service/shop/Vendor.h"
 #include "shop/market/ZAVOShopFigures.h"
+#include "shop/merchant/ZAVOAnnotation.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
-#include "shop/vendor/ZAVOAnnotation.h"
 
 #include <cmath>
 #include <algorithm>

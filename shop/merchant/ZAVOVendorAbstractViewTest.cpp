@@ -2,8 +2,8 @@
 // height by photos and type, its photos opening the browser, its phone
 // button and its address opening the map page with the vendor's pin.
 #include "shop/ZAVOShopScreenTestFixture.h"
-#include "shop/vendor/ZAVOAnnotation.h"
-#include "shop/vendor/ZAVOVendorAbstractView.h"
+#include "shop/merchant/ZAVOAnnotation.h"
+#include "shop/merchant/ZAVOVendorAbstractView.h"
 
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/core/Application.h"

@@ -1,4 +1,4 @@
-#include "shop/vendor/ZAVOVendorInfoHeadView.h"
+#include "shop/merchant/ZAVOVendorInfoHeadView.h"
 
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAvatarView.h"

@@ -1,4 +1,4 @@
-#include "shop/service/ZAVORecommodShopView.h"
+#include "shop/tab/ZAVORecommodShopView.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/text/Font.h"
 #include "service/shop/RecommendShop.h"
 #include "service/shop/Vendor.h"
-#include "shop/vendor/ZAVOSingleRecommodShopView.h"
+#include "shop/merchant/ZAVOSingleRecommodShopView.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // else it falls and the next shop comes up; taps open the vendor's shop or
 // the owner's destination.
 #include "shop/ZAVOShopScreenTestFixture.h"
-#include "shop/service/ZAVORecommodShopView.h"
-#include "shop/vendor/ZAVOSingleRecommodShopView.h"
+#include "shop/merchant/ZAVOSingleRecommodShopView.h"
+#include "shop/tab/ZAVORecommodShopView.h"
 
 #include "service/shop/RecommendShop.h"
 #include "service/shop/Vendor.h"

@@ -1,4 +1,4 @@
-#include "shop/service/ZAVOServiceViewController.h"
+#include "shop/tab/ZAVOServiceViewController.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
@@ -17,7 +17,7 @@
 #include "service/system/ViewPicture.h"
 #include "shop/market/ZAVOCommodityAction.h"
 #include "shop/market/ZAVOCommodityListTableView.h"
-#include "shop/service/ZAVORecommodShopView.h"
+#include "shop/tab/ZAVORecommodShopView.h"
 
 using namespace platform::store;
 

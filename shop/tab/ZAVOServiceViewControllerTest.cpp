@@ -4,8 +4,8 @@
 // handing its scrolling to the list at the segment bar.
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/market/ZAVOCommodityListTableView.h"
-#include "shop/service/ZAVORecommodShopView.h"
-#include "shop/service/ZAVOServiceViewController.h"
+#include "shop/tab/ZAVORecommodShopView.h"
+#include "shop/tab/ZAVOServiceViewController.h"
 
 #include "frame/base/DropspinView.h"
 #include "frame/router/ZAVOTabBarManage.h"

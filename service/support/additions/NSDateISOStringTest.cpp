@@ -1,4 +1,4 @@
-#include "frame/additions/NSDateISOString.h"
+#include "service/support/additions/NSDateISOString.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"

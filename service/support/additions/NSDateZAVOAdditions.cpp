@@ -1,4 +1,4 @@
-#include "frame/additions/NSDateZAVOAdditions.h"
+#include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/ClampedInteger.h"

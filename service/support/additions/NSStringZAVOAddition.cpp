@@ -1,4 +1,4 @@
-#include "frame/additions/NSStringZAVOAddition.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 #include "platform/foundation/Utf16.h"
 

@@ -1,4 +1,4 @@
-#include "frame/additions/NSTimerControl.h"
+#include "service/support/additions/NSTimerControl.h"
 
 #include <map>
 #include <memory>

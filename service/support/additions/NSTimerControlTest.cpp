@@ -1,6 +1,6 @@
-#include "frame/additions/NSStringZAVOAddition.h"
-#include "frame/additions/NSTimerControl.h"
-#include "frame/additions/NSTimerZAVOAddition.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
+#include "service/support/additions/NSTimerControl.h"
+#include "service/support/additions/NSTimerZAVOAddition.h"
 
 #include "testsupport/ManualClockTest.h"
 

@@ -1,4 +1,4 @@
-#include "frame/additions/NSTimerZAVOAddition.h"
+#include "service/support/additions/NSTimerZAVOAddition.h"
 
 namespace NSTimerZAVOAddition {
 
