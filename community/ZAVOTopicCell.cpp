@@ -9,6 +9,7 @@
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOEmoticonTable.h"
 #include "frame/widgets/ZAVOKeywordHighlight.h"
+#include "frame/widgets/ZAVORowCity.h"
 #include "frame/widgets/ZAVORowText.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -149,13 +150,8 @@ double ZAVOTopicCell::titleIndent(const Topic& topic)
 
 std::string ZAVOTopicCell::cityShown(const std::optional<std::string>& city)
 {
-    if (!city || city->empty())
-        return kUnknownCity;
-    size_t dash = city->find('-');
-    if (dash == std::string::npos)
-        return *city;
-    size_t next = city->find('-', dash + 1);
-    return city->substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
+    // A post's author without a place reads as unknown, an empty one too.
+    return ZAVORowCity::shown(city && city->empty() ? std::nullopt : city);
 }
 
 std::shared_ptr<Attachment> ZAVOTopicCell::firstAttachment(const Topic& topic)

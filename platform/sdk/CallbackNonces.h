@@ -5,6 +5,8 @@
 // it issued and has not taken back yet, so a link from anywhere else (a web
 // page, another app) cannot fake a login or a payment result, and the same
 // answer cannot be replayed.
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +19,20 @@ public:
     std::string issue();
     // True once for an issued mark; false for anything else.
     bool redeem(std::string_view nonce);
+    // The answer kept under an issued mark, taken once with the mark;
+    // nothing for a missing, unknown or used mark.
+    template <class Answer>
+    std::optional<Answer> redeemAnswer(const std::optional<std::string>& nonce, std::map<std::string, Answer>& answers)
+    {
+        if (!nonce || !redeem(*nonce))
+            return std::nullopt;
+        auto it = answers.find(*nonce);
+        if (it == answers.end())
+            return std::nullopt;
+        Answer answer = std::move(it->second);
+        answers.erase(it);
+        return answer;
+    }
     size_t outstanding() const { return m_issued.size(); }
     void clear() { m_issued.clear(); }
 

@@ -85,16 +85,11 @@ bool QQApiInterface::handleOpenURL(const std::string& url, Delegate* delegate)
     if (!parsed.isValid() || parsed.scheme() != qqScheme() || parsed.host() != "response_from_qq")
         return false;
     s.log.record("handleOpenURL", { { "url", url } });
-    auto nonce = parsed.queryValue("nonce");
-    if (!nonce || !s.nonces.redeem(*nonce))
+    auto resp = s.nonces.redeemAnswer(parsed.queryValue("nonce"), s.answers);
+    if (!resp)
         return false;
-    auto it = s.answers.find(*nonce);
-    if (it == s.answers.end())
-        return false;
-    QQBaseResp resp = it->second;
-    s.answers.erase(it);
     if (delegate)
-        delegate->onResp(resp);
+        delegate->onResp(*resp);
     return true;
 }
 

@@ -92,16 +92,11 @@ bool WXApi::handleOpenURL(const std::string& url, Delegate* delegate)
     Url parsed(url);
     if (!parsed.isValid() || s.appId.empty() || parsed.scheme() != s.appId || parsed.host() != "share")
         return false;
-    auto nonce = parsed.queryValue("nonce");
-    if (!nonce || !s.nonces.redeem(*nonce))
+    auto resp = s.nonces.redeemAnswer(parsed.queryValue("nonce"), s.answers);
+    if (!resp)
         return false;
-    auto it = s.answers.find(*nonce);
-    if (it == s.answers.end())
-        return false;
-    SendMessageToWXResp resp = it->second;
-    s.answers.erase(it);
     if (delegate)
-        delegate->onResp(resp);
+        delegate->onResp(*resp);
     return true;
 }
 

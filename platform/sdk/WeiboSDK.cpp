@@ -136,16 +136,11 @@ bool WeiboSDK::handleOpenURL(const std::string& url, Delegate* delegate)
     s.log.record("handleOpenURL", { { "url", url } });
     if (!parsed.isValid() || s.appKey.empty() || parsed.scheme() != "wb" + s.appKey || parsed.host() != "response")
         return false;
-    auto nonce = parsed.queryValue("nonce");
-    if (!nonce || !s.nonces.redeem(*nonce))
+    auto response = s.nonces.redeemAnswer(parsed.queryValue("nonce"), s.answers);
+    if (!response)
         return false;
-    auto it = s.answers.find(*nonce);
-    if (it == s.answers.end())
-        return false;
-    Response response = std::move(it->second);
-    s.answers.erase(it);
     if (delegate)
-        delegate->didReceiveWeiboResponse(response);
+        delegate->didReceiveWeiboResponse(*response);
     return true;
 }
 
