@@ -629,12 +629,11 @@ void ZAVOPersonalDataViewController::changeStageRows(int64_t from, int64_t to)
 {
     auto& table = settingTableView();
     setDetail("状态", stageText(to));
-    const int64_t r = kStatusRow;
     const auto fade = ui::TableViewRowAnimation::Fade;
-    auto rows = [r](std::initializer_list<int64_t> offsets) {
+    auto rows = [](std::initializer_list<int64_t> offsets) {
         std::vector<ui::IndexPath> out;
         for (int64_t offset : offsets)
-            out.push_back(row(r + offset));
+            out.push_back(row(kStatusRow + offset));
         return out;
     };
     if (from < kPreparing || from > kHasBaby) {

@@ -129,7 +129,7 @@ void ZAVOSendView::showWithAnimation()
     m_shown = true;
     double c = height() / 2;
     std::weak_ptr<ZAVOSendView> weak = std::static_pointer_cast<ZAVOSendView>(shared_from_this());
-    auto move = [this, weak](ui::Button* button, double top, bool allowInteraction, ui::AnimationCurve curve) {
+    auto move = [weak](ui::Button* button, double top, bool allowInteraction, ui::AnimationCurve curve) {
         ui::AnimationOptions options;
         options.curve = curve;
         options.allowUserInteraction = allowInteraction;
