@@ -19,6 +19,15 @@ public:
     std::string issue();
     // True once for an issued mark; false for anything else.
     bool redeem(std::string_view nonce);
+    // Keeps `answer` under a new mark and gives the mark, to be put in the
+    // call-back address.
+    template <class Answer>
+    std::string keepAnswer(std::map<std::string, Answer>& answers, Answer answer)
+    {
+        std::string nonce = issue();
+        answers.insert_or_assign(nonce, std::move(answer));
+        return nonce;
+    }
     // The answer kept under an issued mark, taken once with the mark;
     // nothing for a missing, unknown or used mark.
     template <class Answer>

@@ -16,10 +16,11 @@ QQApiInterface::Script qqScriptFromConfiguration()
 {
     QQApiInterface::Script script;
     script.installed = StandInConfiguration::flag("sdk_qq_installed", true);
-    std::string share = StandInConfiguration::text("sdk_qq_share", "cancel");
-    script.shareAnswer = share == "success" ? QQApiInterface::kResultSuccess
-        : share == "failure"                ? QQApiInterface::kResultFailed
-                                            : QQApiInterface::kResultCancelled;
+    using Share = StandInConfiguration::ShareAnswer;
+    Share share = StandInConfiguration::shareAnswer("sdk_qq_share");
+    script.shareAnswer = share == Share::Success ? QQApiInterface::kResultSuccess
+        : share == Share::Failure                ? QQApiInterface::kResultFailed
+                                                 : QQApiInterface::kResultCancelled;
     return script;
 }
 
@@ -51,8 +52,7 @@ int send(const char* call, const QQApiInterface::NewsObject& news)
         QQApiInterface::QQBaseResp resp { .result = *s.script.shareAnswer, .errorDescription = {} };
         RunLoop::main().post([resp] {
             auto& s = qqState();
-            std::string nonce = s.nonces.issue();
-            s.answers.emplace(nonce, resp);
+            std::string nonce = s.nonces.keepAnswer(s.answers, resp);
             AppSwitch::shared().openApp(qqScheme() + "://response_from_qq?nonce=" + nonce);
         });
     }

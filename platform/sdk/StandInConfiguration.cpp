@@ -27,4 +27,12 @@ bool StandInConfiguration::flag(std::string_view key, bool fallback)
     return fallback;
 }
 
+StandInConfiguration::ShareAnswer StandInConfiguration::shareAnswer(std::string_view key)
+{
+    std::string answer = text(key, "cancel");
+    return answer == "success" ? ShareAnswer::Success
+        : answer == "failure"  ? ShareAnswer::Failure
+                               : ShareAnswer::Cancel;
+}
+
 } // namespace platform::sdk

@@ -17,6 +17,11 @@ public:
     // "1", "yes", "true" (any case) are true, "0", "no", "false" false;
     // anything else, or nothing, is `fallback`.
     static bool flag(std::string_view key, bool fallback);
+
+    // How a share sheet is answered: "success" and "failure" as written,
+    // anything else (or nothing) as a user who cancels.
+    enum class ShareAnswer { Success, Failure, Cancel };
+    static ShareAnswer shareAnswer(std::string_view key);
 };
 
 } // namespace platform::sdk

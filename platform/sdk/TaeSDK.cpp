@@ -115,9 +115,8 @@ void TaeSDK::showLogin(LoginSuccess success, Failure failure)
     PendingLogin pending { s.script.login, std::move(success), std::move(failure) };
     RunLoop::main().post([pending = std::move(pending)]() mutable {
         auto& s = taeState();
-        std::string nonce = s.nonces.issue();
+        std::string nonce = s.nonces.keepAnswer(s.logins, std::move(pending));
         std::string tag = sharedInstance().m_appTag;
-        s.logins.emplace(nonce, std::move(pending));
         AppSwitch::shared().openApp(tag + "://login?nonce=" + nonce);
     });
 }
@@ -129,14 +128,10 @@ bool TaeSDK::handleOpenURL(const std::string& url)
     Url parsed(url);
     if (!parsed.isValid() || m_appTag.empty() || parsed.scheme() != m_appTag)
         return false;
-    auto nonce = parsed.queryValue("nonce");
-    if (!nonce || !s.nonces.redeem(*nonce))
+    auto login = s.nonces.redeemAnswer(parsed.queryValue("nonce"), s.logins);
+    if (!login)
         return false;
-    auto it = s.logins.find(*nonce);
-    if (it == s.logins.end())
-        return false;
-    PendingLogin pending = std::move(it->second);
-    s.logins.erase(it);
+    PendingLogin pending = std::move(*login);
     switch (pending.outcome) {
     case Script::Login::Grant:
         m_session = Session();

@@ -125,8 +125,7 @@ void TencentOAuth::answer(TencentOAuth* oauth, bool incremental)
                 d->tencentDidNotNetWork();
             return;
         }
-        std::string nonce = s.nonces.issue();
-        s.pending[nonce] = *a;
+        std::string nonce = s.nonces.keepAnswer(s.pending, *a);
         AppSwitch::shared().openApp("tencent" + a->oauth->m_appId + "://qzapp/mqzone/0?nonce=" + nonce);
     });
 }
@@ -172,14 +171,10 @@ bool TencentOAuth::HandleOpenURL(const std::string& url)
     Url parsed(url);
     if (!parsed.isValid() || !parsed.scheme().starts_with("tencent"))
         return false;
-    auto nonce = parsed.queryValue("nonce");
-    if (!nonce || !s.nonces.redeem(*nonce))
+    auto answer = s.nonces.redeemAnswer(parsed.queryValue("nonce"), s.pending);
+    if (!answer)
         return false;
-    auto it = s.pending.find(*nonce);
-    if (it == s.pending.end())
-        return false;
-    Answer a = it->second;
-    s.pending.erase(it);
+    Answer a = *answer;
     if (!s.alive.contains(a.oauth) || parsed.scheme() != "tencent" + a.oauth->m_appId)
         return false;
     complete(a.oauth, a);

@@ -16,10 +16,11 @@ WXApi::Script wxScriptFromConfiguration()
 {
     WXApi::Script script;
     script.installed = StandInConfiguration::flag("sdk_wechat_installed", true);
-    std::string share = StandInConfiguration::text("sdk_wechat_share", "cancel");
-    script.shareAnswer = share == "success" ? WXApi::kErrCodeSuccess
-        : share == "failure"                ? WXApi::kErrCodeCommon
-                                            : WXApi::kErrCodeUserCancel;
+    using Share = StandInConfiguration::ShareAnswer;
+    Share share = StandInConfiguration::shareAnswer("sdk_wechat_share");
+    script.shareAnswer = share == Share::Success ? WXApi::kErrCodeSuccess
+        : share == Share::Failure                ? WXApi::kErrCodeCommon
+                                                 : WXApi::kErrCodeUserCancel;
     return script;
 }
 
@@ -77,8 +78,7 @@ bool WXApi::sendReq(const SendMessageToWXReq& request)
             auto& s = wxState();
             if (s.appId.empty())
                 return;
-            std::string nonce = s.nonces.issue();
-            s.answers.emplace(nonce, resp);
+            std::string nonce = s.nonces.keepAnswer(s.answers, resp);
             AppSwitch::shared().openApp(s.appId + "://share?nonce=" + nonce);
         });
     }

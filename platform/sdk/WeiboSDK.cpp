@@ -122,8 +122,7 @@ bool WeiboSDK::sendRequest(const AuthorizeRequest& request)
     Response response = answerFor(s.script, request);
     RunLoop::main().post([response = std::move(response)] {
         auto& s = weiboState();
-        std::string nonce = s.nonces.issue();
-        s.answers.emplace(nonce, response);
+        std::string nonce = s.nonces.keepAnswer(s.answers, response);
         AppSwitch::shared().openApp("wb" + s.appKey + "://response?nonce=" + nonce);
     });
     return true;
