@@ -50,6 +50,7 @@ struct WebTextRuns::Pending {
     cairo_t* cr = nullptr;
     cairo_scaled_font_t* font = nullptr;
     Color color;
+    double baseline = 0;
     std::vector<cairo_glyph_t> glyphs;
 };
 
@@ -213,7 +214,11 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
         cairo_scaled_font_t* scaled = plain ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font)) : nullptr;
         if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
             Pending& pending = *m_pending;
-            if (pending.cr != cr || pending.font != scaled || !(pending.color == color)) {
+            // One call per line: cairo composites the glyphs of a call
+            // through a mask as large as their bounds once they overlap
+            // that box, which words of several lines always do.
+            if (pending.cr != cr || pending.font != scaled || !(pending.color == color)
+                || (!pending.glyphs.empty() && pending.baseline != baseY)) {
                 flush();
                 // Held until the words are drawn, so that a context let go
                 // before a flush is never drawn on after it is freed.
@@ -221,6 +226,7 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
                 pending.font = cairo_scaled_font_reference(scaled);
                 pending.color = color;
             }
+            pending.baseline = baseY;
             double gx = 0;
             for (int i = 0; i < span.count; ++i) {
                 if (infos[i].glyph != PANGO_GLYPH_EMPTY)
