@@ -112,6 +112,18 @@ litehtml::element::ptr firstBox(const litehtml::element::ptr& element)
     return element;
 }
 
+// One line-break iterator for every page's text nodes on a thread: making
+// one loads and sets up its rules, which cost as much as breaking a page.
+icu::BreakIterator* webLineBreaks()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    return breaks.get();
+}
+
 } // namespace
 
 bool WebDocument::isWebAddress(const std::string& url)
@@ -370,13 +382,8 @@ public:
         const std::function<void(const litehtml::tchar_t*)>& onSpace) override
     {
         icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-        if (!m_breaks) {
-            UErrorCode status = U_ZERO_ERROR;
-            m_breaks.reset(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
-            if (U_FAILURE(status))
-                m_breaks.reset();
-        }
-        if (!m_breaks) {
+        icu::BreakIterator* breaks = webLineBreaks();
+        if (!breaks) {
             onWord(text);
             return;
         }
@@ -399,9 +406,9 @@ public:
             m_piece.assign(run, start, run.size() - start);
             return m_piece.c_str();
         };
-        m_breaks->setText(u);
-        int32_t start = m_breaks->first();
-        for (int32_t end = m_breaks->next(); end != icu::BreakIterator::DONE; start = end, end = m_breaks->next()) {
+        breaks->setText(u);
+        int32_t start = breaks->first();
+        for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
             int32_t wordEnd = end;
             while (wordEnd > start && u_isWhitespace(u.char32At(wordEnd - 1)))
                 --wordEnd;
@@ -445,9 +452,6 @@ private:
     int m_clips = 0;
     WebTextRuns m_runs;
     std::string m_piece;
-    // One line-break iterator for the page's text nodes (making one loads
-    // its rules).
-    std::unique_ptr<icu::BreakIterator> m_breaks;
 };
 
 WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest imageRequest)

@@ -28,6 +28,11 @@ void flattenSeparators(std::string& text)
     }
 }
 
+bool isSpace(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; });
+}
+
 } // namespace
 
 struct WebTextRuns::Run {
@@ -90,8 +95,7 @@ void WebTextRuns::addRun(std::string text, std::vector<std::pair<size_t, size_t>
     for (auto [start, end] : run->pieces)
         if (end > start && end <= run->text.size()) {
             std::string_view text = std::string_view(run->text).substr(start, end - start);
-            if (m_sources.find(text) == m_sources.end())
-                m_sources.emplace(std::string(text), Source { index, start, end });
+            m_sources.try_emplace(text, Source { index, start, end });
         }
     m_runs.push_back(std::move(run));
 }
@@ -150,7 +154,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
             continue;
         std::string_view text = std::string_view(run.text).substr(start, end - start);
         if (in.pieces.find(text) == in.pieces.end())
-            in.pieces.emplace(std::string(text), Piece { shaped, start, end, widths[i], std::move(spans[i]) });
+            in.pieces.emplace(text, Piece { shaped, start, end, widths[i], std::move(spans[i]) });
     }
 }
 
@@ -159,14 +163,21 @@ const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& 
     InFont& in = inFont(font);
     if (auto it = in.pieces.find(text); it != in.pieces.end())
         return it->second;
-    if (auto source = m_sources.find(text); source != m_sources.end()) {
+    // A space is as wide in any run, and the first run that holds one may
+    // be a long one never drawn in this font (a page's style sheet, whose
+    // text litehtml splits like any other): measured on its own.
+    auto source = isSpace(text) ? m_sources.end() : m_sources.find(text);
+    if (source != m_sources.end()) {
         shape(*m_runs[source->second.run], in);
         if (auto it = in.pieces.find(text); it != in.pieces.end())
             return it->second;
     }
-    // Not from a run: a run of its own.
-    Run alone { std::string(text), { { 0, text.size() } } };
-    shape(alone, in);
+    // Not from a run: a run of its own, kept for its text.
+    auto alone = std::make_unique<Run>();
+    alone->text = std::string(text);
+    alone->pieces = { { 0, text.size() } };
+    shape(*alone, in);
+    m_alone.push_back(std::move(alone));
     return in.pieces.find(text)->second;
 }
 

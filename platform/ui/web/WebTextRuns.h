@@ -13,7 +13,8 @@
 // shaped and handed to cairo as they are at each drawing (a page draws word
 // by word, so a text renderer's set-up per word would be most of its cost). Text the engine never handed over as a run (a
 // transformed word, generated content) is laid out on its own, as a run of
-// one word.
+// one word. White space is measured on its own: a space is as wide in any
+// run, and the first run holding one may be a page's style sheet.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/Font.h"
@@ -45,8 +46,8 @@ public:
     double width(std::string_view piece, const Font& font);
 
     // Draws a word or space in `font` with the top of its line at `topLeft`.
-    // Words of one font and colour are gathered and drawn together by one
-    // call to cairo at flush(), which must come before anything else is
+    // Words of one line, font and colour are gathered and drawn together by
+    // one call to cairo at flush(), which must come before anything else is
     // drawn on `cr`, before its state changes and before it goes.
     void draw(cairo_t* cr, std::string_view piece, const Font& font, Point topLeft, const Color& color);
     void flush();
@@ -76,13 +77,10 @@ private:
         size_t run;
         size_t start, end;
     };
-    // Looked up by the text litehtml hands over without copying it.
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
-    };
+    // Keyed by the piece's text within its run (runs are kept as long as
+    // the maps, and never move), so that a run's words are not copied.
     template<typename T>
-    using TextMap = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+    using TextMap = std::unordered_map<std::string_view, T>;
     // The pieces shaped in one font.
     struct InFont {
         Font font;
@@ -94,6 +92,8 @@ private:
     void shape(const Run& run, InFont& in);
 
     std::vector<std::unique_ptr<Run>> m_runs;
+    // Texts measured that came in no run.
+    std::vector<std::unique_ptr<Run>> m_alone;
     // The first run each word or space came in.
     TextMap<Source> m_sources;
     std::vector<std::unique_ptr<InFont>> m_fonts;

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <pango/pangocairo.h>
@@ -52,6 +53,46 @@ TEST(WebTextRunsTest, ARunIsShapedOncePerFontAndItsWordsMeasureAsAlone)
     runs.width("TRANSFORMED", regular);
     EXPECT_EQ(runs.layoutCount(), 3u);
     EXPECT_EQ(runs.width("", regular), 0);
+}
+
+// The page's white space is measured as " " in the font of the text around
+// it; the first run holding a space may be a page's whole style sheet.
+TEST(WebTextRunsTest, ASpaceIsMeasuredWithoutShapingTheRunsThatHoldOne)
+{
+    const std::string sheet = "body { margin: 0; padding: 12px 15px; color: #333333; }";
+    std::vector<std::pair<size_t, size_t>> pieces;
+    for (size_t i = 0; i < sheet.size();) {
+        size_t end = sheet[i] == ' ' ? i + 1 : std::min(sheet.find(' ', i), sheet.size());
+        pieces.emplace_back(i, end);
+        i = end;
+    }
+    Sample sample;
+    WebTextRuns runs;
+    runs.addRun(sheet, pieces);
+    runs.addRun(sample.text, sample.pieces);
+    const Font font = Font::systemFontOfSize(16);
+    // A separator stands as wide as a space, as it does within a run.
+    for (std::string space : { " ", "\n", " \t " }) {
+        SCOPED_TRACE(space);
+        EXPECT_NEAR(runs.width(space, font), isolatedWidth(std::string(space.size(), ' '), font), 0.01);
+    }
+    EXPECT_EQ(runs.layoutCount(), 3u) << "each white space on its own, no run shaped";
+    EXPECT_NEAR(runs.width(" ", font), isolatedWidth(" ", font), 0.01);
+    EXPECT_EQ(runs.layoutCount(), 3u) << "measured once";
+
+    // The sheet is shaped when a word of its own is asked for, not before.
+    EXPECT_NEAR(runs.width("body", font), isolatedWidth("body", font), 0.5);
+    EXPECT_EQ(runs.layoutCount(), 4u);
+
+    // A run's words still come from the run.
+    EXPECT_NEAR(runs.width(sample.piece(2), font), isolatedWidth(sample.piece(2), font), 0.5);
+    EXPECT_EQ(runs.layoutCount(), 5u);
+
+    // In a font a run is shaped in first, its space is found there.
+    const Font bold = Font::boldSystemFontOfSize(16);
+    runs.width(sample.piece(0), bold);
+    EXPECT_NEAR(runs.width(" ", bold), isolatedWidth(" ", bold), 0.01);
+    EXPECT_EQ(runs.layoutCount(), 6u);
 }
 
 TEST(WebTextRunsTest, APieceDrawsItsOwnGlyphsWhereItIsPut)
