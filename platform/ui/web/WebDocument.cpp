@@ -5,6 +5,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
+#include "platform/ui/web/WebAttributeKeyword.h"
 #include "platform/ui/web/WebFormElement.h"
 #include "platform/ui/web/WebTextRuns.h"
 
@@ -571,15 +572,6 @@ std::vector<std::string> WebDocument::requestedImages() const
 
 namespace {
 
-std::string lowerAttribute(const litehtml::element::ptr& element, const char* name)
-{
-    std::string out;
-    for (const char* c = element->get_attr(name, ""); *c; ++c)
-        if (!std::isspace(static_cast<unsigned char>(*c)))
-            out += char(std::tolower(static_cast<unsigned char>(*c)));
-    return out;
-}
-
 bool hasAttribute(const litehtml::element::ptr& element, const char* name)
 {
     return element->get_attr(name) != nullptr;
@@ -622,7 +614,7 @@ void WebDocument::collectControls()
         Form f;
         if (const char* action = form->get_attr("action"))
             f.action = action;
-        f.method = lowerAttribute(form, "method") == "post" ? "POST" : "GET";
+        f.method = webAttributeKeyword(form->get_attr("method")) == "post" ? "POST" : "GET";
         m_forms.push_back(std::move(f));
         m_container->formElements.push_back(form);
     }
@@ -641,7 +633,7 @@ void WebDocument::collectControls()
             c.maxLength = n > 0 ? size_t(n) : 0;
         }
         if (tag == "button") {
-            c.type = lowerAttribute(element, "type");
+            c.type = webAttributeKeyword(element->get_attr("type"));
             c.kind = c.type.empty() || c.type == "submit" ? WebFormControl::Kind::Submit : WebFormControl::Kind::Button;
             c.value = element->get_attr("value", "");
             c.caption = elementText(element);
