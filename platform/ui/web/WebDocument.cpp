@@ -184,12 +184,12 @@ public:
         m_runs.flush();
         double width = m_runs.width(text, f->font);
         double baseline = pos.y + f->font.ascender();
+        // Lines a point thick, filled as the boxes a stroke would cover
+        // (stroking costs a path's outline per word).
         if (f->underline)
-            canvas->drawLine({ double(pos.x), baseline + 1.5 }, { double(pos.x) + width, baseline + 1.5 }, c, 1);
-        if (f->lineThrough) {
-            double y = baseline - f->font.ascender() * 0.35;
-            canvas->drawLine({ double(pos.x), y }, { double(pos.x) + width, y }, c, 1);
-        }
+            canvas->fillRect({ double(pos.x), baseline + 1, width, 1 }, c);
+        if (f->lineThrough)
+            canvas->fillRect({ double(pos.x), baseline - f->font.ascender() * 0.35 - 0.5, width, 1 }, c);
     }
 
     int pt_to_px(int pt) const override { return pt * 4 / 3; }
