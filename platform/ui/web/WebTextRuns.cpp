@@ -40,14 +40,15 @@ struct WebTextRuns::Run {
     std::vector<std::pair<size_t, size_t>> pieces;
 };
 
-// One run shaped in one font: a Pango layout of a single line.
+// One run shaped in one font as a single line: its items, shaped, in the
+// order they stand on the line.
 struct WebTextRuns::Shaped {
-    PangoLayout* layout = nullptr;
+    std::vector<PangoGlyphItem*> items;
     double baseline = 0;
     ~Shaped()
     {
-        if (layout)
-            g_object_unref(layout);
+        for (PangoGlyphItem* item : items)
+            pango_glyph_item_free(item);
     }
 };
 
@@ -114,23 +115,52 @@ void WebTextRuns::shape(const Run& run, InFont& in)
 {
     const Font& font = in.font;
     auto shaped = std::make_shared<Shaped>();
-    shaped->layout = pango_layout_new(TextLayout::pangoContext());
     ++m_layoutCount;
     std::string text = run.text;
     flattenSeparators(text);
-    pango_layout_set_font_description(shaped->layout, font.pangoDescription());
-    pango_layout_set_text(shaped->layout, text.data(), static_cast<int>(text.size()));
-    shaped->baseline = pangoPoints(pango_layout_get_baseline(shaped->layout));
+    // The line a Pango layout without a width makes of the text, without
+    // the layout's line-break analysis, which a line never broken does not
+    // need: the text itemised in the layout's direction (its first strong
+    // character's, else the context's) and font, each item shaped, the
+    // items put in visual order.
+    PangoContext* context = TextLayout::pangoContext();
+    const int length = static_cast<int>(text.size());
+    // The layout's own way to find it, deprecated for callers only.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    PangoDirection direction = pango_find_base_dir(text.data(), length);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (direction == PANGO_DIRECTION_NEUTRAL)
+        direction = pango_context_get_base_dir(context);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(font.pangoDescription()));
+    GList* logical = pango_itemize_with_base_dir(context, direction, text.data(), 0, length, attributes, nullptr);
+    pango_attr_list_unref(attributes);
+    GList* visual = pango_reorder_items(logical);
+    g_list_free(logical);
+    const PangoShapeFlags flags = pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    int ascent = 0;
+    for (GList* l = visual; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        PangoGlyphItem* shapedItem = g_slice_new0(PangoGlyphItem);
+        shapedItem->item = item;
+        shapedItem->glyphs = pango_glyph_string_new();
+        pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), length, &item->analysis,
+            shapedItem->glyphs, flags);
+        PangoRectangle extents;
+        pango_glyph_string_extents(shapedItem->glyphs, item->analysis.font, nullptr, &extents);
+        ascent = std::max(ascent, -extents.y);
+        shaped->items.push_back(shapedItem);
+    }
+    g_list_free(visual);
+    shaped->baseline = pangoPoints(ascent);
 
     // Every glyph's advance goes to the piece its cluster begins in, and
     // the glyph joins that piece's spans (the last one when it follows it).
     std::vector<double> widths(run.pieces.size(), 0.0);
     std::vector<std::vector<GlyphSpan>> spans(run.pieces.size());
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped->layout, 0);
     double x = 0;
-    size_t itemIndex = 0;
-    for (GSList* l = line ? line->runs : nullptr; l; l = l->next, ++itemIndex) {
-        auto* item = static_cast<PangoGlyphItem*>(l->data);
+    for (size_t itemIndex = 0; itemIndex < shaped->items.size(); ++itemIndex) {
+        PangoGlyphItem* item = shaped->items[itemIndex];
         for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
             double advance = pangoPoints(item->glyphs->glyphs[i].geometry.width);
             size_t byte = size_t(item->item->offset + item->glyphs->log_clusters[i]);
@@ -193,26 +223,15 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
     if (text.empty())
         return;
     const Piece& p = piece(text, font);
-    PangoLayoutLine* line = pango_layout_get_line_readonly(p.shaped->layout, 0);
-    if (!line)
-        return;
     // The piece's glyphs, span by span, each drawn where it lies in the run
     // minus where the piece begins; a span is a window on its item's glyphs.
     double left = INFINITY;
     for (const GlyphSpan& span : p.glyphs)
         left = std::min(left, span.x);
-    GSList* l = line->runs;
-    size_t itemIndex = 0;
     for (const GlyphSpan& span : p.glyphs) {
-        if (span.item < itemIndex) {
-            l = line->runs;
-            itemIndex = 0;
-        }
-        for (; l && itemIndex < span.item; l = l->next)
-            ++itemIndex;
-        if (!l)
+        if (span.item >= p.shaped->items.size())
             break;
-        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        PangoGlyphItem* item = p.shaped->items[span.item];
         if (span.first + span.count > item->glyphs->num_glyphs)
             continue;
         const PangoGlyphInfo* infos = item->glyphs->glyphs + span.first;

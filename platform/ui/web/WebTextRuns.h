@@ -6,7 +6,10 @@
 // as a text of its own costs a Pango layout, an itemisation and a shaping
 // per word; instead, each run of text (the text of one element, as it was
 // split into words and spaces) is shaped once per font as one line, and a
-// word's width and glyphs are read out of its run.
+// word's width and glyphs are read out of its run. The line is the one a
+// Pango layout would make of the run, itemised, shaped and ordered as the
+// layout does, without the layout's line-break analysis, which a line that
+// is never broken does not need.
 //
 // Measuring and drawing read the same glyphs, so a word draws exactly as
 // wide as it was measured. A word's glyphs are found when its run is
@@ -52,7 +55,7 @@ public:
     void draw(cairo_t* cr, std::string_view piece, const Font& font, Point topLeft, const Color& color);
     void flush();
 
-    // How many Pango layouts were made so far (one per run and font).
+    // How many times text was shaped so far (once per run and font).
     size_t layoutCount() const { return m_layoutCount; }
 
 private:
