@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace ui {
 
@@ -588,7 +589,7 @@ std::string elementText(const litehtml::element::ptr& element)
 void walkControls(const litehtml::element::ptr& element, int form, std::vector<litehtml::element::ptr>& forms,
     std::vector<std::pair<litehtml::element::ptr, int>>& controls)
 {
-    std::string tag = element->get_tagName() ? element->get_tagName() : "";
+    const std::string_view tag = element->get_tagName() ? element->get_tagName() : "";
     if (tag == "form") {
         forms.push_back(element);
         form = int(forms.size()) - 1;
