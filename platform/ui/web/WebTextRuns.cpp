@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace ui {
 
@@ -45,6 +46,8 @@ struct WebTextRuns::Run {
 struct WebTextRuns::Shaped {
     std::vector<PangoGlyphItem*> items;
     double baseline = 0;
+    // The glyph spans of the run's pieces, piece by piece.
+    std::vector<GlyphSpan> spans;
     ~Shaped()
     {
         for (PangoGlyphItem* item : items)
@@ -114,7 +117,8 @@ WebTextRuns::InFont& WebTextRuns::inFont(const Font& font)
 void WebTextRuns::shape(const Run& run, InFont& in)
 {
     const Font& font = in.font;
-    auto shaped = std::make_shared<Shaped>();
+    in.shaped.push_back(std::make_unique<Shaped>());
+    Shaped* shaped = in.shaped.back().get();
     ++m_layoutCount;
     std::string text = run.text;
     flattenSeparators(text);
@@ -157,7 +161,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     // Every glyph's advance goes to the piece its cluster begins in, and
     // the glyph joins that piece's spans (the last one when it follows it).
     std::vector<double> widths(run.pieces.size(), 0.0);
-    std::vector<std::vector<GlyphSpan>> spans(run.pieces.size());
+    std::vector<std::pair<size_t, GlyphSpan>> found; // piece, span; in glyph order
     double x = 0;
     for (size_t itemIndex = 0; itemIndex < shaped->items.size(); ++itemIndex) {
         PangoGlyphItem* item = shaped->items[itemIndex];
@@ -169,14 +173,26 @@ void WebTextRuns::shape(const Run& run, InFont& in)
             if (it != run.pieces.begin() && byte < std::prev(it)->second) {
                 size_t k = size_t(std::prev(it) - run.pieces.begin());
                 widths[k] += advance;
-                auto& own = spans[k];
-                if (!own.empty() && own.back().item == itemIndex && own.back().first + own.back().count == i)
-                    ++own.back().count;
+                // A glyph right after the piece's last one (nothing lies
+                // between them, so that span is the last one found).
+                GlyphSpan* last = found.empty() ? nullptr : &found.back().second;
+                if (last && found.back().first == k && last->item == itemIndex && last->first + last->count == i)
+                    ++last->count;
                 else
-                    own.push_back({ itemIndex, i, 1, x });
+                    found.push_back({ k, { itemIndex, i, 1, x } });
             }
             x += advance;
         }
+    }
+    // The spans gathered piece by piece, each piece's in glyph order.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<size_t, size_t>> spanRanges(run.pieces.size(), { 0, 0 });
+    shaped->spans.reserve(found.size());
+    for (const auto& [k, span] : found) {
+        if (spanRanges[k].second == 0)
+            spanRanges[k].first = shaped->spans.size();
+        ++spanRanges[k].second;
+        shaped->spans.push_back(span);
     }
     for (size_t i = 0; i < run.pieces.size(); ++i) {
         auto [start, end] = run.pieces[i];
@@ -184,7 +200,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
             continue;
         std::string_view text = std::string_view(run.text).substr(start, end - start);
         if (in.pieces.find(text) == in.pieces.end())
-            in.pieces.emplace(text, Piece { shaped, start, end, widths[i], std::move(spans[i]) });
+            in.pieces.emplace(text, Piece { shaped, start, end, widths[i], spanRanges[i].first, spanRanges[i].second });
     }
 }
 
@@ -225,10 +241,12 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
     const Piece& p = piece(text, font);
     // The piece's glyphs, span by span, each drawn where it lies in the run
     // minus where the piece begins; a span is a window on its item's glyphs.
+    const GlyphSpan* spans = p.shaped->spans.data() + p.firstSpan;
+    const GlyphSpan* spansEnd = spans + p.spanCount;
     double left = INFINITY;
-    for (const GlyphSpan& span : p.glyphs)
-        left = std::min(left, span.x);
-    for (const GlyphSpan& span : p.glyphs) {
+    for (const GlyphSpan* span = spans; span != spansEnd; ++span)
+        left = std::min(left, span->x);
+    for (const GlyphSpan& span : std::span(spans, spansEnd)) {
         if (span.item >= p.shaped->items.size())
             break;
         PangoGlyphItem* item = p.shaped->items[span.item];

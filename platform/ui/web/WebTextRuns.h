@@ -69,12 +69,13 @@ private:
         double x = 0;
     };
     struct Piece {
-        std::shared_ptr<Shaped> shaped;
+        const Shaped* shaped = nullptr;
         size_t start = 0, end = 0;
         double width = 0;
-        // Where the piece's glyphs lie in its run, found when the run was
+        // Where the piece's glyphs lie in its run (spans [firstSpan,
+        // firstSpan + spanCount) of its shaped run), found when the run was
         // shaped, so that drawing a word does not walk its whole run.
-        std::vector<GlyphSpan> glyphs;
+        size_t firstSpan = 0, spanCount = 0;
     };
     struct Source {
         size_t run;
@@ -87,6 +88,7 @@ private:
     // The pieces shaped in one font.
     struct InFont {
         Font font;
+        std::vector<std::unique_ptr<Shaped>> shaped;
         TextMap<Piece> pieces;
     };
 
