@@ -5,6 +5,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
+#include "platform/ui/web/WebAttributeKeyword.h"
 #include "platform/ui/web/WebFormElement.h"
 #include "platform/ui/web/WebTextRuns.h"
 
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace ui {
 
@@ -112,6 +114,18 @@ litehtml::element::ptr firstBox(const litehtml::element::ptr& element)
     return element;
 }
 
+// One line-break iterator for every page's text nodes on a thread: making
+// one loads and sets up its rules, which cost as much as breaking a page.
+icu::BreakIterator* webLineBreaks()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    return breaks.get();
+}
+
 } // namespace
 
 bool WebDocument::isWebAddress(const std::string& url)
@@ -171,12 +185,12 @@ public:
         m_runs.flush();
         double width = m_runs.width(text, f->font);
         double baseline = pos.y + f->font.ascender();
+        // Lines a point thick, filled as the boxes a stroke would cover
+        // (stroking costs a path's outline per word).
         if (f->underline)
-            canvas->drawLine({ double(pos.x), baseline + 1.5 }, { double(pos.x) + width, baseline + 1.5 }, c, 1);
-        if (f->lineThrough) {
-            double y = baseline - f->font.ascender() * 0.35;
-            canvas->drawLine({ double(pos.x), y }, { double(pos.x) + width, y }, c, 1);
-        }
+            canvas->fillRect({ double(pos.x), baseline + 1, width, 1 }, c);
+        if (f->lineThrough)
+            canvas->fillRect({ double(pos.x), baseline - f->font.ascender() * 0.35 - 0.5, width, 1 }, c);
     }
 
     int pt_to_px(int pt) const override { return pt * 4 / 3; }
@@ -370,13 +384,8 @@ public:
         const std::function<void(const litehtml::tchar_t*)>& onSpace) override
     {
         icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-        if (!m_breaks) {
-            UErrorCode status = U_ZERO_ERROR;
-            m_breaks.reset(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
-            if (U_FAILURE(status))
-                m_breaks.reset();
-        }
-        if (!m_breaks) {
+        icu::BreakIterator* breaks = webLineBreaks();
+        if (!breaks) {
             onWord(text);
             return;
         }
@@ -399,9 +408,9 @@ public:
             m_piece.assign(run, start, run.size() - start);
             return m_piece.c_str();
         };
-        m_breaks->setText(u);
-        int32_t start = m_breaks->first();
-        for (int32_t end = m_breaks->next(); end != icu::BreakIterator::DONE; start = end, end = m_breaks->next()) {
+        breaks->setText(u);
+        int32_t start = breaks->first();
+        for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
             int32_t wordEnd = end;
             while (wordEnd > start && u_isWhitespace(u.char32At(wordEnd - 1)))
                 --wordEnd;
@@ -445,9 +454,6 @@ private:
     int m_clips = 0;
     WebTextRuns m_runs;
     std::string m_piece;
-    // One line-break iterator for the page's text nodes (making one loads
-    // its rules).
-    std::unique_ptr<icu::BreakIterator> m_breaks;
 };
 
 WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest imageRequest)
@@ -567,15 +573,6 @@ std::vector<std::string> WebDocument::requestedImages() const
 
 namespace {
 
-std::string lowerAttribute(const litehtml::element::ptr& element, const char* name)
-{
-    std::string out;
-    for (const char* c = element->get_attr(name, ""); *c; ++c)
-        if (!std::isspace(static_cast<unsigned char>(*c)))
-            out += char(std::tolower(static_cast<unsigned char>(*c)));
-    return out;
-}
-
 bool hasAttribute(const litehtml::element::ptr& element, const char* name)
 {
     return element->get_attr(name) != nullptr;
@@ -592,7 +589,7 @@ std::string elementText(const litehtml::element::ptr& element)
 void walkControls(const litehtml::element::ptr& element, int form, std::vector<litehtml::element::ptr>& forms,
     std::vector<std::pair<litehtml::element::ptr, int>>& controls)
 {
-    std::string tag = element->get_tagName() ? element->get_tagName() : "";
+    const std::string_view tag = element->get_tagName() ? element->get_tagName() : "";
     if (tag == "form") {
         forms.push_back(element);
         form = int(forms.size()) - 1;
@@ -618,7 +615,7 @@ void WebDocument::collectControls()
         Form f;
         if (const char* action = form->get_attr("action"))
             f.action = action;
-        f.method = lowerAttribute(form, "method") == "post" ? "POST" : "GET";
+        f.method = webAttributeKeyword(form->get_attr("method")) == "post" ? "POST" : "GET";
         m_forms.push_back(std::move(f));
         m_container->formElements.push_back(form);
     }
@@ -637,7 +634,7 @@ void WebDocument::collectControls()
             c.maxLength = n > 0 ? size_t(n) : 0;
         }
         if (tag == "button") {
-            c.type = lowerAttribute(element, "type");
+            c.type = webAttributeKeyword(element->get_attr("type"));
             c.kind = c.type.empty() || c.type == "submit" ? WebFormControl::Kind::Submit : WebFormControl::Kind::Button;
             c.value = element->get_attr("value", "");
             c.caption = elementText(element);

@@ -1,24 +1,16 @@
 #include "platform/ui/web/WebFormElement.h"
 
+#include "platform/ui/web/WebAttributeKeyword.h"
+
 #include <litehtml/document.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 namespace ui {
 
 namespace {
-
-std::string lowerTrimmedAttribute(const char* text)
-{
-    std::string out;
-    for (const char* c = text ? text : ""; *c; ++c)
-        if (!std::isspace(static_cast<unsigned char>(*c)))
-            out += char(std::tolower(static_cast<unsigned char>(*c)));
-    return out;
-}
 
 // A count attribute (size, cols, rows) within sensible bounds, else the default.
 int countAttribute(const char* text, int fallback, int most)
@@ -38,10 +30,10 @@ WebFormElement::WebFormElement(const std::shared_ptr<litehtml::document>& docume
 
 std::string WebFormElement::controlType() const
 {
-    std::string tag = lowerTrimmedAttribute(get_tagName());
+    std::string tag = webAttributeKeyword(get_tagName());
     if (tag != "input")
         return tag;
-    std::string type = lowerTrimmedAttribute(get_attr("type"));
+    std::string type = webAttributeKeyword(get_attr("type"));
     return type.empty() ? std::string("text") : type;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace ui {
 
@@ -28,6 +29,11 @@ void flattenSeparators(std::string& text)
     }
 }
 
+bool isSpace(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; });
+}
+
 } // namespace
 
 struct WebTextRuns::Run {
@@ -35,14 +41,17 @@ struct WebTextRuns::Run {
     std::vector<std::pair<size_t, size_t>> pieces;
 };
 
-// One run shaped in one font: a Pango layout of a single line.
+// One run shaped in one font as a single line: its items, shaped, in the
+// order they stand on the line.
 struct WebTextRuns::Shaped {
-    PangoLayout* layout = nullptr;
+    std::vector<PangoGlyphItem*> items;
     double baseline = 0;
+    // The glyph spans of the run's pieces, piece by piece.
+    std::vector<GlyphSpan> spans;
     ~Shaped()
     {
-        if (layout)
-            g_object_unref(layout);
+        for (PangoGlyphItem* item : items)
+            pango_glyph_item_free(item);
     }
 };
 
@@ -50,6 +59,7 @@ struct WebTextRuns::Pending {
     cairo_t* cr = nullptr;
     cairo_scaled_font_t* font = nullptr;
     Color color;
+    double baseline = 0;
     std::vector<cairo_glyph_t> glyphs;
 };
 
@@ -89,8 +99,7 @@ void WebTextRuns::addRun(std::string text, std::vector<std::pair<size_t, size_t>
     for (auto [start, end] : run->pieces)
         if (end > start && end <= run->text.size()) {
             std::string_view text = std::string_view(run->text).substr(start, end - start);
-            if (m_sources.find(text) == m_sources.end())
-                m_sources.emplace(std::string(text), Source { index, start, end });
+            m_sources.try_emplace(text, Source { index, start, end });
         }
     m_runs.push_back(std::move(run));
 }
@@ -108,24 +117,54 @@ WebTextRuns::InFont& WebTextRuns::inFont(const Font& font)
 void WebTextRuns::shape(const Run& run, InFont& in)
 {
     const Font& font = in.font;
-    auto shaped = std::make_shared<Shaped>();
-    shaped->layout = pango_layout_new(TextLayout::pangoContext());
+    in.shaped.push_back(std::make_unique<Shaped>());
+    Shaped* shaped = in.shaped.back().get();
     ++m_layoutCount;
     std::string text = run.text;
     flattenSeparators(text);
-    pango_layout_set_font_description(shaped->layout, font.pangoDescription());
-    pango_layout_set_text(shaped->layout, text.data(), static_cast<int>(text.size()));
-    shaped->baseline = pangoPoints(pango_layout_get_baseline(shaped->layout));
+    // The line a Pango layout without a width makes of the text, without
+    // the layout's line-break analysis, which a line never broken does not
+    // need: the text itemised in the layout's direction (its first strong
+    // character's, else the context's) and font, each item shaped, the
+    // items put in visual order.
+    PangoContext* context = TextLayout::pangoContext();
+    const int length = static_cast<int>(text.size());
+    // The layout's own way to find it, deprecated for callers only.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    PangoDirection direction = pango_find_base_dir(text.data(), length);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (direction == PANGO_DIRECTION_NEUTRAL)
+        direction = pango_context_get_base_dir(context);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(font.pangoDescription()));
+    GList* logical = pango_itemize_with_base_dir(context, direction, text.data(), 0, length, attributes, nullptr);
+    pango_attr_list_unref(attributes);
+    GList* visual = pango_reorder_items(logical);
+    g_list_free(logical);
+    const PangoShapeFlags flags = pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    int ascent = 0;
+    for (GList* l = visual; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        PangoGlyphItem* shapedItem = g_slice_new0(PangoGlyphItem);
+        shapedItem->item = item;
+        shapedItem->glyphs = pango_glyph_string_new();
+        pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), length, &item->analysis,
+            shapedItem->glyphs, flags);
+        PangoRectangle extents;
+        pango_glyph_string_extents(shapedItem->glyphs, item->analysis.font, nullptr, &extents);
+        ascent = std::max(ascent, -extents.y);
+        shaped->items.push_back(shapedItem);
+    }
+    g_list_free(visual);
+    shaped->baseline = pangoPoints(ascent);
 
     // Every glyph's advance goes to the piece its cluster begins in, and
     // the glyph joins that piece's spans (the last one when it follows it).
     std::vector<double> widths(run.pieces.size(), 0.0);
-    std::vector<std::vector<GlyphSpan>> spans(run.pieces.size());
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped->layout, 0);
+    std::vector<std::pair<size_t, GlyphSpan>> found; // piece, span; in glyph order
     double x = 0;
-    size_t itemIndex = 0;
-    for (GSList* l = line ? line->runs : nullptr; l; l = l->next, ++itemIndex) {
-        auto* item = static_cast<PangoGlyphItem*>(l->data);
+    for (size_t itemIndex = 0; itemIndex < shaped->items.size(); ++itemIndex) {
+        PangoGlyphItem* item = shaped->items[itemIndex];
         for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
             double advance = pangoPoints(item->glyphs->glyphs[i].geometry.width);
             size_t byte = size_t(item->item->offset + item->glyphs->log_clusters[i]);
@@ -134,14 +173,26 @@ void WebTextRuns::shape(const Run& run, InFont& in)
             if (it != run.pieces.begin() && byte < std::prev(it)->second) {
                 size_t k = size_t(std::prev(it) - run.pieces.begin());
                 widths[k] += advance;
-                auto& own = spans[k];
-                if (!own.empty() && own.back().item == itemIndex && own.back().first + own.back().count == i)
-                    ++own.back().count;
+                // A glyph right after the piece's last one (nothing lies
+                // between them, so that span is the last one found).
+                GlyphSpan* last = found.empty() ? nullptr : &found.back().second;
+                if (last && found.back().first == k && last->item == itemIndex && last->first + last->count == i)
+                    ++last->count;
                 else
-                    own.push_back({ itemIndex, i, 1, x });
+                    found.push_back({ k, { itemIndex, i, 1, x } });
             }
             x += advance;
         }
+    }
+    // The spans gathered piece by piece, each piece's in glyph order.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<size_t, size_t>> spanRanges(run.pieces.size(), { 0, 0 });
+    shaped->spans.reserve(found.size());
+    for (const auto& [k, span] : found) {
+        if (spanRanges[k].second == 0)
+            spanRanges[k].first = shaped->spans.size();
+        ++spanRanges[k].second;
+        shaped->spans.push_back(span);
     }
     for (size_t i = 0; i < run.pieces.size(); ++i) {
         auto [start, end] = run.pieces[i];
@@ -149,7 +200,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
             continue;
         std::string_view text = std::string_view(run.text).substr(start, end - start);
         if (in.pieces.find(text) == in.pieces.end())
-            in.pieces.emplace(std::string(text), Piece { shaped, start, end, widths[i], std::move(spans[i]) });
+            in.pieces.emplace(text, Piece { shaped, start, end, widths[i], spanRanges[i].first, spanRanges[i].second });
     }
 }
 
@@ -158,14 +209,21 @@ const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& 
     InFont& in = inFont(font);
     if (auto it = in.pieces.find(text); it != in.pieces.end())
         return it->second;
-    if (auto source = m_sources.find(text); source != m_sources.end()) {
+    // A space is as wide in any run, and the first run that holds one may
+    // be a long one never drawn in this font (a page's style sheet, whose
+    // text litehtml splits like any other): measured on its own.
+    auto source = isSpace(text) ? m_sources.end() : m_sources.find(text);
+    if (source != m_sources.end()) {
         shape(*m_runs[source->second.run], in);
         if (auto it = in.pieces.find(text); it != in.pieces.end())
             return it->second;
     }
-    // Not from a run: a run of its own.
-    Run alone { std::string(text), { { 0, text.size() } } };
-    shape(alone, in);
+    // Not from a run: a run of its own, kept for its text.
+    auto alone = std::make_unique<Run>();
+    alone->text = std::string(text);
+    alone->pieces = { { 0, text.size() } };
+    shape(*alone, in);
+    m_alone.push_back(std::move(alone));
     return in.pieces.find(text)->second;
 }
 
@@ -181,26 +239,17 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
     if (text.empty())
         return;
     const Piece& p = piece(text, font);
-    PangoLayoutLine* line = pango_layout_get_line_readonly(p.shaped->layout, 0);
-    if (!line)
-        return;
     // The piece's glyphs, span by span, each drawn where it lies in the run
     // minus where the piece begins; a span is a window on its item's glyphs.
+    const GlyphSpan* spans = p.shaped->spans.data() + p.firstSpan;
+    const GlyphSpan* spansEnd = spans + p.spanCount;
     double left = INFINITY;
-    for (const GlyphSpan& span : p.glyphs)
-        left = std::min(left, span.x);
-    GSList* l = line->runs;
-    size_t itemIndex = 0;
-    for (const GlyphSpan& span : p.glyphs) {
-        if (span.item < itemIndex) {
-            l = line->runs;
-            itemIndex = 0;
-        }
-        for (; l && itemIndex < span.item; l = l->next)
-            ++itemIndex;
-        if (!l)
+    for (const GlyphSpan* span = spans; span != spansEnd; ++span)
+        left = std::min(left, span->x);
+    for (const GlyphSpan& span : std::span(spans, spansEnd)) {
+        if (span.item >= p.shaped->items.size())
             break;
-        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        PangoGlyphItem* item = p.shaped->items[span.item];
         if (span.first + span.count > item->glyphs->num_glyphs)
             continue;
         const PangoGlyphInfo* infos = item->glyphs->glyphs + span.first;
@@ -213,7 +262,11 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
         cairo_scaled_font_t* scaled = plain ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font)) : nullptr;
         if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
             Pending& pending = *m_pending;
-            if (pending.cr != cr || pending.font != scaled || !(pending.color == color)) {
+            // One call per line: cairo composites the glyphs of a call
+            // through a mask as large as their bounds once they overlap
+            // that box, which words of several lines always do.
+            if (pending.cr != cr || pending.font != scaled || !(pending.color == color)
+                || (!pending.glyphs.empty() && pending.baseline != baseY)) {
                 flush();
                 // Held until the words are drawn, so that a context let go
                 // before a flush is never drawn on after it is freed.
@@ -221,6 +274,7 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
                 pending.font = cairo_scaled_font_reference(scaled);
                 pending.color = color;
             }
+            pending.baseline = baseY;
             double gx = 0;
             for (int i = 0; i < span.count; ++i) {
                 if (infos[i].glyph != PANGO_GLYPH_EMPTY)

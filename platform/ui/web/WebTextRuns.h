@@ -6,14 +6,18 @@
 // as a text of its own costs a Pango layout, an itemisation and a shaping
 // per word; instead, each run of text (the text of one element, as it was
 // split into words and spaces) is shaped once per font as one line, and a
-// word's width and glyphs are read out of its run.
+// word's width and glyphs are read out of its run. The line is the one a
+// Pango layout would make of the run, itemised, shaped and ordered as the
+// layout does, without the layout's line-break analysis, which a line that
+// is never broken does not need.
 //
 // Measuring and drawing read the same glyphs, so a word draws exactly as
 // wide as it was measured. A word's glyphs are found when its run is
 // shaped and handed to cairo as they are at each drawing (a page draws word
 // by word, so a text renderer's set-up per word would be most of its cost). Text the engine never handed over as a run (a
 // transformed word, generated content) is laid out on its own, as a run of
-// one word.
+// one word. White space is measured on its own: a space is as wide in any
+// run, and the first run holding one may be a page's style sheet.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/Font.h"
@@ -45,13 +49,13 @@ public:
     double width(std::string_view piece, const Font& font);
 
     // Draws a word or space in `font` with the top of its line at `topLeft`.
-    // Words of one font and colour are gathered and drawn together by one
-    // call to cairo at flush(), which must come before anything else is
+    // Words of one line, font and colour are gathered and drawn together by
+    // one call to cairo at flush(), which must come before anything else is
     // drawn on `cr`, before its state changes and before it goes.
     void draw(cairo_t* cr, std::string_view piece, const Font& font, Point topLeft, const Color& color);
     void flush();
 
-    // How many Pango layouts were made so far (one per run and font).
+    // How many times text was shaped so far (once per run and font).
     size_t layoutCount() const { return m_layoutCount; }
 
 private:
@@ -65,27 +69,26 @@ private:
         double x = 0;
     };
     struct Piece {
-        std::shared_ptr<Shaped> shaped;
+        const Shaped* shaped = nullptr;
         size_t start = 0, end = 0;
         double width = 0;
-        // Where the piece's glyphs lie in its run, found when the run was
+        // Where the piece's glyphs lie in its run (spans [firstSpan,
+        // firstSpan + spanCount) of its shaped run), found when the run was
         // shaped, so that drawing a word does not walk its whole run.
-        std::vector<GlyphSpan> glyphs;
+        size_t firstSpan = 0, spanCount = 0;
     };
     struct Source {
         size_t run;
         size_t start, end;
     };
-    // Looked up by the text litehtml hands over without copying it.
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
-    };
+    // Keyed by the piece's text within its run (runs are kept as long as
+    // the maps, and never move), so that a run's words are not copied.
     template<typename T>
-    using TextMap = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+    using TextMap = std::unordered_map<std::string_view, T>;
     // The pieces shaped in one font.
     struct InFont {
         Font font;
+        std::vector<std::unique_ptr<Shaped>> shaped;
         TextMap<Piece> pieces;
     };
 
@@ -94,6 +97,8 @@ private:
     void shape(const Run& run, InFont& in);
 
     std::vector<std::unique_ptr<Run>> m_runs;
+    // Texts measured that came in no run.
+    std::vector<std::unique_ptr<Run>> m_alone;
     // The first run each word or space came in.
     TextMap<Source> m_sources;
     std::vector<std::unique_ptr<InFont>> m_fonts;

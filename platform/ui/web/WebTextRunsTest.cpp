@@ -5,8 +5,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <pango/pangocairo.h>
 
 namespace ui {
@@ -52,6 +54,46 @@ TEST(WebTextRunsTest, ARunIsShapedOncePerFontAndItsWordsMeasureAsAlone)
     runs.width("TRANSFORMED", regular);
     EXPECT_EQ(runs.layoutCount(), 3u);
     EXPECT_EQ(runs.width("", regular), 0);
+}
+
+// The page's white space is measured as " " in the font of the text around
+// it; the first run holding a space may be a page's whole style sheet.
+TEST(WebTextRunsTest, ASpaceIsMeasuredWithoutShapingTheRunsThatHoldOne)
+{
+    const std::string sheet = "body { margin: 0; padding: 12px 15px; color: #333333; }";
+    std::vector<std::pair<size_t, size_t>> pieces;
+    for (size_t i = 0; i < sheet.size();) {
+        size_t end = sheet[i] == ' ' ? i + 1 : std::min(sheet.find(' ', i), sheet.size());
+        pieces.emplace_back(i, end);
+        i = end;
+    }
+    Sample sample;
+    WebTextRuns runs;
+    runs.addRun(sheet, pieces);
+    runs.addRun(sample.text, sample.pieces);
+    const Font font = Font::systemFontOfSize(16);
+    // A separator stands as wide as a space, as it does within a run.
+    for (std::string space : { " ", "\n", " \t " }) {
+        SCOPED_TRACE(space);
+        EXPECT_NEAR(runs.width(space, font), isolatedWidth(std::string(space.size(), ' '), font), 0.01);
+    }
+    EXPECT_EQ(runs.layoutCount(), 3u) << "each white space on its own, no run shaped";
+    EXPECT_NEAR(runs.width(" ", font), isolatedWidth(" ", font), 0.01);
+    EXPECT_EQ(runs.layoutCount(), 3u) << "measured once";
+
+    // The sheet is shaped when a word of its own is asked for, not before.
+    EXPECT_NEAR(runs.width("body", font), isolatedWidth("body", font), 0.5);
+    EXPECT_EQ(runs.layoutCount(), 4u);
+
+    // A run's words still come from the run.
+    EXPECT_NEAR(runs.width(sample.piece(2), font), isolatedWidth(sample.piece(2), font), 0.5);
+    EXPECT_EQ(runs.layoutCount(), 5u);
+
+    // In a font a run is shaped in first, its space is found there.
+    const Font bold = Font::boldSystemFontOfSize(16);
+    runs.width(sample.piece(0), bold);
+    EXPECT_NEAR(runs.width(" ", bold), isolatedWidth(" ", bold), 0.01);
+    EXPECT_EQ(runs.layoutCount(), 6u);
 }
 
 TEST(WebTextRunsTest, APieceDrawsItsOwnGlyphsWhereItIsPut)
@@ -138,6 +180,82 @@ TEST(WebTextRunsTest, PiecesDrawnSideBySideAreTheRunAsPangoDrawsIt)
     });
     auto blank = picture([](cairo_t*) {});
     EXPECT_FALSE(arabic == blank);
+}
+
+// A run is shaped as a Pango layout shapes it as one line: the same line
+// in either direction, the same glyphs, baseline and widths. Each text's
+// words and spaces are drawn where the line puts them (right to left in a
+// right-to-left line) and make, byte for byte, Pango's picture of it.
+TEST(WebTextRunsTest, ARunIsShapedAsPangoLaysItOutInEitherDirection)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        { "Chinese and Latin", "怀孕的 前三个月 是宝宝 器官发育", false },
+        { "kerning and ligatures", "AVAST To Wa office ffi", false },
+        { "leading neutral characters", "3280 ·阅读 12px", false },
+        { "Arabic", "مرحبا بالعالم الجميل", true },
+        { "Hebrew", "שלום עולם טוב", true },
+    };
+    const Font font = Font::systemFontOfSize(17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<size_t, size_t>> pieces;
+        for (size_t i = 0; i < c.text.size();) {
+            size_t end = c.text[i] == ' ' ? i + 1 : std::min(c.text.find(' ', i), c.text.size());
+            pieces.emplace_back(i, end);
+            i = end;
+        }
+        WebTextRuns runs;
+        runs.addRun(c.text, pieces);
+        PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
+        pango_layout_set_font_description(layout, font.pangoDescription());
+        pango_layout_set_text(layout, c.text.data(), int(c.text.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double lineWidth = logical.width / double(PANGO_SCALE);
+        double total = 0;
+        for (auto [start, end] : pieces)
+            total += runs.width(std::string_view(c.text).substr(start, end - start), font);
+        EXPECT_NEAR(total, lineWidth, 0.01);
+        EXPECT_EQ(pango_layout_get_direction(layout, 0) == PANGO_DIRECTION_RTL, c.rightToLeft);
+
+        auto picture = [&](const std::function<void(cairo_t*)>& draw) {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 40);
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, 1.5, 1.5);
+            draw(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            std::vector<unsigned char> bytes(cairo_image_surface_get_data(surface),
+                cairo_image_surface_get_data(surface) + cairo_image_surface_get_stride(surface) * 40);
+            cairo_surface_destroy(surface);
+            return bytes;
+        };
+        auto words = picture([&](cairo_t* cr) {
+            double x = c.rightToLeft ? 4 + lineWidth : 4;
+            for (auto [start, end] : pieces) {
+                std::string_view piece = std::string_view(c.text).substr(start, end - start);
+                double width = runs.width(piece, font);
+                if (c.rightToLeft)
+                    x -= width;
+                runs.draw(cr, piece, font, { x, 2 }, Color::black());
+                if (!c.rightToLeft)
+                    x += width;
+            }
+            runs.flush();
+        });
+        auto whole = picture([&](cairo_t* cr) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            cairo_move_to(cr, 4, 2 + pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+            pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+        });
+        EXPECT_TRUE(words == whole);
+        g_object_unref(layout);
+    }
 }
 
 } // namespace

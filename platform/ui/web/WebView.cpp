@@ -15,11 +15,11 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/web/HtmlLimiter.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebFormControls.h"
 #include "platform/ui/web/WebSelectPicker.h"
 
 #include <algorithm>
@@ -520,29 +520,6 @@ bool WebView::tapLinkAt(Point point)
     return true;
 }
 
-} // namespace ui
-
-namespace ui {
-
-namespace {
-
-Color controlBorderColor() { return Color::rgb(160, 160, 160); }
-
-constexpr const char* kSelectArrow = "▾";
-
-KeyboardType keyboardFor(const std::string& type)
-{
-    if (type == "number")
-        return KeyboardType::NumberPad;
-    if (type == "tel")
-        return KeyboardType::PhonePad;
-    if (type == "email")
-        return KeyboardType::EmailAddress;
-    return KeyboardType::Default;
-}
-
-} // namespace
-
 std::shared_ptr<View> WebView::selectPicker() const
 {
     auto picker = m_selectPicker.lock();
@@ -567,98 +544,20 @@ void WebView::buildControls()
         return;
     std::weak_ptr<View> weak = weak_from_this();
     auto owner = [weak] { return std::static_pointer_cast<WebView>(weak.lock()); };
-    auto tapped = [owner](size_t i) {
-        return [owner, i](Control&) {
-            if (auto self = owner())
-                self->controlTapped(i);
-        };
+    WebFormControls::Handlers handlers;
+    handlers.fieldDelegate = m_formInputs;
+    handlers.textDelegate = m_formInputs;
+    handlers.textChanged = [owner](size_t i, const std::string& text) {
+        if (auto self = owner(); self && self->m_document)
+            self->m_document->setControlValue(i, text);
+    };
+    handlers.tapped = [owner](size_t i) {
+        if (auto self = owner())
+            self->controlTapped(i);
     };
     const auto& controls = m_document->controls();
     for (size_t i = 0; i < controls.size(); ++i) {
-        const auto& c = controls[i];
-        std::shared_ptr<View> view;
-        switch (c.kind) {
-        case WebFormControl::Kind::Text: {
-            auto field = View::make<TextField>();
-            field->setFont(Font::systemFontOfSize(15));
-            field->setTextColor(Color::black());
-            field->setPlaceholder(c.placeholder);
-            field->setPlaceholderColor(Color::rgb(170, 170, 170));
-            field->setSecureTextEntry(c.type == "password");
-            field->setKeyboardType(keyboardFor(c.type));
-            field->setReturnKeyType(ReturnKeyType::Go);
-            field->setEnabled(!c.disabled && !c.readOnly);
-            field->setDelegate(m_formInputs);
-            field->addAction([owner, i](Control& sender) {
-                if (auto self = owner(); self && self->m_document)
-                    self->m_document->setControlValue(i, static_cast<TextField&>(sender).text());
-            }, ControlEvent::EditingChanged);
-            view = field;
-            break;
-        }
-        case WebFormControl::Kind::TextArea: {
-            auto text = View::make<TextView>();
-            text->setFont(Font::systemFontOfSize(15));
-            text->setTextColor(Color::black());
-            text->setBackgroundColor(Color::clear());
-            text->setTextContainerInset({ 0, 0, 0, 0 });
-            text->setEditable(!c.disabled && !c.readOnly);
-            text->setDelegate(m_formInputs);
-            view = text;
-            break;
-        }
-        case WebFormControl::Kind::Checkbox:
-        case WebFormControl::Kind::Radio: {
-            auto box = View::make<Button>();
-            box->setBackgroundColor(Color::whiteColor());
-            box->setBorderWidth(1);
-            box->setBorderColor(controlBorderColor());
-            box->setTitle(c.kind == WebFormControl::Kind::Checkbox ? "✓" : "●", ControlState::Selected);
-            box->setTitleColor(Color::rgb(0, 122, 255));
-            box->titleLabel()->setFont(Font::boldSystemFontOfSize(12));
-            box->setEnabled(!c.disabled);
-            box->addAction(tapped(i), ControlEvent::TouchUpInside);
-            view = box;
-            break;
-        }
-        case WebFormControl::Kind::Select: {
-            auto select = View::make<Button>();
-            select->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
-            select->setContentEdgeInsets({ 0, 6, 0, 16 });
-            select->setTitleColor(Color::black());
-            select->titleLabel()->setFont(Font::systemFontOfSize(15));
-            select->setEnabled(!c.disabled);
-            select->addAction(tapped(i), ControlEvent::TouchUpInside);
-            // The arrow at the right end.
-            auto arrow = View::make<Label>();
-            arrow->setText(kSelectArrow);
-            arrow->setFont(Font::systemFontOfSize(12));
-            arrow->setTextColor(Color::rgb(110, 110, 110));
-            arrow->setTextAlignment(TextAlignment::Center);
-            arrow->setUserInteractionEnabled(false);
-            select->addSubview(arrow);
-            view = select;
-            break;
-        }
-        case WebFormControl::Kind::Submit:
-        case WebFormControl::Kind::Button: {
-            // The page draws the button's box (and a <button>'s content);
-            // the widget takes the taps and shows a plain button's caption.
-            auto button = View::make<Button>();
-            if (!c.drawnByPage) {
-                button->setTitle(c.caption);
-                button->setTitleColor(Color::black());
-                button->setTitleColor(Color::rgb(140, 140, 140), ControlState::Highlighted);
-                button->titleLabel()->setFont(Font::systemFontOfSize(15));
-            }
-            button->setEnabled(!c.disabled);
-            button->addAction(tapped(i), ControlEvent::TouchUpInside);
-            view = button;
-            break;
-        }
-        case WebFormControl::Kind::Hidden:
-            break;
-        }
+        std::shared_ptr<View> view = WebFormControls::make(controls[i], i, handlers);
         if (view) {
             m_contentView->addSubview(view);
             m_formInputs->indexOf[view.get()] = i;
@@ -674,26 +573,7 @@ void WebView::refreshControl(size_t index)
     auto view = controlView(index);
     if (!view || !m_document)
         return;
-    const auto& c = m_document->controls()[index];
-    switch (c.kind) {
-    case WebFormControl::Kind::Text:
-        if (auto* field = dynamic_cast<TextField*>(view.get()); field && field->text() != c.value)
-            field->setText(c.value);
-        break;
-    case WebFormControl::Kind::TextArea:
-        if (auto* text = dynamic_cast<TextView*>(view.get()); text && text->text() != c.value)
-            text->setText(c.value);
-        break;
-    case WebFormControl::Kind::Checkbox:
-    case WebFormControl::Kind::Radio:
-        static_cast<Button&>(*view).setSelected(c.checked);
-        break;
-    case WebFormControl::Kind::Select:
-        static_cast<Button&>(*view).setTitle(c.selected >= 0 ? c.options[size_t(c.selected)].text : std::string());
-        break;
-    default:
-        break;
-    }
+    WebFormControls::refresh(*view, m_document->controls()[index]);
 }
 
 void WebView::placeControls()
@@ -706,18 +586,8 @@ void WebView::placeControls()
             continue;
         auto frame = m_document->frameOfControl(i);
         view->setHidden(!frame);
-        if (!frame)
-            continue;
-        view->setFrame(*frame);
-        const auto& c = m_document->controls()[i];
-        if (c.kind == WebFormControl::Kind::Radio)
-            view->setCornerRadius(frame->width() / 2);
-        else if (c.kind == WebFormControl::Kind::Checkbox)
-            view->setCornerRadius(3);
-        else if (c.kind == WebFormControl::Kind::Select)
-            for (auto& sub : view->subviews())
-                if (auto* arrow = dynamic_cast<Label*>(sub.get()); arrow && arrow->text() == kSelectArrow)
-                    arrow->setFrame({ frame->width() - 16, 0, 14, frame->height() });
+        if (frame)
+            WebFormControls::place(*view, m_document->controls()[i], *frame);
     }
 }
 
