@@ -1,0 +1,45 @@
+#pragma once
+// The day article of a baby's day ("article/today/detail_2.json" with
+// "dayType" 3): the sample files hold one text for every day of a baby, an
+// age written for one day. The stand-in answers in its place the baby's age
+// on the day asked, counted from the caller's baby birthday (as the run set
+// it, else as the sample user's profile gives it), so that the knowledge
+// page's line and the service's text name one age. A text written for one
+// day ("...~dayCount=30.json") is kept; without a birthday, or for another
+// stage, the sample reply goes as it is.
+//
+// The age reads as the app counts it: whole years, then months, then days
+// ("宝宝1岁8个月", "宝宝1岁零1天", "宝宝8个月12天", "宝宝1个月"), and within the
+// first month "宝宝出生了" on the day of the birth and "宝宝N天" after it.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace devservice {
+
+class AccountState;
+class DevServer;
+
+class KnowledgeDays {
+public:
+    static constexpr const char* kDayPath = "/rest/article/today/detail_2.json";
+    static constexpr int kBabyDays = 3;
+
+    struct Day {
+        int year = 0, month = 0, day = 0;
+    };
+
+    // Routes the day article of `server`; `accounts` (may be null) holds
+    // the birthdays the run set.
+    static void install(DevServer& server, std::shared_ptr<AccountState> accounts);
+
+    // The baby's age on `day`; none for a day before the birth or one past
+    // the first month that the count cannot name (it always can).
+    static std::optional<std::string> babyAge(Day birthday, Day day);
+    // `birthday` moved on by `days`.
+    static Day addDays(Day birthday, int64_t days);
+    // "yyyy-MM-dd" with anything after; none when it is no day.
+    static std::optional<Day> dayOf(const std::string& text);
+};
+
+} // namespace devservice
