@@ -133,22 +133,42 @@ std::optional<std::string> KnowledgeDays::babyAge(Day birthday, Day day)
     return "宝宝" + std::to_string(between + 1) + "天";
 }
 
+std::string KnowledgeDays::pregnancyDay(int64_t day)
+{
+    const int64_t weeks = day / 7, days = day % 7;
+    std::string text = "孕";
+    if (weeks != 0)
+        text += std::to_string(weeks) + "周";
+    if (days != 0)
+        text += (weeks != 0 ? "+" : "") + std::to_string(days) + "天";
+    return text;
+}
+
 void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> accounts)
 {
     server.route("GET", kDayPath, [&server, accounts](const RecordedRequest& r) {
         Json envelope = ServiceReplies::sampleEnvelope(server, r);
+        const int64_t dayType = ServiceReplies::integerParam(r, "dayType");
         const int64_t dayCount = ServiceReplies::integerParam(r, "dayCount");
-        if (ServiceReplies::integerParam(r, "dayType") != kBabyDays || dayCount < 1 || !envelope.contains("result")
+        if ((dayType != kPregnancyDays && dayType != kBabyDays) || dayCount < 0 || !envelope.contains("result")
             || !envelope["result"].is_object())
             return ServiceReplies::jsonReply(envelope);
-        // Only the stage's one text stands in for the age; a day's own text stays.
+        // Only the stage's one text stands in for the day; a day's own text stays.
         Json generic = ServiceReplies::sampleEnvelope(server, "article/today/detail_2.json",
-            Json { { "dayType", std::to_string(kBabyDays) } });
+            Json { { "dayType", std::to_string(dayType) } });
         Json& article = envelope["result"];
-        const bool stageText = generic.contains("result") && generic["result"].is_object()
-            && article.value("dayDesc", Json()) == generic["result"].value("dayDesc", Json());
-        auto birthday = birthdayOf(server, accounts.get(), ServiceReplies::caller(r));
-        if (stageText && birthday) {
+        if (!generic.contains("result") || !generic["result"].is_object()
+            || article.value("dayDesc", Json()) != generic["result"].value("dayDesc", Json()))
+            return ServiceReplies::jsonReply(envelope);
+        if (dayType == kPregnancyDays) {
+            // A pregnancy's days count from 0 on the last period's first day;
+            // the day shown is the next (the app's "您已怀孕…了" line).
+            const int64_t day = dayCount + 1;
+            article["dayDesc"] = pregnancyDay(day);
+            for (Json& property : article["articlePropertys"])
+                if (property.is_object() && property.value("note", "") == "距离预产期")
+                    property["title"] = std::to_string(std::max<int64_t>(0, kDueDay - day)) + "天";
+        } else if (auto birthday = birthdayOf(server, accounts.get(), ServiceReplies::caller(r)); birthday && dayCount >= 1) {
             // The first day of a baby's days is her birthday.
             if (auto age = babyAge(*birthday, addDays(*birthday, dayCount - 1)))
                 article["dayDesc"] = *age;

@@ -1,12 +1,14 @@
 #pragma once
-// The day article of a baby's day ("article/today/detail_2.json" with
-// "dayType" 3): the sample files hold one text for every day of a baby, an
-// age written for one day. The stand-in answers in its place the baby's age
-// on the day asked, counted from the caller's baby birthday (as the run set
-// it, else as the sample user's profile gives it), so that the knowledge
-// page's line and the service's text name one age. A text written for one
-// day ("...~dayCount=30.json") is kept; without a birthday, or for another
-// stage, the sample reply goes as it is.
+// The day article ("article/today/detail_2.json"): the sample files hold one
+// text for every day of a pregnancy ("dayType" 2) and one for every day of a
+// baby (3), each written for one day. The stand-in answers in its place the
+// day asked, so that the knowledge page's line and the service's text agree:
+// for a pregnancy the week and day ("孕18周+3天", day `dayCount` + 1, the
+// app's count) and the days left to the due date, for a baby her age on that
+// day, counted from the caller's baby birthday (as the run set it, else as
+// the sample user's profile gives it). A text written for one day
+// ("...~dayCount=30.json") is kept; without a birthday, or while preparing,
+// the sample reply goes as it is.
 //
 // The age reads as the app counts it: whole years, then months, then days
 // ("宝宝1岁8个月", "宝宝1岁零1天", "宝宝8个月12天", "宝宝1个月"), and within the
@@ -23,7 +25,9 @@ class DevServer;
 class KnowledgeDays {
 public:
     static constexpr const char* kDayPath = "/rest/article/today/detail_2.json";
+    static constexpr int kPregnancyDays = 2;
     static constexpr int kBabyDays = 3;
+    static constexpr int64_t kDueDay = 280; // of a pregnancy, counted from 1
 
     struct Day {
         int year = 0, month = 0, day = 0;
@@ -36,6 +40,8 @@ public:
     // The baby's age on `day`; none for a day before the birth or one past
     // the first month that the count cannot name (it always can).
     static std::optional<std::string> babyAge(Day birthday, Day day);
+    // "孕W周+D天" of a pregnancy's day (counted from 1).
+    static std::string pregnancyDay(int64_t day);
     // `birthday` moved on by `days`.
     static Day addDays(Day birthday, int64_t days);
     // "yyyy-MM-dd" with anything after; none when it is no day.

@@ -129,11 +129,37 @@ TEST_F(KnowledgeDaysTest, TheBirthdayTheRunSetCounts)
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 32), "宝宝1个月3天");
 }
 
+TEST_F(KnowledgeDaysTest, APregnancyDayNamesItsWeekAndTheDaysLeft)
+{
+    struct Case {
+        int dayCount;
+        const char* desc;
+        const char* left;
+    };
+    const Case cases[] = {
+        { 0, "孕1天", "279天" },
+        { 6, "孕1周", "273天" },
+        { 127, "孕18周+2天", "152天" },
+        { 279, "孕40周", "0天" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dayCount);
+        Json reply = call("GET", "article/today/detail_2.json",
+            { { "dayType", "2" }, { "dayCount", std::to_string(c.dayCount) } }, kDemoUser);
+        EXPECT_EQ(reply["result"].value("dayDesc", ""), c.desc);
+        std::string left;
+        for (const Json& property : reply["result"]["articlePropertys"])
+            if (property.value("note", "") == "距离预产期")
+                left = property.value("title", "");
+        EXPECT_EQ(left, c.left);
+    }
+}
+
 TEST_F(KnowledgeDaysTest, OtherTextsStayAsTheSamplesGiveThem)
 {
-    // A day's own text, another stage, a caller without a known birthday.
+    // A day's own text, the preparing days, a caller without a known birthday.
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 30), "宝宝满月了，每天能睡16到18个小时。");
-    EXPECT_EQ(dayDesc(2, 100), "孕14周+2天");
+    EXPECT_EQ(dayDesc(KnowledgeDays::kPregnancyDays, 150), "孕21周+3天，宝宝像一根胡萝卜那么长，开始频繁地踢你了。");
     EXPECT_EQ(dayDesc(1, 45), "备孕第45天");
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 400, 0), "宝宝8个月12天");
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 400, 987654), "宝宝8个月12天");
