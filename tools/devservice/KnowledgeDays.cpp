@@ -161,13 +161,14 @@ void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> acc
             || article.value("dayDesc", Json()) != generic["result"].value("dayDesc", Json()))
             return ServiceReplies::jsonReply(envelope);
         if (dayType == kPregnancyDays) {
-            // A pregnancy's days count from 0 on the last period's first day;
-            // the day shown is the next (the app's "您已怀孕…了" line).
+            // A pregnancy's days count from 0 on the last period's first day,
+            // the due date being day 280; the line names the day as the
+            // app's "您已怀孕…了" does, counted from 1.
             const int64_t day = dayCount + 1;
             article["dayDesc"] = pregnancyDay(day);
             for (Json& property : article["articlePropertys"])
                 if (property.is_object() && property.value("note", "") == "距离预产期")
-                    property["title"] = std::to_string(std::max<int64_t>(0, kDueDay - day)) + "天";
+                    property["title"] = std::to_string(std::max<int64_t>(0, kDueDay - dayCount)) + "天";
         } else if (auto birthday = birthdayOf(server, accounts.get(), ServiceReplies::caller(r)); birthday && dayCount >= 1) {
             // The first day of a baby's days is her birthday.
             if (auto age = babyAge(*birthday, addDays(*birthday, dayCount - 1)))

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kDayPath = "/rest/article/today/detail_2.json";
     static constexpr int kPregnancyDays = 2;
     static constexpr int kBabyDays = 3;
-    static constexpr int64_t kDueDay = 280; // of a pregnancy, counted from 1
+    static constexpr int64_t kDueDay = 280; // days from the last period's first day
 
     struct Day {
         int year = 0, month = 0, day = 0;

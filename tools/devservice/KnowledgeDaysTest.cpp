@@ -137,10 +137,11 @@ TEST_F(KnowledgeDaysTest, APregnancyDayNamesItsWeekAndTheDaysLeft)
         const char* left;
     };
     const Case cases[] = {
-        { 0, "孕1天", "279天" },
-        { 6, "孕1周", "273天" },
-        { 127, "孕18周+2天", "152天" },
-        { 279, "孕40周", "0天" },
+        { 0, "孕1天", "280天" },
+        { 6, "孕1周", "274天" },
+        { 127, "孕18周+2天", "153天" },
+        { 279, "孕40周", "1天" },
+        { 280, "孕40周+1天", "0天" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dayCount);
