@@ -6,6 +6,7 @@
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextLayout.h"
 #include "service/community/Board.h"
 
 ZAVOBoardsListCell::ZAVOBoardsListCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -62,7 +63,15 @@ void ZAVOBoardsListCell::refresh()
         label->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", followed ? 24 : 15));
         label->setTextColor(followed ? ZAVOColor::purpleGrey() : ui::Color::whiteColor());
         label->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*label, { 0, 0 }));
-        label->setCenter({ m_fllowButton->width() / 2, m_fllowButton->height() / 2 });
+        // The mark's ink, not its line box, is centred on the button: a "-"
+        // sits low in its line and read as dropped below the middle.
+        ui::TextStyle style;
+        style.font = label->font();
+        const ui::TextLayout layout(label->text(), style, { ui::TextLayout::kUnbounded, ui::TextLayout::kUnbounded });
+        const ui::Rect ink = layout.inkRect();
+        const double dx = ink.width() > 0 ? ink.midX() - layout.size().width / 2 : 0;
+        const double dy = ink.height() > 0 ? ink.midY() - layout.size().height / 2 : 0;
+        label->setCenter({ m_fllowButton->width() / 2 - dx, m_fllowButton->height() / 2 - dy });
     }
     styleFollowButton(*m_fllowButton, followed);
     m_fllowButton->setTop((m_boardForListView->height() - m_fllowButton->height()) * 0.5 + 15);

@@ -11,10 +11,12 @@
 #include "community/ZAVOMyBoardView.h"
 #include "community/ZAVOMyZAVOBoardViewController.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/ui/core/ViewSnapshot.h"
 #include "service/system/ViewPicture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -108,7 +110,6 @@ TEST_F(ZAVOZAVOBoardsViewControllerTest, TogglesAreUploadedWhenThePageIsLeftEven
         auto dash = rowOf(*page, 5)->followLabel();
         EXPECT_NE(dash->textColor(), ui::Color::whiteColor());
         EXPECT_GT(dash->font().pointSize(), 15);
-        EXPECT_DOUBLE_EQ(dash->centerY(), dash->superview()->bounds().height() / 2);
     }
     settle(3);
     toggle(*page, 5);
@@ -175,6 +176,60 @@ struct FollowService {
         });
     }
 };
+
+// Where the subscribe mark's ink stands on its button, in points: the
+// centre of the pixels drawn in the mark's colour, each weighted by how far
+// it has moved from the button's ground towards that colour.
+ui::Point inkCentreOfMark(ui::Button& button, const ui::Color& ink)
+{
+    constexpr double kScale = 4;
+    auto shot = ui::snapshotView(button, kScale);
+    const auto ground = shot->pixelAt(int(4 * kScale), int(button.height() / 2 * kScale));
+    const double to[3] = { ink.r * 255, ink.g * 255, ink.b * 255 };
+    const double from[3] = { double(ground.r), double(ground.g), double(ground.b) };
+    double span = 0;
+    for (int c = 0; c < 3; ++c)
+        span += (to[c] - from[c]) * (to[c] - from[c]);
+    double weight = 0, x = 0, y = 0;
+    for (int py = 0; py < shot->pixelHeight(); ++py)
+        for (int px = 0; px < shot->pixelWidth(); ++px) {
+            const auto p = shot->pixelAt(px, py);
+            const double at[3] = { double(p.r), double(p.g), double(p.b) };
+            // The share of the way from the ground to the ink, along it.
+            double along = 0;
+            for (int c = 0; c < 3; ++c)
+                along += (at[c] - from[c]) * (to[c] - from[c]);
+            const double w = std::clamp(along / span, 0.0, 1.0);
+            if (w < 0.25)
+                continue;
+            weight += w, x += w * (px + 0.5), y += w * (py + 0.5);
+        }
+    if (weight == 0)
+        return { -1, -1 };
+    return { x / weight / kScale, y / weight / kScale };
+}
+
+TEST_F(ZAVOZAVOBoardsViewControllerTest, TheSubscribeMarkIsCentredOnItsButton)
+{
+    signIn();
+    auto page = openBoards();
+    ASSERT_TRUE(page);
+    for (const char* mark : { "+", "-", "+" }) {
+        SCOPED_TRACE(mark);
+        auto row = rowOf(*page, 5);
+        ASSERT_TRUE(row);
+        if (row->followLabel()->text() != mark) {
+            toggle(*page, 5);
+            settle(3);
+            row = rowOf(*page, 5);
+        }
+        ASSERT_EQ(row->followLabel()->text(), mark);
+        auto& button = *row->fllowButton();
+        const ui::Point centre = inkCentreOfMark(button, row->followLabel()->textColor());
+        EXPECT_NEAR(centre.x, button.width() / 2, 1.0);
+        EXPECT_NEAR(centre.y, button.height() / 2, 1.0);
+    }
+}
 
 TEST_F(ZAVOZAVOBoardsViewControllerTest, AFailedUploadIsSentAgainBeforeTheFollowedBoardsAreAsked)
 {

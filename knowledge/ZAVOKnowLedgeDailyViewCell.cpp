@@ -247,8 +247,10 @@ void ZAVOKnowLedgeDailyViewCell::placeCards()
     m_contentLabel->setFrame({ 28, m_titleLabel->bottom() + 10, std::max(0.0, w - 54), 0 });
     fitHeight(*m_contentLabel);
     bool figures = m_dynamicBabyStatusView && !m_dynamicBabyStatusView->isHidden();
-    if (m_dynamicBabyStatusView)
+    if (m_dynamicBabyStatusView) {
         m_dynamicBabyStatusView->setFrame({ 0, m_contentLabel->bottom() + 20, w, kFigureBlockHeight });
+        centreFigures();
+    }
     m_dayStatusContainerView->setHeight(m_contentLabel->bottom() + (figures ? 90.5 : 20));
     m_dayStatusView->setFrame({ 5, kCardGap, w, m_dayStatusContainerView->height() });
 
@@ -380,7 +382,6 @@ void ZAVOKnowLedgeDailyViewCell::appendBabyStatusView()
         [](const ArticleProperty& p) { return p.propertyId(); });
     std::shared_ptr<ui::Label>* slots[3][2] = { { &m_weightLabel, &m_weightTitleLabel },
         { &m_heightLabel, &m_heightTitleLabel }, { &m_dayLabel, &m_dayTitleLabel } };
-    const double w = cardWidth();
     for (size_t i = 0; i < 3; ++i) {
         auto& value = *slots[i][0];
         auto& caption = *slots[i][1];
@@ -397,13 +398,27 @@ void ZAVOKnowLedgeDailyViewCell::appendBabyStatusView()
         }
         value->setText(shown ? properties[i]->title() : std::string());
         caption->setText(shown ? properties[i]->note() : std::string());
-        const double centre = w * (1 + 2 * double(i)) / 6;
         ui::Size valueSize = calLabelFrameWithBoundSize(*value, { 0, 0 });
         ui::Size captionSize = calLabelFrameWithBoundSize(*caption, { 0, 0 });
         value->setFrame({ 0, 35.5 - valueSize.height, valueSize.width, valueSize.height });
-        value->setCenterX(centre);
         caption->setFrame({ 0, value->bottom() + 5, captionSize.width, captionSize.height });
-        caption->setCenterX(centre);
+    }
+    centreFigures();
+}
+
+// The figures stand at a sixth, a half and five sixths of the card. A page
+// may be filled before it has its width (a neighbour day made while the
+// strip scrolls), so they are placed again whenever the cards are.
+void ZAVOKnowLedgeDailyViewCell::centreFigures()
+{
+    const double w = cardWidth();
+    std::shared_ptr<ui::Label>* slots[3][2] = { { &m_weightLabel, &m_weightTitleLabel },
+        { &m_heightLabel, &m_heightTitleLabel }, { &m_dayLabel, &m_dayTitleLabel } };
+    for (size_t i = 0; i < 3; ++i) {
+        const double centre = w * (1 + 2 * double(i)) / 6;
+        for (auto* label : slots[i])
+            if (*label)
+                (*label)->setCenterX(centre);
     }
 }
 

@@ -105,6 +105,7 @@ private:
     void appendKnowledgeArticalView();
     void loadArticlePicture();
     void placeCards();
+    void centreFigures();
     double cardWidth() const;
 
     std::shared_ptr<Article> m_todayArticle;

@@ -145,6 +145,22 @@ TEST_F(KnowLedgeDailyPageTest, FiguresShowTheThreeFirstPropertiesAndClearTheRest
     EXPECT_EQ(text(cell->dayTitleLabel()), "");
 }
 
+TEST_F(KnowLedgeDailyPageTest, FiguresFilledBeforeThePageHasItsWidthAreCentredWhenItHasIt)
+{
+    // A page the list makes ahead may be filled while it is still narrow.
+    cell->setFrame({ 0, 105, 0, 562 });
+    window->layoutForDisplay();
+    fill(150, 2, article({ { "27cm", "宝宝身长", 1 }, { "360g", "宝宝体重", 2 }, { "130天", "距离预产期", 3 } }, {}, 0));
+    cell->setFrame({ 0, 105, 375, 562 });
+    window->layoutForDisplay();
+    const double w = cell->dynamicBabyStatusView()->width();
+    ASSERT_GT(w, 300);
+    EXPECT_NEAR(cell->weightLabel()->center().x, w / 6, 0.01);
+    EXPECT_NEAR(cell->heightTitleLabel()->center().x, w / 2, 0.01);
+    EXPECT_NEAR(cell->dayLabel()->center().x, w * 5 / 6, 0.01);
+    EXPECT_NEAR(cell->dayTitleLabel()->center().x, w * 5 / 6, 0.01);
+}
+
 TEST_F(KnowLedgeDailyPageTest, TasksStackAndTheKnowledgeCardFollows)
 {
     // No tasks: no task card, the knowledge card 5 below the tools.

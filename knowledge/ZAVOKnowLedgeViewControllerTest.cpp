@@ -105,9 +105,9 @@ TEST_F(KnowLedgeHomeTest, TheServersDaysAfterTheBirthAreBounded)
 // The line over a baby's day is the baby's age on that day, counted from
 // the birthday in the device's zone, the same count as the profile's; a
 // baby older than the strip stands on its last day (the days the service
-// configures after the birth, 280 in the stand-in's configuration), so the
-// line names the age on that day. The card's text under it is the
-// service's own (the stand-in's one text for every day of a baby).
+// configures after the birth, set by each case), so the line names the age
+// on that day. The card's text under it is the service's own (here the
+// sample file's one text for every day of a baby).
 TEST_F(KnowLedgeHomeTest, TheBabysLineIsItsAgeOnTheShownDay)
 {
     struct Day {

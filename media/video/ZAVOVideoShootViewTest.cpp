@@ -5,6 +5,7 @@
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/core/Application.h"
 
+#include <filesystem>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -26,6 +27,9 @@ protected:
     {
         ZAVOFrameTestFixture::SetUp();
         CaptureScript::resetForTests();
+        // Each test counts the clips it leaves; a repeated run starts from none.
+        std::error_code ec;
+        std::filesystem::remove_all(CaptureService::captureFolder(), ec);
         root = ui::ViewController::make();
         window->setRootViewController(root);
         settle(0.5);

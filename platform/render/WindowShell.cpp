@@ -43,6 +43,7 @@ struct WindowShell::State {
     int pixelWidth = 0, pixelHeight = 0;
     double scale = 2;
     bool mouseDown = false;
+    bool closeAsked = false; // the window's close button (or the window manager)
     uint64_t drawnGeneration = 0;
     bool sdlStarted = false;
 };
@@ -133,7 +134,13 @@ void WindowShell::handleEvents(bool& running)
     auto point = [this](int x, int y) { return ui::Point { x / m_zoom, y / m_zoom }; };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+            // SDL turns SIGINT and SIGTERM into this quit too: without a
+            // line here an app stopped from outside left no trace at all.
+            platform::log::info("shell: {}; quitting",
+                m_state->closeAsked ? "the window was closed" : "asked to quit (SIGINT or SIGTERM)");
+            running = false;
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 m_state->mouseDown = true;
@@ -189,6 +196,8 @@ void WindowShell::handleEvents(bool& running)
                 ui::Application::shared().enterBackground();
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 ui::Application::shared().enterForeground();
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                m_state->closeAsked = true;
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 m_state->drawnGeneration = 0;
             }

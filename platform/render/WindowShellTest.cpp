@@ -4,6 +4,7 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <SDL2/SDL.h>
@@ -103,6 +104,37 @@ TEST_F(WindowShellTest, AMouseDragScrolls)
     mouse(SDL_MOUSEBUTTONUP, 100, 100);
     runUntilQuit();
     EXPECT_GT(scroll->contentOffset().y, 100);
+}
+
+// A quit says why: the window closed, or a signal from outside (SDL turns
+// SIGINT and SIGTERM into the same quit event).
+TEST_F(WindowShellTest, AQuitSaysWhy)
+{
+    struct Case {
+        bool windowClosed;
+        const char* line;
+    };
+    const Case cases[] = {
+        { false, "shell: asked to quit (SIGINT or SIGTERM); quitting" },
+        { true, "shell: the window was closed; quitting" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        shell.reset(); // one shell (and one start of SDL) at a time
+        shell = std::make_unique<WindowShell>(window, 1.0, "test");
+        ASSERT_TRUE(shell->open()) << shell->error();
+        testsupport::LogLines::start();
+        if (c.windowClosed) {
+            SDL_Event e {};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&e);
+        }
+        EXPECT_EQ(runUntilQuit(), 0);
+        platform::log::setHook(nullptr);
+        EXPECT_EQ(testsupport::LogLines::countContaining(c.line), 1u);
+        EXPECT_EQ(testsupport::LogLines::countContaining("quitting"), 1u);
+    }
 }
 
 } // namespace

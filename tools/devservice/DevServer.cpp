@@ -444,6 +444,15 @@ std::optional<Reply> DevServer::replyFor(const RecordedRequest& rec, bool& held)
         auto it = m_routes.find({ rec.method, rec.path });
         if (it == m_routes.end())
             it = m_routes.find({ "*", rec.path });
+        if (it == m_routes.end() && rec.method == "GET") {
+            // A routed picture (an upload) asked at one of the file
+            // service's sizes ("v.jpg@375w_281h") is the picture itself, as
+            // for the files served.
+            size_t slash = rec.path.rfind('/');
+            size_t at = rec.path.find('@', slash == std::string::npos ? 0 : slash);
+            if (at != std::string::npos)
+                it = m_routes.find({ "GET", rec.path.substr(0, at) });
+        }
         if (it == m_routes.end())
             return std::nullopt;
         Route& r = it->second;

@@ -40,6 +40,14 @@ TEST(MediaUploads, KeepsUploadsUnderSafeNamesAndServesThemBack)
         EXPECT_EQ(reply["url"], server.url("media/files/zavoupload/00/00/10/00/20231115/a1.jpg"));
         EXPECT_EQ(reply["size"], 9);
         EXPECT_EQ(c.Get("/media/files/zavoupload/00/00/10/00/20231115/a1.jpg")->body, "JPEGBYTES");
+        // At the sizes the app asks a list picture or a video's cover at.
+        for (const char* size : { "@300w", "@375w_281h" }) {
+            auto sized = c.Get(std::string("/media/files/zavoupload/00/00/10/00/20231115/a1.jpg") + size);
+            ASSERT_TRUE(sized) << size;
+            EXPECT_EQ(sized->status, 200) << size;
+            EXPECT_EQ(sized->body, "JPEGBYTES") << size;
+        }
+        EXPECT_EQ(c.Get("/media/files/zavoupload/00/00/10/00/20231115/a2.jpg@300w")->status, 404);
         EXPECT_TRUE(fs::exists(folder / "zavoupload" / "00/00/10/00/20231115/a1.jpg"));
 
         for (auto [space, dir, name] : { std::tuple { "zavoupload", "../..", "x.jpg" },

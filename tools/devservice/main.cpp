@@ -11,6 +11,7 @@
 // ($ZAVO_DEVSERVICE_UPLOADS, else $XDG_CACHE_HOME/zavo-devservice/uploads,
 // else ~/.cache/zavo-devservice/uploads) and served back.
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/KnowledgeDays.h"
 #include "tools/devservice/MediaUploads.h"
 #include "tools/devservice/ServiceMemory.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <malloc.h>
@@ -95,7 +97,9 @@ int main(int argc, char** argv)
     // grow its memory with every upload.
     server.setRecording(false);
     server.serveFiles(data);
-    devservice::ServiceMemory::install(server, data);
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, data, &accounts);
+    devservice::KnowledgeDays::install(server, accounts);
     devservice::MediaUploads::install(server, uploads);
     std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
     std::fflush(stdout);

@@ -588,6 +588,15 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor) cons
     cairo_restore(cr);
 }
 
+Rect TextLayout::inkRect() const
+{
+    if (!m_layout || m_lines == 0)
+        return {};
+    PangoRectangle ink;
+    pango_layout_get_extents(m_layout.get(), &ink, nullptr);
+    return { pangoPoints(ink.x), pangoPoints(ink.y), pangoPoints(ink.width), pangoPoints(ink.height) };
+}
+
 Rect TextLayout::caretRect(size_t byteOffset) const
 {
     if (!m_layout)

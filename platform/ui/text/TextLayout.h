@@ -78,6 +78,12 @@ public:
     void draw(Canvas& canvas, Point origin) const;
     void draw(cairo_t* cr, Point origin, const Color& defaultColor) const;
 
+    // The box the glyphs' ink covers, in points from the layout's top left
+    // (one unwrapped line drawn at its natural alignment). A mark such as
+    // "-" sits well below its line box's centre; a view that centres the
+    // mark itself measures it here.
+    Rect inkRect() const;
+
     // The caret's x position (points from the layout's left) before the
     // character at a UTF-8 byte offset of the text, on its line; and the
     // line's top and height.

@@ -1,0 +1,51 @@
+#pragma once
+// The day article ("article/today/detail_2.json"): the sample files hold one
+// text for every day of a pregnancy ("dayType" 2) and one for every day of a
+// baby (3), each written for one day. The stand-in answers in its place the
+// day asked, so that the knowledge page's line and the service's text agree:
+// for a pregnancy the week and day ("孕18周+3天", day `dayCount` + 1, the
+// app's count) and the days left to the due date, for a baby her age on that
+// day, counted from the caller's baby birthday (as the run set it, else as
+// the sample user's profile gives it). A text written for one day
+// ("...~dayCount=30.json") is kept; without a birthday, or while preparing,
+// the sample reply goes as it is.
+//
+// The age reads as the app counts it: whole years, then months, then days
+// ("宝宝1岁8个月", "宝宝1岁零1天", "宝宝8个月12天", "宝宝1个月"), and within the
+// first month "宝宝出生了" on the day of the birth and "宝宝N天" after it.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace devservice {
+
+class AccountState;
+class DevServer;
+
+class KnowledgeDays {
+public:
+    static constexpr const char* kDayPath = "/rest/article/today/detail_2.json";
+    static constexpr int kPregnancyDays = 2;
+    static constexpr int kBabyDays = 3;
+    static constexpr int64_t kDueDay = 280; // days from the last period's first day
+
+    struct Day {
+        int year = 0, month = 0, day = 0;
+    };
+
+    // Routes the day article of `server`; `accounts` (may be null) holds
+    // the birthdays the run set.
+    static void install(DevServer& server, std::shared_ptr<AccountState> accounts);
+
+    // The baby's age on `day`; none for a day before the birth or one past
+    // the first month that the count cannot name (it always can).
+    static std::optional<std::string> babyAge(Day birthday, Day day);
+    // "孕W周+D天" of a pregnancy's day (counted from 1).
+    static std::string pregnancyDay(int64_t day);
+    // `birthday` moved on by `days`.
+    static Day addDays(Day birthday, int64_t days);
+    // "yyyy-MM-dd" with anything after; none when it is no day.
+    static std::optional<Day> dayOf(const std::string& text);
+};
+
+} // namespace devservice
