@@ -2,6 +2,8 @@
 
 #include "platform/ui/core/Canvas.h"
 
+#include <map>
+
 namespace ui {
 
 namespace {
@@ -72,8 +74,14 @@ AttributedString RichLabel::attributedTextForTextStorage() const
     if (m_expression && m_expression->imageForMatch && !out.empty()) {
         double side = m_style.font.ascender() + m_style.font.descender();
         auto matches = m_expression->find ? m_expression->find(out.string()) : m_expression->pattern.matches(out.string());
+        // A text repeats its few pictures (a row of one emoticon): each
+        // different match is looked up once.
+        std::map<std::vector<std::optional<std::string>>, std::shared_ptr<const Image>> looked;
         for (const auto& match : matches) {
-            auto image = m_expression->imageForMatch(match);
+            auto [at, added] = looked.try_emplace(match.texts);
+            if (added)
+                at->second = m_expression->imageForMatch(match);
+            const auto& image = at->second;
             if (!image)
                 continue;
             TextAttributes picture;
