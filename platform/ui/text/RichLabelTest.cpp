@@ -322,6 +322,64 @@ void expectPicturesBreakAsBefore(int repeats, double from, double to, double ste
     }
 }
 
+// A long run of digits, made of eight-digit links that are kept whole and
+// coloured (a wall of phone numbers), is laid out in pieces: every
+// character sits where Pango puts it given the run whole, and lines break
+// where they did, at several widths.
+TEST(TextLayoutDigits, ALongRunOfLinkedDigitsLaysOutAsWhole)
+{
+    const Font font = Font::systemFontOfSize(15);
+    const Color linkColor(0.061, 0.515, 0.862);
+    std::string text = "电话";
+    for (int i = 0; i < 750; ++i)
+        text += std::to_string(10000000 + i * 7919 % 89999999);
+    text += " 好";
+    const size_t digitsFrom = text.find_first_of("0123456789"), digitsTo = text.find(' ');
+    AttributedString laid(text);
+    std::vector<std::pair<size_t, size_t>> links;
+    for (size_t at = digitsFrom; at + 8 <= digitsTo; at += 8) {
+        TextAttributes link;
+        link.foregroundColor = linkColor;
+        link.allowsLineBreaks = false;
+        laid.addAttributes(link, { laid.utf16Index(at), 8 });
+        links.emplace_back(at, at + 8);
+    }
+    TextStyle style;
+    style.font = font;
+    style.usesFontLeading = false;
+    for (double width : { 60.0, 123.0, 345.0 }) {
+        SCOPED_TRACE(width);
+        PangoLayout* reference = pango_layout_new(TextLayout::pangoContext());
+        pango_layout_set_font_description(reference, font.pangoDescription());
+        pango_layout_set_text(reference, text.data(), int(text.size()));
+        PangoAttrList* list = pango_attr_list_new();
+        pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+        for (auto [from, to] : links) {
+            PangoAttribute* a = pango_attr_allow_breaks_new(FALSE);
+            a->start_index = guint(from), a->end_index = guint(to);
+            pango_attr_list_insert(list, a);
+        }
+        pango_layout_set_attributes(reference, list);
+        pango_attr_list_unref(list);
+        pango_layout_set_width(reference, pangoUnits(width));
+        pango_layout_set_wrap(reference, PANGO_WRAP_WORD_CHAR);
+
+        TextLayout layout(laid, style, { width, 0 });
+        ASSERT_EQ(layout.lineCount(), pango_layout_get_line_count(reference));
+        for (size_t at = digitsFrom; at <= digitsTo + 1; ++at) {
+            PangoRectangle expected;
+            pango_layout_get_cursor_pos(reference, int(at), &expected, nullptr);
+            Rect caret = layout.caretRect(at);
+            if (caret.origin.x != pangoPoints(expected.x) || caret.origin.y != pangoPoints(expected.y)) {
+                ADD_FAILURE() << "character at byte " << at << " at " << caret.origin.x << "," << caret.origin.y << ", not "
+                              << pangoPoints(expected.x) << "," << pangoPoints(expected.y);
+                break;
+            }
+        }
+        g_object_unref(reference);
+    }
+}
+
 TEST(TextLayoutPictures, PicturesAndLinksBreakAsBeforeAtEveryWidth) { expectPicturesBreakAsBefore(6, 16, 300, 2); }
 
 // A text of more pictures than keep a break attribute each, at widths where

@@ -176,6 +176,29 @@ std::optional<std::pair<size_t, size_t>> joinableInterior(const std::string& s, 
     return std::make_pair(from, to);
 }
 
+// Pango finds the place of each no-break attribute by walking its paragraph
+// from the start, so a paragraph of many (a megabyte of digits is 131,000
+// phone links kept whole) would take minutes. The walks are counted, and
+// once they reach a bound no further span is kept from breaking: the rest
+// of such a text may break inside its links, as a label that allows breaks
+// there does. Rows and ordinary pages stay far below the bound.
+class NoBreakWalk {
+public:
+    static constexpr size_t kBound = size_t(1) << 26; // bytes walked
+    // Whether one more no-break attribute starting `at` bytes into the
+    // laid-out text stays within the bound (and counts it if so).
+    bool allows(size_t at)
+    {
+        if (at > kBound - m_walked)
+            return false;
+        m_walked += at;
+        return true;
+    }
+
+private:
+    size_t m_walked = 0;
+};
+
 // Pango attributes for the bytes [b0, b1) of an attributed text, shifted so
 // that b0 is index 0; `laidSize` is the length of the text laid out (the
 // given text, or its start under a line limit). The pictures the shape
@@ -219,6 +242,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
         auto after = std::upper_bound(joined.begin(), joined.end(), std::make_pair(s + 1, SIZE_MAX));
         return after != joined.begin() && e <= std::prev(after)->second + 1;
     };
+    NoBreakWalk noBreakWalk;
     bool onlyBaseFont = baseFont != nullptr;
     bool foregroundSeen = false;
     for (const auto& span : text.spans()) {
@@ -260,7 +284,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
             add(pango_attr_strikethrough_new(*at.strikethrough));
         if (at.kern)
             add(pango_attr_letter_spacing_new(pangoUnits(*at.kern)));
-        if (at.allowsLineBreaks && !*at.allowsLineBreaks && !alreadyWhole(spanStart, spanEnd))
+        if (at.allowsLineBreaks && !*at.allowsLineBreaks && !alreadyWhole(spanStart, spanEnd) && noBreakWalk.allows(start))
             add(pango_attr_allow_breaks_new(FALSE));
         if (at.attachment) {
             // The span's first character carries the picture, the others
@@ -287,7 +311,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
             // attribute (Pango finds each one's place from the paragraph's
             // start, which is quadratic over a text of many pictures).
             auto inside = spanEnd <= laidSize ? joinableInterior(text.string(), first, spanEnd) : std::nullopt;
-            if (!inside)
+            if (!inside && noBreakWalk.allows(start))
                 add(pango_attr_allow_breaks_new(FALSE));
         }
     }
@@ -383,6 +407,42 @@ struct Params {
     double width; // <= 0: unlimited
 };
 
+// Pango shapes the rest of an item again at every line it breaks inside
+// it, so one run of a megabyte of digits (one item) costs the square of its
+// length. A run of digits longer than kLongRun bytes is cut into items of
+// kPiece bytes by a letter spacing of zero over every other piece, which
+// changes no glyph (digits are not joined or kerned with one another, and
+// lines break between them as before) and keeps the work in proportion to
+// the text. Not where the text sets its own letter spacing, which the cut
+// would override.
+void cutLongDigitRuns(const std::string& laid, size_t b0, size_t b1, const AttributedString* attributed, PangoAttrList* list)
+{
+    constexpr size_t kLongRun = 4096, kPiece = 256;
+    if (b1 - b0 < kLongRun)
+        return;
+    if (attributed)
+        for (const auto& span : attributed->spans())
+            if (span.attributes.kern)
+                return;
+    auto isDigit = [&laid](size_t i) { return laid[i] >= '0' && laid[i] <= '9'; };
+    for (size_t i = b0; i < b1;) {
+        if (!isDigit(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < b1 && isDigit(end))
+            ++end;
+        if (end - i > kLongRun)
+            for (size_t at = i + kPiece; at + kPiece < end; at += 2 * kPiece) {
+                PangoAttribute* a = pango_attr_letter_spacing_new(0);
+                a->start_index = static_cast<guint>(at - b0), a->end_index = static_cast<guint>(at + kPiece - b0);
+                pango_attr_list_insert(list, a);
+            }
+        i = end;
+    }
+}
+
 // `laid` is the text as Pango lays it out (see joinedAttachments).
 PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
     PangoEllipsizeMode ellipsize, bool* wholeColorOmitted = nullptr)
@@ -397,6 +457,7 @@ PangoLayout* makeLayout(const std::string& laid, const AttributedString* attribu
         : pango_attr_list_new();
     if (wholeColorOmitted)
         *wholeColorOmitted = omitted;
+    cutLongDigitRuns(laid, b0, b1, attributed, list);
     keepPictures(layout, std::move(pictures));
     // A word broken at a character keeps no added hyphen, as on the platform.
     PangoAttribute* hyphens = pango_attr_insert_hyphens_new(FALSE);
