@@ -72,7 +72,9 @@ AttributedString RichLabel::attributedTextForTextStorage() const
     for (const auto& span : m_current.spans())
         out.addAttributes(span.attributes, span.range);
     if (m_expression && m_expression->imageForMatch && !out.empty()) {
-        double side = m_style.font.ascender() + m_style.font.descender();
+        // The pictures' place (a square of the line's height on its
+        // descent), asked of the font only when a text has a picture.
+        std::optional<Rect> place;
         auto matches = m_expression->find ? m_expression->find(out.string()) : m_expression->pattern.matches(out.string());
         // A text repeats its few pictures (a row of one emoticon): each
         // different match is looked up once.
@@ -84,8 +86,12 @@ AttributedString RichLabel::attributedTextForTextStorage() const
             const auto& image = at->second;
             if (!image)
                 continue;
+            if (!place) {
+                double descender = m_style.font.descender(), side = m_style.font.ascender() + descender;
+                place = Rect { 0, -descender, side, side };
+            }
             TextAttributes picture;
-            picture.attachment = TextAttachment { image, { 0, -m_style.font.descender(), side, side } };
+            picture.attachment = TextAttachment { image, *place };
             out.addAttributes(picture, { match.range().location, match.range().length });
         }
     }
