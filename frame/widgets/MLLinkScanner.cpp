@@ -71,6 +71,22 @@ MLLinkScanner::Found MLLinkScanner::found(size_t from, size_t to) const
     return f;
 }
 
+template<typename Finder>
+std::vector<MLLinkScanner::Found> MLLinkScanner::scan(Finder finder) const
+{
+    std::vector<Found> out;
+    for (size_t p = 0; p < size();) {
+        Step step = finder(p);
+        if (step.end == kNone) {
+            p = step.next;
+            continue;
+        }
+        out.push_back(found(p, step.end));
+        p = step.end;
+    }
+    return out;
+}
+
 std::vector<MLLinkScanner::Found> MLLinkScanner::urls() const
 {
     const size_t n = size();
@@ -105,8 +121,7 @@ std::vector<MLLinkScanner::Found> MLLinkScanner::urls() const
             x += 1 + path[x + 1];
         return static_cast<uint32_t>(x);
     };
-    std::vector<Found> out;
-    for (size_t p = 0; p < n;) {
+    return scan([&](size_t p) {
         uint32_t end = kNone;
         size_t s = 0;
         if (startsWith(p, "https://"))
@@ -119,19 +134,12 @@ std::vector<MLLinkScanner::Found> MLLinkScanner::urls() const
             end = rest(s);
         if (end == kNone && startsWith(p, "www") && p + 3 < n && !isLineEnd(m_chars[p + 3]))
             end = rest(p + 4);
-        if (end == kNone) {
-            ++p;
-            continue;
-        }
-        out.push_back(found(p, end));
-        p = end;
-    }
-    return out;
+        return Step { end == kNone ? kNone : size_t(end), p + 1 };
+    });
 }
 
 std::vector<MLLinkScanner::Found> MLLinkScanner::phoneNumbers() const
 {
-    const size_t n = size();
     auto digits = runLengths(m_chars, isDecimalDigit);
     auto ones = runLengths(m_chars, [](char32_t c) { return c == '1'; });
     auto threeFiveEights = runLengths(m_chars, [](char32_t c) { return c == '3' || c == '5' || c == '8'; });
@@ -162,17 +170,7 @@ std::vector<MLLinkScanner::Found> MLLinkScanner::phoneNumbers() const
             return p + 7;
         return kNone;
     };
-    std::vector<Found> out;
-    for (size_t p = 0; p < n;) {
-        size_t end = match(p);
-        if (end == kNone) {
-            ++p;
-            continue;
-        }
-        out.push_back(found(p, end));
-        p = end;
-    }
-    return out;
+    return scan([&](size_t p) { return Step { match(p), p + 1 }; });
 }
 
 std::vector<MLLinkScanner::Found> MLLinkScanner::emails() const
@@ -192,47 +190,31 @@ std::vector<MLLinkScanner::Found> MLLinkScanner::emails() const
                 return afterDots[j] + std::min<uint32_t>(4, letters[afterDots[j]]);
         return kNone;
     };
-    std::vector<Found> out;
-    for (size_t p = 0; p < n;) {
-        if (name[p] == 0) {
-            ++p;
-            continue;
-        }
+    return scan([&](size_t p) {
+        if (name[p] == 0)
+            return Step { kNone, p + 1 };
+        // On no match, every later start in this name reaches the same "@"
+        // and the same domain: none of them matches either.
         size_t atSign = p + name[p];
-        size_t end = at(atSign) == '@' ? domainEnd(atSign + 1) : kNone;
-        if (end == kNone) {
-            // Every later start in this name reaches the same "@" and the
-            // same domain: none of them matches either.
-            p = atSign;
-            continue;
-        }
-        out.push_back(found(p, end));
-        p = end;
-    }
-    return out;
+        return Step { at(atSign) == '@' ? domainEnd(atSign + 1) : kNone, atSign };
+    });
 }
 
 std::vector<MLLinkScanner::Found> MLLinkScanner::emoticonCodes() const
 {
     const size_t n = size();
-    std::vector<Found> out;
-    for (size_t p = 0; p + 1 < n;) {
-        if (m_chars[p] != '[' || m_chars[p + 1] != '#') {
-            ++p;
-            continue;
-        }
+    auto out = scan([&](size_t p) {
+        if (at(p) != '[' || at(p + 1) != '#')
+            return Step { kNone, p + 1 };
         size_t q = p + 2;
         while (q < n && m_chars[q] != ']' && !isLineEnd(m_chars[q]))
             ++q;
-        if (q >= n || m_chars[q] != ']') {
-            // No later "[#" of this line has a "]" before its end either.
-            p = q;
-            continue;
-        }
-        Found f = found(p, q + 1);
-        f.name = std::string(m_text.substr(m_bytes[p + 2], m_bytes[q] - m_bytes[p + 2]));
-        out.push_back(std::move(f));
-        p = q + 1;
-    }
+        // Without a "]", no later "[#" of this line has one before its end
+        // either.
+        return Step { q < n && m_chars[q] == ']' ? q + 1 : kNone, q };
+    });
+    // The name lies between the one-byte "[#" and "]".
+    for (auto& code : out)
+        code.name = code.text.substr(2, code.text.size() - 3);
     return out;
 }

@@ -50,6 +50,18 @@ private:
     char32_t at(size_t i) const { return i < m_chars.size() ? m_chars[i] : 0; }
     Found found(size_t from, size_t to) const;
 
+    // What a finder decides at a position: the end of the match that starts
+    // there, or none and where the next start can be (the next character,
+    // unless the finder knows that no start before a later one matches).
+    struct Step {
+        size_t end;
+        size_t next;
+    };
+    // The matches of a finder, left to right: a match is taken whole and the
+    // walk goes on from its end.
+    template<typename Finder>
+    std::vector<Found> scan(Finder finder) const;
+
     std::string_view m_text;
     std::vector<char32_t> m_chars;
     // Entry i: the start of character i; entry size(): the end of the text.

@@ -2,6 +2,8 @@
 
 #include "platform/ui/core/Canvas.h"
 
+#include <map>
+
 namespace ui {
 
 namespace {
@@ -70,14 +72,26 @@ AttributedString RichLabel::attributedTextForTextStorage() const
     for (const auto& span : m_current.spans())
         out.addAttributes(span.attributes, span.range);
     if (m_expression && m_expression->imageForMatch && !out.empty()) {
-        double side = m_style.font.ascender() + m_style.font.descender();
+        // The pictures' place (a square of the line's height on its
+        // descent), asked of the font only when a text has a picture.
+        std::optional<Rect> place;
         auto matches = m_expression->find ? m_expression->find(out.string()) : m_expression->pattern.matches(out.string());
+        // A text repeats its few pictures (a row of one emoticon): each
+        // different match is looked up once.
+        std::map<std::vector<std::optional<std::string>>, std::shared_ptr<const Image>> looked;
         for (const auto& match : matches) {
-            auto image = m_expression->imageForMatch(match);
+            auto [at, added] = looked.try_emplace(match.texts);
+            if (added)
+                at->second = m_expression->imageForMatch(match);
+            const auto& image = at->second;
             if (!image)
                 continue;
+            if (!place) {
+                double descender = m_style.font.descender(), side = m_style.font.ascender() + descender;
+                place = Rect { 0, -descender, side, side };
+            }
             TextAttributes picture;
-            picture.attachment = TextAttachment { image, { 0, -m_style.font.descender(), side, side } };
+            picture.attachment = TextAttachment { image, *place };
             out.addAttributes(picture, { match.range().location, match.range().length });
         }
     }

@@ -31,7 +31,9 @@
 namespace ui {
 
 // Text that a label shows as a picture: every match of `pattern` whose
-// `imageForMatch` gives a picture (a match without one stays text). When
+// `imageForMatch` gives a picture (a match without one stays text); the
+// picture depends only on the match's texts, and is asked once per text
+// laid out for each different match. When
 // `find` is set it gives the matches in place of the pattern: a finder
 // written for the pattern that takes linear time where the engine would
 // not.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace ui {
@@ -144,6 +145,80 @@ TEST(TextLayoutColours, LayeredAndAdjacentColoursDrawAsGivenPerCharacter)
     EXPECT_TRUE(drawnBytes(layered, style) == drawnBytes(plain, style));
 }
 
+// What a layout of `text` at `width` draws on a surface of that width, with
+// `defaultColor` for characters without a colour of their own.
+std::vector<unsigned char> drawnAtWidth(const AttributedString& text, const TextStyle& style, int width, const Color& defaultColor)
+{
+    TextLayout layout(text, style, { double(width), 0 });
+    const int height = int(std::ceil(layout.size().height)) + 2;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    layout.draw(cr, { 0, 0 }, defaultColor);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> out(data, data + cairo_image_surface_get_stride(surface) * height);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+// A label's text: its font and colour over the whole text, pictures, and
+// link colours. The layout gives the whole-text font and colour to Pango
+// only when they change something; it draws, at every width, exactly as
+// the same text whose font and colour come in two halves (which Pango is
+// given as attributes), whatever default colour it is drawn with, and
+// pictures that come one after another draw each in its place.
+TEST(TextLayoutColours, TheWholeTextsFontAndColourDrawAsGivenToPango)
+{
+    const Font font = Font::systemFontOfSize(15);
+    const Color grey = Color::rgb(85, 85, 85), linkColor(0.061, 0.515, 0.862);
+    const auto red = Image::imageWithColor(1, 0, 0, 1, { 10, 10 }, 2);
+    const auto green = Image::imageWithColor(0, 0.8, 0, 1, { 10, 10 }, 2);
+    const std::string text = "宝宝[#a][#b][#a]睡得好 www.example.com/x 好[#b]。abc def[#a]";
+    auto build = [&](bool halves) {
+        TextAttributes base;
+        base.font = font;
+        base.foregroundColor = grey;
+        AttributedString out(text, halves ? TextAttributes {} : base);
+        if (halves) {
+            // Split where the link starts: a colour that starts inside a
+            // later span's range would be laid over it.
+            size_t half = out.utf16Index(text.find("www."));
+            out.addAttributes(base, { 0, half });
+            out.addAttributes(base, { half, out.length() - half });
+        }
+        for (size_t i = text.find("[#"); i != std::string::npos; i = text.find("[#", i + 1)) {
+            TextAttributes picture;
+            picture.attachment = TextAttachment { text[i + 2] == 'a' ? red : green, { 0, -3, 15, 15 } };
+            out.addAttributes(picture, { out.utf16Index(i), 4 });
+        }
+        TextAttributes link;
+        link.foregroundColor = linkColor;
+        link.allowsLineBreaks = false;
+        size_t url = text.find("www.");
+        out.addAttributes(link, { out.utf16Index(url), 17 });
+        return out;
+    };
+    const AttributedString whole = build(false), halves = build(true);
+    TextStyle style;
+    style.font = font;
+    style.color = grey;
+    for (int width : { 40, 75, 120, 200, 400 })
+        for (const Color& defaultColor : { grey, Color::black() }) {
+            SCOPED_TRACE(width);
+            EXPECT_TRUE(drawnAtWidth(whole, style, width, defaultColor) == drawnAtWidth(halves, style, width, defaultColor));
+        }
+    // The pictures are drawn (red and green both show).
+    auto pixels = drawnAtWidth(whole, style, 400, grey);
+    bool anyRed = false, anyGreen = false;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        anyRed |= pixels[i + 2] > 200 && pixels[i + 1] < 60 && pixels[i] < 60;
+        anyGreen |= pixels[i + 1] > 150 && pixels[i + 2] < 60 && pixels[i] < 60;
+    }
+    EXPECT_TRUE(anyRed);
+    EXPECT_TRUE(anyGreen);
+}
+
 // A text of pictures ("[#…]" codes of odd and even lengths inside, each with
 // a coloured link inside it, as the link label marks "#…"), links kept whole, and punctuation that may not
 // start a line, laid out at widths from 30 to 300 points: the lines and
@@ -243,6 +318,64 @@ void expectPicturesBreakAsBefore(int repeats, double from, double to, double ste
             EXPECT_EQ(*found, size_t(first));
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
+        g_object_unref(reference);
+    }
+}
+
+// A long run of digits, made of eight-digit links that are kept whole and
+// coloured (a wall of phone numbers), is laid out in pieces: every
+// character sits where Pango puts it given the run whole, and lines break
+// where they did, at several widths.
+TEST(TextLayoutDigits, ALongRunOfLinkedDigitsLaysOutAsWhole)
+{
+    const Font font = Font::systemFontOfSize(15);
+    const Color linkColor(0.061, 0.515, 0.862);
+    std::string text = "电话";
+    for (int i = 0; i < 750; ++i)
+        text += std::to_string(10000000 + i * 7919 % 89999999);
+    text += " 好";
+    const size_t digitsFrom = text.find_first_of("0123456789"), digitsTo = text.find(' ');
+    AttributedString laid(text);
+    std::vector<std::pair<size_t, size_t>> links;
+    for (size_t at = digitsFrom; at + 8 <= digitsTo; at += 8) {
+        TextAttributes link;
+        link.foregroundColor = linkColor;
+        link.allowsLineBreaks = false;
+        laid.addAttributes(link, { laid.utf16Index(at), 8 });
+        links.emplace_back(at, at + 8);
+    }
+    TextStyle style;
+    style.font = font;
+    style.usesFontLeading = false;
+    for (double width : { 60.0, 123.0, 345.0 }) {
+        SCOPED_TRACE(width);
+        PangoLayout* reference = pango_layout_new(TextLayout::pangoContext());
+        pango_layout_set_font_description(reference, font.pangoDescription());
+        pango_layout_set_text(reference, text.data(), int(text.size()));
+        PangoAttrList* list = pango_attr_list_new();
+        pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+        for (auto [from, to] : links) {
+            PangoAttribute* a = pango_attr_allow_breaks_new(FALSE);
+            a->start_index = guint(from), a->end_index = guint(to);
+            pango_attr_list_insert(list, a);
+        }
+        pango_layout_set_attributes(reference, list);
+        pango_attr_list_unref(list);
+        pango_layout_set_width(reference, pangoUnits(width));
+        pango_layout_set_wrap(reference, PANGO_WRAP_WORD_CHAR);
+
+        TextLayout layout(laid, style, { width, 0 });
+        ASSERT_EQ(layout.lineCount(), pango_layout_get_line_count(reference));
+        for (size_t at = digitsFrom; at <= digitsTo + 1; ++at) {
+            PangoRectangle expected;
+            pango_layout_get_cursor_pos(reference, int(at), &expected, nullptr);
+            Rect caret = layout.caretRect(at);
+            if (caret.origin.x != pangoPoints(expected.x) || caret.origin.y != pangoPoints(expected.y)) {
+                ADD_FAILURE() << "character at byte " << at << " at " << caret.origin.x << "," << caret.origin.y << ", not "
+                              << pangoPoints(expected.x) << "," << pangoPoints(expected.y);
+                break;
+            }
+        }
         g_object_unref(reference);
     }
 }

@@ -19,13 +19,14 @@ namespace ui {
 namespace {
 
 // Draws the picture of an inline attachment where Pango placed its shaped
-// glyph; the attribute's data holds the picture.
+// glyph; the attribute's data is the picture, which the layout keeps (see
+// keepPictures).
 void renderShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer)
 {
-    auto* image = static_cast<std::shared_ptr<const Image>*>(attr->data);
-    if (doPath || !image || !*image || !(*image)->surface())
+    auto* image = static_cast<const Image*>(attr->data);
+    if (doPath || !image || !image->surface())
         return;
-    const Image& img = **image;
+    const Image& img = *image;
     double x, y;
     cairo_get_current_point(cr, &x, &y);
     double w = attr->logical_rect.width / double(PANGO_SCALE), h = attr->logical_rect.height / double(PANGO_SCALE);
@@ -40,12 +41,19 @@ void renderShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer)
     cairo_restore(cr);
 }
 
-gpointer copyShapeData(gconstpointer data)
-{
-    return new std::shared_ptr<const Image>(*static_cast<const std::shared_ptr<const Image>*>(data));
-}
+// The pictures a layout's shape attributes point at, held by the layout:
+// Pango copies an item's attributes for every item and every run, and a
+// text of a thousand pictures would otherwise copy a handle each time.
+using Pictures = std::vector<std::shared_ptr<const Image>>;
+const char* const kPicturesKey = "zavo-pictures";
 
-void destroyShapeData(gpointer data) { delete static_cast<std::shared_ptr<const Image>*>(data); }
+void keepPictures(PangoLayout* layout, Pictures pictures)
+{
+    if (pictures.empty())
+        return;
+    g_object_set_data_full(G_OBJECT(layout), kPicturesKey, new Pictures(std::move(pictures)),
+        [](gpointer data) { delete static_cast<Pictures*>(data); });
+}
 
 struct ContextHolder {
     PangoContext* context = nullptr;
@@ -168,10 +176,37 @@ std::optional<std::pair<size_t, size_t>> joinableInterior(const std::string& s, 
     return std::make_pair(from, to);
 }
 
+// Pango finds the place of each no-break attribute by walking its paragraph
+// from the start, so a paragraph of many (a megabyte of digits is 131,000
+// phone links kept whole) would take minutes. The walks are counted, and
+// once they reach a bound no further span is kept from breaking: the rest
+// of such a text may break inside its links, as a label that allows breaks
+// there does. Rows and ordinary pages stay far below the bound.
+class NoBreakWalk {
+public:
+    static constexpr size_t kBound = size_t(1) << 26; // bytes walked
+    // Whether one more no-break attribute starting `at` bytes into the
+    // laid-out text stays within the bound (and counts it if so).
+    bool allows(size_t at)
+    {
+        if (at > kBound - m_walked)
+            return false;
+        m_walked += at;
+        return true;
+    }
+
+private:
+    size_t m_walked = 0;
+};
+
 // Pango attributes for the bytes [b0, b1) of an attributed text, shifted so
 // that b0 is index 0; `laidSize` is the length of the text laid out (the
-// given text, or its start under a line limit).
-PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1, size_t laidSize)
+// given text, or its start under a line limit). The pictures the shape
+// attributes point at go to `pictures`, which must outlive the list;
+// `baseFont` is the layout's own font; `wholeColorOmitted` tells whether
+// the text's first colour, over all of it, was `wholeColor` and left out.
+PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1, size_t laidSize, const PangoFontDescription* baseFont,
+    const Color* wholeColor, bool& wholeColorOmitted, Pictures& pictures)
 {
     // Collected, then given to the list in order of their start: the list
     // walks from its head for an attribute that starts before its last.
@@ -207,6 +242,9 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
         auto after = std::upper_bound(joined.begin(), joined.end(), std::make_pair(s + 1, SIZE_MAX));
         return after != joined.begin() && e <= std::prev(after)->second + 1;
     };
+    NoBreakWalk noBreakWalk;
+    bool onlyBaseFont = baseFont != nullptr;
+    bool foregroundSeen = false;
     for (const auto& span : text.spans()) {
         size_t s = byteOffset(span.range.location), e = byteOffset(span.range.end());
         const size_t spanStart = s, spanEnd = e;
@@ -220,10 +258,24 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
         };
         const auto& at = span.attributes;
         const bool unseen = !hidden.empty() && drawsNothing(spanStart, spanEnd);
-        if (at.font)
+        // A font that is the layout's own, while no other font was given
+        // before it, changes nothing; Pango would still merge it into the
+        // font of every item.
+        if (at.font && !(onlyBaseFont && pango_font_description_equal(at.font->pangoDescription(), baseFont))) {
+            onlyBaseFont = false;
             add(pango_attr_font_desc_new(at.font->pangoDescription()));
-        if (at.foregroundColor && !at.foregroundColor->pattern && !unseen)
+        }
+        // A first colour over the whole text that is the one the layout is
+        // drawn in goes to cairo as the source (see TextLayout::draw) rather
+        // than to Pango, which copies it into every run.
+        if (at.foregroundColor && wholeColor && !foregroundSeen && span.range.location == 0 && span.range.length >= text.length()
+            && *at.foregroundColor == *wholeColor && !wholeColor->pattern) {
+            foregroundSeen = true;
+            wholeColorOmitted = true;
+        } else if (at.foregroundColor && !at.foregroundColor->pattern && !unseen)
             insertColor(list, *at.foregroundColor, false, start, end);
+        if (at.foregroundColor)
+            foregroundSeen = true;
         if (at.backgroundColor && !at.backgroundColor->isClear() && !unseen)
             insertColor(list, *at.backgroundColor, true, start, end);
         if (at.underline && !unseen)
@@ -232,7 +284,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
             add(pango_attr_strikethrough_new(*at.strikethrough));
         if (at.kern)
             add(pango_attr_letter_spacing_new(pangoUnits(*at.kern)));
-        if (at.allowsLineBreaks && !*at.allowsLineBreaks && !alreadyWhole(spanStart, spanEnd))
+        if (at.allowsLineBreaks && !*at.allowsLineBreaks && !alreadyWhole(spanStart, spanEnd) && noBreakWalk.allows(start))
             add(pango_attr_allow_breaks_new(FALSE));
         if (at.attachment) {
             // The span's first character carries the picture, the others
@@ -247,10 +299,9 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
                 from = std::max(from, b0), to = std::min(to, b1);
                 if (to <= from)
                     return;
-                // The attribute owns its copy of the picture's handle.
-                PangoAttribute* a = image ? pango_attr_shape_new_with_data(&rect, &rect, new std::shared_ptr<const Image>(*image),
-                                                copyShapeData, destroyShapeData)
-                                          : pango_attr_shape_new(&rect, &rect);
+                PangoAttribute* a = pango_attr_shape_new_with_data(&rect, &rect, image ? const_cast<Image*>(image->get()) : nullptr, nullptr, nullptr);
+                if (image && *image && (pictures.empty() || pictures.back() != *image))
+                    pictures.push_back(*image);
                 a->start_index = static_cast<guint>(from - b0), a->end_index = static_cast<guint>(to - b0);
                 list.push_back(a);
             };
@@ -260,7 +311,7 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
             // attribute (Pango finds each one's place from the paragraph's
             // start, which is quadratic over a text of many pictures).
             auto inside = spanEnd <= laidSize ? joinableInterior(text.string(), first, spanEnd) : std::nullopt;
-            if (!inside)
+            if (!inside && noBreakWalk.allows(start))
                 add(pango_attr_allow_breaks_new(FALSE));
         }
     }
@@ -349,20 +400,65 @@ PangoAlignment alignmentFor(TextAlignment a)
 
 struct Params {
     const Font* font;
+    const Color* color; // the colour the text is drawn in
     TextAlignment alignment;
     LineBreakMode lineBreak;
     double spacing;
     double width; // <= 0: unlimited
 };
 
+// Pango shapes the rest of an item again at every line it breaks inside
+// it, so one run of a megabyte of digits (one item) costs the square of its
+// length. A run of digits longer than kLongRun bytes is cut into items of
+// kPiece bytes by a letter spacing of zero over every other piece, which
+// changes no glyph (digits are not joined or kerned with one another, and
+// lines break between them as before) and keeps the work in proportion to
+// the text. Not where the text sets its own letter spacing, which the cut
+// would override.
+void cutLongDigitRuns(const std::string& laid, size_t b0, size_t b1, const AttributedString* attributed, PangoAttrList* list)
+{
+    constexpr size_t kLongRun = 4096, kPiece = 256;
+    if (b1 - b0 < kLongRun)
+        return;
+    if (attributed)
+        for (const auto& span : attributed->spans())
+            if (span.attributes.kern)
+                return;
+    auto isDigit = [&laid](size_t i) { return laid[i] >= '0' && laid[i] <= '9'; };
+    for (size_t i = b0; i < b1;) {
+        if (!isDigit(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < b1 && isDigit(end))
+            ++end;
+        if (end - i > kLongRun)
+            for (size_t at = i + kPiece; at + kPiece < end; at += 2 * kPiece) {
+                PangoAttribute* a = pango_attr_letter_spacing_new(0);
+                a->start_index = static_cast<guint>(at - b0), a->end_index = static_cast<guint>(at + kPiece - b0);
+                pango_attr_list_insert(list, a);
+            }
+        i = end;
+    }
+}
+
 // `laid` is the text as Pango lays it out (see joinedAttachments).
 PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
-    PangoEllipsizeMode ellipsize)
+    PangoEllipsizeMode ellipsize, bool* wholeColorOmitted = nullptr)
 {
     PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
     pango_layout_set_font_description(layout, p.font->pangoDescription());
     pango_layout_set_text(layout, laid.data() + b0, static_cast<int>(b1 - b0));
-    PangoAttrList* list = attributed ? attributesFor(*attributed, b0, b1, laid.size()) : pango_attr_list_new();
+    Pictures pictures;
+    bool omitted = false;
+    PangoAttrList* list = attributed
+        ? attributesFor(*attributed, b0, b1, laid.size(), p.font->pangoDescription(), p.color, omitted, pictures)
+        : pango_attr_list_new();
+    if (wholeColorOmitted)
+        *wholeColorOmitted = omitted;
+    cutLongDigitRuns(laid, b0, b1, attributed, list);
+    keepPictures(layout, std::move(pictures));
     // A word broken at a character keeps no added hyphen, as on the platform.
     PangoAttribute* hyphens = pango_attr_insert_hyphens_new(FALSE);
     hyphens->start_index = 0, hyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
@@ -427,7 +523,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
 {
     m_color = style.color;
     m_bound = bound;
-    Params p { &style.font, style.alignment, style.lineBreakMode, style.lineSpacing, TextLayout::isBound(bound.width) ? bound.width : 0 };
+    Params p { &style.font, &style.color, style.alignment, style.lineBreakMode, style.lineSpacing, TextLayout::isBound(bound.width) ? bound.width : 0 };
     if (attributed) {
         if (auto ps = attributed->firstParagraphStyle()) {
             p.alignment = ps->alignment;
@@ -449,7 +545,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         mainParams.width = 0;
     const std::string laid = attributed ? joinedAttachments(text, *attributed) : std::string();
     const std::string& laidText = attributed ? laid : text;
-    m_layout.reset(makeLayout(laidText, attributed, 0, text.size(), mainParams, PANGO_ELLIPSIZE_NONE));
+    m_layout.reset(makeLayout(laidText, attributed, 0, text.size(), mainParams, PANGO_ELLIPSIZE_NONE, &m_colorOmitted));
     PangoLayout* layout = m_layout.get();
 
     if (text.empty()) {
@@ -537,7 +633,12 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor) cons
     PangoLayout* layout = m_layout.get();
     auto* tail = static_cast<PangoLayout*>(g_object_get_data(G_OBJECT(layout), kTailKey));
     cairo_save(cr);
-    cairo_set_source_rgba(cr, defaultColor.r, defaultColor.g, defaultColor.b, defaultColor.a);
+    if (m_colorOmitted)
+        // The text's own colour, as Pango would set it from the attribute.
+        cairo_set_source_rgba(cr, channel(m_color.r) / 65535.0, channel(m_color.g) / 65535.0, channel(m_color.b) / 65535.0,
+            std::max<guint16>(1, channel(m_color.a)) / 65535.0);
+    else
+        cairo_set_source_rgba(cr, defaultColor.r, defaultColor.g, defaultColor.b, defaultColor.a);
     // Lines are placed by their own extents (which include the alignment
     // offset within the layout's width).
     double alignWidth = pango_layout_get_width(layout) > 0 ? pangoPoints(pango_layout_get_width(layout)) : m_size.width;

@@ -119,6 +119,7 @@ private:
     double m_leading = 0; // extra space per line (font leading)
     double m_spacing = 0; // between lines
     size_t m_tailStart = 0; // byte where the truncated last line begins
+    bool m_colorOmitted = false; // the text's colour over all of it is m_color, given to cairo
 };
 
 } // namespace ui
