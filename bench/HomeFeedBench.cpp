@@ -9,17 +9,21 @@
 // stand-in; each iteration reloads both tables and draws their first
 // frame, then scrolls one screen (29 steps of 23 points) drawing every
 // frame into a 750 x 1334 pixel surface. Counters: home_ms and bare_ms
-// per iteration, and their ratio.
+// per iteration, and their ratio. The question rows are the questions
+// area's row, registered by name as the app does at start-up (without it
+// they would be empty rows of no height).
 //
 //   HomeFeedBench
 #include "bench/BareTableScreen.h"
 #include "bench/BenchMain.h"
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "home/ZAVOHomeTableView.h"
 #include "home/ZAVOHomeViewController.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "questions/ZAVOQuestionsRegistration.h"
 #include "tools/devservice/DevServer.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +109,7 @@ void BM_HomeFeedBesideBareTable(benchmark::State& state)
     server.route("GET", "/rest/recomment/list.json", devservice::Reply::envelope("[]"));
     server.route("*", "/rest/answer/util/count.json", devservice::Reply::envelope("null", 1));
     platform::Configuration::shared().setOverride(platform::Configuration::kServiceBase, server.url("rest/"));
+    ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry::shared());
 
     auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
     window->setBackgroundColor(ui::Color::whiteColor());
@@ -122,6 +127,10 @@ void BM_HomeFeedBesideBareTable(benchmark::State& state)
     ui::Animator::finishAll();
     if (table.numberOfRowsInSection(0) != kEntries) {
         state.SkipWithError("the feed did not fill from the service stand-in");
+        return;
+    }
+    if (list.heightForRowAtIndexPath(table, { 0, 1 }) <= 0) {
+        state.SkipWithError("the question rows have no height (is the question row registered?)");
         return;
     }
 
