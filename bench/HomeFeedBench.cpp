@@ -9,17 +9,23 @@
 // stand-in; each iteration reloads both tables and draws their first
 // frame, then scrolls one screen (29 steps of 23 points) drawing every
 // frame into a 750 x 1334 pixel surface. Counters: home_ms and bare_ms
-// per iteration, and their ratio.
+// per iteration, and their ratio; home_cpu_ms, bare_cpu_ms and cpu_ratio
+// the same in the main thread's CPU time (steadier on a busy machine). The question rows are the questions
+// area's row, registered by name as the app does at start-up (without it
+// they would be empty rows of no height).
 //
 //   HomeFeedBench
 #include "bench/BareTableScreen.h"
 #include "bench/BenchMain.h"
+#include "bench/ThreadCpuClock.h"
+#include "frame/router/ZAVOScreenRegistry.h"
 #include "home/ZAVOHomeTableView.h"
 #include "home/ZAVOHomeViewController.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "questions/ZAVOQuestionsRegistration.h"
 #include "tools/devservice/DevServer.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +111,7 @@ void BM_HomeFeedBesideBareTable(benchmark::State& state)
     server.route("GET", "/rest/recomment/list.json", devservice::Reply::envelope("[]"));
     server.route("*", "/rest/answer/util/count.json", devservice::Reply::envelope("null", 1));
     platform::Configuration::shared().setOverride(platform::Configuration::kServiceBase, server.url("rest/"));
+    ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry::shared());
 
     auto window = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
     window->setBackgroundColor(ui::Color::whiteColor());
@@ -124,6 +131,10 @@ void BM_HomeFeedBesideBareTable(benchmark::State& state)
         state.SkipWithError("the feed did not fill from the service stand-in");
         return;
     }
+    if (list.heightForRowAtIndexPath(table, { 0, 1 }) <= 0) {
+        state.SkipWithError("the question rows have no height (is the question row registered?)");
+        return;
+    }
 
     auto heights = std::make_shared<SameHeights>();
     for (int64_t row = 0; row < kEntries; ++row)
@@ -138,20 +149,29 @@ void BM_HomeFeedBesideBareTable(benchmark::State& state)
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
     using Clock = std::chrono::steady_clock;
-    double homeSeconds = 0, bareSeconds = 0;
+    using Cpu = benchclock::ThreadCpuClock;
+    double homeSeconds = 0, bareSeconds = 0, homeCpu = 0, bareCpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        auto c0 = Cpu::now();
         ui::Animator::performWithoutAnimation([&] { reloadAndScroll(*window, table, surface); });
         auto t1 = Clock::now();
+        auto c1 = Cpu::now();
         ui::Animator::performWithoutAnimation([&] { reloadAndScroll(*bareWindow, *bare, surface); });
         auto t2 = Clock::now();
+        auto c2 = Cpu::now();
         homeSeconds += std::chrono::duration<double>(t1 - t0).count();
         bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        homeCpu += std::chrono::duration<double>(c1 - c0).count();
+        bareCpu += std::chrono::duration<double>(c2 - c1).count();
     }
     double runs = double(state.iterations());
     state.counters["home_ms"] = benchmark::Counter(homeSeconds * 1e3 / runs);
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / runs);
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? homeSeconds / bareSeconds : 0);
+    state.counters["home_cpu_ms"] = benchmark::Counter(homeCpu * 1e3 / runs);
+    state.counters["bare_cpu_ms"] = benchmark::Counter(bareCpu * 1e3 / runs);
+    state.counters["cpu_ratio"] = benchmark::Counter(bareCpu > 0 ? homeCpu / bareCpu : 0);
     cairo_surface_destroy(surface);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();

@@ -10,11 +10,14 @@
 // whose article is cached, drawn again; the bare collection is rebuilt and
 // drawn, then paged one page and drawn. Between rounds (untimed) the day's
 // article and the days beside it arrive from a local service stand-in.
-// Counters: home_ms and bare_ms per round and their ratio.
+// Counters: home_ms and bare_ms per round and their ratio; home_cpu_ms,
+// bare_cpu_ms and cpu_ratio the same in the main thread's CPU time
+// (steadier on a busy machine).
 //
 //   KnowledgeHomeBench
 #include "bench/BareTableScreen.h"
 #include "bench/BenchMain.h"
+#include "bench/ThreadCpuClock.h"
 #include "knowledge/ZAVOKnowLedgeViewController.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
@@ -117,17 +120,20 @@ void BM_KnowledgeHomeBesideBareCollection(benchmark::State& state)
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
     using Clock = std::chrono::steady_clock;
-    double homeSeconds = 0, bareSeconds = 0;
+    using Cpu = benchclock::ThreadCpuClock;
+    double homeSeconds = 0, bareSeconds = 0, homeCpu = 0, bareCpu = 0;
     bool forward = true;
     for (auto _ : state) {
         // (a) refresh and the first frame.
         auto t0 = Clock::now();
+        auto c0 = Cpu::now();
         ui::Animator::performWithoutAnimation([&] {
             home->refresh();
             ui::Animator::finishAll();
             drawFrame(*window, surface);
         });
         auto t1 = Clock::now();
+        auto c1 = Cpu::now();
         // Untimed: today's article and the days beside it arrive.
         state.PauseTiming();
         waitForReplies(loop);
@@ -138,15 +144,18 @@ void BM_KnowledgeHomeBesideBareCollection(benchmark::State& state)
         state.ResumeTiming();
         // (b) one day on, from the cache.
         auto t2 = Clock::now();
+        auto c2 = Cpu::now();
         ui::Animator::performWithoutAnimation([&] {
             home->changeDayWithAddDay(forward);
             ui::Animator::finishAll();
             drawFrame(*window, surface);
         });
         auto t3 = Clock::now();
+        auto c3 = Cpu::now();
 
         // The bare collection, built, drawn, paged and drawn.
         auto t4 = Clock::now();
+        auto c4 = Cpu::now();
         ui::Animator::performWithoutAnimation([&] {
             auto bare = bareDays(days);
             bareWindow->addSubview(bare);
@@ -157,14 +166,20 @@ void BM_KnowledgeHomeBesideBareCollection(benchmark::State& state)
             bare->removeFromSuperview();
         });
         auto t5 = Clock::now();
+        auto c5 = Cpu::now();
         homeSeconds += std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
         bareSeconds += std::chrono::duration<double>(t5 - t4).count();
+        homeCpu += std::chrono::duration<double>((c1 - c0) + (c3 - c2)).count();
+        bareCpu += std::chrono::duration<double>(c5 - c4).count();
         forward = !forward;
     }
     double rounds = double(state.iterations());
     state.counters["home_ms"] = benchmark::Counter(homeSeconds * 1e3 / rounds);
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / rounds);
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? homeSeconds / bareSeconds : 0);
+    state.counters["home_cpu_ms"] = benchmark::Counter(homeCpu * 1e3 / rounds);
+    state.counters["bare_cpu_ms"] = benchmark::Counter(bareCpu * 1e3 / rounds);
+    state.counters["cpu_ratio"] = benchmark::Counter(bareCpu > 0 ? homeCpu / bareCpu : 0);
     cairo_surface_destroy(surface);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();

@@ -88,6 +88,8 @@ void ZAVOHomeTableView::initfetchedResultsController()
         { SortDescriptor("seqId", true) }, kFetchLimit);
     request.fetchBatchSize = kFetchLimit;
     auto controller = std::make_shared<FetchedResultsController>(std::move(request), Context::defaultContext(), std::string(), kCacheName);
+    // Changes made while no list watched the rows were not heard of.
+    m_rowHeights.clear();
     setFetchedResultsController(controller);
     controller->performFetch();
 }
@@ -186,11 +188,24 @@ std::shared_ptr<Feed> ZAVOHomeTableView::feedAt(const ui::IndexPath& indexPath)
     return std::dynamic_pointer_cast<Feed>(objectAtIndexPath(indexPath));
 }
 
-double ZAVOHomeTableView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+double ZAVOHomeTableView::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     auto feed = feedAt(indexPath);
     if (!feed)
         return 0;
+    const double width = tableView.width();
+    auto kept = m_rowHeights.find(feed.get());
+    if (kept != m_rowHeights.end() && kept->second.width == width && kept->second.row.lock() == feed)
+        return kept->second.height;
+    const double height = measureRowHeight(feed);
+    // A question row measured before its cell could be made (0) is measured again.
+    if (height > 0 || feed->feedType() != Feed::kQuestion)
+        m_rowHeights[feed.get()] = KeptHeight { feed, width, height };
+    return height;
+}
+
+double ZAVOHomeTableView::measureRowHeight(const std::shared_ptr<Feed>& feed)
+{
     switch (feed->feedType()) {
     case Feed::kFollowed:
         return ZAVOHomeTableCell::heightForModel(nullptr);
@@ -258,6 +273,15 @@ void ZAVOHomeTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexP
     auto feed = feedAt(indexPath);
     if (feed && m_cellSelectBlock)
         m_cellSelectBlock(feed);
+}
+
+void ZAVOHomeTableView::controllerDidChangeObject(platform::store::FetchedResultsController& controller,
+    const platform::store::ObjectPtr& object, std::optional<platform::store::IndexPath> indexPath,
+    platform::store::ChangeType type, std::optional<platform::store::IndexPath> newIndexPath)
+{
+    // Before the table hears of it: an updated row is measured again.
+    m_rowHeights.erase(object.get());
+    ZAVOBaseViewWithTableView::controllerDidChangeObject(controller, object, indexPath, type, newIndexPath);
 }
 
 void ZAVOHomeTableView::scrollViewDidScroll(ui::ScrollView& scrollView)

@@ -12,6 +12,11 @@
 // the list does not read as a page still to come. At the end of the list
 // the table keeps 49 points free under the tab bar. Question rows are
 // the questions area's row, made by name ("ZAVOQuestionCell").
+//
+// Row heights are kept per row and table width: a reload or a scroll
+// measures no text and converts no entry again. A row's height is dropped
+// when the store reports the row changed (its texts, pictures or kind) and
+// all of them when the list is fetched anew.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "home/ZAVOHomeTableViewHeadView.h"
 #include "platform/ui/images/ImageView.h"
@@ -20,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class Feed;
 
@@ -63,6 +69,11 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void controllerDidChangeObject(platform::store::FetchedResultsController& controller,
+        const platform::store::ObjectPtr& object, std::optional<platform::store::IndexPath> indexPath,
+        platform::store::ChangeType type, std::optional<platform::store::IndexPath> newIndexPath) override;
+    // How many row heights are kept (for tests).
+    size_t keptRowHeights() const { return m_rowHeights.size(); }
 
     std::string className() const override { return "ZAVOHomeTableView"; }
 
@@ -73,6 +84,14 @@ public:
     const std::shared_ptr<ui::Label>& endFooter();
 
 private:
+    double measureRowHeight(const std::shared_ptr<Feed>& feed);
+
+    struct KeptHeight {
+        std::weak_ptr<platform::store::ManagedObject> row; // the key is this row while it lives
+        double width = 0;
+        double height = 0;
+    };
+    std::unordered_map<const platform::store::ManagedObject*, KeptHeight> m_rowHeights;
     CellSelectBlock m_cellSelectBlock;
     std::shared_ptr<ZAVOHomeTableViewHeadView> m_headView;
     std::shared_ptr<ui::ImageView> m_pullBand;

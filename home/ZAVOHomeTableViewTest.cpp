@@ -164,4 +164,81 @@ TEST_F(ZAVOHomeTableViewTest, TheEndOfTheFeedIsToldOnlyWhenTheServiceSaysSo)
     EXPECT_EQ(table().tableFooterView(), nullptr) << "a full page again: more to come";
 }
 
+
+// Heights are kept per row; a stored row that takes other texts or pictures
+// is measured again, and the table places it at its new height.
+TEST_F(ZAVOHomeTableViewTest, AKeptRowHeightFollowsTheRowWhenItChanges)
+{
+    const std::string longText = "宝宝八个月了，晚上总是醒好几次要奶，白天也不肯好好睡，试过很多办法都不管用，"
+                                 "有没有妈妈遇到过同样的情况？后来是怎么慢慢调整过来的？";
+    platform::Json threePictures = platform::Json::array();
+    for (int p = 0; p < 3; ++p)
+        threePictures.push_back({ { "attId", "a" + std::to_string(p) }, { "fileUrl", "http://127.0.0.1:1/p" + std::to_string(p) + ".jpg" } });
+    struct Case {
+        const char* what;
+        int type;
+        platform::Json after;
+    };
+    const Case cases[] = {
+        { "a question's text grows", 2, { { "content", longText } } },
+        { "a post's title grows", 3, { { "title", longText } } },
+        { "a post's text grows", 3, { { "content", longText } } },
+        { "a post gets three pictures", 3, { { "attachmentList", threePictures } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& old : platform::store::Context::defaultContext().fetch<Feed>())
+            platform::store::Context::defaultContext().deleteObject(old);
+        routeFeed(platform::Json::array({ feedRow(90, c.type, { { "content", "短" }, { "title", "短" } }), feedRow(89, 1) }));
+        ASSERT_TRUE(openHome());
+        ASSERT_EQ(feed().numberOfRowsInSection(table(), 0), 2);
+        const double before = feed().heightForRowAtIndexPath(table(), { 0, 0 });
+        EXPECT_EQ(feed().keptRowHeights(), 2u);
+
+        // The stored row takes the new values in place, as an import of it does.
+        auto stored = feed().feedAt({ 0, 0 });
+        ASSERT_TRUE(stored);
+        stored->importValuesFromObject(c.after);
+        settle();
+        ASSERT_EQ(feed().feedAt({ 0, 0 }), stored);
+
+        auto row = feed().feedAt({ 0, 0 });
+        ASSERT_TRUE(row);
+        const double measured = c.type == 2 ? ZAVOQuestionCell::heightForModel(row->FeedConvertToQuestion())
+                                            : ZAVOHomeTopicTableCell::heightForModel(row);
+        EXPECT_GT(measured, before);
+        EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 0 }), measured);
+        EXPECT_EQ(table().rectForRowAtIndexPath({ 0, 0 }).height(), measured);
+        // The unchanged row keeps its height.
+        EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 1 }), 70);
+        page.reset();
+        nav.reset();
+        window->setRootViewController(nullptr);
+    }
+}
+
+// Asking a question row's height again converts nothing: the question the
+// first measure made is not made again, until the table's width changes.
+TEST_F(ZAVOHomeTableViewTest, AQuestionRowIsConvertedOnceForItsHeightPerWidth)
+{
+    routeFeed(platform::Json::array({ feedRow(90, 2, { { "referId", "q-90" } }) }));
+    ASSERT_TRUE(openHome());
+    ASSERT_EQ(feed().numberOfRowsInSection(table(), 0), 1);
+    auto& store = platform::store::Context::defaultContext();
+    auto questions = [&store] { return store.count<Question>([](const Question& q) { return q.questionId() == "q-90"; }); };
+    const double height = feed().heightForRowAtIndexPath(table(), { 0, 0 });
+    ASSERT_GT(height, 0);
+    ASSERT_EQ(questions(), 1u);
+
+    // Without the converted question, a measure that converted would make it again.
+    store.deleteObject(Question::findByQuestionId("q-90"));
+    table().reloadData();
+    EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 0 }), height);
+    EXPECT_EQ(questions(), 0u);
+
+    table().setWidth(table().width() - 20);
+    EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 0 }), height);
+    EXPECT_EQ(questions(), 1u) << "another width measures the row again";
+}
+
 } // namespace

@@ -28,6 +28,16 @@ using UILabelZAVOAdditions::setTextWithLineHeight;
 
 namespace {
 
+// The two kinds of task pill, made once: every page shows them again.
+const std::shared_ptr<ui::Image>& taskPillImage(bool mine)
+{
+    static const std::shared_ptr<ui::Image> pills[2] = {
+        UIImageImageColor::imageWithColor(ui::Color::rgb(118, 207, 255), 10),
+        UIImageImageColor::imageWithColor(ZAVOColor::pink(), 10),
+    };
+    return pills[mine ? 1 : 0];
+}
+
 constexpr double kCardGap = 5;
 constexpr double kHeaderHeight = 35;
 constexpr double kTaskRowHeight = 45;
@@ -456,8 +466,7 @@ void ZAVOKnowLedgeDailyViewCell::appendTasksView()
         pill->titleLabel()->setFont(regular(10));
         pill->setUserInteractionEnabled(false);
         double pillWidth = calLabelFrameWithBoundSize(*pill->titleLabel(), { 0, 0 }).width + 15;
-        pill->setBackgroundImage(UIImageImageColor::imageWithColor(
-            mine ? ZAVOColor::pink() : ui::Color::rgb(118, 207, 255), 10));
+        pill->setBackgroundImage(taskPillImage(mine));
         // 15 from the screen's right edge; the card stands 5 in.
         pill->setFrame({ sw - 15 - 5 - pillWidth, 0, pillWidth, 20 });
         pill->setCenterY(centreY);

@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
 
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOToolsActionSmallView.h"
 #include "knowledge/ZAVOKnowledgeTestFixture.h"
 #include "platform/ui/images/Image.h"
@@ -8,6 +9,8 @@
 #include "service/knowledge/ArticleTask.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -183,12 +186,29 @@ TEST_F(KnowLedgeDailyPageTest, TasksStackAndTheKnowledgeCardFollows)
         if (auto l = std::dynamic_pointer_cast<ui::Label>(v))
             titles.push_back(l->text());
     EXPECT_EQ(titles, std::vector<std::string>({ "数胎动", "准备待产包", "陪老婆散步" }));
-    // The pills stand 15 from the screen's right edge.
-    for (const auto& v : cell->dynamicTasksView()->subviews())
-        if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) {
-            EXPECT_DOUBLE_EQ(b->convertPointTo({ b->bounds().maxX(), 0 }, nullptr).x, 375 - 15);
-            EXPECT_DOUBLE_EQ(b->height(), 20);
-        }
+    // The pills stand 15 from the screen's right edge, in their kind's colour.
+    auto pillColours = [this] {
+        std::vector<std::tuple<int, int, int>> colours;
+        for (const auto& v : cell->dynamicTasksView()->subviews())
+            if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) {
+                EXPECT_DOUBLE_EQ(b->convertPointTo({ b->bounds().maxX(), 0 }, nullptr).x, 375 - 15);
+                EXPECT_DOUBLE_EQ(b->height(), 20);
+                auto image = b->backgroundImageForState(ui::ControlState::Normal);
+                EXPECT_TRUE(image);
+                if (!image)
+                    continue;
+                auto p = image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 2);
+                colours.emplace_back(p.r, p.g, p.b);
+            }
+        return colours;
+    };
+    const auto pink = std::make_tuple(int(ZAVOColor::pink().r * 255 + 0.5), int(ZAVOColor::pink().g * 255 + 0.5),
+        int(ZAVOColor::pink().b * 255 + 0.5));
+    const auto blue = std::make_tuple(118, 207, 255);
+    EXPECT_EQ(pillColours(), (std::vector<std::tuple<int, int, int>> { pink, blue, blue }));
+    // Another day, the kinds the other way round: each pill its own colour.
+    fill(151, 2, article({}, { { "陪老婆散步", 1, 1 }, { "数胎动", 0, 2 } }, 0));
+    EXPECT_EQ(pillColours(), (std::vector<std::tuple<int, int, int>> { blue, pink }));
 
     // The next fill without tasks takes the task card away again.
     fill(151, 2, article({}, {}, 1));

@@ -173,7 +173,20 @@ void ZAVOKnowLedgeViewController::dropContent()
 
 void ZAVOKnowLedgeViewController::refresh()
 {
-    dropContent();
+    const bool keepViews = m_dateScrollView && m_dailyContentScrollView;
+    if (keepViews) {
+        // The strip's cells are kept: the one drawn as selected shows
+        // another day after the reload.
+        if (auto old = m_selectedCell.lock())
+            old->setIsSelected(false);
+        m_selectedCell.reset();
+        m_articleDictionary.clear();
+        if (m_todyFormatDateView)
+            m_todyFormatDateView->removeFromSuperview();
+        m_todyFormatDateView.reset();
+    } else {
+        dropContent();
+    }
     m_contentDropped = false;
 
     const auto zone = platform::TimeZone::defaultZone();
@@ -187,8 +200,12 @@ void ZAVOKnowLedgeViewController::refresh()
     m_todayIndex = ZAVOLifeStageDays::stripTodayIndex(m_status, lastMenses, period, m_knowledgetotalcount, now, zone);
     m_selectedIndex = m_todayIndex;
 
-    buildPages();
-    buildStrip();
+    if (keepViews) {
+        reloadPagesAndStrip();
+    } else {
+        buildPages();
+        buildStrip();
+    }
     buildCalendarLeaf();
     view()->layoutIfNeeded();
     refreshDayButtons(m_selectedIndex);
@@ -238,6 +255,16 @@ void ZAVOKnowLedgeViewController::buildStrip()
     m_dateScrollView->setDataSource(std::shared_ptr<ui::CollectionViewDataSource>(self, this));
     m_dateScrollView->setDelegate(std::shared_ptr<ui::CollectionViewDelegate>(self, this));
     view()->addSubview(m_dateScrollView);
+}
+
+void ZAVOKnowLedgeViewController::reloadPagesAndStrip()
+{
+    const double width = view()->width();
+    m_dailyContentScrollView->collectionViewLayout().itemSize = { width, view()->height() - kBandHeight };
+    m_dailyContentScrollView->setFrame({ 0, kBandHeight, width, view()->height() - kBandHeight });
+    m_dateScrollView->setFrame({ (width - kStripWidth) / 2, kBandHeight - kStripHeight, kStripWidth, kStripHeight });
+    m_dailyContentScrollView->reloadData();
+    m_dateScrollView->reloadData();
 }
 
 void ZAVOKnowLedgeViewController::buildCalendarLeaf()

@@ -18,6 +18,12 @@
 // A change of the life stage ("ZAVOUserStatueChange") deletes every stored
 // article and builds the page anew; a memory warning while the page is off
 // screen drops the strip, the pages and the cache until it shows again.
+//
+// A refresh while the strip and the pages exist keeps the two collection
+// views and their cells and reloads them for the new days (the cache and
+// the calendar leaf start anew, the selection moves to today): what they
+// show is what views built anew show, without making and measuring every
+// view of a page again.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOFormatDateView.h"
 #include "platform/foundation/Date.h"
@@ -110,6 +116,8 @@ private:
     void dropContent();
     void buildPages();
     void buildStrip();
+    // The collection views kept through a refresh, placed and reloaded.
+    void reloadPagesAndStrip();
     void buildCalendarLeaf();
     void setDailyViewCell(ZAVOKnowLedgeDailyViewCell& cell, const ui::IndexPath& indexPath);
     void selectStripCell(int64_t index);

@@ -2,6 +2,7 @@
 #include "knowledge/ZAVOKnowLedgeDateCell.h"
 #include "knowledge/ZAVOKnowLedgeViewController.h"
 #include "knowledge/ZAVOKnowledgeTestFixture.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/core/Application.h"
@@ -506,6 +507,64 @@ TEST_F(KnowLedgeHomeTest, AChangeOfStageDeletesTheArticlesAndRebuilds)
     EXPECT_NE(std::find(requests.begin(), requests.end(), std::make_pair(std::string("1"), std::string("305"))),
         requests.end());
     EXPECT_EQ(page(*home, 14)->knowLedgeTitleLabel()->text(), "排卵日：把握好受孕的最佳时机");
+}
+
+// A refresh keeps the strip and the pages with their cells; the kept cells
+// show the new stage's days, one of them selected (today), none another
+// stage's day or selection.
+TEST_F(KnowLedgeHomeTest, ARefreshKeepsTheStripAndPagesButShowsTheNewDays)
+{
+    setStage(2, 150);
+    auto home = openHome();
+    settleFetches();
+    home->changeDayWithAddDay(true);
+    settle(1);
+    settleFetches();
+    expectShowing(*home, 151);
+    const auto* strip = home->dateScrollView().get();
+    const auto* pages = home->dailyContentScrollView().get();
+
+    struct Case {
+        const char* what;
+        int stage;
+        int64_t daysIn;
+        int64_t today;
+    };
+    const Case cases[] = {
+        { "the same stage, back to today", 2, 150, 150 },
+        { "a preparing cycle", 1, 14, 14 },
+        { "pregnant again, earlier", 2, 40, 40 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setStage(c.stage, c.daysIn);
+        platform::NotificationCenter::defaultCenter().post(ZAVOKnowLedgeViewController::kUserStatueChangeNotification);
+        settle(1);
+        settleFetches();
+        EXPECT_EQ(home->dateScrollView().get(), strip);
+        EXPECT_EQ(home->dailyContentScrollView().get(), pages);
+        EXPECT_EQ(home->countDaysOfStatus(), c.stage == 1 ? 28 : home->knowledgetotalcount() + 281);
+        EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), home->countDaysOfStatus());
+        EXPECT_EQ(home->dailyContentScrollView()->numberOfItemsInSection(0), home->countDaysOfStatus());
+        expectShowing(*home, c.today);
+        int selected = 0;
+        for (auto& cell : home->dateScrollView()->visibleCells()) {
+            auto day = std::dynamic_pointer_cast<ZAVOKnowLedgeDateCell>(cell);
+            ASSERT_TRUE(day);
+            EXPECT_EQ(day->dateString(),
+                ZAVOKnowLedgeViewController::stripDayText(platform::Calendar::current().dateByAddingDays(home->stripStartDate(), int(day->index()))));
+            selected += day->isSelected() ? 1 : 0;
+            EXPECT_EQ(day->isSelected(), day->index() == c.today) << day->index();
+        }
+        EXPECT_EQ(selected, 1);
+        for (auto& cell : home->dailyContentScrollView()->visibleCells()) {
+            auto day = std::dynamic_pointer_cast<ZAVOKnowLedgeDailyViewCell>(cell);
+            ASSERT_TRUE(day);
+            EXPECT_GE(day->dailyIndex(), c.today - 1);
+            EXPECT_LE(day->dailyIndex(), c.today + 1);
+        }
+        EXPECT_EQ(page(*home, c.today)->dailyIndex(), c.today);
+    }
 }
 
 TEST_F(KnowLedgeHomeTest, AMemoryWarningOffScreenDropsTheDaysUntilShownAgain)

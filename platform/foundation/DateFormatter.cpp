@@ -9,7 +9,53 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <unordered_map>
+
 namespace platform {
+
+namespace {
+
+// Making an ICU formatter reads the locale's date symbols and number
+// formats, far dearer than copying one: each thread keeps one prepared
+// formatter per pattern and locale (zone-less; the zone is set on the copy)
+// and hands out copies. Lists that write a date per row pay only the copy.
+std::unique_ptr<icu::SimpleDateFormat> copyOfPreparedFormat(const std::string& pattern, const std::string& localeId)
+{
+    constexpr size_t kMaxKept = 64;
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> kept;
+    std::string key = localeId;
+    key.push_back('\0');
+    key += pattern;
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale locale(localeId.c_str());
+        auto format = std::make_unique<icu::SimpleDateFormat>(icuStringFromUtf8(pattern), locale, status);
+        if (U_FAILURE(status))
+            return nullptr;
+        // The Gregorian calendar whatever the locale's own calendar is.
+        UErrorCode calStatus = U_ZERO_ERROR;
+        auto* cal = new icu::GregorianCalendar(locale, calStatus);
+        if (U_SUCCESS(calStatus))
+            format->adoptCalendar(cal);
+        else
+            delete cal;
+        // Strict: no lenient field values, no skipped or partial literals,
+        // no alternative patterns.
+        format->setLenient(false);
+        UErrorCode attrStatus = U_ZERO_ERROR;
+        format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, attrStatus);
+        format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, attrStatus);
+        format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, attrStatus);
+        format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, attrStatus);
+        if (kept.size() >= kMaxKept)
+            kept.clear();
+        it = kept.emplace(std::move(key), std::move(format)).first;
+    }
+    return std::unique_ptr<icu::SimpleDateFormat>(it->second->clone());
+}
+
+} // namespace
 
 DateFormatter::DateFormatter()
     : DateFormatter(std::string_view())
@@ -89,27 +135,9 @@ icu::SimpleDateFormat* DateFormatter::prepared() const
 {
     const TimeZone zone = m_zone ? *m_zone : TimeZone::defaultZone();
     if (!m_format) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale locale(m_locale.c_str());
-        auto format = std::make_unique<icu::SimpleDateFormat>(icuStringFromUtf8(m_pattern), locale, status);
-        if (U_FAILURE(status))
+        m_format = copyOfPreparedFormat(m_pattern, m_locale);
+        if (!m_format)
             return nullptr;
-        // The Gregorian calendar whatever the locale's own calendar is.
-        UErrorCode calStatus = U_ZERO_ERROR;
-        auto* cal = new icu::GregorianCalendar(zone.icuZone(), locale, calStatus);
-        if (U_SUCCESS(calStatus))
-            format->adoptCalendar(cal);
-        else
-            delete cal;
-        // Strict: no lenient field values, no skipped or partial literals,
-        // no alternative patterns.
-        format->setLenient(false);
-        UErrorCode attrStatus = U_ZERO_ERROR;
-        format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, attrStatus);
-        format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, attrStatus);
-        format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, attrStatus);
-        format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, attrStatus);
-        m_format = std::move(format);
         m_appliedZone.clear();
     }
     if (m_appliedZone != zone.identifier()) {

@@ -135,4 +135,43 @@ TEST(DateFormatterTest, DatesPastTheFourDigitYearsFormatAsNothing)
         EXPECT_EQ(f.stringFromDate(Date(far)), "") << far;
 }
 
+// Formatters on one thread are copies of one kept per pattern and locale:
+// a copy takes nothing from the formatters made or changed before it.
+TEST(DateFormatterTest, AFormatterTakesNothingFromTheOnesMadeBefore)
+{
+    struct Step {
+        const char* pattern;
+        const char* zone;
+        const char* locale;
+        const char* then; // a later pattern given to the same formatter, or null
+        const char* want;
+    };
+    const Step steps[] = {
+        { "M月d日", "GMT+08:00", "", "yyyy", "3月1日" },
+        { "M月d日", "GMT-05:00", "", nullptr, "2月28日" },         // not "yyyy", not the zone before
+        { "EEEE", "GMT", "zh_CN", nullptr, "星期日" },
+        { "EEEE", "GMT", "", nullptr, "Sunday" },                  // the locale is part of what is kept
+        { "EEEE", "GMT-05:00", "zh_CN", nullptr, "星期六" },
+        { "M月d日", "GMT+08:00", "", nullptr, "3月1日" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.pattern) + " in " + step.zone + " " + step.locale);
+        DateFormatter f(step.pattern, testZone(step.zone), step.locale);
+        EXPECT_EQ(f.stringFromDate(Date(kTestInstant)), step.want);
+        if (step.then) {
+            f.setDateFormat(step.then);
+            EXPECT_EQ(f.stringFromDate(Date(kTestInstant)), "2015");
+        }
+    }
+    // Copies stay strict.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(DateFormatter("yyyy-MM-dd", TimeZone::gmt()).dateFromString("2015-02-30"));
+    // More patterns than are kept still each format as their own.
+    for (int day = 1; day <= 80; ++day) {
+        const std::string pattern = "'" + std::to_string(day) + "' M/d";
+        EXPECT_EQ(DateFormatter(pattern, TimeZone::gmt()).stringFromDate(Date(kTestInstant)), std::to_string(day) + " 3/1");
+    }
+    EXPECT_EQ(DateFormatter("M月d日", TimeZone::gmt()).stringFromDate(Date(kTestInstant)), "3月1日");
+}
+
 } // namespace

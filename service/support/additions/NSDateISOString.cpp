@@ -41,7 +41,15 @@ std::optional<Date> dateFromISOString(std::string_view text)
 {
     if (text.empty())
         return std::nullopt;
+    // The readers are strict: a pattern with a dash or "年" cannot read a
+    // text without one, so it is not tried (a failed ICU parse costs as much
+    // as a good one). Which reader wins is unchanged.
+    auto lacks = [text](const std::string& pattern, std::string_view literal) {
+        return pattern.find(literal) != std::string::npos && text.find(literal) == std::string_view::npos;
+    };
     for (const DateFormatter& f : readers()) {
+        if (lacks(f.dateFormat(), "-") || lacks(f.dateFormat(), "年"))
+            continue;
         if (auto date = f.dateFromString(text))
             return Date::isPlausible(date->timeIntervalSince1970()) ? date : std::nullopt;
     }
