@@ -5,8 +5,11 @@
 #include "tools/devservice/ServiceReplies.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace devservice {
 
@@ -79,21 +82,57 @@ std::string goodsId(const Json& row)
     return SampleIndex::textOf(row, "tbItemId");
 }
 
+// The words of a search, split at spaces (the ideographic space too), with
+// Latin letters in lower case.
+std::vector<std::string> goodsWords(const std::string& text)
+{
+    std::string plain = text;
+    for (size_t at = plain.find("\xe3\x80\x80"); at != std::string::npos; at = plain.find("\xe3\x80\x80", at))
+        plain.replace(at, 3, " ");
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : plain + " ") {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return words;
+}
+
+bool titleHoldsAll(const std::string& title, const std::vector<std::string>& words)
+{
+    std::string lower;
+    for (char c : title)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::all_of(words.begin(), words.end(), [&lower](const std::string& w) { return lower.find(w) != std::string::npos; });
+}
+
 } // namespace
 
-Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
+Json GoodsSearch::searchPage(DevServer& server, const RecordedRequest& r)
 {
     const std::string orderName = r.param("order");
     const GoodsOrder* order = nullptr;
     for (const GoodsOrder& known : kGoodsOrders)
         if (orderName == known.name)
             order = &known;
-    if (!order)
-        return nullptr;
 
     Json envelope = unsortedPage(server, r, 1);
     if (!ServiceReplies::isSuccess(envelope))
-        return envelope;
+        return order ? envelope : Json();
+    // The sample search is the service's answer to its own keywords; any
+    // other keywords take the goods of it whose titles hold every word.
+    const std::string keywords = r.param("keywords");
+    std::vector<std::string> words;
+    if (goodsWords(keywords) != goodsWords(SampleIndex::textOf(envelope, "keywords")))
+        words = goodsWords(keywords);
+    if (!order && words.empty())
+        return nullptr;
+
     Json first = ServiceReplies::sampleRows(envelope);
     const size_t pageSize = std::max<size_t>(first.size(), 1);
     std::vector<Json> goods;
@@ -102,8 +141,9 @@ Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
         size_t added = 0;
         for (const Json& row : rows)
             if (seen.insert(goodsId(row)).second) {
-                goods.push_back(row);
                 ++added;
+                if (titleHoldsAll(SampleIndex::textOf(row, "title"), words))
+                    goods.push_back(row);
             }
         return added;
     };
@@ -115,11 +155,12 @@ Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
         if (rows.empty() || take(rows) == 0)
             break;
     }
-    std::stable_sort(goods.begin(), goods.end(), [order](const Json& a, const Json& b) {
-        double x = goodsFigure(a, order->key);
-        double y = goodsFigure(b, order->key);
-        return order->descending ? x > y : x < y;
-    });
+    if (order)
+        std::stable_sort(goods.begin(), goods.end(), [order](const Json& a, const Json& b) {
+            double x = goodsFigure(a, order->key);
+            double y = goodsFigure(b, order->key);
+            return order->descending ? x > y : x < y;
+        });
 
     int64_t page = std::max<int64_t>(ServiceReplies::integerParam(r, "curPage"), 1);
     Json rows = Json::array();
@@ -127,19 +168,21 @@ Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
     for (size_t i = start; i < goods.size() && i < start + pageSize; ++i)
         rows.push_back(goods[i]);
     envelope["result"] = std::move(rows);
+    if (!words.empty())
+        envelope["keywords"] = keywords;
     return envelope;
 }
 
 void GoodsSearch::install(DevServer& server)
 {
     server.route("*", kPath, [&server](const RecordedRequest& r) {
-        Json sorted = sortedPage(server, r);
-        if (sorted.is_null()) {
+        Json searched = searchPage(server, r);
+        if (searched.is_null()) {
             if (auto sample = server.fileReply(r))
                 return *sample;
             return Reply { 404, "text/plain", "not found" };
         }
-        return ServiceReplies::jsonReply(sorted);
+        return ServiceReplies::jsonReply(searched);
     });
 }
 

@@ -5,8 +5,13 @@
 // ways ("price_asc", "price_desc", by the price paid). The sample files hold
 // the goods in the service's own order, page by page; a sorted search takes
 // every page of that search, sorts the goods once and cuts them into pages of
-// the same size, so page 2 goes on where page 1 ended. A search without an
-// order, or in one the stand-in does not know, is the sample file's.
+// the same size, so page 2 goes on where page 1 ended.
+// The sample search is the answer to its own keywords (its "keywords"); a
+// search for other keywords is the goods of it whose titles hold every word
+// of them (Latin letters in either case), in pages of the same size and in
+// the order asked: a word no title holds finds nothing. A search for the
+// sample's keywords (or none) without an order, or in one the stand-in does
+// not know, is the sample file's.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -23,9 +28,9 @@ public:
     // Routes the search on `server`, which serves the samples.
     static void install(DevServer& server);
 
-    // The sorted page `r` asks for, as an envelope; null when `r` names no
-    // known order.
-    static nlohmann::json sortedPage(DevServer& server, const RecordedRequest& r);
+    // The page `r` asks for, as an envelope carrying the keywords searched;
+    // null when `r` names no known order and searches the sample's keywords.
+    static nlohmann::json searchPage(DevServer& server, const RecordedRequest& r);
 };
 
 } // namespace devservice

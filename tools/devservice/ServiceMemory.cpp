@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace devservice {
@@ -358,8 +359,42 @@ private:
         for (const Json& row : replies)
             newReplies += SampleIndex::integerOf(row, "seqId") > seenReply;
         envelope["result"]["postCount"] = newReplies;
+        envelope["result"]["mailCount"] = newMails(R::caller(r), R::integerParam(r, "mailMaxSeqId"));
         envelope["code"] = 0;
         return R::jsonReply(envelope);
+    }
+
+    // The mails to the caller above `seen` (the mark the app raises as it
+    // shows her conversations) that she has not answered: in each of her
+    // conversations (the samples' and the run's), those after her own last
+    // mail in it.
+    int64_t newMails(int64_t caller, int64_t seen) const
+    {
+        std::set<int64_t> partners = m_state->mailPartners(caller);
+        for (const Json& row : R::sampleRows(R::sampleEnvelope(m_server, "follow/list2.json", Json { { "uid", std::to_string(caller) } }))) {
+            int64_t from = SampleIndex::integerOf(row.value("user", Json::object()), "uid");
+            int64_t to = SampleIndex::integerOf(row.value("toUser", Json::object()), "uid");
+            if (from == caller || to == caller)
+                partners.insert(from == caller ? to : from);
+        }
+        int64_t count = 0;
+        for (int64_t other : partners) {
+            if (other <= 0 || other == caller)
+                continue;
+            // Newest first: the run's mails are above every sample mail.
+            Json thread = m_state->sentMails(caller, other);
+            for (const Json& row : R::sampleRows(R::sampleEnvelope(m_server, "follow/mail/list.json",
+                     Json { { "uid", std::to_string(caller) }, { "queryUid", std::to_string(other) } })))
+                thread.push_back(row);
+            for (const Json& mail : thread) {
+                int64_t from = SampleIndex::integerOf(mail.value("fromUser", Json::object()), "uid");
+                int64_t to = SampleIndex::integerOf(mail.value("toUser", Json::object()), "uid");
+                if (from == caller)
+                    break;
+                count += to == caller && from == other && SampleIndex::integerOf(mail, "mailId") > seen;
+            }
+        }
+        return count;
     }
 
     Reply followedBoardsReply(const RecordedRequest& r)

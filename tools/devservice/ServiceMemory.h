@@ -16,8 +16,10 @@
 //   (ServiceState), cut into pages by the marks the app sends (PageByMarks);
 // - the question's detail is the run's question or the sample's, as changed;
 // - the count poll counts the rows newer than the marks it is sent, for the
-//   lists the stand-in keeps; the counts of lists it does not keep yet
-//   (messages, mails, topic replies, feed) stay as the sample file gives them;
+//   lists the stand-in keeps; new mails ("mailCount") are the mails to the
+//   caller above "mailMaxSeqId" that came after her own last mail of their
+//   conversation, so mails the app showed stay read; the counts of lists it
+//   does not keep yet (messages, feed) stay as the sample file gives them;
 // - a board's newest question number counts the run's questions too;
 // - the boards a user follows are the set the app last uploaded
 //   ("board/my/set.json", "ids" = "" being none), else the sample list;

@@ -81,6 +81,21 @@ ServiceState::Json ServiceState::sentMails(int64_t caller, int64_t other) const
     return rows;
 }
 
+std::set<int64_t> ServiceState::mailPartners(int64_t caller) const
+{
+    std::lock_guard lock(m_mutex);
+    std::set<int64_t> partners;
+    for (const Json& mail : m_mails) {
+        int64_t from = SampleIndex::integerOf(mail["fromUser"], "uid");
+        int64_t to = SampleIndex::integerOf(mail["toUser"], "uid");
+        if (from == caller)
+            partners.insert(to);
+        else if (to == caller)
+            partners.insert(from);
+    }
+    return partners;
+}
+
 // ---- creates and changes ----
 
 ServiceState::Outcome ServiceState::createQuestion(const Json& sent, int64_t caller)

@@ -64,6 +64,8 @@ public:
     // The mails the run sent between the caller and `other`, newest first,
     // as the mail list sends them.
     Json sentMails(int64_t caller, int64_t other) const;
+    // The users the run's mails went between the caller and.
+    std::set<int64_t> mailPartners(int64_t caller) const;
     // One accepted answer per question; a second is refused.
     Outcome acceptAnswer(const std::string& answerId, int64_t caller);
     // One thank per user and answer.

@@ -162,10 +162,20 @@ private:
         Json envelope = TopicReplies::sampleEnvelope(m_server, r);
         std::string topicId = r.param("topicId");
         Json own = m_state->topicReplies(topicId);
-        if (!TopicReplies::isSuccess(envelope) || topicId.empty() || (own.empty() && !m_state->topic(topicId)))
-            return TopicReplies::jsonReply(envelope);
-        bool ownTopic = m_state->topic(topicId).has_value();
         int64_t after = TopicReplies::mark(r, "minSeqId").value_or(0);
+        if (!TopicReplies::isSuccess(envelope) || topicId.empty() || (own.empty() && !m_state->topic(topicId))) {
+            // A sample post's replies after the last one shown: the sample
+            // page of the post holds them all, so nothing comes twice.
+            if (after > 0 && envelope.contains("result") && envelope["result"].is_array()) {
+                Json rows = Json::array();
+                for (const Json& row : envelope["result"])
+                    if (SampleIndex::integerOf(row, "seqId") > after)
+                        rows.push_back(row);
+                envelope["result"] = std::move(rows);
+            }
+            return TopicReplies::jsonReply(envelope);
+        }
+        bool ownTopic = m_state->topic(topicId).has_value();
         // A numbered page after a first page that was not full is past the
         // end: the run's replies showed on the page where the post's ended.
         if (TopicReplies::integerParam(r, "curPage") > 1 && !after) {
