@@ -1,6 +1,7 @@
 #include "tools/devservice/ServiceState.h"
 
 #include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/StateMaps.h"
 
 #include <ctime>
 
@@ -306,8 +307,7 @@ ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, 
 ServiceState::FollowCountChange ServiceState::followCountChange(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_followCounts.find(uid);
-    return it == m_followCounts.end() ? FollowCountChange {} : it->second;
+    return StateMaps::valueOr(m_followCounts, uid);
 }
 
 ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId)
