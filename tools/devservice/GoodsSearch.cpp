@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +105,31 @@ std::vector<std::string> goodsWords(const std::string& text)
     return words;
 }
 
+// Standard Base64 (padding optional); nothing for text that is not.
+std::optional<std::string> fromBase64(const std::string& text)
+{
+    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t bits = 0;
+    int held = 0;
+    size_t end = text.find_last_not_of('=');
+    end = end == std::string::npos ? 0 : end + 1;
+    if (text.size() - end > 2)
+        return std::nullopt;
+    for (size_t i = 0; i < end; ++i) {
+        size_t digit = kDigits.find(text[i]);
+        if (digit == std::string::npos)
+            return std::nullopt;
+        bits = (bits << 6) | static_cast<uint32_t>(digit);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out += static_cast<char>((bits >> held) & 0xFF);
+        }
+    }
+    return out;
+}
+
 bool titleHoldsAll(const std::string& title, const std::vector<std::string>& words)
 {
     std::string lower;
@@ -173,8 +200,25 @@ Json GoodsSearch::searchPage(DevServer& server, const RecordedRequest& r)
     return envelope;
 }
 
+std::optional<std::string> GoodsSearch::typedWords(const std::string& text)
+{
+    const char* kSpace = " \t\r\n";
+    size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string::npos || text.find("://") != std::string::npos)
+        return std::nullopt;
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
 void GoodsSearch::install(DevServer& server)
 {
+    server.route("*", kLinkPath, [&server](const RecordedRequest& r) {
+        std::optional<std::string> text = fromBase64(r.param("content"));
+        if (auto words = text ? typedWords(*text) : std::nullopt)
+            return ServiceReplies::jsonReply(Json { { "code", 0 }, { "result", { { "value", *words } } } });
+        if (auto sample = server.fileReply(r))
+            return *sample;
+        return Reply { 404, "text/plain", "not found" };
+    });
     server.route("*", kPath, [&server](const RecordedRequest& r) {
         Json searched = searchPage(server, r);
         if (searched.is_null()) {

@@ -2,6 +2,7 @@
 // item search screen asks it: the pages go on where the last one ended.
 #include "tools/devservice/GoodsSearch.h"
 
+#include "platform/foundation/Digest.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/ServiceMemory.h"
 
@@ -183,6 +184,44 @@ TEST_F(GoodsSearchTest, OtherKeywordsFindTheGoodsWhoseTitlesHoldEveryWord)
             }
         }
     }
+}
+
+// What the user types is read by the link service before the search: a
+// text without a link is its own search words, so the search that follows
+// is for them; a pasted goods link is the sample's reading of it.
+TEST_F(GoodsSearchTest, TypedWordsAreReadBackAsTheWordsToSearch)
+{
+    auto read = [this](const std::string& content) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Post(GoodsSearch::kLinkPath, httplib::Params { { "content", content } });
+        if (!res || res->status != 200)
+            return Json();
+        Json body = Json::parse(res->body, nullptr, false);
+        return body.is_object() ? body.value("result", Json()) : Json();
+    };
+    const std::string sample = "婴儿纯棉连体衣"; // the sample file's reading of a goods link
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string value;
+    };
+    const Case cases[] = {
+        { "typed words", platform::base64Encode("湿巾"), "湿巾" },
+        { "spaces around", platform::base64Encode("  婴儿 纯棉 \n"), "婴儿 纯棉" },
+        { "Base64 with '+', '/' and padding", platform::base64Encode("湿巾>"), "湿巾>" },
+        { "a pasted goods link", platform::base64Encode("【淘宝】婴儿纯棉连体衣 https://m.tb.cn/h.A1"), sample },
+        { "nothing typed", platform::base64Encode("   "), sample },
+        { "no Base64", "湿巾!", sample },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json result = read(c.content);
+        ASSERT_TRUE(result.is_object());
+        EXPECT_EQ(result.value("value", ""), c.value);
+    }
+    Json found = search(read(platform::base64Encode("湿巾")).value("value", ""), "", 1);
+    ASSERT_TRUE(found.is_object());
+    EXPECT_EQ(found["result"].size(), 2u) << "the search that follows is for the words typed";
 }
 
 } // namespace
