@@ -292,7 +292,8 @@ Json AccountState::orderRows(int64_t uid, std::optional<int64_t> paymentStatus, 
         for (auto& [id, kept] : m_orders) {
             if (kept.runOrder || !inList(kept.row))
                 continue;
-            bool listed = std::any_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::textOf(row, "orderId") == id; });
+            const std::string& orderId = id; // older compilers cannot capture a structured binding
+            bool listed = std::any_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::textOf(row, "orderId") == orderId; });
             if (!listed)
                 rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(own.size()), kept.row);
         }

@@ -149,9 +149,9 @@ TEST_F(GoodsSearchTest, OtherKeywordsFindTheGoodsWhoseTitlesHoldEveryWord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keywords);
         std::set<std::string> expected;
-        for (const auto& [id, title] : all)
-            if (std::all_of(c.words.begin(), c.words.end(), [&](const char* w) { return title.find(w) != std::string::npos; }))
-                expected.insert(id);
+        for (const auto& goods : all)
+            if (std::all_of(c.words.begin(), c.words.end(), [&goods](const char* w) { return goods.second.find(w) != std::string::npos; }))
+                expected.insert(goods.first);
         if (c.found) {
             EXPECT_EQ(expected.size(), c.found) << "the samples changed under the case";
         }

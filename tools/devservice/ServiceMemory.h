@@ -25,7 +25,9 @@
 //   ("board/my/set.json", "ids" = "" being none), else the sample list;
 // - the money and account paths (AccountMemory) and the posts, replies and
 //   favourites of the community (TopicMemory) are installed with these, and
-//   the goods search in the order the app names (GoodsSearch).
+//   the goods search by the words and in the order the app names, with the
+//   goods-link reading before it (GoodsSearch). The route sets share
+//   MemoryRoutes.
 // A test may still route one of these paths itself after installing.
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceState.h"
