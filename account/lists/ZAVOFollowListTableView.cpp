@@ -7,6 +7,7 @@
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/account/Fans.h"
 #include "service/account/Follows.h"
 
@@ -44,7 +45,7 @@ bool ZAVOFollowListTableView::isFansList() const
 
 bool ZAVOFollowListTableView::isOwnList() const
 {
-    return m_uid > 0 && platform::UserDefaults::standard().integerForKey("uid") == m_uid;
+    return m_uid > 0 && currentUid() == m_uid;
 }
 
 int16_t ZAVOFollowListTableView::fansType() const

@@ -10,6 +10,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/account/UserMedal.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ const std::shared_ptr<ui::View>& ZAVOMedalListTableView::headView()
     m_experTextLabel->setFont(ui::Font::systemFontOfSize(12));
     m_experTextLabel->setTextColor(ui::Color::white(0.4));
     m_experTextLabel->setBackgroundColor(ui::Color::clear());
-    if (m_uid > 0 && platform::UserDefaults::standard().integerForKey("uid") == m_uid)
+    if (m_uid > 0 && currentUid() == m_uid)
         m_experTextLabel->setText("正在获取您的经验值...");
     else if (auto account = m_uid > 0 ? Account::account(m_uid) : nullptr)
         m_experTextLabel->setText("正在获取" + account->nickname() + "经验值...");

@@ -23,6 +23,7 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
+#include "service/account/CurrentUser.h"
 #include "service/media/ZAVODownloadHandler.h"
 #include "service/system/SysConfig.h"
 
@@ -221,7 +222,7 @@ std::shared_ptr<ui::TableViewCell> ZAVOSettingViewController::cellForRowAtIndexP
             content.addSubview(arrow());
         } else if (indexPath.row == 1) {
             title.setText("UID");
-            content.addSubview(valueLabel({ 57, 7, width - 90, 30 }, settings().stringForKey("uid"), right));
+            content.addSubview(valueLabel({ 57, 7, width - 90, 30 }, currentUidText(), right));
         } else {
             title.setText("版本号");
             content.addSubview(valueLabel({ 57, 7, width - 90, 30 }, ZAVOSystemSettingRead::shortVersionString().value_or(""), right));

@@ -12,6 +12,7 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/coins/ZCoinsPay.h"
 
 using platform::store::Context;
@@ -38,11 +39,6 @@ std::shared_ptr<ui::Button> barButton(ui::Rect frame, const std::string& title)
     return button;
 }
 
-int64_t currentUid()
-{
-    auto me = Account::me();
-    return me ? me->uid() : 0;
-}
 
 std::shared_ptr<ZAVOMyZACoinsViewController> lockCoinsPage(const std::weak_ptr<ui::ViewController>& weak)
 {
@@ -79,7 +75,7 @@ const std::shared_ptr<FetchedResultsController>& ZAVOMyZACoinsViewController::fe
         FetchedResultsController::deleteCacheWithName(kCacheName);
         // No fetch limit: a limit would hide every record past the first
         // page the service sent.
-        auto request = FetchRequest::of<ZCoinsPay>(key("uid") == currentUid(), { SortDescriptor("payId", false) });
+        auto request = FetchRequest::of<ZCoinsPay>(key("uid") == currentAccountUid(), { SortDescriptor("payId", false) });
         request.fetchBatchSize = kBatchSize;
         m_fetchedResultsController = std::make_shared<FetchedResultsController>(std::move(request),
             Context::defaultContext(), std::string(), kCacheName);
@@ -216,7 +212,7 @@ void ZAVOMyZACoinsViewController::retrieveUserBindInfo(std::function<void(const 
     m_fetchingPayExt = true;
     HUDZAVOAddition::showLoading();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    UserPayExt::retrieveUserPayExtWithUid(static_cast<int32_t>(currentUid()),
+    UserPayExt::retrieveUserPayExtWithUid(static_cast<int32_t>(currentAccountUid()),
         [weak, block = std::move(block)](const UserPayExt::Ptr& payExt) {
             ui::HUD::dismiss();
             auto self = lockCoinsPage(weak);

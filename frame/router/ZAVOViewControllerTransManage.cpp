@@ -18,6 +18,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/community/Subject.h"
 #include "service/community/TopicReply.h"
 #include "service/knowledge/Article.h"
@@ -582,7 +583,7 @@ void ZAVOViewControllerTransManage::gotoTipsListViewControllerWithTipsGroup(cons
 
 void ZAVOViewControllerTransManage::goToToolsViewController()
 {
-    std::string uid = platform::UserDefaults::standard().stringForKey("uid");
+    std::string uid = currentUidText();
     open("ZAVOToolsViewController", { { "url", webSiteAddress("tools/" + uid) }, { "title", std::string("小工具") } },
         Opening::Present, false);
 }

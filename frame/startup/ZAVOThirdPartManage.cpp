@@ -13,6 +13,7 @@
 #include "platform/sdk/MobClick.h"
 #include "platform/sdk/WXApi.h"
 #include "platform/store/Context.h"
+#include "service/account/CurrentUser.h"
 #include "service/shop/ZAVOTAEManager.h"
 
 using platform::Configuration;
@@ -122,14 +123,6 @@ std::string ZAVOThirdPartManage::callbackBody(int64_t uid, const std::string& di
     return platform::queryStringFromItems(items);
 }
 
-namespace {
-int64_t currentUid()
-{
-    auto me = Account::me();
-    return me ? me->uid() : 0;
-}
-} // namespace
-
 void ZAVOThirdPartManage::uploadImage(const ui::Image& image, const std::string& fileName,
     ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock)
 {
@@ -138,7 +131,7 @@ void ZAVOThirdPartManage::uploadImage(const ui::Image& image, const std::string&
     auto width = static_cast<int64_t>(image.size().width);
     auto height = static_cast<int64_t>(image.size().height);
     auto kilobytes = static_cast<int64_t>(jpeg.size() / 1024);
-    std::string body = callbackBody(currentUid(), dir, fileName, "image", std::array { width, height, kilobytes });
+    std::string body = callbackBody(currentAccountUid(), dir, fileName, "image", std::array { width, height, kilobytes });
     upload(platform::sdk::TaeMediaEngine::UploadParameters::withData(std::move(jpeg), kUploadSpace, fileName, dir),
         body, std::move(progressBlock), std::move(successBlock), std::move(errorBlock));
 }
@@ -147,7 +140,7 @@ void ZAVOThirdPartManage::uploadVideo(const std::filesystem::path& path, const s
     ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock)
 {
     std::string dir = ZAVOSystemSettingRead::uploadImageDir();
-    std::string body = callbackBody(currentUid(), dir, fileName, "video", std::nullopt);
+    std::string body = callbackBody(currentAccountUid(), dir, fileName, "video", std::nullopt);
     upload(platform::sdk::TaeMediaEngine::UploadParameters::withFilePath(path, kUploadSpace, fileName, dir), body,
         std::move(progressBlock), std::move(successBlock), std::move(errorBlock));
 }

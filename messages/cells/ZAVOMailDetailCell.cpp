@@ -11,6 +11,7 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/messages/Mail.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ bool ZAVOMailDetailCell::isMine(const platform::store::ObjectPtr& model)
 {
     auto mail = std::dynamic_pointer_cast<Mail>(model);
     auto sender = mail ? mail->fromUser() : nullptr;
-    return sender && std::to_string(sender->uid()) == platform::UserDefaults::standard().stringForKey("uid");
+    return sender && std::to_string(sender->uid()) == currentUidText();
 }
 
 double ZAVOMailDetailCell::heightContent(const std::string& text, bool mine)

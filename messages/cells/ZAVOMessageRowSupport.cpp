@@ -61,8 +61,6 @@ void setLevelBadge(ui::ImageView& view, const Account* account)
     view.setSize({ image ? image->size().width : 0, 12 });
 }
 
-int64_t currentUid() { return platform::UserDefaults::standard().integerForKey("uid"); }
-
 std::shared_ptr<Account> otherParty(const Fans& fans) { return fans.otherParty(); }
 
 } // namespace ZAVOMessageRowSupport

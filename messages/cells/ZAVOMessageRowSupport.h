@@ -11,6 +11,7 @@
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/core/Color.h"
+#include "service/account/CurrentUser.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,9 +52,6 @@ ui::Color nameColour(const Account* account);
 // The picture "lv<level>" when there is one (else none), as wide as the
 // picture and 12 high.
 void setLevelBadge(ui::ImageView& view, const Account* account);
-
-// The uid stored under "uid" read as an integer, 0 without one.
-int64_t currentUid();
 
 // The other party of a conversation: `toUser` unless its uid is the
 // current user's, then `user`.

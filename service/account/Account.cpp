@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ValueConversion.h"
+#include "service/account/CurrentUser.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/support/NSDictionaryVerified.h"
@@ -25,12 +26,6 @@ constexpr const char* kGuestRegistrationPath = "guest/reg.json";
 constexpr const char* kDeviceTokenPath = "user/deviceToken/update.json";
 constexpr platform::TimeInterval kGuestRegistrationInterval = 20;
 constexpr int kGuestRegistrationTries = 3;
-
-// The current user's uid; 0 when the setting holds none.
-int64_t currentUid()
-{
-    return UserDefaults::standard().integerForKey("uid");
-}
 
 // A uid of a reply object, when it has one that names a user.
 std::optional<int64_t> uidOf(const Json& user)

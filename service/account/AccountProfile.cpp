@@ -8,6 +8,7 @@
 #include "platform/net/MultipartFormData.h"
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
+#include "service/account/CurrentUser.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVOError.h"
 #include "service/client/ZAVONetWorkManage.h"
@@ -76,7 +77,7 @@ void uploadPhoto(const Account::Ptr& account, const char* path, const Account::J
     }
     auto& settings = platform::UserDefaults::standard();
     platform::net::MultipartFormData form;
-    form.appendText("uid", settings.stringForKey("uid"));
+    form.appendText("uid", currentUidText());
     form.appendText("token", settings.stringForKey("token"));
     form.appendData("newFile", image ? image(quality) : std::string(), "avatar.jpg", "image/jpeg");
     client->POST(path, Json::object(), std::move(form),

@@ -3,6 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/messages/ZAVOUnreadConversations.h"
 #include "service/support/ZAVORequestType.h"
@@ -73,7 +74,7 @@ void retrieveOwnersNextPage(const char* path, int64_t seqId, int32_t uid, int16_
 
 Json Fans::ownerParameters(int32_t uid)
 {
-    int64_t current = platform::UserDefaults::standard().integerForKey("uid");
+    int64_t current = currentUid();
     return Json { { current == uid ? "uid" : "queryUid", uid } };
 }
 
@@ -166,7 +167,7 @@ Fans::Ptr Fans::MakeFansWithToUser(const std::shared_ptr<Account>& toUser)
 std::shared_ptr<Account> Fans::otherParty() const
 {
     auto to = toUser();
-    if (to && to->uid() != platform::UserDefaults::standard().integerForKey("uid"))
+    if (to && to->uid() != currentUid())
         return to;
     return user();
 }

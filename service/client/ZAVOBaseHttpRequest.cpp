@@ -6,6 +6,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/account/CurrentUser.h"
 #include "service/client/ZAVOError.h"
 #include "service/support/ZAVOSharedInstance.h"
 
@@ -83,7 +84,7 @@ void ZAVOBaseHttpRequest::setHeaderOfMD5Values()
     double now = platform::RunLoop::main().now();
     auto millis = platform::clampedInteger<long long>(std::floor(now * 1000.0 + 1e-3));
     std::string clientTime = std::to_string(millis);
-    std::string uid = defaults.stringForKey("uid");
+    std::string uid = currentUidText();
     std::string deviceId = defaults.stringForKey("deviceId");
     std::string constant = platform::Configuration::shared().signingKey();
     if (constant.empty())
@@ -103,8 +104,8 @@ Json ZAVOBaseHttpRequest::addUidAndToken(const Json& parameters)
 {
     Json params = parameters.is_object() ? parameters : Json::object();
     auto& defaults = UserDefaults::standard();
-    if (defaults.integerForKey("uid") >= 1) {
-        params["uid"] = defaults.stringForKey("uid");
+    if (currentUid() >= 1) {
+        params["uid"] = currentUidText();
         // Without a stored token nothing can stand for it: the caller's own
         // "token" goes too, as the stored value would have replaced it.
         if (auto token = defaults.optionalStringForKey("token"))

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/account/CurrentUser.h"
 
 #include <string>
 
@@ -9,15 +10,13 @@ namespace {
 
 using platform::Json;
 
-int64_t storedUid() { return platform::UserDefaults::standard().integerForKey("uid"); }
-
 // The unread conversations of the current user: other uid (as text) -> the
 // last mail seen in the list.
 Json unreadOfCurrentUser()
 {
     Json stored = platform::UserDefaults::standard().objectForKey(ZAVOUnreadConversations::kSettingsKey);
     if (!stored.is_object() || !stored.contains("owner") || !stored["owner"].is_number_integer()
-        || stored["owner"].get<int64_t>() != storedUid() || !stored.contains("unread") || !stored["unread"].is_object())
+        || stored["owner"].get<int64_t>() != currentUid() || !stored.contains("unread") || !stored["unread"].is_object())
         return Json::object();
     return stored["unread"];
 }
@@ -25,7 +24,7 @@ Json unreadOfCurrentUser()
 void storeUnread(const Json& unread)
 {
     platform::UserDefaults::standard().setObject(ZAVOUnreadConversations::kSettingsKey,
-        Json { { "owner", storedUid() }, { "unread", unread } });
+        Json { { "owner", currentUid() }, { "unread", unread } });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(AcceptedAnswer);
@@ -16,7 +17,7 @@ using FirstPage = ZAVOEntityListImport::FirstPage;
 
 bool isCurrentUser(int32_t uid)
 {
-    return uid == platform::UserDefaults::standard().integerForKey("uid");
+    return uid == currentUid();
 }
 
 std::vector<ZAVOEntityListImport::Mark> marksFor(int32_t queryUid)

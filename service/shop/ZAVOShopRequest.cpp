@@ -5,6 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 #include "service/client/ZAVOError.h"
 
 #include <algorithm>
@@ -98,8 +99,8 @@ void ZAVOShopRequest::resetForTests() { running().clear(); }
 
 std::optional<int64_t> ZAVOShopRequest::currentUid()
 {
-    if (auto me = Account::me())
-        return me->uid();
+    if (int64_t uid = currentAccountUid())
+        return uid;
     return std::nullopt;
 }
 

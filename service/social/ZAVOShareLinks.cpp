@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
+#include "service/account/CurrentUser.h"
 #include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
 #include "service/shop/Commodity.h"
@@ -47,7 +48,7 @@ std::string ZAVOShareLinks::sharePictureAddress()
 
 std::string ZAVOShareLinks::inviteLink()
 {
-    return productWebAddress() + "invite/" + platform::UserDefaults::standard().stringForKey("uid") + ".html";
+    return productWebAddress() + "invite/" + currentUidText() + ".html";
 }
 
 std::string ZAVOShareLinks::questionLink(const Question& question)

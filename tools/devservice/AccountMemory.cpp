@@ -1,6 +1,8 @@
 #include "tools/devservice/AccountMemory.h"
 
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/MemoryRoutes.h"
+#include "tools/devservice/SampleFiles.h"
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -84,15 +85,27 @@ std::string yuanText(int64_t fen)
     return text;
 }
 
-class AccountRoutes : public std::enable_shared_from_this<AccountRoutes> {
+class AccountRoutes : public MemoryRoutes {
 public:
     AccountRoutes(DevServer& server, std::shared_ptr<AccountState> state)
-        : m_server(server)
+        : MemoryRoutes(server)
         , m_state(std::move(state))
     {
     }
 
     void installAll()
+    {
+        installGoldCoins();
+        installAppCoins();
+        installOrders();
+        installTrials();
+        installTalentsPrompt();
+        installProfile();
+    }
+
+private:
+    // The check-in and share rewards, and the gift exchange.
+    void installGoldCoins()
     {
         on("coin/daily/checkin.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
@@ -109,8 +122,12 @@ public:
             return outcomeReply(envelope, m_state->shareReward(AccountReplies::caller(r), amount, ServiceClock::todayText()));
         });
         on("gift/order/add.json", [this](const RecordedRequest& r) { return giftExchangeReply(r); });
+    }
 
-        onAsk("zcoin/apply.json", [this](const RecordedRequest& r) {
+    // 禾币: the exchange or cash-out and its list, and the Alipay binding.
+    void installAppCoins()
+    {
+        onAt(kAskPrefix, "zcoin/apply.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
@@ -121,14 +138,11 @@ public:
             outcome.result = Json();
             return outcomeReply(envelope, outcome);
         });
-        onAsk("zcoin/applyList.json", [this](const RecordedRequest& r) {
+        onAt(kAskPrefix, "zcoin/applyList.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
                 return AccountReplies::jsonReply(envelope);
-            Json rows = m_state->coinApplications(AccountReplies::caller(r));
-            for (const Json& row : AccountReplies::sampleRows(envelope))
-                rows.push_back(row);
-            envelope["result"] = std::move(rows);
+            headFirstPage(envelope, m_state->coinApplications(AccountReplies::caller(r)));
             return AccountReplies::jsonReply(envelope);
         });
         on("user/pay/account/bind.json", [this](const RecordedRequest& r) {
@@ -153,7 +167,12 @@ public:
             envelope["result"].update(*binding);
             return AccountReplies::jsonReply(envelope);
         });
+    }
 
+    // Service orders: made, paid by the payment service's notice, refunded,
+    // listed by state and shown in detail.
+    void installOrders()
+    {
         on("shopOrder/create.json", [this](const RecordedRequest& r) { return orderCreateReply(r); });
         on("shopOrder/notify", [this](const RecordedRequest& r) { return paymentNoticeReply(r); });
         on("shopOrder/refundApply.json", [this](const RecordedRequest& r) {
@@ -176,7 +195,12 @@ public:
             return AccountReplies::jsonReply(envelope);
         });
         on("shopOrder/detail.json", [this](const RecordedRequest& r) { return orderDetailReply(r); });
+    }
 
+    // Free trials: the application and the user's applications, and the
+    // trial list marked with them.
+    void installTrials()
+    {
         on("try/order/apply.json", [this](const RecordedRequest& r) {
             int64_t itemId = AccountReplies::integerParam(r, "tryItemId");
             auto outcome = m_state->applyTrial(AccountReplies::caller(r), trialItem(itemId), r.param("reason"), ServiceClock::nowText());
@@ -190,10 +214,7 @@ public:
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
                 return AccountReplies::jsonReply(envelope);
-            Json rows = m_state->trialOrders(AccountReplies::caller(r));
-            for (const Json& row : AccountReplies::sampleRows(envelope))
-                rows.push_back(row);
-            envelope["result"] = std::move(rows);
+            headFirstPage(envelope, m_state->trialOrders(AccountReplies::caller(r)));
             return AccountReplies::jsonReply(envelope);
         });
         on("try/item/list.json", [this](const RecordedRequest& r) {
@@ -205,8 +226,11 @@ public:
                         row["tryOrderId"] = applied;
             return AccountReplies::jsonReply(envelope);
         });
+    }
 
-        // The talents prompt: answered by any follow of the caller.
+    // The talents prompt: answered by any follow of the caller.
+    void installTalentsPrompt()
+    {
         on("admin/sys/config.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (m_state->answeredTalentsPrompt(AccountReplies::caller(r)) && envelope.contains("result") && envelope["result"].is_object())
@@ -232,7 +256,12 @@ public:
             }
             return AccountReplies::jsonReply(envelope);
         });
+    }
 
+    // The profile: the fields set, the photos uploaded, every sample user's
+    // profile.
+    void installProfile()
+    {
         on("user/profile/set.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
@@ -271,21 +300,6 @@ public:
         on("user/profile/set/bg.json", [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
     }
 
-private:
-    using Handler = std::function<Reply(const RecordedRequest&)>;
-
-    void on(const std::string& path, Handler handler)
-    {
-        m_server.route("*", ServiceMemory::kServicePrefix + path,
-            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
-    }
-
-    void onAsk(const std::string& path, Handler handler)
-    {
-        m_server.route("*", kAskPrefix + path,
-            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
-    }
-
     static Reply trialAnswerPage(const AccountState::Outcome& outcome)
     {
         std::string title = outcome.code == 0 ? "申请已提交" : "申请失败";
@@ -296,17 +310,6 @@ private:
         return Reply { 200, "text/html; charset=utf-8",
             "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" + title
                 + "</h1>\n<p>" + text + "</p>\n</body>\n</html>\n" };
-    }
-
-    // The sample reply with the outcome's result, or the service's refusal.
-    static Reply outcomeReply(Json envelope, const AccountState::Outcome& outcome)
-    {
-        if (outcome.code != 0)
-            return AccountReplies::errorReply(outcome.code);
-        envelope["code"] = 0;
-        if (!outcome.result.is_null())
-            envelope["result"] = outcome.result;
-        return AccountReplies::jsonReply(envelope);
     }
 
     Reply giftExchangeReply(const RecordedRequest& r)
@@ -463,7 +466,7 @@ private:
     Reply profileReply(const RecordedRequest& r)
     {
         Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-        int64_t uid = r.hasParam("queryUid") ? AccountReplies::integerParam(r, "queryUid") : AccountReplies::caller(r);
+        int64_t uid = queryUid(r);
         if (!AccountReplies::isSuccess(envelope) || uid <= 0 || !envelope.contains("result") || !envelope["result"].is_object()
             || SampleIndex::integerOf(envelope["result"], "uid") == uid)
             return AccountReplies::jsonReply(envelope);
@@ -490,17 +493,7 @@ public:
     // filled in by later ones).
     void indexUsers(const std::filesystem::path& dataRoot)
     {
-        std::error_code ec;
-        auto root = dataRoot / "rest";
-        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (!it->is_regular_file(ec) || it->path().extension() != ".json")
-                continue;
-            std::ifstream in(it->path());
-            Json reply = Json::parse(in, nullptr, false);
-            if (!reply.is_discarded())
-                indexUsersIn(reply);
-        }
+        SampleFiles::forEachReply(dataRoot / "rest", [this](const std::filesystem::path&, const Json& reply) { indexUsersIn(reply); });
     }
 
 private:
@@ -535,7 +528,6 @@ private:
         return user != m_users.end() ? user->second : Json::object();
     }
 
-    DevServer& m_server;
     std::shared_ptr<AccountState> m_state;
     std::map<int64_t, Json> m_users;
     std::mutex m_photoMutex;

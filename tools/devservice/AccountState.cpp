@@ -1,6 +1,7 @@
 #include "tools/devservice/AccountState.h"
 
 #include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/StateMaps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,15 +84,13 @@ bool AccountState::spentOn(int64_t uid, const std::string& what) const
 int64_t AccountState::coinsChange(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_coins.find(uid);
-    return it == m_coins.end() ? 0 : it->second;
+    return StateMaps::valueOr(m_coins, uid);
 }
 
 int64_t AccountState::zcoinsChange(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_zcoins.find(uid);
-    return it == m_zcoins.end() ? 0 : it->second;
+    return StateMaps::valueOr(m_zcoins, uid);
 }
 
 AccountState::Outcome AccountState::checkIn(int64_t uid, int64_t amount, const std::string& day)
@@ -152,18 +151,13 @@ AccountState::Outcome AccountState::exchangeGifts(int64_t uid, int64_t coins, co
 int64_t AccountState::giftsTaken(int64_t giftId) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_giftsTaken.find(giftId);
-    return it == m_giftsTaken.end() ? 0 : it->second;
+    return StateMaps::valueOr(m_giftsTaken, giftId);
 }
 
 Json AccountState::giftExchanges(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    Json rows = Json::array();
-    if (auto it = m_giftExchanges.find(uid); it != m_giftExchanges.end())
-        for (auto row = it->second.rbegin(); row != it->second.rend(); ++row)
-            rows.push_back(*row);
-    return rows;
+    return StateMaps::newestFirst(m_giftExchanges, uid);
 }
 
 AccountState::Outcome AccountState::applyCoins(int64_t uid, int64_t zcoins, int64_t count, int type, const std::string& time)
@@ -188,11 +182,7 @@ AccountState::Outcome AccountState::applyCoins(int64_t uid, int64_t zcoins, int6
 Json AccountState::coinApplications(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    Json rows = Json::array();
-    if (auto it = m_coinApplications.find(uid); it != m_coinApplications.end())
-        for (auto row = it->second.rbegin(); row != it->second.rend(); ++row)
-            rows.push_back(*row);
-    return rows;
+    return StateMaps::newestFirst(m_coinApplications, uid);
 }
 
 void AccountState::bindAlipay(int64_t uid, const Json& binding)
@@ -204,8 +194,7 @@ void AccountState::bindAlipay(int64_t uid, const Json& binding)
 std::optional<Json> AccountState::alipayBinding(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_alipay.find(uid);
-    return it == m_alipay.end() ? std::nullopt : std::optional<Json>(it->second);
+    return StateMaps::find(m_alipay, uid);
 }
 
 AccountState::Outcome AccountState::createOrder(int64_t uid, Json row, const std::string& time)
@@ -303,7 +292,8 @@ Json AccountState::orderRows(int64_t uid, std::optional<int64_t> paymentStatus, 
         for (auto& [id, kept] : m_orders) {
             if (kept.runOrder || !inList(kept.row))
                 continue;
-            bool listed = std::any_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::textOf(row, "orderId") == id; });
+            const std::string& orderId = id; // older compilers cannot capture a structured binding
+            bool listed = std::any_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::textOf(row, "orderId") == orderId; });
             if (!listed)
                 rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(own.size()), kept.row);
         }
@@ -378,8 +368,7 @@ void AccountState::setProfile(int64_t uid, const Json& fields)
 Json AccountState::profileChanges(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_profiles.find(uid);
-    return it == m_profiles.end() ? Json::object() : it->second;
+    return StateMaps::valueOr(m_profiles, uid, Json::object());
 }
 
 std::set<int64_t> AccountState::changedUsers() const

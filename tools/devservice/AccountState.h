@@ -10,6 +10,8 @@
 // carries a user's "coins" shows the sample figure plus the run's change.
 // Every operation takes the caller's uid and is safe to call from the
 // server's threads at once.
+#include "tools/devservice/Outcome.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -39,11 +41,7 @@ public:
     // one it has none for).
     static std::string messageFor(int code);
 
-    struct Outcome {
-        int code = 0;
-        Json result;
-        static Outcome error(int code) { return Outcome { code, Json() }; }
-    };
+    using Outcome = devservice::Outcome;
 
     // ---- gold coins ----
     // The run's change to the user's gold coins and app coins.

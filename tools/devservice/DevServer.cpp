@@ -250,22 +250,24 @@ void DevServer::route(const std::string& method, const std::string& path, Reply 
 
 void DevServer::route(const std::string& method, const std::string& path, std::vector<Reply> sequence)
 {
-    std::lock_guard lock(m_mutex);
-    auto& r = m_routes[{ method, path }];
-    bool held = r.held;
-    r = Route {};
-    r.sequence = std::move(sequence);
-    r.held = held;
+    Route route;
+    route.sequence = std::move(sequence);
+    putRoute(method, path, std::move(route));
 }
 
 void DevServer::route(const std::string& method, const std::string& path, Handler handler)
 {
+    Route route;
+    route.handler = std::move(handler);
+    putRoute(method, path, std::move(route));
+}
+
+void DevServer::putRoute(const std::string& method, const std::string& path, Route route)
+{
     std::lock_guard lock(m_mutex);
     auto& r = m_routes[{ method, path }];
-    bool held = r.held;
-    r = Route {};
-    r.handler = std::move(handler);
-    r.held = held;
+    route.held = r.held;
+    r = std::move(route);
 }
 
 void DevServer::removeRoute(const std::string& method, const std::string& path)

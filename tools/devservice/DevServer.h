@@ -178,6 +178,8 @@ private:
         bool held = false;
     };
     struct Record;
+    // Puts `route` in place of the path's route, which stays held if it was.
+    void putRoute(const std::string& method, const std::string& path, Route route);
     void handle(const httplib::Request& req, httplib::Response& res);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
     std::optional<std::filesystem::path> fileFor(const RecordedRequest& request) const;

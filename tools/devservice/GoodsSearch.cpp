@@ -5,8 +5,13 @@
 #include "tools/devservice/ServiceReplies.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace devservice {
 
@@ -79,21 +84,82 @@ std::string goodsId(const Json& row)
     return SampleIndex::textOf(row, "tbItemId");
 }
 
+// The words of a search, split at spaces (the ideographic space too), with
+// Latin letters in lower case.
+std::vector<std::string> goodsWords(const std::string& text)
+{
+    std::string plain = text;
+    for (size_t at = plain.find("\xe3\x80\x80"); at != std::string::npos; at = plain.find("\xe3\x80\x80", at))
+        plain.replace(at, 3, " ");
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : plain + " ") {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return words;
+}
+
+// Standard Base64 (padding optional); nothing for text that is not.
+std::optional<std::string> fromBase64(const std::string& text)
+{
+    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t bits = 0;
+    int held = 0;
+    size_t end = text.find_last_not_of('=');
+    end = end == std::string::npos ? 0 : end + 1;
+    if (text.size() - end > 2)
+        return std::nullopt;
+    for (size_t i = 0; i < end; ++i) {
+        size_t digit = kDigits.find(text[i]);
+        if (digit == std::string::npos)
+            return std::nullopt;
+        bits = (bits << 6) | static_cast<uint32_t>(digit);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out += static_cast<char>((bits >> held) & 0xFF);
+        }
+    }
+    return out;
+}
+
+bool titleHoldsAll(const std::string& title, const std::vector<std::string>& words)
+{
+    std::string lower;
+    for (char c : title)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::all_of(words.begin(), words.end(), [&lower](const std::string& w) { return lower.find(w) != std::string::npos; });
+}
+
 } // namespace
 
-Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
+Json GoodsSearch::searchPage(DevServer& server, const RecordedRequest& r)
 {
     const std::string orderName = r.param("order");
     const GoodsOrder* order = nullptr;
     for (const GoodsOrder& known : kGoodsOrders)
         if (orderName == known.name)
             order = &known;
-    if (!order)
-        return nullptr;
 
     Json envelope = unsortedPage(server, r, 1);
     if (!ServiceReplies::isSuccess(envelope))
-        return envelope;
+        return order ? envelope : Json();
+    // The sample search is the service's answer to its own keywords; any
+    // other keywords take the goods of it whose titles hold every word.
+    const std::string keywords = r.param("keywords");
+    std::vector<std::string> words;
+    if (goodsWords(keywords) != goodsWords(SampleIndex::textOf(envelope, "keywords")))
+        words = goodsWords(keywords);
+    if (!order && words.empty())
+        return nullptr;
+
     Json first = ServiceReplies::sampleRows(envelope);
     const size_t pageSize = std::max<size_t>(first.size(), 1);
     std::vector<Json> goods;
@@ -102,8 +168,9 @@ Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
         size_t added = 0;
         for (const Json& row : rows)
             if (seen.insert(goodsId(row)).second) {
-                goods.push_back(row);
                 ++added;
+                if (titleHoldsAll(SampleIndex::textOf(row, "title"), words))
+                    goods.push_back(row);
             }
         return added;
     };
@@ -115,11 +182,12 @@ Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
         if (rows.empty() || take(rows) == 0)
             break;
     }
-    std::stable_sort(goods.begin(), goods.end(), [order](const Json& a, const Json& b) {
-        double x = goodsFigure(a, order->key);
-        double y = goodsFigure(b, order->key);
-        return order->descending ? x > y : x < y;
-    });
+    if (order)
+        std::stable_sort(goods.begin(), goods.end(), [order](const Json& a, const Json& b) {
+            double x = goodsFigure(a, order->key);
+            double y = goodsFigure(b, order->key);
+            return order->descending ? x > y : x < y;
+        });
 
     int64_t page = std::max<int64_t>(ServiceReplies::integerParam(r, "curPage"), 1);
     Json rows = Json::array();
@@ -127,19 +195,38 @@ Json GoodsSearch::sortedPage(DevServer& server, const RecordedRequest& r)
     for (size_t i = start; i < goods.size() && i < start + pageSize; ++i)
         rows.push_back(goods[i]);
     envelope["result"] = std::move(rows);
+    if (!words.empty())
+        envelope["keywords"] = keywords;
     return envelope;
+}
+
+std::optional<std::string> GoodsSearch::typedWords(const std::string& text)
+{
+    const char* kSpace = " \t\r\n";
+    size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string::npos || text.find("://") != std::string::npos)
+        return std::nullopt;
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 void GoodsSearch::install(DevServer& server)
 {
+    server.route("*", kLinkPath, [&server](const RecordedRequest& r) {
+        std::optional<std::string> text = fromBase64(r.param("content"));
+        if (auto words = text ? typedWords(*text) : std::nullopt)
+            return ServiceReplies::jsonReply(Json { { "code", 0 }, { "result", { { "value", *words } } } });
+        if (auto sample = server.fileReply(r))
+            return *sample;
+        return Reply { 404, "text/plain", "not found" };
+    });
     server.route("*", kPath, [&server](const RecordedRequest& r) {
-        Json sorted = sortedPage(server, r);
-        if (sorted.is_null()) {
+        Json searched = searchPage(server, r);
+        if (searched.is_null()) {
             if (auto sample = server.fileReply(r))
                 return *sample;
             return Reply { 404, "text/plain", "not found" };
         }
-        return ServiceReplies::jsonReply(sorted);
+        return ServiceReplies::jsonReply(searched);
     });
 }
 

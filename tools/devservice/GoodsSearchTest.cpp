@@ -2,6 +2,7 @@
 // item search screen asks it: the pages go on where the last one ended.
 #include "tools/devservice/GoodsSearch.h"
 
+#include "platform/foundation/Digest.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/ServiceMemory.h"
 
@@ -9,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using devservice::DevServer;
@@ -29,11 +32,12 @@ protected:
         devservice::ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
     }
 
-    // One page as the app asks it: a form POST with the keywords.
-    Json page(const std::string& order, int curPage)
+    // One page as the app asks it: a form POST with the keywords; the whole
+    // reply.
+    Json search(const std::string& keywords, const std::string& order, int curPage)
     {
         httplib::Client client("127.0.0.1", server.port());
-        httplib::Params params { { "keywords", "婴儿" } };
+        httplib::Params params { { "keywords", keywords } };
         if (!order.empty())
             params.emplace("order", order);
         if (curPage > 1)
@@ -42,6 +46,13 @@ protected:
         if (!res || res->status != 200)
             return Json();
         Json body = Json::parse(res->body, nullptr, false);
+        return body.is_object() ? body : Json();
+    }
+
+    // The goods of one page of the sample search's own keywords.
+    Json page(const std::string& order, int curPage)
+    {
+        Json body = search("婴儿", order, curPage);
         return body.is_object() && body.contains("result") ? body["result"] : Json();
     }
 
@@ -110,6 +121,107 @@ TEST_F(GoodsSearchTest, SearchWithoutAKnownOrderIsTheSamples)
         EXPECT_EQ(first[0].value("tbItemId", ""), "520137481301");
         EXPECT_NE(first[0].value("tbItemId", ""), second[0].value("tbItemId", ""));
     }
+}
+
+TEST_F(GoodsSearchTest, OtherKeywordsFindTheGoodsWhoseTitlesHoldEveryWord)
+{
+    // Every goods item of the sample search, by its title.
+    std::vector<std::pair<std::string, std::string>> all;
+    for (int p = 1; p <= 2; ++p)
+        for (const Json& row : page("", p))
+            all.emplace_back(row.value("tbItemId", ""), row.value("title", ""));
+    ASSERT_GT(all.size(), 30u);
+
+    struct Case {
+        const char* keywords;
+        std::vector<const char*> words; // what a found title holds
+        size_t found;
+    };
+    const Case cases[] = {
+        { "湿巾", { "湿巾" }, 2 },
+        { "推车", { "推车" }, 1 },
+        { "婴儿 纯棉", { "婴儿", "纯棉" }, 3 }, // every word, anywhere in the title
+        { "  孕妇\u3000枕 ", { "孕妇", "枕" }, 1 }, // spaces around and the ideographic space
+        { "xpe", { "XPE" }, 1 }, // Latin letters in either case
+        { "儿", { "儿" }, 0 }, // more than a page: counted below
+        { "火星文", { "火星文" }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        std::set<std::string> expected;
+        for (const auto& goods : all)
+            if (std::all_of(c.words.begin(), c.words.end(), [&goods](const char* w) { return goods.second.find(w) != std::string::npos; }))
+                expected.insert(goods.first);
+        if (c.found) {
+            EXPECT_EQ(expected.size(), c.found) << "the samples changed under the case";
+        }
+        for (const std::string& order : { std::string(), std::string("price_asc") }) {
+            SCOPED_TRACE(order);
+            std::set<std::string> got;
+            std::vector<size_t> sizes;
+            double lastPrice = 0;
+            for (int p = 1; p <= 3; ++p) {
+                Json body = search(c.keywords, order, p);
+                ASSERT_TRUE(body.is_object());
+                EXPECT_EQ(body["code"], 0);
+                EXPECT_EQ(body["keywords"], c.keywords) << "the reply names the keywords searched";
+                ASSERT_TRUE(body["result"].is_array());
+                sizes.push_back(body["result"].size());
+                for (const Json& row : body["result"]) {
+                    EXPECT_TRUE(got.insert(row.value("tbItemId", "")).second) << row.value("tbItemId", "") << " comes twice";
+                    if (order.empty())
+                        continue;
+                    double price = figure(row, "umpPrice");
+                    EXPECT_LE(lastPrice, price) << row.value("tbItemId", "");
+                    lastPrice = price;
+                }
+            }
+            EXPECT_EQ(got, expected);
+            EXPECT_LE(sizes[0], 20u);
+            EXPECT_EQ(sizes[2], 0u) << "past the last page there is nothing";
+            if (expected.size() > 20) {
+                EXPECT_EQ(sizes[0], 20u) << "a first page is full when more were found";
+            }
+        }
+    }
+}
+
+// What the user types is read by the link service before the search: a
+// text without a link is its own search words, so the search that follows
+// is for them; a pasted goods link is the sample's reading of it.
+TEST_F(GoodsSearchTest, TypedWordsAreReadBackAsTheWordsToSearch)
+{
+    auto read = [this](const std::string& content) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Post(GoodsSearch::kLinkPath, httplib::Params { { "content", content } });
+        if (!res || res->status != 200)
+            return Json();
+        Json body = Json::parse(res->body, nullptr, false);
+        return body.is_object() ? body.value("result", Json()) : Json();
+    };
+    const std::string sample = "婴儿纯棉连体衣"; // the sample file's reading of a goods link
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string value;
+    };
+    const Case cases[] = {
+        { "typed words", platform::base64Encode("湿巾"), "湿巾" },
+        { "spaces around", platform::base64Encode("  婴儿 纯棉 \n"), "婴儿 纯棉" },
+        { "Base64 with '+', '/' and padding", platform::base64Encode("湿巾>"), "湿巾>" },
+        { "a pasted goods link", platform::base64Encode("【淘宝】婴儿纯棉连体衣 https://m.tb.cn/h.A1"), sample },
+        { "nothing typed", platform::base64Encode("   "), sample },
+        { "no Base64", "湿巾!", sample },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json result = read(c.content);
+        ASSERT_TRUE(result.is_object());
+        EXPECT_EQ(result.value("value", ""), c.value);
+    }
+    Json found = search(read(platform::base64Encode("湿巾")).value("value", ""), "", 1);
+    ASSERT_TRUE(found.is_object());
+    EXPECT_EQ(found["result"].size(), 2u) << "the search that follows is for the words typed";
 }
 
 } // namespace

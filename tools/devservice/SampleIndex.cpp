@@ -1,8 +1,8 @@
 #include "tools/devservice/SampleIndex.h"
 
+#include "tools/devservice/SampleFiles.h"
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace devservice {
 
@@ -70,43 +70,19 @@ SampleIndex SampleIndex::load(const fs::path& dataRoot)
     if (!fs::is_directory(rest, ec))
         return index;
     // Detail files first, so that their rows win over the shorter list rows.
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(rest, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_symlink(ec) && it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path());
-    }
-    auto isDetail = [](const fs::path& p) { return startsWith(p.filename().string(), "detail"); };
-    std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) {
-        if (isDetail(a) != isDetail(b))
-            return isDetail(a);
-        return a < b;
-    });
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json reply = Json::parse(text.str(), nullptr, false);
-        if (reply.is_discarded() || !reply.is_object())
-            continue;
+    SampleFiles::forEachReply(rest, [&](const fs::path& file, const Json& reply) {
+        if (!reply.is_object())
+            return;
         // "question/list~boardId=3.json" counts as "question/list.json".
-        std::string relative = fs::relative(file, rest, ec).generic_string();
+        std::error_code relativeError;
+        std::string relative = fs::relative(file, rest, relativeError).generic_string();
         if (auto tilde = relative.find('~'); tilde != std::string::npos)
             relative = relative.substr(0, tilde) + ".json";
         index.addFile(relative, reply);
         index.addNestedQuestions(reply);
-    }
+    });
     // The search results name questions too; their rows are their detail.
-    const fs::path search = dataRoot / "search" / "rest";
-    for (auto it = fs::recursive_directory_iterator(search, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_symlink(ec) || !it->is_regular_file(ec) || it->path().extension() != ".json")
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        Json reply = Json::parse(in, nullptr, false);
-        if (!reply.is_discarded())
-            index.addNestedQuestions(reply);
-    }
+    SampleFiles::forEachReply(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { index.addNestedQuestions(reply); });
     return index;
 }
 

@@ -3,6 +3,7 @@
 #include "tools/devservice/AccountMemory.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/GoodsSearch.h"
+#include "tools/devservice/MemoryRoutes.h"
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceReplies.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace devservice {
@@ -73,7 +75,7 @@ const char* const kBoardNewestPath = "question/board/lastSeqId.json";
 ServiceState::Query queryOf(const RecordedRequest& r)
 {
     ServiceState::Query q;
-    q.caller = R::integerParam(r, "uid");
+    q.caller = R::caller(r);
     q.queryUid = r.hasParam("queryUid") ? R::integerParam(r, "queryUid") : q.caller;
     q.questionId = r.param("questionId");
     q.boardId = R::integerParam(r, "boardId");
@@ -119,11 +121,11 @@ bool isToolsPageOfAUser(const std::string& path)
     return !uid.empty() && uid.size() <= 18 && std::all_of(uid.begin(), uid.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-class Installer : public std::enable_shared_from_this<Installer> {
+class Installer : public MemoryRoutes {
 public:
     Installer(DevServer& server, std::shared_ptr<ServiceState> state, std::shared_ptr<AccountState> accounts,
         std::shared_ptr<TopicState> topics)
-        : m_server(server)
+        : MemoryRoutes(server)
         , m_state(std::move(state))
         , m_accounts(std::move(accounts))
         , m_topics(std::move(topics))
@@ -206,7 +208,7 @@ public:
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || !envelope.contains("result") || !envelope["result"].is_object())
                 return R::jsonReply(envelope);
-            int64_t uid = r.hasParam("queryUid") ? R::integerParam(r, "queryUid") : R::caller(r);
+            int64_t uid = queryUid(r);
             ServiceState::FollowCountChange change = m_state->followCountChange(uid);
             Json& counts = envelope["result"];
             for (auto [key, by] : { std::pair<const char*, int64_t> { "fans", change.fans }, { "fo", change.following } })
@@ -236,10 +238,7 @@ public:
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || R::mark(r, "maxMailId"))
                 return R::jsonReply(envelope);
-            Json rows = m_state->sentMails(R::caller(r), R::integerParam(r, "queryUid"));
-            for (const Json& row : R::sampleRows(envelope))
-                rows.push_back(row);
-            envelope["result"] = std::move(rows);
+            headFirstPage(envelope, m_state->sentMails(R::caller(r), R::integerParam(r, "queryUid")));
             return R::jsonReply(envelope);
         });
         change("question/delete.json", [this](const RecordedRequest& r) {
@@ -251,22 +250,7 @@ public:
     }
 
 private:
-    using Handler = std::function<Reply(const RecordedRequest&)>;
     using Change = std::function<ServiceState::Outcome(const RecordedRequest&)>;
-
-    // The routes hold the installer (and through it the state) for as long
-    // as the server has them.
-    void on(const std::string& path, Handler handler)
-    {
-        m_server.route("*", ServiceMemory::kServicePrefix + path,
-            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
-    }
-
-    static Json sent(const RecordedRequest& r)
-    {
-        Json content = Json::parse(r.param("jsonContent"), nullptr, false);
-        return content.is_object() ? content : Json::object();
-    }
 
     // A create or change: the sample reply with the state's result in it
     // (a number where the sample has one, else merged into its object), or
@@ -346,11 +330,7 @@ private:
         }
         // Replies others wrote to the caller's posts since the last one seen:
         // the samples' and the run's.
-        RecordedRequest received;
-        received.method = "GET";
-        received.path = std::string(ServiceMemory::kServicePrefix) + "post/list/mine.json";
-        received.query.emplace("uid", std::to_string(R::caller(r)));
-        Json replies = R::sampleRows(R::sampleEnvelope(m_server, received));
+        Json replies = R::sampleRows(R::sampleEnvelope(m_server, "post/list/mine.json", Json { { "uid", std::to_string(R::caller(r)) } }));
         for (const Json& row : m_topics->receivedReplies(R::caller(r)))
             replies.push_back(row);
         int64_t seenReply = R::integerParam(r, "topicReplyMaxSeqId");
@@ -358,17 +338,48 @@ private:
         for (const Json& row : replies)
             newReplies += SampleIndex::integerOf(row, "seqId") > seenReply;
         envelope["result"]["postCount"] = newReplies;
+        envelope["result"]["mailCount"] = newMails(R::caller(r), R::integerParam(r, "mailMaxSeqId"));
         envelope["code"] = 0;
         return R::jsonReply(envelope);
+    }
+
+    // The mails to the caller above `seen` (the mark the app raises as it
+    // shows her conversations) that she has not answered: in each of her
+    // conversations (the samples' and the run's), those after her own last
+    // mail in it.
+    int64_t newMails(int64_t caller, int64_t seen) const
+    {
+        std::set<int64_t> partners = m_state->mailPartners(caller);
+        for (const Json& row : R::sampleRows(R::sampleEnvelope(m_server, "follow/list2.json", Json { { "uid", std::to_string(caller) } }))) {
+            int64_t from = SampleIndex::integerOf(row.value("user", Json::object()), "uid");
+            int64_t to = SampleIndex::integerOf(row.value("toUser", Json::object()), "uid");
+            if (from == caller || to == caller)
+                partners.insert(from == caller ? to : from);
+        }
+        int64_t count = 0;
+        for (int64_t other : partners) {
+            if (other <= 0 || other == caller)
+                continue;
+            // Newest first: the run's mails are above every sample mail.
+            Json thread = m_state->sentMails(caller, other);
+            for (const Json& row : R::sampleRows(R::sampleEnvelope(m_server, "follow/mail/list.json",
+                     Json { { "uid", std::to_string(caller) }, { "queryUid", std::to_string(other) } })))
+                thread.push_back(row);
+            for (const Json& mail : thread) {
+                int64_t from = SampleIndex::integerOf(mail.value("fromUser", Json::object()), "uid");
+                int64_t to = SampleIndex::integerOf(mail.value("toUser", Json::object()), "uid");
+                if (from == caller)
+                    break;
+                count += to == caller && from == other && SampleIndex::integerOf(mail, "mailId") > seen;
+            }
+        }
+        return count;
     }
 
     Reply followedBoardsReply(const RecordedRequest& r)
     {
         Json envelope = R::sampleEnvelope(m_server, r);
-        RecordedRequest all;
-        all.method = "GET";
-        all.path = std::string(ServiceMemory::kServicePrefix) + "board/list.json";
-        if (auto rows = m_state->followedBoards(R::caller(r), R::sampleRows(R::sampleEnvelope(m_server, all)))) {
+        if (auto rows = m_state->followedBoards(R::caller(r), R::sampleRows(R::sampleEnvelope(m_server, "board/list.json", Json::object())))) {
             envelope["code"] = 0;
             envelope["result"] = *rows;
         }
@@ -386,7 +397,6 @@ private:
         return R::jsonReply(envelope);
     }
 
-    DevServer& m_server;
     std::shared_ptr<ServiceState> m_state;
     std::shared_ptr<AccountState> m_accounts;
     std::shared_ptr<TopicState> m_topics;

@@ -16,14 +16,18 @@
 //   (ServiceState), cut into pages by the marks the app sends (PageByMarks);
 // - the question's detail is the run's question or the sample's, as changed;
 // - the count poll counts the rows newer than the marks it is sent, for the
-//   lists the stand-in keeps; the counts of lists it does not keep yet
-//   (messages, mails, topic replies, feed) stay as the sample file gives them;
+//   lists the stand-in keeps; new mails ("mailCount") are the mails to the
+//   caller above "mailMaxSeqId" that came after her own last mail of their
+//   conversation, so mails the app showed stay read; the counts of lists it
+//   does not keep yet (messages, feed) stay as the sample file gives them;
 // - a board's newest question number counts the run's questions too;
 // - the boards a user follows are the set the app last uploaded
 //   ("board/my/set.json", "ids" = "" being none), else the sample list;
 // - the money and account paths (AccountMemory) and the posts, replies and
 //   favourites of the community (TopicMemory) are installed with these, and
-//   the goods search in the order the app names (GoodsSearch).
+//   the goods search by the words and in the order the app names, with the
+//   goods-link reading before it (GoodsSearch). The route sets share
+//   MemoryRoutes.
 // A test may still route one of these paths itself after installing.
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceState.h"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -343,7 +344,7 @@ TEST_F(ServiceMemoryTest, TheCountPollCountsOnlyRowsNewerThanItsMarks)
     EXPECT_EQ(read["answerCount"], 0);
     EXPECT_EQ(read["appreciationCount"], 0);
     EXPECT_EQ(read["accAnswerCount"], 0);
-    EXPECT_EQ(read["mailCount"], 3); // lists the stand-in does not keep yet: the sample's figure
+    EXPECT_EQ(read["mailCount"], 3); // no mail read yet: the three conversations whose last mail came to her
     // Nothing read yet: every row counts.
     EXPECT_EQ(poll(kSampleUser, 0, 0, 0, 0)["questionCount"], 20);
 
@@ -431,6 +432,44 @@ TEST_F(ServiceMemoryTest, SentMailsHeadTheirConversation)
         "明天见") << "the other user's side of the conversation";
     EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "103019" } })["result"].size(), 20u);
     EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "100872" }, { "maxMailId", "4715" } })["result"].size(), 5u);
+}
+
+// The mail count follows the mark the app sends: mails to the user above it
+// that she has not answered. The app raises its mark to the newest mail of
+// the conversations it shows, after which they stay read.
+TEST_F(ServiceMemoryTest, TheMailCountFollowsTheMarkTheAppSends)
+{
+    auto mails = [this](int64_t mark, int64_t uid = kSampleUser) {
+        return get("answer/util/count.json", { { "mailMaxSeqId", std::to_string(mark) } }, uid)["result"]["mailCount"];
+    };
+    int64_t newest = 0;
+    const Json conversations = get("follow/list2.json");
+    for (const Json& row : conversations["result"])
+        newest = std::max(newest, row.value("lastMailId", int64_t(0)));
+    ASSERT_EQ(newest, 5025);
+
+    struct Case {
+        int64_t mark;
+        int64_t count;
+    };
+    // The conversations whose last mail came to her: 4813 (糖糖麻麻), 4723
+    // (孕味十足), 4589; the others end with a mail of hers.
+    const Case cases[] = { { 0, 3 }, { 4588, 3 }, { 4589, 2 }, { 4723, 1 }, { 4813, 0 }, { newest, 0 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(mails(c.mark), c.count) << "mark " << c.mark;
+
+    // Another user writes to her: one new mail above the raised mark, then
+    // a second; her answer leaves none in that conversation.
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kSampleUser) }, { "content", "在吗" } }, kOtherUser)["code"], 0);
+    EXPECT_EQ(mails(newest), 1);
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kSampleUser) }, { "content", "想问问辅食" } }, kOtherUser)["code"], 0);
+    EXPECT_EQ(mails(newest), 2);
+    EXPECT_EQ(mails(newest + 1), 1) << "the first one shown";
+    EXPECT_EQ(mails(newest, kOtherUser), 0) << "her own mails are not new to the writer";
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kOtherUser) }, { "content", "在的" } })["code"], 0);
+    EXPECT_EQ(mails(newest), 0);
+    EXPECT_EQ(mails(0), 2) << "the conversation she answered counts nothing at any mark";
+    EXPECT_EQ(mails(0, kOtherUser), 1) << "her answer is new to the other user";
 }
 
 // A follow raises the followed user's fans and the follower's follows, the

@@ -1,6 +1,7 @@
 #include "tools/devservice/ServiceState.h"
 
 #include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/StateMaps.h"
 
 #include <ctime>
 
@@ -79,6 +80,21 @@ ServiceState::Json ServiceState::sentMails(int64_t caller, int64_t other) const
             rows.push_back(*it);
     }
     return rows;
+}
+
+std::set<int64_t> ServiceState::mailPartners(int64_t caller) const
+{
+    std::lock_guard lock(m_mutex);
+    std::set<int64_t> partners;
+    for (const Json& mail : m_mails) {
+        int64_t from = SampleIndex::integerOf(mail["fromUser"], "uid");
+        int64_t to = SampleIndex::integerOf(mail["toUser"], "uid");
+        if (from == caller)
+            partners.insert(to);
+        else if (to == caller)
+            partners.insert(from);
+    }
+    return partners;
 }
 
 // ---- creates and changes ----
@@ -291,8 +307,7 @@ ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, 
 ServiceState::FollowCountChange ServiceState::followCountChange(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_followCounts.find(uid);
-    return it == m_followCounts.end() ? FollowCountChange {} : it->second;
+    return StateMaps::valueOr(m_followCounts, uid);
 }
 
 ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId)

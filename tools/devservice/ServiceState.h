@@ -15,6 +15,7 @@
 //
 // Every operation takes the uid the request carries (the caller) and is
 // safe to call from the server's threads at once.
+#include "tools/devservice/Outcome.h"
 #include "tools/devservice/SampleIndex.h"
 
 #include <nlohmann/json.hpp>
@@ -43,13 +44,7 @@ public:
 
     explicit ServiceState(SampleIndex samples);
 
-    // The outcome of a call: code 0 and the reply's result, or the
-    // service's error code.
-    struct Outcome {
-        int code = 0;
-        Json result;
-        static Outcome error(int code) { return Outcome { code, Json() }; }
-    };
+    using Outcome = devservice::Outcome;
 
     // Creates from the "jsonContent" the app sends. A create repeated with
     // the same id (a retry after a lost reply) keeps its number and takes
@@ -64,6 +59,8 @@ public:
     // The mails the run sent between the caller and `other`, newest first,
     // as the mail list sends them.
     Json sentMails(int64_t caller, int64_t other) const;
+    // The users the run's mails went between the caller and.
+    std::set<int64_t> mailPartners(int64_t caller) const;
     // One accepted answer per question; a second is refused.
     Outcome acceptAnswer(const std::string& answerId, int64_t caller);
     // One thank per user and answer.

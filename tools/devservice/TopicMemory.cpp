@@ -2,6 +2,7 @@
 
 #include "tools/devservice/AccountMemory.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/MemoryRoutes.h"
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceClock.h"
@@ -19,29 +20,10 @@ namespace {
 
 using TopicReplies = ServiceReplies;
 
-Json sentContent(const RecordedRequest& r)
-{
-    Json content = Json::parse(r.param("jsonContent"), nullptr, false);
-    return content.is_object() ? content : Json::object();
-}
-
-// `head` followed by the rows of `rows` whose id is not among them.
-Json headed(const Json& head, const Json& rows, const char* idKey)
-{
-    Json out = head;
-    for (const Json& row : rows) {
-        std::string id = SampleIndex::textOf(row, idKey);
-        bool shown = std::any_of(head.begin(), head.end(), [&](const Json& h) { return SampleIndex::textOf(h, idKey) == id; });
-        if (!shown)
-            out.push_back(row);
-    }
-    return out;
-}
-
-class TopicRoutes : public std::enable_shared_from_this<TopicRoutes> {
+class TopicRoutes : public MemoryRoutes {
 public:
     TopicRoutes(DevServer& server, std::shared_ptr<TopicState> state, std::shared_ptr<AccountState> accounts)
-        : m_server(server)
+        : MemoryRoutes(server)
         , m_state(std::move(state))
         , m_accounts(std::move(accounts))
     {
@@ -53,7 +35,7 @@ public:
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             if (!TopicReplies::isSuccess(envelope))
                 return TopicReplies::jsonReply(envelope);
-            auto outcome = m_state->createTopic(sentContent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            auto outcome = m_state->createTopic(sent(r), TopicReplies::caller(r), ServiceClock::nowText());
             if (outcome.code != 0)
                 return TopicReplies::errorReply(outcome.code);
             if (outcome.made && m_accounts)
@@ -65,7 +47,7 @@ public:
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             if (!TopicReplies::isSuccess(envelope))
                 return TopicReplies::jsonReply(envelope);
-            auto outcome = m_state->createReply(sentContent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            auto outcome = m_state->createReply(sent(r), TopicReplies::caller(r), ServiceClock::nowText());
             if (outcome.code != 0)
                 return TopicReplies::errorReply(outcome.code);
             if (!envelope.contains("result") || !envelope["result"].is_object())
@@ -132,25 +114,12 @@ public:
     }
 
 private:
-    using Handler = std::function<Reply(const RecordedRequest&)>;
-
-    void on(const std::string& path, Handler handler)
-    {
-        m_server.route("*", ServiceMemory::kServicePrefix + path,
-            [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
-    }
-
-    static int64_t queryUid(const RecordedRequest& r)
-    {
-        return r.hasParam("queryUid") ? TopicReplies::integerParam(r, "queryUid") : TopicReplies::caller(r);
-    }
-
     Reply firstPageHeaded(const RecordedRequest& r, bool firstPage, const Json& head, const char* idKey)
     {
         Json envelope = TopicReplies::sampleEnvelope(m_server, r);
         if (!TopicReplies::isSuccess(envelope) || !firstPage || head.empty())
             return TopicReplies::jsonReply(envelope);
-        envelope["result"] = headed(head, TopicReplies::sampleRows(envelope), idKey);
+        headFirstPage(envelope, head, idKey);
         return TopicReplies::jsonReply(envelope);
     }
 
@@ -162,10 +131,20 @@ private:
         Json envelope = TopicReplies::sampleEnvelope(m_server, r);
         std::string topicId = r.param("topicId");
         Json own = m_state->topicReplies(topicId);
-        if (!TopicReplies::isSuccess(envelope) || topicId.empty() || (own.empty() && !m_state->topic(topicId)))
-            return TopicReplies::jsonReply(envelope);
-        bool ownTopic = m_state->topic(topicId).has_value();
         int64_t after = TopicReplies::mark(r, "minSeqId").value_or(0);
+        if (!TopicReplies::isSuccess(envelope) || topicId.empty() || (own.empty() && !m_state->topic(topicId))) {
+            // A sample post's replies after the last one shown: the sample
+            // page of the post holds them all, so nothing comes twice.
+            if (after > 0 && envelope.contains("result") && envelope["result"].is_array()) {
+                Json rows = Json::array();
+                for (const Json& row : envelope["result"])
+                    if (SampleIndex::integerOf(row, "seqId") > after)
+                        rows.push_back(row);
+                envelope["result"] = std::move(rows);
+            }
+            return TopicReplies::jsonReply(envelope);
+        }
+        bool ownTopic = m_state->topic(topicId).has_value();
         // A numbered page after a first page that was not full is past the
         // end: the run's replies showed on the page where the post's ended.
         if (TopicReplies::integerParam(r, "curPage") > 1 && !after) {
@@ -220,7 +199,9 @@ private:
         for (const Json& row : TopicReplies::sampleRows(envelope))
             if (!m_state->removedFavourite(kind, uid, SampleIndex::textOf(row, idKey)))
                 rows.push_back(row);
-        envelope["result"] = firstPage ? headed(m_state->addedFavourites(kind, uid), rows, idKey) : rows;
+        envelope["result"] = std::move(rows);
+        if (firstPage)
+            headFirstPage(envelope, m_state->addedFavourites(kind, uid), idKey);
         return TopicReplies::jsonReply(envelope);
     }
 
@@ -293,7 +274,6 @@ private:
         return TopicReplies::errorReply(TopicState::kBadParameter);
     }
 
-    DevServer& m_server;
     std::shared_ptr<TopicState> m_state;
     std::shared_ptr<AccountState> m_accounts;
 };

@@ -190,6 +190,37 @@ TEST_F(TopicMemoryTest, ReplyFollowsThePostsRepliesAndStaysAfterTheNextPage)
     EXPECT_EQ(createReply("P-NEW-1", kSampleTopic, kReader)["result"].value("seqId", int64_t(0)), number) << "a retry keeps its number";
 }
 
+// A sample post is shown with as many replies as it is served, all its own,
+// by others than the signed-in sample user, oldest first; the next page
+// after them holds none again.
+TEST_F(TopicMemoryTest, ASamplePostsRepliesAreAsManyAsItsCount)
+{
+    const std::string topicId = "t3-004"; // 测排卵试纸出现强阳了…
+    std::vector<int64_t> shown;
+    for (const Json& row : StandInCalls::rows(get("topic/list2.json", { { "boardId", "3" }, { "actionType", "0" }, { "seqId", "0" } })))
+        if (row.value("topicId", "") == topicId)
+            shown.push_back(row.value("commentCount", int64_t(-1)));
+    ASSERT_EQ(shown.size(), 1u) << "the post heads its board's sample list";
+    shown.push_back(get("topic/detail.json", { { "topicId", topicId } })["result"].value("commentCount", int64_t(-1)));
+
+    Json replies = StandInCalls::rows(get("post/list.json", { { "topicId", topicId } }));
+    for (int64_t count : shown)
+        EXPECT_EQ(count, static_cast<int64_t>(replies.size()));
+    int64_t last = 0;
+    for (const Json& row : replies) {
+        SCOPED_TRACE(row.value("postId", ""));
+        EXPECT_EQ(row.value("topicId", ""), topicId);
+        EXPECT_NE(row["user"].value("uid", int64_t(0)), kPoster);
+        EXPECT_FALSE(row.value("content", "").empty());
+        EXPECT_GT(row.value("seqId", int64_t(0)), last) << "oldest first";
+        last = row.value("seqId", int64_t(0));
+    }
+    ASSERT_GE(replies.size(), 4u);
+    EXPECT_TRUE(StandInCalls::rows(get("post/list.json", { { "topicId", topicId }, { "minSeqId", std::to_string(last) } })).empty());
+    EXPECT_EQ(StandInCalls::rows(get("post/list.json", { { "topicId", topicId }, { "minSeqId", std::to_string(replies[3]["seqId"].get<int64_t>()) } })).size(),
+        replies.size() - 4);
+}
+
 TEST_F(TopicMemoryTest, TheHomeFeedHeadsWithNewPostsAndItsPagesAreFull)
 {
     auto page = [&](int number) { return ids(get("feed/list/v2.json", { { "curPage", std::to_string(number) } }), "referId"); };

@@ -1,9 +1,10 @@
 #include "tools/devservice/TopicState.h"
 
+#include "tools/devservice/SampleFiles.h"
 #include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/StateMaps.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -49,29 +50,11 @@ Json newestFirst(std::vector<Json> rows)
 TopicState TopicState::load(const std::filesystem::path& dataRoot)
 {
     TopicState state;
-    std::error_code ec;
     // Detail files first: their rows are the fullest.
-    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "rest/article", "search/rest" }) {
-        auto root = dataRoot / folder;
-        if (!std::filesystem::is_directory(root, ec))
-            continue;
-        std::vector<std::filesystem::path> files;
-        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (it->is_regular_file(ec))
-                files.push_back(it->path());
-        }
-        auto isDetail = [](const std::filesystem::path& p) { return p.filename().string().rfind("detail", 0) == 0; };
-        std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) {
-            return isDetail(a) != isDetail(b) ? isDetail(a) : a < b;
+    for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "rest/article", "search/rest" })
+        SampleFiles::forEachReply(dataRoot / folder, [&state](const std::filesystem::path&, const Json& reply) {
+            readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics, state.m_sampleArticles);
         });
-        for (const auto& file : files) {
-            std::ifstream in(file);
-            Json reply = Json::parse(in, nullptr, false);
-            if (!reply.is_discarded())
-                readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics, state.m_sampleArticles);
-        }
-    }
     return state;
 }
 
@@ -197,18 +180,13 @@ TopicState::Outcome TopicState::setFavourite(Favourite kind, int64_t caller, con
 Json TopicState::addedFavourites(Favourite kind, int64_t caller) const
 {
     std::lock_guard lock(m_mutex);
-    Json rows = Json::array();
-    if (auto it = m_favourites.find({ static_cast<int>(kind), caller }); it != m_favourites.end())
-        for (auto row = it->second.rbegin(); row != it->second.rend(); ++row)
-            rows.push_back(*row);
-    return rows;
+    return StateMaps::newestFirst(m_favourites, { static_cast<int>(kind), caller });
 }
 
 bool TopicState::removedFavourite(Favourite kind, int64_t caller, const std::string& id) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_unfavoured.find({ static_cast<int>(kind), caller });
-    return it != m_unfavoured.end() && it->second.count(id) > 0;
+    return StateMaps::holds(m_unfavoured, { static_cast<int>(kind), caller }, id);
 }
 
 std::optional<Json> TopicState::topic(const std::string& topicId) const
@@ -260,8 +238,7 @@ int64_t TopicState::authorOf(const std::string& topicId) const
 int64_t TopicState::addedReplies(const std::string& topicId) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_replyCounts.find(topicId);
-    return it == m_replyCounts.end() ? 0 : it->second;
+    return StateMaps::valueOr(m_replyCounts, topicId);
 }
 
 } // namespace devservice

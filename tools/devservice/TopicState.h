@@ -5,6 +5,8 @@
 //
 // Every operation takes the caller's uid and is safe to call from the
 // server's threads at once.
+#include "tools/devservice/Outcome.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -31,12 +33,7 @@ public:
     TopicState() = default;
     TopicState(TopicState&& other) noexcept;
 
-    struct Outcome {
-        int code = 0;
-        Json result;
-        bool made = false; // a new post or reply, not a create repeated
-        static Outcome error(int code) { return Outcome { code, Json() }; }
-    };
+    using Outcome = devservice::Outcome;
 
     // A new post from the "jsonContent" the app sends (a "topicId", a
     // "boardId"); a create repeated with the same id keeps its number. The
