@@ -6,9 +6,6 @@
 
 namespace ui {
 
-namespace {
-}
-
 Label::Label(Rect frame) : View(frame)
 {
     m_style.font = Font::systemFontOfSize(17);
@@ -110,10 +107,69 @@ void Label::setLineBreakMode(LineBreakMode mode)
     invalidate();
 }
 
+namespace {
+
+// Whether a text may hold characters that run right to left (or marks that
+// make it so); the natural alignment of such a paragraph is on its right,
+// which depends on the width laid out in.
+bool mayRunRightToLeft(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c < 0xD6)
+            continue;
+        const unsigned char next = i + 1 < n ? p[i + 1] : 0;
+        if (c <= 0xDF) // U+0590-U+07FF: Hebrew, Arabic, Syriac, Thaana, N'Ko
+            return true;
+        if (c == 0xE0 && next >= 0xA0 && next <= 0xA3) // U+0800-U+08FF
+            return true;
+        if (c == 0xE2 && next == 0x80 && i + 2 < n && (p[i + 2] == 0x8F || (p[i + 2] >= 0xAA && p[i + 2] <= 0xAE)))
+            return true; // right-to-left mark, embeddings and overrides
+        if (c == 0xE2 && next == 0x81 && i + 2 < n && p[i + 2] >= 0xA6 && p[i + 2] <= 0xA9)
+            return true; // isolates
+        if (c == 0xEF && next >= 0xAC && next <= 0xBB) // presentation forms
+            return true;
+        if (c == 0xF0 && (next == 0x90 || next == 0x9E))
+            return true; // historic right-to-left scripts
+    }
+    return false;
+}
+
+} // namespace
+
+bool Label::servesBound(const TextLayout& layout, Size bound) const
+{
+    const Size had = layout.bound();
+    const Size size = layout.size();
+    if (layout.isTruncated())
+        return false;
+    // The lines drawn are the lines measured when they all fit the height.
+    const bool sameHeight = had.height == bound.height
+        || (!TextLayout::isBound(had.height) && (!TextLayout::isBound(bound.height) || size.height <= bound.height));
+    if (!sameHeight)
+        return false;
+    if (had.width == bound.width)
+        return true;
+    // One line measured at no width limit, placed at its left, is the same
+    // line in any frame as wide.
+    return !TextLayout::isBound(had.width) && TextLayout::isBound(bound.width) && size.width <= bound.width
+        && !m_attributed && layout.lineCount() <= 1
+        && (m_style.alignment == TextAlignment::Left
+            || (m_style.alignment == TextAlignment::Natural && !mayRunRightToLeft(m_text)));
+}
+
 const TextLayout& Label::layoutFor(Size bound) const
 {
     for (int i = 0; i < 2; ++i) {
         if (m_cache[i] && m_cache[i]->bound() == bound) {
+            m_lastUsed = i;
+            return *m_cache[i];
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (m_cache[i] && servesBound(*m_cache[i], bound)) {
             m_lastUsed = i;
             return *m_cache[i];
         }
@@ -150,6 +206,15 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const
 }
 
 void Label::drawRect(Canvas& canvas, const Rect&) { drawTextInRect(canvas, bounds()); }
+
+std::optional<Rect> Label::drawnArea(const Rect& b) const
+{
+    if (!hasText() || b.isEmpty())
+        return Rect { b.origin, { 0, 0 } };
+    const TextLayout& layout = layoutFor({ b.size.width, b.size.height });
+    const double y = b.y() + (b.height() - layout.size().height) / 2;
+    return layout.inkBounds().offsetBy(b.x(), y);
+}
 
 void Label::drawTextInRect(Canvas& canvas, const Rect& rect)
 {

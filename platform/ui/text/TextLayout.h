@@ -78,6 +78,11 @@ public:
     void draw(Canvas& canvas, Point origin) const;
     void draw(cairo_t* cr, Point origin, const Color& defaultColor) const;
 
+    // A box, from the layout's top left, that holds every pixel the lines
+    // shown draw: their box widened by the most any glyph reaches past its
+    // line (accents, italics, stacked marks).
+    Rect inkBounds() const;
+
     // The caret's x position (points from the layout's left) before the
     // character at a UTF-8 byte offset of the text, on its line; and the
     // line's top and height.
