@@ -159,6 +159,9 @@ TEST(ViewDrawingTest, ARingStartsAPathOfItsOwn)
 } // namespace
 } // namespace ui
 
+namespace ui {
+namespace {
+
 // Draws `root` as the renderer does, onto white, at 2 pixels a point; with
 // `leaveOut` off every background is painted. Drawn twice so that views
 // have shown whether they draw anything of their own.
@@ -394,7 +397,7 @@ TEST(ViewDrawingTest, TheCanvasKnowsOnlyWhatAFillOfWholePixelsPainted)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        auto image = std::make_shared<Image>(100, 100, 2);
+        auto image = std::make_shared<Image>(200, 200, 2);
         cairo_t* cr = cairo_create(image->surface());
         cairo_scale(cr, 2, 2);
         {
@@ -405,3 +408,6 @@ TEST(ViewDrawingTest, TheCanvasKnowsOnlyWhatAFillOfWholePixelsPainted)
         cairo_destroy(cr);
     }
 }
+
+} // namespace
+} // namespace ui

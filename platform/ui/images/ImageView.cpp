@@ -328,9 +328,9 @@ std::optional<Rect> ImageView::drawnArea(const Rect& b) const
     auto image = displayedImage();
     if (!image)
         return Rect { b.origin, { 0, 0 } };
-    // The picture's rectangle, and half a point round it for a kept copy
-    // moved to whole pixels (by half a pixel at the most).
-    return Canvas::imageRect(image->size(), b, contentMode()).insetBy(-0.5, -0.5);
+    // The picture's rectangle, and room round it for a kept copy placed on
+    // whole pixels (moved by half a pixel, and up to a pixel larger).
+    return Canvas::imageRect(image->size(), b, contentMode()).insetBy(-1.5, -1.5);
 }
 
 void ImageView::drawRect(Canvas& canvas, const Rect& rect)
