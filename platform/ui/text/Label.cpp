@@ -2,9 +2,23 @@
 
 #include "platform/ui/core/Canvas.h"
 
+#include <any>
 #include <cmath>
 
 namespace ui {
+
+// The ink box of the layout drawn is kept with the label ("Label.inkBounds")
+// and goes with that layout: working it out every frame asks the fonts for
+// every glyph's extents, at the cost of glyphs the drawing keeps rendered.
+namespace {
+
+constexpr const char* kInkBoundsKey = "Label.inkBounds";
+struct KeptInkBounds {
+    const TextLayout* layout;
+    Rect ink;
+};
+
+} // namespace
 
 Label::Label(Rect frame) : View(frame)
 {
@@ -24,6 +38,8 @@ void Label::invalidate()
 {
     m_cache[0].reset();
     m_cache[1].reset();
+    if (associatedValue(kInkBoundsKey))
+        setAssociatedValue(kInkBoundsKey, std::any());
     setNeedsDisplay();
 }
 
@@ -175,6 +191,8 @@ const TextLayout& Label::layoutFor(Size bound) const
         }
     }
     int slot = 1 - m_lastUsed;
+    if (associatedValue(kInkBoundsKey))
+        const_cast<Label*>(this)->setAssociatedValue(kInkBoundsKey, std::any());
     if (m_attributed)
         m_cache[slot].emplace(*m_attributed, m_style, bound);
     else
@@ -212,8 +230,17 @@ std::optional<Rect> Label::drawnArea(const Rect& b) const
     if (!hasText() || b.isEmpty())
         return Rect { b.origin, { 0, 0 } };
     const TextLayout& layout = layoutFor({ b.size.width, b.size.height });
+    Rect ink;
+    const auto* kept = associatedValue(kInkBoundsKey);
+    const auto* held = kept ? std::any_cast<KeptInkBounds>(kept) : nullptr;
+    if (held && held->layout == &layout) {
+        ink = held->ink;
+    } else {
+        ink = layout.inkBounds();
+        const_cast<Label*>(this)->setAssociatedValue(kInkBoundsKey, KeptInkBounds { &layout, ink });
+    }
     const double y = b.y() + (b.height() - layout.size().height) / 2;
-    return layout.inkBounds().offsetBy(b.x(), y);
+    return ink.offsetBy(b.x(), y);
 }
 
 void Label::drawTextInRect(Canvas& canvas, const Rect& rect)
