@@ -1,5 +1,5 @@
 // A user's answers list scrolled frame by frame, beside a bare table
-// scrolled the same way in the same run. Goal: at most 5 times the bare
+// scrolled the same way in the same run. Goal: at most twice the bare
 // table's time per frame.
 //
 // AccountReplyListScrollBesideBareTable: the answers page of a user at 375

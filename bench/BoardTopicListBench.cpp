@@ -1,5 +1,5 @@
 // A board page's by-reply list scrolled frame by frame, beside a bare table
-// scrolled the same way in the same run. Goal: at most 5 times the bare
+// scrolled the same way in the same run. Goal: at most twice the bare
 // table's time per frame.
 //
 // BoardTopicListScrollBesideBareTable: the page of board 3 at 375 x 667

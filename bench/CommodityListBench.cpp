@@ -1,6 +1,6 @@
 // A category's commodities: 200 commodity rows (local and Taobao, struck
 // prices, distances, covers) scrolled frame by frame, beside a bare table of
-// 200 plain rows in the same run. Goal: at most 5 times the bare table's
+// 200 plain rows in the same run. Goal: at most twice the bare table's
 // time per frame.
 //
 // CommodityListBesideBareTable: the commodity list page at 375 x 667 points

@@ -1,7 +1,7 @@
 // The gold market with 2,000 gifts: every frame ticks or unticks a gift
 // (the page sums the prices of every gift for its count, total and button)
 // and scrolls one frame, beside a bare table of 2,000 plain rows scrolled
-// in the same run. Goal: at most 5 times the bare table's time per frame.
+// in the same run. Goal: at most twice the bare table's time per frame.
 //
 // GoldMarketBesideBareTable: the market page at 375 x 667 points in a
 // window, its coins and gifts through its own requests from a local service
@@ -94,6 +94,6 @@ BENCHMARK(BM_GoldMarketBesideBareTable)->Unit(benchmark::kMillisecond)->Iteratio
 int main(int argc, char** argv)
 {
     return benchmain::runBenchmarks(argc, argv, nullptr, {}, [] {
-        std::printf("gold market frame / bare table frame: %.2f (goal <= 5)\n", g_ratio);
+        std::printf("gold market frame / bare table frame: %.2f (goal <= 2)\n", g_ratio);
     });
 }

@@ -1,6 +1,6 @@
 // The goods search's results: 200 goods rows scrolled frame by frame,
 // beside a bare table of 200 plain rows of the same height in the same run.
-// Goal: at most 5 times the bare table's time per frame (the question
+// Goal: at most twice the bare table's time per frame (the question
 // list's goal).
 //
 // GoodsSearchBesideBareTable: the goods search page at 375 x 667 points in a

@@ -1,5 +1,5 @@
 // The Q&A page's all-questions list scrolled frame by frame, beside a bare
-// table scrolled the same way in the same run. Goal: at most 5 times the
+// table scrolled the same way in the same run. Goal: at most twice the
 // bare table's time per frame.
 //
 // QuestionListScrollBesideBareTable: the Q&A page at 375 x 667 points in a

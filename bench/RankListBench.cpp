@@ -1,5 +1,5 @@
 // A statistics rank of 1,000 users scrolled frame by frame, beside a bare
-// table scrolled the same way in the same run. Goal: at most 5 times the
+// table scrolled the same way in the same run. Goal: at most twice the
 // bare table's time per frame.
 //
 // RankListScrollBesideBareTable: the all-time answers rank (type 5) in its

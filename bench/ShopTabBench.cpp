@@ -1,7 +1,7 @@
 // The shop tab: its category list of 200 commodities scrolled frame by
 // frame with the page handed over to the list (the segment bar at the top,
 // banners, tiles and card stack scrolled away), beside a bare table of 200
-// plain rows in the same run. Goal: at most 5 times the bare table's time
+// plain rows in the same run. Goal: at most twice the bare table's time
 // per frame.
 //
 // ShopTabBesideBareTable: the shop tab at 375 x 667 points in a window, its

@@ -1,5 +1,5 @@
 // The tips list of a keyword scrolled frame by frame, beside a bare table
-// scrolled the same way in the same run. Goal: at most 5 times the bare
+// scrolled the same way in the same run. Goal: at most twice the bare
 // table's time per frame.
 //
 // TipsListScrollBesideBareTable: the tips page at 375 x 667 points in a

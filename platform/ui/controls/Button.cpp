@@ -306,6 +306,15 @@ Size Button::sizeThatFits(Size) const
     return s;
 }
 
+// Only the background picture is drawn here, stretched over the bounds;
+// title and image are subviews.
+std::optional<Rect> Button::drawnArea(const Rect& bounds) const
+{
+    if (currentBackgroundImage())
+        return bounds;
+    return Rect { bounds.origin, { 0, 0 } };
+}
+
 void Button::drawRect(Canvas& canvas, const Rect& rect)
 {
     if (auto bg = currentBackgroundImage())

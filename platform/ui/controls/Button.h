@@ -75,6 +75,7 @@ public:
 protected:
     void layoutSubviews() override;
     void drawRect(Canvas& canvas, const Rect& rect) override;
+    std::optional<Rect> drawnArea(const Rect& bounds) const override;
     void stateDidChange() override;
 
 private:

@@ -174,9 +174,8 @@ void PickerView::settle(int component)
         d->didSelectRow(*this, row, component);
 }
 
-void PickerView::drawRect(Canvas& canvas, const Rect& rect)
+void PickerView::drawRect(Canvas& canvas, const Rect&)
 {
-    View::drawRect(canvas, rect);
     ensureLoaded();
     double middle = bounds().height() / 2;
     for (int c = 0; c < numberOfComponents(); ++c) {

@@ -12,8 +12,20 @@ namespace ui {
 Canvas::Canvas(cairo_t* cr, double scale) : m_cr(cr), m_scale(scale > 0 ? scale : 1) {}
 Canvas::~Canvas() = default;
 
-void Canvas::save() { cairo_save(m_cr); }
-void Canvas::restore() { cairo_restore(m_cr); }
+void Canvas::save()
+{
+    cairo_save(m_cr);
+    m_savedShapedClip.push_back(m_shapedClip);
+}
+
+void Canvas::restore()
+{
+    cairo_restore(m_cr);
+    if (!m_savedShapedClip.empty()) {
+        m_shapedClip = m_savedShapedClip.back();
+        m_savedShapedClip.pop_back();
+    }
+}
 void Canvas::translate(double dx, double dy) { cairo_translate(m_cr, dx, dy); }
 void Canvas::scaleBy(double sx, double sy) { cairo_scale(m_cr, sx, sy); }
 
@@ -32,6 +44,8 @@ void Canvas::clipToRect(const Rect& r)
 
 void Canvas::clipToRoundedRect(const Rect& r, double radius)
 {
+    if (radius > 0)
+        m_shapedClip = true;
     roundedRectPath(r, radius);
     cairo_clip(m_cr);
 }
@@ -273,12 +287,173 @@ void Canvas::fill(const Rect& r, const Color& c)
         fillRect(r, c);
 }
 
-void Canvas::beginTransparencyLayer() { cairo_push_group(m_cr); }
+void Canvas::beginTransparencyLayer()
+{
+    // A group is a surface of its own, clear to begin with.
+    forgetPixels();
+    cairo_push_group(m_cr);
+}
 
 void Canvas::endTransparencyLayer(double alpha)
 {
     cairo_pop_group_to_source(m_cr);
     cairo_paint_with_alpha(m_cr, alpha);
+    forgetPixels();
+}
+
+// Past this many areas drawn over, the canvas forgets rather than compares.
+constexpr size_t kMaxDrawnAreas = 32;
+
+std::optional<Canvas::PixelBox> Canvas::pixelBox(const Rect& r, bool* aligned) const
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || r.isEmpty())
+        return std::nullopt;
+    const double x0 = m.x0 + r.minX() * m.xx, x1 = m.x0 + r.maxX() * m.xx;
+    const double y0 = m.y0 + r.minY() * m.yy, y1 = m.y0 + r.maxY() * m.yy;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)
+        || std::max({ std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1) }) > 1e6)
+        return std::nullopt;
+    PixelBox box { int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1)) };
+    if (aligned)
+        *aligned = box.x0 == x0 && box.y0 == y0 && box.x1 == x1 && box.y1 == y1;
+    return box;
+}
+
+namespace {
+
+// Two opaque colours paint the same pixels when every channel comes to the
+// same byte, as cairo takes a channel to 16 bits and the surface keeps the
+// high byte of that (with either rounding of the first step).
+bool samePixels(const Color& a, const Color& b)
+{
+    if (a == b)
+        return true;
+    if (a.pattern || b.pattern || a.a < 1 || b.a < 1)
+        return false;
+    auto same = [](double x, double y) {
+        if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1))
+            return false;
+        auto rounded = [](double d) { return unsigned(d * 65535.0 + 0.5) >> 8; };
+        auto cut = [](double d) { return unsigned(d * 65535.0) >> 8; };
+        return rounded(x) == rounded(y) && cut(x) == cut(y) && rounded(x) == cut(x);
+    };
+    return same(a.r, b.r) && same(a.g, b.g) && same(a.b, b.b);
+}
+
+} // namespace
+
+bool Canvas::fillChangesNothing(const Rect& r, const Color& c) const
+{
+    if (!m_known || c.pattern || c.a < 1 || !samePixels(c, m_knownColor))
+        return false;
+    bool whole = false;
+    auto box = reach(r, &whole);
+    if (!box || !whole || !m_known->contains(*box))
+        return false;
+    for (const auto& drawn : m_drawn) {
+        if (drawn.intersects(*box))
+            return false;
+    }
+    return true;
+}
+
+std::optional<Canvas::PixelBox> Canvas::reach(const Rect& r, bool* whole) const
+{
+    bool aligned = false;
+    auto box = pixelBox(r, &aligned);
+    if (!box)
+        return std::nullopt;
+    // Within the clip; a clip other than one upright rectangle (rounded
+    // corners, several rectangles) leaves the shape unknown.
+    PixelBox painted = *box;
+    bool exact = aligned;
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(m_cr);
+    const bool unclipped = clips->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE && !m_shapedClip;
+    if ((clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1) || unclipped) {
+        Rect area;
+        if (unclipped) {
+            double x0, y0, x1, y1;
+            cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+            area = { x0, y0, x1 - x0, y1 - y0 };
+        } else {
+            const auto& cr = clips->rectangles[0];
+            area = { cr.x, cr.y, cr.width, cr.height };
+        }
+        bool clipAligned = false;
+        auto clip = pixelBox(area, &clipAligned);
+        if (clip) {
+            if (!clip->contains(painted))
+                exact = exact && clipAligned;
+            painted = { std::max(painted.x0, clip->x0), std::max(painted.y0, clip->y0), std::min(painted.x1, clip->x1),
+                std::min(painted.y1, clip->y1) };
+        } else {
+            exact = false;
+        }
+    } else if (clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 0) {
+        painted = {}; // all clipped away
+    } else {
+        exact = false;
+    }
+    cairo_rectangle_list_destroy(clips);
+    if (whole)
+        *whole = exact;
+    return painted;
+}
+
+void Canvas::fillBackground(const Rect& r, const Color& c)
+{
+    fillRect(r, c);
+    bool whole = false;
+    auto painted = reach(r, &whole);
+    if (!painted) {
+        forgetPixels();
+        return;
+    }
+    if (painted->isEmpty())
+        return;
+    auto area = [](const PixelBox& b) { return int64_t(b.x1 - b.x0) * int64_t(b.y1 - b.y0); };
+    if (whole && !c.pattern && c.a >= 1) {
+        // The larger area is kept: a screen's background holds most of what
+        // its views paint over next, a small mark on it does not.
+        if (m_known && area(*painted) < area(*m_known)) {
+            if (samePixels(c, m_knownColor)) {
+                std::erase_if(m_drawn, [&](const PixelBox& drawn) { return painted->contains(drawn); });
+                return;
+            }
+        } else {
+            m_known = painted;
+            m_knownColor = c;
+            m_drawn.clear();
+            return;
+        }
+    }
+    if (!m_known)
+        return;
+    if (m_drawn.size() >= kMaxDrawnAreas) {
+        forgetPixels();
+        return;
+    }
+    m_drawn.push_back(*painted);
+}
+
+void Canvas::noteDrawn(const Rect& r)
+{
+    if (!m_known || r.isEmpty())
+        return;
+    auto box = pixelBox(r);
+    if (!box || m_drawn.size() >= kMaxDrawnAreas) {
+        forgetPixels();
+        return;
+    }
+    m_drawn.push_back(*box);
+}
+
+void Canvas::forgetPixels()
+{
+    m_known.reset();
+    m_drawn.clear();
 }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -83,11 +84,52 @@ public:
     // Where an image of `imageSize` lies in `r` under a content mode.
     static Rect imageRect(Size imageSize, const Rect& r, ContentMode mode);
 
+    // What the canvas knows of its pixels, so that a view's background need
+    // not be painted again over pixels that hold its colour already (a list
+    // over a screen of the same grey, a cell's content view over the
+    // table): one area of whole device pixels last filled with one opaque
+    // colour, and the areas drawn over since. Only opaque solid fills of
+    // whole device pixels count, so a skipped fill leaves every pixel as
+    // painting it would have.
+    //
+    // True when filling `r` with `c` (no pattern) would change no pixel.
+    bool fillChangesNothing(const Rect& r, const Color& c) const;
+    // Off: every background is painted (a reference to compare with).
+    bool leavesOutUnchangedFills() const { return m_leavesOut; }
+    void setLeavesOutUnchangedFills(bool on) { m_leavesOut = on; }
+    // fillRect() and noting what it painted.
+    void fillBackground(const Rect& r, const Color& c);
+    // Something was drawn within `r` (user space), or anywhere (forget all).
+    void noteDrawn(const Rect& r);
+    void forgetPixels();
+    // The whole device pixels `r` covers, when the matrix keeps rectangles
+    // upright; `aligned` tells whether `r`'s edges lie on pixel edges.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+        bool contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+        bool intersects(const PixelBox& o) const { return o.x0 < x1 && x0 < o.x1 && o.y0 < y1 && y0 < o.y1; }
+    };
+    std::optional<PixelBox> pixelBox(const Rect& r, bool* aligned = nullptr) const;
+    // The device pixels a fill of `r` reaches within the clip (none when
+    // the matrix turns or skews), and whether it covers each one wholly.
+    std::optional<PixelBox> reach(const Rect& r, bool* whole) const;
+
 private:
     void roundedRectPath(const Rect& r, double radius);
     void setColor(const Color& c);
     cairo_t* m_cr;
     double m_scale;
+    // The area known to hold m_knownColor in every pixel, less m_drawn.
+    std::optional<PixelBox> m_known;
+    Color m_knownColor;
+    std::vector<PixelBox> m_drawn;
+    // Whether a clip of another shape than rectangles is in force, per
+    // saved state (cairo lists such a clip and no clip alike as not
+    // representable).
+    bool m_shapedClip = false;
+    bool m_leavesOut = true;
+    std::vector<bool> m_savedShapedClip;
 };
 
 } // namespace ui

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,7 +227,14 @@ public:
 
 protected:
     virtual void layoutSubviews() {}
+    // Draws the view's own content. The base draws nothing, and draw()
+    // learns from its running that the view draws nothing of its own, so
+    // an override draws everything itself and never calls the base.
     virtual void drawRect(Canvas& canvas, const Rect& rect);
+    // Where drawRect() may have drawn (bounds space), when the view knows a
+    // bound; nothing for unknown. The canvas then keeps what it knows of
+    // the pixels elsewhere.
+    virtual std::optional<Rect> drawnArea(const Rect& bounds) const;
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
@@ -280,6 +288,14 @@ private:
     std::string m_identifier;
     Window* m_lastWindow = nullptr;
     std::map<std::string, std::any> m_associated;
+
+private:
+    // Set once the base drawRect() has run for this view: it draws nothing
+    // of its own (ViewDrawing.cpp).
+    bool m_drawsNothingItself = false;
+    // Whether `view` (a subview, frame in its parent's bounds space), drawn
+    // as it stands, paints every pixel of `area` opaquely.
+    static bool paintsOver(const View& view, const Rect& area);
 };
 
 } // namespace ui

@@ -5,6 +5,13 @@
 // its border above everything. Alpha below 1 composites the whole subtree
 // as one group, as a layer's opacity does; clipping to bounds follows the
 // corner radius.
+//
+// Backgrounds are not painted where painting changes nothing: over pixels
+// the canvas knows to hold the same opaque colour already (a list over a
+// screen of its grey, a content view over its cell), or under a subview
+// that paints every pixel of them opaquely (a window under its screen).
+// Only whole-pixel, upright, opaque fills are left out, so the picture is
+// the same pixel for pixel.
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/View.h"
 
@@ -16,6 +23,32 @@ void View::drawRect(Canvas& canvas, const Rect& rect)
 {
     (void)canvas;
     (void)rect;
+    m_drawsNothingItself = true;
+}
+
+std::optional<Rect> View::drawnArea(const Rect&) const { return std::nullopt; }
+
+bool View::paintsOver(const View& view, const Rect& area)
+{
+    if (view.isHidden() || view.alpha() < 1 || !view.transform().isIdentity() || view.cornerRadius() > 0)
+        return false;
+    const Rect frame = view.frame();
+    if (!(frame.minX() <= area.minX() && frame.minY() <= area.minY() && frame.maxX() >= area.maxX()
+            && frame.maxY() >= area.maxY()))
+        return false;
+    const Color& bg = view.backgroundColor();
+    if (!bg.pattern && bg.a >= 1)
+        return true;
+    if (!bg.isClear() || !view.m_drawsNothingItself)
+        return false;
+    // A clear view that draws nothing itself: one of its subviews may.
+    const Rect b = view.bounds();
+    const Rect inner = area.offsetBy(b.x() - frame.x(), b.y() - frame.y());
+    for (const auto& child : view.subviews()) {
+        if (paintsOver(*child, inner))
+            return true;
+    }
+    return false;
 }
 
 void View::draw(Canvas& canvas)
@@ -28,15 +61,30 @@ void View::draw(Canvas& canvas)
         canvas.beginTransparencyLayer();
     canvas.save();
 
+    // A subview that paints every pixel of the background opaquely hides it
+    // (when the fill covers whole pixels, so no edge shows through).
+    auto hiddenBySubview = [&] {
+        bool whole = false;
+        if (!canvas.reach(b, &whole) || !whole)
+            return false;
+        for (const auto& child : subviews()) {
+            if (paintsOver(*child, b))
+                return true;
+        }
+        return false;
+    };
     const Color& bg = backgroundColor();
     if (!bg.isClear()) {
         if (cornerRadius() > 0 || bg.pattern) {
-            Canvas::State state(canvas);
-            if (cornerRadius() > 0)
-                canvas.clipToRoundedRect(b, cornerRadius());
-            canvas.fill(b, bg);
-        } else {
-            canvas.fillRect(b, bg);
+            {
+                Canvas::State state(canvas);
+                if (cornerRadius() > 0)
+                    canvas.clipToRoundedRect(b, cornerRadius());
+                canvas.fill(b, bg);
+            }
+            canvas.noteDrawn(b);
+        } else if (!canvas.leavesOutUnchangedFills() || (!canvas.fillChangesNothing(b, bg) && !hiddenBySubview())) {
+            canvas.fillBackground(b, bg);
         }
     }
 
@@ -47,7 +95,22 @@ void View::draw(Canvas& canvas)
             canvas.clipToRect(b);
     }
 
-    drawRect(canvas, b);
+    // What the view draws itself the canvas knows only by the area the view
+    // names, or by its clip.
+    if (m_drawsNothingItself) {
+        drawRect(canvas, b);
+    } else {
+        auto area = drawnArea(b);
+        if (clipsToBounds())
+            area = area ? area->intersection(b) : b;
+        if (area)
+            canvas.noteDrawn(*area);
+        else
+            canvas.forgetPixels();
+        drawRect(canvas, b);
+        if (!m_drawsNothingItself && !area)
+            canvas.forgetPixels();
+    }
 
     // Subviews outside the area still drawn to are skipped.
     Rect visible = canvas.clipBounds();
@@ -71,8 +134,10 @@ void View::draw(Canvas& canvas)
     }
 
     canvas.restore();
-    if (borderWidth() > 0)
+    if (borderWidth() > 0) {
         canvas.strokeRoundedRect(b, cornerRadius(), borderColor(), borderWidth());
+        canvas.noteDrawn(b);
+    }
     if (a < 1)
         canvas.endTransparencyLayer(a);
 }

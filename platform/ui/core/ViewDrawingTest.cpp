@@ -2,6 +2,9 @@
 #include "platform/ui/core/View.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
+
+#include <functional>
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -151,6 +154,259 @@ TEST(ViewDrawingTest, ARingStartsAPathOfItsOwn)
     // The arc starts at its rightmost point, (89, 25): the way there is empty.
     for (double x : { 20.0, 35.0, 50.0, 70.0 })
         expectPixel(*image, x, 5 + (x - 5) * 20 / 84, kWhite);
+}
+
+} // namespace
+} // namespace ui
+
+namespace ui {
+namespace {
+
+// Draws `root` as the renderer does, onto white, at 2 pixels a point; with
+// `leaveOut` off every background is painted. Drawn twice so that views
+// have shown whether they draw anything of their own.
+std::shared_ptr<Image> drawTree(View& root, bool leaveOut)
+{
+    auto image = std::make_shared<Image>(int(root.bounds().width() * 2), int(root.bounds().height() * 2), 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_t* cr = cairo_create(image->surface());
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, 2, 2);
+        {
+            Canvas canvas(cr, 2);
+            canvas.setLeavesOutUnchangedFills(leaveOut);
+            root.layoutIfNeeded();
+            root.draw(canvas);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(image->surface());
+    }
+    return image;
+}
+
+bool pixelsEqual(const Image& a, const Image& b)
+{
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return false;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            auto p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
+                return false;
+        }
+    return true;
+}
+
+const Color kGrey = Color::rgb(244, 244, 244);
+
+// Backgrounds left out because they would change nothing: each tree draws
+// the same pixels as with every background painted. The trees are where a
+// left-out fill would show: edges between pixels, a mark drawn in between,
+// text whose marks reach far past its line, translucent and rounded views.
+TEST(ViewDrawingTest, LeftOutBackgroundsLeaveThePictureAsPaintedInFull)
+{
+    struct Tree {
+        const char* name;
+        std::function<std::shared_ptr<View>()> make;
+    };
+    auto screen = [] { return box({ 0, 0, 120, 160 }, kGrey); };
+    const Tree trees[] = {
+        { "same grey nested on whole pixels",
+            [&] {
+                auto s = screen();
+                auto list = box({ 0, 20, 120, 140 }, kGrey);
+                list->addSubview(box({ 0, 0, 120, 50 }, kGrey));
+                s->addSubview(list);
+                return s;
+            } },
+        { "same grey moved by half a pixel",
+            [&] {
+                auto s = screen();
+                s->addSubview(box({ 10.25, 20.25, 50, 50 }, Color::red()));
+                s->addSubview(box({ 0.25, 0.25, 119.5, 159.5 }, kGrey));
+                return s;
+            } },
+        { "a mark drawn between two fills",
+            [&] {
+                auto s = screen();
+                s->addSubview(box({ 40, 40, 10, 10 }, Color::red()));
+                s->addSubview(box({ 0, 30, 120, 40 }, kGrey));
+                return s;
+            } },
+        { "the same grey written two ways",
+            [&] {
+                auto s = screen();
+                s->addSubview(box({ 40, 40, 10, 10 }, Color::red()));
+                s->addSubview(box({ 0, 60, 120, 40 }, Color(0.957, 0.957, 0.957)));
+                return s;
+            } },
+        { "text with stacked marks above the next view",
+            [&] {
+                auto s = screen();
+                auto label = View::make<Label>(Rect { 10, 60, 100, 16 });
+                label->setFont(Font::systemFontOfSize(14));
+                label->setText("Z\u0351\u0352\u0357\u035b\u0363\u0364\u0365\u0366a\u0316\u0317\u0318\u0319\u031c\u031d\u031e\u031fl\u0300\u0301\u0302go");
+                s->addSubview(label);
+                s->addSubview(box({ 0, 77, 120, 20 }, kGrey));
+                s->addSubview(box({ 0, 30, 120, 29 }, kGrey));
+                return s;
+            } },
+        { "a translucent view between",
+            [&] {
+                auto s = screen();
+                auto faint = box({ 20, 20, 40, 40 }, Color::blue());
+                faint->setAlpha(0.5);
+                faint->addSubview(box({ 0, 0, 40, 40 }, kGrey));
+                s->addSubview(faint);
+                s->addSubview(box({ 0, 50, 120, 40 }, kGrey));
+                return s;
+            } },
+        { "a rounded card clipping a view of the screen's grey",
+            [&] {
+                auto s = screen();
+                auto card = box({ 10, 10, 100, 100 }, Color::whiteColor());
+                card->setCornerRadius(12);
+                card->setClipsToBounds(true);
+                card->addSubview(box({ 0, 0, 100, 100 }, kGrey));
+                s->addSubview(card);
+                return s;
+            } },
+        { "a window under an opaque screen, and one between pixels",
+            [&] {
+                auto window = box({ 0, 0, 120, 160 }, Color::whiteColor());
+                auto holder = View::make<View>(Rect { 0, 0, 120, 160 });
+                holder->addSubview(box({ 0, 0, 120, 160 }, kGrey));
+                window->addSubview(holder);
+                auto inner = box({ 10, 10.25, 50, 50 }, Color::red());
+                inner->addSubview(box({ 0, 0, 50, 50 }, Color::blue()));
+                window->addSubview(inner);
+                return window;
+            } },
+        { "a turned view and a bordered one",
+            [&] {
+                auto s = screen();
+                auto turned = box({ 30, 30, 40, 40 }, kGrey);
+                turned->setTransform(AffineTransform::rotation(0.3));
+                turned->addSubview(box({ 0, 0, 40, 40 }, Color::red()));
+                s->addSubview(turned);
+                auto bordered = box({ 0, 100, 120, 40 }, kGrey);
+                bordered->setBorderWidth(3);
+                bordered->setBorderColor(Color::blue());
+                s->addSubview(bordered);
+                s->addSubview(box({ 0, 90, 120, 60 }, kGrey));
+                return s;
+            } },
+        { "a picture, then the grey over part of it",
+            [&] {
+                auto s = screen();
+                auto picture = View::make<ImageView>(Rect { 10.3, 10.3, 30, 30 });
+                picture->setImage(Image::imageWithColor(1, 0, 0, 1, { 7, 7 }, 1));
+                s->addSubview(picture);
+                s->addSubview(box({ 0, 40.5, 120, 40 }, kGrey));
+                s->addSubview(box({ 0, 41, 120, 40 }, kGrey));
+                return s;
+            } },
+    };
+    for (const auto& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        auto full = drawTree(*tree.make(), false);
+        auto root = tree.make();
+        auto leftOut = drawTree(*root, true);
+        EXPECT_TRUE(pixelsEqual(*full, *leftOut));
+    }
+}
+
+// What the canvas knows of its pixels: a fill of whole pixels in an opaque
+// colour, and nothing over it since, makes a fill of the same colour inside
+// it change nothing; anything else does not.
+TEST(ViewDrawingTest, TheCanvasKnowsOnlyWhatAFillOfWholePixelsPainted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> before;
+        Rect fill;
+        Color color;
+        bool changesNothing;
+    };
+    const Color grey = kGrey;
+    const Case cases[] = {
+        { "inside the fill", [&](Canvas& c) { c.fillBackground({ 0, 0, 50, 50 }, grey); }, { 10, 10, 20, 20 }, grey, true },
+        { "the same bytes", [&](Canvas& c) { c.fillBackground({ 0, 0, 50, 50 }, grey); }, { 10, 10, 20, 20 },
+            Color(0.957, 0.957, 0.957), true },
+        { "another colour", [&](Canvas& c) { c.fillBackground({ 0, 0, 50, 50 }, grey); }, { 10, 10, 20, 20 },
+            Color::whiteColor(), false },
+        { "reaching out of it", [&](Canvas& c) { c.fillBackground({ 0, 0, 50, 50 }, grey); }, { 40, 40, 20, 20 }, grey,
+            false },
+        { "between pixels", [&](Canvas& c) { c.fillBackground({ 0, 0, 50, 50 }, grey); }, { 10.25, 10, 20, 20 }, grey,
+            false },
+        { "a fill between pixels known", [&](Canvas& c) { c.fillBackground({ 0.25, 0, 50, 50 }, grey); }, { 10, 10, 20, 20 },
+            grey, false },
+        { "a translucent fill known", [&](Canvas& c) { c.fillBackground({ 0, 0, 50, 50 }, grey.withAlpha(0.5)); },
+            { 10, 10, 20, 20 }, grey.withAlpha(0.5), false },
+        { "drawn over since",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.noteDrawn({ 15, 15, 2, 2 });
+            },
+            { 10, 10, 20, 20 }, grey, false },
+        { "drawn over elsewhere",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.noteDrawn({ 35, 35, 2, 2 });
+            },
+            { 10, 10, 20, 20 }, grey, true },
+        { "a small mark of another colour",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.fillBackground({ 40, 40, 5, 5 }, Color::red());
+            },
+            { 10, 10, 20, 20 }, grey, true },
+        { "the mark painted over again",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.fillBackground({ 12, 12, 5, 5 }, Color::red());
+                c.fillBackground({ 10, 10, 20, 20 }, grey);
+            },
+            { 10, 10, 20, 20 }, grey, true },
+        { "forgotten",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.forgetPixels();
+            },
+            { 10, 10, 20, 20 }, grey, false },
+        { "within a rounded clip",
+            [&](Canvas& c) {
+                c.save();
+                c.clipToRoundedRect({ 0, 0, 50, 50 }, 10);
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.restore();
+            },
+            { 0, 0, 10, 10 }, grey, false },
+        { "in a group",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.beginTransparencyLayer();
+            },
+            { 10, 10, 20, 20 }, grey, false },
+        { "turned", [&](Canvas& c) {
+             c.fillBackground({ 0, 0, 50, 50 }, grey);
+             cairo_rotate(c.cairo(), 0.1);
+         },
+            { 10, 10, 20, 20 }, grey, false },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto image = std::make_shared<Image>(200, 200, 2);
+        cairo_t* cr = cairo_create(image->surface());
+        cairo_scale(cr, 2, 2);
+        {
+            Canvas canvas(cr, 2);
+            k.before(canvas);
+            EXPECT_EQ(canvas.fillChangesNothing(k.fill, k.color), k.changesNothing);
+        }
+        cairo_destroy(cr);
+    }
 }
 
 } // namespace

@@ -323,6 +323,16 @@ std::shared_ptr<Image> ImageView::displayedImage() const
 Size ImageView::sizeThatFits(Size) const { return m_image ? m_image->size() : Size {}; }
 Size ImageView::intrinsicContentSize() const { return m_image ? m_image->size() : Size { -1, -1 }; }
 
+std::optional<Rect> ImageView::drawnArea(const Rect& b) const
+{
+    auto image = displayedImage();
+    if (!image)
+        return Rect { b.origin, { 0, 0 } };
+    // The picture's rectangle, and room round it for a kept copy placed on
+    // whole pixels (moved by half a pixel, and up to a pixel larger).
+    return Canvas::imageRect(image->size(), b, contentMode()).insetBy(-1.5, -1.5);
+}
+
 void ImageView::drawRect(Canvas& canvas, const Rect& rect)
 {
     auto image = displayedImage();

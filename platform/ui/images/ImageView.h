@@ -53,6 +53,7 @@ public:
 
 protected:
     void drawRect(Canvas& canvas, const Rect& rect) override;
+    std::optional<Rect> drawnArea(const Rect& bounds) const override;
     void didMoveToWindow() override;
 
 private:

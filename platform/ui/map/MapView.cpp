@@ -183,9 +183,8 @@ void MapView::updateLabels()
     bringSubviewToFront(m_centreLabel.get());
 }
 
-void MapView::drawRect(Canvas& canvas, const Rect& rect)
+void MapView::drawRect(Canvas& canvas, const Rect&)
 {
-    View::drawRect(canvas, rect);
     double step = gridStep();
     double west = m_region.center.longitude - m_region.span.longitudeDelta / 2;
     for (double lon = std::ceil(west / step) * step; lon <= west + m_region.span.longitudeDelta; lon += step) {

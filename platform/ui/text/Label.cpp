@@ -2,12 +2,23 @@
 
 #include "platform/ui/core/Canvas.h"
 
+#include <any>
 #include <cmath>
 
 namespace ui {
 
+// The ink box of the layout drawn is kept with the label ("Label.inkBounds")
+// and goes with that layout: working it out every frame asks the fonts for
+// every glyph's extents, at the cost of glyphs the drawing keeps rendered.
 namespace {
-}
+
+constexpr const char* kInkBoundsKey = "Label.inkBounds";
+struct KeptInkBounds {
+    const TextLayout* layout;
+    Rect ink;
+};
+
+} // namespace
 
 Label::Label(Rect frame) : View(frame)
 {
@@ -27,6 +38,8 @@ void Label::invalidate()
 {
     m_cache[0].reset();
     m_cache[1].reset();
+    if (associatedValue(kInkBoundsKey))
+        setAssociatedValue(kInkBoundsKey, std::any());
     setNeedsDisplay();
 }
 
@@ -110,6 +123,59 @@ void Label::setLineBreakMode(LineBreakMode mode)
     invalidate();
 }
 
+namespace {
+
+// Whether a text may hold characters that run right to left (or marks that
+// make it so); the natural alignment of such a paragraph is on its right,
+// which depends on the width laid out in.
+bool mayRunRightToLeft(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c < 0xD6)
+            continue;
+        const unsigned char next = i + 1 < n ? p[i + 1] : 0;
+        if (c <= 0xDF) // U+0590-U+07FF: Hebrew, Arabic, Syriac, Thaana, N'Ko
+            return true;
+        if (c == 0xE0 && next >= 0xA0 && next <= 0xA3) // U+0800-U+08FF
+            return true;
+        if (c == 0xE2 && next == 0x80 && i + 2 < n && (p[i + 2] == 0x8F || (p[i + 2] >= 0xAA && p[i + 2] <= 0xAE)))
+            return true; // right-to-left mark, embeddings and overrides
+        if (c == 0xE2 && next == 0x81 && i + 2 < n && p[i + 2] >= 0xA6 && p[i + 2] <= 0xA9)
+            return true; // isolates
+        if (c == 0xEF && next >= 0xAC && next <= 0xBB) // presentation forms
+            return true;
+        if (c == 0xF0 && (next == 0x90 || next == 0x9E))
+            return true; // historic right-to-left scripts
+    }
+    return false;
+}
+
+} // namespace
+
+bool Label::servesBound(const TextLayout& layout, Size bound) const
+{
+    const Size had = layout.bound();
+    const Size size = layout.size();
+    if (layout.isTruncated())
+        return false;
+    // The lines drawn are the lines measured when they all fit the height.
+    const bool sameHeight = had.height == bound.height
+        || (!TextLayout::isBound(had.height) && (!TextLayout::isBound(bound.height) || size.height <= bound.height));
+    if (!sameHeight)
+        return false;
+    if (had.width == bound.width)
+        return true;
+    // One line measured at no width limit, placed at its left, is the same
+    // line in any frame as wide.
+    return !TextLayout::isBound(had.width) && TextLayout::isBound(bound.width) && size.width <= bound.width
+        && !m_attributed && layout.lineCount() <= 1
+        && (m_style.alignment == TextAlignment::Left
+            || (m_style.alignment == TextAlignment::Natural && !mayRunRightToLeft(m_text)));
+}
+
 const TextLayout& Label::layoutFor(Size bound) const
 {
     for (int i = 0; i < 2; ++i) {
@@ -118,7 +184,15 @@ const TextLayout& Label::layoutFor(Size bound) const
             return *m_cache[i];
         }
     }
+    for (int i = 0; i < 2; ++i) {
+        if (m_cache[i] && servesBound(*m_cache[i], bound)) {
+            m_lastUsed = i;
+            return *m_cache[i];
+        }
+    }
     int slot = 1 - m_lastUsed;
+    if (associatedValue(kInkBoundsKey))
+        const_cast<Label*>(this)->setAssociatedValue(kInkBoundsKey, std::any());
     if (m_attributed)
         m_cache[slot].emplace(*m_attributed, m_style, bound);
     else
@@ -150,6 +224,24 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const
 }
 
 void Label::drawRect(Canvas& canvas, const Rect&) { drawTextInRect(canvas, bounds()); }
+
+std::optional<Rect> Label::drawnArea(const Rect& b) const
+{
+    if (!hasText() || b.isEmpty())
+        return Rect { b.origin, { 0, 0 } };
+    const TextLayout& layout = layoutFor({ b.size.width, b.size.height });
+    Rect ink;
+    const auto* kept = associatedValue(kInkBoundsKey);
+    const auto* held = kept ? std::any_cast<KeptInkBounds>(kept) : nullptr;
+    if (held && held->layout == &layout) {
+        ink = held->ink;
+    } else {
+        ink = layout.inkBounds();
+        const_cast<Label*>(this)->setAssociatedValue(kInkBoundsKey, KeptInkBounds { &layout, ink });
+    }
+    const double y = b.y() + (b.height() - layout.size().height) / 2;
+    return ink.offsetBy(b.x(), y);
+}
 
 void Label::drawTextInRect(Canvas& canvas, const Rect& rect)
 {

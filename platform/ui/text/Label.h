@@ -6,7 +6,12 @@
 // platform.
 //
 // sizeThatFits() and drawing share one TextLayout (cached until the text,
-// style or width change), so a measured label draws exactly at its size.
+// style or width change), so a measured label draws exactly at its size. A
+// layout measured without a height bound serves the drawing too when all
+// its lines fit the height drawn in (the same lines either way), and a
+// left-aligned plain line measured at no width limit serves a frame at
+// least as wide; so a cell that measures and then draws its labels lays
+// each text out once.
 #include "platform/ui/core/View.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Font.h"
@@ -59,11 +64,15 @@ public:
 
 protected:
     void drawRect(Canvas& canvas, const Rect& rect) override;
-    // Draws the text within `rect` (vertically centred).
+    std::optional<Rect> drawnArea(const Rect& bounds) const override;
+    // Draws the text within `rect` (vertically centred). An override that
+    // draws elsewhere names its area in drawnArea() too.
     virtual void drawTextInRect(Canvas& canvas, const Rect& rect);
 
 private:
     const TextLayout& layoutFor(Size bound) const;
+    // Whether `layout` shows exactly what a layout within `bound` shows.
+    bool servesBound(const TextLayout& layout, Size bound) const;
     void invalidate();
 
     std::string m_text;
@@ -73,8 +82,8 @@ private:
     bool m_hasHighlightedColor = false;
     bool m_highlighted = false;
     bool m_enabled = true;
-    // Two layouts: the one measured and the one drawn often differ in
-    // their height bound, and a cell does both every pass.
+    // Two layouts, for a measure and a drawing that one layout cannot both
+    // serve (a text cut by the height drawn in).
     mutable std::optional<TextLayout> m_cache[2];
     mutable int m_lastUsed = 0;
 };

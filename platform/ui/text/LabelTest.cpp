@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace ui {
 namespace {
@@ -228,6 +229,127 @@ TEST(LabelTest, AlignmentPlacesTheTextInTheBounds)
         EXPECT_NEAR(ink.midX(), expected, 2.5) << int(row.alignment);
         // Vertically centred.
         EXPECT_NEAR(ink.midY(), 20, 3);
+    }
+}
+
+} // namespace
+} // namespace ui
+
+namespace ui {
+namespace {
+
+// A label's picture on a white page, at 2 pixels a point.
+std::shared_ptr<Image> labelPicture(const std::shared_ptr<Label>& label)
+{
+    auto page = View::make<View>(Rect { 0, 0, 240, 120 });
+    page->setBackgroundColor(Color::whiteColor());
+    page->addSubview(label);
+    auto shot = snapshotView(*page, 2);
+    label->removeFromSuperview();
+    return shot;
+}
+
+bool labelPixelsEqual(const Image& a, const Image& b)
+{
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return false;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            auto p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
+                return false;
+        }
+    return true;
+}
+
+const char* const kKeptText = "宝宝今天会翻身了 and rolled over twice, 还笑了";
+
+std::shared_ptr<Label> keptLabel(Rect frame, int lines)
+{
+    auto label = View::make<Label>(frame);
+    label->setFont(Font::systemFontOfSize(15));
+    label->setNumberOfLines(lines);
+    label->setText(kKeptText);
+    return label;
+}
+
+// A label that has measured and drawn keeps its layout; after any change
+// that layout depends on, it draws exactly as a label set up that way from
+// the start, which has never measured.
+TEST(LabelTest, AKeptLayoutGoesWithWhatItWasMadeFrom)
+{
+    struct Change {
+        const char* name;
+        std::function<void(Label&)> apply;
+    };
+    AttributedString spans(kKeptText);
+    spans.setForegroundColor(Color::red(), { 0, 6 });
+    spans.setFont(Font::boldSystemFontOfSize(15), { 6, 12 });
+    const Change changes[] = {
+        { "text", [](Label& l) { l.setText("换了一句话，也要换行显示才行 and more"); } },
+        { "font", [](Label& l) { l.setFont(Font::systemFontOfSize(12)); } },
+        { "colour", [](Label& l) { l.setTextColor(Color::blue()); } },
+        { "narrower", [](Label& l) { l.setFrame({ 10, 10, 90, 60 }); } },
+        { "shorter: lines cut", [](Label& l) { l.setFrame({ 10, 10, 200, 20 }); } },
+        { "attributed", [&](Label& l) { l.setAttributedText(spans); } },
+        { "centred", [](Label& l) { l.setTextAlignment(TextAlignment::Center); } },
+        { "two lines at most", [](Label& l) { l.setNumberOfLines(2); } },
+        { "break mode", [](Label& l) { l.setLineBreakMode(LineBreakMode::ByTruncatingMiddle); } },
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto used = keptLabel({ 10, 10, 200, 60 }, 0);
+        used->sizeThatFits({ 200, 0 });
+        labelPicture(used);
+        change.apply(*used);
+        used->sizeThatFits({ used->bounds().width(), 0 });
+        auto fresh = keptLabel({ 10, 10, 200, 60 }, 0);
+        change.apply(*fresh);
+        EXPECT_TRUE(labelPixelsEqual(*labelPicture(used), *labelPicture(fresh)));
+    }
+}
+
+// The layout measured serves the drawing where it shows the same lines, and
+// only there: each label measured first draws as one that never measured.
+TEST(LabelTest, AMeasuredLayoutDrawsAsAFreshOne)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        TextAlignment alignment;
+        int lines;
+        Size offered; // measured within
+        Rect frame;   // then drawn in
+    };
+    const Case cases[] = {
+        { "one line, wider frame", "宝宝八个月了 Week 12", TextAlignment::Natural, 1, { 0, 0 }, { 10, 10, 220, 30 } },
+        { "one line, frame as measured", "宝宝八个月了 Week 12", TextAlignment::Left, 1, { 0, 0 }, { 10, 10, 0, 0 } },
+        { "one line centred, wider frame", "宝宝八个月了", TextAlignment::Center, 1, { 0, 0 }, { 10, 10, 220, 30 } },
+        { "right to left, wider frame", "مرحبا بالعالم", TextAlignment::Natural, 1, { 0, 0 }, { 10, 10, 220, 30 } },
+        { "one line, narrower frame", "宝宝八个月了，晚上总是醒好几次 again", TextAlignment::Left, 1, { 0, 0 },
+            { 10, 10, 80, 30 } },
+        { "lines, all fitting", kKeptText, TextAlignment::Left, 0, { 120, 0 }, { 10, 10, 120, 100 } },
+        { "lines, some cut", kKeptText, TextAlignment::Left, 0, { 120, 0 }, { 10, 10, 120, 25 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&] {
+            auto label = View::make<Label>(c.frame);
+            label->setFont(Font::systemFontOfSize(15));
+            label->setNumberOfLines(c.lines);
+            label->setTextAlignment(c.alignment);
+            label->setText(c.text);
+            return label;
+        };
+        auto measured = make();
+        Size size = measured->sizeThatFits(c.offered);
+        if (c.frame.isEmpty())
+            measured->setSize(size);
+        auto fresh = make();
+        fresh->setFrame(measured->frame());
+        EXPECT_TRUE(labelPixelsEqual(*labelPicture(measured), *labelPicture(fresh)));
+        // And measuring after drawing gives what a fresh label measures.
+        EXPECT_EQ(measured->sizeThatFits(c.offered), make()->sizeThatFits(c.offered));
     }
 }
 

@@ -698,6 +698,35 @@ Rect TextLayout::inkRect() const
     return { pangoPoints(ink.x), pangoPoints(ink.y), pangoPoints(ink.width), pangoPoints(ink.height) };
 }
 
+Rect TextLayout::inkBounds() const
+{
+    if (!m_layout || m_lines == 0)
+        return {};
+    int over = 0;
+    auto reach = [&over](const PangoRectangle& ink, const PangoRectangle& logical) {
+        if (ink.width <= 0 || ink.height <= 0)
+            return;
+        over = std::max({ over, logical.x - ink.x, ink.x + ink.width - logical.x - logical.width, logical.y - ink.y,
+            ink.y + ink.height - logical.y - logical.height });
+    };
+    PangoLayoutIter* it = pango_layout_get_iter(m_layout.get());
+    do {
+        PangoRectangle ink, logical;
+        pango_layout_iter_get_line_extents(it, &ink, &logical);
+        reach(ink, logical);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    if (auto* tail = static_cast<PangoLayout*>(g_object_get_data(G_OBJECT(m_layout.get()), kTailKey))) {
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(tail, &ink, &logical);
+        reach(ink, logical);
+    }
+    // Lines sit within the bound's width, or stick out of it on either side.
+    const double area = std::max(isBound(m_bound.width) ? m_bound.width : 0.0, m_size.width);
+    const double margin = pangoPoints(over) + std::max(0.0, m_size.width - (isBound(m_bound.width) ? m_bound.width : m_size.width));
+    return Rect { 0, 0, area, m_size.height }.insetBy(-margin - 1, -margin - 1);
+}
+
 Rect TextLayout::caretRect(size_t byteOffset) const
 {
     if (!m_layout)

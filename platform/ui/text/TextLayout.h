@@ -84,6 +84,11 @@ public:
     // mark itself measures it here.
     Rect inkRect() const;
 
+    // A box, from the layout's top left, that holds every pixel the lines
+    // shown draw: their box widened by the most any glyph reaches past its
+    // line (accents, italics, stacked marks).
+    Rect inkBounds() const;
+
     // The caret's x position (points from the layout's left) before the
     // character at a UTF-8 byte offset of the text, on its line; and the
     // line's top and height.
