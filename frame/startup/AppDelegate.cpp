@@ -269,6 +269,9 @@ bool AppDelegate::handleLoginUrl(const std::string& text)
 
 void AppDelegate::appInit()
 {
+    // Its steps each save the settings they set (a fresh folder's guest
+    // account, the request headers, the device id): one write at the end.
+    platform::UserDefaults::Batch settingsWrittenOnce;
     ui::HUD::setBackgroundColorForAll(ui::Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
     ZAVOThirdPartManage::sharedInstance();
     auto& network = ZAVONetWorkManage::sharedInstance();
