@@ -20,6 +20,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowShell.h"
@@ -86,7 +87,12 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
             window->setRootViewController(opened->root);
     }
     platform::log::info("start-up: key window shown with {}", window->rootViewController()->className());
-    loop.runUntilIdle();
+    {
+        // The work start-up posted (a location fix, the push registration)
+        // saves settings step by step: one write for all of it.
+        platform::UserDefaults::Batch settingsWrittenOnce;
+        loop.runUntilIdle();
+    }
     steps.step("posted work run");
 
     if (!options.screenshot && render::WindowShell::displayAvailable()) {
