@@ -20,6 +20,8 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkThread.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowShell.h"
 #include "platform/ui/core/Window.h"
@@ -48,7 +50,20 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
-int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_point start, StepClock& steps)
+// Holds back the loading of libcurl (and the libraries under it) until the
+// first frame is drawn: the loader's lock it takes for that long would stop
+// any thread start-up makes. Requests made before wait in their queue.
+class NetworkLibraryHold {
+public:
+    NetworkLibraryHold() { platform::net::NetworkThread::holdLibraryOpening(); }
+    ~NetworkLibraryHold() { release(); }
+    NetworkLibraryHold(const NetworkLibraryHold&) = delete;
+    NetworkLibraryHold& operator=(const NetworkLibraryHold&) = delete;
+    void release() { platform::net::NetworkThread::releaseLibraryOpening(); }
+};
+
+int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_point start, StepClock& steps,
+    NetworkLibraryHold& networkHold)
 {
     auto& loop = platform::RunLoop::main();
     auto& app = AppDelegate::shared();
@@ -72,10 +87,16 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
             window->setRootViewController(opened->root);
     }
     platform::log::info("start-up: key window shown with {}", window->rootViewController()->className());
-    loop.runUntilIdle();
+    {
+        // The work start-up posted (a location fix, the push registration)
+        // saves settings step by step: one write for all of it.
+        platform::UserDefaults::Batch settingsWrittenOnce;
+        loop.runUntilIdle();
+    }
     steps.step("posted work run");
 
     if (!options.screenshot && render::WindowShell::displayAvailable()) {
+        networkHold.release();
         render::WindowShell shell(window, options.zoom, "zavo");
         if (!shell.open()) {
             platform::log::error("window: {}", shell.error());
@@ -89,6 +110,7 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
     steps.step("first frame laid out and drawn");
     auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     platform::log::info("start-up: first frame drawn {:.0f} ms after start", elapsed);
+    networkHold.release();
 
     if (options.screenshot) {
         // Let posted work and short timers run, then what is in flight.
@@ -134,7 +156,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    int code = run(*options, start, steps);
+    NetworkLibraryHold networkHold;
+    int code = run(*options, start, steps, networkHold);
     AppDelegate::shared().applicationWillTerminate();
     return code;
 }

@@ -7,7 +7,8 @@
 // benchmark prints the median of its runs ("median_ms"); zavo's carry
 // their ratio to the floor's median ("ratio"). The service stand-in
 // answers on a loopback port of its own, as for `./scripts/run`. The goal:
-// at most 150 ms. ZAVO_COLDSTART_PROGRAM names another build of zavo to
+// at most 150 ms. BM_Interleaved runs the three in turn instead, for
+// ratios that hold on a busy machine. ZAVO_COLDSTART_PROGRAM names another build of zavo to
 // time instead (a before-and-after comparison in one run of the floor).
 //
 //   ColdStartBench [--benchmark_filter=...]
@@ -204,6 +205,46 @@ void BM_ZavoUsedFolder(benchmark::State& state)
     timeRuns(state, "used", [&](size_t) { return launch({ zavoProgram() }, env); });
 }
 BENCHMARK(BM_ZavoUsedFolder)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+// The three in turn, one of each per iteration, so that a busy machine
+// weighs on all of them alike: the medians and zavo's ratios to the floor
+// of the same iterations.
+void BM_Interleaved(benchmark::State& state)
+{
+    auto png = scratch() / "floor.png";
+    auto floorEnv = environmentFor(scratch() / "floor-home");
+    auto usedHome = scratch() / "used-interleaved";
+    std::filesystem::create_directories(usedHome);
+    auto usedEnv = environmentFor(usedHome);
+    if (launch({ zavoProgram() }, usedEnv) < 0) {
+        state.SkipWithError("the program did not draw its first frame");
+        return;
+    }
+    std::vector<double> floorRuns, freshRuns, usedRuns;
+    for (auto _ : state) {
+        auto freshHome = scratch() / ("fresh-interleaved-" + std::to_string(freshRuns.size()));
+        std::filesystem::remove_all(freshHome);
+        std::filesystem::create_directories(freshHome);
+        double f = launch({ ZAVO_FLOOR_PROGRAM, png.string() }, floorEnv);
+        double z = launch({ zavoProgram() }, environmentFor(freshHome));
+        double u = launch({ zavoProgram() }, usedEnv);
+        if (f < 0 || z < 0 || u < 0) {
+            state.SkipWithError("a program did not draw its first frame");
+            return;
+        }
+        state.SetIterationTime(f + z + u);
+        floorRuns.push_back(f);
+        freshRuns.push_back(z);
+        usedRuns.push_back(u);
+    }
+    double floorMs = median(floorRuns) * 1000;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["fresh_ms"] = median(freshRuns) * 1000;
+    state.counters["used_ms"] = median(usedRuns) * 1000;
+    state.counters["fresh_ratio"] = floorMs > 0 ? median(freshRuns) * 1000 / floorMs : 0;
+    state.counters["used_ratio"] = floorMs > 0 ? median(usedRuns) * 1000 / floorMs : 0;
+}
+BENCHMARK(BM_Interleaved)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

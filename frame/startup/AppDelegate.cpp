@@ -4,6 +4,7 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "frame/startup/ZAVOSystemHandle.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/widgets/ZAVOShareOutcome.h"
@@ -88,6 +89,9 @@ AppDelegate::~AppDelegate()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launchOptions)
 {
+    // The guide's first picture is decoded beside the rest of the launch.
+    if (!defaults().boolForKey(kNotFirstLaunchKey))
+        ZAVOLaunchGuideViewController::decodeFirstPictureAhead();
     // The text tint of every text input (caret and selection), before any
     // screen exists.
     ZAVOSendViewController::load();
@@ -265,6 +269,9 @@ bool AppDelegate::handleLoginUrl(const std::string& text)
 
 void AppDelegate::appInit()
 {
+    // Its steps each save the settings they set (a fresh folder's guest
+    // account, the request headers, the device id): one write at the end.
+    platform::UserDefaults::Batch settingsWrittenOnce;
     ui::HUD::setBackgroundColorForAll(ui::Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
     ZAVOThirdPartManage::sharedInstance();
     auto& network = ZAVONetWorkManage::sharedInstance();

@@ -3,6 +3,7 @@
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Font.h"
@@ -19,11 +20,27 @@ ZAVOLaunchGuideViewController::ZAVOLaunchGuideViewController() = default;
 
 ZAVOLaunchGuideViewController::~ZAVOLaunchGuideViewController() = default;
 
+namespace {
+const std::vector<std::string>& guidePictureNames()
+{
+    static const std::vector<std::string> names { "yd-1", "yd-2", "yd-3", "yd-4" };
+    return names;
+}
+} // namespace
+
 const std::vector<std::string>& ZAVOLaunchGuideViewController::pictureNameArray()
 {
     if (m_pictureNameArray.empty())
-        m_pictureNameArray = { "yd-1", "yd-2", "yd-3", "yd-4" };
+        m_pictureNameArray = guidePictureNames();
     return m_pictureNameArray;
+}
+
+void ZAVOLaunchGuideViewController::decodeFirstPictureAhead()
+{
+    // Named images are cached: the worker decodes the one the first page
+    // shows, and drawing it waits only for what is left of that.
+    if (auto image = ui::Image::imageNamed(guidePictureNames().front()))
+        platform::DispatchQueue::global().async([image] { (void)image->surface(); });
 }
 
 const std::shared_ptr<ui::ScrollView>& ZAVOLaunchGuideViewController::scrollView()

@@ -31,6 +31,10 @@ public:
     ~ZAVOLaunchGuideViewController() override;
 
     const std::vector<std::string>& pictureNameArray();
+    // Start-up: the first picture's pixels are decoded on a worker while
+    // the app goes on launching, so that the first frame does not wait for
+    // all of it. The guide then draws that same (cached) image.
+    static void decodeFirstPictureAhead();
     const std::shared_ptr<ui::ScrollView>& scrollView();
     const std::shared_ptr<ui::PageControl>& pageControl();
     const std::shared_ptr<ui::Button>& leftButton();

@@ -441,6 +441,32 @@ std::vector<std::string> UserDefaults::allKeys()
 bool UserDefaults::synchronize()
 {
     std::lock_guard lock(m_mutex);
+    if (m_batchDepth > 0) {
+        m_writeDue = true;
+        return true;
+    }
+    return writeLocked();
+}
+
+UserDefaults::Batch::Batch()
+{
+    auto& d = standard();
+    std::lock_guard lock(d.m_mutex);
+    ++d.m_batchDepth;
+}
+
+UserDefaults::Batch::~Batch()
+{
+    auto& d = standard();
+    std::lock_guard lock(d.m_mutex);
+    if (--d.m_batchDepth > 0 || !d.m_writeDue)
+        return;
+    d.m_writeDue = false;
+    d.writeLocked();
+}
+
+bool UserDefaults::writeLocked()
+{
     loadLocked();
     Json file = Json::object();
     for (auto& [key, entry] : m_values) {

@@ -74,8 +74,21 @@ public:
     // Keys holding a stored value (settings file and secrets), sorted.
     std::vector<std::string> allKeys();
 
-    // Writes the settings file; false when it could not be written.
+    // Writes the settings file; false when it could not be written. Inside
+    // a Batch it only notes that the file is due, and says true.
     bool synchronize();
+
+    // While a batch is open (they nest; any thread), synchronize() writes
+    // nothing; the end of the outermost batch writes the file once if one
+    // was asked for meanwhile. For a run of steps that each save what they
+    // set, such as the app's start: one write instead of one per step.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
     // Forgets what is in memory and reads the file again (a restart).
     // Registered defaults are kept, as they belong to the running app.
     void reload();
@@ -94,6 +107,7 @@ private:
         bool isDate = false;
     };
     void loadLocked();
+    bool writeLocked();
     void setLocked(std::string_view key, Entry entry);
     std::optional<Entry> lookupLocked(std::string_view key);
     std::optional<Entry> lookup(std::string_view key);
@@ -103,6 +117,8 @@ private:
     std::map<std::string, Entry, std::less<>> m_values;
     std::map<std::string, Entry, std::less<>> m_registered;
     std::set<std::string, std::less<>> m_secretKeys;
+    int m_batchDepth = 0;
+    bool m_writeDue = false; // synchronize() asked for inside a batch
 };
 
 } // namespace platform

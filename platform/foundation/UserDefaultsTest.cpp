@@ -278,4 +278,44 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
     EXPECT_EQ(d().integerForKey("k3-199"), 199);
 }
 
+TEST_F(UserDefaultsTest, ABatchWritesTheFileOnceWhenTheOutermostEnds)
+{
+    d().setInteger("before", 1);
+    ASSERT_TRUE(d().synchronize());
+    {
+        UserDefaults::Batch outer;
+        d().setInteger("first", 2);
+        EXPECT_TRUE(d().synchronize());
+        {
+            UserDefaults::Batch inner;
+            d().setString("second", "x");
+            EXPECT_TRUE(d().synchronize());
+        }
+        // Nothing written yet, not even at the inner batch's end.
+        EXPECT_NE(settingsText().find("before"), std::string::npos);
+        EXPECT_EQ(settingsText().find("first"), std::string::npos);
+        EXPECT_EQ(settingsText().find("second"), std::string::npos);
+    }
+    EXPECT_NE(settingsText().find("first"), std::string::npos);
+    EXPECT_NE(settingsText().find("second"), std::string::npos);
+    d().reload();
+    EXPECT_EQ(d().integerForKey("first"), 2);
+    EXPECT_EQ(d().stringForKey("second"), "x");
+}
+
+TEST_F(UserDefaultsTest, ABatchWithoutASynchronizeWritesNothing)
+{
+    {
+        UserDefaults::Batch batch;
+        d().setInteger("unsaved", 1);
+    }
+    EXPECT_FALSE(fs::exists(Folders::settingsFile()));
+    d().reload();
+    EXPECT_FALSE(d().hasKey("unsaved"));
+    // After the batch, synchronize writes at once again.
+    d().setInteger("saved", 2);
+    ASSERT_TRUE(d().synchronize());
+    EXPECT_NE(settingsText().find("saved"), std::string::npos);
+}
+
 } // namespace

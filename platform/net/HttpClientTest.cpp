@@ -501,3 +501,38 @@ TEST_F(HttpClientTest, AQueuedRequestCountsAsUndeliveredUntilItsCallbackRan)
 }
 
 } // namespace
+
+// Requests made while the opening of libcurl is held wait in their queue,
+// none is sent or failed, and all go once it is released. The exit code
+// says whether they did.
+namespace {
+int requestsWaitWhileTheOpeningIsHeld()
+{
+    auto& loop = RunLoop::main();
+    loop.reset();
+    loop.adoptCurrentThread();
+    loop.useManualClock(1'700'000'000.0);
+    DevServer server;
+    server.route("GET", "/rest/t.json", Reply::envelope("1"));
+    HttpClient client { server.baseUrl() + "rest/" };
+    NetworkThread::holdLibraryOpening();
+    int done = 0, failed = 0;
+    for (int i = 0; i < 3; ++i) {
+        client.GET(
+            "t.json", nullptr, [&](const HttpClient::OperationPtr&, const Json&) { ++done; },
+            [&](const HttpClient::OperationPtr&, const Error&) { ++failed; });
+    }
+    loop.runUntilIdle();
+    bool quietWhileHeld = done == 0 && failed == 0 && server.requests().empty();
+    NetworkThread::releaseLibraryOpening();
+    bool allWent = loop.runUntil([&] { return done + failed == 3; }, 10.0);
+    return quietWhileHeld && allWent && done == 3 && server.requests().size() == 3 ? 0 : 1;
+}
+} // namespace
+
+// In a process of its own: the network thread is made once per process.
+TEST(NetworkThreadOpeningTest, RequestsMadeWhileHeldGoOnceReleased)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(requestsWaitWhileTheOpeningIsHeld()), ::testing::ExitedWithCode(0), "");
+}

@@ -1,24 +1,42 @@
 #include "platform/net/NetworkThread.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SplitList.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/net/TransferLimits.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 
 namespace platform::net {
 
 namespace {
+// libcurl, opened by the network thread before its first transfer.
+const CurlLibrary& curl() { return CurlLibrary::shared(); }
+
+// Whether the app holds back the opening of libcurl, and the thread's wait.
+struct LibraryOpeningGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+};
+
+LibraryOpeningGate& libraryOpeningGate()
+{
+    static LibraryOpeningGate gate;
+    return gate;
+}
+
 // The platform's URL errors for what libcurl reports, with the texts a phone
 // set to Chinese shows for them.
 Error errorForCurlCode(CURLcode code)
@@ -49,7 +67,7 @@ Error errorForCurlCode(CURLcode code)
     case CURLE_WRITE_ERROR:
         return Error(Error::kURLErrorDomain, -3003, "无法写入文件。");
     default:
-        return Error(Error::kURLErrorDomain, -1, std::string("未知错误。(") + curl_easy_strerror(code) + ")");
+        return Error(Error::kURLErrorDomain, -1, std::string("未知错误。(") + curl().easy_strerror(code) + ")");
     }
 }
 
@@ -88,10 +106,10 @@ bool compressedReply(const std::vector<std::pair<std::string, std::string>>& hea
 
 struct NetworkThread::Transfer {
     struct SlistDeleter {
-        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+        void operator()(curl_slist* list) const { curl().slist_free_all(list); }
     };
     struct MimeDeleter {
-        void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+        void operator()(curl_mime* mime) const { curl().mime_free(mime); }
     };
     struct FileDeleter {
         void operator()(FILE* f) const { std::fclose(f); }
@@ -117,7 +135,7 @@ struct NetworkThread::Transfer {
     long status() const
     {
         long code = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
 
@@ -212,7 +230,7 @@ struct NetworkThread::Transfer {
         t->received += static_cast<int64_t>(len);
         if (success) {
             curl_off_t length = -1;
-            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            curl().easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             int64_t expected = length >= 0 ? t->fileBase + static_cast<int64_t>(length) : -1;
             t->operation->postProgress(len, t->fileBase + t->received, expected);
         }
@@ -231,8 +249,6 @@ NetworkThread& NetworkThread::shared()
 
 NetworkThread::NetworkThread()
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    m_multi = curl_multi_init();
     m_thread = std::thread([this] { run(); });
 }
 
@@ -242,17 +258,40 @@ NetworkThread::~NetworkThread()
         std::lock_guard lock(m_mutex);
         m_quit = true;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    {
+        auto& gate = libraryOpeningGate();
+        std::lock_guard lock(gate.mutex);
+        m_quitting = true;
+        gate.changed.notify_all();
+    }
+    wake();
     if (m_thread.joinable())
         m_thread.join();
+    if (!m_multi)
+        return;
     for (auto& t : m_transfers) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), t->easy);
-        curl_easy_cleanup(t->easy);
+        curl().multi_remove_handle(static_cast<CURLM*>(m_multi), t->easy);
+        curl().easy_cleanup(t->easy);
     }
     m_transfers.clear();
     for (void* easy : m_idleHandles)
-        curl_easy_cleanup(static_cast<CURL*>(easy));
-    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        curl().easy_cleanup(static_cast<CURL*>(easy));
+    curl().multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+void NetworkThread::holdLibraryOpening()
+{
+    auto& gate = libraryOpeningGate();
+    std::lock_guard lock(gate.mutex);
+    gate.held = true;
+}
+
+void NetworkThread::releaseLibraryOpening()
+{
+    auto& gate = libraryOpeningGate();
+    std::lock_guard lock(gate.mutex);
+    gate.held = false;
+    gate.changed.notify_all();
 }
 
 void NetworkThread::add(const std::shared_ptr<HttpOperation>& operation)
@@ -261,7 +300,7 @@ void NetworkThread::add(const std::shared_ptr<HttpOperation>& operation)
         std::lock_guard lock(m_mutex);
         m_commands.push_back(Command { false, operation });
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    wake();
 }
 
 void NetworkThread::cancel(const std::shared_ptr<HttpOperation>& operation)
@@ -270,12 +309,22 @@ void NetworkThread::cancel(const std::shared_ptr<HttpOperation>& operation)
         std::lock_guard lock(m_mutex);
         m_commands.push_back(Command { true, operation });
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    wake();
 }
 
 void NetworkThread::wake()
 {
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    void* multi = nullptr;
+    {
+        // Until the thread has opened libcurl it waits on the condition;
+        // it looks at the commands once its multi handle is set.
+        std::lock_guard lock(m_mutex);
+        multi = m_multi;
+    }
+    if (multi)
+        curl().multi_wakeup(static_cast<CURLM*>(multi));
+    else
+        m_woken.notify_all();
 }
 
 void NetworkThread::resumeReadTransfers()
@@ -289,13 +338,38 @@ void NetworkThread::resumeReadTransfers()
         t->paused = false;
         t->operation->m_waitingForReader.store(false);
         // The kept piece is handed to onBody from in here; it may pause again.
-        curl_easy_pause(t->easy, CURLPAUSE_CONT);
+        curl().easy_pause(t->easy, CURLPAUSE_CONT);
     }
 }
 
 void NetworkThread::run()
 {
-    auto* multi = static_cast<CURLM*>(m_multi);
+    // libcurl is opened here, not by the first caller, so that the main
+    // loop never waits for it to load.
+    {
+        auto& gate = libraryOpeningGate();
+        std::unique_lock lock(gate.mutex);
+        gate.changed.wait(lock, [&] { return !gate.held || m_quitting.load(); });
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_quit)
+            return;
+    }
+    if (!curl().loaded()) {
+        failWithoutLibrary();
+        return;
+    }
+    curl().global_init(CURL_GLOBAL_DEFAULT);
+    auto* multi = curl().multi_init();
+    if (!multi) {
+        failWithoutLibrary();
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_multi = multi;
+    }
     for (;;) {
         std::vector<Command> commands;
         {
@@ -312,18 +386,18 @@ void NetworkThread::run()
         }
         resumeReadTransfers();
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl().multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE)
                 continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             CURLcode code = msg->data.result;
-            curl_multi_remove_handle(multi, msg->easy_handle);
+            curl().multi_remove_handle(multi, msg->easy_handle);
             finish(t, code);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 }
 
@@ -341,31 +415,31 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
     t->easy = easy;
     t->toFile = !operation->outputFile().empty();
 
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl().easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     // Addresses come partly from the service (shop hosts, picture links):
     // only the web's own schemes are spoken, also after a redirect, so such
     // an address can never read a local file or reach another protocol.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // The encodings a reply's limit is counted after; nothing else is asked
     // for, and nothing at all for a request that takes plain bytes only.
     if (request.plainEncodingOnly)
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, nullptr);
+        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, nullptr);
     else
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     t->plainEncodingOnly = request.plainEncodingOnly;
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     if (operation->hasUploadProgressBlock()) {
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+        curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl().easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
     }
 
     TransferKind kind = TransferLimits::take(operation);
@@ -374,22 +448,22 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
         limits.maxBodyBytes = request.maxBodyBytes;
     t->maxBodyBytes = limits.maxBodyBytes;
     if (t->toFile)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+        curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     // A trickle stops as a silence does: below the floor for its whole time.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
     long timeoutMs = request.timeoutInterval > 0 ? static_cast<long>(std::ceil(request.timeoutInterval * 1000.0)) : 0;
     if (t->toFile) {
         // A download may take long; only a silent or trickling connection
         // times out.
         if (timeoutMs > 0) {
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+            curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
             long silence = std::max(1L, (timeoutMs + 999) / 1000);
             if (silence < limits.lowSpeedSeconds)
-                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, silence);
+                curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, silence);
         }
     } else if (timeoutMs > 0) {
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     }
 
     curl_slist* headers = nullptr;
@@ -397,49 +471,49 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
         if (request.multipart && ::strcasecmp(name.c_str(), "Content-Type") == 0)
             continue; // the multipart body names its own boundary
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        headers = curl_slist_append(headers, line.c_str());
+        headers = curl().slist_append(headers, line.c_str());
     }
-    headers = curl_slist_append(headers, "Expect:");
+    headers = curl().slist_append(headers, "Expect:");
     if (t->toFile && operation->resumeOffset() > 0 && !request.header("Range")) {
         std::string range = "Range: bytes=" + std::to_string(operation->resumeOffset()) + "-";
-        headers = curl_slist_append(headers, range.c_str());
+        headers = curl().slist_append(headers, range.c_str());
     }
     t->headers.reset(headers);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
     const std::string& method = request.method;
     if (request.multipart) {
-        curl_mime* mime = curl_mime_init(easy);
+        curl_mime* mime = curl().mime_init(easy);
         for (auto& part : request.multipart->parts()) {
-            curl_mimepart* p = curl_mime_addpart(mime);
-            curl_mime_name(p, part.name.c_str());
+            curl_mimepart* p = curl().mime_addpart(mime);
+            curl().mime_name(p, part.name.c_str());
             if (!part.file.empty())
-                curl_mime_filedata(p, part.file.c_str());
+                curl().mime_filedata(p, part.file.c_str());
             else
-                curl_mime_data(p, part.data.data(), part.data.size());
+                curl().mime_data(p, part.data.data(), part.data.size());
             if (part.isFile()) {
-                curl_mime_filename(p, part.fileName.c_str());
-                curl_mime_type(p, part.mimeType.c_str());
+                curl().mime_filename(p, part.fileName.c_str());
+                curl().mime_type(p, part.mimeType.c_str());
             }
         }
         t->mime.reset(mime);
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        curl().easy_setopt(easy, CURLOPT_MIMEPOST, mime);
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         if (method == "POST" || !request.body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
         }
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
+    if (curl().multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
         returnHandle(easy);
         operation->completeTransfer({}, Error(Error::kURLErrorDomain, -1, "未知错误。"));
         return;
@@ -448,10 +522,32 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
     ++m_active;
 }
 
+void NetworkThread::failWithoutLibrary()
+{
+    // Said once; each request then ends at once with the platform's error.
+    platform::log::error("network: no HTTP transfers: {}", curl().loaded() ? std::string("libcurl has no multi handle") : curl().error());
+    for (;;) {
+        std::vector<Command> commands;
+        {
+            std::unique_lock lock(m_mutex);
+            m_woken.wait(lock, [this] { return m_quit || !m_commands.empty(); });
+            if (m_quit)
+                return;
+            commands.swap(m_commands);
+        }
+        for (auto& c : commands) {
+            if (c.cancel)
+                continue; // its start ends it, as cancelled
+            c.operation->completeTransfer(
+                {}, c.operation->isCancelled() ? Error::cancelled() : Error(Error::kURLErrorDomain, -1, "未知错误。"));
+        }
+    }
+}
+
 void* NetworkThread::takeHandle()
 {
     if (m_idleHandles.empty())
-        return curl_easy_init();
+        return curl().easy_init();
     auto* easy = static_cast<CURL*>(m_idleHandles.back());
     m_idleHandles.pop_back();
     return easy;
@@ -462,11 +558,11 @@ void NetworkThread::returnHandle(void* handle)
     auto* easy = static_cast<CURL*>(handle);
     // Every option goes back to its default; the connection stays in the
     // multi handle's cache whatever handle uses it next.
-    curl_easy_reset(easy);
+    curl().easy_reset(easy);
     if (m_idleHandles.size() < 16)
         m_idleHandles.push_back(easy);
     else
-        curl_easy_cleanup(easy);
+        curl().easy_cleanup(easy);
 }
 
 void NetworkThread::stop(const std::shared_ptr<HttpOperation>& operation)
@@ -474,7 +570,7 @@ void NetworkThread::stop(const std::shared_ptr<HttpOperation>& operation)
     auto it = std::find_if(m_transfers.begin(), m_transfers.end(), [&](auto& t) { return t->operation == operation; });
     if (it == m_transfers.end())
         return; // already ended, or its start sees the cancellation
-    curl_multi_remove_handle(static_cast<CURLM*>(m_multi), (*it)->easy);
+    curl().multi_remove_handle(static_cast<CURLM*>(m_multi), (*it)->easy);
     finish(it->get(), -1);
 }
 

@@ -3,6 +3,8 @@
 // every HTTP client of the process. Queues hand it operations to run and to
 // stop; it reports each transfer's end to its operation, which posts the
 // callback to the main run loop. Connections to a host are kept and reused.
+// The thread opens libcurl itself (CurlLibrary) before its first transfer;
+// operations handed over meanwhile wait in the queue.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -30,6 +32,14 @@ public:
     // Transfers on the wire now.
     size_t activeTransfers() const { return m_active.load(); }
 
+    // Any thread. While held, the thread does not open libcurl: requests
+    // made meanwhile wait in the queue. The app holds it while it makes its
+    // first frame, because loading libcurl and the libraries under it
+    // holds the loader's lock, which a thread started meanwhile waits for.
+    // Not held unless asked; releasing lets the waiting requests go.
+    static void holdLibraryOpening();
+    static void releaseLibraryOpening();
+
 private:
     NetworkThread();
     struct Transfer;
@@ -38,6 +48,7 @@ private:
         std::shared_ptr<HttpOperation> operation;
     };
     void run();
+    void failWithoutLibrary();
     void start(const std::shared_ptr<HttpOperation>& operation);
     void stop(const std::shared_ptr<HttpOperation>& operation);
     void finish(Transfer* transfer, int curlCode);
@@ -45,11 +56,13 @@ private:
     void* takeHandle();
     void returnHandle(void* easy);
 
-    void* m_multi = nullptr;
+    void* m_multi = nullptr; // set by the thread under m_mutex, once
     std::thread m_thread;
     std::mutex m_mutex;
+    std::condition_variable m_woken; // before the multi handle exists
     std::vector<Command> m_commands;
     bool m_quit = false;
+    std::atomic<bool> m_quitting { false }; // m_quit, for the opening's wait
     std::atomic<size_t> m_active { 0 };
     std::vector<std::unique_ptr<Transfer>> m_transfers; // network thread only
     std::vector<void*> m_idleHandles;                   // easy handles kept for reuse
