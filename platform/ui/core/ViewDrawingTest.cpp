@@ -1,4 +1,5 @@
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/DrawnBytesTestSupport.h"
 #include "platform/ui/core/View.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/images/ImageView.h"
@@ -185,18 +186,6 @@ std::shared_ptr<Image> drawTree(View& root, bool leaveOut)
     return image;
 }
 
-bool pixelsEqual(const Image& a, const Image& b)
-{
-    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-        return false;
-    for (int y = 0; y < a.pixelHeight(); ++y)
-        for (int x = 0; x < a.pixelWidth(); ++x) {
-            auto p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
-                return false;
-        }
-    return true;
-}
 
 const Color kGrey = Color::rgb(244, 244, 244);
 
@@ -313,7 +302,7 @@ TEST(ViewDrawingTest, LeftOutBackgroundsLeaveThePictureAsPaintedInFull)
         auto full = drawTree(*tree.make(), false);
         auto root = tree.make();
         auto leftOut = drawTree(*root, true);
-        EXPECT_TRUE(pixelsEqual(*full, *leftOut));
+        EXPECT_TRUE(samePixels(*full, *leftOut));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/text/Label.h"
 
+#include "platform/ui/core/DrawnBytesTestSupport.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/text/TextLayout.h"
 
@@ -249,18 +250,6 @@ std::shared_ptr<Image> labelPicture(const std::shared_ptr<Label>& label)
     return shot;
 }
 
-bool labelPixelsEqual(const Image& a, const Image& b)
-{
-    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-        return false;
-    for (int y = 0; y < a.pixelHeight(); ++y)
-        for (int x = 0; x < a.pixelWidth(); ++x) {
-            auto p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
-                return false;
-        }
-    return true;
-}
 
 const char* const kKeptText = "宝宝今天会翻身了 and rolled over twice, 还笑了";
 
@@ -305,7 +294,7 @@ TEST(LabelTest, AKeptLayoutGoesWithWhatItWasMadeFrom)
         used->sizeThatFits({ used->bounds().width(), 0 });
         auto fresh = keptLabel({ 10, 10, 200, 60 }, 0);
         change.apply(*fresh);
-        EXPECT_TRUE(labelPixelsEqual(*labelPicture(used), *labelPicture(fresh)));
+        EXPECT_TRUE(samePixels(*labelPicture(used), *labelPicture(fresh)));
     }
 }
 
@@ -347,7 +336,7 @@ TEST(LabelTest, AMeasuredLayoutDrawsAsAFreshOne)
             measured->setSize(size);
         auto fresh = make();
         fresh->setFrame(measured->frame());
-        EXPECT_TRUE(labelPixelsEqual(*labelPicture(measured), *labelPicture(fresh)));
+        EXPECT_TRUE(samePixels(*labelPicture(measured), *labelPicture(fresh)));
         // And measuring after drawing gives what a fresh label measures.
         EXPECT_EQ(measured->sizeThatFits(c.offered), make()->sizeThatFits(c.offered));
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/text/RichLabel.h"
 
+#include "platform/ui/core/DrawnBytesTestSupport.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/text/PangoUnits.h"
 
@@ -109,15 +110,7 @@ TEST(TextLayoutBreaks, ASpanThatAllowsNoBreaksMovesWholeToTheNextLine)
 std::vector<unsigned char> drawnBytes(const AttributedString& text, const TextStyle& style)
 {
     TextLayout layout(text, style, { 200, 0 });
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
-    cairo_t* cr = cairo_create(surface);
-    layout.draw(cr, { 0, 0 }, Color::black());
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<unsigned char> out(data, data + cairo_image_surface_get_stride(surface) * 40);
-    cairo_surface_destroy(surface);
-    return out;
+    return ui::drawnBytes(200, 40, [&](cairo_t* cr) { layout.draw(cr, { 0, 0 }, Color::black()); });
 }
 
 // Equal colours side by side go to Pango as one; a colour laid over them
@@ -151,15 +144,7 @@ std::vector<unsigned char> drawnAtWidth(const AttributedString& text, const Text
 {
     TextLayout layout(text, style, { double(width), 0 });
     const int height = int(std::ceil(layout.size().height)) + 2;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    layout.draw(cr, { 0, 0 }, defaultColor);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<unsigned char> out(data, data + cairo_image_surface_get_stride(surface) * height);
-    cairo_surface_destroy(surface);
-    return out;
+    return ui::drawnBytes(width, height, [&](cairo_t* cr) { layout.draw(cr, { 0, 0 }, defaultColor); });
 }
 
 // A label's text: its font and colour over the whole text, pictures, and

@@ -1,5 +1,6 @@
 #include "platform/ui/text/TextFit.h"
 
+#include "platform/ui/core/DrawnBytesTestSupport.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/RepeatedText.h"
 
@@ -73,17 +74,11 @@ TEST(TextFitTest, TextsWithoutALineLimitOrShortOnesAreLaidOutWhole)
 // The pixels of `layout` drawn black on white.
 std::vector<unsigned char> pixelsOf(const TextLayout& layout, Size bound)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(bound.width), int(bound.height));
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    layout.draw(cr, { 0, 0 }, Color::black());
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<unsigned char> pixels(data, data + size_t(cairo_image_surface_get_stride(surface)) * size_t(bound.height));
-    cairo_surface_destroy(surface);
-    return pixels;
+    return drawnBytes(int(bound.width), int(bound.height), [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        layout.draw(cr, { 0, 0 }, Color::black());
+    }, CAIRO_FORMAT_RGB24);
 }
 
 TEST(TextFitTest, OneLineCutAtItsHeadOrMiddleKeepsItsEndsAndShowsTheSame)

@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebTextRuns.h"
 
+#include "platform/ui/core/DrawnBytesTestSupport.h"
 #include "platform/ui/text/TextLayout.h"
 
 #include <cairo.h>
@@ -141,16 +142,10 @@ TEST(WebTextRunsTest, PiecesDrawnSideBySideAreTheRunAsPangoDrawsIt)
     sample.pieces.push_back({ 39, 42 });
     const Font font = Font::systemFontOfSize(18);
     auto picture = [&](const std::function<void(cairo_t*)>& draw) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 40);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, 1.5, 1.5);
-        draw(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        std::vector<unsigned char> bytes(cairo_image_surface_get_data(surface),
-            cairo_image_surface_get_data(surface) + cairo_image_surface_get_stride(surface) * 40);
-        cairo_surface_destroy(surface);
-        return bytes;
+        return drawnBytes(400, 40, [&](cairo_t* cr) {
+            cairo_scale(cr, 1.5, 1.5);
+            draw(cr);
+        });
     };
     WebTextRuns runs;
     runs.addRun(sample.text, sample.pieces);
@@ -224,16 +219,10 @@ TEST(WebTextRunsTest, ARunIsShapedAsPangoLaysItOutInEitherDirection)
         EXPECT_EQ(pango_layout_get_direction(layout, 0) == PANGO_DIRECTION_RTL, c.rightToLeft);
 
         auto picture = [&](const std::function<void(cairo_t*)>& draw) {
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 40);
-            cairo_t* cr = cairo_create(surface);
-            cairo_scale(cr, 1.5, 1.5);
-            draw(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(surface);
-            std::vector<unsigned char> bytes(cairo_image_surface_get_data(surface),
-                cairo_image_surface_get_data(surface) + cairo_image_surface_get_stride(surface) * 40);
-            cairo_surface_destroy(surface);
-            return bytes;
+            return drawnBytes(500, 40, [&](cairo_t* cr) {
+                cairo_scale(cr, 1.5, 1.5);
+                draw(cr);
+            });
         };
         auto words = picture([&](cairo_t* cr) {
             double x = c.rightToLeft ? 4 + lineWidth : 4;
