@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -243,8 +244,15 @@ NetworkThread& NetworkThread::shared()
     // The main run loop is made first so that it outlives this thread, which
     // posts to it until it is joined.
     RunLoop::main();
-    static NetworkThread thread;
-    return thread;
+    // Never destroyed, only stopped at exit: clients kept in statics (the
+    // picture loader) cancel their operations from their own destructors,
+    // which run after this thread's stop when they were made before it.
+    static NetworkThread* thread = [] {
+        auto* made = new NetworkThread;
+        std::atexit([] { shared().stop(); });
+        return made;
+    }();
+    return *thread;
 }
 
 NetworkThread::NetworkThread()
@@ -253,6 +261,11 @@ NetworkThread::NetworkThread()
 }
 
 NetworkThread::~NetworkThread()
+{
+    stop();
+}
+
+void NetworkThread::stop()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -276,7 +289,13 @@ NetworkThread::~NetworkThread()
     m_transfers.clear();
     for (void* easy : m_idleHandles)
         curl().easy_cleanup(static_cast<CURL*>(easy));
-    curl().multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_idleHandles.clear();
+    void* multi = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        std::swap(multi, m_multi);
+    }
+    curl().multi_cleanup(static_cast<CURLM*>(multi));
 }
 
 void NetworkThread::holdLibraryOpening()

@@ -42,6 +42,9 @@ public:
 
 private:
     NetworkThread();
+    // Ends the thread and frees its transfers; the object stays usable, and
+    // what is added afterwards is never sent.
+    void stop();
     struct Transfer;
     struct Command {
         bool cancel;
