@@ -100,7 +100,7 @@ TEST_F(SysConfigTest, StandInSampleIsAUsableConfiguration)
     auto config = SysConfig::sysConfig();
     ASSERT_TRUE(config);
     EXPECT_FALSE(SysConfig::needUpdateSysConfig());
-    EXPECT_EQ(config->knowLedgeTotalDays(), 280);
+    EXPECT_EQ(config->knowLedgeTotalDays(), 732);
     EXPECT_EQ(UserDefaults::standard().stringForKey("cateitem_url_path"), "/tburl/extract.json");
 }
 

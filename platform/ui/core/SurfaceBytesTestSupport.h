@@ -13,7 +13,7 @@ namespace ui {
 
 // The bytes a fresh ARGB surface of `width` x `height` device pixels holds
 // after `draw` (given the surface's context, nothing set on it yet).
-inline std::vector<unsigned char> drawnBytes(int width, int height, const std::function<void(cairo_t*)>& draw,
+inline std::vector<unsigned char> surfaceBytes(int width, int height, const std::function<void(cairo_t*)>& draw,
     cairo_format_t format = CAIRO_FORMAT_ARGB32)
 {
     cairo_surface_t* surface = cairo_image_surface_create(format, width, height);

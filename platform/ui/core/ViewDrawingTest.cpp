@@ -1,5 +1,5 @@
 #include "platform/ui/core/Canvas.h"
-#include "platform/ui/core/DrawnBytesTestSupport.h"
+#include "platform/ui/core/SurfaceBytesTestSupport.h"
 #include "platform/ui/core/View.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/images/ImageView.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/text/Label.h"
 
-#include "platform/ui/core/DrawnBytesTestSupport.h"
+#include "platform/ui/core/SurfaceBytesTestSupport.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/text/TextLayout.h"
 

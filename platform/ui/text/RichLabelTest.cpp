@@ -1,6 +1,6 @@
 #include "platform/ui/text/RichLabel.h"
 
-#include "platform/ui/core/DrawnBytesTestSupport.h"
+#include "platform/ui/core/SurfaceBytesTestSupport.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/text/PangoUnits.h"
 
@@ -110,7 +110,7 @@ TEST(TextLayoutBreaks, ASpanThatAllowsNoBreaksMovesWholeToTheNextLine)
 std::vector<unsigned char> drawnBytes(const AttributedString& text, const TextStyle& style)
 {
     TextLayout layout(text, style, { 200, 0 });
-    return ui::drawnBytes(200, 40, [&](cairo_t* cr) { layout.draw(cr, { 0, 0 }, Color::black()); });
+    return ui::surfaceBytes(200, 40, [&](cairo_t* cr) { layout.draw(cr, { 0, 0 }, Color::black()); });
 }
 
 // Equal colours side by side go to Pango as one; a colour laid over them
@@ -144,7 +144,7 @@ std::vector<unsigned char> drawnAtWidth(const AttributedString& text, const Text
 {
     TextLayout layout(text, style, { double(width), 0 });
     const int height = int(std::ceil(layout.size().height)) + 2;
-    return ui::drawnBytes(width, height, [&](cairo_t* cr) { layout.draw(cr, { 0, 0 }, defaultColor); });
+    return ui::surfaceBytes(width, height, [&](cairo_t* cr) { layout.draw(cr, { 0, 0 }, defaultColor); });
 }
 
 // A label's text: its font and colour over the whole text, pictures, and

@@ -1,6 +1,6 @@
 #include "platform/ui/text/TextFit.h"
 
-#include "platform/ui/core/DrawnBytesTestSupport.h"
+#include "platform/ui/core/SurfaceBytesTestSupport.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/RepeatedText.h"
 
@@ -74,7 +74,7 @@ TEST(TextFitTest, TextsWithoutALineLimitOrShortOnesAreLaidOutWhole)
 // The pixels of `layout` drawn black on white.
 std::vector<unsigned char> pixelsOf(const TextLayout& layout, Size bound)
 {
-    return drawnBytes(int(bound.width), int(bound.height), [&](cairo_t* cr) {
+    return surfaceBytes(int(bound.width), int(bound.height), [&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         layout.draw(cr, { 0, 0 }, Color::black());

@@ -1,6 +1,6 @@
 #include "platform/ui/web/WebTextRuns.h"
 
-#include "platform/ui/core/DrawnBytesTestSupport.h"
+#include "platform/ui/core/SurfaceBytesTestSupport.h"
 #include "platform/ui/text/TextLayout.h"
 
 #include <cairo.h>
@@ -142,7 +142,7 @@ TEST(WebTextRunsTest, PiecesDrawnSideBySideAreTheRunAsPangoDrawsIt)
     sample.pieces.push_back({ 39, 42 });
     const Font font = Font::systemFontOfSize(18);
     auto picture = [&](const std::function<void(cairo_t*)>& draw) {
-        return drawnBytes(400, 40, [&](cairo_t* cr) {
+        return surfaceBytes(400, 40, [&](cairo_t* cr) {
             cairo_scale(cr, 1.5, 1.5);
             draw(cr);
         });
@@ -219,7 +219,7 @@ TEST(WebTextRunsTest, ARunIsShapedAsPangoLaysItOutInEitherDirection)
         EXPECT_EQ(pango_layout_get_direction(layout, 0) == PANGO_DIRECTION_RTL, c.rightToLeft);
 
         auto picture = [&](const std::function<void(cairo_t*)>& draw) {
-            return drawnBytes(500, 40, [&](cairo_t* cr) {
+            return surfaceBytes(500, 40, [&](cairo_t* cr) {
                 cairo_scale(cr, 1.5, 1.5);
                 draw(cr);
             });
