@@ -28,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
@@ -104,6 +105,15 @@ private:
         void operator()(PangoLayout* layout) const;
     };
     std::unique_ptr<PangoLayout, LayoutDeleter> m_layout;
+    // A text of very many inline pictures is laid out in pieces that meet
+    // at line starts (see build); m_layout is then the first of them.
+    struct Piece {
+        std::unique_ptr<PangoLayout, LayoutDeleter> layout;
+        size_t base = 0; // the text's byte where the piece begins
+        double top = 0; // its first line's top, from the layout's top
+        int lines = 0; // its lines shown
+    };
+    std::vector<Piece> m_pieces;
     Color m_color;
     Size m_bound;
     Size m_size;
