@@ -311,7 +311,7 @@ std::optional<MLLinkLabel::LinkArray> MLLinkLabel::linksWithString(const ui::Att
 
 ui::AttributedString MLLinkLabel::attributedTextForTextStorage() const
 {
-    ui::AttributedString out = ui::RichLabel::attributedTextForTextStorage();
+    ui::AttributedString out = storageWithRoomFor(m_links.size());
     out.removeLinkAttributes();
     bool keepWhole = !m_allowLineBreakInsideLinks && lineBreakMode() != ui::LineBreakMode::ByCharWrapping;
     for (const auto& link : m_links) {
@@ -336,7 +336,7 @@ ui::AttributedString MLLinkLabel::attributedTextForTextStorage() const
         }
         if (keepWhole)
             look.allowsLineBreaks = false;
-        out.addAttributes(look, range);
+        out.addAttributes(std::move(look), range);
     }
     return out;
 }

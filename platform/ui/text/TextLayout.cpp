@@ -205,9 +205,22 @@ private:
 // attributes point at go to `pictures`, which must outlive the list;
 // `baseFont` is the layout's own font; `wholeColorOmitted` tells whether
 // the text's first colour, over all of it, was `wholeColor` and left out.
+// `only`, when given, lists (in order) the indexes of the spans that may
+// meet the bytes: the others change nothing there.
 PangoAttrList* attributesFor(const AttributedString& text, const ByteOffsets& byteOffset, size_t b0, size_t b1, size_t laidSize,
-    const PangoFontDescription* baseFont, const Color* wholeColor, bool& wholeColorOmitted, Pictures& pictures)
+    const PangoFontDescription* baseFont, const Color* wholeColor, bool& wholeColorOmitted, Pictures& pictures,
+    const std::vector<size_t>* only)
 {
+    std::vector<const AttributedString::Span*> spans;
+    if (only) {
+        spans.reserve(only->size());
+        for (size_t i : *only)
+            spans.push_back(&text.spans()[i]);
+    } else {
+        spans.reserve(text.spans().size());
+        for (const auto& span : text.spans())
+            spans.push_back(&span);
+    }
     // Collected, then given to the list in order of their start: the list
     // walks from its head for an attribute that starts before its last.
     std::vector<PangoAttribute*> list;
@@ -217,8 +230,8 @@ PangoAttrList* attributesFor(const AttributedString& text, const ByteOffsets& by
     // The characters of pictures after the first, which take no room and
     // draw nothing, by start: [first, second).
     std::vector<std::pair<size_t, size_t>> hidden;
-    for (const auto& span : text.spans())
-        if (span.attributes.attachment && span.range.length > 0) {
+    for (const auto* spanAt : spans)
+        if (const auto& span = *spanAt; span.attributes.attachment && span.range.length > 0) {
             size_t first = byteOffset(span.range.location), end = byteOffset(span.range.end());
             // Only the pictures that meet the bytes laid out matter to the
             // spans that do (a long text is laid out in pieces).
@@ -248,7 +261,8 @@ PangoAttrList* attributesFor(const AttributedString& text, const ByteOffsets& by
     NoBreakWalk noBreakWalk;
     bool onlyBaseFont = baseFont != nullptr;
     bool foregroundSeen = false;
-    for (const auto& span : text.spans()) {
+    for (const auto* spanAt : spans) {
+        const auto& span = *spanAt;
         size_t s = byteOffset(span.range.location), e = byteOffset(span.range.end());
         const size_t spanStart = s, spanEnd = e;
         s = std::max(s, b0), e = std::min(e, b1);
@@ -448,7 +462,7 @@ void cutLongDigitRuns(const std::string& laid, size_t b0, size_t b1, const Attri
 
 // `laid` is the text as Pango lays it out (see joinedAttachments).
 PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
-    PangoEllipsizeMode ellipsize, const ByteOffsets* offsets, bool* wholeColorOmitted = nullptr)
+    PangoEllipsizeMode ellipsize, const ByteOffsets* offsets, bool* wholeColorOmitted = nullptr, const std::vector<size_t>* only = nullptr)
 {
     PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
     pango_layout_set_font_description(layout, p.font->pangoDescription());
@@ -456,7 +470,7 @@ PangoLayout* makeLayout(const std::string& laid, const AttributedString* attribu
     Pictures pictures;
     bool omitted = false;
     PangoAttrList* list = attributed
-        ? attributesFor(*attributed, *offsets, b0, b1, laid.size(), p.font->pangoDescription(), p.color, omitted, pictures)
+        ? attributesFor(*attributed, *offsets, b0, b1, laid.size(), p.font->pangoDescription(), p.color, omitted, pictures, only)
         : pango_attr_list_new();
     if (wholeColorOmitted)
         *wholeColorOmitted = omitted;
@@ -513,19 +527,44 @@ struct LaidPiece {
 std::vector<LaidPiece> laidPieces(const std::string& laid, size_t size, const AttributedString& attributed, const ByteOffsets& offsets,
     const std::vector<size_t>& ends, const Params& p, bool& wholeColorOmitted)
 {
+    // Each piece is given only the spans that may meet it: the long ones
+    // (the text's own font and colour) and the short ones that start near
+    // or inside it.
+    constexpr size_t kLong = 1 << 14;
+    std::vector<size_t> longSpans;
+    std::vector<std::pair<size_t, size_t>> shortSpans; // (first byte, index)
+    const auto& spans = attributed.spans();
+    for (size_t i = 0; i < spans.size(); ++i) {
+        size_t s = offsets(spans[i].range.location), e = offsets(spans[i].range.end());
+        if (e - s > kLong)
+            longSpans.push_back(i);
+        else
+            shortSpans.emplace_back(s, i);
+    }
+    std::sort(shortSpans.begin(), shortSpans.end());
+    auto spansMeeting = [&](size_t b0, size_t b1) {
+        std::vector<size_t> out = longSpans;
+        auto from = std::lower_bound(shortSpans.begin(), shortSpans.end(), std::make_pair(b0 > kLong ? b0 - kLong : 0, size_t(0)));
+        for (auto at = from; at != shortSpans.end() && at->first <= b1; ++at)
+            out.push_back(at->second);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
     std::vector<LaidPiece> pieces;
     size_t start = 0;
     double top = 0;
     while (true) {
         auto next = std::upper_bound(ends.begin(), ends.end(), start);
         size_t end = size_t(ends.end() - next) > kPiecePictures ? next[kPiecePictures - 1] : size;
-        PangoLayout* layout = makeLayout(laid, &attributed, start, end, p, PANGO_ELLIPSIZE_NONE, &offsets, &wholeColorOmitted);
+        auto only = spansMeeting(start, end);
+        PangoLayout* layout = makeLayout(laid, &attributed, start, end, p, PANGO_ELLIPSIZE_NONE, &offsets, &wholeColorOmitted, &only);
         int lines = pango_layout_get_line_count(layout);
         if (end < size && lines < 2) {
             // One line longer than the piece: the rest is laid out whole.
             g_object_unref(layout);
             end = size;
-            layout = makeLayout(laid, &attributed, start, end, p, PANGO_ELLIPSIZE_NONE, &offsets, &wholeColorOmitted);
+            only = spansMeeting(start, end);
+            layout = makeLayout(laid, &attributed, start, end, p, PANGO_ELLIPSIZE_NONE, &offsets, &wholeColorOmitted, &only);
             lines = pango_layout_get_line_count(layout);
         }
         if (end == size) {
