@@ -498,7 +498,7 @@ PangoLayout* makeLayout(const std::string& laid, const AttributedString* attribu
 // whose lines all show is laid out in pieces of kPiecePictures: a piece's
 // lines but its last are kept, and the next piece begins where that last
 // line does, so every line is laid out as the whole text's would be.
-constexpr size_t kPiecedPictures = 4096, kPiecePictures = 2048;
+constexpr size_t kPiecedPictures = 4096, kPiecePictures = 512;
 
 // The byte ends of the text's inline pictures, in order, when there are
 // more than kPiecedPictures of them within the `size` bytes laid out;
