@@ -18,7 +18,10 @@
 // room) are laid out as grapheme and word joiners of the same byte length
 // in place of a no-break attribute each, so that byte offsets stay those of
 // the given text and the lines break exactly as with the attribute; and
-// colours and lines over those hidden characters are left out.
+// colours and lines over those hidden characters are left out. A text of
+// thousands of pictures whose lines all show (a detail page) is laid out in
+// pieces that meet at line starts, each given only the spans that meet it:
+// Pango's work per picture grows with the number in one layout.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/AttributedString.h"
