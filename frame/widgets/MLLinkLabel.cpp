@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -54,7 +55,9 @@ std::vector<MLLinkScanner::Found> detectorMatches(size_t index, const MLLinkScan
     default: break;
     }
     std::vector<MLLinkScanner::Found> out;
-    for (auto& match : compiled()[index].matches(text))
+    auto matches = compiled()[index].matches(text);
+    out.reserve(matches.size());
+    for (auto& match : matches)
         out.push_back({ match.range(), match.text(), {} });
     return out;
 }
@@ -311,9 +314,29 @@ std::optional<MLLinkLabel::LinkArray> MLLinkLabel::linksWithString(const ui::Att
 
 ui::AttributedString MLLinkLabel::attributedTextForTextStorage() const
 {
-    ui::AttributedString out = ui::RichLabel::attributedTextForTextStorage();
+    ui::AttributedString out = storageWithRoomFor(m_links.size());
     out.removeLinkAttributes();
     bool keepWhole = !m_allowLineBreakInsideLinks && lineBreakMode() != ui::LineBreakMode::ByCharWrapping;
+    // The pictures' ranges, by start. A link inside a picture's characters
+    // after its first (a "#…" inside an emoticon code) lies over characters
+    // that take no room and draw nothing, and that the picture keeps on one
+    // line: a look that only colours, lines or keeps characters together
+    // changes nothing there, and a long text of codes would hold one per
+    // picture.
+    std::vector<std::pair<size_t, size_t>> pictures;
+    for (const auto& span : out.spans())
+        if (span.attributes.attachment && span.range.length > 1)
+            pictures.emplace_back(span.range.location, span.range.end());
+    std::sort(pictures.begin(), pictures.end());
+    auto hiddenInPicture = [&pictures](ui::Range range) {
+        auto after = std::upper_bound(pictures.begin(), pictures.end(), std::make_pair(range.location, SIZE_MAX));
+        // A link starts at a character, so one that starts after a
+        // picture's start starts after its first character.
+        return after != pictures.begin() && std::prev(after)->first < range.location && range.end() <= std::prev(after)->second;
+    };
+    auto drawsOnlyColoursOrLines = [](const ui::TextAttributes& a) {
+        return !a.font && !a.paragraphStyle && !a.kern && !a.link && !a.attachment;
+    };
     for (const auto& link : m_links) {
         ui::Range range { link->linkRange().location, link->linkRange().length };
         ui::TextAttributes look;
@@ -336,7 +359,9 @@ ui::AttributedString MLLinkLabel::attributedTextForTextStorage() const
         }
         if (keepWhole)
             look.allowsLineBreaks = false;
-        out.addAttributes(look, range);
+        if (!pictures.empty() && drawsOnlyColoursOrLines(look) && hiddenInPicture(range))
+            continue;
+        out.addAttributes(std::move(look), range);
     }
     return out;
 }

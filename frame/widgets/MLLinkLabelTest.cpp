@@ -87,6 +87,41 @@ TEST(MLLinkLabelFinding, LinkAttributesOfAnAttributedText)
         EXPECT_FALSE(span.attributes.link);
 }
 
+// A "#…" inside an emoticon code is a link (a tap there still finds it),
+// but its characters are the picture's, which take no room and draw
+// nothing: a look that only colours it is left out of what is laid out,
+// while the same link outside a code, and a look that sets a font, keep
+// theirs.
+TEST(MLLinkLabelLooks, ALinkHiddenInsideAPictureGetsNoColourOfItsOwn)
+{
+    const std::string text = "[#微笑]#宝宝 好";
+    const size_t inside = 1, outside = platform::utf16Length("[#微笑]");
+    for (bool withFont : { false, true }) {
+        SCOPED_TRACE(withFont);
+        auto label = std::make_shared<MLLinkLabel>();
+        label->setDataDetectorTypes(MLDataDetectorType::Hashtag);
+        if (withFont) {
+            ui::TextAttributes look;
+            look.foregroundColor = ui::Color(1, 0, 0);
+            look.font = ui::Font::systemFontOfSize(20);
+            label->setLinkTextAttributes(look);
+        }
+        label->setText(text);
+        ASSERT_EQ(label->links().size(), 2u);
+        EXPECT_EQ(label->links()[0]->linkRange().location, inside);
+        bool picture = false, lookInside = false, lookOutside = false;
+        for (const auto& span : label->textStorage().spans()) {
+            picture |= span.attributes.attachment.has_value() && span.range.location == 0;
+            bool look = span.range.length < label->textStorage().length() && span.attributes.foregroundColor;
+            lookInside |= look && span.range.location == inside;
+            lookOutside |= look && span.range.location == outside;
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(lookInside, withFont);
+        EXPECT_TRUE(lookOutside);
+    }
+}
+
 TEST(MLLinkLabelAllowList, HostsMatchAtADotBoundary)
 {
     struct Case {

@@ -99,6 +99,11 @@ void AttributedString::addAttributes(const TextAttributes& attributes, Range ran
     m_spans.push_back({ clamp(range), attributes });
 }
 
+void AttributedString::addAttributes(TextAttributes&& attributes, Range range)
+{
+    m_spans.push_back({ clamp(range), std::move(attributes) });
+}
+
 void AttributedString::setFont(const Font& font, Range range)
 {
     TextAttributes a;

@@ -80,6 +80,11 @@ public:
     // Sets attributes over a range (clamped to the text); fields left unset
     // in `attributes` keep their earlier values.
     void addAttributes(const TextAttributes& attributes, Range range);
+    void addAttributes(TextAttributes&& attributes, Range range);
+    // Room for `count` spans in all: a text given a span per picture and
+    // per link (hundreds of thousands in a long text) then does not move
+    // them all each time it grows.
+    void reserveSpans(size_t count) { m_spans.reserve(count); }
     void setFont(const Font& font, Range range);
     void setForegroundColor(const Color& color, Range range);
     void setParagraphStyle(const ParagraphStyle& style, Range range);

@@ -63,12 +63,15 @@ void RichLabel::setExpression(std::shared_ptr<const TextExpression> expression)
     reRenderText();
 }
 
-AttributedString RichLabel::attributedTextForTextStorage() const
+AttributedString RichLabel::attributedTextForTextStorage() const { return storageWithRoomFor(0); }
+
+AttributedString RichLabel::storageWithRoomFor(size_t moreSpans) const
 {
     TextAttributes base;
     base.font = m_style.font;
     base.foregroundColor = m_style.color;
-    AttributedString out(m_current.string(), base);
+    AttributedString out(m_current.string(), std::move(base));
+    out.reserveSpans(1 + m_current.spans().size() + moreSpans);
     for (const auto& span : m_current.spans())
         out.addAttributes(span.attributes, span.range);
     if (m_expression && m_expression->imageForMatch && !out.empty()) {
@@ -76,6 +79,7 @@ AttributedString RichLabel::attributedTextForTextStorage() const
         // descent), asked of the font only when a text has a picture.
         std::optional<Rect> place;
         auto matches = m_expression->find ? m_expression->find(out.string()) : m_expression->pattern.matches(out.string());
+        out.reserveSpans(out.spans().size() + matches.size() + moreSpans);
         // A text repeats its few pictures (a row of one emoticon): each
         // different match is looked up once.
         std::map<std::vector<std::optional<std::string>>, std::shared_ptr<const Image>> looked;
@@ -92,7 +96,7 @@ AttributedString RichLabel::attributedTextForTextStorage() const
             }
             TextAttributes picture;
             picture.attachment = TextAttachment { image, *place };
-            out.addAttributes(picture, { match.range().location, match.range().length });
+            out.addAttributes(std::move(picture), { match.range().location, match.range().length });
         }
     }
     return out;

@@ -92,6 +92,8 @@ protected:
     // colour, the text's own attributes over them, then the expression's
     // pictures.
     virtual AttributedString attributedTextForTextStorage() const;
+    // The same, with room for `moreSpans` spans a subclass adds to it.
+    AttributedString storageWithRoomFor(size_t moreSpans) const;
     // The current text, whether given plain or attributed.
     const AttributedString& currentText() const { return m_current; }
 

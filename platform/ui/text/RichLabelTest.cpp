@@ -371,5 +371,70 @@ TEST(TextLayoutPictures, PicturesAndLinksBreakAsBeforeAtEveryWidth) { expectPict
 // every word fits a line.
 TEST(TextLayoutPictures, ManyPicturesBreakAsBeforeWhereWordsFit) { expectPicturesBreakAsBefore(40, 16, 345, 7); }
 
+// A text of more pictures than one Pango layout takes in reasonable time
+// (links inside the codes, words, long links and digits between them) is
+// laid out in pieces that meet at line starts. Whole and in pieces (a line
+// limit it never reaches keeps it whole), it has the same lines, the same
+// size, every character in the same place, and draws the same pixels.
+TEST(TextLayoutPictures, AVeryLongTextOfPicturesLaysOutAsWhole)
+{
+    const std::string piece = "好[#x][#微笑]，宝宝[#ab]abc[#x]def 好[#微笑]。[#x][#x]www.example.com 1234567890123 ";
+    std::string text;
+    while (text.size() < 520 * piece.size())
+        text += piece;
+    const auto picture = Image::imageWithColor(1, 0, 0, 1, { 10, 10 }, 2);
+    const Color linkColor(0, 0.4, 0.8);
+    TextAttributes base;
+    base.font = Font::systemFontOfSize(15);
+    base.foregroundColor = Color::black();
+    AttributedString laid(text, base);
+    for (size_t at = text.find("[#"); at != std::string::npos; at = text.find("[#", at + 1)) {
+        size_t close = text.find(']', at) + 1;
+        size_t from = laid.utf16Index(at), to = laid.utf16Index(close);
+        TextAttributes shown;
+        shown.attachment = TextAttachment { picture, { 0, -3, 15, 15 } };
+        laid.addAttributes(shown, { from, to - from });
+        TextAttributes link;
+        link.foregroundColor = linkColor;
+        link.allowsLineBreaks = false;
+        laid.addAttributes(link, { from + 1, to - from - 2 });
+    }
+    for (size_t at = text.find("www."); at != std::string::npos; at = text.find("www.", at + 1)) {
+        TextAttributes link;
+        link.foregroundColor = linkColor;
+        link.allowsLineBreaks = false;
+        laid.addAttributes(link, { laid.utf16Index(at), 15 });
+    }
+    TextStyle pieced;
+    pieced.font = Font::systemFontOfSize(15);
+    TextStyle whole = pieced;
+    whole.numberOfLines = 1000000;
+    for (int width : { 100, 345 }) {
+        SCOPED_TRACE(width);
+        TextLayout a(laid, pieced, { double(width), 0 }), b(laid, whole, { double(width), 0 });
+        ASSERT_GT(b.lineCount(), 100);
+        ASSERT_EQ(a.lineCount(), b.lineCount());
+        EXPECT_EQ(a.size(), b.size());
+        // Finding a character's place walks the text from its start: a
+        // sample of them (a stride prime to the repeated piece's length).
+        for (size_t at = 0; at <= text.size(); at += 97) {
+            Rect x = a.caretRect(at), y = b.caretRect(at);
+            if (x != y) {
+                ADD_FAILURE() << "character at byte " << at << " at " << x.origin.x << "," << x.origin.y << ", not " << y.origin.x << ","
+                              << y.origin.y;
+                break;
+            }
+        }
+        for (double y = 5; y < b.size().height; y += 97)
+            for (double x = 3; x < width; x += 31)
+                if (a.byteIndexAtPoint({ x, y }) != b.byteIndexAtPoint({ x, y })) {
+                    ADD_FAILURE() << "different character under " << x << "," << y;
+                    y = b.size().height;
+                    break;
+                }
+        EXPECT_TRUE(drawnAtWidth(laid, pieced, width, Color::black()) == drawnAtWidth(laid, whole, width, Color::black()));
+    }
+}
+
 } // namespace
 } // namespace ui

@@ -205,22 +205,38 @@ private:
 // attributes point at go to `pictures`, which must outlive the list;
 // `baseFont` is the layout's own font; `wholeColorOmitted` tells whether
 // the text's first colour, over all of it, was `wholeColor` and left out.
-PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1, size_t laidSize, const PangoFontDescription* baseFont,
-    const Color* wholeColor, bool& wholeColorOmitted, Pictures& pictures)
+// `only`, when given, lists (in order) the indexes of the spans that may
+// meet the bytes: the others change nothing there.
+PangoAttrList* attributesFor(const AttributedString& text, const ByteOffsets& byteOffset, size_t b0, size_t b1, size_t laidSize,
+    const PangoFontDescription* baseFont, const Color* wholeColor, bool& wholeColorOmitted, Pictures& pictures,
+    const std::vector<size_t>* only)
 {
+    std::vector<const AttributedString::Span*> spans;
+    if (only) {
+        spans.reserve(only->size());
+        for (size_t i : *only)
+            spans.push_back(&text.spans()[i]);
+    } else {
+        spans.reserve(text.spans().size());
+        for (const auto& span : text.spans())
+            spans.push_back(&span);
+    }
     // Collected, then given to the list in order of their start: the list
     // walks from its head for an attribute that starts before its last.
     std::vector<PangoAttribute*> list;
-    ByteOffsets byteOffset(text);
     // The insides the laid-out text joins (see joinedAttachments), by start:
     // no line breaks at any boundary within [first, second].
     std::vector<std::pair<size_t, size_t>> joined;
     // The characters of pictures after the first, which take no room and
     // draw nothing, by start: [first, second).
     std::vector<std::pair<size_t, size_t>> hidden;
-    for (const auto& span : text.spans())
-        if (span.attributes.attachment && span.range.length > 0) {
+    for (const auto* spanAt : spans)
+        if (const auto& span = *spanAt; span.attributes.attachment && span.range.length > 0) {
             size_t first = byteOffset(span.range.location), end = byteOffset(span.range.end());
+            // Only the pictures that meet the bytes laid out matter to the
+            // spans that do (a long text is laid out in pieces).
+            if (end < b0 || first > b1)
+                continue;
             if (first < text.string().size())
                 hidden.emplace_back(first + AttributedString::utf8SequenceLength(static_cast<unsigned char>(text.string()[first])), end);
             if (end <= laidSize)
@@ -245,7 +261,8 @@ PangoAttrList* attributesFor(const AttributedString& text, size_t b0, size_t b1,
     NoBreakWalk noBreakWalk;
     bool onlyBaseFont = baseFont != nullptr;
     bool foregroundSeen = false;
-    for (const auto& span : text.spans()) {
+    for (const auto* spanAt : spans) {
+        const auto& span = *spanAt;
         size_t s = byteOffset(span.range.location), e = byteOffset(span.range.end());
         const size_t spanStart = s, spanEnd = e;
         s = std::max(s, b0), e = std::min(e, b1);
@@ -445,7 +462,7 @@ void cutLongDigitRuns(const std::string& laid, size_t b0, size_t b1, const Attri
 
 // `laid` is the text as Pango lays it out (see joinedAttachments).
 PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
-    PangoEllipsizeMode ellipsize, bool* wholeColorOmitted = nullptr)
+    PangoEllipsizeMode ellipsize, const ByteOffsets* offsets, bool* wholeColorOmitted = nullptr, const std::vector<size_t>* only = nullptr)
 {
     PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
     pango_layout_set_font_description(layout, p.font->pangoDescription());
@@ -453,7 +470,7 @@ PangoLayout* makeLayout(const std::string& laid, const AttributedString* attribu
     Pictures pictures;
     bool omitted = false;
     PangoAttrList* list = attributed
-        ? attributesFor(*attributed, b0, b1, laid.size(), p.font->pangoDescription(), p.color, omitted, pictures)
+        ? attributesFor(*attributed, *offsets, b0, b1, laid.size(), p.font->pangoDescription(), p.color, omitted, pictures, only)
         : pango_attr_list_new();
     if (wholeColorOmitted)
         *wholeColorOmitted = omitted;
@@ -472,6 +489,99 @@ PangoLayout* makeLayout(const std::string& laid, const AttributedString* attribu
     pango_layout_set_spacing(layout, pangoUnits(p.spacing));
     pango_layout_set_ellipsize(layout, ellipsize);
     return layout;
+}
+
+// Pango takes the inline pictures' attributes out of a copy of the
+// layout's list one at a time, moving the rest of the list each time, so a
+// layout of many pictures costs the square of their number (a megabyte of
+// emoticon codes: minutes). A text of more than kPiecedPictures pictures
+// whose lines all show is laid out in pieces of kPiecePictures: a piece's
+// lines but its last are kept, and the next piece begins where that last
+// line does, so every line is laid out as the whole text's would be.
+constexpr size_t kPiecedPictures = 4096, kPiecePictures = 512;
+
+// The byte ends of the text's inline pictures, in order, when there are
+// more than kPiecedPictures of them within the `size` bytes laid out;
+// none otherwise.
+std::vector<size_t> pictureEnds(const AttributedString& text, const ByteOffsets& byteOffset, size_t size)
+{
+    std::vector<size_t> ends;
+    for (const auto& span : text.spans())
+        if (span.attributes.attachment && span.range.length > 0)
+            if (size_t end = byteOffset(span.range.end()); end <= size)
+                ends.push_back(end);
+    if (ends.size() <= kPiecedPictures)
+        return {};
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
+struct LaidPiece {
+    PangoLayout* layout;
+    size_t base;
+    double top;
+    int lines;
+};
+
+// The pieces of `laid` (see kPiecedPictures) from byte 0 to `size`.
+std::vector<LaidPiece> laidPieces(const std::string& laid, size_t size, const AttributedString& attributed, const ByteOffsets& offsets,
+    const std::vector<size_t>& ends, const Params& p, bool& wholeColorOmitted)
+{
+    // Each piece is given only the spans that may meet it: the long ones
+    // (the text's own font and colour) and the short ones that start near
+    // or inside it.
+    constexpr size_t kLong = 1 << 14;
+    std::vector<size_t> longSpans;
+    std::vector<std::pair<size_t, size_t>> shortSpans; // (first byte, index)
+    const auto& spans = attributed.spans();
+    for (size_t i = 0; i < spans.size(); ++i) {
+        size_t s = offsets(spans[i].range.location), e = offsets(spans[i].range.end());
+        if (e - s > kLong)
+            longSpans.push_back(i);
+        else
+            shortSpans.emplace_back(s, i);
+    }
+    std::sort(shortSpans.begin(), shortSpans.end());
+    auto spansMeeting = [&](size_t b0, size_t b1) {
+        std::vector<size_t> out = longSpans;
+        auto from = std::lower_bound(shortSpans.begin(), shortSpans.end(), std::make_pair(b0 > kLong ? b0 - kLong : 0, size_t(0)));
+        for (auto at = from; at != shortSpans.end() && at->first <= b1; ++at)
+            out.push_back(at->second);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<LaidPiece> pieces;
+    size_t start = 0;
+    double top = 0;
+    while (true) {
+        auto next = std::upper_bound(ends.begin(), ends.end(), start);
+        size_t end = size_t(ends.end() - next) > kPiecePictures ? next[kPiecePictures - 1] : size;
+        auto only = spansMeeting(start, end);
+        PangoLayout* layout = makeLayout(laid, &attributed, start, end, p, PANGO_ELLIPSIZE_NONE, &offsets, &wholeColorOmitted, &only);
+        int lines = pango_layout_get_line_count(layout);
+        if (end < size && lines < 2) {
+            // One line longer than the piece: the rest is laid out whole.
+            g_object_unref(layout);
+            end = size;
+            only = spansMeeting(start, end);
+            layout = makeLayout(laid, &attributed, start, end, p, PANGO_ELLIPSIZE_NONE, &offsets, &wholeColorOmitted, &only);
+            lines = pango_layout_get_line_count(layout);
+        }
+        if (end == size) {
+            pieces.push_back({ layout, start, top, lines });
+            return pieces;
+        }
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        for (int i = 0; i < lines - 1; ++i)
+            pango_layout_iter_next_line(it);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        size_t lastStart = static_cast<size_t>(pango_layout_iter_get_index(it));
+        pango_layout_iter_free(it);
+        pieces.push_back({ layout, start, top, lines - 1 });
+        top += pangoPoints(logical.y);
+        start += lastStart;
+    }
 }
 
 // The truncated last line: its own one-line layout, ellipsized at the width.
@@ -545,7 +655,35 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         mainParams.width = 0;
     const std::string laid = attributed ? joinedAttachments(text, *attributed) : std::string();
     const std::string& laidText = attributed ? laid : text;
-    m_layout.reset(makeLayout(laidText, attributed, 0, text.size(), mainParams, PANGO_ELLIPSIZE_NONE, &m_colorOmitted));
+    std::optional<ByteOffsets> offsets;
+    if (attributed)
+        offsets.emplace(*attributed);
+    m_pieces.clear();
+    if (attributed && maxLines == INT_MAX && !TextLayout::isBound(bound.height) && mainParams.width > 0)
+        if (auto ends = pictureEnds(*attributed, *offsets, text.size()); !ends.empty()) {
+            auto pieces = laidPieces(laidText, text.size(), *attributed, *offsets, ends, mainParams, m_colorOmitted);
+            double widest = 0, bottom = 0;
+            m_totalLines = 0;
+            for (auto& piece : pieces) {
+                PangoLayoutIter* it = pango_layout_get_iter(piece.layout);
+                for (int i = 0; i < piece.lines; ++i) {
+                    PangoRectangle logical;
+                    pango_layout_iter_get_line_extents(it, nullptr, &logical);
+                    widest = std::max(widest, pangoPoints(logical.width));
+                    bottom = piece.top + pangoPoints(logical.y + logical.height);
+                    pango_layout_iter_next_line(it);
+                }
+                pango_layout_iter_free(it);
+                m_totalLines += piece.lines;
+                m_pieces.push_back({ std::unique_ptr<PangoLayout, LayoutDeleter>(piece.layout), piece.base, piece.top, piece.lines });
+            }
+            m_layout.reset(static_cast<PangoLayout*>(g_object_ref(m_pieces.front().layout.get())));
+            m_lines = m_totalLines;
+            m_ellipsized = false;
+            m_size = { widest, bottom + m_leading };
+            return;
+        }
+    m_layout.reset(makeLayout(laidText, attributed, 0, text.size(), mainParams, PANGO_ELLIPSIZE_NONE, offsets ? &*offsets : nullptr, &m_colorOmitted));
     PangoLayout* layout = m_layout.get();
 
     if (text.empty()) {
@@ -602,7 +740,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         if (end == std::string::npos)
             end = text.size();
         Params tailParams = p;
-        PangoLayout* tail = makeLayout(laidText, attributed, lastLineStart, end, tailParams, ellipsizeFor(p.lineBreak));
+        PangoLayout* tail = makeLayout(laidText, attributed, lastLineStart, end, tailParams, ellipsizeFor(p.lineBreak), offsets ? &*offsets : nullptr);
         PangoRectangle logical;
         pango_layout_get_extents(tail, nullptr, &logical);
         // Replace the last line's width by the tail's.
@@ -642,6 +780,22 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor) cons
     // Lines are placed by their own extents (which include the alignment
     // offset within the layout's width).
     double alignWidth = pango_layout_get_width(layout) > 0 ? pangoPoints(pango_layout_get_width(layout)) : m_size.width;
+    if (!m_pieces.empty()) {
+        // Pieces wrap at a width: their lines carry their own alignment.
+        for (const auto& piece : m_pieces) {
+            PangoLayoutIter* it = pango_layout_get_iter(piece.layout.get());
+            for (int i = 0; i < piece.lines; ++i) {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(it, nullptr, &logical);
+                cairo_move_to(cr, origin.x + pangoPoints(logical.x), origin.y + piece.top + pangoPoints(pango_layout_iter_get_baseline(it)));
+                pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(it));
+                pango_layout_iter_next_line(it);
+            }
+            pango_layout_iter_free(it);
+        }
+        cairo_restore(cr);
+        return;
+    }
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     int index = 0;
     do {
@@ -731,9 +885,17 @@ Rect TextLayout::caretRect(size_t byteOffset) const
 {
     if (!m_layout)
         return {};
+    PangoLayout* layout = m_layout.get();
+    size_t base = 0;
+    double top = 0;
+    if (!m_pieces.empty()) {
+        auto piece = std::prev(std::upper_bound(m_pieces.begin() + 1, m_pieces.end(), byteOffset,
+            [](size_t offset, const Piece& p) { return offset < p.base; }));
+        layout = piece->layout.get(), base = piece->base, top = piece->top;
+    }
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(m_layout.get(), static_cast<int>(byteOffset), &strong, nullptr);
-    return { pangoPoints(strong.x), pangoPoints(strong.y), 0, pangoPoints(strong.height) };
+    pango_layout_get_cursor_pos(layout, static_cast<int>(byteOffset - base), &strong, nullptr);
+    return { pangoPoints(strong.x), top + pangoPoints(strong.y), 0, pangoPoints(strong.height) };
 }
 
 std::optional<size_t> TextLayout::byteIndexAtPoint(Point point) const
@@ -760,6 +922,11 @@ std::optional<size_t> TextLayout::byteIndexAtPoint(Point point) const
     }
     if (probe == layout && point.y > m_size.height)
         return std::nullopt;
+    if (!m_pieces.empty()) {
+        auto piece = std::prev(std::upper_bound(m_pieces.begin() + 1, m_pieces.end(), point.y,
+            [](double y, const Piece& p) { return y < p.top; }));
+        probe = piece->layout.get(), base = piece->base, dy = piece->top;
+    }
     int index = 0, trailing = 0;
     if (!pango_layout_xy_to_index(probe, pangoUnits(point.x - dx), pangoUnits(point.y - dy), &index, &trailing))
         return std::nullopt;

@@ -18,7 +18,10 @@
 // room) are laid out as grapheme and word joiners of the same byte length
 // in place of a no-break attribute each, so that byte offsets stay those of
 // the given text and the lines break exactly as with the attribute; and
-// colours and lines over those hidden characters are left out.
+// colours and lines over those hidden characters are left out. A text of
+// thousands of pictures whose lines all show (a detail page) is laid out in
+// pieces that meet at line starts, each given only the spans that meet it:
+// Pango's work per picture grows with the number in one layout.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/AttributedString.h"
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
@@ -115,6 +119,15 @@ private:
         void operator()(PangoLayout* layout) const;
     };
     std::unique_ptr<PangoLayout, LayoutDeleter> m_layout;
+    // A text of very many inline pictures is laid out in pieces that meet
+    // at line starts (see build); m_layout is then the first of them.
+    struct Piece {
+        std::unique_ptr<PangoLayout, LayoutDeleter> layout;
+        size_t base = 0; // the text's byte where the piece begins
+        double top = 0; // its first line's top, from the layout's top
+        int lines = 0; // its lines shown
+    };
+    std::vector<Piece> m_pieces;
     Color m_color;
     Size m_bound;
     Size m_size;
