@@ -169,7 +169,9 @@ TEST_F(ArticlePageTest, TheFavouriteFlipsAtOnceAndGoesBackWhenRefused)
         tapFavourite(*page);
         EXPECT_EQ(article->isFav(), !c.isFav);
         server.releaseAll();
-        ASSERT_TRUE(waitSettling([&] { return delivered() && !page->isFavouriteRunning(); }));
+        // The answer needs no time to pass: waiting on the manual clock here
+        // would let the HUD's own time run out on a slow machine.
+        ASSERT_TRUE(loop().runUntil([&] { return delivered() && !page->isFavouriteRunning(); }, 60));
         EXPECT_EQ(server.requestCount(c.path), 1u);
         EXPECT_EQ(server.lastRequest(c.path)->param("articleId"), "a501");
         EXPECT_EQ(article->isFav(), c.after);
