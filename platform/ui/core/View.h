@@ -235,6 +235,11 @@ protected:
     // bound; nothing for unknown. The canvas then keeps what it knows of
     // the pixels elsewhere.
     virtual std::optional<Rect> drawnArea(const Rect& bounds) const;
+    // True when drawRect() keeps itself inside the rounded corners, so that
+    // draw() need not clip a rounded view that has no subviews (a clip to a
+    // rounded path costs a mask on every frame; a view that draws a kept,
+    // rounded copy of its content does not need one).
+    virtual bool roundsItsOwnCorners() const { return false; }
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }

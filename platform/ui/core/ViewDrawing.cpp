@@ -4,7 +4,8 @@
 // subviews (each placed by its centre, transform and bounds origin), then
 // its border above everything. Alpha below 1 composites the whole subtree
 // as one group, as a layer's opacity does; clipping to bounds follows the
-// corner radius.
+// corner radius (a view without subviews may keep to the rounded corners by
+// itself, see roundsItsOwnCorners()).
 //
 // Backgrounds are not painted where painting changes nothing: over pixels
 // the canvas knows to hold the same opaque colour already (a list over a
@@ -89,18 +90,22 @@ void View::draw(Canvas& canvas)
     }
 
     if (clipsToBounds()) {
-        if (cornerRadius() > 0)
-            canvas.clipToRoundedRect(b, cornerRadius());
-        else
+        if (cornerRadius() > 0) {
+            if (!subviews().empty() || !roundsItsOwnCorners())
+                canvas.clipToRoundedRect(b, cornerRadius());
+        } else {
             canvas.clipToRect(b);
+        }
     }
 
     // What the view draws itself the canvas knows only by the area the view
     // names, or by its clip.
+    std::optional<Rect> ownArea;
     if (m_drawsNothingItself) {
         drawRect(canvas, b);
     } else {
         auto area = drawnArea(b);
+        ownArea = area;
         if (clipsToBounds())
             area = area ? area->intersection(b) : b;
         if (area)
@@ -138,8 +143,17 @@ void View::draw(Canvas& canvas)
         canvas.strokeRoundedRect(b, cornerRadius(), borderColor(), borderWidth());
         canvas.noteDrawn(b);
     }
-    if (a < 1)
-        canvas.endTransparencyLayer(a);
+    if (a < 1) {
+        // A translucent view without subviews (a faded title) draws within
+        // its bounds and the area it names: the canvas keeps what it knew
+        // elsewhere.
+        std::optional<Rect> groupArea;
+        if (subviews().empty() && (m_drawsNothingItself || ownArea)) {
+            Rect area = m_drawsNothingItself ? b : b.unionWith(*ownArea);
+            groupArea = clipsToBounds() ? area.intersection(b) : area;
+        }
+        canvas.endTransparencyLayer(a, groupArea);
+    }
 }
 
 } // namespace ui

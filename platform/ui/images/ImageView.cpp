@@ -7,6 +7,9 @@
 
 #include <any>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 namespace ui {
 
@@ -19,6 +22,35 @@ namespace {
 // the copy. Pictures drawn near their size gain nothing from a copy, and
 // stretchable ones keep their caps.
 constexpr const char* kScaledCopyKey = "ImageView.scaledCopy";
+
+// A kept copy with no transparent or translucent pixel (a photo) is kept
+// in an opaque format, which the canvas copies straight onto the screen
+// instead of blending each pixel; the pixels drawn are the same.
+std::shared_ptr<Image> opaqueIfItIs(std::shared_ptr<Image> copy)
+{
+    cairo_surface_t* s = copy->surface();
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    if (!data || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32)
+        return copy;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff)
+                return copy;
+    }
+    cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(opaque) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(opaque) != stride) {
+        cairo_surface_destroy(opaque);
+        return copy;
+    }
+    cairo_surface_flush(opaque);
+    std::memcpy(cairo_image_surface_get_data(opaque), data, size_t(stride) * size_t(h));
+    cairo_surface_mark_dirty(opaque);
+    return std::make_shared<Image>(opaque, copy->scale());
+}
 constexpr const char* kScaledSourceKey = "ImageView.scaledCopySource";
 
 std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& image, const Rect& target, double scale)
@@ -45,7 +77,7 @@ std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& imag
         c.drawImage(*image, { 0, 0, double(w), double(h) });
         cairo_destroy(c.cairo());
     }
-    cairo_surface_flush(made->surface());
+    made = opaqueIfItIs(std::move(made));
     view.setAssociatedValue(kScaledCopyKey, made);
     view.setAssociatedValue(kScaledSourceKey, std::weak_ptr<const Image>(image));
     return made;
@@ -63,7 +95,9 @@ Rect pixelAlignedRect(cairo_t* cr, const Image& copy, const Rect& target, double
         return target;
     double x = target.x(), y = target.y();
     cairo_user_to_device(cr, &x, &y);
-    x = std::round(x), y = std::round(y);
+    // Halves go up, also below zero, so that the same picture moved by
+    // whole pixels (drawn into a kept copy) lands on the same pixels.
+    x = std::floor(x + 0.5), y = std::floor(y + 0.5);
     cairo_device_to_user(cr, &x, &y);
     return { x, y, copy.pixelWidth() / scale, copy.pixelHeight() / scale };
 }
@@ -157,13 +191,87 @@ bool drawResampledPart(View& view, Canvas& canvas, const std::shared_ptr<Image>&
         cairo_pattern_set_filter(pattern, Canvas::resamplingFilter(target.width() / sw, target.height() / sh));
         cairo_paint(copyCr);
         cairo_destroy(copyCr);
-        cairo_surface_flush(made.copy->surface());
+        made.copy = opaqueIfItIs(std::move(made.copy));
         view.setAssociatedValue(kResampledPartKey, std::move(made));
         held = std::any_cast<ResampledPart>(view.associatedValue(kResampledPartKey));
     }
     cairo_save(cr);
     cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
     cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, held->copy->surface(), x0, y0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+// A rounded picture (an avatar) would be clipped through a rounded path on
+// every frame, which makes the canvas build and apply a mask. Instead the
+// picture is drawn once through that clip into a copy on whole device
+// pixels, at the same offset within a pixel (so the same samples and the
+// same edge), kept with the view ("ImageView.roundedCopy") until the image,
+// the bounds, the corners, the content mode or that offset changes; a
+// redraw, a scrolled one too, only paints the copy.
+constexpr const char* kRoundedCopyKey = "ImageView.roundedCopy";
+
+struct RoundedCopy {
+    std::weak_ptr<const Image> source;
+    std::shared_ptr<Image> copy;
+    cairo_matrix_t matrix; // user space to the copy's pixels
+    Rect bounds;
+    double radius = 0;
+    ContentMode mode = ContentMode::ScaleToFill;
+};
+
+void forgetRoundedCopy(View& view)
+{
+    if (view.associatedValue(kRoundedCopyKey))
+        view.setAssociatedValue(kRoundedCopyKey, std::any());
+}
+
+// Paints the rounded picture through a kept copy; false (nothing drawn)
+// where a copy does not apply: a turned or skewed context, or bounds too
+// large to keep. `drawPlain` draws the picture unclipped on a canvas.
+bool drawRoundedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& image, const Rect& b,
+    const std::function<void(Canvas&)>& drawPlain)
+{
+    cairo_t* cr = canvas.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || b.isEmpty()) {
+        forgetRoundedCopy(view);
+        return false;
+    }
+    const double x0 = std::floor(m.x0 + b.minX() * m.xx + 1e-6), y0 = std::floor(m.y0 + b.minY() * m.yy + 1e-6);
+    const double x1 = std::ceil(m.x0 + b.maxX() * m.xx - 1e-6), y1 = std::ceil(m.y0 + b.maxY() * m.yy - 1e-6);
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxResampledPixels) {
+        forgetRoundedCopy(view);
+        return false;
+    }
+    cairo_matrix_t local = m;
+    local.x0 -= x0;
+    local.y0 -= y0;
+    const int w = int(x1 - x0), h = int(y1 - y0);
+    const auto* kept = view.associatedValue(kRoundedCopyKey);
+    const auto* held = kept ? std::any_cast<RoundedCopy>(kept) : nullptr;
+    if (!held || held->source.lock() != image || !sameMatrix(held->matrix, local) || held->bounds != b
+        || held->radius != view.cornerRadius() || held->mode != view.contentMode() || held->copy->pixelWidth() != w
+        || held->copy->pixelHeight() != h || held->copy->scale() != canvas.scale()) {
+        RoundedCopy made { image, std::make_shared<Image>(w, h, canvas.scale()), local, b, view.cornerRadius(),
+            view.contentMode() };
+        cairo_t* copyCr = cairo_create(made.copy->surface());
+        cairo_set_matrix(copyCr, &local);
+        {
+            Canvas copyCanvas(copyCr, canvas.scale());
+            copyCanvas.clipToRoundedRect(b, view.cornerRadius());
+            drawPlain(copyCanvas);
+        }
+        cairo_destroy(copyCr);
+        cairo_surface_flush(made.copy->surface());
+        view.setAssociatedValue(kRoundedCopyKey, std::move(made));
+        held = std::any_cast<RoundedCopy>(view.associatedValue(kRoundedCopyKey));
+    }
+    cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, held->copy->surface(), x0, y0);
     cairo_paint(cr);
@@ -336,19 +444,32 @@ std::optional<Rect> ImageView::drawnArea(const Rect& b) const
 void ImageView::drawRect(Canvas& canvas, const Rect& rect)
 {
     auto image = displayedImage();
-    if (!image)
-        return;
-    Rect target = Canvas::imageRect(image->size(), rect, contentMode());
-    if (auto scaled = scaledCopy(*this, image, target, canvas.scale())) {
-        forgetResampledPart(*this);
-        canvas.drawImage(*scaled, pixelAlignedRect(canvas.cairo(), *scaled, target, canvas.scale()));
+    if (!image) {
+        forgetRoundedCopy(*this);
         return;
     }
-    // An animation's frames change too often to keep.
-    if (m_animationImages.empty() && image->images().empty()
-        && drawResampledPart(*this, canvas, image, target, clipsToBounds() ? rect : target))
+    // draw() leaves a rounded view without subviews unclipped: its corners
+    // are kept here (see roundsItsOwnCorners()). An animation's frames
+    // change too often to keep.
+    const bool rounded = clipsToBounds() && cornerRadius() > 0 && subviews().empty();
+    const bool animated = !m_animationImages.empty() || !image->images().empty();
+    auto drawPlain = [&](Canvas& on) {
+        Rect target = Canvas::imageRect(image->size(), rect, contentMode());
+        if (auto scaled = scaledCopy(*this, image, target, on.scale())) {
+            forgetResampledPart(*this);
+            on.drawImage(*scaled, pixelAlignedRect(on.cairo(), *scaled, target, on.scale()));
+            return;
+        }
+        if (!animated && drawResampledPart(*this, on, image, target, clipsToBounds() ? rect : target))
+            return;
+        on.drawImage(*image, target);
+    };
+    if (rounded && !animated && drawRoundedCopy(*this, canvas, image, rect, drawPlain))
         return;
-    canvas.drawImage(*image, target);
+    forgetRoundedCopy(*this);
+    if (rounded)
+        canvas.clipToRoundedRect(rect, cornerRadius());
+    drawPlain(canvas);
 }
 
 } // namespace ui

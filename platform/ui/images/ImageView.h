@@ -54,6 +54,9 @@ public:
 protected:
     void drawRect(Canvas& canvas, const Rect& rect) override;
     std::optional<Rect> drawnArea(const Rect& bounds) const override;
+    // Rounded and clipped, the picture is drawn through a kept rounded copy
+    // (or clipped here when a copy does not apply).
+    bool roundsItsOwnCorners() const override { return true; }
     void didMoveToWindow() override;
 
 private:

@@ -9,7 +9,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace ui {
 namespace {
@@ -148,6 +152,7 @@ TEST_F(ImageViewTest, ABigPhotoIsScaledOnceForItsCell)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->pixelWidth(), 130);
     EXPECT_EQ(copy->pixelHeight(), 174); // 65 x 86.7 points filled, at scale 2
+    EXPECT_EQ(cairo_image_surface_get_format(copy->surface()), CAIRO_FORMAT_RGB24) << "a photo is kept opaque";
     EXPECT_EQ(shot->pixelAt(20, 65), (Image::Pixel { 255, 0, 0, 255 }));
     EXPECT_EQ(shot->pixelAt(110, 65), (Image::Pixel { 0, 0, 255, 255 }));
 
@@ -163,6 +168,12 @@ TEST_F(ImageViewTest, ABigPhotoIsScaledOnceForItsCell)
     shot = snapshotView(*view, 2);
     EXPECT_NE(scaledCopy(*view), copy) << "a new image, a new copy";
     EXPECT_EQ(shot->pixelAt(40, 40), (Image::Pixel { 0, 255, 0, 255 }));
+    view->setImage(Image::imageWithColor(0, 1, 0, 0.5, { 3000, 3000 }, 1));
+    shot = snapshotView(*view, 2);
+    ASSERT_TRUE(scaledCopy(*view));
+    EXPECT_EQ(cairo_image_surface_get_format(scaledCopy(*view)->surface()), CAIRO_FORMAT_ARGB32)
+        << "a translucent picture keeps its alpha";
+    EXPECT_NEAR(shot->pixelAt(40, 40).a, 128, 1);
     // A picture drawn near its own size keeps no copy.
     view->setImage(Image::imageWithColor(0, 1, 0, 1, { 100, 100 }, 1));
     snapshotView(*view, 2);
@@ -219,6 +230,31 @@ std::shared_ptr<Image> quarters(int side, double scale)
     return picture;
 }
 
+// The same squares flattened over white: a picture with no transparency,
+// which the kept parts hold in an opaque format.
+std::shared_ptr<Image> opaqueQuarters(int side, double scale)
+{
+    auto picture = std::make_shared<Image>(side, side, scale);
+    Canvas c(cairo_create(picture->surface()), 1);
+    c.fillRect({ 0, 0, double(side), double(side) }, Color::whiteColor());
+    c.drawImage(*quarters(side, scale), { 0, 0, double(side), double(side) });
+    cairo_destroy(c.cairo());
+    cairo_surface_flush(picture->surface());
+    return picture;
+}
+
+// The largest difference of one channel between two pictures of one size.
+int largestChannelDifference(const Image& a, const Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            const auto p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            most = std::max({ most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a) });
+        }
+    return most;
+}
+
 int differingPixels(const Image& a, const Image& b)
 {
     int count = 0;
@@ -242,8 +278,11 @@ TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
         Rect frame;
         ContentMode mode;
         bool clips;
+        bool opaque = false;
     };
     const Case cases[] = {
+        { "an opaque picture enlarged between pixels", 40, 2, { 5.5, 10.25, 90, 30 }, ContentMode::ScaleAspectFill, true,
+            true },
         { "a small pattern stretched over a band", 20, 2, { 0, 3, 100, 41.5 }, ContentMode::ScaleToFill, false },
         { "an enlarged placeholder, filled and clipped", 40, 2, { 5.5, 10, 90, 30 }, ContentMode::ScaleAspectFill, true },
         { "a picture a little smaller than its own size", 120, 2, { 10, 10, 50, 50 }, ContentMode::ScaleAspectFit, false },
@@ -258,7 +297,7 @@ TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
         auto view = View::make<ImageView>(c.frame);
         view->setContentMode(c.mode);
         view->setClipsToBounds(c.clips);
-        view->setImage(quarters(c.side, c.imageScale));
+        view->setImage(c.opaque ? opaqueQuarters(c.side, c.imageScale) : quarters(c.side, c.imageScale));
         auto straight = View::make<StraightPicture>(c.frame, view->image(), c.mode);
         straight->setClipsToBounds(c.clips);
         page->addSubview(view);
@@ -279,7 +318,7 @@ TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
         view->setSize({ view->width() - 8, view->height() + 4 });
         straight->setFrame(view->frame());
         same("resized");
-        auto other = quarters(c.side, c.imageScale / 2);
+        auto other = c.opaque ? opaqueQuarters(c.side, c.imageScale / 2) : quarters(c.side, c.imageScale / 2);
         view->setImage(other);
         reference->subviews().front()->removeFromSuperview();
         straight = View::make<StraightPicture>(view->frame(), other, c.mode);
@@ -287,6 +326,111 @@ TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
         reference->addSubview(straight);
         same("another picture");
     }
+}
+
+// A rounded, clipped picture (an avatar) is painted from a kept copy made
+// through the rounded clip: the screen shows what a rounded clip round the
+// picture shows (to one level of a channel: the copy's edge is rounded to
+// bytes before it is painted), for a big photo, an enlarged placeholder and a picture at
+// its size, on whole pixels and between them, at two scales, and after the
+// view moves, changes size or corners, or is given another picture.
+TEST_F(ImageViewTest, ARoundedPictureLooksAsClippedRound)
+{
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Image>()> picture;
+        Rect frame;
+        ContentMode mode;
+    };
+    const Case cases[] = {
+        { "a camera photo in an avatar", [] { return twoHalves({ 0, 0, 1500, 4000 }, Color::red(), Color::blue()); },
+            { 10, 10, 40, 40 }, ContentMode::ScaleAspectFill },
+        { "an enlarged placeholder between pixels", [] { return quarters(40, 2); }, { 7.25, 12.6, 50, 50 },
+            ContentMode::ScaleAspectFill },
+        { "a picture at its size", [] { return quarters(60, 2); }, { 20, 5, 30, 30 }, ContentMode::ScaleToFill },
+        { "a translucent picture, fitted", [] { return quarters(90, 3); }, { 3.5, 3.5, 60, 44 },
+            ContentMode::ScaleAspectFit },
+    };
+    for (const double scale : { 2.0, 3.0 }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
+            auto page = View::make<View>(Rect { 0, 0, 120, 90 });
+            page->setBackgroundColor(Color::rgb(240, 240, 240));
+            auto reference = View::make<View>(Rect { 0, 0, 120, 90 });
+            reference->setBackgroundColor(Color::rgb(240, 240, 240));
+            auto view = View::make<ImageView>(c.frame);
+            view->setContentMode(c.mode);
+            view->setClipsToBounds(true);
+            view->setCornerRadius(c.frame.width() / 2);
+            view->setImage(c.picture());
+            page->addSubview(view);
+            // The reference: the same picture unrounded, inside a view that
+            // clips round.
+            auto round = View::make<View>(c.frame);
+            round->setClipsToBounds(true);
+            round->setCornerRadius(c.frame.width() / 2);
+            auto inside = View::make<ImageView>(Rect { { 0, 0 }, c.frame.size });
+            inside->setContentMode(c.mode);
+            inside->setImage(view->image());
+            round->addSubview(inside);
+            reference->addSubview(round);
+            auto same = [&](const char* when) {
+                auto shot = snapshotView(*page, scale, true);
+                auto expected = snapshotView(*reference, scale, true);
+                EXPECT_LE(largestChannelDifference(*shot, *expected), 1) << when;
+            };
+            auto follow = [&] {
+                round->setFrame(view->frame());
+                round->setCornerRadius(view->cornerRadius());
+                inside->setFrame({ { 0, 0 }, view->frame().size });
+                inside->setImage(view->image());
+            };
+            same("first drawn");
+            const auto* kept = view->associatedValue("ImageView.roundedCopy");
+            ASSERT_NE(kept, nullptr) << "the rounded copy is kept";
+            same("drawn again");
+            for (const Point by : { Point { 0, -7 }, Point { 3, 0.25 } }) {
+                view->setOrigin({ view->frame().x() + by.x, view->frame().y() + by.y });
+                follow();
+                same("moved");
+            }
+            view->setSize({ view->width() - 8, view->height() + 4 });
+            follow();
+            same("resized");
+            view->setCornerRadius(6);
+            follow();
+            same("other corners");
+            view->setImage(quarters(50, 1));
+            follow();
+            same("another picture");
+        }
+    }
+}
+
+// The rounded copy is only a way of drawing: a rounded view that holds
+// subviews, or an animation, is clipped round as before.
+TEST_F(ImageViewTest, ARoundedViewWithSubviewsOrFramesIsClippedAsBefore)
+{
+    auto page = View::make<View>(Rect { 0, 0, 60, 60 });
+    auto view = View::make<ImageView>(Rect { 5, 5, 50, 50 });
+    view->setClipsToBounds(true);
+    view->setCornerRadius(25);
+    view->setImage(quarters(100, 2));
+    auto badge = View::make<View>(Rect { 40, 40, 20, 20 });
+    badge->setBackgroundColor(Color::red());
+    view->addSubview(badge);
+    page->addSubview(view);
+    auto shot = snapshotView(*page, 2);
+    EXPECT_EQ(view->associatedValue("ImageView.roundedCopy"), nullptr);
+    EXPECT_EQ(shot->pixelAt(2 * 54, 2 * 54).a, 0) << "the badge's corner is clipped round";
+    EXPECT_EQ(shot->pixelAt(2 * 47, 2 * 47), (Image::Pixel { 255, 0, 0, 255 }));
+
+    badge->removeFromSuperview();
+    view->setAnimationImages({ quarters(100, 2), quarters(80, 2) });
+    view->startAnimating();
+    shot = snapshotView(*page, 2);
+    EXPECT_EQ(view->associatedValue("ImageView.roundedCopy"), nullptr);
+    EXPECT_EQ(shot->pixelAt(2 * 6, 2 * 6).a, 0) << "the frame's corner is clipped round";
 }
 
 } // namespace
