@@ -290,15 +290,26 @@ void Canvas::fill(const Rect& r, const Color& c)
 void Canvas::beginTransparencyLayer()
 {
     // A group is a surface of its own, clear to begin with.
+    m_outsideGroups.push_back({ m_known, m_knownColor, std::move(m_drawn) });
     forgetPixels();
     cairo_push_group(m_cr);
 }
 
-void Canvas::endTransparencyLayer(double alpha)
+void Canvas::endTransparencyLayer(double alpha, const std::optional<Rect>& drawnArea)
 {
     cairo_pop_group_to_source(m_cr);
     cairo_paint_with_alpha(m_cr, alpha);
     forgetPixels();
+    if (m_outsideGroups.empty())
+        return;
+    Knowledge outside = std::move(m_outsideGroups.back());
+    m_outsideGroups.pop_back();
+    if (!drawnArea)
+        return;
+    m_known = outside.known;
+    m_knownColor = outside.color;
+    m_drawn = std::move(outside.drawn);
+    noteDrawn(*drawnArea);
 }
 
 // Past this many areas drawn over, the canvas forgets rather than compares.

@@ -77,9 +77,11 @@ public:
     void fill(const Rect& r, const Color& c);
 
     // Groups for alpha: everything drawn between begin and end is
-    // composited with `alpha`.
+    // composited with `alpha`. What the canvas knew of its pixels before the
+    // group holds again after it, less `drawnArea` (user space), when the
+    // group is known to have drawn only there; without it all is forgotten.
     void beginTransparencyLayer();
-    void endTransparencyLayer(double alpha);
+    void endTransparencyLayer(double alpha, const std::optional<Rect>& drawnArea = std::nullopt);
 
     // Where an image of `imageSize` lies in `r` under a content mode.
     static Rect imageRect(Size imageSize, const Rect& r, ContentMode mode);
@@ -124,6 +126,13 @@ private:
     std::optional<PixelBox> m_known;
     Color m_knownColor;
     std::vector<PixelBox> m_drawn;
+    // What was known outside each group begun and not ended.
+    struct Knowledge {
+        std::optional<PixelBox> known;
+        Color color;
+        std::vector<PixelBox> drawn;
+    };
+    std::vector<Knowledge> m_outsideGroups;
     // Whether a clip of another shape than rectangles is in force, per
     // saved state (cairo lists such a clip and no clip alike as not
     // representable).

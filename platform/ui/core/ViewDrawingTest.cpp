@@ -251,6 +251,20 @@ TEST(ViewDrawingTest, LeftOutBackgroundsLeaveThePictureAsPaintedInFull)
                 s->addSubview(box({ 0, 50, 120, 40 }, kGrey));
                 return s;
             } },
+        { "a faded title above a list of the screen's grey",
+            [&] {
+                auto s = screen();
+                auto title = View::make<Label>(Rect { 10, 5, 60, 20 });
+                title->setText("问答");
+                title->setAlpha(0.7);
+                s->addSubview(title);
+                auto faint = box({ 80, 5, 30, 20 }, Color::blue());
+                faint->setAlpha(0.5);
+                s->addSubview(faint);
+                s->addSubview(box({ 0, 30, 120, 60 }, kGrey));
+                s->addSubview(box({ 60, 10, 30, 10 }, kGrey));
+                return s;
+            } },
         { "a rounded card clipping a view of the screen's grey",
             [&] {
                 auto s = screen();
@@ -378,6 +392,37 @@ TEST(ViewDrawingTest, TheCanvasKnowsOnlyWhatAFillOfWholePixelsPainted)
                 c.beginTransparencyLayer();
             },
             { 10, 10, 20, 20 }, grey, false },
+        { "after a group that drew elsewhere",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.beginTransparencyLayer();
+                c.fillRect({ 35, 35, 5, 5 }, Color::red());
+                c.endTransparencyLayer(0.7, Rect { 35, 35, 5, 5 });
+            },
+            { 10, 10, 20, 20 }, grey, true },
+        { "over what a group drew",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.beginTransparencyLayer();
+                c.fillRect({ 15, 15, 5, 5 }, Color::red());
+                c.endTransparencyLayer(0.7, Rect { 15, 15, 5, 5 });
+            },
+            { 10, 10, 20, 20 }, grey, false },
+        { "after a group that drew anywhere",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.beginTransparencyLayer();
+                c.endTransparencyLayer(0.7);
+            },
+            { 10, 10, 20, 20 }, grey, false },
+        { "a fill inside a group is not known outside it",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.beginTransparencyLayer();
+                c.fillBackground({ 60, 60, 30, 30 }, grey);
+                c.endTransparencyLayer(0.7, Rect { 60, 60, 30, 30 });
+            },
+            { 65, 65, 10, 10 }, grey, false },
         { "turned", [&](Canvas& c) {
              c.fillBackground({ 0, 0, 50, 50 }, grey);
              cairo_rotate(c.cairo(), 0.1);
