@@ -1,10 +1,40 @@
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 
+#include "platform/foundation/Digest.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "service/media/Attachment.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A picture kept with an attachment is decoded once, not each time a cell
+// is given its row again: the decoded image goes into the image cache's
+// memory (within its budget, never to disk) under a key made from a digest
+// of the bytes, so the same bytes find it and other bytes never do.
+std::string keptPictureKey(std::string_view bytes)
+{
+    return "kept-picture:" + platform::md5Hex(bytes) + ":" + std::to_string(bytes.size());
+}
+
+std::shared_ptr<ui::Image> decodedKeptPicture(const platform::store::Data& data)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    const std::string key = keptPictureKey(bytes);
+    auto& cache = ui::ImageLoader::shared();
+    if (auto image = cache.imageFromMemoryCache(key))
+        return image;
+    auto image = ui::Image::imageWithData(std::string(bytes));
+    if (image)
+        cache.storeImage(image, {}, key, false);
+    return image;
+}
+
+} // namespace
 
 void ZAVOAttachmentPicture::show(const std::shared_ptr<ui::ImageView>& view, const Attachment& attachment,
     const std::string& url, std::function<bool()> stillWanted)
@@ -46,7 +76,7 @@ void ZAVOAttachmentPicture::load(const std::shared_ptr<ui::ImageView>& view, con
         return;
     std::shared_ptr<ui::Image> local;
     if (auto& data = kept)
-        local = ui::Image::imageWithData(std::string(data->begin(), data->end()));
+        local = decodedKeptPicture(*data);
     if (local) {
         view->setImage(local);
         return;
@@ -64,6 +94,9 @@ void ZAVOAttachmentPicture::load(const std::shared_ptr<ui::ImageView>& view, con
                 if (auto keep = keepOn.lock(); keep && !keep->isDeleted()) {
                     std::string png = image->pngData();
                     keep->setImage(platform::store::Data(png.begin(), png.end()));
+                    // The bytes kept are this picture: the next showing
+                    // need not decode them.
+                    ui::ImageLoader::shared().storeImage(image, {}, keptPictureKey(png), false);
                 }
                 if (cacheType == ui::ImageCacheType::Memory && !dissolveFromMemory)
                     shown->setImage(image);
