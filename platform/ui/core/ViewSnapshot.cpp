@@ -12,6 +12,10 @@ namespace ui {
 void drawViewTree(View& view, cairo_t* cr, double scale)
 {
     view.layoutIfNeeded();
+    // A context in error (a snapshot larger than cairo's surfaces) shows
+    // nothing; cairo would keep every picture source set on it.
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        return;
     Canvas canvas(cr, scale);
     Rect b = view.bounds();
     cairo_save(cr);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -145,6 +146,21 @@ std::vector<unsigned char> drawnAtWidth(const AttributedString& text, const Text
     TextLayout layout(text, style, { double(width), 0 });
     const int height = int(std::ceil(layout.size().height)) + 2;
     return ui::surfaceBytes(width, height, [&](cairo_t* cr) { layout.draw(cr, { 0, 0 }, defaultColor); });
+}
+
+// The same, for a text taller than one cairo surface may be: the drawing in
+// bands of at most 16,000 pixels, one after the other.
+std::vector<std::vector<unsigned char>> drawnInBandsAtWidth(const AttributedString& text, const TextStyle& style, int width,
+    const Color& defaultColor)
+{
+    TextLayout layout(text, style, { double(width), 0 });
+    const int height = int(std::ceil(layout.size().height)) + 2;
+    constexpr int kBand = 16000;
+    std::vector<std::vector<unsigned char>> bands;
+    for (int top = 0; top < height; top += kBand)
+        bands.push_back(ui::surfaceBytes(width, std::min(kBand, height - top),
+            [&](cairo_t* cr) { layout.draw(cr, { 0, -double(top) }, defaultColor); }));
+    return bands;
 }
 
 // A label's text: its font and colour over the whole text, pictures, and
@@ -432,7 +448,10 @@ TEST(TextLayoutPictures, AVeryLongTextOfPicturesLaysOutAsWhole)
                     y = b.size().height;
                     break;
                 }
-        EXPECT_TRUE(drawnAtWidth(laid, pieced, width, Color::black()) == drawnAtWidth(laid, whole, width, Color::black()));
+        const auto piecedBands = drawnInBandsAtWidth(laid, pieced, width, Color::black());
+        ASSERT_FALSE(piecedBands.empty());
+        EXPECT_FALSE(piecedBands.front().empty()) << "drawn on a surface cairo could make";
+        EXPECT_TRUE(piecedBands == drawnInBandsAtWidth(laid, whole, width, Color::black()));
     }
 }
 

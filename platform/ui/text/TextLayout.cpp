@@ -24,7 +24,9 @@ namespace {
 void renderShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer)
 {
     auto* image = static_cast<const Image*>(attr->data);
-    if (doPath || !image || !image->surface())
+    // A context that cannot draw (its surface too large for cairo) draws
+    // nothing anyway, and cairo keeps every source set on it.
+    if (doPath || !image || !image->surface() || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
         return;
     const Image& img = *image;
     double x, y;
@@ -766,7 +768,9 @@ void TextLayout::draw(Canvas& canvas, Point origin) const { draw(canvas.cairo(),
 
 void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor) const
 {
-    if (!m_layout || m_lines == 0)
+    // Nothing is drawn into a context in error (a surface too large for
+    // cairo): cairo would keep every picture's source set on it.
+    if (!m_layout || m_lines == 0 || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
         return;
     PangoLayout* layout = m_layout.get();
     auto* tail = static_cast<PangoLayout*>(g_object_get_data(G_OBJECT(layout), kTailKey));
