@@ -131,6 +131,21 @@ bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
         && std::abs(a.y0 - b.y0) < 1e-9;
 }
 
+// Paints a kept copy with its corner on device pixel (x0, y0), within
+// `clip` (user space) when given.
+void paintKeptCopy(cairo_t* cr, const Image& copy, double x0, double y0, const Rect* clip)
+{
+    cairo_save(cr);
+    if (clip) {
+        cairo_rectangle(cr, clip->x(), clip->y(), clip->width(), clip->height());
+        cairo_clip(cr);
+    }
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, copy.surface(), x0, y0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void forgetResampledPart(View& view)
 {
     if (view.associatedValue(kResampledPartKey))
@@ -195,13 +210,7 @@ bool drawResampledPart(View& view, Canvas& canvas, const std::shared_ptr<Image>&
         view.setAssociatedValue(kResampledPartKey, std::move(made));
         held = std::any_cast<ResampledPart>(view.associatedValue(kResampledPartKey));
     }
-    cairo_save(cr);
-    cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
-    cairo_clip(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, held->copy->surface(), x0, y0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    paintKeptCopy(cr, *held->copy, x0, y0, &target);
     return true;
 }
 
@@ -271,11 +280,7 @@ bool drawRoundedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& i
         view.setAssociatedValue(kRoundedCopyKey, std::move(made));
         held = std::any_cast<RoundedCopy>(view.associatedValue(kRoundedCopyKey));
     }
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, held->copy->surface(), x0, y0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    paintKeptCopy(cr, *held->copy, x0, y0, nullptr);
     return true;
 }
 

@@ -243,6 +243,14 @@ std::shared_ptr<Image> opaqueQuarters(int side, double scale)
     return picture;
 }
 
+// A light grey page to draw pictures on.
+std::shared_ptr<View> greyPage()
+{
+    auto page = View::make<View>(Rect { 0, 0, 120, 90 });
+    page->setBackgroundColor(Color::rgb(240, 240, 240));
+    return page;
+}
+
 // The largest difference of one channel between two pictures of one size.
 int largestChannelDifference(const Image& a, const Image& b)
 {
@@ -290,10 +298,8 @@ TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto page = View::make<View>(Rect { 0, 0, 120, 90 });
-        page->setBackgroundColor(Color::rgb(240, 240, 240));
-        auto reference = View::make<View>(Rect { 0, 0, 120, 90 });
-        reference->setBackgroundColor(Color::rgb(240, 240, 240));
+        auto page = greyPage();
+        auto reference = greyPage();
         auto view = View::make<ImageView>(c.frame);
         view->setContentMode(c.mode);
         view->setClipsToBounds(c.clips);
@@ -354,10 +360,8 @@ TEST_F(ImageViewTest, ARoundedPictureLooksAsClippedRound)
     for (const double scale : { 2.0, 3.0 }) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
-            auto page = View::make<View>(Rect { 0, 0, 120, 90 });
-            page->setBackgroundColor(Color::rgb(240, 240, 240));
-            auto reference = View::make<View>(Rect { 0, 0, 120, 90 });
-            reference->setBackgroundColor(Color::rgb(240, 240, 240));
+            auto page = greyPage();
+            auto reference = greyPage();
             auto view = View::make<ImageView>(c.frame);
             view->setContentMode(c.mode);
             view->setClipsToBounds(true);
