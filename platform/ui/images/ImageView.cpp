@@ -15,14 +15,6 @@ namespace ui {
 
 namespace {
 
-// A picture drawn much smaller than it is (a camera photo in a thumbnail
-// cell) is scaled once into a copy of the drawn pixel size, kept with the
-// view (as associated values, "ImageView.scaledCopy" and its source) until
-// the image, the drawn size or the scale changes; a redraw then only paints
-// the copy. Pictures drawn near their size gain nothing from a copy, and
-// stretchable ones keep their caps.
-constexpr const char* kScaledCopyKey = "ImageView.scaledCopy";
-
 // A kept copy with no transparent or translucent pixel (a photo) is kept
 // in an opaque format, which the canvas copies straight onto the screen
 // instead of blending each pixel; the pixels drawn are the same.
@@ -51,6 +43,14 @@ std::shared_ptr<Image> opaqueIfItIs(std::shared_ptr<Image> copy)
     cairo_surface_mark_dirty(opaque);
     return std::make_shared<Image>(opaque, copy->scale());
 }
+
+// A picture drawn much smaller than it is (a camera photo in a thumbnail
+// cell) is scaled once into a copy of the drawn pixel size, kept with the
+// view (as associated values, "ImageView.scaledCopy" and its source) until
+// the image, the drawn size or the scale changes; a redraw then only paints
+// the copy. Pictures drawn near their size gain nothing from a copy, and
+// stretchable ones keep their caps.
+constexpr const char* kScaledCopyKey = "ImageView.scaledCopy";
 constexpr const char* kScaledSourceKey = "ImageView.scaledCopySource";
 
 std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& image, const Rect& target, double scale)
