@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -192,16 +193,27 @@ void BM_ZavoFreshFolder(benchmark::State& state)
 }
 BENCHMARK(BM_ZavoFreshFolder)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
-void BM_ZavoUsedFolder(benchmark::State& state)
+// The environment of a used folder `name`: one run of zavo makes the folder
+// what a used one is. Nothing when that run draws no frame (the benchmark
+// is then skipped with the reason).
+std::optional<std::vector<std::string>> usedFolder(benchmark::State& state, const std::string& name)
 {
-    auto home = scratch() / "used";
+    auto home = scratch() / name;
     std::filesystem::create_directories(home);
     auto env = environmentFor(home);
-    // The first run makes the folder what a used one is.
     if (launch({ zavoProgram() }, env) < 0) {
         state.SkipWithError("the program did not draw its first frame");
-        return;
+        return std::nullopt;
     }
+    return env;
+}
+
+void BM_ZavoUsedFolder(benchmark::State& state)
+{
+    auto used = usedFolder(state, "used");
+    if (!used)
+        return;
+    const auto& env = *used;
     timeRuns(state, "used", [&](size_t) { return launch({ zavoProgram() }, env); });
 }
 BENCHMARK(BM_ZavoUsedFolder)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -213,13 +225,10 @@ void BM_Interleaved(benchmark::State& state)
 {
     auto png = scratch() / "floor.png";
     auto floorEnv = environmentFor(scratch() / "floor-home");
-    auto usedHome = scratch() / "used-interleaved";
-    std::filesystem::create_directories(usedHome);
-    auto usedEnv = environmentFor(usedHome);
-    if (launch({ zavoProgram() }, usedEnv) < 0) {
-        state.SkipWithError("the program did not draw its first frame");
+    auto used = usedFolder(state, "used-interleaved");
+    if (!used)
         return;
-    }
+    const auto& usedEnv = *used;
     std::vector<double> floorRuns, freshRuns, usedRuns;
     for (auto _ : state) {
         auto freshHome = scratch() / ("fresh-interleaved-" + std::to_string(freshRuns.size()));
