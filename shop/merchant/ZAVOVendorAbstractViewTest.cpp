@@ -85,8 +85,9 @@ TEST_F(ZAVOVendorAbstractViewTest, ALongDescriptionShowsEveryLine)
     const char* descriptions[] = {
         "专业产后修复，二十年经验。",
         "专业产后修复与月子护理，二十年经验，资深营养师定制月子餐，24小时护士值守，全程一对一服务，出院接送。",
-        "专业产后修复与月子护理，二十年经验，资深营养师定制月子餐，24小时护士值守，全程一对一服务，出院接送，"
-        "新生儿游泳抚触每日一次，产后瑜伽、形体恢复课程，妈妈课堂每周两次，满月发汗、满月照一套。",
+        // One description, written over two lines.
+        ("专业产后修复与月子护理，二十年经验，资深营养师定制月子餐，24小时护士值守，全程一对一服务，出院接送，"
+         "新生儿游泳抚触每日一次，产后瑜伽、形体恢复课程，妈妈课堂每周两次，满月发汗、满月照一套。"),
     };
     for (const char* desc : descriptions) {
         SCOPED_TRACE(desc);
