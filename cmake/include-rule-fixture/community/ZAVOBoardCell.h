@@ -1,0 +1,2 @@
+#include "frame/base/ZAVOBaseTableViewCell.h"
+#include "testsupport/ManualClockTest.h"

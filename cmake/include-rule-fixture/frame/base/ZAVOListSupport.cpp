@@ -1,0 +1,2 @@
+#include "frame/base/ZAVOListSupport.h"
+#include "shop/pay/ZAVOPaymentManage.h"

@@ -1,0 +1,2 @@
+#include "knowledge/ZAVOKnowLedgeViewController.h"
+#include "shop/ShopRegistration.h"

@@ -1,0 +1,2 @@
+#include "platform/net/HttpClient.h"
+#include "service/client/ZAVOAPIClient.h"

@@ -1,0 +1,1 @@
+#include "tools/devservice/DevServer.h"

@@ -1,0 +1,3 @@
+#include "questions/ZAVOQuestionCell.h"
+#include "community/ZAVOCommunityRegistration.h"
+#include "testsupport/ManualClockTest.h"

@@ -1,0 +1,2 @@
+#include "service/home/Feed.h"
+#include "frame/base/ZAVOBaseView.h"
