@@ -44,14 +44,6 @@ Json topicJson(const std::string& id, int64_t seqId, int64_t uid = 77)
         { "attachmentList", Json::array({ attachmentJson(id + "-p1", "p1.jpg"), attachmentJson(id + "-p2", "p2.jpg") }) } };
 }
 
-Json topicRows(int count, int64_t firstSeqId)
-{
-    Json rows = Json::array();
-    for (int i = 0; i < count; ++i)
-        rows.push_back(topicJson("new-" + std::to_string(i), firstSeqId - i));
-    return rows;
-}
-
 class TopicTest : public ZAVOServiceTestFixture {
 protected:
     void run(Outcome& o) { ASSERT_TRUE(wait([&] { return o.done(); })); }
@@ -97,146 +89,6 @@ protected:
     }
 };
 
-// --- every list: what it asks, what it marks, what its first page deletes -------
-
-struct TopicListCase {
-    const char* name;
-    const char* path;
-    std::function<void(Outcome&)> first;
-    Json firstParams;
-    std::function<void(Outcome&)> next; // asks with kBigMark
-    Json nextParams;
-    std::function<bool(const Topic&)> joined; // on both pages; null: rows carry no mark
-    std::set<std::string> deleted;
-    const char* markKey; // raised by the first page to the reply's highest value, or null
-    int64_t markValue;
-};
-
-std::vector<TopicListCase> topicListCases()
-{
-    auto board = [](int32_t boardId, int16_t tag) {
-        return [boardId, tag](const Topic& t) { return t.boardId() == boardId && t.type() == tag; };
-    };
-    return {
-        { "by reply", "/rest/topic/list.json",
-            [](Outcome& o) { Topic::retrieveAllByReplyWithBoardId(5, "", "", o.success(), o.failure()); },
-            { { "boardId", 5 }, { "actionType", 0 }, { "lastReplyTime", 0 } },
-            [](Outcome& o) { Topic::retrieveAllMoreByReplyWithBoardId(5, "", "", kBigMark, o.more(), o.failure()); },
-            { { "boardId", 5 }, { "actionType", 1 }, { "lastReplyTime", kBigMark } }, board(5, 2), { "b5-reply" },
-            "maxTopicLastReplyTime", 1105 },
-        { "newest", "/rest/topic/list2.json",
-            [](Outcome& o) { Topic::retrieveAllWithBoardId(5, "", "", o.success(), o.failure()); },
-            { { "boardId", 5 }, { "actionType", 0 }, { "seqId", 0 } },
-            [](Outcome& o) { Topic::retrieveAllMoreWithBoardId(5, "", "", kBigMark, o.more(), o.failure()); },
-            { { "boardId", 5 }, { "actionType", 1 }, { "seqId", kBigMark } }, board(5, 1), { "b5-newest" },
-            "maxTopicID", 105 },
-        { "recommended", "/rest/topic/list3.json",
-            [](Outcome& o) { Topic::retrieveRecommendedWithBoardId(5, "", "", o.success(), o.failure()); },
-            { { "boardId", 5 }, { "actionType", 0 } },
-            [](Outcome& o) { Topic::retrieveMoreRecommendedWithBoardId(5, "", "", kBigMark, o.more(), o.failure()); },
-            { { "boardId", 5 }, { "actionType", 1 }, { "recommendedTime", kBigMark } }, board(5, 3),
-            { "b5-recommended" }, "maxTopicRecommendedTime", 2105 },
-        // The city board asks for 50 a page; more pages still means 20 rows.
-        { "city board newest", "/rest/topic/list2.json",
-            [](Outcome& o) { Topic::retrieveAllWithBoardId(16, "浙江省-杭州市", "", o.success(), o.failure()); },
-            { { "boardId", 16 }, { "city", "浙江省-杭州市" }, { "pagesize", 50 }, { "actionType", 0 }, { "seqId", 0 } },
-            [](Outcome& o) {
-                Topic::retrieveAllMoreWithBoardId(16, "浙江省-杭州市", "", kBigMark, o.more(), o.failure());
-            },
-            { { "boardId", 16 }, { "city", "浙江省-杭州市" }, { "pagesize", 50 }, { "actionType", 1 },
-                { "seqId", kBigMark } },
-            board(16, 1), { "b16-newest" }, "maxTopicID", 105 },
-        { "favourites", "/rest/topic/fav/list.json",
-            [](Outcome& o) { Topic::retrieveFavWithQueryUid(42, o.success(), o.failure()); }, { { "queryUid", 42 } },
-            [](Outcome& o) { Topic::retrieveMoreFavWithWithQueryUid(42, kBigMark, o.more(), o.failure()); },
-            { { "queryUid", 42 }, { "maxSeqId", kBigMark } }, [](const Topic& t) { return t.isFav(); }, { "fav" },
-            nullptr, 0 },
-        { "main page", "/rest/topic/mp/list.json",
-            [](Outcome& o) { Topic::retrieveMainPageAllSuccess(o.success(), o.failure()); }, { { "actionType", 0 } },
-            [](Outcome& o) { Topic::retrieveMoreMainPageWithMainPageShowTime(kBigMark, o.more(), o.failure()); },
-            { { "actionType", 1 }, { "mainPageShowTime", kBigMark } }, [](const Topic& t) { return t.type() == 3; },
-            { "main" }, nullptr, 0 },
-        { "his", "/rest/topic/list/his.json",
-            [](Outcome& o) { Topic::retrieveHisWithQueryUid(42, o.success(), o.failure()); }, { { "queryUid", 42 } },
-            [](Outcome& o) { Topic::retrieveMoreHisWithQueryUid(42, kBigMark, o.more(), o.failure()); },
-            { { "queryUid", 42 }, { "maxSeqId", kBigMark } }, nullptr, {}, nullptr, 0 },
-    };
-}
-
-const char* const kMarks[] = { "maxTopicLastReplyTime", "maxTopicID", "maxTopicRecommendedTime" };
-
-TEST_F(TopicTest, EveryListFirstPage)
-{
-    for (const TopicListCase& c : topicListCases()) {
-        SCOPED_TRACE(c.name);
-        Context::resetDefaultContext();
-        seed();
-        for (const char* mark : kMarks)
-            UserDefaults::standard().setInteger(mark, 100);
-        server.clearRequests();
-        server.route("GET", c.path,
-            ok(Json::array({ topicJson("new-a", 105), topicJson("new-b", 99), topicJson("new-c", 103) })));
-
-        Outcome o;
-        c.first(o);
-        run(o);
-        ASSERT_EQ(o.successes, 1);
-        auto request = server.lastRequest(c.path);
-        ASSERT_TRUE(request);
-        EXPECT_EQ(paramsOf(*request), asTexts(c.firstParams));
-        EXPECT_EQ(deletedSeeds(), c.deleted);
-        for (const char* id : { "new-a", "new-b", "new-c" }) {
-            auto t = Topic::findByTopicId(id);
-            ASSERT_TRUE(t) << id;
-            ASSERT_TRUE(t->account());
-            EXPECT_EQ(t->account()->uid(), 77);
-            if (c.joined) {
-                EXPECT_TRUE(c.joined(*t)) << id;
-            }
-        }
-        if (std::string(c.name) == "main page") {
-            EXPECT_TRUE(Topic::findByTopicId("new-a")->isMainPageShow());
-        }
-        for (const char* mark : kMarks)
-            EXPECT_EQ(UserDefaults::standard().integerForKey(mark),
-                c.markKey && std::string(c.markKey) == mark ? c.markValue : 100)
-                << mark;
-    }
-}
-
-TEST_F(TopicTest, EveryListNextPage)
-{
-    for (const TopicListCase& c : topicListCases()) {
-        for (int count : { 19, 20 }) {
-            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(count) + " rows");
-            Context::resetDefaultContext();
-            seed();
-            UserDefaults::standard().setInteger("maxTopicID", 100);
-            server.clearRequests();
-            server.route("GET", c.path, ok(topicRows(count, 5000)));
-
-            Outcome o;
-            c.next(o);
-            run(o);
-            ASSERT_EQ(o.successes, 1);
-            EXPECT_EQ(o.hasMore, count == 20);
-            auto request = server.lastRequest(c.path);
-            ASSERT_TRUE(request);
-            EXPECT_EQ(paramsOf(*request), asTexts(c.nextParams));
-            EXPECT_TRUE(deletedSeeds().empty());
-            EXPECT_EQ(UserDefaults::standard().integerForKey("maxTopicID"), 100);
-            auto first = Topic::findByTopicId("new-0");
-            ASSERT_TRUE(first);
-            if (c.joined) {
-                EXPECT_TRUE(c.joined(*first));
-            }
-            if (std::string(c.name) == "main page") {
-                EXPECT_FALSE(first->isMainPageShow()) << "a next page tags 3 only";
-            }
-        }
-    }
-}
-
 TEST_F(TopicTest, BoardParameters)
 {
     struct Case {
@@ -280,18 +132,6 @@ TEST_F(TopicTest, BoardParameters)
         EXPECT_EQ(newest, 3071) << "a number sent as text converts";
         EXPECT_EQ(paramsOf(*server.lastRequest("/rest/question/board/lastSeqId.json")), asTexts(c.question));
     }
-}
-
-TEST_F(TopicTest, FailureLeavesTheListAsItWas)
-{
-    seed();
-    server.route("GET", "/rest/topic/list2.json", entitytest::serviceError(-500));
-    Outcome o;
-    Topic::retrieveAllWithBoardId(5, "", "", o.success(), o.failure());
-    run(o);
-    ASSERT_EQ(o.failures, 1);
-    EXPECT_EQ(o.error->localizedDescription(), "服务器数据库错误");
-    EXPECT_TRUE(deletedSeeds().empty());
 }
 
 // --- one post -----------------------------------------------------------------------

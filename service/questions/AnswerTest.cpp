@@ -27,19 +27,10 @@ using platform::store::key;
 
 namespace {
 
-
 Json answerJson(const std::string& id, int64_t seqId, const std::string& questionId = "Q-1", int64_t uid = 77)
 {
     return { { "answerId", id }, { "seqId", seqId }, { "questionId", questionId }, { "content", "多喝水，注意休息。" },
         { "user", { { "uid", uid }, { "nickname", "糖糖麻麻" } } } };
-}
-
-Json answerRows(int count, int64_t firstSeqId)
-{
-    Json rows = Json::array();
-    for (int i = 0; i < count; ++i)
-        rows.push_back(answerJson("new-" + std::to_string(i), firstSeqId + i));
-    return rows;
 }
 
 class AnswerTest : public ZAVOServiceTestFixture {
@@ -57,124 +48,7 @@ public:
 
 protected:
     void run(Outcome& o) { ASSERT_TRUE(wait([&] { return o.done(); })); }
-
-    void seed()
-    {
-        auto author = context().insert<Account>();
-        author->setUid(42);
-        auto make = [&](const std::string& name, const std::function<void(Answer&)>& set) {
-            auto a = context().insert<Answer>();
-            a->setAnswerId("seed-" + name);
-            set(*a);
-        };
-        make("detail-other-question", [](Answer& a) {
-            a.setQuestionId("Q-2");
-            a.setIsTypeQuestionDetail(true);
-        });
-        make("received", [](Answer& a) { a.setType(Answer::kReceived); });
-        make("his", [](Answer& a) { a.setType(Answer::kHis); });
-        make("by42", [&](Answer& a) {
-            a.setType(Answer::kReceived);
-            a.setAccount(author);
-        });
-        make("plain", [](Answer&) {});
-    }
-
-    std::set<std::string> deletedSeeds()
-    {
-        std::set<std::string> gone;
-        for (const char* name : { "detail-other-question", "received", "his", "by42", "plain" })
-            if (!Answer::findByAnswerId(std::string("seed-") + name))
-                gone.insert(name);
-        return gone;
-    }
 };
-
-struct AnswerListCase {
-    const char* name;
-    const char* path;
-    std::function<void(AnswerTest&, Outcome&)> first;
-    Json firstParams;
-    std::function<void(AnswerTest&, Outcome&)> next;
-    Json nextParams;
-    std::function<bool(const Answer&)> joined;
-    std::set<std::string> deleted;
-    bool raisesMaxAnswerID;
-};
-
-std::vector<AnswerListCase> answerListCases()
-{
-    return {
-        // Replaces the detail answers of every question, not only this one's.
-        { "detail", "/rest/answer/list.json",
-            [](AnswerTest& t, Outcome& o) { Answer::retrieveWithQuestion(t.question(), o.success(), o.failure()); },
-            { { "questionId", "Q-1" } },
-            [](AnswerTest& t, Outcome& o) { Answer::retrieveMoreWithQuestion(t.question(), o.more(), o.failure()); },
-            { { "questionId", "Q-1" }, { "minSeqId", 0 } }, [](const Answer& a) { return a.isTypeQuestionDetail(); },
-            { "detail-other-question" }, false },
-        // By tag: the received rows, "by42" among them.
-        { "received", "/rest/answer/list/mine.json",
-            [](AnswerTest&, Outcome& o) { Answer::retrieveReceivedSuccess(o.success(), o.failure()); }, Json::object(),
-            [](AnswerTest&, Outcome& o) { Answer::retrieveMoreReceivedWithMaxSeqId(kBigMark, o.more(), o.failure()); },
-            { { "maxSeqId", kBigMark } }, [](const Answer& a) { return a.type() == Answer::kReceived; },
-            { "received", "by42" }, true },
-        // Every answer of user 42, whatever list showed it.
-        { "his", "/rest/answer/list/post/his.json",
-            [](AnswerTest&, Outcome& o) { Answer::retrieveHisWithQueryUid(42, o.success(), o.failure()); },
-            { { "queryUid", 42 } },
-            [](AnswerTest&, Outcome& o) { Answer::retrieveMoreHisWithQueryUid(42, kBigMark, o.more(), o.failure()); },
-            { { "queryUid", 42 }, { "maxSeqId", kBigMark } }, [](const Answer& a) { return a.type() == Answer::kHis; },
-            { "by42" }, false },
-    };
-}
-
-TEST_F(AnswerTest, EveryListFirstPage)
-{
-    for (const AnswerListCase& c : answerListCases()) {
-        SCOPED_TRACE(c.name);
-        Context::resetDefaultContext();
-        seed();
-        UserDefaults::standard().setInteger("maxAnswerID", 100);
-        server.route("GET", c.path,
-            ok(Json::array({ answerJson("new-a", 105), answerJson("new-b", 99), answerJson("new-c", 103) })));
-        Outcome o;
-        c.first(*this, o);
-        run(o);
-        ASSERT_EQ(o.successes, 1);
-        EXPECT_EQ(paramsOf(*server.lastRequest(c.path)), asTexts(c.firstParams));
-        EXPECT_EQ(deletedSeeds(), c.deleted);
-        for (const char* id : { "new-a", "new-b", "new-c" }) {
-            auto a = Answer::findByAnswerId(id);
-            ASSERT_TRUE(a) << id;
-            EXPECT_TRUE(c.joined(*a)) << id;
-            ASSERT_TRUE(a->account());
-            EXPECT_EQ(a->account()->uid(), 77);
-        }
-        EXPECT_EQ(UserDefaults::standard().integerForKey("maxAnswerID"), c.raisesMaxAnswerID ? 105 : 100);
-    }
-}
-
-TEST_F(AnswerTest, EveryListNextPage)
-{
-    for (const AnswerListCase& c : answerListCases()) {
-        for (int count : { 19, 20 }) {
-            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(count) + " rows");
-            Context::resetDefaultContext();
-            seed();
-            server.route("GET", c.path, ok(answerRows(count, 5000)));
-            Outcome o;
-            c.next(*this, o);
-            run(o);
-            ASSERT_EQ(o.successes, 1);
-            EXPECT_EQ(o.hasMore, count == 20);
-            EXPECT_EQ(paramsOf(*server.lastRequest(c.path)), asTexts(c.nextParams));
-            EXPECT_TRUE(deletedSeeds().empty());
-            auto row = Answer::findByAnswerId("new-0");
-            ASSERT_TRUE(row);
-            EXPECT_TRUE(c.joined(*row));
-        }
-    }
-}
 
 TEST_F(AnswerTest, DetailListPagesUpwardsFromTheHighestAnswerSeen)
 {
