@@ -280,7 +280,7 @@ TEST_F(ZAVOFreeTrialTest, ApplicationsListOldestFirstWithTheirStatus)
 // applications show the application on the way back.
 TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedAndInMyTrials)
 {
-    devservice::ServiceMemory::install(server, sampleData());
+    installRememberingService();
     // The real web page in place of the recorder.
     ZAVOFrameRegistration::registerAll(registry());
     constexpr const char* kApplyPath = "/rest/try/order/apply.json";
