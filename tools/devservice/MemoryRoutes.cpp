@@ -55,7 +55,7 @@ std::optional<Reply> MemoryRoutes::refusal(const RecordedRequest& r, const std::
     }
     int64_t uid = ServiceReplies::caller(r);
     if (!m_sessions || !m_sessions->holds(uid, r.param("token")))
-        return ServiceReplies::errorReply(kNotSignedIn);
+        return ServiceReplies::errorReply(AccountState::kNotSignedIn);
     for (const auto* params : { &r.query, &r.form })
         for (const auto& [name, value] : *params) {
             if (value.size() > kFieldBytes && name != "jsonContent")

@@ -38,8 +38,6 @@ public:
     static constexpr size_t kFieldBytes = 65535;
     static constexpr size_t kListEntries = 50;
     static constexpr int kRowsPerAccount = 500;
-    // The service's answer to a caller whose token it did not issue.
-    static constexpr int kNotSignedIn = -403;
 
 protected:
     using Json = nlohmann::json;
