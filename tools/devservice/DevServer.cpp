@@ -195,6 +195,13 @@ DevServer::DevServer(int port, std::string host, int keepAliveSeconds, Start sta
     m_server->Delete(".*", handler);
     m_server->Options(".*", handler);
 
+    // A port another server holds is taken: the library's own socket
+    // options would share it (SO_REUSEPORT), splitting the requests between
+    // the two.
+    m_server->set_socket_options([](int fd) {
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // Binding also opens the port: a request made from now on waits in the
     // system's queue until the server answers.
     if (port == 0)

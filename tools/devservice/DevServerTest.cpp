@@ -350,3 +350,12 @@ TEST(DevServer, ARequestSentBeforeItStartsIsAnsweredByTheRoutesInPlaceAtStart)
     EXPECT_NE(reply.find("\"remembered\""), std::string::npos) << reply;
     EXPECT_EQ(reply.find("samples"), std::string::npos) << reply;
 }
+
+TEST(DevServer, APortAnotherServerHoldsIsNotShared)
+{
+    DevServer first;
+    ASSERT_TRUE(first.isRunning());
+    DevServer second(first.port());
+    EXPECT_FALSE(second.isRunning());
+    EXPECT_EQ(second.port(), 0);
+}
