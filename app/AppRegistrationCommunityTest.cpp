@@ -94,11 +94,13 @@ TEST_F(AppRegistrationCommunityTest, TalentsOfABoardKnownOnlyByIdAreFetched)
 TEST_F(AppRegistrationCommunityTest, APostWrittenInTheComposerHeadsMyPosts)
 {
     server.serveFiles(sampleData());
-    devservice::ServiceMemory::install(server, sampleData());
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
     auto me = platform::store::Context::defaultContext().insert<Account>();
     me->setUid(100231);
     me->setNickname("小雨妈妈");
-    Account::initUserDefaultWithUid(100231, "0123456789abcdef0123456789abcdef");
+    // With a token the stand-in issued her.
+    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
     // The boards the app stored at its first start.
     auto board = platform::store::Context::defaultContext().insert<Board>();
     board->setBoardId(3);

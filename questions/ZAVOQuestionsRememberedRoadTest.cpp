@@ -31,8 +31,10 @@ protected:
         defaults().removeObjectForKey(ZAVOReplyViewController::kDraftKey);
         // Every path the questions road asks is the remembering stand-in's
         // (the fixture's photo storage stays).
-        devservice::ServiceMemory::install(server, sampleData());
+        devservice::ServiceMemory::install(server, sampleData(), &accounts);
         me = signIn();
+        // Signed in with a token the stand-in issued her.
+        defaults().setString("token", accounts->sessions()->issue(me->uid()));
         me->setCoins(300);
         storeConfig();
     }
@@ -53,6 +55,7 @@ protected:
     }
 
     Account::Ptr me;
+    std::shared_ptr<devservice::AccountState> accounts;
 };
 
 TEST_F(ZAVOQuestionsRememberedRoadTest, AQuestionAskedShowsOnItsPageAndAtTheHeadOfTheQAList)

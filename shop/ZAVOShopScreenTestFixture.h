@@ -8,6 +8,7 @@
 // (reached through the account action) and the web page.
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/controls/StyledAlertView.h"
 #include "platform/ui/images/ImageLoader.h"
@@ -17,6 +18,7 @@
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "shop/ZAVOShopRegistration.h"
 #include "shop/pay/ZAVOPaymentManage.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <functional>
 #include <memory>
@@ -57,6 +59,15 @@ protected:
         nav = makeRootStack();
         signIn(kMe);
         settle();
+    }
+    // The remembering stand-in in place of the tests' own replies, with the
+    // user signed in by a token it issued her.
+    std::shared_ptr<devservice::AccountState> installRememberingService()
+    {
+        std::shared_ptr<devservice::AccountState> accounts;
+        devservice::ServiceMemory::install(server, sampleData(), &accounts);
+        platform::UserDefaults::standard().setString("token", accounts->sessions()->issue(kMe));
+        return accounts;
     }
     void TearDown() override
     {

@@ -451,8 +451,9 @@ TEST_F(ZAVOMyProfileViewControllerTest, TheOwnHeaderShowsPlaceAndStageOfThisDevi
 // back to it, never the sample's figures again.
 TEST_F(ZAVOMyProfileViewControllerTest, TheBalancesAreTheServicesAfterACheckInAndAnExchange)
 {
-    devservice::ServiceMemory::install(server, sampleData());
-    devservice::StandInCalls service(server);
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    devservice::StandInCalls service(server, accounts->sessions());
     signIn(100231);
     auto page = openCentre();
     ASSERT_TRUE(page);

@@ -4,7 +4,9 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Label.h"
 #include "service/coins/Gift.h"
+#include "platform/foundation/UserDefaults.h"
 #include "service/coins/ReceiverAddress.h"
+#include "tools/devservice/ServiceMemory.h"
 
 namespace {
 
@@ -187,6 +189,32 @@ TEST_F(ZAVOReceiveAddressViewControllerTest, AFirstExchangeSavesTheAddressThenOr
     settleAll();
     EXPECT_EQ(orders(), 1u);
     EXPECT_EQ(me->coins(), 4200);
+}
+
+// The exchange as the app sends it ("401,402,"), against the stand-in that
+// remembers: the service takes the gifts' coins once, and the page tells
+// the user it is done.
+TEST_F(ZAVOReceiveAddressViewControllerTest, TheServiceTakesTheAppsExchangeOnce)
+{
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    platform::UserDefaults::standard().setString("token", accounts->sessions()->issue(kMe));
+    me->setCoins(1260); // the sample user's balance
+    gifts = { gift(401, 300, "婴儿纯棉口水巾 5条装"), gift(402, 500, "宝宝硅胶软勺 2支装") };
+    auto page = openOverMarket();
+    fillWhole(*page);
+    confirm(*page);
+    ASSERT_EQ(orders(), 1u);
+    EXPECT_EQ(server.lastRequest(kOrderPath)->param("giftIdStr"), "401,402,");
+    EXPECT_EQ(hudWhenHeard, "兑换成功");
+    EXPECT_EQ(market->heard, 1);
+    EXPECT_EQ(me->coins(), 1260 - 800);
+    // Taken once by the service too.
+    EXPECT_EQ(accounts->coinsChange(kMe), -800);
+    EXPECT_EQ(accounts->giftExchanges(kMe).size(), 1u);
+    settleAll();
+    EXPECT_EQ(orders(), 1u);
+    EXPECT_EQ(accounts->coinsChange(kMe), -800);
 }
 
 TEST_F(ZAVOReceiveAddressViewControllerTest, AnOrderAnsweredAfterThePageClosedStillCounts)

@@ -227,12 +227,14 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, TheSameAgePageShowsItsMonthAndHands
 // newest list, and only that board's.
 TEST_F(ZAVOBoardTopicListViewControllerTest, ANewPostHeadsItsBoardsNewestList)
 {
-    devservice::ServiceMemory::install(server, sampleData());
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    devservice::StandInCalls service(server, accounts->sessions());
     auto me = mother("浙江省-杭州市", 1, std::nullopt);
     Json sent { { "topicId", "T-MINE-1" }, { "seqId", 0 }, { "title", "备孕三个月的一点心得" }, { "content", "坚持叶酸和早睡。" },
         { "boardId", 3 }, { "topicType", 1 }, { "user", { { "uid", me->uid() }, { "nickname", "小雨妈妈" } } },
         { "attachmentList", Json::array() } };
-    Json made = devservice::StandInCalls(server).call("POST", "topic/create.json", { { "jsonContent", sent.dump() } }, me->uid());
+    Json made = service.call("POST", "topic/create.json", { { "jsonContent", sent.dump() } }, me->uid());
     ASSERT_EQ(devservice::StandInCalls::code(made), 0);
 
     auto newestFirstRow = [&](int64_t boardId) {
@@ -261,7 +263,7 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, ANewPostHeadsItsBoardsNewestList)
     video["attachmentList"] = Json::array({ { { "attId", "att-v-mine" }, { "fileName", "att-v-mine.mp4" },
         { "fileUrl", server.url("media/att-v-1005.file.mp4") }, { "attSize", 2480000 }, { "width", 640 }, { "height", 480 },
         { "type", 1 } } });
-    made = devservice::StandInCalls(server).call("POST", "topic/create.json", { { "jsonContent", video.dump() } }, me->uid());
+    made = service.call("POST", "topic/create.json", { { "jsonContent", video.dump() } }, me->uid());
     ASSERT_EQ(devservice::StandInCalls::code(made), 0);
     EXPECT_EQ(newestFirstRow(3), "T-MINE-2");
 }

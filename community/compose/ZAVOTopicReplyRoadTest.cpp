@@ -8,6 +8,7 @@
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
 #include "community/topic/ZAVOTopicDetailViewController.h"
 #include "frame/widgets/ZAVOEnterToReplyView.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextView.h"
 #include "tools/devservice/ServiceMemory.h"
@@ -72,8 +73,11 @@ TEST_F(ZAVOTopicReplyRoadTest, TheBarsReplyRaisesTheCountAndShowsOnceListed)
 // load; the last page lists it as the newest floor.
 TEST_F(ZAVOTopicReplyRoadTest, AReplyStaysListedAsTheNextPagesLoad)
 {
-    devservice::ServiceMemory::install(server, sampleData());
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
     signIn(100231);
+    // With a token the stand-in issued her.
+    platform::UserDefaults::standard().setString("token", accounts->sessions()->issue(100231));
     auto page = openPage("t1002");
     ASSERT_TRUE(page && page->hasTableView());
     ASSERT_EQ(rowIds(*page).size(), 20u) << "the post's first page";

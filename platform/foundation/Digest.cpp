@@ -2,16 +2,15 @@
 
 #include <memory>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace platform {
 
-std::string md5Hex(std::string_view bytes)
+namespace {
+std::string lowerHex(const unsigned char* digest, unsigned int size)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1)
-        return {};
     static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(size * 2);
@@ -20,6 +19,31 @@ std::string md5Hex(std::string_view bytes)
         out.push_back(hex[digest[i] & 0xf]);
     }
     return out;
+}
+} // namespace
+
+std::string md5Hex(std::string_view bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1)
+        return {};
+    return lowerHex(digest, size);
+}
+
+std::string hmacSha256Hex(std::string_view key, std::string_view bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
+            bytes.size(), digest, &size))
+        return {};
+    return lowerHex(digest, size);
+}
+
+bool sameText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string base64Encode(std::string_view bytes)

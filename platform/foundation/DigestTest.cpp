@@ -17,6 +17,17 @@ TEST(DigestTest, Md5KnownAnswers)
     EXPECT_EQ(md5Hex(std::string("\0a", 2)).size(), 32u);
 }
 
+TEST(DigestTest, HmacSha256KnownAnswersAndTextsComparedWhole)
+{
+    EXPECT_EQ(hmacSha256Hex("key", "The quick brown fox jumps over the lazy dog"),
+        "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
+    EXPECT_EQ(hmacSha256Hex("", ""), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+    EXPECT_TRUE(sameText("abc", "abc"));
+    EXPECT_TRUE(sameText("", ""));
+    for (const char* other : { "abd", "ab", "abcd", "" })
+        EXPECT_FALSE(sameText("abc", other)) << other;
+}
+
 TEST(DigestTest, Base64RoundTripsAndRejectsBadText)
 {
     const std::pair<std::string, std::string> known[] = {

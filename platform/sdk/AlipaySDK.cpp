@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include "platform/sdk/AlipayNotice.h"
 #include "platform/sdk/AlipayOrderString.h"
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/CallbackNonces.h"
@@ -62,8 +63,14 @@ void noticeThen(const std::string& orderString, const AlipaySDK::Script& script,
     if (!s.notices)
         s.notices = std::make_shared<net::HttpClient>("");
     s.notices->setResponseSerializer(net::HttpResponseSerializer(net::HttpResponseSerializer::Kind::Data));
-    Json notice { { "out_trade_no", orderId }, { "trade_status", "TRADE_SUCCESS" },
-        { "total_fee", orderStringField(orderString, "total_fee") } };
+    // Signed with the key agreed with the merchant's service, which takes
+    // no notice it cannot verify.
+    AlipayNotice::Fields fields = AlipayNotice::sign({ { "out_trade_no", orderId }, { "trade_status", "TRADE_SUCCESS" },
+                                                         { "total_fee", orderStringField(orderString, "total_fee") } },
+        StandInConfiguration::text(AlipayNotice::kKeyName, ""));
+    Json notice = Json::object();
+    for (const auto& [name, value] : fields)
+        notice[name] = value;
     s.log.record("paymentNotice", { { "url", address }, { "notice", notice } });
     auto done = std::make_shared<std::function<void()>>(std::move(then));
     s.notices->POST(address, notice, [done](const auto&, const Json&) { (*done)(); },

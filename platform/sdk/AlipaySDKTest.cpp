@@ -1,5 +1,7 @@
 #include "platform/sdk/AlipaySDK.h"
 
+#include "platform/foundation/Configuration.h"
+#include "platform/sdk/AlipayNotice.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "testsupport/ManualClockTest.h"
 #include "tools/devservice/DevServer.h"
@@ -77,6 +79,7 @@ TEST_F(AlipaySDKTest, APaidOrderIsToldToItsServiceBeforeTheAppHearsOfIt)
     devservice::DevServer service;
     service.route("POST", "/rest/shopOrder/notify", devservice::Reply { 200, "text/plain", "success" });
     const std::string notice = service.url("rest/shopOrder/notify");
+    platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, "agreed-key");
     struct Case {
         const char* what;
         std::string status;
@@ -107,9 +110,13 @@ TEST_F(AlipaySDKTest, APaidOrderIsToldToItsServiceBeforeTheAppHearsOfIt)
             EXPECT_EQ(told->param("trade_status"), "TRADE_SUCCESS") << c.what;
             EXPECT_EQ(told->param("out_trade_no"), c.installed ? "SO2" : "SO1") << c.what;
             EXPECT_GT(told->answerOrder, 0u) << c.what << ": answered before the app heard of the payment";
+            AlipayNotice::Fields fields(told->form.begin(), told->form.end());
+            EXPECT_TRUE(AlipayNotice::verify(fields, "agreed-key")) << c.what << ": signed with the configured key";
+            EXPECT_FALSE(AlipayNotice::verify(fields, "another-key")) << c.what;
         }
         EXPECT_EQ(service.requestCount(), c.told ? 1u : 0u) << c.what;
     }
+    platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, std::nullopt);
 }
 
 TEST_F(AlipaySDKTest, WeChatStandInRecordsItsMessagesAndAnswersTheQuestionsAskedOfIt)

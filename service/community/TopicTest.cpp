@@ -8,11 +8,14 @@
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 #include "service/support/additions/NSDateZAVOAdditions.h"
+#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/StandInCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -287,6 +290,34 @@ TEST_F(TopicTest, CreateSendsTheCurrentUserAndHandsOverTheNotice)
 
     post->setAttachments({});
     EXPECT_EQ(Json::parse(post->createJsonContent())["attachmentList"], Json::array());
+}
+
+// A long post (a thousand Chinese characters, some 9 KB once the form
+// encodes them) is taken by the service stand-in whole.
+TEST_F(TopicTest, ALongPostIsTakenWholeAsTheAppSendsIt)
+{
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    auto me = context().insert<Account>();
+    me->setUid(100231);
+    me->setNickname("小雨妈妈");
+    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
+    std::string content;
+    for (int i = 0; i < 100; ++i)
+        content += "宝宝今天第一次自己吃饭，";
+    ASSERT_GE(content.size(), 3000u);
+    auto post = context().insert<Topic>();
+    post->setTopicId("LONG-POST");
+    post->setTitle("记录宝宝的第一次");
+    post->setContent(content);
+    post->setBoardId(3);
+    Outcome o;
+    post->syncCreateSuccess([&](const std::optional<std::string>&) { ++o.successes; }, o.failure());
+    run(o);
+    ASSERT_EQ(o.successes, 1) << (o.error ? o.error->localizedDescription() : "");
+    EXPECT_GT(server.lastRequest("/rest/topic/create.json")->body.size(), 8192u) << "past the HTTP library's own form limit";
+    Json detail = devservice::StandInCalls(server).call("GET", "topic/detail.json", { { "topicId", "LONG-POST" } }, 100231);
+    EXPECT_EQ(detail["result"].value("content", ""), content);
 }
 
 TEST_F(TopicTest, DuplicateCreateIsAFailureHere)

@@ -44,7 +44,7 @@ protected:
     {
         ZAVOServiceTestFixture::SetUp();
         server.serveFiles(sampleData());
-        devservice::ServiceMemory::install(server, sampleData());
+        devservice::ServiceMemory::install(server, sampleData(), &m_accounts);
         m_observation = platform::NotificationCenter::defaultCenter().observe(
             Counts::kChangedNotification, [this](const platform::Notification&) { ++m_notifications; });
     }
@@ -64,7 +64,8 @@ protected:
             account->setUid(uid);
         }
         account->setNickname(nickname);
-        Account::initUserDefaultWithUid(uid, "0123456789abcdef0123456789abcdef");
+        // With a token the stand-in issued her.
+        Account::initUserDefaultWithUid(uid, m_accounts->sessions()->issue(uid));
         return account;
     }
 
@@ -115,6 +116,7 @@ protected:
 private:
     int m_notifications = 0;
     platform::NotificationCenter::Token m_observation;
+    std::shared_ptr<devservice::AccountState> m_accounts;
 };
 
 TEST_F(RememberingServiceRoadTest, AQuestionAskedHeadsTheListsShowsItsDetailAndCountsForOthersUntilRead)

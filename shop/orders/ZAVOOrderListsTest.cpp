@@ -109,7 +109,7 @@ TEST_F(ZAVOOrderListsTest, AnEmptyListSaysItHasNoOrders)
 // refunded; a second refund is refused.
 TEST_F(ZAVOOrderListsTest, AnOrderOfTwoGoesFromUnpaidToPaidToAfterSales)
 {
-    devservice::ServiceMemory::install(server, sampleData());
+    installRememberingService();
     ShopOrder::Ptr made;
     ShopOrder::createShopOrderWithCommodityId("C2001", 2, "13800138000", [&](const ShopOrder::Ptr& order) { made = order; },
         [](const platform::Error&) {});

@@ -592,7 +592,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OneRoadFromTheCommodityToI
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AnOrderOfTwoMadeAndPaidByTouchIsListedPaid)
 {
     server.removeRoute("GET", kOrderDetailPath);
-    devservice::ServiceMemory::install(server, sampleData());
+    installRememberingService();
     AlipaySDK::script().resultStatus = "9000";
     AlipaySDK::script().result = "success=\"true\"";
 

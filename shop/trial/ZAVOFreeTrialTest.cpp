@@ -280,7 +280,7 @@ TEST_F(ZAVOFreeTrialTest, ApplicationsListOldestFirstWithTheirStatus)
 // applications show the application on the way back.
 TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedAndInMyTrials)
 {
-    devservice::ServiceMemory::install(server, sampleData());
+    installRememberingService();
     // The real web page in place of the recorder.
     ZAVOFrameRegistration::registerAll(registry());
     constexpr const char* kApplyPath = "/rest/try/order/apply.json";
@@ -360,7 +360,8 @@ TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedA
     auto sent = server.lastRequest(kApplyPath);
     ASSERT_TRUE(sent) << "the form's action is the stand-in's own address";
     EXPECT_EQ(sent->method, "POST");
-    EXPECT_EQ(sent->body, "uid=103001&token=0123456789abcdef0123456789abcdef&tryItemId=" + itemId
+    // The uid and token the page was opened with: the login the stand-in issued.
+    EXPECT_EQ(sent->body, "uid=103001&token=" + platform::UserDefaults::standard().stringForKey("token") + "&tryItemId=" + itemId
             + "&reason=%E6%83%B3%E7%BB%99%E5%AE%9D%E5%AE%9D%E8%AF%95%E8%AF%95+A%2BB");
     expectScreenshot("free-trial-applied");
 

@@ -1,5 +1,7 @@
 #include "tools/devservice/AccountMemory.h"
 
+#include "platform/foundation/Configuration.h"
+#include "platform/sdk/AlipayNotice.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/MemoryRoutes.h"
 #include "tools/devservice/SampleFiles.h"
@@ -27,12 +29,14 @@ using AccountReplies = ServiceReplies;
 constexpr const char* kAskPrefix = "/ask/rest/";
 
 
-// "401,402,401" -> the ids in order; an id that is no number ends the list.
+// "401,402,401" -> the ids in order. The app ends every id with a comma
+// ("401,402,"), so an empty last piece ends the list; any other piece that is
+// no id refuses the whole list (none).
 std::vector<int64_t> idList(const std::string& text)
 {
     std::vector<int64_t> ids;
     size_t start = 0;
-    while (start <= text.size()) {
+    while (start < text.size()) {
         size_t comma = text.find(',', start);
         std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         int64_t id = SampleIndex::integerOf(Json(piece), -1);
@@ -78,6 +82,20 @@ bool isDayText(const std::string& text)
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// "68.00", "9.9" or "68" -> fen; none for anything else.
+std::optional<int64_t> fenOfYuanText(const std::string& text)
+{
+    size_t dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string cents = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    if (whole.empty() || whole.size() > 12 || cents.size() > 2 || !digits(whole) || !digits(cents) || (dot != std::string::npos && cents.empty()))
+        return std::nullopt;
+    while (cents.size() < 2)
+        cents += '0';
+    return std::stoll(whole) * 100 + std::stoll(cents);
+}
+
 std::string yuanText(int64_t fen)
 {
     char text[48];
@@ -88,7 +106,7 @@ std::string yuanText(int64_t fen)
 class AccountRoutes : public MemoryRoutes {
 public:
     AccountRoutes(DevServer& server, std::shared_ptr<AccountState> state)
-        : MemoryRoutes(server)
+        : MemoryRoutes(server, state->sessions())
         , m_state(std::move(state))
     {
     }
@@ -101,33 +119,35 @@ public:
         installTrials();
         installTalentsPrompt();
         installProfile();
+        installLogins();
     }
 
 private:
     // The check-in and share rewards, and the gift exchange.
     void installGoldCoins()
     {
-        on("coin/daily/checkin.json", [this](const RecordedRequest& r) {
+        onChange("coin/daily/checkin.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
             int64_t amount = SampleIndex::integerOf(envelope.value("result", Json()));
             return outcomeReply(envelope, m_state->checkIn(AccountReplies::caller(r), amount, ServiceClock::todayText()));
         });
-        on("coin/daily/share.json", [this](const RecordedRequest& r) {
+        onChange("coin/daily/share.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
             int64_t amount = SampleIndex::integerOf(envelope.value("result", Json()));
             return outcomeReply(envelope, m_state->shareReward(AccountReplies::caller(r), amount, ServiceClock::todayText()));
         });
-        on("gift/order/add.json", [this](const RecordedRequest& r) { return giftExchangeReply(r); });
+        onChange("gift/order/add.json", Change::AddsRow, [this](const RecordedRequest& r) { return giftExchangeReply(r); });
     }
 
     // 禾币: the exchange or cash-out and its list, and the Alipay binding.
     void installAppCoins()
     {
-        onAt(kAskPrefix, "zcoin/apply.json", [this](const RecordedRequest& r) {
+        // The app sends the application as a GET (its code in the query).
+        onChangeAt(kAskPrefix, "zcoin/apply.json", Change::AddsRowByGet, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
@@ -145,7 +165,7 @@ private:
             headFirstPage(envelope, m_state->coinApplications(AccountReplies::caller(r)));
             return AccountReplies::jsonReply(envelope);
         });
-        on("user/pay/account/bind.json", [this](const RecordedRequest& r) {
+        onChange("user/pay/account/bind.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
@@ -173,9 +193,9 @@ private:
     // listed by state and shown in detail.
     void installOrders()
     {
-        on("shopOrder/create.json", [this](const RecordedRequest& r) { return orderCreateReply(r); });
+        onChange("shopOrder/create.json", Change::AddsRow, [this](const RecordedRequest& r) { return orderCreateReply(r); });
         on("shopOrder/notify", [this](const RecordedRequest& r) { return paymentNoticeReply(r); });
-        on("shopOrder/refundApply.json", [this](const RecordedRequest& r) {
+        onChange("shopOrder/refundApply.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
@@ -201,12 +221,20 @@ private:
     // trial list marked with them.
     void installTrials()
     {
+        // The trial page's form (which carries the uid and token of the
+        // address the app opened the page with) is answered with a page;
+        // the app's own calls with JSON.
         on("try/order/apply.json", [this](const RecordedRequest& r) {
+            bool page = r.header("Accept").find("text/html") != std::string::npos;
+            if (auto refused = refusal(r, "try/order/apply.json", Change::AddsRow)) {
+                if (!page)
+                    return *refused;
+                Json body = Json::parse(refused->body, nullptr, false);
+                return trialAnswerPage(AccountState::Outcome::error(static_cast<int>(SampleIndex::integerOf(body, "code", AccountState::kBadParameter))));
+            }
             int64_t itemId = AccountReplies::integerParam(r, "tryItemId");
             auto outcome = m_state->applyTrial(AccountReplies::caller(r), trialItem(itemId), r.param("reason"), ServiceClock::nowText());
-            // The trial page's form is answered with a page; the app's own
-            // calls with JSON.
-            if (r.header("Accept").find("text/html") != std::string::npos)
+            if (page)
                 return trialAnswerPage(outcome);
             return outcomeReply(Json { { "code", 0 } }, outcome);
         });
@@ -262,7 +290,7 @@ private:
     // profile.
     void installProfile()
     {
-        on("user/profile/set.json", [this](const RecordedRequest& r) {
+        onChange("user/profile/set.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
@@ -296,8 +324,8 @@ private:
             return AccountReplies::jsonReply(envelope);
         });
         on("user/profile/view.json", [this](const RecordedRequest& r) { return profileReply(r); });
-        on("user/avatar/set.json", [this](const RecordedRequest& r) { return photoReply(r, "profileImage"); });
-        on("user/profile/set/bg.json", [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
+        onChange("user/avatar/set.json", Change::Edit, [this](const RecordedRequest& r) { return photoReply(r, "profileImage"); });
+        onChange("user/profile/set/bg.json", Change::Edit, [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
     }
 
     static Reply trialAnswerPage(const AccountState::Outcome& outcome)
@@ -305,7 +333,7 @@ private:
         std::string title = outcome.code == 0 ? "申请已提交" : "申请失败";
         std::string text = outcome.code == 0 ? "我们会在三个工作日内完成审核，结果请在“我的试用”中查看。"
                                              : AccountState::messageFor(outcome.code) + "，请返回后重试。";
-        if (outcome.code == AccountState::kBadParameter)
+        if (outcome.code == AccountState::kBadParameter || outcome.code == AccountState::kNotSignedIn)
             text = "请先登录后再申请。";
         return Reply { 200, "text/html; charset=utf-8",
             "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" + title
@@ -369,17 +397,44 @@ private:
     }
 
     // The payment service's notice: the order named by "out_trade_no" is
-    // paid when "trade_status" says the trade succeeded.
+    // paid when "trade_status" says the trade succeeded, for a notice the
+    // payment service signed (the key both read from the configuration),
+    // posted, of the order's own amount, while the order is unpaid.
     Reply paymentNoticeReply(const RecordedRequest& r)
     {
+        if (r.method != "POST")
+            return Reply { 405, "text/plain", "fail" };
+        platform::sdk::AlipayNotice::Fields fields(r.form.begin(), r.form.end());
+        if (!platform::sdk::AlipayNotice::verify(fields, platform::Configuration::shared().string(platform::sdk::AlipayNotice::kKeyName)))
+            return Reply { 403, "text/plain", "fail" };
         std::string orderId = r.param("out_trade_no");
         std::string status = r.param("trade_status");
-        if (orderId.empty() || (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED"))
+        auto amount = fenOfYuanText(r.param("total_fee"));
+        if (orderId.empty() || !amount || (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED"))
             return Reply { 400, "text/plain", "fail" };
-        auto outcome = m_state->orderPaid(orderId, sampleOrder(orderId));
+        auto outcome = m_state->orderPaid(orderId, *amount, sampleOrder(orderId));
         if (outcome.code != 0)
-            return Reply { 404, "text/plain", "fail" };
+            return Reply { 409, "text/plain", "fail" };
         return Reply { 200, "text/plain", "success" };
+    }
+
+    // Every login and registration answers with a token the stand-in issued
+    // to the user it names, in place of the sample's.
+    void installLogins()
+    {
+        for (const char* path : { "user/login.json", "user/login/qq.json", "user/login/weibo.json", "user/reg.json",
+                 "user/phone/reg.json", "user/phone/password.json", "guest/reg.json" }) {
+            on(path, [this](const RecordedRequest& r) {
+                Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+                auto result = envelope.find("result");
+                if (AccountReplies::isSuccess(envelope) && result != envelope.end() && result->is_object()) {
+                    int64_t uid = SampleIndex::integerOf(*result, "uid");
+                    if (uid > 0)
+                        (*result)["token"] = m_sessions->issue(uid);
+                }
+                return AccountReplies::jsonReply(envelope);
+            });
+        }
     }
 
     // The order row of the sample detail of `orderId`, when it is that order's.
@@ -447,12 +502,18 @@ private:
         const Part* file = r.part("newFile");
         if (uid <= 0 || !file || file->content.empty())
             return AccountReplies::errorReply(AccountState::kBadParameter);
+        // Only the user's newest photo of each kind is kept: the one it
+        // replaced is no longer served.
         std::string path;
         {
             std::lock_guard lock(m_photoMutex);
             path = std::string(ServiceMemory::kServicePrefix) + "user/photo/" + std::to_string(uid) + "-" + std::to_string(++m_photos) + ".jpg";
+            std::string& kept = m_photoPaths[{ uid, field }];
+            if (!kept.empty())
+                m_server.removeRoute("GET", kept);
+            kept = path;
+            m_server.route("GET", path, Reply { 200, file->contentType.empty() ? "image/jpeg" : file->contentType, file->content });
         }
-        m_server.route("GET", path, Reply { 200, file->contentType.empty() ? "image/jpeg" : file->contentType, file->content });
         std::string url = m_server.url(path);
         m_state->setProfile(uid, Json { { field, url } });
         envelope["code"] = 0;
@@ -532,6 +593,7 @@ private:
     std::map<int64_t, Json> m_users;
     std::mutex m_photoMutex;
     int64_t m_photos = 0;
+    std::map<std::pair<int64_t, std::string>, std::string> m_photoPaths; // (uid, field) -> its photo's path
 };
 
 void changeUser(const AccountState& state, Json& user)

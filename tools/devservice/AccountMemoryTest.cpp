@@ -3,7 +3,10 @@
 // changes, and what the next list or detail answers.
 #include "tools/devservice/AccountMemory.h"
 
+#include "platform/foundation/Configuration.h"
+#include "platform/sdk/AlipayNotice.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/MemoryRoutes.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
 #include "tools/devservice/StandInCalls.h"
@@ -13,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +30,7 @@ using devservice::ServiceClock;
 using devservice::ServiceMemory;
 using Json = nlohmann::json;
 using Params = devservice::StandInCalls::Params;
+using platform::sdk::AlipayNotice;
 
 namespace {
 
@@ -31,6 +38,7 @@ const int64_t kDemoUser = 100231; // 小雨妈妈: 1260 coins, 120 app coins
 const int64_t kSecondUser = 100872;
 const int64_t kMorning = 1797454800000; // 2026-12-17 05:00 China time (2026-12-16 21:00 UTC)
 const int64_t kOneDay = 24 * 3600 * 1000;
+const char* const kNotifyKey = "key-agreed-with-the-payment";
 
 class AccountMemoryTest : public testing::Test {
 protected:
@@ -40,12 +48,19 @@ protected:
         ServiceClock::setNow(kMorning);
         server.serveFiles(ZAVO_DEVSERVICE_DATA);
         ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA, &accounts);
+        platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, kNotifyKey);
     }
-    void TearDown() override { ServiceClock::setNow(0); }
+    void TearDown() override
+    {
+        ServiceClock::setNow(0);
+        platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, std::nullopt);
+    }
 
     Json call(const std::string& method, const std::string& path, Params params, int64_t uid)
     {
-        return devservice::StandInCalls(server).call(method, path, std::move(params), uid);
+        if (!calls)
+            calls = std::make_unique<devservice::StandInCalls>(server, accounts->sessions());
+        return calls->call(method, path, std::move(params), uid);
     }
     Json get(const std::string& path, Params params = {}, int64_t uid = kDemoUser) { return call("GET", path, std::move(params), uid); }
     Json post(const std::string& path, Params params = {}, int64_t uid = kDemoUser) { return call("POST", path, std::move(params), uid); }
@@ -73,16 +88,30 @@ protected:
         return post("shopOrder/create.json",
             { { "commodityId", commodityId }, { "commodityCount", std::to_string(count) }, { "phoneNumber", "13800138000" } });
     }
-    // What the payment service sends the service once the user paid.
-    int paymentNotice(const std::string& orderId, const std::string& status = "TRADE_SUCCESS")
+    // What the payment service sends the service once the user paid: the
+    // order's own amount, signed with the agreed key.
+    int paymentNotice(const std::string& orderId, const std::string& status = "TRADE_SUCCESS", std::string amount = {},
+        const std::string& key = kNotifyKey)
     {
+        if (amount.empty())
+            amount = yuanOf(orderId);
+        AlipayNotice::Fields fields = AlipayNotice::sign({ { "out_trade_no", orderId }, { "trade_status", status }, { "total_fee", amount } }, key);
         httplib::Client client("127.0.0.1", server.port());
-        auto res = client.Post("/rest/shopOrder/notify", httplib::Params { { "out_trade_no", orderId }, { "trade_status", status } });
+        auto res = client.Post("/rest/shopOrder/notify", httplib::Params(fields.begin(), fields.end()));
         return res ? res->status : 0;
+    }
+    // The order's amount as the payment writes it ("136.00").
+    std::string yuanOf(const std::string& orderId)
+    {
+        int64_t fen = get("shopOrder/detail.json", { { "orderId", orderId } })["result"]["shopOrder"].value("amount", int64_t(0));
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100), static_cast<long long>(fen % 100));
+        return text;
     }
 
     DevServer server;
     std::shared_ptr<AccountState> accounts;
+    std::unique_ptr<devservice::StandInCalls> calls;
 };
 
 // ---- gold coins ----
@@ -149,7 +178,11 @@ TEST_F(AccountMemoryTest, GiftExchangeTakesTheCoinsOnceOrRefusesWhenShort)
         int64_t coinsAfter;
     };
     const Case cases[] = {
-        { "405", 0, 460 }, // 800 of 1260
+        { "401,402,", 0, 460 }, // as the app sends it: 300 + 500 of 1260
+        { "401,,402", -501, 460 }, // an empty piece inside
+        { "401,x,", -501, 460 },
+        { ",", -501, 460 },
+        { "", -501, 460 },
         { "401", 0, 160 }, // 300 more
         { "401", -1003, 160 }, // 300 of 160: refused, nothing taken
         { "999999", -501, 160 }, // no such gift
@@ -163,7 +196,9 @@ TEST_F(AccountMemoryTest, GiftExchangeTakesTheCoinsOnceOrRefusesWhenShort)
     Json kept = accounts->giftExchanges(kDemoUser);
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0]["receiver"].value("receiverName", ""), "王小雨");
-    EXPECT_EQ(accounts->giftsTaken(405), 1);
+    EXPECT_EQ(accounts->giftsTaken(401), 2);
+    EXPECT_EQ(accounts->giftsTaken(402), 1);
+    EXPECT_EQ(accounts->giftsTaken(405), 0);
 }
 
 TEST_F(AccountMemoryTest, AQuestionsRewardIsTakenOnceAndNeverMoreThanSheHas)
@@ -305,14 +340,14 @@ TEST_F(AccountMemoryTest, OrderIsPaidOnlyByThePaymentNoticeThenRefundedOnce)
         { "the detail after paying", [&] { return get("shopOrder/detail.json", { { "orderId", id } })["result"]["shopOrder"].value("status", -9); }, 1, 1 },
         { "refund", [&] { return code(post("shopOrder/refundApply.json", { { "orderId", id }, { "refundMsg", "不想要了" } })); }, 0, -1 },
         { "second refund", [&] { return code(post("shopOrder/refundApply.json", { { "orderId", id }, { "refundMsg", "再退" } })); }, -1063, -1 },
-        { "a late notice", [&] { return paymentNotice(id); }, 200, -1 },
+        { "a late notice", [&] { return paymentNotice(id); }, 409, -1 },
     };
     for (const Step& step : steps) {
         EXPECT_EQ(step.act(), step.expected) << step.what;
         for (int state : { 0, 1, -1 })
             EXPECT_EQ(listed(state), state == step.listedUnder) << step.what << ", list " << state;
     }
-    EXPECT_EQ(paymentNotice("SO0000000000"), 404) << "no such order";
+    EXPECT_EQ(paymentNotice("SO0000000000", "TRADE_SUCCESS", "1.00"), 409) << "no such order";
 }
 
 TEST_F(AccountMemoryTest, SampleOrderPaidAndRefundedMovesBetweenLists)
@@ -366,9 +401,13 @@ TEST_F(AccountMemoryTest, TheTrialPagesFormIsAnsweredWithAPage)
         httplib::Params form;
         const char* shown;
     };
+    // The page carries the uid and token of the address the app opened it with.
+    const std::string token = accounts->sessions()->issue(kDemoUser);
     const Case cases[] = {
-        { "applied", { { "uid", "100231" }, { "token", "abc" }, { "tryItemId", "3102" }, { "reason", "想试试" } }, "申请已提交" },
-        { "no such trial", { { "uid", "100231" }, { "token", "abc" }, { "tryItemId", "999" }, { "reason", "x" } }, "试用商品没找到" },
+        { "another's token", { { "uid", "100231" }, { "token", accounts->sessions()->issue(kSecondUser) }, { "tryItemId", "3102" }, { "reason", "x" } },
+            "请先登录后再申请" },
+        { "applied", { { "uid", "100231" }, { "token", token }, { "tryItemId", "3102" }, { "reason", "想试试" } }, "申请已提交" },
+        { "no such trial", { { "uid", "100231" }, { "token", token }, { "tryItemId", "999" }, { "reason", "x" } }, "试用商品没找到" },
         { "no user", { { "uid", "" }, { "token", "" }, { "tryItemId", "3102" }, { "reason", "x" } }, "请先登录后再申请" },
     };
     for (const Case& c : cases) {
@@ -511,19 +550,185 @@ TEST_F(AccountMemoryTest, EveryUserTheSamplesNameHasAProfileOfTheirOwn)
 TEST_F(AccountMemoryTest, UploadedAvatarIsServedAndShownFromThenOn)
 {
     httplib::Client client("127.0.0.1", server.port());
-    httplib::MultipartFormDataItems items {
-        { "uid", std::to_string(kDemoUser), "", "" },
-        { "newFile", std::string("\xff\xd8\xff\xe0 jpeg bytes", 15), "avatar.jpg", "image/jpeg" },
+    const std::string token = accounts->sessions()->issue(kDemoUser);
+    auto upload = [&](const std::string& bytes) {
+        httplib::MultipartFormDataItems items {
+            { "uid", std::to_string(kDemoUser), "", "" },
+            { "token", token, "", "" },
+            { "newFile", bytes, "avatar.jpg", "image/jpeg" },
+        };
+        auto res = client.Post("/rest/user/avatar/set.json", items);
+        return res ? Json::parse(res->body, nullptr, false).value("result", "") : std::string();
     };
-    auto res = client.Post("/rest/user/avatar/set.json", items);
-    ASSERT_TRUE(res);
-    std::string url = Json::parse(res->body).value("result", "");
+    std::string url = upload(std::string("\xff\xd8\xff\xe0 jpeg bytes", 15));
     ASSERT_EQ(url.rfind(server.ownAddress() + "/", 0), 0u) << url;
     EXPECT_EQ(account().value("profileImage", ""), url);
     auto picture = client.Get(url.substr(server.ownAddress().size()));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->status, 200);
     EXPECT_EQ(picture->body, std::string("\xff\xd8\xff\xe0 jpeg bytes", 15));
+
+    // A new avatar takes the old one's place: only the newest is kept.
+    std::string second = upload("second jpeg");
+    ASSERT_NE(second, url);
+    EXPECT_EQ(account().value("profileImage", ""), second);
+    EXPECT_EQ(client.Get(second.substr(server.ownAddress().size()))->body, "second jpeg");
+    EXPECT_EQ(client.Get(url.substr(server.ownAddress().size()))->status, 404);
+}
+
+// ---- who may change what ----
+
+TEST_F(AccountMemoryTest, ChangesAreTakenByPostWithTheTokenIssuedToTheUserOnly)
+{
+    const std::string loginToken = post("user/login.json", { { "username", "13800138000" }, { "password", "123456" } }, 0)["result"].value("token", "");
+    ASSERT_EQ(loginToken.size(), 32u);
+    EXPECT_NE(loginToken, "5f0c2a7d9e3b4c61a8d2e4f6b1c3d5e7") << "a token of its own, not the sample's";
+    const std::string otherToken = accounts->sessions()->issue(kSecondUser);
+    struct Change {
+        const char* what;
+        std::string path;
+        Params params;
+        std::function<std::string()> effect; // what the change changes, read back
+    };
+    const Change changes[] = {
+        { "the Alipay binding", "user/pay/account/bind.json",
+            { { "accountType", "1" }, { "account", "thief@example.com" }, { "accountName", "x" }, { "codeStr", "123456" } },
+            [&] { return get("user/pay/get.json")["result"].value("account", ""); } },
+        { "the check-in", "coin/daily/checkin.json", {}, [&] { return std::to_string(coins()); } },
+        { "the gift exchange", "gift/order/add.json",
+            { { "giftIdStr", "401," }, { "phoneNumber", "13800138000" }, { "receiverName", "王小雨" }, { "addrId", "3021" } },
+            [&] { return std::to_string(coins()); } },
+        { "the profile", "user/profile/set.json", { { "nickname", "改了名" } }, [&] { return account().value("nickname", ""); } },
+        { "an order", "shopOrder/create.json", { { "commodityId", "C2001" }, { "commodityCount", "1" } },
+            [&] { return std::to_string(orderIds(0).size()); } },
+    };
+    struct Caller {
+        const char* what;
+        const char* method;
+        std::optional<std::string> token; // none: not sent
+        int code;
+    };
+    const Caller refused[] = {
+        { "no token", "POST", std::nullopt, -403 },
+        { "an empty token", "POST", "", -403 },
+        { "a made-up token", "POST", "0123456789abcdef0123456789abcdef", -403 },
+        { "another user's token", "POST", otherToken, -403 },
+        { "the sample's token", "POST", "5f0c2a7d9e3b4c61a8d2e4f6b1c3d5e7", -403 },
+        { "a GET with her token", "GET", loginToken, -501 },
+    };
+    auto send = [&](const Change& change, const std::string& method, const std::optional<std::string>& token) {
+        Params params = change.params;
+        if (!token)
+            return devservice::StandInCalls(server).call(method, change.path, params, kDemoUser);
+        params.emplace_back("token", *token);
+        return call(method, change.path, params, kDemoUser);
+    };
+    for (const Change& change : changes) {
+        const std::string before = change.effect();
+        for (const Caller& caller : refused) {
+            EXPECT_EQ(code(send(change, caller.method, caller.token)), caller.code) << change.what << ", " << caller.what;
+            EXPECT_EQ(change.effect(), before) << change.what << ", " << caller.what << ": nothing changed";
+        }
+        EXPECT_EQ(code(send(change, "POST", loginToken)), 0) << change.what << ", with the login's token";
+        EXPECT_NE(change.effect(), before) << change.what << ", with the login's token";
+    }
+
+    // The statuses: 405 names the method the service takes.
+    httplib::Client client("127.0.0.1", server.port());
+    auto got = client.Get("/rest/coin/daily/checkin.json?uid=100231&token=" + loginToken);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 405);
+    EXPECT_EQ(got->get_header_value("Allow"), "POST");
+}
+
+TEST_F(AccountMemoryTest, TheAppCoinApplicationIsTakenAsAGetWithTheUsersToken)
+{
+    Params apply { { "count", "10" }, { "type", "-2" }, { "codeStr", "123456" } };
+    Params noToken = apply;
+    noToken.emplace_back("token", "");
+    EXPECT_EQ(code(get("/ask/rest/zcoin/apply.json", noToken)), -403);
+    EXPECT_EQ(zcoins(), 120);
+    EXPECT_EQ(code(get("/ask/rest/zcoin/apply.json", apply)), 0) << "as the app sends it";
+    EXPECT_EQ(zcoins(), 110);
+    EXPECT_EQ(code(post("/ask/rest/zcoin/apply.json", apply)), 0);
+    EXPECT_EQ(zcoins(), 100);
+}
+
+TEST_F(AccountMemoryTest, TheGuestSignsWithTheConfiguredGuestToken)
+{
+    platform::Configuration::shared().setOverride(platform::Configuration::kGuestToken, "guest-token-agreed");
+    auto checkIn = [&](const std::string& token) {
+        return code(call("POST", "coin/daily/checkin.json", { { "token", token } }, devservice::Sessions::kGuestUid));
+    };
+    EXPECT_EQ(checkIn("another-token"), -403);
+    EXPECT_NE(checkIn("guest-token-agreed"), -403);
+    platform::Configuration::shared().setOverride(platform::Configuration::kGuestToken, std::nullopt);
+}
+
+TEST_F(AccountMemoryTest, APaymentNoticeIsTakenSignedForAnUnpaidOrderOfItsAmountOnly)
+{
+    const std::string id = makeOrder("C2005", 2)["result"].value("orderId", "");
+    ASSERT_FALSE(id.empty());
+    const std::string amount = yuanOf(id);
+    ASSERT_EQ(amount, "136.00");
+    auto paid = [&] { return get("shopOrder/detail.json", { { "orderId", id } })["result"]["shopOrder"].value("paymentStatus", -9) == 1; };
+    auto raw = [&](const std::string& method, httplib::Params fields) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = method == "GET" ? client.Get("/rest/shopOrder/notify", fields, httplib::Headers {}) : client.Post("/rest/shopOrder/notify", fields);
+        return res ? res->status : 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<int()> send;
+        int status;
+    };
+    const Case cases[] = {
+        { "unsigned", [&] { return raw("POST", { { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", amount } }); }, 403 },
+        { "signed with another key", [&] { return paymentNotice(id, "TRADE_SUCCESS", amount, "another-key"); }, 403 },
+        { "signed, then the amount changed", [&] {
+             auto fields = AlipayNotice::sign({ { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "0.01" } }, kNotifyKey);
+             fields["total_fee"] = amount;
+             return raw("POST", httplib::Params(fields.begin(), fields.end()));
+         }, 403 },
+        { "signed as a GET", [&] {
+             auto fields = AlipayNotice::sign({ { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", amount } }, kNotifyKey);
+             return raw("GET", httplib::Params(fields.begin(), fields.end()));
+         }, 405 },
+        { "signed, for another amount", [&] { return paymentNotice(id, "TRADE_SUCCESS", "0.01"); }, 409 },
+        { "signed, an amount that is no amount", [&] { return paymentNotice(id, "TRADE_SUCCESS", "136.000"); }, 400 },
+        { "signed, for the order's amount", [&] { return paymentNotice(id); }, 200 },
+        { "signed, the order paid already", [&] { return paymentNotice(id); }, 409 },
+    };
+    for (const Case& c : cases) {
+        bool paidBefore = paid();
+        EXPECT_EQ(c.send(), c.status) << c.what;
+        EXPECT_EQ(paid(), paidBefore || c.status == 200) << c.what;
+    }
+    EXPECT_TRUE(paid());
+    platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, "");
+    EXPECT_EQ(paymentNotice(makeOrder("C2005", 1)["result"].value("orderId", ""), "TRADE_SUCCESS", "68.00", ""), 403)
+        << "without a configured key no notice is taken";
+}
+
+TEST_F(AccountMemoryTest, WhatOneAccountSendsStaysWithinTheServicesLimits)
+{
+    using Limits = devservice::MemoryRoutes;
+    auto mail = [&](const std::string& content, int64_t uid = kDemoUser, int64_t to = kSecondUser) {
+        return code(post("follow/mail/compose.json", { { "toUid", std::to_string(to) }, { "content", content } }, uid));
+    };
+    // A field: as long as the service keeps, not longer.
+    EXPECT_EQ(mail(std::string(Limits::kFieldBytes, 'a')), 0);
+    EXPECT_EQ(mail(std::string(Limits::kFieldBytes + 1, 'a')), -501);
+    Json longTopic { { "topicId", "T-LONG" }, { "title", "t" }, { "content", std::string(Limits::kFieldBytes + 1, 'a') }, { "boardId", 3 } };
+    EXPECT_EQ(code(post("topic/create.json", { { "jsonContent", longTopic.dump() } })), -501);
+    Json manyPictures { { "topicId", "T-PICS" }, { "title", "t" }, { "content", "c" }, { "boardId", 3 },
+        { "attachmentList", Json(std::vector<Json>(Limits::kListEntries + 1, Json { { "attId", "a" } })) } };
+    EXPECT_EQ(code(post("topic/create.json", { { "jsonContent", manyPictures.dump() } })), -501);
+    // Rows: as many as the service keeps for one account, then none.
+    for (int sent = 1; sent < Limits::kRowsPerAccount; ++sent)
+        ASSERT_EQ(mail("第" + std::to_string(sent) + "封"), 0) << sent;
+    EXPECT_EQ(mail("one too many"), -501);
+    EXPECT_EQ(mail("another account's", kSecondUser, kDemoUser), 0) << "the bound is per account";
 }
 
 } // namespace

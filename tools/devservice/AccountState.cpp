@@ -34,6 +34,8 @@ std::string orderDay(const std::string& time)
 std::string AccountState::messageFor(int code)
 {
     switch (code) {
+    case kNotSignedIn:
+        return "帐号验证失败";
     case kBadParameter:
         return "参数错误";
     case kNoUser:
@@ -222,7 +224,7 @@ void AccountState::updateOrder(const Json& row)
         it->second.row = row;
 }
 
-AccountState::Outcome AccountState::orderPaid(const std::string& orderId, const Json& sampleRow)
+AccountState::Outcome AccountState::orderPaid(const std::string& orderId, int64_t amount, const Json& sampleRow)
 {
     std::lock_guard lock(m_mutex);
     auto it = m_orders.find(orderId);
@@ -232,11 +234,10 @@ AccountState::Outcome AccountState::orderPaid(const std::string& orderId, const 
         it = m_orders.emplace(orderId, KeptOrder { sampleRow, SampleIndex::integerOf(sampleRow, "uid"), false, 0 }).first;
     }
     Json& row = it->second.row;
-    // A notice repeated for a paid order changes nothing; a refunded one stays refunded.
-    if (paymentStatusOf(row) == 0) {
-        row["paymentStatus"] = 1;
-        row["status"] = 1;
-    }
+    if (paymentStatusOf(row) != 0 || SampleIndex::integerOf(row, "amount", -1) != amount)
+        return Outcome::error(kBadParameter);
+    row["paymentStatus"] = 1;
+    row["status"] = 1;
     return Outcome { 0, row };
 }
 

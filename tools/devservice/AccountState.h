@@ -11,11 +11,13 @@
 // Every operation takes the caller's uid and is safe to call from the
 // server's threads at once.
 #include "tools/devservice/Outcome.h"
+#include "tools/devservice/Sessions.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -29,6 +31,7 @@ public:
     using Json = nlohmann::json;
 
     // The service's errors the stand-in answers with.
+    static constexpr int kNotSignedIn = -403;
     static constexpr int kBadParameter = -501;
     static constexpr int kNoUser = -1002;
     static constexpr int kTooFewCoins = -1003;
@@ -42,6 +45,9 @@ public:
     static std::string messageFor(int code);
 
     using Outcome = devservice::Outcome;
+
+    // The logins issued: the tokens a change must carry.
+    std::shared_ptr<Sessions> sessions() const { return m_sessions; }
 
     // ---- gold coins ----
     // The run's change to the user's gold coins and app coins.
@@ -97,10 +103,12 @@ public:
     Outcome createOrder(int64_t uid, Json row, const std::string& time);
     // Puts a run order's row as the service finished making it.
     void updateOrder(const Json& row);
-    // The payment's notice from the payment service: the order is paid.
+    // The payment's notice from the payment service: the unpaid order of
+    // `amount` (fen) is paid; a notice for another amount or for an order
+    // paid (or refunded) already is refused and changes nothing.
     // `sampleRow` is the order as the samples give it, for an order the run
     // did not make.
-    Outcome orderPaid(const std::string& orderId, const Json& sampleRow);
+    Outcome orderPaid(const std::string& orderId, int64_t amount, const Json& sampleRow);
     // A refund of a paid order: after-sales (-1) from then on; an unpaid
     // order or a second refund is refused (-1063).
     Outcome refundOrder(const std::string& orderId, const std::string& message, const Json& sampleRow);
@@ -158,6 +166,7 @@ private:
     std::map<std::pair<int64_t, int64_t>, Json> m_trialOrders; // (uid, item) -> row
     std::set<int64_t> m_talentsAnswered;
     std::map<int64_t, Json> m_profiles;
+    std::shared_ptr<Sessions> m_sessions = std::make_shared<Sessions>();
 };
 
 } // namespace devservice

@@ -57,6 +57,14 @@ void shutDownAcceptedConnections(int port)
     }
 }
 
+std::vector<Part> partsOf(const httplib::MultipartFormDataMap& files)
+{
+    std::vector<Part> parts;
+    for (auto& [name, f] : files)
+        parts.push_back(Part { f.name, f.filename, f.content_type, f.content });
+    return parts;
+}
+
 bool readWholeFile(const fs::path& file, std::string& out)
 {
     std::ifstream in(file, std::ios::binary);
@@ -135,7 +143,7 @@ struct DevServer::Record {
     RecordedRequest request;
 };
 
-DevServer::DevServer(int port, std::string host, int keepAliveSeconds)
+DevServer::DevServer(int port, std::string host, int keepAliveSeconds, Start start)
     : m_server(std::make_unique<httplib::Server>())
     , m_host(std::move(host))
 {
@@ -146,27 +154,75 @@ DevServer::DevServer(int port, std::string host, int keepAliveSeconds)
     m_server->set_keep_alive_timeout(keepAliveSeconds);
     // A body past 16 MiB is answered 413: the stand-in runs on the user's
     // machine, and nothing the app sends comes near it.
-    m_server->set_payload_max_length(16 * 1024 * 1024);
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    m_server->set_payload_max_length(kBodyLimit);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        handle(req, res, req.body, partsOf(req.files));
+    };
+    // Bodies are read here rather than by the library, which holds a
+    // form-encoded body to 8 KB (a long post) whatever the limit above says;
+    // the limit above still holds for every body.
+    auto reading = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        std::string body;
+        std::vector<Part> parts;
+        bool read = req.is_multipart_form_data()
+            ? reader(
+                  [&](const httplib::MultipartFormData& header) {
+                      parts.push_back(Part { header.name, header.filename, header.content_type, {} });
+                      return true;
+                  },
+                  [&](const char* data, size_t length) {
+                      if (parts.empty())
+                          return false;
+                      parts.back().content.append(data, length);
+                      return true;
+                  })
+            : reader([&](const char* data, size_t length) {
+                  body.append(data, length);
+                  return true;
+              });
+        if (!read) {
+            // The library has set 413 for a body past the limit.
+            if (res.status < 400)
+                res.status = 400;
+            return;
+        }
+        handle(req, res, body, std::move(parts));
+    };
     m_server->Get(".*", handler);
-    m_server->Post(".*", handler);
-    m_server->Put(".*", handler);
-    m_server->Patch(".*", handler);
+    m_server->Post(".*", reading);
+    m_server->Put(".*", reading);
+    m_server->Patch(".*", reading);
     m_server->Delete(".*", handler);
     m_server->Options(".*", handler);
 
+    // A port another server holds is taken: the library's own socket
+    // options would share it (SO_REUSEPORT), splitting the requests between
+    // the two.
+    m_server->set_socket_options([](int fd) {
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Binding also opens the port: a request made from now on waits in the
+    // system's queue until the server answers.
     if (port == 0)
         m_port = m_server->bind_to_any_port(m_host);
     else
         m_port = m_server->bind_to_port(m_host, port) ? port : -1;
-    if (m_port > 0) {
-        m_thread = std::thread([this] { m_server->listen_after_bind(); });
-        // A stop before the server runs would be lost and leave it listening.
-        for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } else {
+    if (m_port <= 0)
         m_port = 0;
-    }
+    if (start == Start::Now)
+        this->start();
+}
+
+void DevServer::start()
+{
+    if (m_port <= 0 || m_started)
+        return;
+    m_started = true;
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop before the server runs would be lost and leave it listening.
+    for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 DevServer::~DevServer()
@@ -186,6 +242,9 @@ void DevServer::stop()
         m_stopping = true;
     }
     m_cv.notify_all();
+    // The library closes the port only as it stops running: a server that
+    // never answered runs for the moment it takes to stop.
+    start();
     if (m_thread.joinable()) {
         m_server->stop();
         shutDownAcceptedConnections(m_port);
@@ -496,7 +555,7 @@ bool DevServer::waitForRelease()
     return false;
 }
 
-void DevServer::handle(const httplib::Request& req, httplib::Response& res)
+void DevServer::handle(const httplib::Request& req, httplib::Response& res, const std::string& body, std::vector<Part> parts)
 {
     // A browser page of another site may post here (the stand-in listens on
     // the app's default address): a request naming another origin is refused.
@@ -514,7 +573,7 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
     rec.method = req.method;
     rec.path = req.path;
     rec.target = req.target;
-    rec.body = req.body;
+    rec.body = body;
     for (auto& [k, v] : req.headers)
         rec.headers.emplace_back(k, v);
     if (auto q = req.target.find('?'); q != std::string::npos) {
@@ -524,11 +583,10 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
     }
     if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
         httplib::Params params;
-        httplib::detail::parse_query_text(req.body, params);
+        httplib::detail::parse_query_text(body, params);
         rec.form.insert(params.begin(), params.end());
     }
-    for (auto& [name, f] : req.files)
-        rec.parts.push_back(Part { f.name, f.filename, f.content_type, f.content });
+    rec.parts = std::move(parts);
 
     bool recorded = false;
     {
@@ -581,7 +639,7 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res)
     m_cv.notify_all();
     // Each of the many worker threads keeps its own heap: a large body not
     // recorded is handed back to the system, not kept per thread.
-    if (!recorded && req.body.size() > 1024 * 1024)
+    if (!recorded && body.size() > 1024 * 1024)
         malloc_trim(0);
 }
 

@@ -90,15 +90,25 @@ public:
     // (JSON, HTML, plain text) carries the server's own address in its place,
     // so that pictures, songs and pages load from whichever port it runs on.
     static constexpr const char* kSampleAddress = "http://127.0.0.1:8090";
+    // The largest request body taken, of every kind (form-encoded and
+    // multipart included); a larger one is answered 413.
+    static constexpr size_t kBodyLimit = 16 * 1024 * 1024;
 
-    // Starts listening on `host` (loopback) at `port`; 0 picks a free port.
-    // An idle kept-alive connection is closed after `keepAliveSeconds`;
-    // stopping closes them at once.
-    explicit DevServer(int port = 0, std::string host = "127.0.0.1", int keepAliveSeconds = 5);
+    // Takes `port` on `host` (loopback); 0 picks a free port. With
+    // Start::Now it answers at once; with Start::Later requests wait (the
+    // port is open, so none is refused) until start(), so that every route
+    // is in place before the first is answered. An idle kept-alive
+    // connection is closed after `keepAliveSeconds`; stopping closes them at
+    // once.
+    enum class Start { Now, Later };
+    explicit DevServer(int port = 0, std::string host = "127.0.0.1", int keepAliveSeconds = 5, Start start = Start::Now);
+    // Begins answering (once; nothing when the port could not be taken).
+    void start();
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
+    // The port was taken (and start() called, or not deferred).
     bool isRunning() const;
     int port() const { return m_port; }
     // "http://127.0.0.1:<port>/"
@@ -180,7 +190,7 @@ private:
     struct Record;
     // Puts `route` in place of the path's route, which stays held if it was.
     void putRoute(const std::string& method, const std::string& path, Route route);
-    void handle(const httplib::Request& req, httplib::Response& res);
+    void handle(const httplib::Request& req, httplib::Response& res, const std::string& body, std::vector<Part> parts);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
     std::optional<std::filesystem::path> fileFor(const RecordedRequest& request) const;
     void indexFiles();
@@ -189,6 +199,7 @@ private:
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    bool m_started = false;
     std::string m_host;
     int m_port = 0;
 

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using devservice::DevServer;
 using devservice::Reply;
@@ -269,4 +273,89 @@ TEST(DevServer, RefusesOtherOriginsAndBodiesOverTheLimit)
     ASSERT_TRUE(big);
     EXPECT_EQ(big->status, 413);
     EXPECT_EQ(server.requestCount("/media/upload"), 2u);
+}
+
+TEST(DevServer, TakesBodiesOfEveryKindUpToItsOwnLimit)
+{
+    DevServer server;
+    server.route("POST", "/rest/topic/create.json", Reply::envelope(""));
+    auto c = clientFor(server);
+    // A long post as the app sends it: form-encoded, its Chinese text
+    // percent-encoded (a thousand characters are some 9 KB).
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += "长";
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* type;
+        int status;
+    };
+    std::string nearLimit = "content=" + std::string(DevServer::kBodyLimit - 8, 'a');
+    const Case cases[] = {
+        { "a long post", "content=" + httplib::detail::encode_query_param(text), "application/x-www-form-urlencoded; charset=utf-8", 200 },
+        { "a form at the limit", nearLimit, "application/x-www-form-urlencoded", 200 },
+        { "a form past the limit", nearLimit + "a", "application/x-www-form-urlencoded", 413 },
+        { "another body past the limit", std::string(DevServer::kBodyLimit + 1, 'x'), "application/octet-stream", 413 },
+    };
+    for (const Case& k : cases) {
+        server.clearRequests();
+        auto res = c.Post("/rest/topic/create.json", k.body, k.type);
+        ASSERT_TRUE(res) << k.what;
+        EXPECT_EQ(res->status, k.status) << k.what;
+        EXPECT_EQ(server.requestCount(), k.status == 200 ? 1u : 0u) << k.what;
+    }
+    server.clearRequests();
+    c.Post("/rest/topic/create.json", "content=" + httplib::detail::encode_query_param(text), "application/x-www-form-urlencoded; charset=utf-8");
+    ASSERT_TRUE(server.lastRequest());
+    EXPECT_EQ(server.lastRequest()->param("content"), text);
+
+    httplib::MultipartFormDataItems items {
+        { "uid", "42", "", "" },
+        { "file", std::string(DevServer::kBodyLimit + 1, 'x'), "big.mp4", "video/mp4" },
+    };
+    auto big = c.Post("/rest/topic/create.json", items);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+}
+
+// Every route is in place before the first request is answered: one sent as
+// soon as the port opens waits for them.
+TEST(DevServer, ARequestSentBeforeItStartsIsAnsweredByTheRoutesInPlaceAtStart)
+{
+    DevServer server(0, "127.0.0.1", 5, DevServer::Start::Later);
+    ASSERT_GT(server.port(), 0);
+    EXPECT_FALSE(server.isRunning());
+    server.route("POST", "/rest/coin/daily/checkin.json", Reply::envelope("\"samples\""));
+
+    // Sent whole (the port is open) before the server answers anything.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "POST /rest/coin/daily/checkin.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+
+    server.route("POST", "/rest/coin/daily/checkin.json", Reply::envelope("\"remembered\""));
+    server.start();
+    EXPECT_TRUE(server.isRunning());
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        reply.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    EXPECT_NE(reply.find("\"remembered\""), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("samples"), std::string::npos) << reply;
+}
+
+TEST(DevServer, APortAnotherServerHoldsIsNotShared)
+{
+    DevServer first;
+    ASSERT_TRUE(first.isRunning());
+    DevServer second(first.port());
+    EXPECT_FALSE(second.isRunning());
+    EXPECT_EQ(second.port(), 0);
 }

@@ -41,8 +41,10 @@ protected:
     {
         httplib::Client client("127.0.0.1", server.port());
         client.set_read_timeout(5);
-        if (uid > 0)
+        if (uid > 0) {
             params.emplace("uid", std::to_string(uid));
+            params.emplace("token", accounts->sessions()->issue(uid));
+        }
         auto res = method == "GET" ? client.Get("/rest/" + path, params, httplib::Headers {}) : client.Post("/rest/" + path, params);
         return res ? Json::parse(res->body, nullptr, false) : Json();
     }

@@ -11,6 +11,11 @@
 // <folder>/<space>/<dir>/<name>, served at "/media/files/<space>/<dir>/<name>",
 // and the reply is {"url": that address, "size": bytes}. Files kept by an
 // earlier run are served again.
+//
+// The folder holds at most a limit of bytes in all (kDefaultLimitBytes):
+// past it the oldest files (earlier runs' first, by their time) are removed
+// and no longer served, so that uploads never grow it further.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,8 +29,11 @@ public:
     static constexpr const char* kUploadPath = "/media/upload";
     static constexpr const char* kFilesPrefix = "/media/files/";
 
-    // Installs the upload route on `server`, storing under `folder`.
-    static void install(DevServer& server, const std::filesystem::path& folder);
+    static constexpr uint64_t kDefaultLimitBytes = 256ull * 1024 * 1024;
+
+    // Installs the upload route on `server`, storing under `folder` at most
+    // `limitBytes` in all.
+    static void install(DevServer& server, const std::filesystem::path& folder, uint64_t limitBytes = kDefaultLimitBytes);
     static bool isSafeComponent(std::string_view component);
     // "a/b/c" with every component safe (and at least one).
     static bool isSafeFolderPath(std::string_view path);

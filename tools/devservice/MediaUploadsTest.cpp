@@ -6,6 +6,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -63,6 +67,53 @@ TEST(MediaUploads, KeepsUploadsUnderSafeNamesAndServesThemBack)
     MediaUploads::install(again, folder);
     httplib::Client c("127.0.0.1", again.port());
     EXPECT_EQ(c.Get("/media/files/zavoupload/00/00/10/00/20231115/a1.jpg")->body, "JPEGBYTES");
+    fs::remove_all(folder);
+}
+
+TEST(MediaUploads, TheFolderKeepsItsBoundLettingTheOldestGoFirst)
+{
+    auto folder = fs::temp_directory_path() / ("zavo-devservice-bound-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string dir = "00/00/10/00/20231115";
+    auto fileOf = [&](const std::string& name) { return folder / "zavoupload" / dir / name; };
+    auto servedPath = [&](const std::string& name) { return std::string(MediaUploads::kFilesPrefix) + "zavoupload/" + dir + "/" + name; };
+    {
+        DevServer server;
+        MediaUploads::install(server, folder, 10);
+        httplib::Client c("127.0.0.1", server.port());
+        struct Step {
+            const char* name;
+            const char* bytes;
+            std::vector<const char*> kept; // after the upload, oldest first
+        };
+        const Step steps[] = {
+            { "a.jpg", "aaaa", { "a.jpg" } },
+            { "b.jpg", "bbbb", { "a.jpg", "b.jpg" } },
+            { "c.jpg", "cccc", { "b.jpg", "c.jpg" } }, // 12 bytes: the oldest goes
+            { "b.jpg", "BB", { "c.jpg", "b.jpg" } }, // written again: the newest, counted once
+            { "d.jpg", "dddd", { "c.jpg", "b.jpg", "d.jpg" } },
+        };
+        for (const Step& step : steps) {
+            ASSERT_EQ(upload(c, "zavoupload", dir, step.name, step.bytes)->status, 200) << step.name;
+            for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" }) {
+                bool kept = std::find_if(step.kept.begin(), step.kept.end(), [&](const char* k) { return std::string(k) == name; }) != step.kept.end();
+                EXPECT_EQ(fs::exists(fileOf(name)), kept) << "after " << step.name << ": " << name;
+                EXPECT_EQ(c.Get(servedPath(name))->status, kept ? 200 : 404) << "after " << step.name << ": " << name;
+            }
+        }
+        // c is 4 days old, b 2, d new: a run started later lets the oldest go first.
+        auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(fileOf("c.jpg"), now - std::chrono::hours(96));
+        fs::last_write_time(fileOf("b.jpg"), now - std::chrono::hours(48));
+        fs::last_write_time(fileOf("d.jpg"), now);
+    }
+    DevServer again;
+    MediaUploads::install(again, folder, 6);
+    httplib::Client c("127.0.0.1", again.port());
+    EXPECT_FALSE(fs::exists(fileOf("c.jpg")));
+    EXPECT_EQ(c.Get(servedPath("c.jpg"))->status, 404);
+    EXPECT_EQ(c.Get(servedPath("b.jpg"))->body, "BB");
+    EXPECT_EQ(c.Get(servedPath("d.jpg"))->body, "dddd");
     fs::remove_all(folder);
 }
 

@@ -5,15 +5,28 @@
 // route, reading what the app sends, and the reply shapes they all answer
 // with. A set derives from this, is made with std::make_shared and routes
 // its paths once made.
+//
+// A change (anything that alters what a user has) is taken only as the
+// service takes it: by POST (a path the app sends as a GET says so), from a
+// caller whose "token" the stand-in issued to her "uid" (Sessions), and
+// within the service's limits: a text field of what she sends at most
+// kFieldBytes, a list in it at most kListEntries, and at most
+// kRowsPerAccount of the changes that add a row (a post, a mail, an order)
+// per path and account while the stand-in runs.
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/Outcome.h"
+#include "tools/devservice/Sessions.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace devservice {
 
@@ -21,16 +34,31 @@ class MemoryRoutes : public std::enable_shared_from_this<MemoryRoutes> {
 public:
     virtual ~MemoryRoutes() = default;
 
+    // A text the service keeps in one field: a TEXT column's bytes.
+    static constexpr size_t kFieldBytes = 65535;
+    static constexpr size_t kListEntries = 50;
+    static constexpr int kRowsPerAccount = 500;
+
 protected:
     using Json = nlohmann::json;
     using Handler = std::function<Reply(const RecordedRequest&)>;
 
-    explicit MemoryRoutes(DevServer& server);
+    MemoryRoutes(DevServer& server, std::shared_ptr<Sessions> sessions);
 
     // Every method of `path` under the service's prefix ("/rest/"), or
     // under `prefix`.
     void on(const std::string& path, Handler handler);
     void onAt(const std::string& prefix, const std::string& path, Handler handler);
+
+    // A change of `path` (above): refused unless it comes as the service
+    // takes it, then `handler`'s.
+    enum class Change {
+        Edit,       // changes what is there (a favourite, a binding, a profile)
+        AddsRow,    // adds a row (counted per account)
+        AddsRowByGet, // as AddsRow, and the app sends it as a GET
+    };
+    void onChange(const std::string& path, Change kind, Handler handler);
+    void onChangeAt(const std::string& prefix, const std::string& path, Change kind, Handler handler);
 
     // The "jsonContent" a create sends, as an object ({} when it holds none).
     static Json sent(const RecordedRequest& r);
@@ -46,7 +74,16 @@ protected:
     // sample rows `head` holds already.
     static void headFirstPage(Json& envelope, const Json& head, const char* idKey = nullptr);
 
+    // The refusal of a change of `path` that `r` asks for, when it is
+    // refused (counting it otherwise, when it adds a row).
+    std::optional<Reply> refusal(const RecordedRequest& r, const std::string& path, Change kind);
+
     DevServer& m_server;
+    std::shared_ptr<Sessions> m_sessions;
+
+private:
+    std::mutex m_rowsMutex;
+    std::map<std::pair<int64_t, std::string>, int> m_rows; // (uid, path) -> changes taken
 };
 
 } // namespace devservice

@@ -125,7 +125,7 @@ class Installer : public MemoryRoutes {
 public:
     Installer(DevServer& server, std::shared_ptr<ServiceState> state, std::shared_ptr<AccountState> accounts,
         std::shared_ptr<TopicState> topics)
-        : MemoryRoutes(server)
+        : MemoryRoutes(server, accounts->sessions())
         , m_state(std::move(state))
         , m_accounts(std::move(accounts))
         , m_topics(std::move(topics))
@@ -160,10 +160,10 @@ public:
             if (outcome.code == 0 && reward > 0)
                 m_accounts->spendCoins(uid, what, reward, coins);
             return outcome;
-        });
+        }, Change::AddsRow);
         change("answer/create.json", [this](const RecordedRequest& r) {
             return m_state->createAnswer(sent(r), R::caller(r));
-        });
+        }, Change::AddsRow);
         change("answer/accept.json", [this](const RecordedRequest& r) {
             return m_state->acceptAnswer(r.param("answerId"), R::caller(r));
         });
@@ -227,7 +227,7 @@ public:
         on("board/my/list.json", [this](const RecordedRequest& r) { return followedBoardsReply(r); });
         // Mails: what the caller sent heads the conversation's first page.
         // A sample variant that refuses (a user who does not exist) refuses.
-        on("follow/mail/compose.json", [this](const RecordedRequest& r) {
+        onChange("follow/mail/compose.json", Change::AddsRow, [this](const RecordedRequest& r) {
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope))
                 return R::jsonReply(envelope);
@@ -250,14 +250,14 @@ public:
     }
 
 private:
-    using Change = std::function<ServiceState::Outcome(const RecordedRequest&)>;
+    using Apply = std::function<ServiceState::Outcome(const RecordedRequest&)>;
 
     // A create or change: the sample reply with the state's result in it
     // (a number where the sample has one, else merged into its object), or
     // the service's error.
-    void change(const std::string& path, Change apply)
+    void change(const std::string& path, Apply apply, Change kind = Change::Edit)
     {
-        on(path, [this, apply](const RecordedRequest& r) {
+        onChange(path, kind, [this, apply](const RecordedRequest& r) {
             ServiceState::Outcome outcome = apply(r);
             if (outcome.code != 0)
                 return R::errorReply(outcome.code);

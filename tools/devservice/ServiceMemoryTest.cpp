@@ -36,7 +36,7 @@ protected:
     {
         ASSERT_TRUE(server.isRunning());
         server.serveFiles(ZAVO_DEVSERVICE_DATA);
-        state = ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+        state = ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA, &accounts);
     }
 
     Json call(const std::string& method, const std::string& path, Params params, int64_t uid = kSampleUser)
@@ -44,6 +44,8 @@ protected:
         httplib::Client client("127.0.0.1", server.port());
         client.set_read_timeout(5);
         params.emplace_back("uid", std::to_string(uid));
+        // Signed in with a token the stand-in issued.
+        params.emplace_back("token", accounts->sessions()->issue(uid));
         httplib::Params form(params.begin(), params.end());
         auto res = method == "GET" ? client.Get("/rest/" + path, form, httplib::Headers {})
                                    : client.Post("/rest/" + path, form);
@@ -101,6 +103,7 @@ protected:
 
     DevServer server;
     std::shared_ptr<ServiceState> state;
+    std::shared_ptr<devservice::AccountState> accounts;
 };
 
 TEST(ServiceMemoryOff, ADevServerKeepsItsFixedRepliesUntilATestTurnsItOn)

@@ -1,12 +1,18 @@
 #pragma once
 // Test support: asks a service stand-in over HTTP as the app asks it, with
-// the caller's "uid", and reads the JSON reply (null when none came).
+// the caller's "uid" (and, given the stand-in's logins, a "token" issued to
+// her, unless the call names one), and reads the JSON reply (null when none
+// came).
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/Sessions.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +24,9 @@ public:
     using Json = nlohmann::json;
     using Params = std::vector<std::pair<std::string, std::string>>;
 
-    explicit StandInCalls(const DevServer& server)
+    explicit StandInCalls(const DevServer& server, std::shared_ptr<Sessions> sessions = nullptr)
         : m_server(server)
+        , m_sessions(std::move(sessions))
     {
     }
 
@@ -31,6 +38,13 @@ public:
         client.set_read_timeout(10);
         if (uid > 0)
             params.emplace_back("uid", std::to_string(uid));
+        bool namesToken = std::any_of(params.begin(), params.end(), [](const auto& p) { return p.first == "token"; });
+        if (uid > 0 && m_sessions && !namesToken) {
+            std::string& token = m_tokens[uid];
+            if (token.empty())
+                token = m_sessions->issue(uid);
+            params.emplace_back("token", token);
+        }
         httplib::Params form(params.begin(), params.end());
         std::string target = path.rfind("/", 0) == 0 ? path : "/rest/" + path;
         auto res = method == "GET" ? client.Get(target, form, httplib::Headers {}) : client.Post(target, form);
@@ -44,6 +58,8 @@ public:
 
 private:
     const DevServer& m_server;
+    std::shared_ptr<Sessions> m_sessions;
+    mutable std::map<int64_t, std::string> m_tokens;
 };
 
 } // namespace devservice

@@ -23,7 +23,7 @@ using TopicReplies = ServiceReplies;
 class TopicRoutes : public MemoryRoutes {
 public:
     TopicRoutes(DevServer& server, std::shared_ptr<TopicState> state, std::shared_ptr<AccountState> accounts)
-        : MemoryRoutes(server)
+        : MemoryRoutes(server, accounts->sessions())
         , m_state(std::move(state))
         , m_accounts(std::move(accounts))
     {
@@ -31,7 +31,7 @@ public:
 
     void installAll()
     {
-        on("topic/create.json", [this](const RecordedRequest& r) {
+        onChange("topic/create.json", Change::AddsRow, [this](const RecordedRequest& r) {
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             if (!TopicReplies::isSuccess(envelope))
                 return TopicReplies::jsonReply(envelope);
@@ -43,7 +43,7 @@ public:
             envelope["result"] = outcome.result;
             return TopicReplies::jsonReply(envelope);
         });
-        on("post/create.json", [this](const RecordedRequest& r) {
+        onChange("post/create.json", Change::AddsRow, [this](const RecordedRequest& r) {
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             if (!TopicReplies::isSuccess(envelope))
                 return TopicReplies::jsonReply(envelope);
@@ -97,14 +97,14 @@ public:
 
         using Favourite = TopicState::Favourite;
         for (bool adding : { true, false }) {
-            on(adding ? "topic/fav/add.json" : "topic/fav/del.json", [this, adding](const RecordedRequest& r) {
+            onChange(adding ? "topic/fav/add.json" : "topic/fav/del.json", Change::Edit, [this, adding](const RecordedRequest& r) {
                 std::string id = r.param("topicId");
                 auto row = m_state->topic(id);
                 if (!row)
                     row = m_state->sampleTopic(id);
                 return favouriteReply(r, Favourite::Topic, id, row.value_or(Json()), adding);
             });
-            on(adding ? "article/fav/add.json" : "article/fav/del.json", [this, adding](const RecordedRequest& r) {
+            onChange(adding ? "article/fav/add.json" : "article/fav/del.json", Change::Edit, [this, adding](const RecordedRequest& r) {
                 std::string id = r.param("articleId");
                 return favouriteReply(r, Favourite::Article, id, m_state->sampleArticle(id).value_or(Json()), adding);
             });

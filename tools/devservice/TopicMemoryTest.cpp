@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,18 @@ protected:
         ASSERT_TRUE(server.isRunning());
         ServiceClock::setNow(1797454800000); // 2026-12-17 05:00 China time
         server.serveFiles(ZAVO_DEVSERVICE_DATA);
-        ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+        ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA, &accounts);
+        calls = std::make_unique<StandInCalls>(server, accounts->sessions());
     }
     void TearDown() override { ServiceClock::setNow(0); }
 
     Json get(const std::string& path, StandInCalls::Params params, int64_t uid = kPoster)
     {
-        return StandInCalls(server).call("GET", path, std::move(params), uid);
+        return calls->call("GET", path, std::move(params), uid);
     }
     Json post(const std::string& path, StandInCalls::Params params, int64_t uid = kPoster)
     {
-        return StandInCalls(server).call("POST", path, std::move(params), uid);
+        return calls->call("POST", path, std::move(params), uid);
     }
     static std::vector<std::string> ids(const Json& reply, const char* key)
     {
@@ -72,6 +74,8 @@ protected:
     }
 
     DevServer server;
+    std::shared_ptr<devservice::AccountState> accounts;
+    std::unique_ptr<StandInCalls> calls;
 };
 
 // What a post, a reply or an answer earns, as its reply tells the writer,

@@ -3,6 +3,9 @@
 //
 //   zavo-devservice [--port N] [--data DIR] [--uploads DIR]
 //
+// --port 0 takes a free port. Once every route is in place it answers and
+// prints the address it serves at ("... at http://127.0.0.1:N/").
+//
 // What the app creates (questions, answers, accepts, thanks, favourites,
 // follows) is kept while the program runs and shows in later replies; a
 // restart starts again from the sample files.
@@ -55,7 +58,7 @@ int main(int argc, char** argv)
         if ((arg == "--port" || arg == "-p") && i + 1 < argc) {
             char* end = nullptr;
             long v = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || v <= 0 || v > 65535) {
+            if (!end || *end || v < 0 || v > 65535) {
                 usage();
                 return 2;
             }
@@ -88,8 +91,10 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    devservice::DevServer server(port, "127.0.0.1");
-    if (!server.isRunning()) {
+    // Every route is in place before the first request is answered: one the
+    // app sends as the port opens waits for them, never meets the samples alone.
+    devservice::DevServer server(port, "127.0.0.1", 5, devservice::DevServer::Start::Later);
+    if (server.port() <= 0) {
         std::fprintf(stderr, "zavo-devservice: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
@@ -101,6 +106,7 @@ int main(int argc, char** argv)
     devservice::ServiceMemory::install(server, data, &accounts);
     devservice::KnowledgeDays::install(server, accounts);
     devservice::MediaUploads::install(server, uploads);
+    server.start();
     std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
     std::fflush(stdout);
 

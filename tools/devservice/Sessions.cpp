@@ -1,0 +1,43 @@
+#include "tools/devservice/Sessions.h"
+
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Digest.h"
+
+#include <algorithm>
+#include <random>
+
+namespace devservice {
+
+std::string Sessions::issue(int64_t uid)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string token;
+    for (int i = 0; i < 8; ++i) {
+        uint32_t bits = random();
+        for (int j = 0; j < 4; ++j, bits >>= 4)
+            token += hex[bits & 0xf];
+    }
+    std::lock_guard lock(m_mutex);
+    auto& tokens = m_tokens[uid];
+    tokens.push_back(token);
+    while (tokens.size() > kTokensPerUser)
+        tokens.pop_front();
+    return token;
+}
+
+bool Sessions::holds(int64_t uid, const std::string& token) const
+{
+    if (uid <= 0 || token.empty())
+        return false;
+    if (uid == kGuestUid) {
+        std::string guest = platform::Configuration::shared().string(platform::Configuration::kGuestToken);
+        return !guest.empty() && platform::sameText(token, guest);
+    }
+    std::lock_guard lock(m_mutex);
+    auto it = m_tokens.find(uid);
+    return it != m_tokens.end()
+        && std::any_of(it->second.begin(), it->second.end(), [&](const std::string& t) { return platform::sameText(t, token); });
+}
+
+} // namespace devservice

@@ -1,0 +1,32 @@
+#pragma once
+// The logins a service stand-in issued while it runs: every login or
+// registration hands its user a token of her own, and a change she asks for
+// is taken only with one of the tokens issued to her (the newest few; an
+// older one has expired). The guest (uid 1000) signs with the guest token
+// agreed in the configuration ("guest_token"). A restart forgets every
+// login, as the rest of the run.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace devservice {
+
+class Sessions {
+public:
+    static constexpr int64_t kGuestUid = 1000;
+    // Tokens a user holds at once (logins on several devices).
+    static constexpr size_t kTokensPerUser = 8;
+
+    // A new token for `uid` (32 lower-case hex digits).
+    std::string issue(int64_t uid);
+    // Whether `token` is one issued to `uid` (or the guest's).
+    bool holds(int64_t uid, const std::string& token) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<int64_t, std::deque<std::string>> m_tokens;
+};
+
+} // namespace devservice
