@@ -37,10 +37,19 @@ void showPaymentAlert(const std::string& message)
     ZAVOCustomAlert::showCustomtitle("", message, 2, "确定", std::nullopt, 0, nullptr, nullptr);
 }
 
+// The service still has the order unpaid after a claimed success: the
+// library's word may only be ahead of the service's notice, so paying
+// again is the user's choice, never the page's.
+void offerPaymentAgain(std::function<void()> payAgain)
+{
+    ZAVOCustomAlert::showCustomtitle("", ZAVOPaymentManage::alipayMessageForStatus(8000), 2, "确定",
+        std::string(ZAVOShopOrderAction::kPayAgainTitle), 0, std::move(payAgain), nullptr);
+}
+
 // One question about a claimed success; `retriesLeft` more when the
 // service still has the order unpaid. Only the first answer of a round
 // speaks up when the order is not paid.
-void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
+void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet, std::function<void()> payAgain = {})
 {
     auto& manage = ZAVOPaymentManage::sharedInstance();
     manage.beginConfirmation(orderId);
@@ -57,7 +66,7 @@ void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
     };
     ShopOrder::retrieveShopOrder(
         orderId,
-        [orderId, quiet, askAgain](const ShopOrder::Ptr& order) {
+        [orderId, quiet, askAgain, payAgain](const ShopOrder::Ptr& order) {
             auto& manage = ZAVOPaymentManage::sharedInstance();
             manage.endConfirmation(orderId);
             if (order && order->isPaidOrUsed()) {
@@ -65,7 +74,9 @@ void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
                 manage.clearPendingPayment(orderId);
                 Router::sharedInstance().goToServeOrderPayedList();
             } else if (!order || order->status() == ShopOrder::kUnpaid) {
-                if (!quiet)
+                if (!quiet && order && payAgain)
+                    offerPaymentAgain(payAgain);
+                else if (!quiet)
                     showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
                 askAgain();
             } else {
@@ -84,13 +95,13 @@ void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
 
 } // namespace
 
-void ZAVOShopOrderAction::confirmPaymentWithOrderId(const std::string& orderId)
+void ZAVOShopOrderAction::confirmPaymentWithOrderId(const std::string& orderId, std::function<void()> payAgain)
 {
     if (orderId.empty()) {
         showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
         return;
     }
-    confirmPayment(orderId, kConfirmRetries, false);
+    confirmPayment(orderId, kConfirmRetries, false, std::move(payAgain));
 }
 
 void ZAVOShopOrderAction::resumePaymentWithOrderId(const std::string& orderId)
@@ -120,7 +131,8 @@ void ZAVOShopOrderAction::registerActions(ZAVOScreenRegistry& registry)
         goToShopOrderDetailViewControllerWithOrderId(arguments.text("orderId").value_or(""));
     });
     registry.registerAction(kConfirmPaymentAction, [](const ZAVOScreenArguments& arguments) {
-        confirmPaymentWithOrderId(arguments.text("orderId").value_or(""));
+        confirmPaymentWithOrderId(arguments.text("orderId").value_or(""),
+            arguments.any<std::function<void()>>(kPayAgainBlock).value_or(nullptr));
     });
     registry.registerAction(kResumePaymentAction, [](const ZAVOScreenArguments& arguments) {
         resumePaymentWithOrderId(arguments.text("orderId").value_or(""));

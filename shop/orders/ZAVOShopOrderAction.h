@@ -5,6 +5,7 @@
 // controller: the pay page and the order detail pushed, the refund page
 // presented on its own. Other parts reach them as the named actions
 // "ZAVOShopOrderAction.<operation>".
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,13 +40,19 @@ public:
     // times (quietly; paid meanwhile, the paid orders open); a refund state
     // shows the empty alert of an unconfirmed result. Nothing is marked paid
     // here. While a question is out the order takes no payment attempt.
-    static void confirmPaymentWithOrderId(const std::string& orderId);
+    // With `payAgain` (the pay page's tap on an order claimed paid), an
+    // answer "unpaid" offers kPayAgainTitle beside "确定" in that alert, and
+    // only that button runs it.
+    static void confirmPaymentWithOrderId(const std::string& orderId, std::function<void()> payAgain = {});
+    static constexpr const char* kPayAgainBlock = "payAgain";
+    static constexpr const char* kPayAgainTitle = "重新支付";
     // An order a payment of an earlier run left behind: the service is asked
     // once; paid or used, the paid service orders open, otherwise the
     // order's detail.
     static void resumePaymentWithOrderId(const std::string& orderId);
 
     // The five named actions: "orderId" (text), "shopOrder" (the stored
-    // order), "orderId", "orderId", "orderId".
+    // order), "orderId", "orderId" and kPayAgainBlock (std::function<void()>),
+    // "orderId".
     static void registerActions(ZAVOScreenRegistry& registry);
 };
