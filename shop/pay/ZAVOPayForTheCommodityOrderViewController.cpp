@@ -2,7 +2,6 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
@@ -11,9 +10,9 @@
 #include "platform/sdk/AlipaySDK.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/shop/ShopOrder.h"
-#include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
 #include "shop/pay/ZAVOOrderAmount.h"
+#include "shop/pay/ZAVOPaymentConfirmation.h"
 #include "shop/pay/ZAVOPaymentManage.h"
 
 using Style = ZAVOShopOrderStyle;
@@ -211,12 +210,10 @@ void ZAVOPayForTheCommodityOrderViewController::surePay()
         // yet: the service is asked, and the order goes to the library again
         // only when the user chooses to pay again in its alert.
         auto weak = weakSelf();
-        std::function<void()> payAgain = [weak] {
+        ZAVOPaymentConfirmation::confirmPaymentWithOrderId(m_orderId, [weak] {
             if (auto self = weak.lock())
                 self->pay();
-        };
-        ZAVOScreenRegistry::shared().perform(ZAVOPaymentManage::kConfirmPaymentAction,
-            ZAVOScreenArguments { { "orderId", m_orderId } }.setAny(ZAVOShopOrderAction::kPayAgainBlock, std::move(payAgain)));
+        });
         return;
     }
     pay();

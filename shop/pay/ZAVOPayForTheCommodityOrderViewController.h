@@ -14,7 +14,7 @@
 // "确认支付" hands the order's Alipay text to the payment library with the
 // app's configured scheme; the result goes to ZAVOPaymentManage, which
 // takes it only for the one payment in flight (this page's) and hands a
-// claimed success to the order's confirmation (the service says whether it
+// claimed success to ZAVOPaymentConfirmation (the service says whether it
 // is paid). One attempt per order at a time: the button is grey and inert
 // from the tap until the library's result, and while the service is asked
 // about a claimed success. While ZAVOPaymentManage holds a claimed success

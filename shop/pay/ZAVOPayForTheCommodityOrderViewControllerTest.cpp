@@ -9,6 +9,7 @@
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
+#include "shop/pay/ZAVOPaymentConfirmation.h"
 
 #include "frame/startup/AppDelegate.h"
 #include "shop/pay/ZAVOPaymentManage.h"
@@ -105,8 +106,8 @@ protected:
     // awaited with the clock held, so no question is out at the next tap.
     void askTheQuietQuestionsToTheEnd()
     {
-        for (int i = 0; i <= ZAVOShopOrderAction::kConfirmRetries; ++i) {
-            settle(ZAVOShopOrderAction::kConfirmRetryDelay);
+        for (int i = 0; i <= ZAVOPaymentConfirmation::kConfirmRetries; ++i) {
+            settle(ZAVOPaymentConfirmation::kConfirmRetryDelay);
             EXPECT_TRUE(loop().runUntil([this] { return delivered(); }));
             loop().runUntilIdle();
         }
@@ -202,21 +203,21 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
     // Asked again later, quietly, a bounded number of times.
     // Each step moves the clock by one delay only and then waits for the
     // reply in real time, so a busy machine cannot bring the next ask early.
-    for (int i = 1; i <= ZAVOShopOrderAction::kConfirmRetries; ++i) {
-        settle(ZAVOShopOrderAction::kConfirmRetryDelay);
+    for (int i = 1; i <= ZAVOPaymentConfirmation::kConfirmRetries; ++i) {
+        settle(ZAVOPaymentConfirmation::kConfirmRetryDelay);
         EXPECT_TRUE(loop().runUntil([&] { return server.requestCount(kOrderDetailPath) == size_t(1 + i) && delivered(); }));
         loop().runUntilIdle();
         EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + i));
         EXPECT_EQ(alertMessage(), "(no alert)");
     }
-    settle(ZAVOShopOrderAction::kConfirmRetryDelay * 3);
+    settle(ZAVOPaymentConfirmation::kConfirmRetryDelay * 3);
     settleAll();
-    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + ZAVOShopOrderAction::kConfirmRetries));
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + ZAVOPaymentConfirmation::kConfirmRetries));
 
     // A tap now asks the service; the order does not go to the library again.
     tapAndAnswer(*page);
     EXPECT_EQ(payCalls(), 1u);
-    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(2 + ZAVOShopOrderAction::kConfirmRetries));
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(2 + ZAVOPaymentConfirmation::kConfirmRetries));
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
     closeAnyAlert();
 
