@@ -18,6 +18,7 @@
 // ZAVOPaymentConfirmation::resumePaymentWithOrderId and forgets it.
 //
 // One shared instance, made on first use. Main loop only.
+#include "frame/router/ZAVOFeatureActions.h"
 #include "platform/foundation/Json.h"
 
 #include <cstdint>
@@ -32,8 +33,8 @@ public:
     // What start-up and the call-back address ask of this class by name:
     // the Alipay result dictionary as "result" (a platform::Json), and the
     // look for a payment an earlier run left behind.
-    static constexpr const char* kAlipayCallBackAction = "ZAVOPaymentManage.alipayCallBack";
-    static constexpr const char* kResumePendingPaymentAction = "ZAVOPaymentManage.resumePendingPayment";
+    static constexpr const char* kAlipayCallBackAction = ZAVOFeatureActions::kAlipayCallBack;
+    static constexpr const char* kResumePendingPaymentAction = ZAVOFeatureActions::kResumePendingPayment;
     // Posted whenever a payment begins or ends and whenever a confirmation
     // is asked or answered; the pay page follows it.
     static constexpr const char* kPaymentStateNotification = "ZAVOPaymentStateChangedNotification";
