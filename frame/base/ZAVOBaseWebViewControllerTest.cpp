@@ -585,6 +585,28 @@ TEST_F(ZAVOBaseWebViewControllerTest, FormSubmitsAreInterceptedAndJudgedAsLinksA
     }
 }
 
+TEST_F(ZAVOBaseWebViewControllerTest, TheUsersSignInNeverLeavesInAnOwnPagesAddress)
+{
+    const std::string own = server.url("site/try/7.html");
+    struct Case {
+        std::string url;
+        std::string leaves;
+    };
+    const Case cases[] = {
+        { own + "?uid=1234&token=t&tryItemId=7", own + "?tryItemId=7" },
+        { own + "?from=app&uid=1234&token=a%26b%3Dc%20d&tryItemId=7#apply", own + "?from=app&tryItemId=7#apply" },
+        { own + "?uid=1234&token=t", own },
+        { own + "?%75id=1&TOKEN=x&uidx=2&token", own + "?TOKEN=x&uidx=2" },
+        { own + "?tryItemId=7&&", own + "?tryItemId=7" },
+        { own, own },
+        // Not one of the app's pages: its address is its own business.
+        { "http://example.com/a.html?uid=1&token=t", "http://example.com/a.html?uid=1&token=t" },
+        { "zavo://welfare?token=t", "zavo://welfare?token=t" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZAVOBaseWebViewController::addressLeavingTheApp(c.url), c.leaves) << c.url;
+}
+
 TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadScreenshot)
 {
     server.route("GET", "/web/test/gone.html", devservice::Reply(404, "text/html", ""));
