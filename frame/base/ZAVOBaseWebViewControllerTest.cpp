@@ -1,6 +1,7 @@
 #include "frame/base/ZAVOBaseWebViewController.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
@@ -138,7 +139,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, Interception)
         ZAVOScreenRegistry::shared().clearRecord();
         EXPECT_EQ(offer(c.address), c.loads) << c.name;
         EXPECT_EQ(intercepted, c.intercepted) << c.name;
-        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare) != nullptr;
         EXPECT_EQ(welfare, std::string(c.name).find("welfare") != std::string::npos) << c.name;
         nav->popViewController(false);
         settle();
@@ -192,7 +193,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, RedirectsIntoTheAppAreJudgedByTheAddressOf
             ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
             settle();
         }
-        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare) != nullptr;
         EXPECT_EQ(welfare, c.reachesTheApp) << c.name;
         nav->popViewController(false);
         settle();
@@ -250,7 +251,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
     // The welfare link goes to the app.
     tapLink("zavo://dl/welfare/list");
     settle();
-    EXPECT_NE(ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare"), nullptr);
+    EXPECT_NE(ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare), nullptr);
     EXPECT_EQ(page->webView()->currentURL(), article(1001));
     ZAVOViewControllerTransManage::resetForTests();
 }
@@ -576,7 +577,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, FormSubmitsAreInterceptedAndJudgedAsLinksA
         ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
         settle();
         EXPECT_EQ(intercepted, c.intercepted) << c.name;
-        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare) != nullptr;
         EXPECT_EQ(welfare, c.reachesTheApp) << c.name;
         EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u) << c.name;
         EXPECT_EQ(page->titleView()->title(), "表单") << c.name << ": the form page stays";

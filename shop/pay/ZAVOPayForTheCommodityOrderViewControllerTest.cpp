@@ -3,6 +3,7 @@
 // answering through its callback or through the app switch, and the
 // service stand-in saying whether the order is paid.
 #include "shop/ZAVOShopScreenTestFixture.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "shop/commodity/ZAVOCommodityDetailViewController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOMineOrderListViewController.h"
@@ -643,7 +644,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OneRoadFromTheCommodityToI
     AlipaySDK::script().resultStatus = "9000";
     AlipaySDK::script().result = "success=\"true\"";
 
-    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", std::string("C2005") } });
     settleAll();
     auto detail = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
     ASSERT_TRUE(detail);
@@ -687,7 +688,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AnOrderOfTwoMadeAndPaidByT
     AlipaySDK::script().resultStatus = "9000";
     AlipaySDK::script().result = "success=\"true\"";
 
-    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", std::string("C2005") } });
     settleAll();
     auto detail = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
     ASSERT_TRUE(detail);
