@@ -3,6 +3,7 @@
 #include "app/AppRegistration.h"
 #include "app/WidgetGalleryViewController.h"
 #include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -327,9 +328,9 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     EXPECT_EQ(alert->titleLabel()->text(), "温馨提示");
     tapCentre(*alert->buttons()[0]); // 去看看: the welfare page by name
     settle();
-    auto* welfare = ZAVOScreenRegistry::shared().lastRequest("gotoMyWelfareViewController");
+    auto* welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare);
     ASSERT_NE(welfare, nullptr);
-    EXPECT_FALSE(welfare->built);
+    EXPECT_TRUE(welfare->built);
     EXPECT_FALSE(alert->isVisible());
 }
 

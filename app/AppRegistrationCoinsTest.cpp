@@ -5,6 +5,7 @@
 #include "app/AppRegistrationTestFixture.h"
 #include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "frame/base/ZAVOBaseViewController.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemHandle.h"
@@ -49,7 +50,7 @@ TEST_F(AppRegistrationCoinsTest, RoutesAndTheLinkOpenTheRealPages)
         { [&] { router.goToGoldMissionViewController(); }, "ZAVOGoldMissionViewController" },
         { [] { ZAVOScreenRegistry::shared().perform("goToGoldMissionViewController"); }, "ZAVOGoldMissionViewController" },
         { [&] { router.goToGoldCoinMarketViewController(); }, "ZAVOGoldMarketViewController" },
-        { [] { ZAVOScreenRegistry::shared().perform("ZAVOTryItemAction.goToMyWelfare"); }, "ZAVOMyWelfareViewController" },
+        { [] { ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kGoToMyWelfare); }, "ZAVOMyWelfareViewController" },
         { [] { ZAVOSystemHandle::zavoURLSchemeHandle("zavo://dl/welfare/list"); }, "ZAVOMyWelfareViewController" },
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "app/WidgetGalleryViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
@@ -314,7 +315,7 @@ void WidgetGalleryViewController::showPopup()
 void WidgetGalleryViewController::showAlert()
 {
     ZAVOCustomAlert::showCustomtitle("温馨提示", "今日签到成功，获得5金币！", 6, "知道了", std::string("去看看"), 0,
-        [] { ZAVOScreenRegistry::shared().perform("gotoMyWelfareViewController"); }, nullptr);
+        [] { ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kGoToMyWelfare); }, nullptr);
 }
 
 void WidgetGalleryViewController::showCityPicker()

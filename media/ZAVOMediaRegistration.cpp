@@ -1,5 +1,6 @@
 #include "media/ZAVOMediaRegistration.h"
 
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "media/music/ZAVOLocalMusicViewController.h"
 #include "media/music/ZAVOMusicListViewController.h"
@@ -35,5 +36,5 @@ void ZAVOMediaRegistration::registerAll(ZAVOScreenRegistry& registry)
         return ui::View::make<ZAVOVideoShootView>(arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds()), block);
     });
     // The logout pauses whatever plays.
-    registry.registerAction("ZAVOSoundManager.pause", [](const ZAVOScreenArguments&) { ZAVOSoundManager::sharedManager().pause(); });
+    registry.registerAction(ZAVOFeatureActions::kPauseSound, [](const ZAVOScreenArguments&) { ZAVOSoundManager::sharedManager().pause(); });
 }

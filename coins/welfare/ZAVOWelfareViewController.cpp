@@ -1,6 +1,7 @@
 #include "coins/welfare/ZAVOWelfareViewController.h"
 
 #include "coins/welfare/ZAVOHotActivityTableView.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/ui/core/Screen.h"
@@ -31,7 +32,7 @@ const std::shared_ptr<ui::Button>& ZAVOWelfareViewController::myWelfareButton()
         m_myWelfareButton->setTitle("我的福利");
         m_myWelfareButton->setTitleColor(ui::Color::whiteColor());
         m_myWelfareButton->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 15));
-        m_myWelfareButton->addAction([](ui::Control&) { ZAVOScreenRegistry::shared().perform("ZAVOTryItemAction.goToMyWelfare"); },
+        m_myWelfareButton->addAction([](ui::Control&) { ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kGoToMyWelfare); },
             ui::ControlEvent::TouchUpInside);
     }
     return m_myWelfareButton;

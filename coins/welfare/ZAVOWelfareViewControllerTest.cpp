@@ -14,6 +14,7 @@
 #include "coins/welfare/ZAVOWelfareViewController.h"
 
 #include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/startup/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "platform/ui/images/ImageLoader.h"
@@ -120,7 +121,7 @@ TEST_F(ZAVOWelfareViewControllerTest, TheCarouselComesWithBannersAndMovesTheTile
     settle(ZAVOImageCycleScrollView::kPeriod * 2 + 1);
     registry().clearRecord();
     tapView(*carousel);
-    auto opened = registry().lastRequest("ZAVOCommodityAction.gotoCommodityDetailViewController");
+    auto opened = registry().lastRequest(ZAVOFeatureActions::kGotoCommodityDetail);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->arguments.text("commodityId").value_or(""), "C2003");
 
@@ -234,7 +235,7 @@ TEST_F(ZAVOWelfareViewControllerTest, TilesAndButtonsLeadWhereTheySay)
     EXPECT_FALSE(registry().lastRequest("ZAVOTryItemAction.gotoGreenHandGiftDetail"));
 
     tapView(*page->myWelfareButton());
-    EXPECT_TRUE(registry().lastRequest("ZAVOTryItemAction.goToMyWelfare"));
+    EXPECT_TRUE(registry().lastRequest(ZAVOFeatureActions::kGoToMyWelfare));
     EXPECT_EQ(page->myWelfareButton()->frame(), (ui::Rect { 375 - 105, 667 - 50, 90, 35 }));
 
     tapView(*page->rightButton());

@@ -23,6 +23,7 @@
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/system/SysConfig.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -179,7 +180,8 @@ void ZAVOBaseWebViewController::showShareView()
             return;
         ui::HUD::showWithStatus("发送中...");
         ZAVOWeiboHTTPClient::sharedClient().shareWithTitle(
-            ZAVOShareLinks::kOfficialName, self->shareTitle(false), self->m_url, [] { ui::HUD::showSuccessWithStatus("分享成功"); },
+            ZAVOShareLinks::kOfficialName, self->shareTitle(false), addressLeavingTheApp(self->m_url),
+            [] { ui::HUD::showSuccessWithStatus("分享成功"); },
             [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "分享失败，网络不给力"); });
     });
     auto qq = [page](int type) {
@@ -187,7 +189,7 @@ void ZAVOBaseWebViewController::showShareView()
         if (!self)
             return;
         ZAVOQQHTTPClient::sharedClient().sendToFriendWithTitle(
-            ZAVOShareLinks::kOfficialName, self->shareTitle(false), self->m_url, type, [] {},
+            ZAVOShareLinks::kOfficialName, self->shareTitle(false), addressLeavingTheApp(self->m_url), type, [] {},
             [](const platform::Error& error) {
                 ui::HUD::showErrorWithStatus(error.domain.empty() ? std::string("分享失败") : error.domain);
             });
@@ -208,7 +210,8 @@ void ZAVOBaseWebViewController::wxshare(int scene)
 {
     std::string title = shareTitle(true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    ZAVOShareView::sendWebPageToWeChat(title, platform::utf16Prefix(title, kWeChatDescriptionLength), m_url, scene,
+    ZAVOShareView::sendWebPageToWeChat(title, platform::utf16Prefix(title, kWeChatDescriptionLength),
+        addressLeavingTheApp(m_url), scene,
         [weak](const std::shared_ptr<ui::AlertController>& alert) {
             if (auto self = weak.lock())
                 self->presentViewController(alert, true);
@@ -270,6 +273,33 @@ std::optional<std::string> ZAVOBaseWebViewController::detailAddress(const std::s
     if (!found || found->empty())
         return std::nullopt;
     return found->back().textAt(1).value_or("");
+}
+
+std::string ZAVOBaseWebViewController::addressLeavingTheApp(const std::string& url)
+{
+    platform::Url parsed(url);
+    if (!parsed.isWebAddress() || !parsed.hasQuery() || !MLLinkLabel::hostInList(url, ownHosts()))
+        return url;
+    // The query's items are kept as written, in order; only the sign-in
+    // items go.
+    const size_t fragmentAt = url.find('#');
+    const std::string head = url.substr(0, fragmentAt);
+    const size_t queryAt = head.find('?');
+    if (queryAt == std::string::npos)
+        return url;
+    std::string kept;
+    std::string_view query = std::string_view(head).substr(queryAt + 1);
+    for (size_t start = 0; start <= query.size();) {
+        size_t end = std::min(query.find('&', start), query.size());
+        std::string_view item = query.substr(start, end - start);
+        std::string name = platform::percentDecode(item.substr(0, item.find('=')), true);
+        bool signIn = std::find(kSignInQueryItems.begin(), kSignInQueryItems.end(), name) != kSignInQueryItems.end();
+        if (!signIn && !item.empty())
+            kept.append(kept.empty() ? "" : "&").append(item);
+        start = end + 1;
+    }
+    return head.substr(0, queryAt) + (kept.empty() ? "" : "?" + kept)
+        + (fragmentAt == std::string::npos ? "" : url.substr(fragmentAt));
 }
 
 bool ZAVOBaseWebViewController::mayHandAppAddress(const ui::WebView& webView) const

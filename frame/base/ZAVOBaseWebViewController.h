@@ -4,7 +4,9 @@
 // is the fixed one or else the page's document title. The back button
 // leaves the page until the page has history; from then on it walks the
 // history and a "关闭" button beside it leaves. The share button opens the
-// share sheet (QQ, Qzone, WeChat chat and moments) for the page's address.
+// share sheet (QQ, Qzone, WeChat chat and moments) for the page's address
+// as it may leave the app: the signed-in user's "uid" and "token", which
+// the app adds to the addresses of its own pages, are taken out of it.
 // The app's mark " zavo360/VERSION (zavo360-ios)" is added to the user
 // agent (the registered default "UserAgent") before the first request.
 //
@@ -32,6 +34,7 @@
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/web/WebView.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +48,8 @@ public:
     static constexpr const char* kFixedShareTitle = "来自禾禾育儿的分享";
     static constexpr const char* kNoWeChatMessage = ZAVOShareView::kNoWeChatMessage;
     static constexpr size_t kWeChatDescriptionLength = 100;
+    // The query items that sign the user in to the app's own web pages.
+    static constexpr std::array<const char*, 2> kSignInQueryItems { "uid", "token" };
     // ICU time-limit steps the address pattern may take.
     static constexpr int32_t kPatternTimeLimit = 20;
 
@@ -87,6 +92,10 @@ public:
     // last match; nothing when the pattern is absent or unusable (invalid,
     // no group), does not match, or runs past its time limit.
     static std::optional<std::string> detailAddress(const std::string& pattern, const std::string& address);
+    // `url` as it may leave the app (a share): on the app's own hosts,
+    // without the kSignInQueryItems; every other item, and any other
+    // address, as written.
+    static std::string addressLeavingTheApp(const std::string& url);
     // The hosts whose pages may hand "zavo://" addresses to the app.
     static std::vector<std::string> ownHosts();
 

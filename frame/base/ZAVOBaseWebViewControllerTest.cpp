@@ -1,6 +1,7 @@
 #include "frame/base/ZAVOBaseWebViewController.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
@@ -138,7 +139,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, Interception)
         ZAVOScreenRegistry::shared().clearRecord();
         EXPECT_EQ(offer(c.address), c.loads) << c.name;
         EXPECT_EQ(intercepted, c.intercepted) << c.name;
-        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare) != nullptr;
         EXPECT_EQ(welfare, std::string(c.name).find("welfare") != std::string::npos) << c.name;
         nav->popViewController(false);
         settle();
@@ -192,7 +193,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, RedirectsIntoTheAppAreJudgedByTheAddressOf
             ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
             settle();
         }
-        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare) != nullptr;
         EXPECT_EQ(welfare, c.reachesTheApp) << c.name;
         nav->popViewController(false);
         settle();
@@ -250,7 +251,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
     // The welfare link goes to the app.
     tapLink("zavo://dl/welfare/list");
     settle();
-    EXPECT_NE(ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare"), nullptr);
+    EXPECT_NE(ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare), nullptr);
     EXPECT_EQ(page->webView()->currentURL(), article(1001));
     ZAVOViewControllerTransManage::resetForTests();
 }
@@ -576,13 +577,35 @@ TEST_F(ZAVOBaseWebViewControllerTest, FormSubmitsAreInterceptedAndJudgedAsLinksA
         ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
         settle();
         EXPECT_EQ(intercepted, c.intercepted) << c.name;
-        bool welfare = ZAVOScreenRegistry::shared().lastRequest("ZAVOTryItemAction.goToMyWelfare") != nullptr;
+        bool welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare) != nullptr;
         EXPECT_EQ(welfare, c.reachesTheApp) << c.name;
         EXPECT_EQ(server.requestCount("/web/goods/2001.html"), 0u) << c.name;
         EXPECT_EQ(page->titleView()->title(), "表单") << c.name << ": the form page stays";
         nav->popViewController(false);
         settle();
     }
+}
+
+TEST_F(ZAVOBaseWebViewControllerTest, TheUsersSignInNeverLeavesInAnOwnPagesAddress)
+{
+    const std::string own = server.url("site/try/7.html");
+    struct Case {
+        std::string url;
+        std::string leaves;
+    };
+    const Case cases[] = {
+        { own + "?uid=1234&token=t&tryItemId=7", own + "?tryItemId=7" },
+        { own + "?from=app&uid=1234&token=a%26b%3Dc%20d&tryItemId=7#apply", own + "?from=app&tryItemId=7#apply" },
+        { own + "?uid=1234&token=t", own },
+        { own + "?%75id=1&TOKEN=x&uidx=2&token", own + "?TOKEN=x&uidx=2" },
+        { own + "?tryItemId=7&&", own + "?tryItemId=7" },
+        { own, own },
+        // Not one of the app's pages: its address is its own business.
+        { "http://example.com/a.html?uid=1&token=t", "http://example.com/a.html?uid=1&token=t" },
+        { "zavo://welfare?token=t", "zavo://welfare?token=t" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZAVOBaseWebViewController::addressLeavingTheApp(c.url), c.leaves) << c.url;
 }
 
 TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadScreenshot)

@@ -1,6 +1,7 @@
 // The router's banner jumps and in-app web pages.
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"
@@ -96,7 +97,7 @@ void ZAVOViewControllerTransManage::cycleImageClickWithViewPicture(const std::sh
         break;
     case 11:
         if (isJumpId(value))
-            ZAVOScreenRegistry::shared().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", value } });
+            ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", value } });
         break;
     default:
         break;

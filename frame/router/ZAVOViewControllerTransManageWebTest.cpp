@@ -1,6 +1,7 @@
 // The router's banner jumps and web pages.
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/foundation/Configuration.h"
 #include "service/system/SysConfig.h"
@@ -21,7 +22,7 @@ protected:
         recordScreens({ "ZAVOBoardTopicListViewController", "ZAVOMusicViewController", "ZAVOAskQuestionViewController",
             "ZAVOKnowLedgeViewController", "ZAVOAskGuideViewController", "ZAVOBaseWebViewController",
             "ZAVOQuestionDetailViewController", "ZAVOTopicDetailViewController", "ZAVOAccountProfileViewController" });
-        registry().registerAction("ZAVOCommodityAction.gotoCommodityDetailViewController", [this](const ZAVOScreenArguments& arguments) {
+        registry().registerAction(ZAVOFeatureActions::kGotoCommodityDetail, [this](const ZAVOScreenArguments& arguments) {
             commodities.push_back(arguments.text("commodityId").value_or("?"));
         });
         signIn();

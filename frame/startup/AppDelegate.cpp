@@ -1,6 +1,7 @@
 #include "frame/startup/AppDelegate.h"
 
 #include "frame/base/ZAVOSendViewController.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -400,7 +401,7 @@ void AppDelegate::logoutWithHandlerBlock(std::function<void()> block)
         if (!self)
             return;
         ZAVONetWorkManage::sharedInstance().logout();
-        ZAVOScreenRegistry::shared().perform("ZAVOSoundManager.pause");
+        ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kPauseSound);
         ZAVOThirdPartManage::sharedInstance().logout();
         ZAVOThirdPartManage::sharedInstance().initTaeEvents();
         self->resetDefaults();

@@ -29,6 +29,7 @@
 // their first keyword.
 //
 // One shared instance; main loop only.
+#include "frame/router/ZAVOFeatureActions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/MiPushSDK.h"
@@ -56,7 +57,7 @@ public:
     // Configuration key of the scheme the payment app calls back with.
     static constexpr const char* kAlipaySchemeKey = "alipay_callback_scheme";
     // A payment the last run left is the shop's to look for, by name.
-    static constexpr const char* kResumePendingPaymentAction = "ZAVOPaymentManage.resumePendingPayment";
+    static constexpr const char* kResumePendingPaymentAction = ZAVOFeatureActions::kResumePendingPayment;
     // The settings that survive logout (" new_login" begins with a blank).
     static constexpr std::array<const char*, 20> kKeepList { {
         "user_notFirstLaunch", "status_type", "last_menses_date", "menses_days", "menses_period_days",

@@ -1,5 +1,6 @@
 #include "frame/startup/AppDelegate.h"
 
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
 #include "platform/foundation/Configuration.h"
@@ -511,7 +512,7 @@ TEST_F(AppDelegateTest, LogoutKeepsOnlyTheKeepListSettings)
 TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
 {
     std::vector<std::string> steps;
-    registry().registerAction("ZAVOSoundManager.pause", [&](const ZAVOScreenArguments&) { steps.push_back("pause"); });
+    registry().registerAction(ZAVOFeatureActions::kPauseSound, [&](const ZAVOScreenArguments&) { steps.push_back("pause"); });
     defaults().setBool(AppDelegate::kNotFirstLaunchKey, true);
     defaults().setInteger("baby_gender", 2);
     defaults().setString("baby_birthday", "2016年01月20日");

@@ -1,5 +1,6 @@
 #include "frame/startup/ZAVOSystemHandle.h"
 
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
@@ -148,7 +149,7 @@ bool ZAVOSystemHandle::zavoURLSchemeHandle(const std::string& link)
 {
     if (link != kWelfareListLink)
         return false;
-    ZAVOScreenRegistry::shared().perform("ZAVOTryItemAction.goToMyWelfare");
+    ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kGoToMyWelfare);
     return true;
 }
 

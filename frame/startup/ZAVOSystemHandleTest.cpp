@@ -1,5 +1,6 @@
 #include "frame/startup/ZAVOSystemHandle.h"
 
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/controls/AlertController.h"
@@ -183,7 +184,7 @@ TEST_F(ZAVOSystemHandleTest, ATopicMessageOpensItsTopic)
 TEST_F(ZAVOSystemHandleTest, OnlyTheExactWelfareLinkIsHandled)
 {
     int welfare = 0;
-    registry().registerAction("ZAVOTryItemAction.goToMyWelfare", [&](const ZAVOScreenArguments&) { ++welfare; });
+    registry().registerAction(ZAVOFeatureActions::kGoToMyWelfare, [&](const ZAVOScreenArguments&) { ++welfare; });
     EXPECT_TRUE(ZAVOSystemHandle::zavoURLSchemeHandle("zavo://dl/welfare/list"));
     for (const char* link : { "zavo://dl/welfare/list/", "zavo://dl/welfare", "ZAVO://dl/welfare/list", "", "http://x/" })
         EXPECT_FALSE(ZAVOSystemHandle::zavoURLSchemeHandle(link)) << link;

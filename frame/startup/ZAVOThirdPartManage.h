@@ -4,7 +4,7 @@
 // kit, the WeChat registration, the speech library and the usage
 // statistics; logs out of Taobao at the app's logout; hands the result of
 // an Alipay payment to the shop's payment in flight (by name,
-// "ZAVOPaymentManage.alipayCallBack"); uploads the photos and videos of
+// ZAVOFeatureActions::kAlipayCallBack); uploads the photos and videos of
 // posts to the media storage, which reports each stored file to the
 // service's attachment call-back ("attachment_callback_url", by default the service's
 // "attachment/tae/callback2.json").
@@ -14,6 +14,7 @@
 // fields of its own.
 //
 // One shared instance, made (and set up) on first use.
+#include "frame/router/ZAVOFeatureActions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/TaeMediaEngine.h"
@@ -65,7 +66,7 @@ public:
     // The result of an Alipay payment {"resultStatus", "result"}, from the
     // app's call-back address: handed as "result" to the shop's payment in
     // flight (kAlipayCallBackAction; nothing when the shop is not there).
-    static constexpr const char* kAlipayCallBackAction = "ZAVOPaymentManage.alipayCallBack";
+    static constexpr const char* kAlipayCallBackAction = ZAVOFeatureActions::kAlipayCallBack;
     void alipayCallBack(const platform::Json& result);
 
     // Uploads the image as JPEG (quality 1) into the current user's upload

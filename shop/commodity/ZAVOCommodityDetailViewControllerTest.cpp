@@ -2,6 +2,7 @@
 // commodity's id, filled from the service stand-in, booked, shared and
 // asked about its deposit.
 #include "shop/ZAVOShopScreenTestFixture.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "shop/commodity/ZAVOCommodityDetailViewController.h"
 
 #include "frame/startup/ZAVOPromptLoginView.h"
@@ -70,7 +71,7 @@ protected:
     }
     std::shared_ptr<ZAVOCommodityDetailViewController> openDetail(const std::string& id = "C2005")
     {
-        registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", id } });
+        registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", id } });
         settleAll();
         return std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
     }
@@ -183,7 +184,7 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, BookingOpensTheOrderFormUnlessSold
 TEST_F(ZAVOCommodityDetailViewControllerTest, BookingWorksBeforeTheAnswerAndNotWithoutAnId)
 {
     server.hold("GET", kDetailPath);
-    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", std::string("C2005") } });
     settle();
     auto page = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
     ASSERT_TRUE(page);
@@ -326,7 +327,7 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, TheHelpButtonOpensTheDepositPage)
 TEST_F(ZAVOCommodityDetailViewControllerTest, AFailureShowsItsErrorAndTheNetworkReloads)
 {
     server.route("GET", kDetailPath, entitytest::serviceError(-1032));
-    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", std::string("C2005") } });
     waitDelivered();
     settle(0.1);
     EXPECT_EQ(hudText(), "验证码错误");

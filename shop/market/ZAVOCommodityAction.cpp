@@ -1,5 +1,6 @@
 #include "shop/market/ZAVOCommodityAction.h"
 
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
@@ -88,7 +89,7 @@ void ZAVOCommodityAction::gotoCateItemFromCommodity(const std::shared_ptr<Commod
 void ZAVOCommodityAction::registerActions(ZAVOScreenRegistry& registry)
 {
     auto name = [](const char* operation) { return std::string(kPrefix) + operation; };
-    registry.registerAction(name("gotoCommodityDetailViewController"), [](const ZAVOScreenArguments& arguments) {
+    registry.registerAction(ZAVOFeatureActions::kGotoCommodityDetail, [](const ZAVOScreenArguments& arguments) {
         gotoCommodityDetailViewController(arguments.text("commodityId").value_or(""));
     });
     registry.registerAction(name("gotoRecommendShopListViewControllerWithrecommendShopType"),

@@ -2,11 +2,7 @@
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/widgets/ZAVOCustomAlert.h"
-#include "platform/foundation/Logger.h"
-#include "platform/foundation/RunLoop.h"
 #include "service/shop/ShopOrder.h"
-#include "shop/pay/ZAVOPaymentManage.h"
 
 using Router = ZAVOViewControllerTransManage;
 
@@ -30,84 +26,6 @@ void ZAVOShopOrderAction::goToShopOrderDetailViewControllerWithOrderId(const std
         Router::Opening::Push, true);
 }
 
-namespace {
-
-void showPaymentAlert(const std::string& message)
-{
-    ZAVOCustomAlert::showCustomtitle("", message, 2, "确定", std::nullopt, 0, nullptr, nullptr);
-}
-
-// One question about a claimed success; `retriesLeft` more when the
-// service still has the order unpaid. Only the first answer of a round
-// speaks up when the order is not paid.
-void confirmPayment(const std::string& orderId, int retriesLeft, bool quiet)
-{
-    auto& manage = ZAVOPaymentManage::sharedInstance();
-    manage.beginConfirmation(orderId);
-    auto askAgain = [orderId, retriesLeft] {
-        if (retriesLeft <= 0)
-            return;
-        platform::Timer::scheduled(ZAVOShopOrderAction::kConfirmRetryDelay, false, [orderId, retriesLeft](platform::Timer&) {
-            // Settled meanwhile (another question, or the user's own).
-            if (!ZAVOPaymentManage::sharedInstance().hasUnconfirmedSuccess(orderId)
-                || ZAVOPaymentManage::sharedInstance().isConfirming(orderId))
-                return;
-            confirmPayment(orderId, retriesLeft - 1, true);
-        });
-    };
-    ShopOrder::retrieveShopOrder(
-        orderId,
-        [orderId, quiet, askAgain](const ShopOrder::Ptr& order) {
-            auto& manage = ZAVOPaymentManage::sharedInstance();
-            manage.endConfirmation(orderId);
-            if (order && order->isPaidOrUsed()) {
-                manage.confirmedPayment(orderId);
-                manage.clearPendingPayment(orderId);
-                Router::sharedInstance().goToServeOrderPayedList();
-            } else if (!order || order->status() == ShopOrder::kUnpaid) {
-                if (!quiet)
-                    showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
-                askAgain();
-            } else {
-                manage.confirmedPayment(orderId);
-                manage.clearPendingPayment(orderId);
-                showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(9000));
-            }
-        },
-        [orderId, quiet, askAgain](const platform::Error&) {
-            ZAVOPaymentManage::sharedInstance().endConfirmation(orderId);
-            if (!quiet)
-                showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
-            askAgain();
-        });
-}
-
-} // namespace
-
-void ZAVOShopOrderAction::confirmPaymentWithOrderId(const std::string& orderId)
-{
-    if (orderId.empty()) {
-        showPaymentAlert(ZAVOPaymentManage::alipayMessageForStatus(8000));
-        return;
-    }
-    confirmPayment(orderId, kConfirmRetries, false);
-}
-
-void ZAVOShopOrderAction::resumePaymentWithOrderId(const std::string& orderId)
-{
-    if (orderId.empty())
-        return;
-    ShopOrder::retrieveShopOrder(
-        orderId,
-        [orderId](const ShopOrder::Ptr& order) {
-            if (order && order->isPaidOrUsed())
-                Router::sharedInstance().goToServeOrderPayedList();
-            else if (order)
-                goToShopOrderDetailViewControllerWithOrderId(orderId);
-        },
-        [](const platform::Error& error) { platform::log::warn("payment of an earlier run: no answer ({})", error.description()); });
-}
-
 void ZAVOShopOrderAction::registerActions(ZAVOScreenRegistry& registry)
 {
     registry.registerAction(kPayAction, [](const ZAVOScreenArguments& arguments) {
@@ -118,11 +36,5 @@ void ZAVOShopOrderAction::registerActions(ZAVOScreenRegistry& registry)
     });
     registry.registerAction(kDetailAction, [](const ZAVOScreenArguments& arguments) {
         goToShopOrderDetailViewControllerWithOrderId(arguments.text("orderId").value_or(""));
-    });
-    registry.registerAction(kConfirmPaymentAction, [](const ZAVOScreenArguments& arguments) {
-        confirmPaymentWithOrderId(arguments.text("orderId").value_or(""));
-    });
-    registry.registerAction(kResumePaymentAction, [](const ZAVOScreenArguments& arguments) {
-        resumePaymentWithOrderId(arguments.text("orderId").value_or(""));
     });
 }

@@ -16,7 +16,6 @@ public:
     static constexpr const char* kPayAction = "ZAVOShopOrderAction.goToPayForTheCommodityOrderViewControllerWithOrderId";
     static constexpr const char* kRefundAction = "ZAVOShopOrderAction.goToApplyRefundViewControllerWithShopOrder";
     static constexpr const char* kDetailAction = "ZAVOShopOrderAction.goToShopOrderDetailViewControllerWithOrderId";
-    static constexpr const char* kConfirmPaymentAction = "ZAVOShopOrderAction.confirmPaymentWithOrderId";
 
     ZAVOShopOrderAction() = delete;
 
@@ -26,26 +25,8 @@ public:
     // accepts the application.
     static void goToApplyRefundViewControllerWithShopOrder(const std::shared_ptr<ShopOrder>& shopOrder);
     static void goToShopOrderDetailViewControllerWithOrderId(const std::string& orderId);
-    static constexpr const char* kResumePaymentAction = "ZAVOShopOrderAction.resumePaymentWithOrderId";
-    // A claimed success the service still calls unpaid is asked about again
-    // this many times, this far apart.
-    static constexpr int kConfirmRetries = 3;
-    static constexpr double kConfirmRetryDelay = 5;
 
-    // After the payment library claimed `orderId` paid: asks the service for
-    // the order; paid or used, the paid service orders open (the router's
-    // goToServeOrderPayedList); still unpaid, or no answer, "订单正在处理中!"
-    // and the page stays, and the service is asked again kConfirmRetries
-    // times (quietly; paid meanwhile, the paid orders open); a refund state
-    // shows the empty alert of an unconfirmed result. Nothing is marked paid
-    // here. While a question is out the order takes no payment attempt.
-    static void confirmPaymentWithOrderId(const std::string& orderId);
-    // An order a payment of an earlier run left behind: the service is asked
-    // once; paid or used, the paid service orders open, otherwise the
-    // order's detail.
-    static void resumePaymentWithOrderId(const std::string& orderId);
-
-    // The five named actions: "orderId" (text), "shopOrder" (the stored
-    // order), "orderId", "orderId", "orderId".
+    // The three named actions: "orderId" (text), "shopOrder" (the stored
+    // order), "orderId".
     static void registerActions(ZAVOScreenRegistry& registry);
 };

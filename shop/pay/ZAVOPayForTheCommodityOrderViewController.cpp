@@ -2,7 +2,6 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
@@ -13,6 +12,7 @@
 #include "service/shop/ShopOrder.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
 #include "shop/pay/ZAVOOrderAmount.h"
+#include "shop/pay/ZAVOPaymentConfirmation.h"
 #include "shop/pay/ZAVOPaymentManage.h"
 
 using Style = ZAVOShopOrderStyle;
@@ -109,7 +109,6 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidLoad()
 void ZAVOPayForTheCommodityOrderViewController::loadOrder()
 {
     fetchOrder(
-        &ZAVOPayForTheCommodityOrderViewController::m_loading,
         [](ZAVOPayForTheCommodityOrderViewController& self) {
             if (!self.m_shopOrder)
                 alert(kPayFailed);
@@ -124,28 +123,28 @@ void ZAVOPayForTheCommodityOrderViewController::loadOrder()
         });
 }
 
-void ZAVOPayForTheCommodityOrderViewController::fetchOrder(bool ZAVOPayForTheCommodityOrderViewController::*busy,
+void ZAVOPayForTheCommodityOrderViewController::fetchOrder(
     std::function<void(ZAVOPayForTheCommodityOrderViewController& self)> then,
     std::function<void(ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error)> failed)
 {
-    this->*busy = true;
+    m_loading = true;
     showPayable();
     auto weak = weakSelf();
     ShopOrder::retrieveShopOrder(
         m_orderId,
-        [weak, busy, then = std::move(then)](const ShopOrder::Ptr& order) {
+        [weak, then = std::move(then)](const ShopOrder::Ptr& order) {
             auto self = weak.lock();
             if (!self)
                 return;
-            self.get()->*busy = false;
+            self->m_loading = false;
             self->m_shopOrder = order;
             self->showOrder();
             then(*self);
         },
-        [weak, busy, failed = std::move(failed)](const platform::Error& error) {
+        [weak, failed = std::move(failed)](const platform::Error& error) {
             auto self = weak.lock();
             if (self) {
-                self.get()->*busy = false;
+                self->m_loading = false;
                 self->showPayable();
             }
             failed(self.get(), error);
@@ -174,7 +173,7 @@ void ZAVOPayForTheCommodityOrderViewController::showOrder()
 
 bool ZAVOPayForTheCommodityOrderViewController::isPayable() const
 {
-    if (m_orderId.empty() || m_loading || !m_shopOrder || m_checking)
+    if (m_orderId.empty() || m_loading || !m_shopOrder)
         return false;
     if (!m_shopOrder->isDeleted() && m_shopOrder->status() != 0)
         return false;
@@ -207,29 +206,17 @@ void ZAVOPayForTheCommodityOrderViewController::surePay()
         return;
     }
     if (manage.hasUnconfirmedSuccess(m_orderId)) {
-        // Claimed paid in this visit: the service is asked again, and the
-        // order never goes to the library a second time here.
-        if (m_paidThisVisit)
-            ZAVOScreenRegistry::shared().perform(ZAVOPaymentManage::kConfirmPaymentAction, { { "orderId", m_orderId } });
-        else
-            askServiceThenPay();
+        // Claimed paid, in this visit or an earlier one, and not confirmed
+        // yet: the service is asked, and the order goes to the library again
+        // only when the user chooses to pay again in its alert.
+        auto weak = weakSelf();
+        ZAVOPaymentConfirmation::confirmPaymentWithOrderId(m_orderId, [weak] {
+            if (auto self = weak.lock())
+                self->pay();
+        });
         return;
     }
     pay();
-}
-
-// A success was claimed for this order in an earlier visit and not
-// confirmed: pay again only when the service still has it unpaid.
-void ZAVOPayForTheCommodityOrderViewController::askServiceThenPay()
-{
-    fetchOrder(
-        &ZAVOPayForTheCommodityOrderViewController::m_checking,
-        [](ZAVOPayForTheCommodityOrderViewController& self) {
-            ZAVOPaymentManage::sharedInstance().confirmedPayment(self.m_orderId);
-            if (self.isPayable() && self.m_chargedFen)
-                self.pay();
-        },
-        [](ZAVOPayForTheCommodityOrderViewController*, const platform::Error&) { alert(kProcessing); });
 }
 
 void ZAVOPayForTheCommodityOrderViewController::pay()
@@ -239,7 +226,6 @@ void ZAVOPayForTheCommodityOrderViewController::pay()
     auto attempt = ZAVOPaymentManage::sharedInstance().beginPayment(m_orderId, m_paymentOwner);
     if (!attempt)
         return;
-    m_paidThisVisit = true;
     std::string scheme = platform::Configuration::shared().string(AppDelegate::kAlipaySchemeKey);
     platform::sdk::AlipaySDK::defaultService().payOrder(m_shopOrder->alipayInfo(), scheme,
         [](const platform::Json& result) { ZAVOPaymentManage::sharedInstance().alipayCallBack(result); });

@@ -14,16 +14,17 @@
 // "确认支付" hands the order's Alipay text to the payment library with the
 // app's configured scheme; the result goes to ZAVOPaymentManage, which
 // takes it only for the one payment in flight (this page's) and hands a
-// claimed success to the order's confirmation (the service says whether it
+// claimed success to ZAVOPaymentConfirmation (the service says whether it
 // is paid). One attempt per order at a time: the button is grey and inert
 // from the tap until the library's result, and while the service is asked
-// about a claimed success. A claimed success is never paid again in the
-// same visit: a later tap asks the service again. An order with nothing to
-// pay (no Alipay text, no exact amount) is refused with "订单支付失败!"
-// before the library is called; one the store knows as paid (a status
-// other than 0) shows the button grey and inert. After a claimed success
-// of an earlier visit the service has not confirmed, the next tap asks the
-// service first and pays only an order still unpaid.
+// about a claimed success. While ZAVOPaymentManage holds a claimed success
+// the service has not confirmed (of this visit, an earlier one or another
+// page), a tap never hands the order to the library: it asks the service
+// again, and when the service still says unpaid, its "订单正在处理中!"
+// alert offers "重新支付", the only way to pay that order again. An order
+// with nothing to pay (no Alipay text, no exact amount) is refused with
+// "订单支付失败!" before the library is called; one the store knows as paid
+// (a status other than 0) shows the button grey and inert.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -81,13 +82,11 @@ private:
     void loadOrder();
     void showOrder();
     void surePay();
-    void askServiceThenPay();
-    // Asks the service for the order; nothing can be paid while `busy` is
-    // set. With the reply the page shows the order as the store then holds
+    // Asks the service for the order; nothing can be paid meanwhile. With
+    // the reply the page shows the order as the store then holds
     // it and `then` runs; a failure goes to `failed`, with the page when it
     // is still open.
-    void fetchOrder(bool ZAVOPayForTheCommodityOrderViewController::*busy,
-        std::function<void(ZAVOPayForTheCommodityOrderViewController& self)> then,
+    void fetchOrder(std::function<void(ZAVOPayForTheCommodityOrderViewController& self)> then,
         std::function<void(ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error)> failed);
     void pay();
     void showPayable();
@@ -95,9 +94,7 @@ private:
 
     std::string m_orderId;
     std::shared_ptr<ShopOrder> m_shopOrder;
-    bool m_checking = false;
     bool m_loading = false;
-    bool m_paidThisVisit = false;
     std::optional<int64_t> m_chargedFen;
     platform::NotificationCenter::Token m_paymentState;
     std::shared_ptr<int> m_paymentOwner = std::make_shared<int>(0);

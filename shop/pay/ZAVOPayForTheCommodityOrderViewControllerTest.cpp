@@ -3,12 +3,14 @@
 // answering through its callback or through the app switch, and the
 // service stand-in saying whether the order is paid.
 #include "shop/ZAVOShopScreenTestFixture.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "shop/commodity/ZAVOCommodityDetailViewController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOMineOrderListViewController.h"
 #include "shop/orders/ZAVOServeOrderTableView.h"
 #include "shop/orders/ZAVOShopOrderAction.h"
 #include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
+#include "shop/pay/ZAVOPaymentConfirmation.h"
 
 #include "frame/startup/AppDelegate.h"
 #include "shop/pay/ZAVOPaymentManage.h"
@@ -92,11 +94,24 @@ protected:
     size_t payCalls() const { return AlipaySDK::log().count("payOrder"); }
     // A tap whose reply is awaited in real time, the manual clock held, so
     // the quiet asks a busy machine would otherwise bring due stay ahead.
+    // The library's answer, posted to the loop, is taken first.
     void tapAndAnswer(ZAVOPayForTheCommodityOrderViewController& page)
     {
         tapView(*page.surePayButton());
+        loop().runUntilIdle();
         EXPECT_TRUE(loop().runUntil([this] { return delivered(); }));
         loop().runUntilIdle();
+    }
+    // Every quiet question of the confirmations under way asked and
+    // answered: the clock moves one retry delay at a time and each reply is
+    // awaited with the clock held, so no question is out at the next tap.
+    void askTheQuietQuestionsToTheEnd()
+    {
+        for (int i = 0; i <= ZAVOPaymentConfirmation::kConfirmRetries; ++i) {
+            settle(ZAVOPaymentConfirmation::kConfirmRetryDelay);
+            EXPECT_TRUE(loop().runUntil([this] { return delivered(); }));
+            loop().runUntilIdle();
+        }
     }
     std::string alertMessage() const
     {
@@ -180,7 +195,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
     script("9000", "success=\"true\"");
     // The service has not recorded the payment yet.
     detailReplies(0);
-    tapPay(*page);
+    tapAndAnswer(*page);
     EXPECT_EQ(topScreen(), page);
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
     closeAnyAlert();
@@ -189,21 +204,21 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
     // Asked again later, quietly, a bounded number of times.
     // Each step moves the clock by one delay only and then waits for the
     // reply in real time, so a busy machine cannot bring the next ask early.
-    for (int i = 1; i <= ZAVOShopOrderAction::kConfirmRetries; ++i) {
-        settle(ZAVOShopOrderAction::kConfirmRetryDelay);
+    for (int i = 1; i <= ZAVOPaymentConfirmation::kConfirmRetries; ++i) {
+        settle(ZAVOPaymentConfirmation::kConfirmRetryDelay);
         EXPECT_TRUE(loop().runUntil([&] { return server.requestCount(kOrderDetailPath) == size_t(1 + i) && delivered(); }));
         loop().runUntilIdle();
         EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + i));
         EXPECT_EQ(alertMessage(), "(no alert)");
     }
-    settle(ZAVOShopOrderAction::kConfirmRetryDelay * 3);
+    settle(ZAVOPaymentConfirmation::kConfirmRetryDelay * 3);
     settleAll();
-    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + ZAVOShopOrderAction::kConfirmRetries));
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(1 + ZAVOPaymentConfirmation::kConfirmRetries));
 
     // A tap now asks the service; the order does not go to the library again.
     tapAndAnswer(*page);
     EXPECT_EQ(payCalls(), 1u);
-    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(2 + ZAVOShopOrderAction::kConfirmRetries));
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), size_t(2 + ZAVOPaymentConfirmation::kConfirmRetries));
     EXPECT_EQ(alertMessage(), "订单正在处理中!");
     closeAnyAlert();
 
@@ -220,6 +235,84 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AClaimedSuccessIsAskedAbou
     EXPECT_EQ(payCalls(), 1u);
     EXPECT_TRUE(orderList());
     EXPECT_FALSE(ZAVOPaymentManage::sharedInstance().hasUnconfirmedSuccess("SO77"));
+}
+
+// The library claimed success, the service's notice is late: the page
+// opened again, over the first one or after it went, never pays on its
+// own. It asks the service and offers to pay again; only that button pays.
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OpenedAgainAfterAClaimedSuccessItPaysOnlyWhenTheUserSaysSo)
+{
+    for (bool firstStays : { false, true }) {
+        SCOPED_TRACE(firstStays ? "the first page under it" : "a second visit");
+        context().truncate<ShopOrder>();
+        ZAVOPaymentManage::resetForTests();
+        storeOrder();
+        detailReplies(0);
+        size_t paid = payCalls();
+        auto first = openPay();
+        ASSERT_TRUE(first);
+        script("9000", "success=\"true\"");
+        tapAndAnswer(*first);
+        EXPECT_EQ(payCalls(), paid + 1);
+        EXPECT_EQ(alertMessage(), "订单正在处理中!");
+        closeAnyAlert();
+        askTheQuietQuestionsToTheEnd();
+        if (!firstStays) {
+            nav->popToRootViewController(false);
+            settle();
+            first.reset();
+        }
+
+        auto page = openPay();
+        ASSERT_TRUE(page);
+        ASSERT_NE(page, first);
+        EXPECT_TRUE(page->isPayable());
+        size_t asked = server.requestCount(kOrderDetailPath);
+        tapAndAnswer(*page);
+        EXPECT_EQ(payCalls(), paid + 1) << "the order does not go to the library again";
+        EXPECT_EQ(server.requestCount(kOrderDetailPath), asked + 1) << "the service is asked";
+        auto offer = styledAlert();
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(offer->subtitleLabel()->text(), "订单正在处理中!");
+        ASSERT_EQ(offer->buttons().size(), 2u);
+        EXPECT_EQ(offer->buttons()[0]->currentTitle(), "重新支付");
+        EXPECT_EQ(offer->buttons()[1]->currentTitle(), "确定");
+        closeAlert();
+        EXPECT_EQ(payCalls(), paid + 1) << "确定 pays nothing";
+        EXPECT_TRUE(ZAVOPaymentManage::sharedInstance().hasUnconfirmedSuccess("SO77"));
+
+        // The user chooses to pay again; the library is cancelled this time.
+        tapAndAnswer(*page);
+        offer = styledAlert();
+        ASSERT_TRUE(offer);
+        ASSERT_EQ(offer->buttons().size(), 2u);
+        script("6001", "");
+        tapView(*offer->buttons()[0]);
+        settleAll();
+        EXPECT_EQ(payCalls(), paid + 2);
+        EXPECT_EQ(AlipaySDK::log().last("payOrder")->arguments["orderString"], kOrderString);
+        EXPECT_EQ(alertMessage(), "您已取消支付!");
+        closeAnyAlert();
+        // The earlier success is still unconfirmed: a tap asks again (once
+        // the quiet questions of the last tap are over).
+        askTheQuietQuestionsToTheEnd();
+        tapAndAnswer(*page);
+        EXPECT_EQ(payCalls(), paid + 2);
+        EXPECT_EQ(alertMessage(), "订单正在处理中!");
+        closeAnyAlert();
+        askTheQuietQuestionsToTheEnd();
+
+        // No answer from the service: nothing to offer, nothing paid.
+        server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
+        tapAndAnswer(*page);
+        EXPECT_EQ(payCalls(), paid + 2);
+        ASSERT_TRUE(styledAlert());
+        EXPECT_EQ(styledAlert()->buttons().size(), 1u);
+        closeAnyAlert();
+        askTheQuietQuestionsToTheEnd();
+        nav->popToRootViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, ASecondTapWhileTheConfirmationIsOutPaysNothing)
@@ -274,8 +367,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmationWhoseCodeIsNo
         EXPECT_EQ(ShopOrder::findByOrderId("SO77")->status(), 0) << "nothing of the reply is taken";
         closeAnyAlert();
         // The quiet questions that follow are over before the next tap.
-        settle(ZAVOShopOrderAction::kConfirmRetryDelay * (ZAVOShopOrderAction::kConfirmRetries + 1));
-        settleAll();
+        askTheQuietQuestionsToTheEnd();
         EXPECT_EQ(alertMessage(), "(no alert)");
         EXPECT_EQ(topScreen(), page);
     }
@@ -513,7 +605,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, APaymentIsForgottenOnceIts
     // Claimed paid and still unpaid at the service: kept for the next start.
     script("9000", "success=\"true\"");
     detailReplies(0);
-    tapPay(*page);
+    tapAndAnswer(*page);
     closeAnyAlert();
     EXPECT_EQ(defaults.optionalStringForKey(ZAVOPaymentManage::kPendingPaymentKey), "SO77");
     // The service confirms it.
@@ -552,7 +644,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OneRoadFromTheCommodityToI
     AlipaySDK::script().resultStatus = "9000";
     AlipaySDK::script().result = "success=\"true\"";
 
-    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", std::string("C2005") } });
     settleAll();
     auto detail = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
     ASSERT_TRUE(detail);
@@ -596,7 +688,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AnOrderOfTwoMadeAndPaidByT
     AlipaySDK::script().resultStatus = "9000";
     AlipaySDK::script().result = "success=\"true\"";
 
-    registry().perform("ZAVOCommodityAction.gotoCommodityDetailViewController", { { "commodityId", std::string("C2005") } });
+    registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", std::string("C2005") } });
     settleAll();
     auto detail = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
     ASSERT_TRUE(detail);

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/support/NSDictionaryVerified.h"
+#include "shop/pay/ZAVOPaymentConfirmation.h"
 
 #include <string_view>
 
@@ -134,7 +135,7 @@ void ZAVOPaymentManage::resumePendingPayment()
     if (!orderId)
         return;
     platform::UserDefaults::standard().removeObjectForKey(kPendingPaymentKey);
-    ZAVOScreenRegistry::shared().perform(kResumePaymentAction, { { "orderId", *orderId } });
+    ZAVOPaymentConfirmation::resumePaymentWithOrderId(*orderId);
 }
 
 std::optional<ZAVOPaymentManage::PaymentInFlight> ZAVOPaymentManage::paymentInFlight() const
@@ -182,7 +183,7 @@ void ZAVOPaymentManage::alipayCallBack(const platform::Json& result)
         // Paid only when the service says so: the order's page asks it.
         m_unconfirmedOrderId = outcome.orderId;
         postPaymentState();
-        ZAVOScreenRegistry::shared().perform(kConfirmPaymentAction, { { "orderId", outcome.orderId } });
+        ZAVOPaymentConfirmation::confirmPaymentWithOrderId(outcome.orderId);
         return;
     case AlipayOutcome::Kind::Alert:
         clearPendingPayment(outcome.orderId);

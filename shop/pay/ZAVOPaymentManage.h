@@ -6,9 +6,8 @@
 // (kAlipayCallBackAction).
 //
 // A result is taken only for the one payment in flight, and a claimed
-// success is never taken as paid: it goes to the payment's confirmation
-// ("ZAVOShopOrderAction.confirmPaymentWithOrderId" with the order id),
-// which asks the service. Its text is used for nothing else. Any other
+// success is never taken as paid: it goes to ZAVOPaymentConfirmation, which
+// asks the service. Its text is used for nothing else. Any other
 // status shows the alert with the status's message.
 //
 // The order of a payment under way is kept in the settings until its
@@ -16,9 +15,10 @@
 // a claimed success), so that a run ended while the payment app was in
 // front can find it at the next start: start-up performs
 // kResumePendingPaymentAction, which hands the order once to
-// "ZAVOShopOrderAction.resumePaymentWithOrderId" and forgets it.
+// ZAVOPaymentConfirmation::resumePaymentWithOrderId and forgets it.
 //
 // One shared instance, made on first use. Main loop only.
+#include "frame/router/ZAVOFeatureActions.h"
 #include "platform/foundation/Json.h"
 
 #include <cstdint>
@@ -30,13 +30,11 @@ class ZAVOScreenRegistry;
 
 class ZAVOPaymentManage {
 public:
-    static constexpr const char* kConfirmPaymentAction = "ZAVOShopOrderAction.confirmPaymentWithOrderId";
-    static constexpr const char* kResumePaymentAction = "ZAVOShopOrderAction.resumePaymentWithOrderId";
     // What start-up and the call-back address ask of this class by name:
     // the Alipay result dictionary as "result" (a platform::Json), and the
     // look for a payment an earlier run left behind.
-    static constexpr const char* kAlipayCallBackAction = "ZAVOPaymentManage.alipayCallBack";
-    static constexpr const char* kResumePendingPaymentAction = "ZAVOPaymentManage.resumePendingPayment";
+    static constexpr const char* kAlipayCallBackAction = ZAVOFeatureActions::kAlipayCallBack;
+    static constexpr const char* kResumePendingPaymentAction = ZAVOFeatureActions::kResumePendingPayment;
     // Posted whenever a payment begins or ends and whenever a confirmation
     // is asked or answered; the pay page follows it.
     static constexpr const char* kPaymentStateNotification = "ZAVOPaymentStateChangedNotification";
@@ -73,8 +71,8 @@ public:
     std::optional<std::string> pendingPaymentOrderId() const;
     void clearPendingPayment(const std::string& orderId);
     // At start: an order left in payment by an earlier run is handed once
-    // to kResumePaymentAction (which asks the service and shows its state)
-    // and forgotten.
+    // to the confirmation (which asks the service and shows its state) and
+    // forgotten.
     void resumePendingPayment();
 
     // What a result does: nothing (no payment in flight), the confirmation

@@ -2,8 +2,10 @@
 
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/ui/controls/StyledAlertView.h"
 #include "platform/ui/core/ViewController.h"
+#include "service/support/ZAVOEntityTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,10 @@ namespace {
 
 using platform::Json;
 
+constexpr const char* kOrderDetailPath = "/rest/shopOrder/detail.json";
+
+// A claimed success goes to the confirmation, which asks the service stand-in
+// for the order; it answers paid.
 class ZAVOPaymentManageTest : public ZAVOWidgetTestFixture {
 protected:
     void SetUp() override
@@ -18,6 +24,22 @@ protected:
         ZAVOWidgetTestFixture::SetUp();
         root = ui::ViewController::make();
         window->setRootViewController(root);
+        Json order { { "orderId", "SO77" }, { "status", 1 }, { "amount", 100 } };
+        server.route("GET", kOrderDetailPath,
+            entitytest::ok({ { "shopOrder", order }, { "commodity", Json::object() }, { "vendor", Json::object() } }));
+    }
+    void TearDown() override
+    {
+        ZAVOPaymentManage::resetForTests();
+        ZAVOWidgetTestFixture::TearDown();
+    }
+    // The service was asked about `orderId` and has answered.
+    void expectConfirmationAsked(const std::string& orderId)
+    {
+        EXPECT_TRUE(wait([&] { return !manage.isConfirming(orderId); }));
+        auto asked = server.lastRequest(kOrderDetailPath);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->param("orderId"), orderId);
     }
     std::shared_ptr<ui::StyledAlertView> alert()
     {
@@ -26,7 +48,8 @@ protected:
                 return a;
         return nullptr;
     }
-    ZAVOPaymentManage manage;
+    // A fresh instance: every test ends with resetForTests.
+    ZAVOPaymentManage& manage = ZAVOPaymentManage::sharedInstance();
     std::shared_ptr<ui::ViewController> root;
 };
 
@@ -55,24 +78,23 @@ TEST_F(ZAVOPaymentManageTest, AlipayResultsGoToTheConfirmationOrShowTheirMessage
     for (auto& c : cases) {
         SCOPED_TRACE(c.result.dump());
         ZAVOScreenRegistry::shared().clearRecord();
+        server.clearRequests();
         auto attempt = manage.beginPayment("SO77", owner);
         ASSERT_TRUE(attempt);
         manage.alipayCallBack(c.result);
         EXPECT_FALSE(manage.paymentInFlight()) << "the result ends the payment";
         EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest("goToServeOrderPayedList"), nullptr)
             << "a claimed success is never taken as paid";
-        auto confirmation = ZAVOScreenRegistry::shared().lastRequest(ZAVOPaymentManage::kConfirmPaymentAction);
-        EXPECT_EQ(confirmation != nullptr, c.confirms);
-        if (confirmation) {
-            EXPECT_EQ(confirmation->arguments.text("orderId"), "SO77");
-        }
+        EXPECT_EQ(manage.isConfirming("SO77"), c.confirms);
         EXPECT_EQ(manage.hasUnconfirmedSuccess("SO77"), c.confirms);
-        manage.confirmedPayment("SO77");
         auto shown = alert();
         if (c.confirms) {
             EXPECT_EQ(shown, nullptr);
+            expectConfirmationAsked("SO77");
+            EXPECT_FALSE(manage.hasUnconfirmedSuccess("SO77")) << "settled by the service's word";
             continue;
         }
+        EXPECT_EQ(server.requestCount(kOrderDetailPath), 0u);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->subtitleLabel()->text(), c.message);
         EXPECT_EQ(shown->titleLabel()->text(), "");
@@ -90,7 +112,7 @@ TEST_F(ZAVOPaymentManageTest, OnePaymentIsInFlightAndAResultWithoutOneIsDropped)
     // Nothing in flight: nothing opens, nothing shows.
     manage.alipayCallBack(paid);
     manage.alipayCallBack({ { "resultStatus", "6001" } });
-    EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest(ZAVOPaymentManage::kConfirmPaymentAction), nullptr);
+    EXPECT_FALSE(manage.isConfirming("SO77"));
     EXPECT_EQ(alert(), nullptr);
 
     auto owner = std::make_shared<int>(0);
@@ -107,33 +129,34 @@ TEST_F(ZAVOPaymentManageTest, OnePaymentIsInFlightAndAResultWithoutOneIsDropped)
     owner.reset();
     EXPECT_FALSE(manage.paymentInFlight());
     manage.alipayCallBack(paid);
-    EXPECT_EQ(ZAVOScreenRegistry::shared().lastRequest(ZAVOPaymentManage::kConfirmPaymentAction), nullptr);
+    EXPECT_FALSE(manage.isConfirming("SO2"));
+    loop().runUntilIdle();
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 0u);
 }
 
 TEST_F(ZAVOPaymentManageTest, StartUpAndTheCallBackAddressReachItByName)
 {
     auto& registry = ZAVOScreenRegistry::shared();
-    ZAVOPaymentManage::resetForTests();
     ZAVOPaymentManage::registerActions(registry);
+    // The service has not recorded the payment yet.
+    server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
     auto owner = std::make_shared<int>(0);
     ASSERT_TRUE(ZAVOPaymentManage::sharedInstance().beginPayment("SO9", owner));
     ASSERT_TRUE(registry.perform(ZAVOPaymentManage::kAlipayCallBackAction,
         ZAVOScreenArguments().setAny("result", Json { { "resultStatus", "9000" }, { "result", "success=\"true\"" } })));
-    auto confirmation = registry.lastRequest(ZAVOPaymentManage::kConfirmPaymentAction);
-    ASSERT_NE(confirmation, nullptr);
-    EXPECT_EQ(confirmation->arguments.text("orderId"), "SO9");
+    EXPECT_TRUE(ZAVOPaymentManage::sharedInstance().isConfirming("SO9"));
+    expectConfirmationAsked("SO9");
 
     // The order stays pending until the service's word: the next start
     // hands it on once.
     ZAVOPaymentManage::resetForTests();
+    server.clearRequests();
     ASSERT_TRUE(registry.perform(ZAVOPaymentManage::kResumePendingPaymentAction));
-    auto resumed = registry.lastRequest(ZAVOPaymentManage::kResumePaymentAction);
-    ASSERT_NE(resumed, nullptr);
-    EXPECT_EQ(resumed->arguments.text("orderId"), "SO9");
-    registry.clearRecord();
+    EXPECT_TRUE(wait([&] { return server.requestCount(kOrderDetailPath) == 1 && platform::net::HttpOperation::undeliveredCount() == 0; }));
+    EXPECT_EQ(server.lastRequest(kOrderDetailPath)->param("orderId"), "SO9");
     ASSERT_TRUE(registry.perform(ZAVOPaymentManage::kResumePendingPaymentAction));
-    EXPECT_EQ(registry.lastRequest(ZAVOPaymentManage::kResumePaymentAction), nullptr);
-    ZAVOPaymentManage::resetForTests();
+    loop().runUntilIdle();
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u);
 }
 
 } // namespace

@@ -13,13 +13,19 @@
 #include "frame/base/ZAVOBaseWebViewController.h"
 #include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/startup/ZAVOSystemHandle.h"
+#include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/QQApiInterface.h"
+#include "platform/sdk/StandInTestSupport.h"
+#include "platform/sdk/WXApi.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebView.h"
 #include "service/shop/TryItem.h"
+#include "service/social/ZAVOQQHTTPClient.h"
+#include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/shop/TryOrder.h"
 #include "tools/devservice/ServiceMemory.h"
 
@@ -130,6 +136,86 @@ TEST_F(ZAVOFreeTrialTest, RowsShowTheirStateAndOpenTheirPage)
     ASSERT_FALSE(webPages().empty());
     EXPECT_EQ(webPages().back().first, "http://127.0.0.1:8090/site/try/2.html?uid=103001&token=0123456789abcdef0123456789abcdef&tryItemId=2");
     EXPECT_EQ(webPages().back().second, "试用详情");
+}
+
+// A trial's page and the new-user gift's page load with the user's uid and
+// token (the trial form needs them); what the user shares of them carries
+// neither, to WeChat, QQ, Qzone or Weibo.
+TEST_F(ZAVOFreeTrialTest, ASharedTrialPageCarriesNoneOfTheUsersSignIn)
+{
+    // The real web page in place of the recorder; QQ installed and logged
+    // in, WeChat installed; a Weibo login once the sheet offered Qzone.
+    ZAVOFrameRegistration::registerAll(registry());
+    platform::sdk::resetStandInsForTests();
+    ZAVOShareView::resetForTests();
+    auto& settings = platform::UserDefaults::standard();
+    settings.setString(ZAVOQQHTTPClient::kTokenKey, "qq-token");
+    settings.setString(ZAVOQQHTTPClient::kOpenIdKey, "qq-open-id");
+    platform::Configuration::shared().setOverride(ZAVOWeiboHTTPClient::kWeiboApiBaseKey, server.url("weibo/"));
+    ZAVOWeiboHTTPClient::resetSharedClient();
+    constexpr const char* kWeiboPath = "/weibo/2/statuses/upload_url_text.json";
+    server.route("POST", kWeiboPath, devservice::Reply::json("{}"));
+    for (const char* path : { "/site/try/7.html", "/site/gift.html" })
+        server.route("GET", path, devservice::Reply(200, "text/html; charset=utf-8", "<html><head><title>福利</title></head><body><p>试用</p></body></html>"));
+    const std::string token = "token=0123456789abcdef0123456789abcdef";
+
+    struct Case {
+        const char* title;
+        std::function<void()> open;
+        const char* path;
+        std::string shared;
+    };
+    const std::string trialPage = server.url("site/try/7.html");
+    const std::string giftPage = server.url("site/gift.html?from=app");
+    const Case cases[] = {
+        { "试用详情", [&] { ZAVOTryItemAction::gotoFreeUseDetail(trialPage, 7); }, "/site/try/7.html", trialPage + "?tryItemId=7" },
+        { "新手礼包", [&] { ZAVOTryItemAction::gotoGreenHandGiftDetail(giftPage); }, "/site/gift.html", giftPage },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        c.open();
+        std::shared_ptr<ZAVOBaseWebViewController> page;
+        ASSERT_TRUE(waitSettling([&] {
+            page = std::dynamic_pointer_cast<ZAVOBaseWebViewController>(topScreen());
+            return page && server.lastRequest(c.path) && !page->webView()->isLoading();
+        }));
+        EXPECT_EQ(page->titleView()->title(), c.title);
+        // The page itself loads with the user.
+        EXPECT_EQ(server.lastRequest(c.path)->param("uid"), "103001");
+        EXPECT_NE(page->url().find(token), std::string::npos);
+
+        for (const char* target : { "微信", "朋友圈", "QQ", "QQ空间" }) {
+            SCOPED_TRACE(target);
+            tapView(*page->shareButton());
+            settle(0.5);
+            auto button = ZAVOShareView::sharedView()->targetButton(target);
+            ASSERT_TRUE(button);
+            tapView(*button);
+            settle(0.5);
+        }
+        auto* wechat = platform::sdk::WXApi::log().last("sendReq");
+        ASSERT_TRUE(wechat);
+        EXPECT_EQ(wechat->arguments["webpageUrl"], c.shared);
+        EXPECT_EQ(platform::sdk::WXApi::log().count("sendReq"), size_t(2 * (&c - cases + 1)));
+        for (const char* call : { "sendReq", "SendReqToQZone" }) {
+            auto* qq = platform::sdk::QQApiInterface::log().last(call);
+            ASSERT_TRUE(qq) << call;
+            EXPECT_EQ(qq->arguments["url"], c.shared) << call;
+        }
+        // Weibo, which the sheet does not offer, would post the same.
+        settings.setObject(ZAVOWeiboHTTPClient::kUserInfoKey, Json { { "uid", "5012345678" }, { "access_token", "weibo-token" } });
+        ZAVOShareView::sharedView()->weiboBlock()();
+        ASSERT_TRUE(loop().runUntil([&] { return server.lastRequest(kWeiboPath) && delivered(); }));
+        std::string status = server.lastRequest(kWeiboPath)->param("status");
+        EXPECT_TRUE(status.ends_with(c.shared)) << status;
+        EXPECT_EQ(status.find("token"), std::string::npos);
+        server.clearRequests();
+        settleAll();
+        nav->popToRootViewController(false);
+        settle();
+    }
+    ZAVOShareView::resetForTests();
+    platform::sdk::resetStandInsForTests();
 }
 
 TEST_F(ZAVOFreeTrialTest, AnEmptyFirstPageKeepsTheRowsAndTwentyRowsOfferAnotherPage)

@@ -1,6 +1,7 @@
 #include "shop/trial/ZAVOTryItemAction.h"
 
 #include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/MLLinkLabel.h"
@@ -49,7 +50,7 @@ std::string ZAVOTryItemAction::UrlAppendParameter(const std::string& url, int64_
     std::vector<platform::QueryItem> items;
     if (isOwnWebAddress(parsed)) {
         auto& settings = platform::UserDefaults::standard();
-        for (const char* key : { "uid", "token" })
+        for (const char* key : ZAVOBaseWebViewController::kSignInQueryItems)
             if (settings.hasKey(key) && !settings.stringForKey(key).empty())
                 items.push_back({ key, settings.stringForKey(key) });
     }
@@ -70,5 +71,5 @@ void ZAVOTryItemAction::registerActions(ZAVOScreenRegistry& registry)
     });
     registry.registerAction(name("gotoGreenHandGiftDetail"),
         [](const ZAVOScreenArguments& arguments) { gotoGreenHandGiftDetail(arguments.text("url").value_or("")); });
-    registry.registerAction(name("goToMyWelfare"), [](const ZAVOScreenArguments&) { goToMyWelfare(); });
+    registry.registerAction(ZAVOFeatureActions::kGoToMyWelfare, [](const ZAVOScreenArguments&) { goToMyWelfare(); });
 }

@@ -8,7 +8,9 @@
 // The web pages learn who is looking from the query: the user's "uid" and
 // "token" go only to our own web addresses (a web address whose host is one
 // of the web page's own hosts, at a dot boundary), percent-encoded; any
-// other address gets the trial's id alone. Trial ids stay 64-bit.
+// other address gets the trial's id alone. Trial ids stay 64-bit. The web
+// page loads the address as made, and takes the user's items out of what it
+// shares (ZAVOBaseWebViewController::addressLeavingTheApp).
 #include <cstdint>
 #include <string>
 
