@@ -7,12 +7,20 @@
 // counter is the document's time over the bare layouts' time. The picture
 // is left unloaded (its box takes no room), as before it arrives.
 //
+// The layout's "own_ratio" is the part of the document's time that is our
+// own work around litehtml and gumbo (splitting text into words and the
+// words' bookkeeping in ui::WebTextRuns, without Pango's shaping) over the
+// bare layouts' time: the page is laid out a second time per iteration
+// with the runs' clock on, and the clock's own cost per timed call,
+// measured in the same run, is taken out.
+//
 //   WebPageBench
 #include "bench/BenchMain.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebTextRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -78,6 +86,20 @@ void report(benchmark::State& state, double pageSeconds, double bareSeconds)
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? pageSeconds / bareSeconds : 0);
 }
 
+// What reading the clock twice costs, as a timed call of the runs does.
+double clockPairSeconds()
+{
+    constexpr int kPairs = 200000;
+    double sink = 0;
+    auto t0 = Clock::now();
+    for (int i = 0; i < kPairs; ++i) {
+        auto a = Clock::now();
+        sink += std::chrono::duration<double>(Clock::now() - a).count();
+    }
+    benchmark::DoNotOptimize(sink);
+    return std::chrono::duration<double>(Clock::now() - t0).count() / kPairs;
+}
+
 // Loading: the page parsed, styled (every word measured) and laid out.
 void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
 {
@@ -87,13 +109,22 @@ void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
         state.SkipWithError("no sample article page");
         return;
     }
-    double pageSeconds = 0, bareSeconds = 0;
+    const double pair = clockPairSeconds();
+    double pageSeconds = 0, bareSeconds = 0, ownSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         {
             ui::WebDocument page(html, kUrl);
             benchmark::DoNotOptimize(page.layout(kWidth, 667));
         }
+        auto tOwn = Clock::now();
+        ui::WebTextRuns::setTimed(true);
+        {
+            ui::WebDocument page(html, kUrl);
+            benchmark::DoNotOptimize(page.layout(kWidth, 667));
+        }
+        ownSeconds += ui::WebTextRuns::ownSeconds() - double(ui::WebTextRuns::timedCalls()) * pair;
+        ui::WebTextRuns::setTimed(false);
         auto t1 = Clock::now();
         double height = 0;
         for (const auto& p : paragraphs) {
@@ -105,10 +136,12 @@ void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
         }
         benchmark::DoNotOptimize(height);
         auto t2 = Clock::now();
-        pageSeconds += std::chrono::duration<double>(t1 - t0).count();
+        pageSeconds += std::chrono::duration<double>(tOwn - t0).count();
         bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     report(state, pageSeconds, bareSeconds);
+    state.counters["own_us"] = benchmark::Counter(ownSeconds * 1e6 / double(state.iterations()));
+    state.counters["own_ratio"] = benchmark::Counter(bareSeconds > 0 ? ownSeconds / bareSeconds : 0);
 }
 BENCHMARK(BM_ArticleLayoutBesideBarePango)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/text/RepeatedText.h"
+#include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebSelectPicker.h"
 #include "platform/ui/controls/Button.h"
@@ -306,6 +307,27 @@ TEST_F(WebViewTest, DeepAndLongPagesAreBoundedBeforeLayout)
         ASSERT_TRUE(settled(++finished)) << path;
         EXPECT_GT(web->scrollView()->contentSize().height, 10) << path;
     }
+}
+
+// A page's text is bounded as its elements are, and a word longer than a
+// line wraps within it instead of running off the page as one box.
+TEST_F(WebViewTest, LongWordsWrapAndAPagesTextIsBounded)
+{
+    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "20000");
+    server.route("GET", "/word.html", devservice::Reply(200, "text/html", "<p>" + std::string(15000, 'w') + "</p><p>后面</p>"));
+    server.route("GET", "/chars.html", devservice::Reply(200, "text/html", "<p>" + repeatedText("字 ", 30000) + "</p><p>尾巴</p>"));
+    web->loadRequest(server.url("word.html"));
+    ASSERT_TRUE(settled(1));
+    EXPECT_LE(web->document()->width(), web->bounds().width()) << "the word wraps within the page";
+    EXPECT_GT(web->scrollView()->contentSize().height, 15000 * 6 / web->bounds().width() * 10) << "on many lines";
+
+    web->loadRequest(server.url("chars.html"));
+    ASSERT_TRUE(settled(2));
+    const double bounded = web->scrollView()->contentSize().height;
+    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "10000");
+    web->reload();
+    ASSERT_TRUE(settled(3));
+    EXPECT_NEAR(web->scrollView()->contentSize().height, bounded / 2, bounded / 10) << "half the text, half the lines";
 }
 
 TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
