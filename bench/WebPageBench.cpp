@@ -7,12 +7,12 @@
 // counter is the document's time over the bare layouts' time. The picture
 // is left unloaded (its box takes no room), as before it arrives.
 //
-// The layout's "own_ratio" is the part of the document's time that is our
-// own work around litehtml and gumbo (splitting text into words and the
-// words' bookkeeping in ui::WebTextRuns, without Pango's shaping) over the
-// bare layouts' time: the page is laid out a second time per iteration
-// with the runs' clock on, and the clock's own cost per timed call,
-// measured in the same run, is taken out.
+// The layout's "own_ratio" is our own part of the document's time around
+// litehtml and gumbo (splitting text into words and the words' bookkeeping
+// in ui::WebTextRuns, without Pango's shaping) over the bare layouts' time:
+// every text the page splits and every width it asks, recorded from the
+// page once, are asked again of a ui::WebTextRuns of their own in each
+// iteration, less the time Pango's shaping takes within them.
 //
 //   WebPageBench
 #include "bench/BenchMain.h"
@@ -86,20 +86,6 @@ void report(benchmark::State& state, double pageSeconds, double bareSeconds)
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? pageSeconds / bareSeconds : 0);
 }
 
-// What reading the clock twice costs, as a timed call of the runs does.
-double clockPairSeconds()
-{
-    constexpr int kPairs = 200000;
-    double sink = 0;
-    auto t0 = Clock::now();
-    for (int i = 0; i < kPairs; ++i) {
-        auto a = Clock::now();
-        sink += std::chrono::duration<double>(Clock::now() - a).count();
-    }
-    benchmark::DoNotOptimize(sink);
-    return std::chrono::duration<double>(Clock::now() - t0).count() / kPairs;
-}
-
 // Loading: the page parsed, styled (every word measured) and laid out.
 void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
 {
@@ -109,7 +95,14 @@ void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
         state.SkipWithError("no sample article page");
         return;
     }
-    const double pair = clockPairSeconds();
+    std::vector<ui::WebTextRuns::Call> calls;
+    ui::WebTextRuns::setRecord(&calls);
+    {
+        ui::WebDocument page(html, kUrl);
+        page.layout(kWidth, 667);
+    }
+    ui::WebTextRuns::setRecord(nullptr);
+    const auto none = [](const char*) {};
     double pageSeconds = 0, bareSeconds = 0, ownSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -118,14 +111,19 @@ void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
             benchmark::DoNotOptimize(page.layout(kWidth, 667));
         }
         auto tOwn = Clock::now();
-        ui::WebTextRuns::setTimed(true);
+        ui::WebTextRuns::setPangoTimed(true);
         {
-            ui::WebDocument page(html, kUrl);
-            benchmark::DoNotOptimize(page.layout(kWidth, 667));
+            ui::WebTextRuns runs;
+            for (const auto& call : calls) {
+                if (call.split)
+                    runs.split(call.text, none, none);
+                else
+                    benchmark::DoNotOptimize(runs.width(call.text, call.font));
+            }
         }
-        ownSeconds += ui::WebTextRuns::ownSeconds() - double(ui::WebTextRuns::timedCalls()) * pair;
-        ui::WebTextRuns::setTimed(false);
         auto t1 = Clock::now();
+        ownSeconds += std::chrono::duration<double>(t1 - tOwn).count() - ui::WebTextRuns::pangoSeconds();
+        ui::WebTextRuns::setPangoTimed(false);
         double height = 0;
         for (const auto& p : paragraphs) {
             PangoLayout* layout = bareLayout(p);

@@ -4,7 +4,6 @@
 #include "platform/foundation/Folders.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 
 namespace platform {
@@ -87,18 +86,6 @@ std::optional<std::string> Configuration::optionalString(std::string_view key)
 std::string Configuration::string(std::string_view key)
 {
     return optionalString(key).value_or(std::string());
-}
-
-int64_t Configuration::positiveNumber(std::string_view key, int64_t fallback)
-{
-    auto text = optionalString(key);
-    if (!text)
-        return fallback;
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size() || value <= 0)
-        return fallback;
-    return value;
 }
 
 void Configuration::reload()

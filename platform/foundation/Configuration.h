@@ -16,7 +16,6 @@
 
 #include <map>
 #include <mutex>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +51,6 @@ public:
     // The value of `key`, or empty when nothing gives one.
     std::string string(std::string_view key);
     std::optional<std::string> optionalString(std::string_view key);
-    // The value of `key` as a whole positive number; `fallback` when none
-    // is given or the value is not one.
-    int64_t positiveNumber(std::string_view key, int64_t fallback);
 
     std::string serviceBase() { return string(kServiceBase); }
     std::string searchBase() { return string(kSearchBase); }

@@ -1,6 +1,6 @@
 #include "platform/net/TransferLimits.h"
 
-#include "platform/foundation/Configuration.h"
+#include "platform/foundation/PositiveSetting.h"
 
 #include <map>
 #include <mutex>
@@ -25,7 +25,7 @@ Assigned& assigned()
 
 int64_t setting(const char* key, int64_t fallback)
 {
-    return Configuration::shared().positiveNumber(key, fallback);
+    return positiveSetting(key, fallback);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/ui/images/ImageMemoryBudget.h"
 
-#include "platform/foundation/Configuration.h"
+#include "platform/foundation/PositiveSetting.h"
 #include "platform/ui/images/Image.h"
 
 
@@ -8,7 +8,7 @@ namespace ui {
 
 size_t ImageMemoryBudget::configuredBytes()
 {
-    return size_t(platform::Configuration::shared().positiveNumber(kBytesKey, int64_t(kDefaultBytes)));
+    return size_t(platform::positiveSetting(kBytesKey, int64_t(kDefaultBytes)));
 }
 
 size_t ImageMemoryBudget::costOf(const Image& image)

@@ -1,6 +1,6 @@
 #include "platform/ui/web/HtmlLimiter.h"
 
-#include "platform/foundation/Configuration.h"
+#include "platform/foundation/PositiveSetting.h"
 
 #include <algorithm>
 #include <array>
@@ -393,7 +393,7 @@ private:
 
 size_t HtmlLimiter::configuredMaxText()
 {
-    return size_t(platform::Configuration::shared().positiveNumber(kMaxTextKey, int64_t(kDefaultMaxText)));
+    return size_t(platform::positiveSetting(kMaxTextKey, int64_t(kDefaultMaxText)));
 }
 
 HtmlLimiter::Result HtmlLimiter::limit(std::string_view html, size_t maxBytes, size_t maxDepth, size_t maxElements,

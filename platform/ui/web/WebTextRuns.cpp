@@ -85,60 +85,32 @@ std::string wellFormedText(std::string_view text)
     return out;
 }
 
-// The time the runs' own work took while a benchmark asks for it: each
-// timed call counts, less what Pango's shaping took within it.
-struct RunsClock {
-    bool on = false;
-    double seconds = 0;
-    size_t calls = 0;
+// What a benchmark asked to be told of the runs' work.
+struct RunsMeasure {
+    std::vector<WebTextRuns::Call>* record = nullptr;
+    bool timePango = false;
+    double pangoSeconds = 0;
 };
 
-RunsClock& runsClock()
+RunsMeasure& runsMeasure()
 {
-    static RunsClock clock;
-    return clock;
+    static RunsMeasure measure;
+    return measure;
 }
 
 using SteadyClock = std::chrono::steady_clock;
 
-class OwnTime {
-public:
-    OwnTime()
-        : m_on(runsClock().on)
-    {
-        if (m_on)
-            m_start = SteadyClock::now();
-    }
-    ~OwnTime()
-    {
-        if (!m_on)
-            return;
-        runsClock().seconds += std::chrono::duration<double>(SteadyClock::now() - m_start).count();
-        ++runsClock().calls;
-    }
-    OwnTime(const OwnTime&) = delete;
-    OwnTime& operator=(const OwnTime&) = delete;
-    // Pango's part, taken out again.
-    static void subtract(SteadyClock::time_point since)
-    {
-        if (runsClock().on)
-            runsClock().seconds -= std::chrono::duration<double>(SteadyClock::now() - since).count();
-    }
-
-private:
-    bool m_on;
-    SteadyClock::time_point m_start;
-};
-
 } // namespace
 
-void WebTextRuns::setTimed(bool timed)
+void WebTextRuns::setRecord(std::vector<Call>* record) { runsMeasure().record = record; }
+
+void WebTextRuns::setPangoTimed(bool timed)
 {
-    runsClock() = RunsClock { timed, 0, 0 };
+    runsMeasure().timePango = timed;
+    runsMeasure().pangoSeconds = 0;
 }
 
-double WebTextRuns::ownSeconds() { return runsClock().seconds; }
-size_t WebTextRuns::timedCalls() { return runsClock().calls; }
+double WebTextRuns::pangoSeconds() { return runsMeasure().pangoSeconds; }
 
 struct WebTextRuns::Run {
     std::string text;
@@ -201,17 +173,24 @@ void WebTextRuns::addRun(std::string text, std::vector<std::pair<size_t, size_t>
     auto run = std::make_unique<Run>();
     run->text = std::move(text);
     run->pieces = std::move(pieces);
-    keep(std::move(run));
+    std::vector<bool> spaces;
+    spaces.reserve(run->pieces.size());
+    for (auto [start, end] : run->pieces)
+        spaces.push_back(end <= run->text.size() && isSpace(std::string_view(run->text).substr(start, end - start)));
+    keep(std::move(run), spaces);
 }
 
-void WebTextRuns::keep(std::unique_ptr<Run> run)
+void WebTextRuns::keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces)
 {
+    // Words are found by their text; a space never comes from a run it was
+    // not shaped in (it is measured on its own), so it is found once one is.
     const uint32_t index = uint32_t(m_runs.size());
     const std::string_view text = run->text;
     run->words.reserve(run->pieces.size());
-    for (auto [start, end] : run->pieces) {
+    for (size_t i = 0; i < run->pieces.size(); ++i) {
+        auto [start, end] = run->pieces[i];
         Word* word = nullptr;
-        if (end > start && end <= text.size()) {
+        if (end > start && end <= text.size() && !spaces[i]) {
             auto [it, added] = m_words.try_emplace(text.substr(start, end - start));
             if (added)
                 it->second.run = index;
@@ -226,16 +205,14 @@ void WebTextRuns::split(std::string_view text, const PieceHandler& onWord, const
 {
     // The pieces are found first and handed over after: what the handlers
     // do with them is the engine's work, not the splitting's.
+    if (auto* record = runsMeasure().record)
+        record->push_back({ true, std::string(text), Font() });
     std::vector<bool> spaces;
-    Run* kept = nullptr;
-    {
-        OwnTime timed;
-        auto run = std::make_unique<Run>();
-        run->text = wellFormedText(text);
-        splitRun(*run, spaces);
-        kept = run.get();
-        keep(std::move(run));
-    }
+    auto run = std::make_unique<Run>();
+    run->text = wellFormedText(text);
+    splitRun(*run, spaces);
+    Run* kept = run.get();
+    keep(std::move(run), spaces);
     const char* bytes = kept->text.data();
     for (size_t i = 0; i < kept->pieces.size(); ++i) {
         auto [start, end] = kept->pieces[i];
@@ -341,7 +318,8 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     // need: the text itemised in the layout's direction (its first strong
     // character's, else the context's) and font, each item shaped, the
     // items put in visual order.
-    const auto pangoStart = SteadyClock::now();
+    const bool timePango = runsMeasure().timePango;
+    const auto pangoStart = timePango ? SteadyClock::now() : SteadyClock::time_point();
     PangoContext* context = TextLayout::pangoContext();
     const int length = static_cast<int>(text.size());
     // The layout's own way to find it, deprecated for callers only.
@@ -372,7 +350,8 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     }
     g_list_free(visual);
     shaped->baseline = pangoPoints(ascent);
-    OwnTime::subtract(pangoStart);
+    if (timePango)
+        runsMeasure().pangoSeconds += std::chrono::duration<double>(SteadyClock::now() - pangoStart).count();
 
     // Every glyph's advance goes to the piece its cluster begins in, and
     // the glyph joins that piece's spans (the last one when it follows it).
@@ -423,12 +402,9 @@ void WebTextRuns::shape(const Run& run, InFont& in)
         if (end <= start || end > run.text.size())
             continue;
         Word* word = i < run.words.size() ? run.words[i] : nullptr;
-        if (!word) {
-            auto it = m_words.find(std::string_view(run.text).substr(start, end - start));
-            word = it == m_words.end() ? nullptr : &it->second;
-        }
-        if (word)
-            word->add(&in, Piece { shaped, start, end, widths[i], spanRanges[i].first, spanRanges[i].second });
+        if (!word)
+            word = &m_words.try_emplace(std::string_view(run.text).substr(start, end - start)).first->second;
+        word->add(&in, Piece { shaped, start, end, widths[i], spanRanges[i].first, spanRanges[i].second });
     }
 }
 
@@ -464,7 +440,8 @@ double WebTextRuns::width(std::string_view text, const Font& font)
 {
     if (text.empty())
         return 0;
-    OwnTime timed;
+    if (auto* record = runsMeasure().record)
+        record->push_back({ false, std::string(text), font });
     return piece(text, font).width;
 }
 

@@ -78,13 +78,19 @@ public:
     // How many times text was shaped so far (once per run and font).
     size_t layoutCount() const { return m_layoutCount; }
 
-    // The time every instance spends on its own work (splitting and the
-    // words' bookkeeping; not Pango's itemizing and shaping), summed while
-    // timing is on, and the number of timed calls; for benchmarks, which
-    // set it on and read it on one thread.
-    static void setTimed(bool timed);
-    static double ownSeconds();
-    static size_t timedCalls();
+    // For benchmarks, on one thread: while a record is set, every text
+    // split and every width asked (with its font) is appended to it, so
+    // that the runs' own work can be replayed apart from the engine's; and
+    // while Pango is timed, the time its itemizing and shaping take in
+    // every instance is summed.
+    struct Call {
+        bool split = false;
+        std::string text;
+        Font font;
+    };
+    static void setRecord(std::vector<Call>* record);
+    static void setPangoTimed(bool timed);
+    static double pangoSeconds();
 
 private:
     struct Run;
@@ -142,7 +148,7 @@ private:
     InFont& inFont(const Font& font);
     const Piece& piece(std::string_view text, const Font& font);
     void shape(const Run& run, InFont& in);
-    void keep(std::unique_ptr<Run> run);
+    void keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces);
     // Finds a run's words and spaces (spaces[i]: the i-th piece is one).
     static void splitRun(Run& run, std::vector<bool>& spaces);
 
