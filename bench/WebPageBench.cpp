@@ -7,12 +7,20 @@
 // counter is the document's time over the bare layouts' time. The picture
 // is left unloaded (its box takes no room), as before it arrives.
 //
+// The layout's "own_ratio" is our own part of the document's time around
+// litehtml and gumbo (splitting text into words and the words' bookkeeping
+// in ui::WebTextRuns, without Pango's shaping) over the bare layouts' time:
+// every text the page splits and every width it asks, recorded from the
+// page once, are asked again of a ui::WebTextRuns of their own in each
+// iteration, less the time Pango's shaping takes within them.
+//
 //   WebPageBench
 #include "bench/BenchMain.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebTextRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -87,14 +95,35 @@ void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
         state.SkipWithError("no sample article page");
         return;
     }
-    double pageSeconds = 0, bareSeconds = 0;
+    std::vector<ui::WebTextRuns::Call> calls;
+    ui::WebTextRuns::setRecord(&calls);
+    {
+        ui::WebDocument page(html, kUrl);
+        page.layout(kWidth, 667);
+    }
+    ui::WebTextRuns::setRecord(nullptr);
+    const auto none = [](const char*) {};
+    double pageSeconds = 0, bareSeconds = 0, ownSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         {
             ui::WebDocument page(html, kUrl);
             benchmark::DoNotOptimize(page.layout(kWidth, 667));
         }
+        auto tOwn = Clock::now();
+        ui::WebTextRuns::setPangoTimed(true);
+        {
+            ui::WebTextRuns runs;
+            for (const auto& call : calls) {
+                if (call.split)
+                    runs.split(call.text, none, none);
+                else
+                    benchmark::DoNotOptimize(runs.width(call.text, call.font));
+            }
+        }
         auto t1 = Clock::now();
+        ownSeconds += std::chrono::duration<double>(t1 - tOwn).count() - ui::WebTextRuns::pangoSeconds();
+        ui::WebTextRuns::setPangoTimed(false);
         double height = 0;
         for (const auto& p : paragraphs) {
             PangoLayout* layout = bareLayout(p);
@@ -105,10 +134,12 @@ void BM_ArticleLayoutBesideBarePango(benchmark::State& state)
         }
         benchmark::DoNotOptimize(height);
         auto t2 = Clock::now();
-        pageSeconds += std::chrono::duration<double>(t1 - t0).count();
+        pageSeconds += std::chrono::duration<double>(tOwn - t0).count();
         bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     report(state, pageSeconds, bareSeconds);
+    state.counters["own_us"] = benchmark::Counter(ownSeconds * 1e6 / double(state.iterations()));
+    state.counters["own_ratio"] = benchmark::Counter(bareSeconds > 0 ? ownSeconds / bareSeconds : 0);
 }
 BENCHMARK(BM_ArticleLayoutBesideBarePango)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,7 @@
 #include "platform/net/TransferLimits.h"
 
-#include "platform/foundation/Configuration.h"
+#include "platform/foundation/PositiveSetting.h"
 
-#include <charconv>
 #include <map>
 #include <mutex>
 
@@ -26,14 +25,7 @@ Assigned& assigned()
 
 int64_t setting(const char* key, int64_t fallback)
 {
-    auto text = Configuration::shared().optionalString(key);
-    if (!text)
-        return fallback;
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size() || value <= 0)
-        return fallback;
-    return value;
+    return positiveSetting(key, fallback);
 }
 
 } // namespace

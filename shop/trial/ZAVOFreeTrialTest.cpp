@@ -446,6 +446,7 @@ TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedA
     auto sent = server.lastRequest(kApplyPath);
     ASSERT_TRUE(sent) << "the form's action is the stand-in's own address";
     EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->header("Origin"), server.ownAddress()) << "the trial page's own origin, which the service takes";
     // The uid and token the page was opened with: the login the stand-in issued.
     EXPECT_EQ(sent->body, "uid=103001&token=" + platform::UserDefaults::standard().stringForKey("token") + "&tryItemId=" + itemId
             + "&reason=%E6%83%B3%E7%BB%99%E5%AE%9D%E5%AE%9D%E8%AF%95%E8%AF%95+A%2BB");

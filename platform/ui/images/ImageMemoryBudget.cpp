@@ -1,22 +1,14 @@
 #include "platform/ui/images/ImageMemoryBudget.h"
 
-#include "platform/foundation/Configuration.h"
+#include "platform/foundation/PositiveSetting.h"
 #include "platform/ui/images/Image.h"
 
-#include <charconv>
 
 namespace ui {
 
 size_t ImageMemoryBudget::configuredBytes()
 {
-    auto text = platform::Configuration::shared().optionalString(kBytesKey);
-    if (!text)
-        return kDefaultBytes;
-    size_t value = 0;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size() || value == 0)
-        return kDefaultBytes;
-    return value;
+    return size_t(platform::positiveSetting(kBytesKey, int64_t(kDefaultBytes)));
 }
 
 size_t ImageMemoryBudget::costOf(const Image& image)

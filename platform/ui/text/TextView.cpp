@@ -5,6 +5,7 @@
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/Touch.h"
 #include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/TextFit.h"
 #include "platform/ui/text/TextLayout.h"
 
 #include <algorithm>
@@ -111,14 +112,17 @@ TextStyle viewStyle(const Font& font, const Color& color, TextAlignment alignmen
 Size TextView::contentSize() const
 {
     double w = bounds().size.width;
-    Size text = TextLayout::measure(displayed(), viewStyle(m_font, m_textColor, m_alignment), { wrapWidth(w), 0 });
+    AttributedString shown = displayed();
+    m_laidOutLength = shown.string().size();
+    Size text = TextLayout::measure(shown, viewStyle(m_font, m_textColor, m_alignment), { wrapWidth(w), 0 });
     double h = std::max(text.height, m_font.lineHeight());
     return { w, h + m_inset.top + m_inset.bottom };
 }
 
 void TextView::setContentOffset(Point offset)
 {
-    double maxY = std::max(0.0, contentSize().height - bounds().size.height);
+    // The top needs no measuring of the text.
+    double maxY = offset.y > 0 ? std::max(0.0, contentSize().height - bounds().size.height) : 0.0;
     offset.y = std::clamp(offset.y, 0.0, maxY);
     offset.x = 0;
     if (offset == m_offset)
@@ -248,7 +252,9 @@ void TextView::touchesEnded(const std::vector<Touch>& touches)
 Size TextView::sizeThatFits(Size size) const
 {
     double w = size.width > 0 ? size.width : bounds().size.width;
-    Size text = TextLayout::measure(displayed(), viewStyle(m_font, m_textColor, m_alignment), { wrapWidth(w), 0 });
+    AttributedString shown = displayed();
+    m_laidOutLength = shown.string().size();
+    Size text = TextLayout::measure(shown, viewStyle(m_font, m_textColor, m_alignment), { wrapWidth(w), 0 });
     double h = std::max(text.height, m_font.lineHeight());
     return { w, h + m_inset.top + m_inset.bottom };
 }
@@ -258,7 +264,11 @@ void TextView::drawRect(Canvas& canvas, const Rect& rect)
     double width = wrapWidth(rect.width());
     Point origin { rect.x() + m_inset.left + kLinePadding, rect.y() + m_inset.top - m_offset.y };
     AttributedString text = displayed();
-    TextLayout layout(text, viewStyle(m_font, m_textColor, m_alignment), { width, 0 });
+    // The lines above the view's bottom, with the one it cuts through.
+    const TextStyle style = viewStyle(m_font, m_textColor, m_alignment);
+    const Size bound { width, std::max(m_offset.y + bounds().height() - m_inset.top, 0.0) + m_font.lineHeight() };
+    TextLayout layout(text, style, bound);
+    m_laidOutLength = TextFit::shownLength(text.string(), style, bound);
     if (!text.empty())
         layout.draw(canvas, origin);
     if (m_editing && isFirstResponder()) {

@@ -5,6 +5,11 @@
 // when the text is taller than the view, the view scrolls to keep the end
 // (and the caret) in sight while editing.
 //
+// Drawing lays out only the lines down to the bottom of the view at its
+// offset (a text view given a text of tens of thousands of characters, a
+// web page's textarea, shows a few lines of it); a view not scrolled asks
+// for no measuring of the rest.
+//
 // Edits arrive as in TextField: each one is offered to the delegate's
 // shouldChangeTextInRange, an accepted one calls textViewDidChange and posts
 // "UITextViewTextDidChangeNotification". The return key types a line break.
@@ -95,6 +100,9 @@ public:
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
     // Scrolls so that the end of the text is visible.
     void scrollToEnd();
+    // The bytes of the text its last layout (a drawing or a measuring)
+    // took in.
+    size_t laidOutLength() const { return m_laidOutLength; }
 
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() override;
@@ -137,6 +145,7 @@ private:
     bool m_editing = false;
     bool m_touchMoved = false;
     Point m_offset;
+    mutable size_t m_laidOutLength = 0;
 };
 
 } // namespace ui

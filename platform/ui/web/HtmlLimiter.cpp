@@ -1,5 +1,7 @@
 #include "platform/ui/web/HtmlLimiter.h"
 
+#include "platform/foundation/PositiveSetting.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -43,6 +45,8 @@ constexpr std::array<std::string_view, 3> kTableEdge { "html", "table", "templat
 // The parts of a table that only mean something inside one.
 constexpr std::array<std::string_view, 9> kTableParts { "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr",
     "td", "th" };
+// The elements that become form controls.
+constexpr std::array<std::string_view, 4> kControls { "input", "textarea", "select", "button" };
 constexpr std::array<std::string_view, 6> kHeadings { "h1", "h2", "h3", "h4", "h5", "h6" };
 
 // A search for an implied end looks this far down at most: it only ever
@@ -115,29 +119,32 @@ size_t cutPoint(std::string_view html, size_t maxBytes)
 
 class Limiter {
 public:
-    Limiter(std::string_view html, size_t maxDepth, size_t maxElements)
+    Limiter(std::string_view html, size_t maxDepth, size_t maxElements, size_t maxText)
         : m_html(html)
         , m_maxDepth(maxDepth)
         , m_maxElements(maxElements)
+        , m_maxText(maxText)
     {
         m_out.reserve(html.size());
     }
 
-    std::string run(size_t& flattened, bool& tooManyElements)
+    std::string run(size_t& flattened, bool& tooManyElements, bool& tooMuchText)
     {
         size_t pos = 0;
         while (pos < m_html.size() && !m_full) {
             size_t lt = m_html.find('<', pos);
             if (lt == std::string_view::npos)
                 lt = m_html.size();
-            m_out.append(m_html.substr(pos, lt - pos));
+            if (!appendText(m_html.substr(pos, lt - pos)))
+                break;
             pos = lt;
             if (pos >= m_html.size())
                 break;
             pos = markup(pos);
         }
         flattened = m_flattened;
-        tooManyElements = m_full;
+        tooManyElements = m_full && !m_textFull;
+        tooMuchText = m_textFull;
         return std::move(m_out);
     }
 
@@ -167,6 +174,27 @@ private:
         return after;
     }
 
+    // Appends text of the page, as much of it as the text bound leaves;
+    // false once the bound is reached, where the page ends.
+    bool appendText(std::string_view text)
+    {
+        size_t characters = 0, cut = text.size();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+                continue;
+            if (m_text + characters == m_maxText) {
+                cut = i;
+                break;
+            }
+            ++characters;
+        }
+        m_text += characters;
+        m_out.append(text.substr(0, cut));
+        if (cut < text.size())
+            m_full = m_textFull = true;
+        return !m_full;
+    }
+
     size_t copyThrough(size_t pos, size_t found, size_t length)
     {
         size_t after = found == std::string_view::npos ? m_html.size() : found + length;
@@ -180,13 +208,16 @@ private:
             // Kept whole with its text: it holds no elements.
             if (!admit())
                 return m_html.size();
+            if (name == "textarea" && !admitControl())
+                return m_html.size();
             m_out.append(tag);
             if (name == "plaintext") {
-                m_out.append(m_html.substr(after));
+                appendText(m_html.substr(after));
                 return m_html.size();
             }
             size_t close = findEndTag(m_html, after, name);
-            m_out.append(m_html.substr(after, close - after));
+            if (!appendText(m_html.substr(after, close - after)))
+                return m_html.size();
             if (close < m_html.size()) {
                 size_t p = close + 2;
                 lowerName(m_html, p);
@@ -205,6 +236,8 @@ private:
         bool foreign = m_count["svg"] > 0 || m_count["math"] > 0;
         bool kept = m_stack.size() < m_maxDepth && !flattensTable(name);
         if (kept && !admit())
+            return m_html.size();
+        if (isOneOf(name, kControls) && !admitControl())
             return m_html.size();
         if (isOneOf(name, kVoid) || (selfClosing && foreign)) {
             if (kept)
@@ -273,6 +306,17 @@ private:
         return true;
     }
 
+    // Counts a form control; false once the page holds kMaxControls.
+    bool admitControl()
+    {
+        if (m_controls == HtmlLimiter::kMaxControls) {
+            m_full = true;
+            return false;
+        }
+        ++m_controls;
+        return true;
+    }
+
     // Closes what a start tag of `name` closes without an end tag.
     void impliedEnds(const std::string& name)
     {
@@ -332,8 +376,12 @@ private:
     std::string_view m_html;
     size_t m_maxDepth;
     size_t m_maxElements;
+    size_t m_maxText;
     size_t m_elements = 0;
+    size_t m_controls = 0;
+    size_t m_text = 0;
     bool m_full = false;
+    bool m_textFull = false;
     std::string m_out;
     std::vector<Open> m_stack;
     std::map<std::string, size_t> m_count;
@@ -343,14 +391,20 @@ private:
 
 } // namespace
 
-HtmlLimiter::Result HtmlLimiter::limit(std::string_view html, size_t maxBytes, size_t maxDepth, size_t maxElements)
+size_t HtmlLimiter::configuredMaxText()
+{
+    return size_t(platform::positiveSetting(kMaxTextKey, int64_t(kDefaultMaxText)));
+}
+
+HtmlLimiter::Result HtmlLimiter::limit(std::string_view html, size_t maxBytes, size_t maxDepth, size_t maxElements,
+    size_t maxText)
 {
     Result result;
     if (html.size() > maxBytes) {
         html = html.substr(0, cutPoint(html, maxBytes));
         result.cut = true;
     }
-    result.html = Limiter(html, maxDepth, maxElements).run(result.flattened, result.tooManyElements);
+    result.html = Limiter(html, maxDepth, maxElements, maxText).run(result.flattened, result.tooManyElements, result.tooMuchText);
     return result;
 }
 

@@ -12,6 +12,14 @@
 // also ends before its (kMaxElements + 1)th element: what comes before is
 // shown, as for a page over the size limit.
 //
+// Text costs the engine too: every word (every character of Chinese
+// text) becomes an element of its own, so a page of short tags holding
+// megabytes of text would escape the element limit. The page also ends
+// once it has held maxText characters of text (outside its tags; the text
+// of style sheets and scripts counts too, which the engine splits alike),
+// cut between characters. Form controls cost a widget each, so a page
+// ends before its (kMaxControls + 1)th control.
+//
 // Tables nested in tables cost the engine time that multiplies with every
 // level (each table lays its cells out several times to size its columns:
 // sixteen nested tables of one word each held the loop for over ten
@@ -39,16 +47,25 @@ public:
     // Layout pages of old nest four or five tables; the sixth level costs
     // several times the fifth.
     static constexpr size_t kMaxTableDepth = 5;
+    // A long form has a few dozen controls.
+    static constexpr size_t kMaxControls = 500;
+    // Characters of text: a long article has tens of thousands; the
+    // configuration's "limit_web_page_text" sets another bound.
+    static constexpr size_t kDefaultMaxText = 100000;
+    static constexpr const char* kMaxTextKey = "limit_web_page_text";
+    // The bound of a page's text now (the configuration is read at each call).
+    static size_t configuredMaxText();
 
     struct Result {
         std::string html;
         bool cut = false;      // the page was longer than maxBytes
         size_t flattened = 0;  // elements whose tags were dropped
-        bool tooManyElements = false; // ended at maxElements
+        bool tooManyElements = false; // ended at maxElements, or at kMaxControls
+        bool tooMuchText = false;     // ended at maxText
     };
 
     static Result limit(std::string_view html, size_t maxBytes = kMaxBytes, size_t maxDepth = kMaxDepth,
-        size_t maxElements = kMaxElements);
+        size_t maxElements = kMaxElements, size_t maxText = kDefaultMaxText);
 };
 
 } // namespace ui

@@ -146,7 +146,7 @@ TEST(HtmlLimiterTest, APageOverTheSizeLimitKeepsWhatFitsCutBetweenTagsAndCharact
     const std::string paragraph = "<p class=\"x\">孕期饮食要注意营养均衡</p>\n";
     const std::string html = repeatedText(paragraph, 3 * HtmlLimiter::kMaxBytes / paragraph.size());
     for (size_t limit : { HtmlLimiter::kMaxBytes, size_t(1000), size_t(1001), size_t(1002), size_t(1003), size_t(1010) }) {
-        auto limited = HtmlLimiter::limit(html, limit, HtmlLimiter::kMaxDepth, SIZE_MAX);
+        auto limited = HtmlLimiter::limit(html, limit, HtmlLimiter::kMaxDepth, SIZE_MAX, SIZE_MAX);
         EXPECT_TRUE(limited.cut);
         ASSERT_LE(limited.html.size(), limit);
         EXPECT_GT(limited.html.size(), limit - paragraph.size());
@@ -196,6 +196,61 @@ TEST(HtmlLimiterTest, AFlattenedPageIsLaidOutWithItsText)
     auto limited = HtmlLimiter::limit(repeatedText("<div><span>", 10000) + "最深处的文字");
     WebDocument page(limited.html, "http://page.example/");
     EXPECT_GT(page.layout(320, 480), 10);
+}
+
+
+// Text costs the engine an element per word, so a page's text ends at its
+// bound as the page ends at its element limit: cut between characters,
+// whatever holds it (a paragraph, a style sheet, a textarea).
+TEST(HtmlLimiterTest, APageEndsAtItsTextBoundCutBetweenCharacters)
+{
+    constexpr size_t kBound = 5000;
+    struct Case {
+        const char* name;
+        std::string html;
+    };
+    const std::vector<Case> cases {
+        { "one long word", "<p>" + std::string(20000, 'a') + "</p><p>后</p>" },
+        { "Chinese with spaces", "<p>" + repeatedText("字 ", 20000) + "</p>" },
+        { "short paragraphs", repeatedText("<p>一段话</p>", 5000) },
+        { "a style sheet", "<style>" + repeatedText("p{}", 5000) + "</style><p>正文</p>" },
+        { "a textarea", "<form><textarea>" + repeatedText("长", 20000) + "</textarea></form>" },
+    };
+    auto characters = [](const std::string& text) {
+        return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    for (const auto& c : cases) {
+        auto limited = HtmlLimiter::limit(c.html, HtmlLimiter::kMaxBytes, HtmlLimiter::kMaxDepth, HtmlLimiter::kMaxElements, kBound);
+        EXPECT_TRUE(limited.tooMuchText) << c.name;
+        EXPECT_FALSE(limited.tooManyElements) << c.name;
+        EXPECT_EQ(characters(textOf(limited.html)), kBound) << c.name;
+        EXPECT_EQ(c.html.compare(0, limited.html.size(), limited.html), 0) << c.name;
+        EXPECT_NE(static_cast<unsigned char>(c.html[limited.html.size()]) & 0xC0, 0x80) << c.name << ": inside a character";
+    }
+    // Within the bound nothing changes; the default lets a long article through.
+    const std::string article = repeatedText("<p>" + repeatedText("孕期饮食要注意营养均衡。", 40) + "</p>", 100);
+    auto whole = HtmlLimiter::limit(article);
+    EXPECT_FALSE(whole.tooMuchText);
+    EXPECT_EQ(whole.html, article);
+}
+
+// Every form control costs the page a widget: the page ends before the
+// control past kMaxControls, whatever its kind.
+TEST(HtmlLimiterTest, APageEndsAtItsControlLimit)
+{
+    const std::vector<std::pair<const char*, std::string>> cases {
+        { "inputs", "<form>" + repeatedText("<input name=\"a\">", 600) + "</form>" },
+        { "mixed", "<form>" + repeatedText("<select><option>一</select><textarea>二</textarea><button>三</button>", 200) + "</form>" },
+    };
+    for (const auto& [name, html] : cases) {
+        auto limited = HtmlLimiter::limit(html);
+        EXPECT_TRUE(limited.tooManyElements) << name;
+        WebDocument page(limited.html, "http://page.example/");
+        EXPECT_EQ(page.controls().size(), HtmlLimiter::kMaxControls) << name;
+    }
+    auto full = HtmlLimiter::limit(repeatedText("<input>", HtmlLimiter::kMaxControls) + "尾");
+    EXPECT_FALSE(full.tooManyElements);
+    EXPECT_EQ(textOf(full.html), "尾");
 }
 
 } // namespace

@@ -10,10 +10,7 @@
 #include "platform/ui/web/WebTextRuns.h"
 
 #include <litehtml/litehtml.h>
-#include <unicode/brkiter.h>
 #include <unicode/unistr.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <cctype>
 #include <cmath>
@@ -112,18 +109,6 @@ litehtml::element::ptr firstBox(const litehtml::element::ptr& element)
             return child;
     }
     return element;
-}
-
-// One line-break iterator for every page's text nodes on a thread: making
-// one loads and sets up its rules, which cost as much as breaking a page.
-icu::BreakIterator* webLineBreaks()
-{
-    thread_local std::unique_ptr<icu::BreakIterator> breaks = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
-        return U_FAILURE(status) ? nullptr : std::move(made);
-    }();
-    return breaks.get();
 }
 
 } // namespace
@@ -383,43 +368,7 @@ public:
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
         const std::function<void(const litehtml::tchar_t*)>& onSpace) override
     {
-        icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-        icu::BreakIterator* breaks = webLineBreaks();
-        if (!breaks) {
-            onWord(text);
-            return;
-        }
-        // The run as ICU read it (malformed bytes replaced), so that the
-        // pieces' byte offsets hold.
-        std::string run;
-        std::vector<std::pair<size_t, size_t>> pieces;
-        auto piece = [&](int32_t from, int32_t to) -> const char* {
-            size_t start = run.size();
-            for (int32_t i = from; i < to;) {
-                UChar32 c = u.char32At(i);
-                i += U16_LENGTH(c);
-                // A valid code point: the conversion replaced what was not.
-                uint8_t bytes[U8_MAX_LENGTH];
-                int32_t length = 0;
-                U8_APPEND_UNSAFE(bytes, length, c);
-                run.append(reinterpret_cast<const char*>(bytes), size_t(length));
-            }
-            pieces.emplace_back(start, run.size());
-            m_piece.assign(run, start, run.size() - start);
-            return m_piece.c_str();
-        };
-        breaks->setText(u);
-        int32_t start = breaks->first();
-        for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
-            int32_t wordEnd = end;
-            while (wordEnd > start && u_isWhitespace(u.char32At(wordEnd - 1)))
-                --wordEnd;
-            if (wordEnd > start)
-                onWord(piece(start, wordEnd));
-            for (int32_t i = wordEnd; i < end; ++i)
-                onSpace(piece(i, i + 1));
-        }
-        m_runs.addRun(std::move(run), std::move(pieces));
+        m_runs.split(text ? text : "", onWord, onSpace);
     }
 
     std::optional<std::string> resolved(const char* src, const char* baseurl) const
@@ -453,7 +402,6 @@ private:
     WebDocument& m_owner;
     int m_clips = 0;
     WebTextRuns m_runs;
-    std::string m_piece;
 };
 
 WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest imageRequest)

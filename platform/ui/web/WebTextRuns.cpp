@@ -4,8 +4,13 @@
 #include "platform/ui/text/TextLayout.h"
 
 #include <pango/pangocairo.h>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <span>
 
@@ -34,11 +39,84 @@ bool isSpace(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; });
 }
 
+// One iterator of each kind for every page's runs on a thread: making one
+// loads and sets up its rules, which cost as much as breaking a page.
+icu::BreakIterator* runBreaks(bool characters)
+{
+    auto make = [](bool graphemes) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(graphemes
+                ? icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status)
+                : icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    };
+    thread_local std::unique_ptr<icu::BreakIterator> lines = make(false);
+    thread_local std::unique_ptr<icu::BreakIterator> graphemes = make(true);
+    return characters ? graphemes.get() : lines.get();
+}
+
+// `text` with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string wellFormedText(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = int32_t(text.size());
+    int32_t i = 0;
+    for (UChar32 c = 0; i < length;) {
+        int32_t at = i;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            i = at;
+            break;
+        }
+    }
+    if (i == length)
+        return std::string(text);
+    std::string out(text.substr(0, size_t(i)));
+    out.reserve(text.size() + 16);
+    while (i < length) {
+        int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(text.substr(size_t(at), size_t(i - at)));
+    }
+    return out;
+}
+
+// What a benchmark asked to be told of the runs' work.
+struct RunsMeasure {
+    std::vector<WebTextRuns::Call>* record = nullptr;
+    bool timePango = false;
+    double pangoSeconds = 0;
+};
+
+RunsMeasure& runsMeasure()
+{
+    static RunsMeasure measure;
+    return measure;
+}
+
+using SteadyClock = std::chrono::steady_clock;
+
 } // namespace
+
+void WebTextRuns::setRecord(std::vector<Call>* record) { runsMeasure().record = record; }
+
+void WebTextRuns::setPangoTimed(bool timed)
+{
+    runsMeasure().timePango = timed;
+    runsMeasure().pangoSeconds = 0;
+}
+
+double WebTextRuns::pangoSeconds() { return runsMeasure().pangoSeconds; }
 
 struct WebTextRuns::Run {
     std::string text;
     std::vector<std::pair<size_t, size_t>> pieces;
+    // Each piece's word (none for an empty one), found when the run was kept.
+    std::vector<Word*> words;
 };
 
 // One run shaped in one font as a single line: its items, shaped, in the
@@ -95,23 +173,136 @@ void WebTextRuns::addRun(std::string text, std::vector<std::pair<size_t, size_t>
     auto run = std::make_unique<Run>();
     run->text = std::move(text);
     run->pieces = std::move(pieces);
-    size_t index = m_runs.size();
+    std::vector<bool> spaces;
+    spaces.reserve(run->pieces.size());
     for (auto [start, end] : run->pieces)
-        if (end > start && end <= run->text.size()) {
-            std::string_view text = std::string_view(run->text).substr(start, end - start);
-            m_sources.try_emplace(text, Source { index, start, end });
+        spaces.push_back(end <= run->text.size() && isSpace(std::string_view(run->text).substr(start, end - start)));
+    keep(std::move(run), spaces);
+}
+
+void WebTextRuns::keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces)
+{
+    // Words are found by their text; a space never comes from a run it was
+    // not shaped in (it is measured on its own), so it is found once one is.
+    const uint32_t index = uint32_t(m_runs.size());
+    const std::string_view text = run->text;
+    run->words.reserve(run->pieces.size());
+    for (size_t i = 0; i < run->pieces.size(); ++i) {
+        auto [start, end] = run->pieces[i];
+        Word* word = nullptr;
+        if (end > start && end <= text.size() && !spaces[i]) {
+            auto [it, added] = m_words.try_emplace(text.substr(start, end - start));
+            if (added)
+                it->second.run = index;
+            word = &it->second;
         }
+        run->words.push_back(word);
+    }
     m_runs.push_back(std::move(run));
+}
+
+void WebTextRuns::split(std::string_view text, const PieceHandler& onWord, const PieceHandler& onSpace)
+{
+    // The pieces are found first and handed over after: what the handlers
+    // do with them is the engine's work, not the splitting's.
+    if (auto* record = runsMeasure().record)
+        record->push_back({ true, std::string(text), Font() });
+    std::vector<bool> spaces;
+    auto run = std::make_unique<Run>();
+    run->text = wellFormedText(text);
+    splitRun(*run, spaces);
+    Run* kept = run.get();
+    keep(std::move(run), spaces);
+    const char* bytes = kept->text.data();
+    for (size_t i = 0; i < kept->pieces.size(); ++i) {
+        auto [start, end] = kept->pieces[i];
+        m_piece.assign(bytes + start, end - start);
+        (spaces[i] ? onSpace : onWord)(m_piece.c_str());
+    }
+}
+
+void WebTextRuns::splitRun(Run& run, std::vector<bool>& spaces)
+{
+    const std::string& t = run.text;
+    const char* bytes = t.data();
+    const int32_t length = int32_t(t.size());
+    auto add = [&](int32_t from, int32_t to, bool space) {
+        run.pieces.emplace_back(size_t(from), size_t(to));
+        spaces.push_back(space);
+    };
+    auto white = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to;) {
+            int32_t at = i;
+            U8_FWD_1(bytes, i, to);
+            add(at, i, true);
+        }
+    };
+    // White space between tags, the most common text of all, needs no
+    // rules to split.
+    if (std::all_of(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; })) {
+        white(0, length);
+        return;
+    }
+    icu::BreakIterator* lines = runBreaks(false);
+    UErrorCode status = U_ZERO_ERROR;
+    UText utext = UTEXT_INITIALIZER;
+    utext_openUTF8(&utext, bytes, length, &status);
+    if (lines)
+        lines->setText(&utext, status);
+    if (!lines || U_FAILURE(status)) {
+        utext_close(&utext);
+        add(0, length, false);
+        return;
+    }
+    icu::BreakIterator* characters = nullptr;
+    // Native indexes of a UTF-8 text are its byte offsets.
+    int32_t start = lines->first();
+    for (int32_t end = lines->next(); end != icu::BreakIterator::DONE; start = end, end = lines->next()) {
+        int32_t wordEnd = end;
+        while (wordEnd > start) {
+            int32_t before = wordEnd;
+            UChar32 c = 0;
+            U8_PREV(bytes, start, before, c);
+            if (!u_isWhitespace(c))
+                break;
+            wordEnd = before;
+        }
+        bool longWord = size_t(wordEnd - start) > kLongWord
+            && size_t(std::count_if(bytes + start, bytes + wordEnd, [](char b) { return (uint8_t(b) & 0xC0) != 0x80; })) > kLongWord;
+        if (longWord && !characters) {
+            characters = runBreaks(true);
+            if (characters)
+                characters->setText(&utext, status);
+            if (U_FAILURE(status))
+                characters = nullptr;
+        }
+        if (longWord && characters) {
+            // Each character (grapheme cluster) a word of its own.
+            for (int32_t at = start; at < wordEnd;) {
+                int32_t next = characters->following(at);
+                if (next == icu::BreakIterator::DONE || next > wordEnd)
+                    next = wordEnd;
+                add(at, next, false);
+                at = next;
+            }
+        } else if (wordEnd > start) {
+            add(start, wordEnd, false);
+        }
+        white(wordEnd, end);
+    }
+    utext_close(&utext);
 }
 
 WebTextRuns::InFont& WebTextRuns::inFont(const Font& font)
 {
+    if (m_lastFont && m_lastFont->font == font)
+        return *m_lastFont;
     for (auto& in : m_fonts)
         if (in->font == font)
-            return *in;
+            return *(m_lastFont = in.get());
     m_fonts.push_back(std::make_unique<InFont>());
     m_fonts.back()->font = font;
-    return *m_fonts.back();
+    return *(m_lastFont = m_fonts.back().get());
 }
 
 void WebTextRuns::shape(const Run& run, InFont& in)
@@ -127,6 +318,8 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     // need: the text itemised in the layout's direction (its first strong
     // character's, else the context's) and font, each item shaped, the
     // items put in visual order.
+    const bool timePango = runsMeasure().timePango;
+    const auto pangoStart = timePango ? SteadyClock::now() : SteadyClock::time_point();
     PangoContext* context = TextLayout::pangoContext();
     const int length = static_cast<int>(text.size());
     // The layout's own way to find it, deprecated for callers only.
@@ -157,9 +350,18 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     }
     g_list_free(visual);
     shaped->baseline = pangoPoints(ascent);
+    if (timePango)
+        runsMeasure().pangoSeconds += std::chrono::duration<double>(SteadyClock::now() - pangoStart).count();
 
     // Every glyph's advance goes to the piece its cluster begins in, and
     // the glyph joins that piece's spans (the last one when it follows it).
+    // Which piece a byte is in, byte by byte: no search per glyph.
+    std::vector<uint32_t> pieceOfByte(run.text.size(), UINT32_MAX);
+    for (size_t k = 0; k < run.pieces.size(); ++k) {
+        auto [start, end] = run.pieces[k];
+        if (end <= run.text.size())
+            std::fill(pieceOfByte.begin() + ptrdiff_t(start), pieceOfByte.begin() + ptrdiff_t(end), uint32_t(k));
+    }
     std::vector<double> widths(run.pieces.size(), 0.0);
     std::vector<std::pair<size_t, GlyphSpan>> found; // piece, span; in glyph order
     double x = 0;
@@ -168,10 +370,8 @@ void WebTextRuns::shape(const Run& run, InFont& in)
         for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
             double advance = pangoPoints(item->glyphs->glyphs[i].geometry.width);
             size_t byte = size_t(item->item->offset + item->glyphs->log_clusters[i]);
-            auto it = std::upper_bound(run.pieces.begin(), run.pieces.end(), byte,
-                [](size_t b, const std::pair<size_t, size_t>& p) { return b < p.first; });
-            if (it != run.pieces.begin() && byte < std::prev(it)->second) {
-                size_t k = size_t(std::prev(it) - run.pieces.begin());
+            if (byte < pieceOfByte.size() && pieceOfByte[byte] != UINT32_MAX) {
+                size_t k = pieceOfByte[byte];
                 widths[k] += advance;
                 // A glyph right after the piece's last one (nothing lies
                 // between them, so that span is the last one found).
@@ -184,8 +384,11 @@ void WebTextRuns::shape(const Run& run, InFont& in)
             x += advance;
         }
     }
-    // The spans gathered piece by piece, each piece's in glyph order.
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The spans gathered piece by piece, each piece's in glyph order (a
+    // left-to-right line has them so already).
+    auto byPiece = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(found.begin(), found.end(), byPiece))
+        std::stable_sort(found.begin(), found.end(), byPiece);
     std::vector<std::pair<size_t, size_t>> spanRanges(run.pieces.size(), { 0, 0 });
     shaped->spans.reserve(found.size());
     for (const auto& [k, span] : found) {
@@ -198,39 +401,47 @@ void WebTextRuns::shape(const Run& run, InFont& in)
         auto [start, end] = run.pieces[i];
         if (end <= start || end > run.text.size())
             continue;
-        std::string_view text = std::string_view(run.text).substr(start, end - start);
-        if (in.pieces.find(text) == in.pieces.end())
-            in.pieces.emplace(text, Piece { shaped, start, end, widths[i], spanRanges[i].first, spanRanges[i].second });
+        Word* word = i < run.words.size() ? run.words[i] : nullptr;
+        if (!word)
+            word = &m_words.try_emplace(std::string_view(run.text).substr(start, end - start)).first->second;
+        word->add(&in, Piece { shaped, start, end, widths[i], spanRanges[i].first, spanRanges[i].second });
     }
 }
 
 const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& font)
 {
     InFont& in = inFont(font);
-    if (auto it = in.pieces.find(text); it != in.pieces.end())
-        return it->second;
-    // A space is as wide in any run, and the first run that holds one may
-    // be a long one never drawn in this font (a page's style sheet, whose
-    // text litehtml splits like any other): measured on its own.
-    auto source = isSpace(text) ? m_sources.end() : m_sources.find(text);
-    if (source != m_sources.end()) {
-        shape(*m_runs[source->second.run], in);
-        if (auto it = in.pieces.find(text); it != in.pieces.end())
-            return it->second;
+    auto word = m_words.find(text);
+    if (word != m_words.end()) {
+        if (const Piece* found = word->second.in(&in))
+            return *found;
+        // A space is as wide in any run, and the first run that holds one
+        // may be a long one never drawn in this font (a page's style
+        // sheet, whose text litehtml splits like any other): measured on
+        // its own.
+        if (word->second.run != kNoRun && !isSpace(text)) {
+            shape(*m_runs[word->second.run], in);
+            if (const Piece* found = word->second.in(&in))
+                return *found;
+        }
     }
     // Not from a run: a run of its own, kept for its text.
     auto alone = std::make_unique<Run>();
     alone->text = std::string(text);
     alone->pieces = { { 0, text.size() } };
+    if (word == m_words.end())
+        word = m_words.try_emplace(alone->text).first;
     shape(*alone, in);
     m_alone.push_back(std::move(alone));
-    return in.pieces.find(text)->second;
+    return *word->second.in(&in);
 }
 
 double WebTextRuns::width(std::string_view text, const Font& font)
 {
     if (text.empty())
         return 0;
+    if (auto* record = runsMeasure().record)
+        record->push_back({ false, std::string(text), font });
     return piece(text, font).width;
 }
 

@@ -18,15 +18,25 @@
 // transformed word, generated content) is laid out on its own, as a run of
 // one word. White space is measured on its own: a space is as wide in any
 // run, and the first run holding one may be a page's style sheet.
+//
+// Splitting: a run's words end at ICU's line-break opportunities (read
+// from the UTF-8 text as it is, malformed bytes replaced first). A word of
+// more than kLongWord characters (a hostile page's one word of megabytes,
+// an address of no spaces) may break between any two characters, as
+// Chinese text does, so that it wraps within the width instead of running
+// off it as one box the engine can only measure whole. One pass, linear in
+// the run.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/Font.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <cstdint>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -39,6 +49,16 @@ public:
     ~WebTextRuns();
     WebTextRuns(const WebTextRuns&) = delete;
     WebTextRuns& operator=(const WebTextRuns&) = delete;
+
+    // Words longer than this many characters break between any two.
+    static constexpr size_t kLongWord = 64;
+
+    // Splits the text of one element into its words and its spaces (one
+    // white-space character each), hands each, in order, to onWord or
+    // onSpace as a text that lasts until the next one is handed, and keeps
+    // the text as a run.
+    using PieceHandler = std::function<void(const char*)>;
+    void split(std::string_view text, const PieceHandler& onWord, const PieceHandler& onSpace);
 
     // A run of text and the byte ranges [first, second) of its words and
     // spaces, in order, covering it; `text` is valid UTF-8.
@@ -57,6 +77,20 @@ public:
 
     // How many times text was shaped so far (once per run and font).
     size_t layoutCount() const { return m_layoutCount; }
+
+    // For benchmarks, on one thread: while a record is set, every text
+    // split and every width asked (with its font) is appended to it, so
+    // that the runs' own work can be replayed apart from the engine's; and
+    // while Pango is timed, the time its itemizing and shaping take in
+    // every instance is summed.
+    struct Call {
+        bool split = false;
+        std::string text;
+        Font font;
+    };
+    static void setRecord(std::vector<Call>* record);
+    static void setPangoTimed(bool timed);
+    static double pangoSeconds();
 
 private:
     struct Run;
@@ -77,32 +111,58 @@ private:
         // shaped, so that drawing a word does not walk its whole run.
         size_t firstSpan = 0, spanCount = 0;
     };
-    struct Source {
-        size_t run;
-        size_t start, end;
-    };
-    // Keyed by the piece's text within its run (runs are kept as long as
-    // the maps, and never move), so that a run's words are not copied.
-    template<typename T>
-    using TextMap = std::unordered_map<std::string_view, T>;
     // The pieces shaped in one font.
     struct InFont {
         Font font;
         std::vector<std::unique_ptr<Shaped>> shaped;
-        TextMap<Piece> pieces;
+    };
+    // A text as a word or space: the first run it came in (none for a
+    // text measured alone) and the piece it is in each font it was shaped
+    // in (mostly one).
+    static constexpr uint32_t kNoRun = UINT32_MAX;
+    struct Word {
+        uint32_t run = kNoRun;
+        const InFont* firstFont = nullptr;
+        Piece first;
+        std::vector<std::pair<const InFont*, Piece>> more;
+        const Piece* in(const InFont* font) const
+        {
+            if (firstFont == font)
+                return &first;
+            for (const auto& [f, piece] : more)
+                if (f == font)
+                    return &piece;
+            return nullptr;
+        }
+        void add(const InFont* font, const Piece& piece)
+        {
+            if (!firstFont) {
+                firstFont = font;
+                first = piece;
+            } else if (!in(font)) {
+                more.emplace_back(font, piece);
+            }
+        }
     };
 
     InFont& inFont(const Font& font);
     const Piece& piece(std::string_view text, const Font& font);
     void shape(const Run& run, InFont& in);
+    void keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces);
+    // Finds a run's words and spaces (spaces[i]: the i-th piece is one).
+    static void splitRun(Run& run, std::vector<bool>& spaces);
 
     std::vector<std::unique_ptr<Run>> m_runs;
     // Texts measured that came in no run.
     std::vector<std::unique_ptr<Run>> m_alone;
-    // The first run each word or space came in.
-    TextMap<Source> m_sources;
+    // Every word and space by its text within its first run (runs are kept
+    // as long as the map, and never move), so that words are not copied.
+    std::unordered_map<std::string_view, Word> m_words;
     std::vector<std::unique_ptr<InFont>> m_fonts;
+    InFont* m_lastFont = nullptr;
     size_t m_layoutCount = 0;
+    // The piece handed to the splitting's handlers.
+    std::string m_piece;
     // Glyphs drawn and not yet handed to cairo, all in one font and colour.
     struct Pending;
     std::unique_ptr<Pending> m_pending;

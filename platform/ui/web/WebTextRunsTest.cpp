@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebTextRuns.h"
 
 #include "platform/ui/core/SurfaceBytesTestSupport.h"
+#include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/text/TextLayout.h"
 
 #include <cairo.h>
@@ -244,6 +245,56 @@ TEST(WebTextRunsTest, ARunIsShapedAsPangoLaysItOutInEitherDirection)
         });
         EXPECT_TRUE(words == whole);
         g_object_unref(layout);
+    }
+}
+
+
+// A text is split into words at the line-break opportunities and into
+// spaces one character each; a word longer than kLongWord characters breaks
+// between any two characters (never inside one), so that even a word of
+// megabytes wraps within a line.
+TEST(WebTextRunsTest, TextIsSplitIntoWordsAndSpacesAndALongWordIntoItsCharacters)
+{
+    const std::string word64(WebTextRuns::kLongWord, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words; // the first few
+        size_t wordCount;
+        size_t spaceCount;
+    };
+    const std::vector<Case> cases {
+        { "Chinese and Latin", "Hello 世界，你好 world", { "Hello", "世", "界，", "你", "好", "world" }, 6, 2 },
+        { "white space only", " \n\t", {}, 0, 3 },
+        { "a word of kLongWord letters", word64 + " x", { word64, "x" }, 2, 1 },
+        { "one letter more", "a" + word64, { "a", "a" }, WebTextRuns::kLongWord + 1, 0 },
+        { "accented letters", repeatedText("e\u0301", 100), { "e\u0301", "e\u0301" }, 100, 0 },
+        { "family emoji", repeatedText("\U0001F468\u200D\U0001F469\u200D\U0001F467", 70),
+            { "\U0001F468\u200D\U0001F469\u200D\U0001F467" }, 70, 0 },
+        { "a word of 300,000 letters", std::string(300000, 'x') + " end", { "x", "x" }, 300001, 1 },
+        { "malformed bytes", "ab\xFF\xFE" "cd", { "ab\uFFFD\uFFFD" "cd" }, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebTextRuns runs;
+        std::vector<std::string> words;
+        size_t spaces = 0;
+        std::string joined;
+        runs.split(c.text, [&](const char* w) { words.emplace_back(w); joined += w; },
+            [&](const char* w) { ++spaces; joined += w; });
+        EXPECT_EQ(words.size(), c.wordCount);
+        EXPECT_EQ(spaces, c.spaceCount);
+        for (size_t i = 0; i < c.words.size() && i < words.size(); ++i) {
+            EXPECT_EQ(words[i], c.words[i]) << i;
+        }
+        if (c.text.find('\xFF') == std::string::npos) {
+            EXPECT_EQ(joined, c.text) << "the pieces make up the text";
+        }
+        // Every word measures within its run.
+        const Font font = Font::systemFontOfSize(16);
+        if (!words.empty()) {
+            EXPECT_GT(runs.width(words.front(), font), 0);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/web/WebSelectPicker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace ui {
@@ -42,6 +43,43 @@ bool isHtml(const platform::net::HttpOperation& operation)
 bool hasContent(const std::string& body)
 {
     return body.find_first_not_of(" \t\r\n\f") != std::string::npos;
+}
+
+// The origin of a web address as a request names it: scheme://host, with
+// the port when it is not the scheme's own; "null" for anything else.
+std::string originOf(const std::string& url)
+{
+    platform::Url parsed(url);
+    if (!parsed.isWebAddress())
+        return "null";
+    std::string host = parsed.host();
+    for (auto& c : host)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (host.find(':') != std::string::npos)
+        host = "[" + host + "]";
+    std::string origin = parsed.scheme() + "://" + host;
+    const int ownPort = parsed.scheme() == "https" ? 443 : 80;
+    if (parsed.port() && *parsed.port() != ownPort)
+        origin += ":" + std::to_string(*parsed.port());
+    return origin;
+}
+
+// What a form's POST to `url` names as its origin: the page's (the first
+// address of the chain), unless a redirect on the way led from an address
+// of a third origin to yet another, where browsers send "null".
+std::string submittingOrigin(const std::vector<std::string>& chain, const std::string& url)
+{
+    if (chain.empty())
+        return "null";
+    const std::string page = originOf(chain.front());
+    std::vector<std::string> hops(chain.begin() + 1, chain.end());
+    hops.push_back(url);
+    for (size_t i = 1; i < hops.size(); ++i) {
+        std::string from = originOf(hops[i - 1]);
+        if (originOf(hops[i]) != from && from != page)
+            return "null";
+    }
+    return page;
 }
 
 platform::PendingCount& picturesDecoding()
@@ -295,6 +333,9 @@ std::shared_ptr<platform::net::HttpOperation> WebView::get(const std::string& ur
         request.method = "POST";
         request.body = navigation->body;
         request.setHeader("Content-Type", std::string(WebFormSubmission::kFormContentType) + "; charset=UTF-8");
+        // Only a form posts, and a service may refuse another site's form
+        // by the page it came from.
+        request.setHeader("Origin", submittingOrigin(navigation->chain, url));
     }
     request.followRedirects = false;
     auto failed = done;
@@ -366,11 +407,15 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
 
 void WebView::pageArrived(const Navigation& navigation, const std::string& finalUrl, const std::string& html)
 {
-    auto limited = HtmlLimiter::limit(html);
+    const size_t maxText = HtmlLimiter::configuredMaxText();
+    auto limited = HtmlLimiter::limit(html, HtmlLimiter::kMaxBytes, HtmlLimiter::kMaxDepth, HtmlLimiter::kMaxElements, maxText);
     if (limited.cut)
         platform::log::warn("web view: page of {} bytes shown up to {} bytes: {}", html.size(), HtmlLimiter::kMaxBytes, finalUrl);
     if (limited.tooManyElements)
-        platform::log::warn("web view: page shown up to its {}th element: {}", HtmlLimiter::kMaxElements, finalUrl);
+        platform::log::warn("web view: page shown up to its {}th element or {}th form control: {}",
+            HtmlLimiter::kMaxElements, HtmlLimiter::kMaxControls, finalUrl);
+    if (limited.tooMuchText)
+        platform::log::warn("web view: page shown up to {} characters of text: {}", maxText, finalUrl);
     if (limited.flattened)
         platform::log::warn("web view: {} elements nested deeper than {} flattened: {}", limited.flattened,
             HtmlLimiter::kMaxDepth, finalUrl);

@@ -28,7 +28,9 @@
 // redirect. A delegate judges every hop by them.
 //
 // Limits: a page is taken in up to the web-page transfer limit and its
-// HTML bounded by HtmlLimiter before it is laid out. Pictures are decoded
+// HTML bounded by HtmlLimiter before it is laid out (its text to the
+// configured "limit_web_page_text", its form controls to kMaxControls, so
+// that a widget is made for each control the page keeps). Pictures are decoded
 // on a worker, no larger than the screen's pixels on their longer side,
 // and the page holds their pixels within an ImageMemoryBudget: the oldest
 // are let go first and keep their room, empty.
@@ -46,7 +48,9 @@
 // otherwise the result loads as a link does (offered to the delegate as
 // FormSubmitted, only http and https, the same limits, redirects judged by
 // the addresses that issued them), as a GET with the form's query or a
-// POST of its body (WebFormSubmission). A redirect answering a POST is
+// POST of its body (WebFormSubmission). A POST names the origin of the
+// page it came from ("Origin", as browsers send it, "null" after a
+// redirect from a third origin to another). A redirect answering a POST is
 // followed with a GET (307 and 308 keep the POST).
 //
 // History keeps the pages it showed (up to kCachedPages of them): a step

@@ -9,6 +9,7 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/text/RepeatedText.h"
+#include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebSelectPicker.h"
 #include "platform/ui/controls/Button.h"
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace ui {
 namespace {
@@ -308,6 +310,27 @@ TEST_F(WebViewTest, DeepAndLongPagesAreBoundedBeforeLayout)
     }
 }
 
+// A page's text is bounded as its elements are, and a word longer than a
+// line wraps within it instead of running off the page as one box.
+TEST_F(WebViewTest, LongWordsWrapAndAPagesTextIsBounded)
+{
+    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "20000");
+    server.route("GET", "/word.html", devservice::Reply(200, "text/html", "<p>" + std::string(15000, 'w') + "</p><p>后面</p>"));
+    server.route("GET", "/chars.html", devservice::Reply(200, "text/html", "<p>" + repeatedText("字 ", 30000) + "</p><p>尾巴</p>"));
+    web->loadRequest(server.url("word.html"));
+    ASSERT_TRUE(settled(1));
+    EXPECT_LE(web->document()->width(), web->bounds().width()) << "the word wraps within the page";
+    EXPECT_GT(web->scrollView()->contentSize().height, 15000 * 6 / web->bounds().width() * 10) << "on many lines";
+
+    web->loadRequest(server.url("chars.html"));
+    ASSERT_TRUE(settled(2));
+    const double bounded = web->scrollView()->contentSize().height;
+    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "10000");
+    web->reload();
+    ASSERT_TRUE(settled(3));
+    EXPECT_NEAR(web->scrollView()->contentSize().height, bounded / 2, bounded / 10) << "half the text, half the lines";
+}
+
 TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
 {
     const std::string bomb = testsupport::RawHttpServer::gzipOfZeros(256 << 20);
@@ -553,6 +576,7 @@ TEST_F(WebViewFormTest, FormFilledThroughTheWindowPostsExactlyWhatWasEntered)
     EXPECT_EQ(sent->target, "/apply?from=page");
     EXPECT_EQ(sent->header("Content-Type"), "application/x-www-form-urlencoded; charset=UTF-8");
     EXPECT_EQ(sent->header("Accept"), WebView::kPageAccept) << "a service tells a page's form from the app's calls by it";
+    EXPECT_EQ(sent->header("Origin"), server.ownAddress()) << "the page's origin, as browsers send";
     EXPECT_EQ(sent->body,
         "name=%E5%BC%A0%E4%B8%89+A%26B%2B&phone=%2B8613812345&age=&reason=%E7%AC%AC%E4%B8%80%E8%A1%8C%0D%0A"
         "%E7%AC%AC%E4%BA%8C%E8%A1%8C+100%25&agree=on&size=l&token=a+b%26c&go=%E6%8F%90%E4%BA%A4%E7%94%B3%E8%AF%B7");
@@ -594,8 +618,84 @@ TEST_F(WebViewFormTest, FormSubmittedByTheReturnKeySendsAGetQuery)
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->target, "/result.html?q=%E5%A5%B6%E7%B2%89+1%E6%AE%B5&age=1&s=%E6%90%9C")
         << "the query replaced, the first submit button's name sent";
+    EXPECT_FALSE(sent->hasHeader("Origin")) << "browsers send none with a GET";
     EXPECT_EQ(recorder->asked.back().second, WebViewNavigationType::FormSubmitted);
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "结果");
+}
+
+// A service refuses a form another site's page posts to it by the origin
+// the post names (the stand-in refuses any but its own); a redirect through
+// a third site leaves the post no origin to name.
+TEST_F(WebViewFormTest, FormPostsNameTheirPagesOriginSoAServiceCanRefuseAnotherSite)
+{
+    devservice::DevServer other;
+    const std::string form = "<form method=\"post\" action=\"" + server.url("apply") + "\"><input name=\"q\" value=\"一\">"
+        + "<input type=\"submit\" value=\"提交\"></form>";
+    other.route("GET", "/elsewhere.html", devservice::Reply(200, "text/html", page("别处", form)));
+    web->loadRequest(other.url("elsewhere.html"));
+    ASSERT_TRUE(settled(1));
+    tapView(*web->controlView(1));
+    ASSERT_TRUE(settled(1, 1));
+    EXPECT_EQ(server.requestCount("/apply"), 0u) << "refused";
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "别处");
+
+    // The page's own redirect to a third site keeps the page's origin; the
+    // third site's redirect onward leaves none.
+    std::mutex mutex;
+    std::string bounced;
+    testsupport::RawHttpServer third([&](testsupport::RawHttpServer::Connection& c) {
+        {
+            std::lock_guard lock(mutex);
+            bounced = c.requestHead();
+        }
+        c.write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + server.url("apply")
+            + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    });
+    devservice::Reply onward(307, "text/html", "");
+    onward.headers.emplace_back("Location", third.url("bounce"));
+    server.route("POST", "/onward", onward);
+    server.route("GET", "/through.html", devservice::Reply(200, "text/html",
+        page("转", "<form method=\"post\" action=\"onward\"><input type=\"submit\" value=\"提交\"></form>")));
+    web->loadRequest(server.url("through.html"));
+    ASSERT_TRUE(settled(2, 1));
+    tapView(*web->controlView(0));
+    ASSERT_TRUE(settled(2, 2));
+    std::lock_guard lock(mutex);
+    EXPECT_NE(bounced.find("Origin: " + server.ownAddress() + "\r\n"), std::string::npos) << bounced;
+    EXPECT_EQ(server.requestCount("/apply"), 0u) << "\"null\" after the third site, which the service refuses";
+}
+
+// A textarea given one word of its whole 64 KiB shows its first lines
+// without laying out the rest.
+TEST_F(WebViewFormTest, ATextareaOfOneLongWordLaysOutOnlyTheLinesItShows)
+{
+    const std::string word(WebFormControl::kMaxValueBytes, 'w');
+    server.route("GET", "/long.html", devservice::Reply(200, "text/html",
+        page("长", "<form><textarea name=\"t\" rows=\"3\">" + word + "</textarea></form>")));
+    web->loadRequest(server.url("long.html"));
+    ASSERT_TRUE(settled(1));
+    auto text = std::dynamic_pointer_cast<TextView>(web->controlView(0));
+    ASSERT_TRUE(text);
+    window->layoutForDisplay();
+    snapshotView(*web, 1, true);
+    EXPECT_EQ(text->text(), word);
+    EXPECT_GT(text->laidOutLength(), 0u);
+    EXPECT_LT(text->laidOutLength(), word.size() / 10) << "a few lines' worth";
+}
+
+// A page of thousands of controls gets widgets for as many as a page may
+// hold, no more.
+TEST_F(WebViewFormTest, APageOfThousandsOfControlsIsCutAtTheControlLimit)
+{
+    server.route("GET", "/many.html", devservice::Reply(200, "text/html",
+        page("多", "<form>" + repeatedText("<input name=\"a\"><input type=\"checkbox\" name=\"b\">", 4500) + "</form>")));
+    web->loadRequest(server.url("many.html"));
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(web->document()->controls().size(), HtmlLimiter::kMaxControls);
+    size_t widgets = 0;
+    for (size_t i = 0; i < 9000; ++i)
+        widgets += web->controlView(i) != nullptr;
+    EXPECT_EQ(widgets, HtmlLimiter::kMaxControls);
 }
 
 TEST_F(WebViewFormTest, FormWithARequiredFieldEmptyIsNotSentAndTheFieldTakesTheFocus)
