@@ -118,9 +118,13 @@ void reloadAndScroll(ui::Window& window, ui::TableView& table, cairo_surface_t* 
 void BM_HomeFeedBesideBareTable(benchmark::State& state)
 {
     const bool served = state.range(0) == 1;
-    devservice::DevServer server;
-    server.serveFiles(ZAVO_DEVSERVICE_DATA);
-    server.setRecording(false);
+    // One stand-in for both cases: the service's address is taken once.
+    static auto& server = [] () -> devservice::DevServer& {
+        auto* made = new devservice::DevServer;
+        made->serveFiles(ZAVO_DEVSERVICE_DATA);
+        made->setRecording(false);
+        return *made;
+    }();
     server.route("GET", "/rest/feed/list/v2.json",
         devservice::Reply::envelope(entries(served ? server.url("") : "http://127.0.0.1:1/").dump()));
     server.route("GET", "/rest/recomment/list.json", devservice::Reply::envelope("[]"));
