@@ -10,6 +10,9 @@
 // content offset one step (wrapping at the end), lays the window out and
 // draws it into a 750 x 1334 pixel surface; the two lists take turns.
 // Counters: list_ms and bare_ms per frame, and their ratio.
+// Third in each iteration, the same content as the list's frame drawn
+// bare (BareContent, recorded before timing). Goal: at most 1.5 times its
+// time (content_ms, content_ratio).
 //
 //   AccountReplyListBench
 #include "account/lists/ZAVOAccounQuestionReplyViewController.h"

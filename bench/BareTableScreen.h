@@ -3,6 +3,8 @@
 // and Latin text, an image each) in a window of 375 x 667 points, laid out
 // and drawn into a 750 x 1334 pixel surface. RenderBench measures it; the
 // list benchmarks set their own screens beside it in the same run.
+#include "bench/BareContent.h"
+#include "bench/ThreadCpuClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/Context.h"
@@ -18,8 +20,11 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
-
+#include <cerrno>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -140,31 +145,113 @@ inline void scrollFrame(ui::Window& window, ui::ScrollView& list, cairo_surface_
     drawFrame(window, surface);
 }
 
-// Each iteration of `state` runs `listFrame`, then `bareFrame`, each without
-// animations; counters list_ms and bare_ms per iteration and their ratio.
-template<class ListFrame, class BareFrame>
-void timeBesideBare(benchmark::State& state, ListFrame listFrame, BareFrame bareFrame)
+// The same content as the frames `listFrame` shows over the measured
+// iterations, recorded before timing: `listFrame` runs that many times
+// (without animations) and the window is recorded after each, once per
+// offset of `list` (once in all without a list), then `list` goes back to
+// where it was. draw() paints the recorded frames in the same turn.
+class SameContentFrames {
+public:
+    template<class ListFrame>
+    SameContentFrames(benchmark::State& state, ui::Window& window, ui::ScrollView* list, ListFrame listFrame)
+        : m_content(kScale)
+    {
+        m_content.setScrolling(list);
+        const ui::Point start = list ? list->contentOffset() : ui::Point {};
+        const int64_t frames = std::min<int64_t>(int64_t(state.max_iterations), 2000);
+        std::map<double, size_t> byOffset;
+        for (int64_t i = 0; i < frames; ++i) {
+            ui::Animator::performWithoutAnimation(listFrame);
+            if (!list) {
+                m_sequence.push_back(m_content.record(window));
+                break;
+            }
+            const double y = list->contentOffset().y;
+            auto found = byOffset.find(y);
+            if (found == byOffset.end())
+                found = byOffset.emplace(y, m_content.record(window)).first;
+            m_sequence.push_back(found->second);
+        }
+        if (const char* folder = std::getenv("ZAVO_BENCH_PICTURES"))
+            writePictures(window, program_invocation_short_name, folder);
+        if (list) {
+            list->setContentOffset(start);
+            window.layoutForDisplay();
+        }
+    }
+    void draw(cairo_surface_t* surface) { m_content.draw(m_sequence[m_next++ % m_sequence.size()], surface); }
+    const BareContent& content() const { return m_content; }
+
+private:
+    // The last frame recorded as the window draws it and as drawn bare, to
+    // look at side by side (NAME-list.png, NAME-content.png).
+    void writePictures(ui::Window& window, std::string name, const std::string& folder)
+    {
+        std::replace(name.begin(), name.end(), '/', '-');
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kScale, kScale);
+        render::Renderer::drawWindow(window, cr, kScale);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(surface, (folder + "/" + name + "-list.png").c_str());
+        cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        m_content.draw(m_sequence.back(), surface);
+        cairo_surface_write_to_png(surface, (folder + "/" + name + "-content.png").c_str());
+        cairo_surface_destroy(surface);
+    }
+
+    BareContent m_content;
+    std::vector<size_t> m_sequence;
+    size_t m_next = 0;
+};
+
+// Each iteration of `state` runs `listFrame`, then `bareFrame`, then
+// `contentFrame`, each without animations; counters list_ms, bare_ms and
+// content_ms per iteration, ratio (list to bare table) and content_ratio
+// (list to the same content drawn bare); cpu_ratio and content_cpu_ratio
+// the same in the main thread's CPU time (steadier on a busy machine).
+template<class ListFrame, class BareFrame, class ContentFrame>
+void timeBesideBare(benchmark::State& state, ListFrame listFrame, BareFrame bareFrame, ContentFrame contentFrame)
 {
     using Clock = std::chrono::steady_clock;
-    double listSeconds = 0, bareSeconds = 0;
+    using Cpu = benchclock::ThreadCpuClock;
+    double wall[3] = {}, cpu[3] = {};
     for (auto _ : state) {
         auto t0 = Clock::now();
+        auto c0 = Cpu::now();
         ui::Animator::performWithoutAnimation(listFrame);
         auto t1 = Clock::now();
+        auto c1 = Cpu::now();
         ui::Animator::performWithoutAnimation(bareFrame);
         auto t2 = Clock::now();
-        listSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        auto c2 = Cpu::now();
+        contentFrame();
+        auto t3 = Clock::now();
+        auto c3 = Cpu::now();
+        wall[0] += std::chrono::duration<double>(t1 - t0).count();
+        wall[1] += std::chrono::duration<double>(t2 - t1).count();
+        wall[2] += std::chrono::duration<double>(t3 - t2).count();
+        cpu[0] += std::chrono::duration<double>(c1 - c0).count();
+        cpu[1] += std::chrono::duration<double>(c2 - c1).count();
+        cpu[2] += std::chrono::duration<double>(c3 - c2).count();
     }
     double frames = double(state.iterations());
-    state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frames);
-    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / frames);
-    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? listSeconds / bareSeconds : 0);
+    state.counters["list_ms"] = benchmark::Counter(wall[0] * 1e3 / frames);
+    state.counters["bare_ms"] = benchmark::Counter(wall[1] * 1e3 / frames);
+    state.counters["content_ms"] = benchmark::Counter(wall[2] * 1e3 / frames);
+    state.counters["ratio"] = benchmark::Counter(wall[1] > 0 ? wall[0] / wall[1] : 0);
+    state.counters["content_ratio"] = benchmark::Counter(wall[2] > 0 ? wall[0] / wall[2] : 0);
+    state.counters["cpu_ratio"] = benchmark::Counter(cpu[1] > 0 ? cpu[0] / cpu[1] : 0);
+    state.counters["content_cpu_ratio"] = benchmark::Counter(cpu[2] > 0 ? cpu[0] / cpu[2] : 0);
 }
 
 // Each iteration of `state` scrolls `list` (in `window`) one frame, then a
-// bare table of `rows` one-label rows in a window of the same size, without
-// animations; counters list_ms and bare_ms per frame and their ratio.
+// bare table of `rows` one-label rows in a window of the same size, then
+// the same content as the list's frame drawn bare, without animations;
+// counters as timeBesideBare's.
 inline void scrollBesideBareTable(benchmark::State& state, ui::Window& window, ui::ScrollView& list, int64_t rows, double step)
 {
     auto bareWindow = ui::View::make<ui::Window>(ui::Rect { 0, 0, kWidth, kHeight });
@@ -176,8 +263,9 @@ inline void scrollBesideBareTable(benchmark::State& state, ui::Window& window, u
     bare->reloadData();
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    SameContentFrames content(state, window, &list, [&] { scrollFrame(window, list, surface, step); });
     timeBesideBare(state, [&] { scrollFrame(window, list, surface, step); },
-        [&] { scrollFrame(*bareWindow, *bare, surface, step); });
+        [&] { scrollFrame(*bareWindow, *bare, surface, step); }, [&] { content.draw(surface); });
     cairo_surface_destroy(surface);
 }
 

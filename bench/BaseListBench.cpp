@@ -10,7 +10,10 @@
 // the run-loop turn in which the list hears the store's change report and
 // applies it to its table as row updates, then one frame drawn into a
 // 750 x 1334 pixel surface.
-// BareTableReloadAndDraw: RenderBench's bare table reload-and-draw.
+// Beside it in the same iterations, RenderBench's bare table reload-and-draw
+// and the same content as the list's frame drawn bare (BareContent).
+// Counters: list_ms, bare_ms, content_ms, ratio and content_ratio.
+// BareTableReloadAndDraw: RenderBench's bare table reload-and-draw alone.
 //
 //   BaseListBench
 #include "bench/BareTableScreen.h"
@@ -84,15 +87,19 @@ void BM_BaseListRefreshAndDraw(benchmark::State& state)
     // Row updates animate on the platform; the frame measured is the one
     // the update lands in, not the animation after it.
     ui::Animator::performWithoutAnimation(refresh);
-    if (list->tableview()->numberOfRowsInSection(0) != kRows)
+    if (list->tableview()->numberOfRowsInSection(0) != kRows) {
         state.SkipWithError("the list did not fill from the sample page");
-    for (auto _ : state)
-        ui::Animator::performWithoutAnimation(refresh);
+        return;
+    }
+    BareTableScreen bare;
+    bare.frame();
+    SameContentFrames content(state, *window, nullptr, refresh);
+    timeBesideBare(state, refresh, [&] { bare.reloadAndDraw(); }, [&] { content.draw(surface); });
     cairo_surface_destroy(surface);
     list.reset();
     platform::store::Context::resetDefaultContext();
 }
-BENCHMARK(BM_BaseListRefreshAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseListRefreshAndDraw)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_BareTableReloadAndDraw(benchmark::State& state)
 {

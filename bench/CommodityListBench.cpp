@@ -9,6 +9,9 @@
 // one frame of 23 points (back to the top past the end) and then the bare
 // table, drawing every frame into a 750 x 1334 pixel surface. Counters:
 // list_ms and bare_ms per frame, and their ratio.
+// Third in each iteration, the same content as the list's frame drawn
+// bare (BareContent, recorded before timing). Goal: at most 1.5 times its
+// time (content_ms, content_ratio).
 //
 //   CommodityListBench
 #include "bench/BareTableScreen.h"

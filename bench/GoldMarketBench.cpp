@@ -8,8 +8,9 @@
 // stand-in; each iteration toggles the tick of the first row on screen,
 // lets the row's tick follow, scrolls one frame of 23 points (back to the
 // top past the end) and draws, then the same for the bare table, into a
-// 750 x 1334 pixel surface. Counters: list_ms and bare_ms per frame, and
-// their ratio, which the program also prints.
+// 750 x 1334 pixel surface; then the same content drawn bare. Goal for that:
+// at most 1.5 times. Counters: list_ms, bare_ms and content_ms per frame,
+// ratio and content_ratio, which the program also prints.
 //
 //   GoldMarketBench
 #include "bench/BareTableScreen.h"
@@ -30,7 +31,7 @@ using namespace benchscreen;
 constexpr int kGifts = 2000;
 constexpr double kStep = 23;
 constexpr int32_t kUid = 103001;
-double g_ratio = 0;
+double g_ratio = 0, g_contentRatio = 0;
 
 platform::Json gifts()
 {
@@ -73,18 +74,18 @@ void BM_GoldMarketBesideBareTable(benchmark::State& state)
 
     auto& loop = platform::RunLoop::main();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    timeBesideBare(
-        state,
-        [&] {
-            auto visible = table.indexPathsForVisibleRows();
-            if (!visible.empty())
-                page->toggleSelectedButtonAtIndexPath(visible.front());
-            loop.runUntilIdle();
-            scrollFrame(*window, table, surface, kStep);
-        },
-        [&] { scrollFrame(*bareWindow, *bare, surface, kStep); });
+    auto listFrame = [&] {
+        auto visible = table.indexPathsForVisibleRows();
+        if (!visible.empty())
+            page->toggleSelectedButtonAtIndexPath(visible.front());
+        loop.runUntilIdle();
+        scrollFrame(*window, table, surface, kStep);
+    };
+    SameContentFrames content(state, *window, &table, listFrame);
+    timeBesideBare(state, listFrame, [&] { scrollFrame(*bareWindow, *bare, surface, kStep); }, [&] { content.draw(surface); });
     cairo_surface_destroy(surface);
     g_ratio = state.counters["ratio"];
+    g_contentRatio = state.counters["content_ratio"];
     closeScreen(*window);
 }
 BENCHMARK(BM_GoldMarketBesideBareTable)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -95,5 +96,6 @@ int main(int argc, char** argv)
 {
     return benchmain::runBenchmarks(argc, argv, nullptr, {}, [] {
         std::printf("gold market frame / bare table frame: %.2f (goal <= 2)\n", g_ratio);
+        std::printf("gold market frame / same content drawn bare: %.2f (goal <= 1.5)\n", g_contentRatio);
     });
 }

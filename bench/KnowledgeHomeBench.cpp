@@ -1,8 +1,9 @@
 // The knowledge home of a user with a baby, its strip 1,013 days long
 // (the server's 732 days after the birth), beside a bare collection view of
-// 1,013 plain cells built and drawn the same way in the same run. Goal: at
-// most 4 times the bare collection's time (only the cells on screen are
-// made, so the strip's length costs nothing).
+// 1,013 plain cells built and drawn the same way, and beside the same
+// content drawn bare, in the same run. Goal: at most 1.5 times the same
+// content's time (content_ratio); the ratio to the bare collection (a day
+// page is about sixty views against its one label) is reported.
 //
 // KnowledgeHomeBesideBareCollection: each round times (a) the home's
 // refresh (strip and pages built anew, today selected) and its first frame
@@ -10,9 +11,12 @@
 // whose article is cached, drawn again; the bare collection is rebuilt and
 // drawn, then paged one page and drawn. Between rounds (untimed) the day's
 // article and the days beside it arrive from a local service stand-in.
-// Counters: home_ms and bare_ms per round and their ratio; home_cpu_ms,
-// bare_cpu_ms and cpu_ratio the same in the main thread's CPU time
-// (steadier on a busy machine).
+// The same content is the two frames of the round drawn bare (BareContent,
+// recorded in two rounds before timing).
+// Counters: home_ms, bare_ms and content_ms per round, ratio and
+// content_ratio; home_cpu_ms, bare_cpu_ms, content_cpu_ms, cpu_ratio and
+// content_cpu_ratio the same in the main thread's CPU time (steadier on a
+// busy machine).
 //
 //   KnowledgeHomeBench
 #include "bench/BareTableScreen.h"
@@ -119,9 +123,31 @@ void BM_KnowledgeHomeBesideBareCollection(benchmark::State& state)
     auto days = std::make_shared<PlainDays>();
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    // The same content: the two frames of a round forward and of one back,
+    // recorded in two rounds before timing.
+    BareContent content(kScale);
+    size_t contentFrames[2][2] = {};
+    for (int round = 0; round < 2; ++round) {
+        const bool ahead = round == 0;
+        ui::Animator::performWithoutAnimation([&] {
+            home->refresh();
+            ui::Animator::finishAll();
+            drawFrame(*window, surface);
+        });
+        contentFrames[round][0] = content.record(*window);
+        waitForReplies(loop);
+        loop.runFor(ZAVOKnowLedgeViewController::kFetchAheadDelay + 0.05);
+        waitForReplies(loop);
+        ui::Animator::performWithoutAnimation([&] {
+            home->changeDayWithAddDay(ahead);
+            ui::Animator::finishAll();
+            drawFrame(*window, surface);
+        });
+        contentFrames[round][1] = content.record(*window);
+    }
     using Clock = std::chrono::steady_clock;
     using Cpu = benchclock::ThreadCpuClock;
-    double homeSeconds = 0, bareSeconds = 0, homeCpu = 0, bareCpu = 0;
+    double homeSeconds = 0, bareSeconds = 0, contentSeconds = 0, homeCpu = 0, bareCpu = 0, contentCpu = 0;
     bool forward = true;
     for (auto _ : state) {
         // (a) refresh and the first frame.
@@ -167,10 +193,17 @@ void BM_KnowledgeHomeBesideBareCollection(benchmark::State& state)
         });
         auto t5 = Clock::now();
         auto c5 = Cpu::now();
+        // The same content, drawn bare.
+        content.draw(contentFrames[forward ? 0 : 1][0], surface);
+        content.draw(contentFrames[forward ? 0 : 1][1], surface);
+        auto t6 = Clock::now();
+        auto c6 = Cpu::now();
         homeSeconds += std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
         bareSeconds += std::chrono::duration<double>(t5 - t4).count();
+        contentSeconds += std::chrono::duration<double>(t6 - t5).count();
         homeCpu += std::chrono::duration<double>((c1 - c0) + (c3 - c2)).count();
         bareCpu += std::chrono::duration<double>(c5 - c4).count();
+        contentCpu += std::chrono::duration<double>(c6 - c5).count();
         forward = !forward;
     }
     double rounds = double(state.iterations());
@@ -180,6 +213,10 @@ void BM_KnowledgeHomeBesideBareCollection(benchmark::State& state)
     state.counters["home_cpu_ms"] = benchmark::Counter(homeCpu * 1e3 / rounds);
     state.counters["bare_cpu_ms"] = benchmark::Counter(bareCpu * 1e3 / rounds);
     state.counters["cpu_ratio"] = benchmark::Counter(bareCpu > 0 ? homeCpu / bareCpu : 0);
+    state.counters["content_ms"] = benchmark::Counter(contentSeconds * 1e3 / rounds);
+    state.counters["content_ratio"] = benchmark::Counter(contentSeconds > 0 ? homeSeconds / contentSeconds : 0);
+    state.counters["content_cpu_ms"] = benchmark::Counter(contentCpu * 1e3 / rounds);
+    state.counters["content_cpu_ratio"] = benchmark::Counter(contentCpu > 0 ? homeCpu / contentCpu : 0);
     cairo_surface_destroy(surface);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();

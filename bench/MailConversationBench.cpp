@@ -11,6 +11,9 @@
 // wrapping label a row, rows as high as their labels) reloads, scrolls to
 // its end and draws. Counters: list_ms and bare_ms per iteration, and their
 // ratio.
+// Third in each iteration, the same content as the list's frame drawn
+// bare (BareContent, recorded before timing). Goal: at most 1.5 times its
+// time (content_ms, content_ratio).
 //
 //   MailConversationBench
 #include "bench/BareTableScreen.h"
@@ -128,17 +131,19 @@ void BM_MailConversationReloadBesideBareTable(benchmark::State& state)
     bareWindow->addSubview(bare);
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
-    timeBesideBare(state,
-        [&] {
-            page->showStoredMails(true);
-            drawFrame(*window, surface);
-        },
+    auto listFrame = [&] {
+        page->showStoredMails(true);
+        drawFrame(*window, surface);
+    };
+    SameContentFrames content(state, *window, nullptr, listFrame);
+    timeBesideBare(state, listFrame,
         [&] {
             bare->reloadData();
             bare->layoutIfNeeded();
             bare->setContentOffset(bare->maximumContentOffset());
             drawFrame(*bareWindow, surface);
-        });
+        },
+        [&] { content.draw(surface); });
     cairo_surface_destroy(surface);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();

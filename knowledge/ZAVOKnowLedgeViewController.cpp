@@ -169,6 +169,7 @@ void ZAVOKnowLedgeViewController::dropContent()
     m_todyFormatDateView.reset();
     m_selectedCell.reset();
     m_articleDictionary.clear();
+    m_preparedPages.clear();
 }
 
 void ZAVOKnowLedgeViewController::refresh()
@@ -181,6 +182,7 @@ void ZAVOKnowLedgeViewController::refresh()
             old->setIsSelected(false);
         m_selectedCell.reset();
         m_articleDictionary.clear();
+        m_preparedPages.clear();
         if (m_todyFormatDateView)
             m_todyFormatDateView->removeFromSuperview();
         m_todyFormatDateView.reset();
@@ -197,6 +199,7 @@ void ZAVOKnowLedgeViewController::refresh()
     m_days = ZAVOLifeStageDays::stripDays(m_status, period, m_knowledgetotalcount);
     m_stripStart = ZAVOLifeStageDays::stripStart(m_status, lastMenses, period, now, zone);
     m_lastMensesDate = m_status == 1 ? ZAVOLifeStageSettings::dayText(m_stripStart, zone) : std::string();
+    m_lastMensesDateText = ZAVOLifeStageSettings::lastMensesDateText().value_or("");
     m_todayIndex = ZAVOLifeStageDays::stripTodayIndex(m_status, lastMenses, period, m_knowledgetotalcount, now, zone);
     m_selectedIndex = m_todayIndex;
 
@@ -440,6 +443,8 @@ void ZAVOKnowLedgeViewController::fetch(int64_t index, bool fill, int64_t around
             self->store(index, article, around);
             if (fill)
                 self->refreshDailyViewWithCurrendIndex(index, article);
+            else
+                self->preparePage(index, article);
         },
         [](const platform::Error&) {});
 }
@@ -460,8 +465,30 @@ void ZAVOKnowLedgeViewController::refreshDailyViewWithCurrendIndex(int64_t index
     // A page made for the day with the article at hand shows it already.
     if (!cell || (cell->dailyIndex() == index && cell->todayArticle() == article))
         return;
-    cell->setLastMensesDate(ZAVOLifeStageSettings::lastMensesDateText().value_or(""));
+    cell->setLastMensesDate(m_lastMensesDateText);
     cell->setDailyIndex(index, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(index))), article);
+}
+
+void ZAVOKnowLedgeViewController::preparePage(int64_t index, const std::shared_ptr<Article>& article)
+{
+    auto pages = m_dailyContentScrollView;
+    if (!pages || index < 0 || index >= m_days || pages->cellForItemAtIndexPath(item(index)))
+        return;
+    // Only the days beside the one shown are kept ready.
+    std::erase_if(m_preparedPages, [this](const auto& entry) { return std::abs(entry.first - m_selectedIndex) > 1; });
+    auto found = m_preparedPages.find(index);
+    if (found != m_preparedPages.end() && found->second->todayArticle() == article)
+        return;
+    auto cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
+        pages->dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, item(index)));
+    if (!cell)
+        return;
+    cell->setFrame({ { 0, 0 }, pages->bounds().size });
+    setDailyViewCell(*cell, item(index));
+    cell->setLastMensesDate(m_lastMensesDateText);
+    cell->setDailyIndex(index, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(index))), article);
+    cell->layoutIfNeeded();
+    m_preparedPages[index] = cell;
 }
 
 // --- the two collection views ----------------------------------------------------------------
@@ -548,14 +575,21 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItem
 {
     const int64_t row = indexPath.item();
     if (&cv == m_dailyContentScrollView.get()) {
+        const auto article = hasArticle(row) ? cachedArticle(row) : nullptr;
+        auto prepared = m_preparedPages.find(row);
+        if (prepared != m_preparedPages.end()) {
+            auto cell = prepared->second;
+            m_preparedPages.erase(prepared);
+            if (article && cell->todayArticle() == article && cell->dailyIndex() == row)
+                return cell;
+        }
         auto cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
             cv.dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, indexPath));
         setDailyViewCell(*cell, indexPath);
-        cell->setLastMensesDate(ZAVOLifeStageSettings::lastMensesDateText().value_or(""));
+        cell->setLastMensesDate(m_lastMensesDateText);
         // A page taken over from another day shows this day's status at once
         // (and its article when it is at hand) rather than the other day's.
-        cell->setDailyIndex(row, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(row))),
-            hasArticle(row) ? cachedArticle(row) : nullptr);
+        cell->setDailyIndex(row, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(row))), article);
         return cell;
     }
 

@@ -19,6 +19,11 @@
 // article and builds the page anew; a memory warning while the page is off
 // screen drops the strip, the pages and the cache until it shows again.
 //
+// A day beside the one shown whose article arrives ahead has its page
+// made and laid out then, between frames, once per day: paging to it only
+// moves the row. The stored date text the pages show is read once per
+// refresh.
+//
 // A refresh while the strip and the pages exist keeps the two collection
 // views and their cells and reloads them for the new days (the cache and
 // the calendar leaf start anew, the selection moves to today): what they
@@ -130,6 +135,9 @@ private:
     void centreStrip(int64_t index, bool animated);
     void movePagesTo(int64_t index);
     void fetch(int64_t index, bool fill, int64_t around);
+    // Makes and lays out the page of a day beside the one shown, for its
+    // article that has just arrived.
+    void preparePage(int64_t index, const std::shared_ptr<Article>& article);
     void store(int64_t index, const std::shared_ptr<Article>& article, int64_t around);
     bool hasArticle(int64_t index) const;
     void memoryWarning();
@@ -159,6 +167,9 @@ private:
     };
     mutable std::optional<StripYearRows> m_stripYearRows;
     std::map<int64_t, std::shared_ptr<Article>> m_articleDictionary;
+    // Pages made ahead, by day, until the row shows them.
+    std::map<int64_t, std::shared_ptr<ZAVOKnowLedgeDailyViewCell>> m_preparedPages;
+    std::string m_lastMensesDateText;
     bool m_contentDropped = false;
 
     platform::NotificationCenter::Token m_statueObserver;
