@@ -5,6 +5,7 @@
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceObjects.h"
 #include "tools/devservice/StandInCalls.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 using devservice::DevServer;
 using devservice::ServiceClock;
 using devservice::ServiceMemory;
+using devservice::ServiceObjects;
 using devservice::StandInCalls;
 using Json = nlohmann::json;
 
@@ -184,6 +186,7 @@ TEST_F(TopicMemoryTest, ReplyFollowsThePostsRepliesAndStaysAfterTheNextPage)
     {
         DevServer plain;
         plain.serveFiles(ZAVO_DEVSERVICE_DATA);
+        ServiceObjects::install(plain, ZAVO_DEVSERVICE_DATA);
         before = StandInCalls(plain).call("GET", "topic/detail.json", { { "topicId", kSampleTopic } }, kReader)["result"].value("commentCount", int64_t(0));
     }
     EXPECT_EQ(get("topic/detail.json", { { "topicId", kSampleTopic } })["result"].value("commentCount", int64_t(0)), before + 1);
