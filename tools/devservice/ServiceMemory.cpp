@@ -217,6 +217,22 @@ public:
                     counts[key] = std::max<int64_t>(0, SampleIndex::integerOf(counts, key) + by);
             return R::jsonReply(envelope);
         });
+        // Whom a user follows, and her conversations: as the run's follows
+        // and mails changed them (later pages stay the sample's).
+        on("follow/list.json", [this](const RecordedRequest& r) {
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
+                return R::jsonReply(envelope);
+            envelope["result"] = m_state->followRows(queryUid(r), R::sampleRows(envelope));
+            return R::jsonReply(envelope);
+        });
+        on("follow/list2.json", [this](const RecordedRequest& r) {
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || R::mark(r, "lastMessageTime"))
+                return R::jsonReply(envelope);
+            envelope["result"] = m_state->conversationRows(R::caller(r), R::sampleRows(envelope));
+            return R::jsonReply(envelope);
+        });
         change("follow/delete.json", [this](const RecordedRequest& r) {
             return m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), false);
         });

@@ -237,6 +237,8 @@ TEST_F(TopicMemoryTest, TheHomeFeedHeadsWithNewPostsAndItsPagesAreFull)
     auto first = page(1);
     ASSERT_EQ(first.size(), 20u) << "a page with a next page is full";
     EXPECT_EQ(first[0], "T-FEED-3");
+    // The user's own post is a plain post, tagged as nothing else.
+    EXPECT_EQ(get("feed/list/v2.json", { { "curPage", "1" } })["result"][0].value("feedActType", -1), 0);
     EXPECT_EQ(first[1], "T-FEED-2");
     EXPECT_EQ(first[2], "T-FEED-1");
     EXPECT_EQ(page(2).size(), samples + 3 - 20);
