@@ -201,6 +201,18 @@ TEST_F(ServedAddressesTest, EveryUserHasAToolsPage)
             EXPECT_NE(res->body.find("<title>小工具</title>"), std::string::npos) << c.path;
         }
     }
+    // Every tool the page offers opens a page of the stand-in's.
+    auto page = fetch("/web/tools/100231");
+    ASSERT_TRUE(page);
+    static const std::regex link(R"re(<a class="tool" href="(/[^"]*)")re");
+    size_t tools = 0;
+    for (auto it = std::sregex_iterator(page->body.begin(), page->body.end(), link); it != std::sregex_iterator(); ++it) {
+        auto tool = fetch((*it)[1]);
+        ASSERT_TRUE(tool) << (*it)[1];
+        EXPECT_EQ(tool->status, 200) << (*it)[1];
+        ++tools;
+    }
+    EXPECT_EQ(tools, 5u);
 }
 
 TEST_F(ServedAddressesTest, EveryCatalogueGroupHasKeywords)

@@ -228,9 +228,10 @@ TEST_F(TopicMemoryTest, TheHomeFeedHeadsWithNewPostsAndItsPagesAreFull)
 {
     auto page = [&](int number) { return ids(get("feed/list/v2.json", { { "curPage", std::to_string(number) } }), "referId"); };
     const size_t samples = page(1).size() + page(2).size();
-    ASSERT_GT(samples, 15u);
-    ASSERT_LT(samples, 20u) << "the case below needs the samples to fit on one page";
-    EXPECT_TRUE(page(2).empty());
+    // A fresh start has a next page to load.
+    ASSERT_GT(samples, 20u);
+    EXPECT_EQ(page(1).size(), 20u);
+    EXPECT_TRUE(page(3).empty());
 
     for (const char* id : { "T-FEED-1", "T-FEED-2", "T-FEED-3" })
         ASSERT_EQ(StandInCalls::code(createTopic(id, 3)), 0);
