@@ -409,8 +409,16 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         collectIds(reply, "boardId", "questionId", "answerId", boards);
     }
     EXPECT_GT(boards.size(), 5u);
-    for (const std::string& id : boards)
+    for (const std::string& id : boards) {
         EXPECT_EQ(idText(detailOf(kinds[0], id).value("boardId", Json())), id) << "board " << id << " named by a row";
+        // Its lists hold its own posts only.
+        for (const char* list : { "/rest/topic/list.json", "/rest/topic/list2.json" }) {
+            auto res = fetch(std::string(list) + "?uid=100231&actionType=0&boardId=" + id);
+            ASSERT_TRUE(res) << list << " " << id;
+            for (const Json& row : Json::parse(res->body, nullptr, false).value("result", Json::array()))
+                EXPECT_EQ(idText(row.value("boardId", Json())), id) << list << " of board " << id << " lists " << row.value("topicId", "");
+        }
+    }
 
     // A feed entry about a post shows the post's own figures.
     std::function<void(const Json&, const std::string&)> feedEntries = [&](const Json& node, const std::string& from) {

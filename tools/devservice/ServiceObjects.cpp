@@ -88,11 +88,11 @@ Json* resultObject(Json& body)
     return result.is_object() ? &result : nullptr;
 }
 
-// A page of `rows` (in list order): those after the mark the app sent, or
-// the numbered page.
-Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKey, bool ascending)
+// A page of `rows` (in list order): those after `mark` (below it for a
+// descending list) where the app sent one, else the numbered page; of the
+// size the app asks for, else 20.
+Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKey, std::optional<int64_t> mark, bool ascending)
 {
-    std::optional<int64_t> mark = ServiceReplies::mark(request, markKey);
     int64_t page = std::max<int64_t>(ServiceReplies::integerParam(request, "curPage"), 1);
     size_t size = kObjectsPageSize;
     if (int64_t asked = ServiceReplies::integerParam(request, "pagesize"); asked > 0 && asked <= 100)
@@ -389,17 +389,9 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         return true;
     }
     if (path == "post/list.json" && request.hasParam("topicId")) {
+        // Oldest first, after the last reply shown.
         body["code"] = 0;
-        body["result"] = pageOf(replies(request.param("topicId")), request, "seqId", true);
-        if (ServiceReplies::mark(request, "minSeqId")) {
-            // The replies after the last one shown.
-            Json rows = Json::array();
-            int64_t after = *ServiceReplies::mark(request, "minSeqId");
-            for (const Json& row : replies(request.param("topicId")))
-                if (SampleIndex::integerOf(row, "seqId") > after && rows.size() < kObjectsPageSize)
-                    rows.push_back(row);
-            body["result"] = std::move(rows);
-        }
+        body["result"] = pageOf(replies(request.param("topicId")), request, "seqId", ServiceReplies::mark(request, "minSeqId"), true);
         return true;
     }
     // A question's answers: the file's when they are that question's, else
@@ -453,7 +445,7 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
                 if (idOf(commodity, "vendorId") == vendorId)
                     goods.push_back(commodity);
             body["code"] = 0;
-            body["result"] = pageOf(goods, request, "seqId", false);
+            body["result"] = pageOf(goods, request, "seqId", std::nullopt, false);
         }
         return true;
     }
@@ -522,14 +514,11 @@ Json ServiceObjects::boardPosts(int64_t boardId, const std::string& path, const 
     }
     std::stable_sort(rows.begin(), rows.end(),
         [order](const Json& a, const Json& b) { return SampleIndex::integerOf(a, order) > SampleIndex::integerOf(b, order); });
-    bool nextPage = ServiceReplies::integerParam(request, "actionType") == 1;
-    RecordedRequest paging = request;
-    if (!nextPage)
-        paging.query.erase(order);
-    paging.form.erase(order);
-    if (nextPage)
-        paging.query.emplace(order, request.param(order));
-    return pageOf(Json(rows), paging, order, false);
+    // The next page is asked with the mark of the last post shown.
+    std::optional<int64_t> mark;
+    if (ServiceReplies::integerParam(request, "actionType") == 1 && request.hasParam(order))
+        mark = ServiceReplies::integerParam(request, order);
+    return pageOf(Json(rows), request, order, mark, false);
 }
 
 Json ServiceObjects::keyTips(const std::string& keyName) const
