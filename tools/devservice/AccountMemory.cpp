@@ -323,7 +323,6 @@ private:
             m_state->setProfile(AccountReplies::caller(r), fields);
             return AccountReplies::jsonReply(envelope);
         });
-        on("user/profile/view.json", [this](const RecordedRequest& r) { return profileReply(r); });
         onChange("user/avatar/set.json", Change::Edit, [this](const RecordedRequest& r) { return photoReply(r, "profileImage"); });
         onChange("user/profile/set/bg.json", Change::Edit, [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
     }
@@ -518,34 +517,6 @@ private:
         m_state->setProfile(uid, Json { { field, url } });
         envelope["code"] = 0;
         envelope["result"] = url;
-        return AccountReplies::jsonReply(envelope);
-    }
-
-    // Every user the samples name has a profile: one without a sample
-    // profile of its own is the user's row (as the samples show it) in the
-    // shape of the default profile, with counts of its own at 0.
-    Reply profileReply(const RecordedRequest& r)
-    {
-        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-        int64_t uid = queryUid(r);
-        if (!AccountReplies::isSuccess(envelope) || uid <= 0 || !envelope.contains("result") || !envelope["result"].is_object()
-            || SampleIndex::integerOf(envelope["result"], "uid") == uid)
-            return AccountReplies::jsonReply(envelope);
-        auto user = m_users.find(uid);
-        if (user == m_users.end())
-            return AccountReplies::errorReply(AccountState::kNoUser);
-        Json profile = envelope["result"];
-        for (const char* count : { "questionCount", "answerCount", "appreciationCount", "coins", "zcoins" })
-            if (profile.contains(count))
-                profile[count] = 0;
-        // Nothing of the default profile's own person stays: her place, her
-        // baby, her picture, her medals.
-        for (const char* own : { "medalIdListStr", "bgImageUrl", "city", "babyBirthday", "babyGender", "gender", "status",
-                 "profileImage", "email", "phoneNumber" })
-            profile.erase(own);
-        profile["level"] = 1;
-        profile.update(user->second);
-        envelope["result"] = std::move(profile);
         return AccountReplies::jsonReply(envelope);
     }
 

@@ -162,12 +162,13 @@ TEST_F(AccountMemoryTest, EveryReplyThatCarriesTheUserShowsTheNewBalance)
 
 TEST_F(AccountMemoryTest, ShareRewardIsGrantedOncePerDay)
 {
-    EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 5);
+    // The missions page promises 3 coins for a share, as the rules page says.
+    EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 3);
     EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 0);
-    EXPECT_EQ(coins(), 1265);
+    EXPECT_EQ(coins(), 1263);
     ServiceClock::setNow(kMorning + kOneDay);
-    EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 5);
-    EXPECT_EQ(coins(), 1270);
+    EXPECT_EQ(post("coin/daily/share.json").value("result", -1), 3);
+    EXPECT_EQ(coins(), 1266);
 }
 
 TEST_F(AccountMemoryTest, GiftExchangeTakesTheCoinsOnceOrRefusesWhenShort)
@@ -388,8 +389,16 @@ TEST_F(AccountMemoryTest, TrialApplicationSetsTheItemsMarkAndHeadsMyTrials)
     EXPECT_EQ(mine[0].value("status", -1), 0);
     EXPECT_EQ(mine[0].value("tryDesc", ""), itemRow(3101).value("tryDesc", ""));
 
-    EXPECT_EQ(post("try/order/apply.json", { { "tryItemId", "3101" }, { "reason", "再来" } })["result"].value("tryOrderId", int64_t(0)),
-        application) << "one application per item";
+    EXPECT_EQ(code(post("try/order/apply.json", { { "tryItemId", "3101" }, { "reason", "再来" } })), -503) << "one application per item";
+    // The list shows applications by their number, ascending: the newest heads it.
+    Json second = post("try/order/apply.json", { { "tryItemId", "3102" }, { "reason", "想试试" } });
+    ASSERT_EQ(code(second), 0);
+    mine = rows(get("try/order/list.json", { { "curPage", "1" } }));
+    int64_t lowest = INT64_MAX;
+    for (const Json& row : mine)
+        lowest = std::min(lowest, row.value("tryOrderId", INT64_MAX));
+    EXPECT_EQ(lowest, second["result"].value("tryOrderId", int64_t(0)));
+    EXPECT_EQ(mine[0].value("tryOrderId", int64_t(0)), lowest);
     EXPECT_EQ(code(post("try/order/apply.json", { { "tryItemId", "999" }, { "reason", "x" } })), -1060);
     EXPECT_EQ(itemRow(3101, kSecondUser).value("tryOrderId", -1), 0) << "another user has not applied";
 }

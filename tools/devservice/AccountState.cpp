@@ -46,6 +46,8 @@ std::string AccountState::messageFor(int code)
         return "今天您已经签到过了";
     case kTrialNotFound:
         return "试用商品没找到";
+    case kAlreadyApplied:
+        return "数据库中存在重复记录";
     case kNoRefund:
         return "该订单不能申请退款";
     case kOutOfStock:
@@ -311,8 +313,10 @@ AccountState::Outcome AccountState::applyTrial(int64_t uid, const Json& item, co
         return Outcome::error(kTrialNotFound);
     std::lock_guard lock(m_mutex);
     auto [it, first] = m_trialOrders.try_emplace({ uid, itemId });
-    if (first) {
-        it->second = Json { { "tryOrderId", ++m_lastTrialOrder }, { "uid", uid }, { "trytype", 1 }, { "createTime", time },
+    if (!first)
+        return Outcome::error(kAlreadyApplied);
+    {
+        it->second = Json { { "tryOrderId", m_nextTrialOrder-- }, { "uid", uid }, { "trytype", 1 }, { "createTime", time },
             { "status", 0 }, { "tryItemId", itemId }, { "tryDesc", item.value("tryDesc", "") },
             { "picUrl", item.value("picUrl", "") }, { "detailUrl", item.value("detailUrl", "") }, { "reason", reason } };
     }
@@ -334,7 +338,7 @@ Json AccountState::trialOrders(int64_t uid) const
         if (key.first == uid)
             own.push_back(&row);
     std::sort(own.begin(), own.end(), [](auto* a, auto* b) {
-        return SampleIndex::integerOf(*a, "tryOrderId") > SampleIndex::integerOf(*b, "tryOrderId");
+        return SampleIndex::integerOf(*a, "tryOrderId") < SampleIndex::integerOf(*b, "tryOrderId");
     });
     Json rows = Json::array();
     for (const Json* row : own)

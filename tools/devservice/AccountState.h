@@ -37,6 +37,7 @@ public:
     static constexpr int kTooFewCoins = -1003;
     static constexpr int kCheckedInToday = -1013;
     static constexpr int kTrialNotFound = -1060;
+    static constexpr int kAlreadyApplied = -503; // a second application for one trial
     static constexpr int kNoRefund = -1063;
     static constexpr int kOutOfStock = -1068;
 
@@ -162,7 +163,9 @@ private:
     std::map<int64_t, Json> m_alipay;
     int64_t m_lastOrder = 0;
     std::map<std::string, KeptOrder> m_orders;
-    int64_t m_lastTrialOrder = 6000;
+    // The app lists applications by their number, ascending: the service
+    // numbers a new one below every earlier one, so it heads the list.
+    int64_t m_nextTrialOrder = 5000;
     std::map<std::pair<int64_t, int64_t>, Json> m_trialOrders; // (uid, item) -> row
     std::set<int64_t> m_talentsAnswered;
     std::map<int64_t, Json> m_profiles;

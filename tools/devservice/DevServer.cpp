@@ -443,6 +443,19 @@ std::optional<fs::path> DevServer::fileFor(const RecordedRequest& request) const
 
 std::optional<Reply> DevServer::fileReply(const RecordedRequest& request)
 {
+    FileRenderer renderer;
+    {
+        std::lock_guard lock(m_mutex);
+        renderer = m_renderer;
+    }
+    std::optional<Reply> reply = servedFile(request);
+    if (renderer)
+        renderer(request, reply);
+    return reply;
+}
+
+std::optional<Reply> DevServer::servedFile(const RecordedRequest& request)
+{
     fs::path file;
     {
         std::lock_guard lock(m_mutex);
@@ -465,6 +478,12 @@ std::optional<Reply> DevServer::fileReply(const RecordedRequest& request)
     if (isTextType(reply.contentType))
         reply.body = withOwnAddress(std::move(reply.body));
     return reply;
+}
+
+void DevServer::setFileRenderer(FileRenderer renderer)
+{
+    std::lock_guard lock(m_mutex);
+    m_renderer = std::move(renderer);
 }
 
 std::string DevServer::contentTypeForFile(const fs::path& file)

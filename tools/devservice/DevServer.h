@@ -157,6 +157,13 @@ public:
     // One filter at a time; an empty one removes it.
     void setReplyFilter(ReplyFilter filter);
 
+    // Sees a served file's reply to a request (nothing when no file
+    // answers it) before anyone else does, routes that read the samples
+    // included, and may answer in its place (nothing: not found). One at a
+    // time; an empty one removes it.
+    using FileRenderer = std::function<void(const RecordedRequest&, std::optional<Reply>&)>;
+    void setFileRenderer(FileRenderer renderer);
+
     // Recording is on by default; a long run (a benchmark) turns it off so
     // that the server's own memory stays flat.
     void setRecording(bool on);
@@ -193,6 +200,7 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res, const std::string& body, std::vector<Part> parts);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
     std::optional<std::filesystem::path> fileFor(const RecordedRequest& request) const;
+    std::optional<Reply> servedFile(const RecordedRequest& request);
     void indexFiles();
     void waitInterruptibly(double seconds);
     bool waitForRelease();
@@ -214,6 +222,7 @@ private:
     bool m_recording = true;
     bool m_gateOpen = false; // releaseAll(): held requests pass until the next hold()
     ReplyFilter m_filter;
+    FileRenderer m_renderer;
     std::filesystem::path m_fileRoot;
     std::map<std::string, std::filesystem::path> m_files;
     // A served path's variants: the parameter, its value, the file.

@@ -201,6 +201,18 @@ TEST_F(ServedAddressesTest, EveryUserHasAToolsPage)
             EXPECT_NE(res->body.find("<title>小工具</title>"), std::string::npos) << c.path;
         }
     }
+    // Every tool the page offers opens a page of the stand-in's.
+    auto page = fetch("/web/tools/100231");
+    ASSERT_TRUE(page);
+    static const std::regex link(R"re(<a class="tool" href="(/[^"]*)")re");
+    size_t tools = 0;
+    for (auto it = std::sregex_iterator(page->body.begin(), page->body.end(), link); it != std::sregex_iterator(); ++it) {
+        auto tool = fetch((*it)[1]);
+        ASSERT_TRUE(tool) << (*it)[1];
+        EXPECT_EQ(tool->status, 200) << (*it)[1];
+        ++tools;
+    }
+    EXPECT_EQ(tools, 5u);
 }
 
 TEST_F(ServedAddressesTest, EveryCatalogueGroupHasKeywords)
@@ -304,6 +316,8 @@ TEST_F(ServedAddressesTest, EveryAddressInEveryReplyIsServedByTheStandInItself)
 TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    // Where a kind's object sits in its detail: the result itself, a member
+    // of it, or the first row of a result that is a list (the uid search).
     struct Kind {
         const char* what;
         const char* idKey;
@@ -311,14 +325,24 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         const char* without;
         const char* detailPath;
         const char* parameter;
+        const char* member; // "" for the result itself, "[]" for its first row
+        bool sameFields;    // a row of this kind is the object (not a row naming it)
     };
     const Kind kinds[] = {
-        { "board", "boardId", "boardName", "-", "/rest/board/detail.json", "boardId" },
-        { "post", "topicId", "title", "postId", "/rest/topic/detail.json", "topicId" },
-        { "question", "questionId", "content", "answerId", "/rest/question/detail.json", "questionId" },
-        { "user", "uid", "nickname", "-", "/rest/user/profile/view.json", "queryUid" },
+        { "board", "boardId", "boardName", "-", "/rest/board/detail.json", "boardId", "", true },
+        { "post", "topicId", "title", "postId", "/rest/topic/detail.json", "topicId", "topic", true },
+        { "question", "questionId", "content", "answerId", "/rest/question/detail.json", "questionId", "", true },
+        { "question of an answer", "questionId", "answerId", "-", "/rest/question/detail.json", "questionId", "", false },
+        { "user", "uid", "nickname", "-", "/rest/user/profile/view.json", "queryUid", "", true },
+        { "user searched by uid", "uid", "nickname", "-", "/rest/user/search/uid.json", "queryUid", "[]", true },
+        { "vendor", "vendorId", "shopName", "orderId", "/rest/vendor/detail.json", "vendorId", "", true },
+        { "subject", "subjectId", "title", "-", "/rest/subject/detail.json", "subjectId", "", true },
+        { "commodity", "commodityId", "commodityName", "-", "/rest/commodity/detail.json", "commodityId", "", true },
     };
-    std::vector<Json> replies;
+    // What a row keeps of its own list, not of the object: the mark it is
+    // paged by, and for a user her relation to the list's subject.
+    const std::set<std::string> listsOwn { "seqId" };
+    std::vector<std::pair<std::string, Json>> replies; // the request, its reply
     for (const std::string& target : sampleTargets()) {
         if (target.find(".json") == std::string::npos && target.find("/market/") == std::string::npos)
             continue;
@@ -326,24 +350,179 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         ASSERT_TRUE(res) << target;
         Json reply = Json::parse(res->body, nullptr, false);
         if (!reply.is_discarded())
-            replies.push_back(std::move(reply));
+            replies.emplace_back(target, std::move(reply));
     }
+    auto idText = [](const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); };
+    auto detailOf = [&](const Kind& kind, const std::string& id) -> Json {
+        auto res = fetch(std::string(kind.detailPath) + "?uid=100231&" + kind.parameter + "=" + httplib::detail::encode_query_param(id));
+        EXPECT_TRUE(res) << kind.what << " " << id;
+        Json detail = res ? Json::parse(res->body, nullptr, false) : Json();
+        EXPECT_TRUE(detail.is_object()) << kind.what << " " << id;
+        EXPECT_EQ(detail.is_object() ? detail.value("code", -9999) : -9999, 0) << kind.what << " " << id;
+        Json result = detail.is_object() ? detail.value("result", Json()) : Json();
+        if (std::string(kind.member) == "[]")
+            return result.is_array() && !result.empty() ? result[0] : Json::object();
+        if (*kind.member && result.is_object() && result.contains(kind.member))
+            return result[kind.member];
+        return result.is_object() ? result : Json::object();
+    };
+    // Every field a row and its page both show holds the same value.
+    auto compareFields = [&](const std::string& what, const Json& row, const Json& page, const std::string& from) {
+        for (const auto& [key, value] : row.items()) {
+            if (value.is_structured() || listsOwn.count(key) || !page.contains(key) || page[key].is_structured())
+                continue;
+            EXPECT_EQ(page[key], value) << what << ": " << key << " is " << value << " in " << from << ", " << page[key] << " on its page";
+        }
+    };
+    std::map<std::string, Json> posts; // what the post detail answers, by id
     for (const Kind& kind : kinds) {
-        std::set<std::string> ids;
-        for (const Json& reply : replies)
-            collectIds(reply, kind.idKey, kind.withKey, kind.without, ids);
-        EXPECT_GT(ids.size(), 3u) << kind.what;
-        for (const std::string& id : ids) {
-            auto res = fetch(std::string(kind.detailPath) + "?uid=100231&" + kind.parameter + "="
-                + httplib::detail::encode_query_param(id));
-            ASSERT_TRUE(res) << kind.what << " " << id;
-            Json detail = Json::parse(res->body, nullptr, false);
-            ASSERT_TRUE(detail.is_object()) << kind.what << " " << id;
-            EXPECT_EQ(detail.value("code", -9999), 0) << kind.what << " " << id;
-            const Json& result = detail.value("result", Json::object()).is_object() ? detail["result"] : Json::object();
-            const Json& about = std::string(kind.what) == "post" && result.contains("topic") ? result["topic"] : result;
-            Json got = about.value(kind.idKey, Json());
-            EXPECT_EQ(got.is_string() ? got.get<std::string>() : got.dump(), id) << "the " << kind.what << " detail answers another";
+        std::map<std::string, std::vector<std::pair<std::string, Json>>> rows; // id -> (where, row)
+        std::function<void(const Json&, const std::string&)> collect = [&](const Json& node, const std::string& from) {
+            if (node.is_object() && node.contains(kind.idKey) && node.contains(kind.withKey) && !node.contains(kind.without)) {
+                std::string text = idText(node[kind.idKey]);
+                if (!text.empty() && text != "0" && text != "null")
+                    rows[text].emplace_back(from, node);
+            }
+            if (node.is_structured())
+                for (const Json& value : node)
+                    collect(value, from);
+        };
+        for (const auto& [target, reply] : replies)
+            collect(reply, target);
+        EXPECT_GE(rows.size(), 3u) << kind.what;
+        for (const auto& [id, shown] : rows) {
+            Json about = detailOf(kind, id);
+            EXPECT_EQ(idText(about.value(kind.idKey, Json())), id) << "the " << kind.what << " detail answers another";
+            if (std::string(kind.what) == "post")
+                posts[id] = about;
+            if (!kind.sameFields || idText(about.value(kind.idKey, Json())) != id)
+                continue;
+            for (const auto& [from, row] : shown)
+                compareFields(std::string(kind.what) + " " + id, row, about, from);
+        }
+    }
+
+    // Every board a post or a question names opens as itself.
+    std::set<std::string> boards;
+    for (const auto& [target, reply] : replies) {
+        collectIds(reply, "boardId", "topicId", "postId", boards);
+        collectIds(reply, "boardId", "questionId", "answerId", boards);
+    }
+    EXPECT_GT(boards.size(), 5u);
+    for (const std::string& id : boards) {
+        EXPECT_EQ(idText(detailOf(kinds[0], id).value("boardId", Json())), id) << "board " << id << " named by a row";
+        // Its lists hold its own posts only.
+        for (const char* list : { "/rest/topic/list.json", "/rest/topic/list2.json" }) {
+            auto res = fetch(std::string(list) + "?uid=100231&actionType=0&boardId=" + id);
+            ASSERT_TRUE(res) << list << " " << id;
+            for (const Json& row : Json::parse(res->body, nullptr, false).value("result", Json::array()))
+                EXPECT_EQ(idText(row.value("boardId", Json())), id) << list << " of board " << id << " lists " << row.value("topicId", "");
+        }
+    }
+
+    // A feed entry about a post shows the post's own figures.
+    std::function<void(const Json&, const std::string&)> feedEntries = [&](const Json& node, const std::string& from) {
+        if (node.is_object() && node.value("feedType", 0) == 3 && posts.count(node.value("referId", ""))) {
+            const Json& post = posts[node.value("referId", "")];
+            for (const char* key : { "title", "postTime", "viewCount", "commentCount" }) {
+                if (node.contains(key) && post.contains(key)) {
+                    EXPECT_EQ(node[key], post[key]) << "feed entry of " << node.value("referId", "") << ": " << key << " (in " << from << ")";
+                }
+            }
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                feedEntries(value, from);
+    };
+    for (const auto& [target, reply] : replies)
+        feedEntries(reply, target);
+
+    // A post's replies: all of them its own, as many as its count says
+    // (page after page of 20, each page after the last reply shown).
+    for (const auto& [topicId, post] : posts) {
+        std::set<std::string> seen;
+        int64_t after = 0;
+        for (int page = 0; page < 20; ++page) {
+            auto res = fetch("/rest/post/list.json?uid=100231&topicId=" + httplib::detail::encode_query_param(topicId)
+                + (after ? "&minSeqId=" + std::to_string(after) : std::string()));
+            ASSERT_TRUE(res) << topicId;
+            Json rows = Json::parse(res->body, nullptr, false).value("result", Json::array());
+            for (const Json& row : rows) {
+                EXPECT_EQ(row.value("topicId", ""), topicId) << "a reply of another post";
+                seen.insert(row.value("postId", ""));
+                after = std::max(after, row.value("seqId", int64_t(0)));
+            }
+            if (rows.size() < 20)
+                break;
+        }
+        EXPECT_EQ(post.value("commentCount", int64_t(-1)), static_cast<int64_t>(seen.size()))
+            << topicId << " counts " << post.value("commentCount", int64_t(-1)) << " replies and has " << seen.size();
+    }
+
+    // Every tips key the catalogue offers has tips of its own.
+    auto groups = fetch("/rest/tips/tipsGroup/listAll.json?uid=100231");
+    ASSERT_TRUE(groups);
+    size_t keys = 0;
+    for (const Json& group : Json::parse(groups->body).value("result", Json::array()))
+        for (const Json& key : group.value("tipsKeyBaseDTOList", Json::array())) {
+            std::string id = idText(key.value("keyId", Json()));
+            auto res = fetch("/rest/tips/tipsKey/get.json?uid=100231&keyId=" + httplib::detail::encode_query_param(id));
+            ASSERT_TRUE(res) << id;
+            Json tips = Json::parse(res->body, nullptr, false).value("result", Json::object());
+            EXPECT_EQ(idText(tips.value("keyId", Json())), id) << key.value("name", "") << " opens another key's tips";
+            EXPECT_EQ(tips.value("keyName", ""), key.value("name", "")) << id;
+            EXPECT_FALSE(tips.value("topicDTOList", Json::array()).empty()) << key.value("name", "") << " has no tips";
+            ++keys;
+        }
+    EXPECT_GT(keys, 10u);
+
+    // An order is for the commodity it was made for, at that commodity's
+    // price; one the service does not sell is refused.
+    std::set<std::string> commodities;
+    for (const auto& [target, reply] : replies)
+        collectIds(reply, "commodityId", "commodityName", "-", commodities);
+    for (const std::string& id : commodities) {
+        Json commodity = detailOf(kinds[8], id);
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Post("/rest/shopOrder/create.json",
+            httplib::Params { { "uid", "100231" }, { "commodityId", id }, { "commodityCount", "2" }, { "phoneNumber", "13812345678" } });
+        ASSERT_TRUE(res) << id;
+        Json reply = Json::parse(res->body, nullptr, false);
+        if (commodity.value("sellOut", false)) {
+            EXPECT_NE(reply.value("code", 0), 0) << id << " is sold out";
+            continue;
+        }
+        Json order = reply.value("result", Json::object());
+        EXPECT_EQ(order.value("commodityId", ""), id) << "an order for another commodity: " << res->body.substr(0, 200);
+        EXPECT_EQ(order.value("commodityTitle", ""), commodity.value("commodityName", "")) << id;
+        EXPECT_EQ(order.value("vendorId", ""), commodity.value("vendorId", "")) << id;
+        EXPECT_EQ(order.value("amount", int64_t(-1)), 2 * commodity.value("payAmount", int64_t(-2))) << id;
+    }
+
+    // An id the service does not know opens nothing, never another object.
+    struct Unknown {
+        const char* target;
+        int code; // 0: an empty result
+    };
+    const Unknown unknowns[] = {
+        { "/rest/topic/detail.json?uid=100231&topicId=t-none", -501 },
+        { "/rest/question/detail.json?uid=100231&questionId=Q-none", -1006 },
+        { "/rest/user/profile/view.json?uid=100231&queryUid=999999", -1002 },
+        { "/rest/user/search/uid.json?uid=100231&queryUid=999999", 0 },
+        { "/rest/vendor/detail.json?uid=100231&vendorId=V9999", -501 },
+        { "/rest/subject/detail.json?uid=100231&subjectId=s999", -501 },
+        { "/rest/commodity/detail.json?uid=100231&commodityId=C9999", -501 },
+        { "/rest/board/detail.json?uid=100231&boardId=999", -501 },
+        { "/rest/tips/tipsKey/get.json?uid=100231&keyId=999", -501 },
+        { "/rest/post/list.json?uid=100231&topicId=t-none", 0 },
+    };
+    for (const Unknown& u : unknowns) {
+        auto res = fetch(u.target);
+        ASSERT_TRUE(res) << u.target;
+        Json reply = Json::parse(res->body, nullptr, false);
+        EXPECT_EQ(reply.value("code", -9999), u.code) << u.target;
+        if (u.code == 0) {
+            EXPECT_TRUE(reply.value("result", Json::array()).empty()) << u.target << " answers " << res->body.substr(0, 200);
         }
     }
 
@@ -361,7 +540,7 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             for (const Json& value : node)
                 collectCounts(value);
     };
-    for (const Json& reply : replies)
+    for (const auto& [target, reply] : replies)
         collectCounts(reply);
     ASSERT_GT(counted.size(), 50u);
     for (auto& [questionId, counts] : counted) {

@@ -6,6 +6,7 @@
 #include "tools/devservice/MemoryRoutes.h"
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/ServiceObjects.h"
 #include "tools/devservice/ServiceReplies.h"
 #include "tools/devservice/TopicMemory.h"
 
@@ -216,6 +217,22 @@ public:
                     counts[key] = std::max<int64_t>(0, SampleIndex::integerOf(counts, key) + by);
             return R::jsonReply(envelope);
         });
+        // Whom a user follows, and her conversations: as the run's follows
+        // and mails changed them (later pages stay the sample's).
+        on("follow/list.json", [this](const RecordedRequest& r) {
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
+                return R::jsonReply(envelope);
+            envelope["result"] = m_state->followRows(queryUid(r), R::sampleRows(envelope));
+            return R::jsonReply(envelope);
+        });
+        on("follow/list2.json", [this](const RecordedRequest& r) {
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || R::mark(r, "lastMessageTime"))
+                return R::jsonReply(envelope);
+            envelope["result"] = m_state->conversationRows(R::caller(r), R::sampleRows(envelope));
+            return R::jsonReply(envelope);
+        });
         change("follow/delete.json", [this](const RecordedRequest& r) {
             return m_state->setFollowing(R::integerParam(r, "toUid"), R::caller(r), false);
         });
@@ -296,6 +313,9 @@ private:
         ServiceState::Outcome outcome = m_state->questionDetail(r.param("questionId"), sample, R::caller(r));
         if (outcome.code != 0)
             return R::errorReply(outcome.code);
+        // A question neither the run nor the samples know.
+        if (outcome.result.is_null() && !R::isSuccess(envelope))
+            return R::jsonReply(envelope);
         envelope["code"] = 0;
         envelope["result"] = outcome.result;
         return R::jsonReply(envelope);
@@ -407,7 +427,13 @@ private:
 std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const std::filesystem::path& dataRoot,
     std::shared_ptr<AccountState>* accountsOut)
 {
-    auto state = std::make_shared<ServiceState>(SampleIndex::load(dataRoot));
+    auto objects = ServiceObjects::install(server, dataRoot);
+    // The users' follow state as their pages show it.
+    SampleIndex index = SampleIndex::load(dataRoot);
+    for (auto& [uid, user] : index.users)
+        if (auto object = objects->user(uid))
+            user = *object;
+    auto state = std::make_shared<ServiceState>(std::move(index));
     auto accounts = AccountMemory::install(server, dataRoot);
     auto topics = TopicMemory::install(server, dataRoot, accounts);
     GoodsSearch::install(server);

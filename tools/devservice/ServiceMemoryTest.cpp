@@ -328,6 +328,43 @@ TEST_F(ServiceMemoryTest, AcceptsThanksFavouritesAndFollowsShowInLaterReplies)
     EXPECT_EQ(get("question/detail.json", { { "questionId", byFollowed } })["result"]["user"]["followStatus"], 0);
 }
 
+TEST_F(ServiceMemoryTest, FollowsAndMailsReachTheListsThatShowThem)
+{
+    auto followed = [&] {
+        std::vector<int64_t> uids;
+        Json list = get("follow/list.json", { { "queryUid", std::to_string(kSampleUser) } });
+        for (const Json& row : list["result"])
+            uids.push_back(row["toUser"].value("uid", int64_t(0)));
+        return uids;
+    };
+    const size_t before = followed().size();
+    // The talents prompt's batch: the newest follow heads the list.
+    ASSERT_EQ(post("follow/create/batch.json", { { "toUid", "101305,102266" } })["code"], 0);
+    auto after = followed();
+    ASSERT_EQ(after.size(), before + 2);
+    EXPECT_EQ(after[0], 102266);
+    EXPECT_EQ(after[1], 101305);
+    EXPECT_EQ(get("follow/list.json", { { "queryUid", std::to_string(kSampleUser) } })["result"][0]["toUser"].value("followStatus", -1), 1);
+    // One left leaves the list.
+    ASSERT_EQ(post("follow/delete.json", { { "toUid", "100458" } })["code"], 0);
+    after = followed();
+    EXPECT_EQ(std::count(after.begin(), after.end(), 100458), 0);
+    EXPECT_EQ(after.size(), before + 1);
+
+    // A sent mail is its conversation's last and puts it first; a mail to
+    // someone new begins a conversation.
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", "102266" }, { "content", "谢谢你的经验分享" } })["code"], 0);
+    Json conversations = get("follow/list2.json");
+    ASSERT_FALSE(conversations["result"].empty());
+    EXPECT_EQ(conversations["result"][0]["toUser"].value("uid", int64_t(0)), 102266);
+    EXPECT_EQ(conversations["result"][0].value("lastMessageContent", ""), "谢谢你的经验分享");
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", "100387" }, { "content", "你好" } })["code"], 0);
+    conversations = get("follow/list2.json");
+    EXPECT_EQ(conversations["result"][0]["toUser"].value("uid", int64_t(0)), 100387);
+    EXPECT_EQ(conversations["result"][1]["toUser"].value("uid", int64_t(0)), 102266);
+    EXPECT_GT(conversations["result"][0].value("lastMailId", int64_t(0)), conversations["result"][1].value("lastMailId", int64_t(0)));
+}
+
 TEST_F(ServiceMemoryTest, TheCountPollCountsOnlyRowsNewerThanItsMarks)
 {
     auto poll = [this](int64_t uid, int64_t questionMark, int64_t answerMark, int64_t thanksMark, int64_t acceptedMark) {

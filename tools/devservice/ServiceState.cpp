@@ -64,6 +64,7 @@ ServiceState::Outcome ServiceState::sendMail(int64_t caller, int64_t toUid, cons
         return Outcome::error(kBadParameter);
     std::lock_guard lock(m_mutex);
     int64_t mailId = ++m_lastMail;
+    m_mailMillis[mailId] = ServiceClock::epochMillis();
     m_mails.push_back(Json { { "mailId", mailId }, { "fromUser", userObject(caller) }, { "toUser", userObject(toUid) },
         { "content", content }, { "postTime", postTime } });
     return Outcome { 0, mailId };
@@ -299,9 +300,105 @@ ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, 
     else if (!on && (status == 1 || status == 2))
         change = -1;
     m_follows[caller][toUid] = status + change;
+    if (on && change > 0) {
+        auto& order = m_followOrder[caller];
+        std::erase_if(order, [toUid](const auto& followed) { return followed.first == toUid; });
+        order.emplace_back(toUid, ServiceClock::nowText());
+    }
     m_followCounts[toUid].fans += change;
     m_followCounts[caller].following += change;
     return Outcome {};
+}
+
+ServiceState::Json ServiceState::followRows(int64_t caller, const Json& sampleRows) const
+{
+    std::lock_guard lock(m_mutex);
+    Json rows = Json::array();
+    std::set<int64_t> listed;
+    int64_t highest = 0;
+    if (sampleRows.is_array())
+        for (const Json& row : sampleRows) {
+            listed.insert(integerOf(row.value("toUser", Json::object()), "uid"));
+            highest = std::max(highest, integerOf(row, "seqId"));
+        }
+    if (auto order = m_followOrder.find(caller); order != m_followOrder.end()) {
+        int64_t seqId = highest + static_cast<int64_t>(order->second.size());
+        for (auto it = order->second.rbegin(); it != order->second.rend(); ++it, --seqId) {
+            int status = followStatus(caller, it->first);
+            if (status == 0 || listed.count(it->first))
+                continue;
+            Json toUser = userObject(it->first);
+            toUser["followStatus"] = status;
+            rows.push_back(Json { { "seqId", seqId }, { "status", status }, { "followTime", it->second },
+                { "user", userObject(caller) }, { "toUser", std::move(toUser) } });
+        }
+    }
+    if (sampleRows.is_array())
+        for (Json row : sampleRows) {
+            int64_t uid = integerOf(row.value("toUser", Json::object()), "uid");
+            auto follows = m_follows.find(caller);
+            if (follows == m_follows.end() || !follows->second.count(uid)) {
+                rows.push_back(std::move(row));
+                continue;
+            }
+            int status = follows->second.at(uid);
+            if (status == 0)
+                continue;
+            row["status"] = status;
+            if (row.contains("toUser") && row["toUser"].is_object())
+                row["toUser"]["followStatus"] = status;
+            rows.push_back(std::move(row));
+        }
+    return rows;
+}
+
+ServiceState::Json ServiceState::conversationRows(int64_t caller, const Json& sampleRows) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Json> rows;
+    std::set<int64_t> listed;
+    auto other = [caller](const Json& row) {
+        int64_t from = integerOf(row.value("user", Json::object()), "uid");
+        return from == caller ? integerOf(row.value("toUser", Json::object()), "uid") : from;
+    };
+    // The run's last mail of each conversation (the mails are in the order sent).
+    std::map<int64_t, const Json*> last;
+    for (const Json& mail : m_mails) {
+        int64_t from = integerOf(mail["fromUser"], "uid");
+        int64_t to = integerOf(mail["toUser"], "uid");
+        if (from == caller || to == caller)
+            last[from == caller ? to : from] = &mail;
+    }
+    auto showLast = [&](Json& row, int64_t with) {
+        auto it = last.find(with);
+        if (it == last.end())
+            return;
+        int64_t mailId = integerOf(*it->second, "mailId");
+        row["lastMailId"] = mailId;
+        row["lastMessageContent"] = it->second->value("content", "");
+        row["lastMessageTime"] = StateMaps::valueOr(m_mailMillis, mailId);
+    };
+    if (sampleRows.is_array())
+        for (Json row : sampleRows) {
+            int64_t with = other(row);
+            listed.insert(with);
+            showLast(row, with);
+            rows.push_back(std::move(row));
+        }
+    for (const auto& [with, mail] : last) {
+        if (listed.count(with))
+            continue;
+        Json toUser = userObject(with);
+        int status = followStatus(caller, with);
+        toUser["followStatus"] = status;
+        Json row { { "seqId", integerOf(*mail, "mailId") }, { "status", status }, { "followTime", mail->value("postTime", "") },
+            { "user", userObject(caller) }, { "toUser", std::move(toUser) } };
+        showLast(row, with);
+        rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return integerOf(a, "lastMessageTime") > integerOf(b, "lastMessageTime"); });
+    return Json(rows);
 }
 
 ServiceState::FollowCountChange ServiceState::followCountChange(int64_t uid) const

@@ -77,6 +77,14 @@ public:
         int64_t following = 0;
     };
     FollowCountChange followCountChange(int64_t uid) const;
+    // The users the caller follows, `sampleRows` (the sample follows list)
+    // as the run changed them: those she began to follow head it, newest
+    // first, those she left are gone, each with the state it is now.
+    Json followRows(int64_t caller, const Json& sampleRows) const;
+    // The caller's conversations, `sampleRows` (the sample list) with the
+    // run's mails: a conversation shows its last mail and the newest
+    // conversation comes first; one the run began is added.
+    Json conversationRows(int64_t caller, const Json& sampleRows) const;
     // The boards the caller follows, as the app uploads them: decimal ids
     // joined by ","; "" is no board at all. Anything else is refused.
     Outcome setFollowedBoards(const std::string& ids, int64_t caller);
@@ -174,6 +182,9 @@ private:
     std::map<int64_t, std::set<std::string>> m_favouritesAdded;
     std::map<int64_t, std::set<std::string>> m_favouritesRemoved;
     std::map<int64_t, std::map<int64_t, int>> m_follows; // caller -> uid -> status
+    // caller -> the users she began to follow in the run, in order, and when
+    std::map<int64_t, std::vector<std::pair<int64_t, std::string>>> m_followOrder;
+    std::map<int64_t, int64_t> m_mailMillis; // the run's mails: id -> when sent
     std::map<int64_t, FollowCountChange> m_followCounts; // uid -> change
     std::map<int64_t, Json> m_users; // the users the app sent with its creates
     int64_t m_lastMail = 0;

@@ -245,7 +245,7 @@ private:
     {
         std::string id = SampleIndex::textOf(topic, "topicId");
         return Json { { "pkId", "f-" + id }, { "feedId", highestFeed + SampleIndex::integerOf(topic, "seqId") }, { "feedType", 3 },
-            { "feedActType", 1 }, { "referId", id }, { "title", topic.value("title", "") }, { "content", topic.value("content", "") },
+            { "feedActType", 0 }, { "referId", id }, { "title", topic.value("title", "") }, { "content", topic.value("content", "") },
             { "postTime", topic.value("postTime", "") }, { "viewCount", topic.value("viewCount", 0) },
             { "commentCount", topic.value("commentCount", 0) }, { "boardId", topic.value("boardId", 0) },
             { "bbStatus", topic.value("bbStatus", 0) }, { "city", topic.value("city", "") }, { "reward", 0 },

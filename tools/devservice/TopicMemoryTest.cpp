@@ -5,6 +5,7 @@
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceObjects.h"
 #include "tools/devservice/StandInCalls.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 using devservice::DevServer;
 using devservice::ServiceClock;
 using devservice::ServiceMemory;
+using devservice::ServiceObjects;
 using devservice::StandInCalls;
 using Json = nlohmann::json;
 
@@ -188,6 +190,7 @@ TEST_F(TopicMemoryTest, ReplyFollowsThePostsRepliesAndStaysAfterTheNextPage)
     {
         DevServer plain;
         plain.serveFiles(ZAVO_DEVSERVICE_DATA);
+        ServiceObjects::install(plain, ZAVO_DEVSERVICE_DATA);
         before = StandInCalls(plain).call("GET", "topic/detail.json", { { "topicId", kSampleTopic } }, kReader)["result"].value("commentCount", int64_t(0));
     }
     EXPECT_EQ(get("topic/detail.json", { { "topicId", kSampleTopic } })["result"].value("commentCount", int64_t(0)), before + 1);
@@ -229,15 +232,18 @@ TEST_F(TopicMemoryTest, TheHomeFeedHeadsWithNewPostsAndItsPagesAreFull)
 {
     auto page = [&](int number) { return ids(get("feed/list/v2.json", { { "curPage", std::to_string(number) } }), "referId"); };
     const size_t samples = page(1).size() + page(2).size();
-    ASSERT_GT(samples, 15u);
-    ASSERT_LT(samples, 20u) << "the case below needs the samples to fit on one page";
-    EXPECT_TRUE(page(2).empty());
+    // A fresh start has a next page to load.
+    ASSERT_GT(samples, 20u);
+    EXPECT_EQ(page(1).size(), 20u);
+    EXPECT_TRUE(page(3).empty());
 
     for (const char* id : { "T-FEED-1", "T-FEED-2", "T-FEED-3" })
         ASSERT_EQ(StandInCalls::code(createTopic(id, 3)), 0);
     auto first = page(1);
     ASSERT_EQ(first.size(), 20u) << "a page with a next page is full";
     EXPECT_EQ(first[0], "T-FEED-3");
+    // The user's own post is a plain post, tagged as nothing else.
+    EXPECT_EQ(get("feed/list/v2.json", { { "curPage", "1" } })["result"][0].value("feedActType", -1), 0);
     EXPECT_EQ(first[1], "T-FEED-2");
     EXPECT_EQ(first[2], "T-FEED-1");
     EXPECT_EQ(page(2).size(), samples + 3 - 20);

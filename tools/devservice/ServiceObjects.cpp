@@ -1,0 +1,580 @@
+#include "tools/devservice/ServiceObjects.h"
+
+#include "tools/devservice/SampleFiles.h"
+#include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/ServiceReplies.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <functional>
+#include <vector>
+
+namespace devservice {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kObjectsPageSize = 20;
+
+bool hasKeys(const Json& node, const char* a, const char* b, const char* without = nullptr)
+{
+    return node.contains(a) && node.contains(b) && (!without || !node.contains(without));
+}
+
+std::string idOf(const Json& node, const char* key)
+{
+    auto it = node.find(key);
+    if (it == node.end())
+        return {};
+    return it->is_string() ? it->get<std::string>() : it->is_number() ? it->dump() : std::string();
+}
+
+// The first kept, filled in by the later ones.
+void keepFirst(std::map<std::string, Json>& objects, const std::string& id, const Json& row)
+{
+    if (id.empty())
+        return;
+    auto [it, made] = objects.try_emplace(id, row);
+    if (!made)
+        for (const auto& [key, value] : row.items())
+            if (!it->second.contains(key))
+                it->second[key] = value;
+}
+
+// A wall-clock text of the service ("2026-12-14 09:12:00") moved by `minutes`.
+std::string laterText(const std::string& time, int minutes)
+{
+    std::tm parts {};
+    if (std::sscanf(time.c_str(), "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday, &parts.tm_hour, &parts.tm_min,
+            &parts.tm_sec)
+        != 6)
+        return time;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    std::time_t at = timegm(&parts) + std::time_t(minutes) * 60;
+    std::tm out {};
+    gmtime_r(&at, &out);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &out);
+    return text;
+}
+
+const char* const kReplyTexts[] = {
+    "谢谢分享，收藏了！",
+    "说得太对了，我家也是这样。",
+    "学到了，回头试试看。",
+    "同问，蹲一个后续。",
+    "我们当时也纠结过，后来听医生的就好了。",
+    "楼主加油，都会好起来的。",
+    "好实用的经验，已转给老公看。",
+    "我家宝宝也这样，过段时间自己就好了。",
+    "请问具体是怎么做的呀？",
+    "感同身受，抱抱楼主。",
+    "这个方法我用过，挺有效的。",
+    "马住，谢谢妈妈们的经验。",
+};
+
+// The first object of a reply's result, or of its result's first row.
+Json* resultObject(Json& body)
+{
+    if (!body.is_object() || !body.contains("result"))
+        return nullptr;
+    Json& result = body["result"];
+    return result.is_object() ? &result : nullptr;
+}
+
+// A page of `rows` (in list order): those after `mark` (below it for a
+// descending list) where the app sent one, else the numbered page; of the
+// size the app asks for, else 20.
+Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKey, std::optional<int64_t> mark, bool ascending)
+{
+    int64_t page = std::max<int64_t>(ServiceReplies::integerParam(request, "curPage"), 1);
+    size_t size = kObjectsPageSize;
+    if (int64_t asked = ServiceReplies::integerParam(request, "pagesize"); asked > 0 && asked <= 100)
+        size = static_cast<size_t>(asked);
+    Json out = Json::array();
+    size_t skip = mark ? 0 : static_cast<size_t>(page - 1) * size;
+    for (const Json& row : rows) {
+        if (mark) {
+            int64_t value = SampleIndex::integerOf(row, markKey);
+            if (ascending ? value <= *mark : value >= *mark)
+                continue;
+        }
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (out.size() >= size)
+            break;
+        out.push_back(row);
+    }
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataRoot)
+{
+    auto objects = std::make_shared<ServiceObjects>();
+    ServiceObjects& o = *objects;
+    std::map<std::string, Json> users; // by uid text
+    std::map<std::string, std::map<std::string, Json>> replies;
+    std::map<std::string, Json> boards;
+    std::map<std::string, Json> askedIn; // question id -> an answer row that names it
+    std::map<std::string, std::map<std::string, Json>> answers;
+    std::function<void(const Json&, bool)> collect = [&](const Json& node, bool withUsers) {
+        if (node.is_object()) {
+            if (withUsers && hasKeys(node, "uid", "nickname") && SampleIndex::integerOf(node, "uid") > 0)
+                keepFirst(users, idOf(node, "uid"), node);
+            if (hasKeys(node, "postId", "topicId"))
+                replies[idOf(node, "topicId")].try_emplace(idOf(node, "postId"), node);
+            else if (hasKeys(node, "topicId", "title"))
+                keepFirst(o.m_posts, idOf(node, "topicId"), node);
+            if (hasKeys(node, "questionId", "content", "answerId"))
+                keepFirst(o.m_questions, idOf(node, "questionId"), node);
+            if (hasKeys(node, "boardId", "boardName"))
+                keepFirst(boards, idOf(node, "boardId"), node);
+            if (hasKeys(node, "vendorId", "shopName", "orderId"))
+                keepFirst(o.m_vendors, idOf(node, "vendorId"), node);
+            if (hasKeys(node, "commodityId", "commodityName"))
+                keepFirst(o.m_commodities, idOf(node, "commodityId"), node);
+            if (hasKeys(node, "subjectId", "title"))
+                keepFirst(o.m_subjects, idOf(node, "subjectId"), node);
+            if (hasKeys(node, "answerId", "questionId") && node.contains("content"))
+                answers[idOf(node, "questionId")].try_emplace(idOf(node, "answerId"), node);
+            if (hasKeys(node, "answerId", "questionId") && node.contains("questionContent"))
+                askedIn.try_emplace(idOf(node, "questionId"), node);
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                collect(value, withUsers);
+    };
+    // The catalogue's keys, by their names there.
+    std::function<void(const Json&)> keys = [&](const Json& node) {
+        if (node.is_object() && node.contains("keyId") && (node.contains("name") || node.contains("keyName"))) {
+            const Json& name = node.contains("keyName") ? node["keyName"] : node["name"];
+            if (name.is_string() && !idOf(node, "keyId").empty())
+                o.m_tipsKeys.emplace(idOf(node, "keyId"), name.get<std::string>());
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                keys(value);
+    };
+    SampleFiles::forEachReply(dataRoot / "rest" / "tips" / "tipsGroup", [&](const fs::path&, const Json& reply) { keys(reply); });
+    SampleFiles::forEachReply(dataRoot / "rest", [&](const fs::path&, const Json& reply) { collect(reply, true); });
+    // The tips are the catalogue's, not posts of a board.
+    std::function<void(const Json&)> tips = [&](const Json& node) {
+        if (node.is_object() && hasKeys(node, "topicId", "title", "postId"))
+            o.m_tips.insert(idOf(node, "topicId"));
+        if (node.is_structured())
+            for (const Json& value : node)
+                tips(value);
+    };
+    SampleFiles::forEachReply(dataRoot / "rest" / "tips" / "tipsKey", [&](const fs::path&, const Json& reply) { tips(reply); });
+    SampleFiles::forEachReply(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { collect(reply, false); });
+    // A user's profile is her page: it wins over every row.
+    SampleFiles::forEachReply(dataRoot / "rest" / "user" / "profile", [&](const fs::path& file, const Json& reply) {
+        if (file.filename().string().rfind("view", 0) != 0 || !reply.is_object() || !reply.contains("result") || !reply["result"].is_object())
+            return;
+        const Json& profile = reply["result"];
+        std::string uid = idOf(profile, "uid");
+        if (!uid.empty())
+            users[uid].update(profile);
+    });
+    for (auto& [uid, user] : users)
+        o.m_users.emplace(SampleIndex::integerOf(Json(uid)), std::move(user));
+    o.followStates(dataRoot);
+    for (auto& [id, board] : boards)
+        o.m_boards.emplace(SampleIndex::integerOf(Json(id)), std::move(board));
+    for (auto& [topicId, rows] : replies) {
+        std::vector<Json> ordered;
+        for (auto& [postId, row] : rows)
+            ordered.push_back(std::move(row));
+        std::stable_sort(ordered.begin(), ordered.end(),
+            [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") < SampleIndex::integerOf(b, "seqId"); });
+        o.m_replies[topicId] = Json(ordered);
+    }
+    for (auto& [questionId, rows] : answers) {
+        std::vector<Json> ordered;
+        for (auto& [answerId, row] : rows)
+            ordered.push_back(std::move(row));
+        std::stable_sort(ordered.begin(), ordered.end(),
+            [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") < SampleIndex::integerOf(b, "seqId"); });
+        o.m_answers[questionId] = Json(ordered);
+    }
+    o.writeReplies();
+    // A question named only by the answers to it: as they show it.
+    for (const auto& [questionId, answer] : askedIn) {
+        if (o.m_questions.count(questionId))
+            continue;
+        Json question { { "questionId", questionId }, { "seqId", std::max<int64_t>(SampleIndex::integerOf(answer, "seqId") - 1, 1) },
+            { "content", answer.value("questionContent", "") }, { "postTime", laterText(answer.value("postTime", ""), -45) },
+            { "commentCount", o.m_answers[questionId].size() }, { "viewCount", 0 }, { "isTop", false }, { "reward", 0 }, { "boardId", 1 },
+            { "bbStatus", 0 }, { "isDoctorAnswer", false }, { "attachmentList", Json::array() } };
+        std::string asker = answer.value("questionNickname", "");
+        for (const auto& [uid, user] : o.m_users)
+            if (SampleIndex::textOf(user, "nickname") == asker && !asker.empty()) {
+                question["user"] = user;
+                break;
+            }
+        o.m_questions.emplace(questionId, std::move(question));
+    }
+    return objects;
+}
+
+// The follow state every row shows is the sample user's (the default
+// profile's) relation to that user, as her follows and fans lists say:
+// 1 she follows her, 2 they follow each other, 0 neither or only a fan.
+void ServiceObjects::followStates(const fs::path& dataRoot)
+{
+    auto rowsOf = [&](const char* file) {
+        std::ifstream in(dataRoot / "rest" / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json reply = Json::parse(text.str(), nullptr, false);
+        return reply.is_object() && reply.contains("result") && reply["result"].is_array() ? reply["result"] : Json::array();
+    };
+    std::set<int64_t> follows;
+    std::set<int64_t> fans;
+    for (const Json& row : rowsOf("follow/list.json"))
+        follows.insert(SampleIndex::integerOf(row.value("toUser", Json::object()), "uid"));
+    for (const Json& row : rowsOf("follow/fans/list.json"))
+        fans.insert(SampleIndex::integerOf(row.value("user", Json::object()), "uid"));
+    for (auto& [uid, user] : m_users)
+        user["followStatus"] = follows.count(uid) ? (fans.count(uid) ? 2 : 1) : 0;
+}
+
+// A post with sample replies counts them; one without gets as many as its
+// count says, by the sample users, numbered below every sample reply (so
+// the replies the app adds come after them).
+void ServiceObjects::writeReplies()
+{
+    std::vector<const Json*> writers;
+    for (const auto& [uid, user] : m_users)
+        if (SampleIndex::integerOf(user, "userType") == 0 && user.contains("profileImage"))
+            writers.push_back(&user);
+    int64_t seqId = 60000;
+    for (auto& [topicId, post] : m_posts) {
+        Json& rows = m_replies[topicId];
+        if (!rows.is_array())
+            rows = Json::array();
+        if (rows.empty() && !writers.empty()) {
+            int64_t count = std::clamp<int64_t>(SampleIndex::integerOf(post, "commentCount"), 0, 200);
+            size_t salt = std::hash<std::string> {}(topicId);
+            std::string time = SampleIndex::textOf(post, "postTime");
+            for (int64_t n = 0; n < count; ++n) {
+                const Json& writer = *writers[(salt + size_t(n) * 3) % writers.size()];
+                Json user = Json::object();
+                for (const char* key : { "uid", "nickname", "city", "status", "babyBirthday", "babyGender", "gender", "level",
+                         "isCounsellor", "userType", "coins", "profileImage", "followStatus" })
+                    if (writer.contains(key))
+                        user[key] = writer[key];
+                rows.push_back(Json { { "postId", topicId + "-r" + std::to_string(n + 1) }, { "seqId", ++seqId },
+                    { "topicId", topicId }, { "postTime", laterText(time, int(n + 1) * 7) },
+                    { "content", kReplyTexts[(salt + size_t(n)) % std::size(kReplyTexts)] }, { "isAccepted", false },
+                    { "user", std::move(user) }, { "attachmentList", Json::array() } });
+            }
+        }
+        post["commentCount"] = rows.size();
+    }
+}
+
+std::shared_ptr<const ServiceObjects> ServiceObjects::install(DevServer& server, const fs::path& dataRoot)
+{
+    auto objects = load(dataRoot);
+    server.setFileRenderer([objects](const RecordedRequest& request, std::optional<Reply>& reply) { objects->render(request, reply); });
+    return objects;
+}
+
+std::optional<Json> ServiceObjects::user(int64_t uid) const
+{
+    auto it = m_users.find(uid);
+    return it == m_users.end() ? std::nullopt : std::optional<Json>(it->second);
+}
+
+std::optional<Json> ServiceObjects::post(const std::string& topicId) const
+{
+    auto it = m_posts.find(topicId);
+    return it == m_posts.end() ? std::nullopt : std::optional<Json>(it->second);
+}
+
+Json ServiceObjects::replies(const std::string& topicId) const
+{
+    auto it = m_replies.find(topicId);
+    return it == m_replies.end() ? Json::array() : it->second;
+}
+
+void ServiceObjects::render(const RecordedRequest& request, std::optional<Reply>& reply) const
+{
+    if (!reply || reply->contentType.rfind("application/json", 0) != 0)
+        return;
+    Json body = Json::parse(reply->body, nullptr, false);
+    if (body.is_discarded())
+        return;
+    static const std::string prefix = "/rest/";
+    int code = 0;
+    if (request.path.rfind(prefix, 0) == 0 && !renderRequest(request.path.substr(prefix.size()), request, body, code)) {
+        reply = ServiceReplies::errorReply(code);
+        return;
+    }
+    agree(body);
+    reply->body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool ServiceObjects::renderRequest(const std::string& path, const RecordedRequest& request, Json& body, int& code) const
+{
+    if (!body.is_object())
+        return true;
+    // A detail: the file's object when it is the one asked, else the
+    // object of that id, else the service's refusal.
+    auto detail = [&](const char* parameter, const char* idKey, const std::map<std::string, Json>& objects, int refusal) {
+        if (!request.hasParam(parameter))
+            return true;
+        std::string id = request.param(parameter);
+        Json* result = resultObject(body);
+        if (result && idOf(*result, idKey) == id)
+            return true;
+        auto it = objects.find(id);
+        if (it == objects.end()) {
+            code = refusal;
+            return false;
+        }
+        body["code"] = 0;
+        body["result"] = it->second;
+        return true;
+    };
+    if (path == "topic/detail.json")
+        return detail("topicId", "topicId", m_posts, kBadParameter);
+    if (path == "question/detail.json")
+        return detail("questionId", "questionId", m_questions, kQuestionGone);
+    if (path == "vendor/detail.json")
+        return detail("vendorId", "vendorId", m_vendors, kBadParameter);
+    if (path == "commodity/detail.json")
+        return detail("commodityId", "commodityId", m_commodities, kBadParameter);
+    if (path == "subject/detail.json")
+        return detail("subjectId", "subjectId", m_subjects, kBadParameter);
+
+    // A user's page: her profile, else one made of what the samples show of
+    // her (nothing of the default profile's own person stays).
+    if (path == "user/profile/view.json" && request.hasParam("queryUid")) {
+        int64_t uid = ServiceReplies::integerParam(request, "queryUid");
+        Json* result = resultObject(body);
+        if (result && SampleIndex::integerOf(*result, "uid") == uid)
+            return true;
+        auto user = m_users.find(uid);
+        if (user == m_users.end()) {
+            code = kNoUser;
+            return false;
+        }
+        if (!result)
+            return true;
+        Json profile = *result;
+        for (const char* count : { "questionCount", "answerCount", "appreciationCount", "coins", "zcoins" })
+            if (profile.contains(count))
+                profile[count] = 0;
+        for (const char* own : { "medalIdListStr", "bgImageUrl", "city", "babyBirthday", "babyGender", "gender", "status", "profileImage",
+                 "email", "phoneNumber" })
+            profile.erase(own);
+        profile["level"] = 1;
+        for (const auto& [key, value] : user->second.items())
+            if (!value.is_structured())
+                profile[key] = value;
+        body["code"] = 0;
+        body["result"] = std::move(profile);
+        return true;
+    }
+    if (path == "post/list.json" && request.hasParam("topicId")) {
+        // Oldest first, after the last reply shown.
+        body["code"] = 0;
+        body["result"] = pageOf(replies(request.param("topicId")), request, "seqId", ServiceReplies::mark(request, "minSeqId"), true);
+        return true;
+    }
+    // A question's answers: the file's when they are that question's, else
+    // every answer the samples show to it.
+    if (path == "answer/list.json" && request.hasParam("questionId")) {
+        std::string questionId = request.param("questionId");
+        const Json& rows = body.contains("result") ? body["result"] : Json();
+        bool own = rows.is_array() && !rows.empty()
+            && std::all_of(rows.begin(), rows.end(), [&](const Json& row) { return idOf(row, "questionId") == questionId; });
+        if (!own) {
+            auto it = m_answers.find(questionId);
+            body["code"] = 0;
+            body["result"] = it == m_answers.end() ? Json::array() : it->second;
+        }
+        return true;
+    }
+    if ((path == "topic/list.json" || path == "topic/list2.json" || path == "topic/list3.json") && request.hasParam("boardId")) {
+        int64_t boardId = ServiceReplies::integerParam(request, "boardId");
+        const Json& rows = body.contains("result") ? body["result"] : Json();
+        bool own = rows.is_array() && !rows.empty()
+            && std::all_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::integerOf(row, "boardId") == boardId; });
+        if (!own) {
+            body["code"] = 0;
+            body["result"] = boardPosts(boardId, path, request);
+        }
+        return true;
+    }
+    if (path == "user/search/uid.json") {
+        auto found = m_users.find(ServiceReplies::integerParam(request, "queryUid"));
+        body["code"] = 0;
+        body["result"] = found == m_users.end() ? Json::array() : Json::array({ found->second });
+        return true;
+    }
+    if (path == "vendor/info/id.json" && request.hasParam("queryUid")) {
+        int64_t uid = ServiceReplies::integerParam(request, "queryUid");
+        body["code"] = 0;
+        body["result"] = "";
+        for (const auto& [id, vendor] : m_vendors)
+            if (SampleIndex::integerOf(vendor, "uid") == uid)
+                body["result"] = id;
+        return true;
+    }
+    if (path == "commodity/vendor/list.json" && request.hasParam("vendorId")) {
+        std::string vendorId = request.param("vendorId");
+        const Json& rows = body.contains("result") ? body["result"] : Json();
+        bool own = rows.is_array() && !rows.empty()
+            && std::all_of(rows.begin(), rows.end(), [&](const Json& row) { return idOf(row, "vendorId") == vendorId; });
+        if (!own) {
+            Json goods = Json::array();
+            for (const auto& [id, commodity] : m_commodities)
+                if (idOf(commodity, "vendorId") == vendorId)
+                    goods.push_back(commodity);
+            body["code"] = 0;
+            body["result"] = pageOf(goods, request, "seqId", std::nullopt, false);
+        }
+        return true;
+    }
+    if (path == "tips/tipsKey/get.json" && request.hasParam("keyId")) {
+        std::string keyId = request.param("keyId");
+        Json* result = resultObject(body);
+        if (result && idOf(*result, "keyId") == keyId)
+            return true;
+        auto key = m_tipsKeys.find(keyId);
+        if (key == m_tipsKeys.end()) {
+            code = kBadParameter;
+            return false;
+        }
+        body["code"] = 0;
+        body["result"] = Json { { "keyId", SampleIndex::integerOf(Json(keyId)) }, { "keyName", key->second },
+            { "topicDTOList", keyTips(key->second) } };
+        return true;
+    }
+    if (path == "shopOrder/create.json" && request.hasParam("commodityId")) {
+        std::string commodityId = request.param("commodityId");
+        Json* order = resultObject(body);
+        if (order && idOf(*order, "commodityId") == commodityId)
+            return true;
+        auto it = m_commodities.find(commodityId);
+        if (!order || it == m_commodities.end()) {
+            code = kBadParameter;
+            return false;
+        }
+        // The sample order made for the commodity sent, one piece at its price.
+        const Json& commodity = it->second;
+        std::string oldTitle = SampleIndex::textOf(*order, "commodityTitle");
+        std::string title = SampleIndex::textOf(commodity, "commodityName");
+        std::string vendorId = idOf(commodity, "vendorId");
+        (*order)["commodityId"] = commodityId;
+        (*order)["commodityTitle"] = title;
+        (*order)["commodityCount"] = 1;
+        (*order)["amount"] = SampleIndex::integerOf(commodity, "payAmount");
+        (*order)["vendorId"] = vendorId;
+        const Json& pictures = commodity.value("mainAtts", Json::array());
+        if (pictures.is_array() && !pictures.empty() && pictures[0].is_object())
+            (*order)["commodityPic"] = pictures[0].value("fileUrl", "");
+        if (auto vendor = m_vendors.find(vendorId); vendor != m_vendors.end())
+            (*order)["shopName"] = vendor->second.value("shopName", "");
+        if (order->contains("alipayInfo") && (*order)["alipayInfo"].is_string() && !oldTitle.empty()) {
+            std::string info = (*order)["alipayInfo"].get<std::string>();
+            for (size_t at = info.find(oldTitle); at != std::string::npos; at = info.find(oldTitle, at + title.size()))
+                info.replace(at, oldTitle.size(), title);
+            (*order)["alipayInfo"] = info;
+        }
+        return true;
+    }
+    return true;
+}
+
+Json ServiceObjects::boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const
+{
+    // By the last reply, the newest, or the recommended, newest first.
+    const char* order = path == "topic/list.json" ? "lastReplyTime" : path == "topic/list3.json" ? "recommendedTime" : "seqId";
+    std::vector<Json> rows;
+    for (const auto& [id, post] : m_posts) {
+        if (SampleIndex::integerOf(post, "boardId") != boardId || m_tips.count(id))
+            continue;
+        if (path == "topic/list3.json" && !post.value("isRecommended", false))
+            continue;
+        rows.push_back(post);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+        [order](const Json& a, const Json& b) { return SampleIndex::integerOf(a, order) > SampleIndex::integerOf(b, order); });
+    // The next page is asked with the mark of the last post shown.
+    std::optional<int64_t> mark;
+    if (ServiceReplies::integerParam(request, "actionType") == 1 && request.hasParam(order))
+        mark = ServiceReplies::integerParam(request, order);
+    return pageOf(Json(rows), request, order, mark, false);
+}
+
+Json ServiceObjects::keyTips(const std::string& keyName) const
+{
+    std::vector<Json> tips;
+    for (const auto& [id, post] : m_posts)
+        if (SampleIndex::textOf(post, "title").find(keyName) != std::string::npos
+            || SampleIndex::textOf(post, "content").find(keyName) != std::string::npos)
+            tips.push_back(post);
+    std::stable_sort(tips.begin(), tips.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return Json(tips);
+}
+
+void ServiceObjects::agree(Json& node) const
+{
+    if (node.is_object()) {
+        const Json* object = nullptr;
+        auto find = [&](const auto& objects, const auto& id) {
+            auto it = objects.find(id);
+            return it == objects.end() ? nullptr : &it->second;
+        };
+        if (hasKeys(node, "uid", "nickname"))
+            object = find(m_users, SampleIndex::integerOf(node, "uid"));
+        else if (hasKeys(node, "topicId", "title", "postId"))
+            object = find(m_posts, idOf(node, "topicId"));
+        else if (hasKeys(node, "questionId", "content", "answerId"))
+            object = find(m_questions, idOf(node, "questionId"));
+        else if (hasKeys(node, "boardId", "boardName"))
+            object = find(m_boards, SampleIndex::integerOf(node, "boardId"));
+        else if (hasKeys(node, "vendorId", "shopName", "orderId"))
+            object = find(m_vendors, idOf(node, "vendorId"));
+        else if (hasKeys(node, "commodityId", "commodityName"))
+            object = find(m_commodities, idOf(node, "commodityId"));
+        else if (hasKeys(node, "subjectId", "title"))
+            object = find(m_subjects, idOf(node, "subjectId"));
+        if (object) {
+            for (auto& [key, value] : node.items()) {
+                if (key == "seqId" || value.is_structured())
+                    continue;
+                auto same = object->find(key);
+                if (same != object->end() && !same->is_structured())
+                    value = *same;
+            }
+        }
+        // A feed entry about a post shows the post's figures.
+        if (SampleIndex::integerOf(node, "feedType") == 3 && node.contains("referId")) {
+            if (const Json* post = find(m_posts, idOf(node, "referId")))
+                for (const char* key : { "title", "postTime", "viewCount", "commentCount" })
+                    if (node.contains(key) && post->contains(key))
+                        node[key] = (*post)[key];
+        }
+    }
+    if (node.is_structured())
+        for (Json& value : node)
+            agree(value);
+}
+
+} // namespace devservice

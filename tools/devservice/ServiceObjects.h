@@ -1,0 +1,80 @@
+#pragma once
+// The service's objects, each kept once: users, boards, posts with their
+// replies, questions, commodities, vendors, subjects and the tips keys of
+// the catalogue, read from the sample replies when a remembering stand-in
+// starts. Every sample reply the server hands out (to the app, or to the
+// routes that read the samples) is rendered through them:
+// - every row of a kind shows the figures of its object (its page's):
+//   times, counts, levels, the baby, fans, the follow state; only the mark
+//   a row is paged by ("seqId") is its list's own;
+// - a request naming an object its sample file is not about is answered
+//   from that object (a post's replies, a board's posts, a vendor's goods,
+//   an order for the commodity sent, a user found by uid, a key's tips),
+//   and an id the service does not know as the service answers it (not
+//   found, with its error code), never with another object.
+//
+// An object is its detail file's row where there is one (a user's profile),
+// else the first row met, filled in by the later ones. A post counts the
+// replies it has: its sample replies, else as many replies as its sample
+// count says, written here once.
+#include "tools/devservice/DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace devservice {
+
+class ServiceObjects {
+public:
+    using Json = nlohmann::json;
+
+    static constexpr int kBadParameter = -501;
+    static constexpr int kNoUser = -1002;
+    static constexpr int kQuestionGone = -1006;
+
+    // Reads the objects of the samples under `dataRoot` (rest/..., search/rest/...).
+    static std::shared_ptr<const ServiceObjects> load(const std::filesystem::path& dataRoot);
+    // Loads them and renders every served file of `server` through them.
+    static std::shared_ptr<const ServiceObjects> install(DevServer& server, const std::filesystem::path& dataRoot);
+
+    // `reply`, the served file's answer to `request`, as the objects make it.
+    void render(const RecordedRequest& request, std::optional<Reply>& reply) const;
+
+    std::optional<Json> user(int64_t uid) const;
+    std::optional<Json> post(const std::string& topicId) const;
+    // A post's replies, oldest first.
+    Json replies(const std::string& topicId) const;
+
+private:
+    // Rewrites `body` (the reply to the service path `path`, without its
+    // "/rest/"); false when the reply is the service's refusal `code`.
+    bool renderRequest(const std::string& path, const RecordedRequest& request, Json& body, int& code) const;
+    // Every row of a known object shows that object's figures.
+    void agree(Json& node) const;
+
+    Json boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const;
+    Json keyTips(const std::string& keyName) const;
+    void writeReplies();
+    void followStates(const std::filesystem::path& dataRoot);
+
+    std::map<int64_t, Json> m_users;
+    std::map<int64_t, Json> m_boards;
+    std::map<std::string, Json> m_posts;
+    std::map<std::string, Json> m_questions;
+    std::map<std::string, Json> m_vendors;
+    std::map<std::string, Json> m_commodities;
+    std::map<std::string, Json> m_subjects;
+    std::map<std::string, std::string> m_tipsKeys; // key id -> its name
+    std::set<std::string> m_tips;                  // the posts that are tips of a key
+    std::map<std::string, Json> m_replies;         // topic id -> its replies, oldest first
+    std::map<std::string, Json> m_answers;         // question id -> the answers the samples show, oldest first
+};
+
+} // namespace devservice
