@@ -14,7 +14,10 @@
 class ZAVORowText {
 public:
     static constexpr size_t kMaxUnits = 5000;
-    static constexpr size_t kDetailUnits = 20000;
+    // As much as a row: Pango lays out a line without a break in time
+    // that grows faster than its length, so more would hold the main
+    // loop for seconds.
+    static constexpr size_t kDetailUnits = kMaxUnits;
     static constexpr const char* kCutMark = "…";
 
     // The text, or its first `maxUnits` units.
