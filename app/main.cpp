@@ -17,6 +17,7 @@
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -159,5 +160,8 @@ int main(int argc, char** argv)
     NetworkLibraryHold networkHold;
     int code = run(*options, start, steps, networkHold);
     AppDelegate::shared().applicationWillTerminate();
+    // Work still off the main loop (a blur, a picture in flight) stops
+    // before the main queue and the screens it would reach go.
+    platform::DispatchQueue::stopWorkers();
     return code;
 }

@@ -3,6 +3,7 @@
 // folder (removed afterwards), no console log, the main run loop on this
 // thread, `prepare` (when given), then every benchmark the command line
 // selects (through `reporter` when one is given), then `finish`.
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -52,6 +53,7 @@ inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* re
     benchmark::Shutdown();
     if (finish)
         finish();
+    platform::DispatchQueue::stopWorkers();
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
     return 0;

@@ -7,15 +7,29 @@
 // The hostile texts: a megabyte of one shape each (open "[#" codes, one
 // long word, "[#微笑]" repeated, right-to-left overrides, a long run of
 // "1"s and of "www."), given to the label as a row shows it (the row cap)
-// and as a detail page does (whole), beside bare Pango laying out the text
-// the label shows. Goal: ratio within 2.
+// and as a detail page's label does (its bound), beside bare Pango laying
+// out the text the label shows.
+//
+// The reply shapes: a reply of a megabyte quoting a megabyte, of plain
+// text, emoticon codes, a mix of numbers, addresses and tags, right-to-left
+// overrides and repeated links, given to the reply row (the height a list
+// asks for, and the row shown), to a detail page's label, and to the
+// whole-text page (the text view of its first screen), each beside bare
+// Pango laying out what that one shows. Goal: ratio within 2.
 //
 //   LinkLabelBench
+#include "BenchMain.h"
+#include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOLongTextView.h"
+#include "frame/widgets/ZAVOReceivedReplyCell.h"
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/store/Context.h"
 #include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextFit.h"
 #include "platform/ui/text/TextLayout.h"
+#include "service/community/TopicReply.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -117,12 +131,12 @@ const std::vector<std::pair<const char*, std::string>>& hostileTexts()
     return texts;
 }
 
-double barePangoSeconds(const std::string& text, const ui::Font& font)
+double barePangoSeconds(const std::string& text, const ui::Font& font, double width = kWidth)
 {
     auto t0 = std::chrono::steady_clock::now();
     PangoLayout* layout = pango_layout_new(ui::TextLayout::pangoContext());
     pango_layout_set_font_description(layout, font.pangoDescription());
-    pango_layout_set_width(layout, static_cast<int>(kWidth * PANGO_SCALE));
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     PangoRectangle logical;
@@ -133,14 +147,17 @@ double barePangoSeconds(const std::string& text, const ui::Font& font)
 }
 
 // Argument 0: the shape; argument 1: 1 for a row (capped), 0 for a detail
-// page (whole).
+// page's label (bounded).
 void BM_HostileText(benchmark::State& state)
 {
     platform::RunLoop::main();
     const auto& [name, whole] = hostileTexts().at(static_cast<size_t>(state.range(0)));
     const bool row = state.range(1) != 0;
     state.SetLabel(std::string(name) + (row ? " row" : " detail"));
-    const std::string shown = row ? ZAVORowText::shown(whole) : whole;
+    auto cut = [row](const std::string& text) {
+        return row ? ZAVORowText::shown(text) : ZAVORowText::shown(text, ZAVORowText::kDetailUnits);
+    };
+    const std::string shown = cut(whole);
     const ui::Font font = ui::Font::fontWithName("HiraginoSansGB-W3", 14);
     auto label = MLLinkLabel::krCustomInit();
     label->setFont(font);
@@ -156,7 +173,7 @@ void BM_HostileText(benchmark::State& state)
     double labelSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        label->setText(row ? ZAVORowText::shown(whole) : whole);
+        label->setText(cut(whole));
         benchmark::DoNotOptimize(label->sizeThatFits({ kWidth, 0 }));
         labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bareSeconds += barePangoSeconds(shown, font);
@@ -165,8 +182,9 @@ void BM_HostileText(benchmark::State& state)
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
 }
-// Rows take tens of milliseconds: ten rounds each, so that one round slowed
-// by a busy machine does not make the figure. Detail pages take seconds.
+// Rows and detail labels take tens to hundreds of milliseconds: a few
+// rounds each, so that one round slowed by a busy machine does not make
+// the figure.
 BENCHMARK(BM_HostileText)
     ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 1 } })
     ->Unit(benchmark::kMillisecond)
@@ -174,8 +192,146 @@ BENCHMARK(BM_HostileText)
 BENCHMARK(BM_HostileText)
     ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 0 } })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(4);
+
+const std::vector<std::pair<const char*, std::string>>& replyShapes()
+{
+    static const std::vector<std::pair<const char*, std::string>> texts = {
+        { "plain", repeated("宝宝晚上总是醒好几次，白天睡得也不多。") },
+        { "emoticons", repeated("[#微笑][#流泪]") },
+        { "numbers_addresses_tags", repeated("0571-88886666 help@example.com @小雨妈妈 #辅食# 13800138000 ") },
+        { "rtl_overrides", repeated("\u202e\u05d0\u202d") },
+        { "links", repeated("http://m.example.com/t/88 ") },
+    };
+    return texts;
+}
+
+// A reply of the shape quoting the shape, as a post's floor holds it.
+platform::store::ObjectPtr hostileReply(const std::string& text)
+{
+    static int next = 0;
+    ++next;
+    platform::Json row {
+        { "postId", "bench-" + std::to_string(next) },
+        { "seqId", 1000 + next },
+        { "topicId", "t1" },
+        { "postTime", "2026-12-14 09:01:00" },
+        { "content", text },
+        { "referPostContent", text },
+        { "user", { { "uid", 100458 }, { "nickname", "糖糖麻麻" }, { "level", 7 } } },
+        { "attachmentList", platform::Json::array() },
+    };
+    return platform::store::Context::defaultContext().importFromObject<TopicReply>(row);
+}
+
+// What bare Pango lays out for a reply row: the row's text at the width it
+// is measured at, and the quote's one line.
+double bareReplyRowSeconds(const std::string& text)
+{
+    const ui::Font font = ui::Font::fontWithName("HiraginoSansGB-W3", 14);
+    const double width = kWidth - 70;
+    ui::TextStyle quote;
+    quote.font = ui::Font::fontWithName("HiraginoSansGB-W3", 11);
+    quote.numberOfLines = 1;
+    quote.lineBreakMode = ui::LineBreakMode::ByTruncatingTail;
+    const std::string quoted = ZAVOReceivedReplyCell::kQuotePrefix + ZAVORowText::shown(text);
+    return barePangoSeconds(ZAVORowText::shown(text), font, width)
+        + barePangoSeconds(ui::TextFit::shownText(quoted, quote, { width, ui::TextLayout::kUnbounded }), quote.font, width);
+}
+
+// Argument 0: the reply shape; argument 1: 0 the row height a list asks
+// for, 1 the row shown (its text and quote set and laid out).
+void BM_ReplyRow(benchmark::State& state)
+{
+    const auto& [name, text] = replyShapes().at(static_cast<size_t>(state.range(0)));
+    const bool shown = state.range(1) != 0;
+    state.SetLabel(std::string(name) + (shown ? " reply row shown" : " reply row height"));
+    auto model = hostileReply(text);
+    auto cell = ui::View::make<ZAVOReceivedReplyCell>();
+    auto round = [&] {
+        if (shown) {
+            cell->setModel(nullptr);
+            cell->setModel(model);
+            cell->refresh();
+        } else {
+            benchmark::DoNotOptimize(ZAVOReceivedReplyCell::heightForModel(model));
+        }
+    };
+    round();
+    bareReplyRowSeconds(text);
+    double labelSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        round();
+        labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        bareSeconds += bareReplyRowSeconds(text);
+    }
+    state.counters["label_ms"] = benchmark::Counter(labelSeconds * 1e3 / state.iterations());
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
+}
+BENCHMARK(BM_ReplyRow)
+    ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The reply shape on a detail page: argument 1 is 0 for a detail page's
+// label (bounded, as a post's text), 1 for the whole-text page's first
+// screen (the text cut into pieces, those near the screen laid out).
+void BM_ReplyDetail(benchmark::State& state)
+{
+    const auto& [name, text] = replyShapes().at(static_cast<size_t>(state.range(0)));
+    const bool page = state.range(1) != 0;
+    state.SetLabel(std::string(name) + (page ? " whole-text page" : " detail label"));
+    const ui::Font font = ui::Font::fontWithName("HiraginoSansGB-W3", page ? 15 : 17);
+    auto label = MLLinkLabel::krCustomInit();
+    label->setFrame({ 0, 0, kWidth, 0 });
+    auto view = ui::View::make<ZAVOLongTextView>(ui::Rect { 0, 64, kWidth + 30, 603 }, [font](MLLinkLabel& piece) {
+        piece.setFont(font);
+        piece.setTextColor(ZAVOColor::purpleGrey());
+        piece.setNumberOfLines(0);
+        piece.setAllowLineBreakInsideLinks(false);
+        piece.setLinkTextAttributes(std::nullopt);
+        piece.setActiveLinkTextAttributes(std::nullopt);
+        piece.setDataDetectorTypes(MLDataDetectorType::URL);
+    });
+    view->setTextInset(15);
+    const std::string bounded = ZAVORowText::shown(text, ZAVORowText::kDetailUnits);
+    auto round = [&] {
+        if (page) {
+            view->setText(text);
+            view->layoutIfNeeded();
+        } else {
+            label->setText(bounded);
+            benchmark::DoNotOptimize(label->sizeThatFits({ kWidth, 0 }));
+        }
+    };
+    auto bare = [&] {
+        if (!page)
+            return barePangoSeconds(bounded, font);
+        double seconds = 0;
+        for (const auto& piece : view->shownLabels())
+            seconds += barePangoSeconds(piece->text(), font);
+        return seconds;
+    };
+    round();
+    bare();
+    double labelSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        round();
+        labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        bareSeconds += bare();
+    }
+    state.counters["label_ms"] = benchmark::Counter(labelSeconds * 1e3 / state.iterations());
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
+}
+BENCHMARK(BM_ReplyDetail)
+    ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

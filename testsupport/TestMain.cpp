@@ -1,6 +1,7 @@
 // Shared main of every test program: each test process gets a fresh
 // application root in a temporary folder, so settings, keychain, store and
 // caches never leak between tests or into the user's data.
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
         platform::log::setConsoleEnabled(false);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
+    // Work still off the main loop (a blur, a picture) stops before the
+    // main queue and what it reaches go.
+    platform::DispatchQueue::stopWorkers();
     std::error_code ec;
     if (!std::getenv("ZAVO_KEEP_TEST_HOME"))
         std::filesystem::remove_all(tmpl, ec);

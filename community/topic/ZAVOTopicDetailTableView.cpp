@@ -18,6 +18,7 @@
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextField.h"
 #include "service/community/Topic.h"
+#include "service/account/Account.h"
 #include "service/community/TopicReply.h"
 #include "service/social/ZAVOQQHTTPClient.h"
 #include "service/social/ZAVOShareLinks.h"
@@ -252,6 +253,20 @@ std::shared_ptr<ui::TableViewCell> ZAVOTopicDetailTableView::cellForRowAtIndexPa
     cell->setFloorIndex(floorOfReply(std::dynamic_pointer_cast<TopicReply>(model), indexPath.row));
     cell->refresh();
     return cell;
+}
+
+void ZAVOTopicDetailTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+{
+    auto reply = std::dynamic_pointer_cast<TopicReply>(objectAtIndexPath(indexPath));
+    if (!reply || !ZAVOReceivedReplyCell::contentIsCut(reply))
+        return;
+    const int64_t floor = floorOfReply(reply, indexPath.row);
+    ZAVOScreenArguments arguments { { "text", reply->content() },
+        { "allLinksActive", reply->account() && reply->account()->isSystemUser() } };
+    if (floor >= 1)
+        arguments.set("titleString", std::to_string(floor) + "楼");
+    ZAVOViewControllerTransManage::sharedInstance().open("ZAVOFullTextViewController", arguments,
+        ZAVOViewControllerTransManage::Opening::Push, true);
 }
 
 int64_t ZAVOTopicDetailTableView::floorOfReply(const std::shared_ptr<TopicReply>& reply, int64_t row) const

@@ -88,6 +88,9 @@ public:
     double heightForHeaderInSection(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int64_t section) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    // A reply the row shows cut opens whole: the floors are the one place
+    // a reply shows.
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     std::string className() const override { return "ZAVOTopicDetailTableView"; }
 

@@ -1,5 +1,7 @@
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
 
+#include "frame/base/ZAVOFullTextViewController.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/ui/text/TextField.h"
@@ -461,6 +463,58 @@ TEST_F(ZAVOTopicDetailTableViewTest, AtItsEndTheListClearsTheReplyBar)
     t.setContentOffset({ 0, 100 });
     settle(0.1);
     EXPECT_DOUBLE_EQ(t.contentInset().bottom, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZAVOTopicDetailTableViewTest, ATapOnACutReplyOpensItWholeOnAPageThatLaysOutOnlyWhatShows)
+{
+    signIn();
+    nav->popToRootViewController(false);
+    settle();
+    routeTopic("t-7", 2, 2);
+    std::string huge = "开头";
+    while (huge.size() < (1u << 20))
+        huge += "宝宝晚上总是醒 http://m.example.com/t/88 [#微笑] ";
+    server.route("GET", kRepliesPath, [huge](const devservice::RecordedRequest&) {
+        Json rows = Json::array();
+        rows.push_back(replyRow("t-7", 1));
+        Json cut = replyRow("t-7", 2);
+        cut["content"] = huge;
+        rows.push_back(cut);
+        return entitytest::ok(rows);
+    });
+    auto page = openPage("t-7");
+    ASSERT_TRUE(page && page->hasTableView());
+
+    // A reply within the cap opens nothing.
+    tapView(*cellAt(*page, 0)->answerLabel());
+    settle();
+    EXPECT_EQ(nav->topViewController(), page);
+
+    auto cell = cellAt(*page, 1);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->answerLabel()->text(), ZAVORowText::shown(huge));
+    // On the text's first line, which shows.
+    window->tap(cell->answerLabel()->convertPointTo({ 40, 8 }, nullptr));
+    settle();
+    auto whole = std::dynamic_pointer_cast<ZAVOFullTextViewController>(nav->topViewController());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->titleView()->title(), "2楼");
+    auto& text = *whole->textView();
+    EXPECT_EQ(text.text(), huge);
+    ASSERT_FALSE(text.shownLabels().empty());
+    EXPECT_EQ(text.shownLabels().front()->text().rfind("开头", 0), 0u);
+    EXPECT_LT(text.laidOutBytes(), 64u * 1024) << "laid out only near what shows";
+
+    // Scrolled to its end, the end shows.
+    text.setContentOffset({ 0, text.contentSize().height - text.height() });
+    window->layoutForDisplay();
+    const std::string last = text.shownLabels().back()->text();
+    EXPECT_EQ(huge.substr(huge.size() - last.size()), last);
+    EXPECT_LT(text.laidOutBytes(), 64u * 1024);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/base/ZAVOFullTextViewController.h"
 #include "frame/base/ZAVOSendViewController.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/widgets/ZAVOPlayerView.h"
@@ -62,6 +63,12 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         if (auto title = arguments.text("title"))
             screen->titleView()->setTitle(*title);
         return screen;
+    });
+    // The whole of a text a row shows cut: "text", "titleString" and
+    // "allLinksActive" (a system user's text).
+    registry.registerScreen("ZAVOFullTextViewController", [](const ZAVOScreenArguments& arguments) {
+        return ui::ViewController::make<ZAVOFullTextViewController>(arguments.text("text").value_or(""),
+            arguments.text("titleString").value_or(""), arguments.flag("allLinksActive").value_or(false));
     });
     // The in-app web page: "url", "titleString" (the router's "title"),
     // "shareTitleType" and the interception callback

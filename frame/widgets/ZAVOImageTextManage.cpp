@@ -2,8 +2,12 @@
 
 #include "frame/base/ZAVOLoadingView.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
+#include "frame/widgets/ZAVORowText.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Font.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Url.h"
@@ -144,7 +148,11 @@ double ZAVOImageTextManage::addLabel(const std::string& text, double top)
     auto label = MLLinkLabel::krCustomInit();
     label->setBackgroundColor(ui::Color(0, 0, 0, 0));
     label->setAllowLinkArray(linkAllowList());
-    label->setText(text);
+    // A text longer than a detail label is bounded at shows cut, and a
+    // button under it opens it whole on a page that lays out only what
+    // shows.
+    const std::string shown = ZAVORowText::shown(text, ZAVORowText::kDetailUnits);
+    label->setText(shown);
     label->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
         if (link)
             ZAVOScreenRegistry::shared().perform("gotoWebViewControllerWithUrl", { { "url", link->linkValue() } });
@@ -153,7 +161,20 @@ double ZAVOImageTextManage::addLabel(const std::string& text, double top)
     ui::Size size = label->sizeThatFits({ width - 2 * kGap, 0 });
     label->setFrame({ kGap, top, width - 2 * kGap, size.height });
     m_imgTextMixView->addSubview(label);
-    return label->bottom() + kGap;
+    if (shown.size() == text.size())
+        return label->bottom() + kGap;
+    auto whole = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    whole->setTitle(kWholeTextTitle, ui::ControlState::Normal);
+    whole->setTitleColor(ui::Color(0.061, 0.515, 0.862), ui::ControlState::Normal);
+    whole->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 15));
+    whole->setFrame({ kGap, label->bottom(), width - 2 * kGap, kWholeTextButtonHeight });
+    whole->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    whole->addAction([text](ui::Control&) {
+        ZAVOViewControllerTransManage::sharedInstance().open("ZAVOFullTextViewController", { { "text", text } },
+            ZAVOViewControllerTransManage::Opening::Push, true);
+    }, ui::ControlEvent::TouchUpInside);
+    m_imgTextMixView->addSubview(whole);
+    return whole->bottom() + kGap;
 }
 
 double ZAVOImageTextManage::addPicture(size_t index, double top)

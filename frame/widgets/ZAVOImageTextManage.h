@@ -15,6 +15,9 @@
 // the attachments as pictures (or, for a video, one inline player); a tap on
 // a picture opens the photo browser on it; a tap on a link opens it in the
 // in-app web page through the router ("gotoWebViewControllerWithUrl").
+// A text segment longer than ZAVORowText::kDetailUnits shows cut, with a
+// "查看全文" button under it that opens it whole on
+// "ZAVOFullTextViewController", which lays out only what shows.
 // Links are active only for the hosts of the allow-list: the service's own
 // two web domains (of "product_web_url" and "service_base") and ten
 // shopping and video sites.
@@ -69,6 +72,10 @@ public:
 
     static constexpr int64_t kPictureTagBase = 9999;
     static constexpr double kGap = 15;
+    // Under a text segment longer than a detail label shows
+    // (ZAVORowText::kDetailUnits): opens it whole.
+    static constexpr const char* kWholeTextTitle = "查看全文";
+    static constexpr double kWholeTextButtonHeight = 30;
 
     // A new view of the content, the screen's width wide and as high as its
     // contents; kept as imgTextMixView.

@@ -7,6 +7,7 @@
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
@@ -34,11 +35,14 @@ struct ReplyFields {
     std::string topicId;
 };
 
+// The row's texts are cut as every row's are: a reply or a quote of a
+// megabyte would be measured and laid out whole for every row that holds
+// it. Only the quote's first line shows, so its cut never shows.
 template<class Reply>
 ReplyFields fieldsOf(const Reply& reply)
 {
-    return { reply.account(), reply.postTime(), reply.content(), reply.attachments(), reply.type(),
-        reply.referPostContent(), reply.topicContent(), reply.topicId() };
+    return { reply.account(), reply.postTime(), ZAVORowText::shown(reply.content()), reply.attachments(), reply.type(),
+        ZAVORowText::shown(reply.referPostContent()), ZAVORowText::shown(reply.topicContent()), reply.topicId() };
 }
 
 std::optional<ReplyFields> readReply(const platform::store::ObjectPtr& model)
@@ -160,6 +164,16 @@ bool ZAVOReceivedReplyCell::hiddenRefrenceView(const platform::store::ObjectPtr&
 {
     auto reply = readReply(model);
     return !reply || quoteHidden(*reply);
+}
+
+bool ZAVOReceivedReplyCell::contentIsCut(const platform::store::ObjectPtr& model)
+{
+    std::string content;
+    if (auto reply = std::dynamic_pointer_cast<TopicReply>(model))
+        content = reply->content();
+    else if (auto received = std::dynamic_pointer_cast<TopicReceived>(model))
+        content = received->content();
+    return ZAVORowText::capped(content).size() < content.size();
 }
 
 std::string ZAVOReceivedReplyCell::refrenceText(const platform::store::ObjectPtr& model)

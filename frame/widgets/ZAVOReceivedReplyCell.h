@@ -14,6 +14,9 @@
 // the quote with the text "回复" whatever it shows; rows keep those heights
 // so that lists laid out by it stay as they are.
 //
+// The reply and its quote are cut as every row's text is (ZAVORowText),
+// and the height is measured from the text shown.
+//
 // A picture still loading when the cell is given another reply is dropped
 // when it arrives.
 #include "frame/base/ZAVOBaseTableCell.h"
@@ -57,6 +60,8 @@ public:
     // centre (type 1) when it answers neither a reply nor a post with text,
     // elsewhere when it answers no reply with text.
     static bool hiddenRefrenceView(const platform::store::ObjectPtr& model);
+    // Whether the row shows the reply's text cut (ZAVORowText).
+    static bool contentIsCut(const platform::store::ObjectPtr& model);
     // The bubble's text for a reply ("" when it has none).
     static std::string refrenceText(const platform::store::ObjectPtr& model);
 

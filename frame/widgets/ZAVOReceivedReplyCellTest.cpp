@@ -1,6 +1,9 @@
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 
 #include "frame/router/ZAVORouterTestFixture.h"
+#include "frame/widgets/ZAVORowText.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/text/Font.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/PhotoBrowser.h"
 #include "service/community/TopicReceived.h"
@@ -322,6 +325,58 @@ TEST_F(ZAVOReceivedReplyCellTest, AHeadlessPictureOfReplies)
     ASSERT_TRUE(wait([&] { return three->pictureView()->image() != placeholder; }));
     settle();
     expectScreenshot("ZAVOReceivedReplyCell");
+}
+
+} // namespace
+
+namespace {
+
+// `piece` repeated to at least `units` UTF-16 units.
+std::string repeatedTo(const std::string& piece, size_t units)
+{
+    std::string out;
+    while (platform::utf16Length(out) < units)
+        out += piece;
+    return out;
+}
+
+TEST_F(ZAVOReceivedReplyCellTest, AHugeReplyAndQuoteShowCutAndTheHeightComesFromTheCutText)
+{
+    const size_t units = 3 * ZAVORowText::kMaxUnits;
+    const struct {
+        const char* what;
+        std::string text;
+    } shapes[] = {
+        { "plain", repeatedTo("宝宝晚上总是醒", units) },
+        { "emoticons", repeatedTo("[#微笑]", units) },
+        { "numbers, addresses and tags", repeatedTo("0571-88886666 help@example.com @小雨妈妈 #辅食# ", units) },
+        { "right-to-left overrides", repeatedTo("\u202e\u05d0\u202d", units) },
+        { "links", repeatedTo("http://m.example.com/t/88 ", units) },
+    };
+    const double button = ui::Image::imageNamed("topicReply")->size().height;
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        auto r = reply({ { "content", shape.text }, { "referPostContent", shape.text } });
+        EXPECT_TRUE(ZAVOReceivedReplyCell::contentIsCut(r));
+        const std::string shown = ZAVORowText::shown(shape.text);
+        auto cell = cellFor(r, 3);
+        EXPECT_EQ(cell->answerLabel()->text(), shown);
+        EXPECT_EQ(platform::utf16Length(cell->answerLabel()->text()), ZAVORowText::kMaxUnits + 1);
+        EXPECT_EQ(cell->refrenceView()->contentString(), ZAVOReceivedReplyCell::kQuotePrefix + shown);
+        EXPECT_EQ(ZAVOReceivedReplyCell::refrenceText(r), ZAVOReceivedReplyCell::kQuotePrefix + shown);
+
+        // Measured as the row's own text is, from what it shows.
+        auto measure = MLLinkLabel::krCustomInit();
+        measure->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
+        measure->setText(shown);
+        const double text = measure->sizeThatFits({ 375 - 100, 0 }).height;
+        EXPECT_DOUBLE_EQ(ZAVOReceivedReplyCell::heightForModel(r), 40 + 20 + text + 10 + bubbleHeight() + button + 30);
+        cell->removeFromSuperview();
+    }
+    // A reply within the cap shows whole.
+    auto shortReply = reply({ { "content", "好的" } });
+    EXPECT_FALSE(ZAVOReceivedReplyCell::contentIsCut(shortReply));
+    EXPECT_EQ(cellFor(shortReply)->answerLabel()->text(), "好的");
 }
 
 } // namespace

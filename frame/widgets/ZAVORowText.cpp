@@ -2,18 +2,18 @@
 
 #include "platform/foundation/Utf16.h"
 
-std::string ZAVORowText::capped(std::string_view text)
+std::string ZAVORowText::capped(std::string_view text, size_t maxUnits)
 {
     // No more bytes than the limit cannot hold more units; otherwise the
     // prefix walk stops at the limit, however long the text.
-    if (text.size() <= kMaxUnits)
+    if (text.size() <= maxUnits)
         return std::string(text);
-    return platform::utf16Prefix(text, kMaxUnits);
+    return platform::utf16Prefix(text, maxUnits);
 }
 
-std::string ZAVORowText::shown(std::string_view text)
+std::string ZAVORowText::shown(std::string_view text, size_t maxUnits)
 {
-    std::string out = capped(text);
+    std::string out = capped(text, maxUnits);
     if (out.size() < text.size())
         out += kCutMark;
     return out;

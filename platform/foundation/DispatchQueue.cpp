@@ -3,7 +3,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <cstdlib>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -19,70 +21,136 @@ public:
     void drain() override { RunLoop::main().runUntilIdle(); }
 };
 
+// What a worker queue's threads share with it: they hold it, so a queue let
+// go while its work still runs leaves them nothing freed to touch.
+struct WorkerState {
+    std::mutex mutex;
+    std::condition_variable cv, idle;
+    std::deque<Task> tasks;
+    size_t pending = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+// The worker queues alive, and whether the workers have stopped for good.
+struct Workers {
+    std::mutex mutex;
+    std::set<std::shared_ptr<WorkerState>> live;
+    bool stopped = false;
+};
+
+Workers& workers()
+{
+    // Never destroyed: queues let go during exit still find it.
+    static Workers* all = new Workers;
+    return *all;
+}
+
+void stopWorkersAtExit() { DispatchQueue::stopWorkers(); }
+
+void runWorker(const std::shared_ptr<WorkerState>& state)
+{
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(state->mutex);
+            state->cv.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+            if (state->stopping)
+                return;
+            task = std::move(state->tasks.front());
+            state->tasks.pop_front();
+        }
+        task();
+        // What the task held goes before it counts as done.
+        task = nullptr;
+        {
+            std::lock_guard lock(state->mutex);
+            --state->pending;
+        }
+        state->idle.notify_all();
+    }
+}
+
+// Drops the work not started, waits for the work running; later work is
+// dropped.
+void stopState(WorkerState& state)
+{
+    std::deque<Task> dropped;
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(state.mutex);
+        state.stopping = true;
+        dropped.swap(state.tasks);
+        state.pending -= dropped.size();
+        threads.swap(state.threads);
+    }
+    state.cv.notify_all();
+    state.idle.notify_all();
+    // Outside the lock: what the tasks hold may let go of a queue.
+    dropped.clear();
+    for (auto& t : threads) {
+        // A queue let go by its own work (a task held its last holder)
+        // cannot wait for itself.
+        if (t.get_id() == std::this_thread::get_id())
+            t.detach();
+        else
+            t.join();
+    }
+}
+
 // A fixed pool of workers taking tasks from one queue; `width` 1 makes a
 // serial queue.
 class WorkerQueue final : public DispatchQueue {
 public:
     WorkerQueue(std::string label, unsigned width)
         : m_label(std::move(label))
+        , m_state(std::make_shared<WorkerState>())
     {
+        // The main queue is made first, so that at exit it is let go only
+        // after the workers have stopped.
+        DispatchQueue::main();
+        static std::once_flag registered;
+        std::call_once(registered, [] { std::atexit(stopWorkersAtExit); });
+        auto& all = workers();
+        std::lock_guard lock(all.mutex);
+        if (all.stopped) {
+            m_state->stopping = true;
+            return;
+        }
+        all.live.insert(m_state);
         for (unsigned i = 0; i < width; ++i)
-            m_workers.emplace_back([this] { work(); });
+            m_state->threads.emplace_back([state = m_state] { runWorker(state); });
     }
     ~WorkerQueue() override
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
+            auto& all = workers();
+            std::lock_guard lock(all.mutex);
+            all.live.erase(m_state);
         }
-        m_cv.notify_all();
-        for (auto& t : m_workers)
-            t.join();
+        stopState(*m_state);
     }
     void async(Task task) override
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_tasks.push_back(std::move(task));
-            ++m_pending;
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->stopping)
+                return;
+            m_state->tasks.push_back(std::move(task));
+            ++m_state->pending;
         }
-        m_cv.notify_one();
+        m_state->cv.notify_one();
     }
     std::string label() const override { return m_label; }
     void drain() override
     {
-        std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [&] { return m_pending == 0; });
+        std::unique_lock lock(m_state->mutex);
+        m_state->idle.wait(lock, [&] { return m_state->pending == 0; });
     }
 
 private:
-    void work()
-    {
-        for (;;) {
-            Task task;
-            {
-                std::unique_lock lock(m_mutex);
-                m_cv.wait(lock, [&] { return m_stopping || !m_tasks.empty(); });
-                if (m_tasks.empty())
-                    return;
-                task = std::move(m_tasks.front());
-                m_tasks.pop_front();
-            }
-            task();
-            {
-                std::lock_guard lock(m_mutex);
-                --m_pending;
-            }
-            m_idle.notify_all();
-        }
-    }
     std::string m_label;
-    std::mutex m_mutex;
-    std::condition_variable m_cv, m_idle;
-    std::deque<Task> m_tasks;
-    size_t m_pending = 0;
-    bool m_stopping = false;
-    std::vector<std::thread> m_workers;
+    std::shared_ptr<WorkerState> m_state;
 };
 
 } // namespace
@@ -91,6 +159,19 @@ DispatchQueue& DispatchQueue::main()
 {
     static MainQueue queue;
     return queue;
+}
+
+void DispatchQueue::stopWorkers()
+{
+    std::vector<std::shared_ptr<WorkerState>> live;
+    {
+        auto& all = workers();
+        std::lock_guard lock(all.mutex);
+        all.stopped = true;
+        live.assign(all.live.begin(), all.live.end());
+    }
+    for (auto& state : live)
+        stopState(*state);
 }
 
 DispatchQueue& DispatchQueue::global()

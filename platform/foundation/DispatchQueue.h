@@ -7,6 +7,13 @@
 //
 // A worker never touches views or the object store: its result reaches the
 // main loop only through DispatchQueue::main().async (= RunLoop::post).
+//
+// At exit the workers stop before the main queue and what their work
+// reaches go (stopWorkers: the program's main calls it on its way out, and
+// the first worker queue made registers it to run at exit as well): work
+// not started yet is dropped, work running is waited for, and work handed
+// to a worker queue afterwards is dropped. A queue let go likewise drops
+// what it had not started and waits for what runs.
 #include "platform/foundation/RunLoop.h"
 
 #include <memory>
@@ -29,6 +36,9 @@ public:
 
     // Waits until every task queued so far has run (tests; never on main).
     virtual void drain() = 0;
+
+    // Stops every worker queue for good (see above); main thread only.
+    static void stopWorkers();
 };
 
 // A repeating timer whose handler runs on a queue: start time, interval,

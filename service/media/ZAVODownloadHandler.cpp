@@ -244,9 +244,11 @@ void ZAVODownloadHandler::download(const Kind& kind, const std::string& urlStrin
                 ZAVODownloadHandler::downloadHandler().download(folders, urlString, fileName, progress, success, failure);
                 return;
             }
-            // Refused by the server: these bytes will never be resumed.
-            // (A broken connection or a cancel keeps them for the next try.)
-            if (op->statusCode() >= 400)
+            // Refused by the server, or a reply past the download's size
+            // limit: these bytes will never be resumed (a resumed reply
+            // would only pass the limit again, with more of them kept).
+            // A broken connection or a cancel keeps them for the next try.
+            if (op->statusCode() >= 400 || error.code == platform::Error::kBadServerResponse)
                 removeQuietly(temp);
             if (failure)
                 failure(op, error);

@@ -1,6 +1,8 @@
 #include "service/media/ZAVODownloadHandler.h"
 
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/Folders.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/store/Context.h"
 #include "service/media/VideoCache.h"
 #include "service/support/ZAVOServiceTestFixture.h"
@@ -179,6 +181,27 @@ TEST_F(ZAVODownloadHandlerTest, ARefusedDownloadLeavesNoBytesAndOldOnesGoAtStart
     (void)handler();
     EXPECT_FALSE(fs::exists(old));
     EXPECT_TRUE(fs::exists(fresh));
+}
+
+TEST_F(ZAVODownloadHandlerTest, ASongPastTheSizeLimitLeavesNoBytesTryAfterTry)
+{
+    platform::Configuration::shared().setOverride(platform::net::TransferLimits::kDownloadBytesKey, std::to_string(100 * 1024));
+    server.route("GET", "/files/huge.mp3", Reply(200, "audio/mpeg", std::string(300 * 1024, 'h')));
+    const fs::path temp = ZAVODownloadHandler::getTempFileDirectory() / "huge.mp3";
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Download d;
+        music(d, "huge.mp3", "files/huge.mp3");
+        ASSERT_TRUE(wait([&] { return d.done(); }));
+        EXPECT_EQ(d.failures, 1);
+        ASSERT_TRUE(d.error);
+        EXPECT_EQ(d.error->code, platform::Error::kBadServerResponse);
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_FALSE(fs::exists(ZAVODownloadHandler::getLocalFileDirectory() / "huge.mp3"));
+        // Asked from the start each time, never for a rest.
+        EXPECT_FALSE(server.lastRequest("/files/huge.mp3")->hasHeader("Range"));
+    }
+    platform::Configuration::shared().setOverride(platform::net::TransferLimits::kDownloadBytesKey, std::nullopt);
 }
 
 TEST_F(ZAVODownloadHandlerTest, NamesNeverBecomePaths)
