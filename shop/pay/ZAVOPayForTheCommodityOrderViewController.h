@@ -23,7 +23,9 @@
 // before the library is called; one the store knows as paid (a status
 // other than 0) shows the button grey and inert. After a claimed success
 // of an earlier visit the service has not confirmed, the next tap asks the
-// service first and pays only an order still unpaid.
+// service first and pays only an order still unpaid. Covered once its
+// order is paid (the paid orders opened over it), the page leaves the
+// stack: going back never comes to paying a paid order.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -76,6 +78,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     void loadOrder();
