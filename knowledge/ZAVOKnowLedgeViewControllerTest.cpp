@@ -331,7 +331,9 @@ TEST_F(KnowLedgeHomeTest, TheShownDaysFailureIsToldAndItsRetryAndCardAskAgain)
     EXPECT_EQ(home->loadFailureView()->frame(), home->dailyContentScrollView()->frame());
     EXPECT_EQ(home->loadFailureView()->message(), "网络不给力");
 
-    // The empty card under it opens no article.
+    // The empty card under it opens no article (once the passing message,
+    // whose box takes taps, has gone).
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
     home->loadFailureView()->setHidden(true);
     auto shown = page(*home, 150);
     ASSERT_TRUE(shown);
@@ -345,6 +347,7 @@ TEST_F(KnowLedgeHomeTest, TheShownDaysFailureIsToldAndItsRetryAndCardAskAgain)
     EXPECT_FALSE(home->loadFailureView()->isHidden()) << "failed again, told again";
 
     refuse = false;
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
     tapView(*home->loadFailureView()->retryButton());
     settleFetches();
     EXPECT_TRUE(home->loadFailureView()->isHidden());

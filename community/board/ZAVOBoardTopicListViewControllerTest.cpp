@@ -281,15 +281,18 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, AFailedBoardIsToldAndRetryBringsIts
     EXPECT_EQ(page->loadFailureView()->message(), "网络不给力");
     EXPECT_EQ(page->loadFailureView()->frame(), page->scrollView()->frame()) << "where the lists would be";
     EXPECT_EQ(server.requestCount(kByReplyPath), 0u);
-    expectScreenshot("board-failed");
 
-    // Asked again while the service still refuses: told again.
+    // Asked again while the service still refuses: told again. (The
+    // passing message's box, which takes taps, has gone first.)
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    expectScreenshot("board-failed");
     tapView(*page->loadFailureView()->retryButton());
     settleLists();
     EXPECT_EQ(server.requestCount(kDetailPath), 2u);
     EXPECT_FALSE(page->loadFailureView()->isHidden());
 
     server.removeRoute("GET", kDetailPath);
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
     tapView(*page->loadFailureView()->retryButton());
     settleLists();
     EXPECT_TRUE(page->loadFailureView()->isHidden());

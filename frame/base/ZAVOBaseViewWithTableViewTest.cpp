@@ -278,13 +278,13 @@ TEST_F(ZAVOBaseViewWithTableViewTest, AFailedFirstPageIsToldInTheListAndBothRetr
         EXPECT_EQ(table().tableFooterView(), list->loadFailureView());
         EXPECT_EQ(list->loadFailureView()->message(), "网络不给力");
         EXPECT_EQ(list->loadFailureView()->retryButton()->currentTitle(), "点击重试");
-        if (!byPull)
-            expectScreenshot("base-list-failed");
 
         server.removeRoute("GET", kTableListPath);
         const size_t asked = server.requestCount(kTableListPath);
         // The passing message has had its time (its box takes taps).
         settle(ui::HUD::kMaximumDisplayTime + 0.5);
+        if (!byPull)
+            expectScreenshot("base-list-failed");
         if (byPull) {
             pullDown();
         } else {

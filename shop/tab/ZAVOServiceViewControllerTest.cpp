@@ -390,8 +390,9 @@ TEST_F(ZAVOServiceViewControllerTest, AFailedPageIsToldUnderTheTilesAndComesBack
         refuse();
         settle(3);
         ui::HUD::reset();
+        const size_t typesAsked = asked(kTypesPath);
         UIScrollViewDropspin::triggerPullToRefresh(*page->containerScrollView());
-        ASSERT_TRUE(waitSettling([&] { return assembled(*page); }));
+        ASSERT_TRUE(waitSettling([&] { return asked(kTypesPath) > typesAsked && assembled(*page); }));
         EXPECT_EQ(hudText(), "网络不给力") << "the page says it could not be renewed";
         settleAll();
         EXPECT_TRUE(shown(page->cycleImageCycleScrollView())) << "the banners stay";
