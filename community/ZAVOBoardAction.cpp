@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
@@ -65,6 +66,6 @@ bool ZAVOBoardAction::toggleSubscription(Board& board, bool guestCheck)
     }
     board.setIsSelected(!board.isSelected());
     Board::markFollowedBoardsChanged();
-    ui::HUD::showInfoWithStatus(board.isSelected() ? "订阅成功" : "取消订阅成功");
+    HUDZAVOAddition::showResult(ui::HUDStyle::Info, board.isSelected() ? "订阅成功" : "取消订阅成功");
     return true;
 }

@@ -177,7 +177,7 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
                     storeFollowed(uid);
                     redraw();
                     if (!quiet())
-                        ui::HUD::showSuccessWithStatus("加关注成功");
+                        HUDZAVOAddition::showResult(ui::HUDStyle::Success, "加关注成功");
                 },
                 [quiet](const platform::Error& error) {
                     if (!quiet())
@@ -194,7 +194,7 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
                     context().deleteObject(row);
                 redraw();
                 if (!quiet())
-                    ui::HUD::showSuccessWithStatus("取消关注成功");
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Success, "取消关注成功");
             },
             [quiet](const platform::Error& error) {
                 if (!quiet())

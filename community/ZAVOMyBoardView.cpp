@@ -134,7 +134,7 @@ void ZAVOMyBoardView::boardsCame(const platform::Error* error)
     if (shown)
         errorBlock()(shown);
     else
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
 }
 
 void ZAVOMyBoardView::appendBoardViews()

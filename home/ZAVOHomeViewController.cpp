@@ -1,6 +1,7 @@
 #include "home/ZAVOHomeViewController.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "frame/widgets/ZAVOItemInfo.h"
 #include "home/ZAVOHomeTableView.h"
@@ -369,7 +370,7 @@ void ZAVOHomeViewController::attentionUsers()
             if (error.isCancelled())
                 return;
             std::string message = error.localizedDescription();
-            ui::HUD::showErrorWithStatus(message.empty() ? kNetworkFailure : message);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, message.empty() ? kNetworkFailure : message);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "knowledge/ZAVOArticleDetailViewController.h"
 
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/UserDefaults.h"
@@ -100,7 +101,7 @@ void ZAVOArticleDetailViewController::shareToQQ(int type)
             std::string message = error.domain.empty() ? std::string() : error.localizedDescription();
             if (message.empty())
                 message = error.domain.empty() ? std::string(kShareFailed) : error.domain;
-            ui::HUD::showErrorWithStatus(message);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
         });
 }
 

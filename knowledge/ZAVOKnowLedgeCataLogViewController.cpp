@@ -50,11 +50,11 @@ void ZAVOKnowLedgeCataLogViewController::viewDidAppear(bool animated)
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     ZAVOTipsGroup::retrieveAllTipsGroupSuccess(
         [weak](const platform::Json& result) {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             if (auto self = std::static_pointer_cast<ZAVOKnowLedgeCataLogViewController>(weak.lock()))
                 self->handleReriveDataWithObject(result);
         },
-        [](const platform::Error&) { ui::HUD::dismiss(); });
+        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
 }
 
 void ZAVOKnowLedgeCataLogViewController::handleReriveDataWithObject(const platform::Json& result)

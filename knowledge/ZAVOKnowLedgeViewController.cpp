@@ -1,6 +1,8 @@
 #include "knowledge/ZAVOKnowLedgeViewController.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
 #include "knowledge/ZAVOKnowLedgeDateCell.h"
 #include "platform/foundation/Calendar.h"
@@ -404,6 +406,8 @@ void ZAVOKnowLedgeViewController::getTodayDailyArticleWithIndex(int64_t index)
 {
     if (index < 0 || index >= m_days)
         return;
+    // Another day shown: a failure told for the last one goes.
+    hideLoadFailure();
     if (hasArticle(index)) {
         refreshDailyViewWithCurrendIndex(index, cachedArticle(index));
         m_articleDictionary.erase(index - 2);
@@ -441,12 +445,30 @@ void ZAVOKnowLedgeViewController::fetch(int64_t index, bool fill, int64_t around
             if (!self || !article || pages.expired() || pages.lock() != self->m_dailyContentScrollView)
                 return;
             self->store(index, article, around);
-            if (fill)
+            if (fill) {
+                ZAVOListSupport::dismissLoading();
+                if (index == self->m_selectedIndex)
+                    self->hideLoadFailure();
                 self->refreshDailyViewWithCurrendIndex(index, article);
-            else
+            } else {
                 self->preparePage(index, article);
+            }
         },
-        [](const platform::Error&) {});
+        [weak, pages, index, fill, errorBlock = errorBlock()](const platform::Error& error) {
+            auto self = weak.lock();
+            if (!fill || !self || pages.expired() || pages.lock() != self->m_dailyContentScrollView)
+                return;
+            errorBlock(error);
+            // The shown day without its article: told over its page, and
+            // "点击重试" asks for it again.
+            if (index != self->m_selectedIndex || self->hasArticle(index))
+                return;
+            self->showLoadFailure(error, [weak, index] {
+                auto page = weak.lock();
+                if (page && page->m_dailyContentScrollView && index == page->m_selectedIndex)
+                    page->fetch(index, true, index);
+            }, self->m_dailyContentScrollView->frame());
+        });
 }
 
 void ZAVOKnowLedgeViewController::store(int64_t index, const std::shared_ptr<Article>& article, int64_t around)
@@ -620,8 +642,22 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItem
 
 void ZAVOKnowLedgeViewController::setDailyViewCell(ZAVOKnowLedgeDailyViewCell& cell, const ui::IndexPath&)
 {
-    cell.setArticleBlock([](const std::shared_ptr<Article>& article) {
-        ZAVOViewControllerTransManage::sharedInstance().goToArticleDetailViewController(article);
+    std::weak_ptr<ZAVOKnowLedgeViewController> weak =
+        std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
+    std::weak_ptr<ZAVOKnowLedgeDailyViewCell> weakCell =
+        std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(cell.shared_from_this());
+    cell.setArticleBlock([weak, weakCell](const std::shared_ptr<Article>& article) {
+        if (article && !article->isDeleted()) {
+            ZAVOViewControllerTransManage::sharedInstance().goToArticleDetailViewController(article);
+            return;
+        }
+        // A card without its article opens nothing: the day is asked again.
+        auto self = weak.lock();
+        auto tapped = weakCell.lock();
+        if (self && tapped && self->m_dailyContentScrollView) {
+            HUDZAVOAddition::showLoading();
+            self->fetch(tapped->dailyIndex(), true, tapped->dailyIndex());
+        }
     });
     cell.setMoreArticleBlock([] { ZAVOViewControllerTransManage::sharedInstance().goToKnowledgeCatalogViewController(); });
     cell.setTipsBlock([](const std::shared_ptr<ArticleKey>& key) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 using Codes = std::vector<std::string>;
@@ -308,6 +310,49 @@ TEST_F(KnowLedgeHomeTest, AFailedDayIsAskedAgainWhenShownAgain)
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "150"), 2);
     ASSERT_TRUE(home->cachedArticle(150));
     EXPECT_FALSE(home->cachedArticle(150)->isDeleted());
+}
+
+// The shown day's article fails: told over its page with "点击重试",
+// which brings it once the service answers; its empty card asks again
+// rather than open an article without an address.
+TEST_F(KnowLedgeHomeTest, TheShownDaysFailureIsToldAndItsRetryAndCardAskAgain)
+{
+    setStage(2, 150);
+    std::atomic<bool> refuse = true;
+    server.route("GET", kTodayPath, [&refuse](const devservice::RecordedRequest& r) {
+        if (refuse)
+            return devservice::Reply(503, "text/plain", "");
+        return devservice::Reply::envelope(R"({"articleId":"a-)" + r.param("dayCount") + R"(","title":"第)" + r.param("dayCount") + R"(天"})");
+    });
+    auto home = openHome();
+    settleFetches();
+    ASSERT_TRUE(home->loadFailureView());
+    EXPECT_FALSE(home->loadFailureView()->isHidden());
+    EXPECT_EQ(home->loadFailureView()->frame(), home->dailyContentScrollView()->frame());
+    EXPECT_EQ(home->loadFailureView()->message(), "网络不给力");
+
+    // The empty card under it opens no article (once the passing message,
+    // whose box takes taps, has gone).
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    home->loadFailureView()->setHidden(true);
+    auto shown = page(*home, 150);
+    ASSERT_TRUE(shown);
+    auto& scroll = *shown->scrollView();
+    scroll.setContentOffset({ 0, std::max(0.0, scroll.contentSize().height - scroll.height()) });
+    const size_t asked = requestedCodes().size();
+    tapView(*shown->dayknowLedgeButton());
+    settleFetches();
+    EXPECT_FALSE(lastMade("ZAVOArticleDetailViewController"));
+    EXPECT_GT(requestedCodes().size(), asked) << "the day is asked again";
+    EXPECT_FALSE(home->loadFailureView()->isHidden()) << "failed again, told again";
+
+    refuse = false;
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*home->loadFailureView()->retryButton());
+    settleFetches();
+    EXPECT_TRUE(home->loadFailureView()->isHidden());
+    ASSERT_TRUE(home->cachedArticle(150));
+    EXPECT_EQ(page(*home, 150)->knowLedgeTitleLabel()->text(), "第150天");
 }
 
 TEST_F(KnowLedgeHomeTest, StripTapsPagingAndTheCalendarLeafMoveTogether)

@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOToolsViewController.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 
 ZAVOToolsViewController::ZAVOToolsViewController(std::string url, std::optional<std::string> titleString)
@@ -16,12 +17,12 @@ void ZAVOToolsViewController::webViewDidStartLoad(ui::WebView& webView)
 void ZAVOToolsViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     ZAVOBaseWebViewController::webViewDidFinishLoad(webView);
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
 }
 
 void ZAVOToolsViewController::webViewDidFailLoadWithError(ui::WebView& webView, const platform::Error& error)
 {
     ZAVOBaseWebViewController::webViewDidFailLoadWithError(webView, error);
-    ui::HUD::dismiss();
-    ui::HUD::showErrorWithStatus(kFailureText);
+    HUDZAVOAddition::dismiss();
+    HUDZAVOAddition::showResult(ui::HUDStyle::Error, kFailureText);
 }

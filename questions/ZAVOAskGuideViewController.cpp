@@ -1,6 +1,7 @@
 #include "questions/ZAVOAskGuideViewController.h"
 
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -267,7 +268,7 @@ void ZAVOAskGuideViewController::loadAskEditingViewController(int64_t row)
     int32_t price = priceForRow(row);
     auto me = Account::me();
     if ((me ? me->coins() : 0) < price) {
-        ui::HUD::showErrorWithStatus(filled(kTooFewCoinsFormat, price));
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, filled(kTooFewCoinsFormat, price));
         return;
     }
     if (!m_questionInfo)

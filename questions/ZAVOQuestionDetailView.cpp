@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Error.h"
@@ -345,7 +346,7 @@ void ZAVOQuestionDetailView::replyWithAnswer(const std::shared_ptr<Answer>& answ
     if (!m_mayAnswer) {
         char message[160];
         std::snprintf(message, sizeof message, kRefusalFormat, int(m_rewardLevel) + 1);
-        ui::HUD::showErrorWithStatus(message);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
         return;
     }
     router.gotoAnswerViewContrWithQuestionId(m_questionId, answer);
@@ -364,7 +365,7 @@ void ZAVOQuestionDetailView::likeTapped(const std::shared_ptr<Answer>& answer, c
     std::weak_ptr<ui::Button> weakButton = button;
     bool sent = agreeAnswer(answer,
         [weakButton, answer] {
-            ui::HUD::showSuccessWithStatus("点赞成功");
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, "点赞成功");
             if (auto b = weakButton.lock()) {
                 b->setTitle(std::to_string(std::max<int32_t>(answer->appreciationCount(), 0)));
                 b->setEnabled(true);
@@ -384,7 +385,7 @@ bool ZAVOQuestionDetailView::agreeAnswer(const std::shared_ptr<Answer>& answer, 
 {
     auto author = answer->account();
     if (author && author->isMe()) {
-        ui::HUD::showErrorWithStatus("不能给自己赞");
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, "不能给自己赞");
         return false;
     }
     answer->syncAppreciateSuccess(std::move(success), std::move(failure));
@@ -406,7 +407,7 @@ void ZAVOQuestionDetailView::acceptTapped(const std::shared_ptr<Answer>& answer)
         auto* self = static_cast<ZAVOQuestionDetailView*>(weak.get());
         if (!self)
             return;
-        self->acceptedAnswer(answer, [] { ui::HUD::showSuccessWithStatus("采纳成功"); },
+        self->acceptedAnswer(answer, [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, "采纳成功"); },
             [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "采纳失败"); });
     }));
     presentAlert(alert);
@@ -480,7 +481,7 @@ void ZAVOQuestionDetailView::shareToWeibo()
         return;
     ui::HUD::showWithStatus("发送中...");
     ZAVOWeiboHTTPClient::sharedClient().updateWithQuestion(*m_question,
-        [] { ui::HUD::showSuccessWithStatus("分享成功"); },
+        [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, "分享成功"); },
         [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "分享失败，网络不给力"); });
 }
 
@@ -491,7 +492,7 @@ void ZAVOQuestionDetailView::shareToQQ(int type)
     ZAVOQQHTTPClient::sharedClient().sendToFriendWithQuestion(*m_question, type, [] {},
         [](const platform::Error& error) {
             // The QQ client puts its message into the domain.
-            ui::HUD::showErrorWithStatus(error.domain.empty() ? std::string("分享失败") : error.domain);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, error.domain.empty() ? std::string("分享失败") : error.domain);
         });
 }
 

@@ -41,7 +41,7 @@ void ZAVOQuestionDetailViewController::viewDidAppear(bool animated)
     // Nothing to ask for (a bad link or a bare --open). Said here: the
     // screen left behind dismisses the HUD when it has gone.
     if (m_questionId.empty())
-        ui::HUD::showErrorWithStatus(kFailureText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kFailureText);
 }
 
 void ZAVOQuestionDetailViewController::appendRightButton()
@@ -81,17 +81,17 @@ void ZAVOQuestionDetailViewController::fetchQuestion()
             if (!weak.lock())
                 return;
             if (error.code == platform::Error::kCancelled)
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
             else
-                ui::HUD::showErrorWithStatus(kFailureText);
+                HUDZAVOAddition::showResult(ui::HUDStyle::Error, kFailureText);
         });
 }
 
 void ZAVOQuestionDetailViewController::questionCame(const std::shared_ptr<Question>& question)
 {
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     if (!question) {
-        ui::HUD::showErrorWithStatus(kFailureText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kFailureText);
         return;
     }
     m_qusetion = question;

@@ -220,7 +220,7 @@ void ZAVOReplyViewController::createSucceeded(uint64_t attempt, const std::optio
     close();
     // The HUD's label shows the service's notice as it is, plain text.
     std::string message = noticeMsg && !noticeMsg->empty() ? *noticeMsg : std::string(kSuccessText);
-    platform::DispatchQueue::main().after(kSuccessMessageDelay, [message] { ui::HUD::showSuccessWithStatus(message); });
+    platform::DispatchQueue::main().after(kSuccessMessageDelay, [message] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, message); });
 }
 
 void ZAVOReplyViewController::createFailed(uint64_t attempt, const platform::Error& error)

@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -411,7 +412,7 @@ void ZAVOputQuestionViewController::createSucceeded(uint64_t attempt)
     platform::NotificationCenter::defaultCenter().post(kFinishNotification);
     // Screens dismiss the HUD as they disappear: the message shows once the
     // composer (and the guide) have gone.
-    close([] { ui::HUD::showSuccessWithStatus(kSuccessText); });
+    close([] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, kSuccessText); });
 }
 
 void ZAVOputQuestionViewController::createFailed(uint64_t attempt, const platform::Error& error)

@@ -3,6 +3,7 @@
 #include "account/lists/ZAVOFollowRelation.h"
 #include "account/lists/ZAVOFollowTableCell.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
@@ -143,7 +144,7 @@ void ZAVOFollowListTableView::follow(const std::shared_ptr<Fans>& row, int32_t s
     else
         next = follow ? (row->foreStatus() == 2 ? 2 : 1) : 0;
     auto done = [row, account, next, weakCell, message = follow ? "加关注成功" : "取消关注成功"] {
-        ui::HUD::showSuccessWithStatus(message);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
         if (auto cell = weakCell.lock(); cell && cell->model() == account) {
             cell->setStatus(next);
             cell->refresh();
@@ -154,7 +155,7 @@ void ZAVOFollowListTableView::follow(const std::shared_ptr<Fans>& row, int32_t s
         }
     };
     auto failed = [message = follow ? "未能加关注" : "未能取消关注"](const platform::Error&) {
-        ui::HUD::showErrorWithStatus(message);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
     };
     if (ZAVOFollowRelation::isRunning(account->uid()))
         return;

@@ -1,6 +1,7 @@
 #include "account/login/ZAVOAccountFormSupport.h"
 
 #include "frame/startup/AppDelegate.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/Uuid.h"
@@ -13,11 +14,11 @@ std::string newDeviceId() { return platform::makeUuid(); }
 bool checkCodeAndPassword(const std::string& code, const std::string& password)
 {
     if (code.empty()) {
-        ui::HUD::showErrorWithStatus(kEmptyCodeMessage);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kEmptyCodeMessage);
         return false;
     }
     if (platform::utf16Length(password) < kMinimumPasswordLength) {
-        ui::HUD::showErrorWithStatus(kShortPasswordMessage);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kShortPasswordMessage);
         return false;
     }
     return true;

@@ -201,7 +201,7 @@ void ZAVOBindPhoneViewController::bindOrderPhone(const std::string& phone, const
                 return;
             self->m_binding = false;
             if (error.code == kWrongCode)
-                ui::HUD::showErrorWithStatus("验证码错误");
+                HUDZAVOAddition::showResult(ui::HUDStyle::Error, "验证码错误");
             else
                 self->errorBlock()(error);
         });
@@ -213,7 +213,7 @@ void ZAVOBindPhoneViewController::bindPayPhone(const std::string& phone, const s
     int16_t type = m_bindType;
     UserPayExt::retrieveBindPhoneWithPhoneNumber(phone, code,
         [weak, phone, type] {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto self = std::static_pointer_cast<ZAVOBindPhoneViewController>(weak.lock());
             if (!self)
                 return;
@@ -230,7 +230,7 @@ void ZAVOBindPhoneViewController::bindPayPhone(const std::string& phone, const s
             if (auto self = std::static_pointer_cast<ZAVOBindPhoneViewController>(weak.lock()))
                 self->m_binding = false;
             if (!error.localizedDescription().empty() && error.code == kBindRefused)
-                ui::HUD::showErrorWithStatus("绑定失败");
+                HUDZAVOAddition::showResult(ui::HUDStyle::Error, "绑定失败");
             else
                 ZAVOListSupport::showFailureMessage(error);
         });

@@ -256,13 +256,13 @@ void ZAVOLoginViewController::executeLogin()
     // Only emptiness is checked: the name is sent as typed.
     const std::string userName = m_ueserNameTextField->text();
     if (userName.empty()) {
-        ui::HUD::showErrorWithStatus(kEmptyUserNameMessage);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kEmptyUserNameMessage);
         m_ueserNameTextField->becomeFirstResponder();
         return;
     }
     const std::string password = m_passwordTextField->text();
     if (platform::utf16Length(password) < Form::kMinimumPasswordLength) {
-        ui::HUD::showErrorWithStatus(kShortPasswordMessage);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kShortPasswordMessage);
         m_passwordTextField->becomeFirstResponder();
         return;
     }
@@ -280,9 +280,9 @@ void ZAVOLoginViewController::executeLogin()
             // The new user signs every request from here on, those of the
             // success sequence included.
             AppDelegate::shared().setHttpHeaderMD5();
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             screen->loginSuccess();
-            ui::HUD::showSuccessWithStatus(kLoginSucceededMessage);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, kLoginSucceededMessage);
         },
         [weak](const platform::Error& error) {
             auto screen = weak.lock();
@@ -292,7 +292,7 @@ void ZAVOLoginViewController::executeLogin()
             platform::log::info("login: password login failed ({})", error.code);
             screen->errorBlock()(error);
             screen->loginFailed();
-            ui::HUD::showErrorWithStatus(kLoginFailedMessage);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, kLoginFailedMessage);
         });
 }
 
@@ -406,7 +406,7 @@ void ZAVOLoginViewController::socialLogin(int16_t loginType)
             auto screen = weak.lock();
             if (!screen)
                 return;
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             screen->loginSuccess();
         },
         [weak](const std::optional<platform::Error>& error) {
@@ -421,7 +421,7 @@ void ZAVOLoginViewController::socialFailed(const std::optional<platform::Error>&
     if (error)
         errorBlock()(*error);
     else
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
     loginFailed();
 }
 
@@ -449,12 +449,12 @@ void ZAVOLoginViewController::forgetPassword()
         }
         platform::log::info("login: password mail for {}", maskedUserName(email.value_or("")));
         Account::findPasswordWithEmail(email.value_or(""),
-            [] { ui::HUD::showSuccessWithStatus(kRecoveryMailSentMessage); },
+            [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, kRecoveryMailSentMessage); },
             [](const platform::Error& error) {
                 if (error.code == platform::Error::kCancelled)
-                    ui::HUD::dismiss();
+                    HUDZAVOAddition::dismiss();
                 else
-                    ui::HUD::showErrorWithStatus(kRecoveryFailedMessage);
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Error, kRecoveryFailedMessage);
             });
     });
 }

@@ -130,7 +130,7 @@ void ZAVOMobieRegistViewController::retrieveValidateCode()
         return;
     std::string phone = m_mobileTextField->text();
     if (!checkPhoneNumber(phone)) {
-        ui::HUD::showErrorWithStatus(Form::kBadPhoneMessage);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, Form::kBadPhoneMessage);
         return;
     }
     Form::logRequest("registration code", phone);
@@ -161,7 +161,7 @@ void ZAVOMobieRegistViewController::retrieveMobileRegist()
             // The new user signs every request from here on, the first-setup
             // profile upload included.
             AppDelegate::shared().setHttpHeaderMD5();
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             page->loginSuccess();
         },
         [page](const platform::Error& error) {

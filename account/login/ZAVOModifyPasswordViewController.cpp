@@ -119,7 +119,7 @@ void ZAVOModifyPasswordViewController::retrieveValidateEvent()
     if (m_codeRequest->isRunning())
         return;
     if (!checkPhoneNumber(m_phoneNumber)) {
-        ui::HUD::showErrorWithStatus(Form::kBadPhoneMessage);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, Form::kBadPhoneMessage);
         return;
     }
     Form::logRequest("password code", m_phoneNumber);
@@ -186,7 +186,7 @@ void ZAVOModifyPasswordViewController::finishLogin()
     app.handleStautsWithAccount(Account::me());
     // Closes the login screens, this page with them.
     app.initBaseSetting();
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     platform::NotificationCenter::defaultCenter().post(kLoginFinishNotification);
 }
 

@@ -8,6 +8,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
@@ -268,7 +269,7 @@ void ZAVOAccountProfileViewController::refresh()
             auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock());
             if (!self)
                 return;
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             if (!account) {
                 self->showHeaderAlone();
                 return;
@@ -368,7 +369,7 @@ void ZAVOAccountProfileViewController::refreshData()
         if (vendorDetailScrollView()->superview() != contentView().get())
             contentView()->addSubview(vendorDetailScrollView());
         if (!listLoadsNow || !std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_venderShopTableView))
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
     }
     ZAVOAutolayoutSubViews();
     if (isShopOwnerType(type) && m_showShop)
@@ -471,7 +472,7 @@ void ZAVOAccountProfileViewController::updateFollowState()
             return;
         self->m_followRunning = false;
         self->setFollowButtonState();
-        ui::HUD::showSuccessWithStatus(unfollow ? "取消关注成功" : "加关注成功");
+        HUDZAVOAddition::showResult(ui::HUDStyle::Success, unfollow ? "取消关注成功" : "加关注成功");
     };
     auto failure = [weak, unfollow](const platform::Error& error) {
         if (auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock()))
@@ -520,7 +521,7 @@ void ZAVOAccountProfileViewController::closeOffAccount()
     ui::HUD::showWithStatus("加载中");
     auto failure = errorBlock();
     Account::closeOffUserWithUserUid(
-        m_uid, [] { ui::HUD::showSuccessWithStatus("屏蔽私信成功"); },
+        m_uid, [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, "屏蔽私信成功"); },
         [failure](const platform::Error& error) { failure(error); });
 }
 
@@ -577,19 +578,19 @@ void ZAVOAccountProfileViewController::uploadBackground(const std::shared_ptr<ui
     auto me = Account::me();
     // A picture without area (or that did not decode) is not sent.
     if (!picked || picked->size().width <= 0 || picked->size().height <= 0 || header.width <= 0 || header.height <= 0 || !me) {
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
         return;
     }
     auto scaled = picked->resized(header, 1.0);
     if (!scaled) {
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
         return;
     }
     ui::HUD::showWithStatus("上传中", ui::HUDMaskType::Clear);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     me->uploadBGImage([scaled](double quality) { return scaled->jpegData(quality); },
         [weak, scaled] {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock());
             if (!self)
                 return;

@@ -2,6 +2,7 @@
 
 #include "account/ZAVOAccountPageSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
@@ -275,7 +276,7 @@ void ZAVOProfileDynamicInfoView::loadAsynData()
     addButton([](const std::shared_ptr<ui::Button>& button) { button->setImage(ui::Image::imageNamed("accountProfileAllTopic")); });
     // One cover puts the all-topics button at 100 whichever it is.
     ZAVOAutolayoutSubViews();
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
 }
 
 void ZAVOProfileDynamicInfoView::openTopics()

@@ -1,6 +1,7 @@
 #include "account/profile/ZAVOReportViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOFont.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -127,7 +128,7 @@ void ZAVOReportViewController::done()
         return;
     // A report without a reason tells the service nothing: ask for one.
     if (!reportHasReason(textView()->text())) {
-        ui::HUD::showInfoWithStatus(kNoReason);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Info, kNoReason);
         textView()->becomeFirstResponder();
         return;
     }
@@ -137,7 +138,7 @@ void ZAVOReportViewController::done()
     m_account->reportWithContent(
         textView()->text(),
         [weak] {
-            ui::HUD::showSuccessWithStatus("举报成功");
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, "举报成功");
             if (auto self = std::dynamic_pointer_cast<ZAVOReportViewController>(weak.lock())) {
                 self->m_sending = false;
                 self->dismissViewController(true);

@@ -4,6 +4,7 @@
 #include "account/rank/ZAVORankRows.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOFollowButton.h"
@@ -211,7 +212,7 @@ void ZAVOBaseRankCell::setUp(ZAVOBaseRankCell& cell, const std::shared_ptr<Accou
                     *slot = nullptr;
                     redraw();
                     if (!muted())
-                        ui::HUD::showSuccessWithStatus("取消关注成功");
+                        HUDZAVOAddition::showResult(ui::HUDStyle::Success, "取消关注成功");
                 },
                 [muted](const platform::Error& error) {
                     if (!muted())
@@ -224,13 +225,13 @@ void ZAVOBaseRankCell::setUp(ZAVOBaseRankCell& cell, const std::shared_ptr<Accou
                 *slot = Fans::MakeFansWithToUser(account);
                 redraw();
                 if (!muted())
-                    ui::HUD::showSuccessWithStatus("加关注成功");
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Success, "加关注成功");
             },
             [muted](const platform::Error& error) {
                 if (muted())
                     return;
                 if (error.localizedDescription() == "参数错误")
-                    ui::HUD::showErrorWithStatus("不能关注访客用户");
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Error, "不能关注访客用户");
                 else
                     ZAVOListSupport::showFailureMessage(error, "加关注失败");
             });

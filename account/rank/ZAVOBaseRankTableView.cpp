@@ -2,6 +2,7 @@
 
 #include "account/rank/ZAVOBaseRankCell.h"
 #include "account/rank/ZAVORankRows.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
 
@@ -21,7 +22,7 @@ const std::vector<std::shared_ptr<Account>>& ZAVOBaseRankTableView::accounts()
         m_asked = true;
         auto weak = weakSelf();
         auto success = [weak](const std::vector<Account::Ptr>& accounts) {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto* self = dynamic_cast<ZAVOBaseRankTableView*>(weak.get());
             if (!self)
                 return;
@@ -41,7 +42,7 @@ const std::vector<std::shared_ptr<Account>>& ZAVOBaseRankTableView::accounts()
             Account::retrieveConsellerListSuccess(success, failure);
             break;
         default:
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             break;
         }
     }
@@ -53,12 +54,12 @@ std::function<void(const platform::Error&)> ZAVOBaseRankTableView::noContentView
     auto weak = weakSelf();
     return [weak](const platform::Error& error) {
         if (error.isCancelled() || error.code == platform::Error::kCancelled) {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             return;
         }
         if (auto* self = weak.get())
             self->checkNoContentView();
-        ui::HUD::showErrorWithStatus(ZAVORankRows::kFailureText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, ZAVORankRows::kFailureText);
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "account/rank/ZAVOBaseRankCell.h"
 #include "account/rank/ZAVORankRows.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
@@ -34,18 +35,18 @@ void ZAVOOtherRankTableView::pullDate()
         ui::HUD::show();
     auto weak = weakSelf();
     Account::retrieveAllGloriousWithType(m_accountType, [weak] {
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
         if (auto* self = weak.get())
             self->checkNoContentView();
     },
         [weak](const platform::Error& error) {
             if (error.code == platform::Error::kCancelled) {
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
                 return;
             }
             if (auto* self = weak.get())
                 self->checkNoContentView();
-            ui::HUD::showErrorWithStatus(ZAVORankRows::kFailureText);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, ZAVORankRows::kFailureText);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -856,7 +857,7 @@ void ZAVOPersonalDataViewController::uploadAvatar(const std::shared_ptr<ui::Imag
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     me->uploadAvatar([scaled](double quality) { return scaled->jpegData(quality); },
         [weak, scaled] {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto page = std::static_pointer_cast<ZAVOPersonalDataViewController>(weak.lock());
             if (!page)
                 return;

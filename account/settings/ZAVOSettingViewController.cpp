@@ -5,6 +5,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTextEntryAlert.h"
 #include "platform/foundation/Configuration.h"
@@ -296,7 +297,7 @@ void ZAVOSettingViewController::clearCaches()
     images.clearMemory();
     SysConfig::retrieveSysConfigSuccess([] {}, [](const platform::Error&) {});
     ZAVODownloadHandler::downloadHandler().deleteLocalAllVideoCache();
-    platform::DispatchQueue::main().after(kCacheClearedDelay, [] { ui::HUD::showSuccessWithStatus(kCacheClearedMessage); });
+    platform::DispatchQueue::main().after(kCacheClearedDelay, [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, kCacheClearedMessage); });
 }
 
 void ZAVOSettingViewController::logout()
@@ -321,6 +322,6 @@ void ZAVOSettingViewController::changeVisibleTabViewController()
     if (auto* nav = navigationController())
         nav->popToRootViewController(false);
     ZAVOTabBarManage::sharedInstance().setMessageBadgeCount(std::nullopt);
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     platform::NotificationCenter::defaultCenter().post(kLogOutFinishNotification);
 }

@@ -71,7 +71,7 @@ void ZAVOBindAliPayForCoinsViewController::retrieveUserBindInfo(std::function<vo
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     UserPayExt::retrieveUserPayExtWithUid(me ? me->uid() : 0,
         [completion = std::move(completion)](const UserPayExt::Ptr& payExt) {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             if (completion)
                 completion(payExt);
         },
@@ -123,7 +123,7 @@ void ZAVOBindAliPayForCoinsViewController::bind(const std::string& code, const s
             auto me = Account::me();
             UserPayExt::retrieveUserPayExtWithUid(me ? me->uid() : 0,
                 [weak](const UserPayExt::Ptr& payExt) {
-                    ui::HUD::dismiss();
+                    HUDZAVOAddition::dismiss();
                     auto self = selfIfAlive<ZAVOBindAliPayForCoinsViewController>(weak);
                     if (!self)
                         return;

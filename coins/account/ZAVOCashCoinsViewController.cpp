@@ -2,6 +2,7 @@
 
 #include "coins/ZAVOCoinsInput.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/coins/UserPayExt.h"
 #include "service/coins/ZCoinsPay.h"
@@ -37,7 +38,7 @@ void ZAVOCashCoinsViewController::showApplyFailure(const platform::Error& error)
 {
     if (!error.localizedDescription().empty()) {
         if (error.code == kBelowMinimumCode) {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             showAlertViewWithMessage(minimumMessage());
             return;
         }

@@ -168,7 +168,7 @@ void ZAVOChangeCoinsViewController::confirmTapped()
                 self->endRequest();
                 self->showBalance(std::max<int64_t>(balance() - amount, 0));
             }
-            ui::HUD::showSuccessWithStatus(kSuccessMessage);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, kSuccessMessage);
             platform::NotificationCenter::defaultCenter().post(ZAVOMyZACoinsViewController::kCashChangeFinishNotification);
             if (self)
                 self->popToAccountPage();
@@ -178,7 +178,7 @@ void ZAVOChangeCoinsViewController::confirmTapped()
                 self->endRequest();
                 self->showApplyFailure(error);
             } else {
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
             }
         });
 }

@@ -192,6 +192,7 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, SuccessLowersTheBalanceNotifiesAndRetu
         fill(*page, "120", "a1B2c3");
         tapView(*page->confirmButton());
         ASSERT_TRUE(waitSettling([&] { return finished == 1; }));
+        const double shownAt = loop().now();
         auto sent = server.lastRequest(kApplyPath);
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->method, "GET");
@@ -203,6 +204,10 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, SuccessLowersTheBalanceNotifiesAndRetu
         // Back on the account page, the result is still there to be read.
         ASSERT_TRUE(waitSettling([&] { return nav->topViewController() == account && !nav->isTransitioning(); }));
         EXPECT_EQ(hudText(), "兑换成功!");
+        // The account page reloads under it; the result keeps its time.
+        ASSERT_TRUE(loop().runUntil([&] { return delivered(); }));
+        settle(std::max(0.0, shownAt + 1.2 - loop().now()));
+        EXPECT_EQ(hudText(), "兑换成功!") << "still readable over the account page";
         settleAll();
         EXPECT_EQ(nav->topViewController(), account);
         nav->popToRootViewController(false);

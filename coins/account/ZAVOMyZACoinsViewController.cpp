@@ -214,7 +214,7 @@ void ZAVOMyZACoinsViewController::retrieveUserBindInfo(std::function<void(const 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     UserPayExt::retrieveUserPayExtWithUid(static_cast<int32_t>(currentAccountUid()),
         [weak, block = std::move(block)](const UserPayExt::Ptr& payExt) {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto self = lockCoinsPage(weak);
             if (!self)
                 return;

@@ -224,6 +224,7 @@ void ZAVOGoldMarketViewController::loadData()
                     if (!self)
                         return;
                     self->m_loading = false;
+                    self->hideLoadFailure();
                     self->m_gifts = gifts;
                     self->clearSelected();
                     self->checkStatus();
@@ -238,10 +239,19 @@ void ZAVOGoldMarketViewController::loadData()
 void ZAVOGoldMarketViewController::loadFailed(const platform::Error& error)
 {
     m_loading = false;
-    if (error.code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
-    else
-        ui::HUD::showErrorWithStatus("获取积分榜失败");
+    if (error.code == platform::Error::kCancelled) {
+        HUDZAVOAddition::dismiss();
+        return;
+    }
+    HUDZAVOAddition::showResult(ui::HUDStyle::Error, "获取积分榜失败");
+    // Gifts shown stay; without any the list's area tells the failure.
+    if (!m_gifts.empty())
+        return;
+    auto weak = weakSelf();
+    showLoadFailure(error, [weak] {
+        if (auto self = weak.lock())
+            self->loadData();
+    }, tableView()->frame());
 }
 
 int64_t ZAVOGoldMarketViewController::selectedCount() const

@@ -244,10 +244,42 @@ TEST_F(ZAVOGoldMarketViewControllerTest, FailuresLeaveThePageAsItWas)
         EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
         EXPECT_EQ(page->infoLabel()->text(), "0件商品，需要金币: ");
         EXPECT_FALSE(page->exchangeButton()->isEnabled());
+        const bool told = page->loadFailureView() && !page->loadFailureView()->isHidden();
+        EXPECT_EQ(told, !c.hud.empty()) << "a failure is told where the gifts would be";
         settleAll();
         nav->popToRootViewController(false);
         settle(0.1);
     }
+}
+
+// The list's area keeps telling the failure once the passing message has
+// gone; "点击重试" loads again, and gifts shown stay on a failed reload.
+TEST_F(ZAVOGoldMarketViewControllerTest, AFailedListIsToldAndRetryBringsTheGifts)
+{
+    server.route("GET", kGiftsPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openMarket();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(hudText(), "") << "the passing message has gone";
+    ASSERT_TRUE(page->loadFailureView());
+    EXPECT_FALSE(page->loadFailureView()->isHidden());
+    EXPECT_EQ(page->loadFailureView()->message(), "网络不给力");
+    EXPECT_EQ(page->loadFailureView()->frame(), page->tableView()->frame());
+    expectScreenshot("gold-market-failed");
+
+    server.route("GET", kGiftsPath, ok(Json::array({ gift(1, 500), gift(2, 760) })));
+    tapView(*page->loadFailureView()->retryButton());
+    settleAll();
+    EXPECT_TRUE(page->loadFailureView()->isHidden());
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 2);
+
+    // A reload while the service refuses: the gifts stay, the message says it.
+    server.route("GET", kGiftsPath, devservice::Reply(503, "text/plain", ""));
+    page->loadData();
+    ASSERT_TRUE(loop().runUntil([&] { return delivered(); }));
+    settle(0.1);
+    EXPECT_EQ(hudText(), "获取积分榜失败");
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 2);
+    EXPECT_TRUE(page->loadFailureView()->isHidden());
 }
 
 TEST_F(ZAVOGoldMarketViewControllerTest, OneLoadAtATime)

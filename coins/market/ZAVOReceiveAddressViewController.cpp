@@ -565,7 +565,7 @@ void ZAVOReceiveAddressViewController::exchange()
     Gift::syncAddWithGiftIdStr(ids, address(),
         [self, total] {
             self->endExchange();
-            ui::HUD::showSuccessWithStatus("兑换成功");
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, "兑换成功");
             if (auto me = Account::me()) {
                 int64_t left = std::clamp<int64_t>(int64_t(me->coins()) - total, 0, std::numeric_limits<int32_t>::max());
                 me->setCoins(static_cast<int32_t>(left));

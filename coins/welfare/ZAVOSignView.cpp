@@ -130,7 +130,7 @@ void ZAVOSignView::checkInSucceeded(const platform::Json& result)
         checkInFailed(ZAVOEntityListImport::badReplyError());
         return;
     }
-    ui::HUD::showSuccessWithStatus("恭喜您获得" + std::to_string(*amount) + "金币");
+    HUDZAVOAddition::showResult(ui::HUDStyle::Success, "恭喜您获得" + std::to_string(*amount) + "金币");
     recordCheckIn();
     auto& settings = platform::UserDefaults::standard();
     settings.setInteger(kSignInCoinsKey, *amount);
@@ -144,16 +144,16 @@ void ZAVOSignView::checkInFailed(const std::optional<platform::Error>& error)
     m_checkingIn = false;
     if (error && error->code == kAlreadyCheckedIn) {
         recordCheckIn();
-        ui::HUD::showErrorWithStatus("您今天已经签到过了");
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, "您今天已经签到过了");
         return;
     }
     std::string message = error ? error->localizedDescription() : std::string();
     if (!message.empty())
-        ui::HUD::showErrorWithStatus(message);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
     else if (error && error->code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
     else
-        ui::HUD::showErrorWithStatus("签到失败");
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, "签到失败");
 }
 
 void ZAVOSignView::recordCheckIn()

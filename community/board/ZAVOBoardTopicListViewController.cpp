@@ -5,6 +5,7 @@
 #include "community/board/ZAVOBoardTopicListTableView.h"
 #include "community/board/ZAVOSameAgeListView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/widgets/ZAVOCityPickerView.h"
 #include "platform/foundation/Calendar.h"
@@ -118,26 +119,43 @@ void ZAVOBoardTopicListViewController::viewWillAppear(bool animated)
     ZAVOBaseViewController::viewWillAppear(animated);
     if (m_isFristRefreshed)
         return;
-    // Asked once: a failed detail is not asked again by later appearances.
     m_isFristRefreshed = true;
-    auto weak = weakPage();
     if (m_boardId < 1) {
         // No board to ask about: an empty page, no request.
         setBoard(nullptr);
         appendTableViewAtIndex(0);
         return;
     }
+    loadBoard();
+}
+
+// The lists need the board's kind: until the detail came, a failure is
+// told in the lists' area, and its "点击重试" asks again.
+void ZAVOBoardTopicListViewController::loadBoard()
+{
+    auto weak = weakPage();
     Board::retrieveDetailWithBoardId(
         asBoardId(m_boardId),
         [weak](const Board::Ptr& board) {
             if (auto self = weak.lock()) {
+                self->hideLoadFailure();
                 self->setBoard(board);
                 self->appendTableViewAtIndex(0);
             }
         },
         [weak, errorBlock = errorBlock()](const platform::Error& error) {
-            if (weak.lock())
-                errorBlock(error);
+            auto self = weak.lock();
+            if (!self)
+                return;
+            errorBlock(error);
+            if (!self->m_tableDic.empty())
+                return;
+            self->showLoadFailure(error, [weak] {
+                if (auto page = weak.lock()) {
+                    HUDZAVOAddition::showLoading();
+                    page->loadBoard();
+                }
+            }, self->m_scrollView->frame());
         });
 }
 

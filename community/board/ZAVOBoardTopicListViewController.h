@@ -6,10 +6,10 @@
 // the board card (moderator, questions with a dot for newer ones,
 // messages); "+" asks the router for the post chooser.
 //
-// The board detail is asked for on the first appearance only; when it
-// arrives the page derives its city text and date text from the account
-// and the life stage (ZAVOBoardContext) and makes the first list. A failed
-// detail leaves the page without lists until it is opened again. The city
+// The board detail is asked for on the first appearance; when it arrives
+// the page derives its city text and date text from the account and the
+// life stage (ZAVOBoardContext) and makes the first list. A failed detail
+// is told in the lists' area with "点击重试", which asks again. The city
 // board (16) and the same-age board (17) carry an arrow behind the title:
 // it opens the city picker or the same-age circles, whose choice throws
 // every list away and makes the selected tab's list with the new city or
@@ -93,6 +93,7 @@ protected:
 
 private:
     std::weak_ptr<ZAVOBoardTopicListViewController> weakPage();
+    void loadBoard();
     void showTitle(const std::string& title);
     void placeSwitchButton();
     void moreTapped();

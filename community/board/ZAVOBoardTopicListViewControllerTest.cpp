@@ -268,6 +268,42 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, ANewPostHeadsItsBoardsNewestList)
     EXPECT_EQ(newestFirstRow(3), "T-MINE-2");
 }
 
+// A board opened while the service refuses: the failure is told in the
+// lists' area with "点击重试", which brings the board and its first list
+// once the service answers.
+TEST_F(ZAVOBoardTopicListViewControllerTest, AFailedBoardIsToldAndRetryBringsItsLists)
+{
+    mother("浙江省-杭州市", 1, std::nullopt);
+    server.route("GET", kDetailPath, devservice::Reply(503, "text/plain", ""));
+    auto page = open(3);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->tableDic().empty());
+    ASSERT_TRUE(page->loadFailureView());
+    EXPECT_FALSE(page->loadFailureView()->isHidden());
+    EXPECT_EQ(page->loadFailureView()->message(), "网络不给力");
+    EXPECT_EQ(page->loadFailureView()->frame(), page->scrollView()->frame()) << "where the lists would be";
+    EXPECT_EQ(server.requestCount(kByReplyPath), 0u);
+
+    // Asked again while the service still refuses: told again. (The
+    // passing message's box, which takes taps, has gone first.)
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    expectScreenshot("board-failed");
+    tapView(*page->loadFailureView()->retryButton());
+    settleLists();
+    EXPECT_EQ(server.requestCount(kDetailPath), 2u);
+    EXPECT_FALSE(page->loadFailureView()->isHidden());
+
+    server.removeRoute("GET", kDetailPath);
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*page->loadFailureView()->retryButton());
+    settleLists();
+    EXPECT_TRUE(page->loadFailureView()->isHidden());
+    EXPECT_EQ(page->titleView()->title(), "备孕交流");
+    ASSERT_EQ(page->tableDic().size(), 1u);
+    EXPECT_EQ(server.requestCount(kByReplyPath), 1u);
+    EXPECT_GT(page->tableAt(0)->tableview()->numberOfRowsInSection(0), 0);
+}
+
 TEST_F(ZAVOBoardTopicListViewControllerTest, TabsAndSwipesMakeAListOnceAndRefreshItLater)
 {
     mother("浙江省-杭州市", 1, std::nullopt);

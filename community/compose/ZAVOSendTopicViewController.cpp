@@ -193,7 +193,7 @@ void ZAVOSendTopicViewController::addItem()
     if (m_tableView->isEditing())
         return;
     if (m_contentArray.size() >= kMaximumItems) {
-        ui::HUD::showErrorWithStatus(withNumber(kTooManyFormat, long(kMaximumItems)));
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, withNumber(kTooManyFormat, long(kMaximumItems)));
         return;
     }
     addContentObject(1);
@@ -421,7 +421,7 @@ void ZAVOSendTopicViewController::photoLibraryPickerDidFinishPicking(ui::PhotoLi
             if (skipped > 0)
                 platform::log::warn("post composer: {} picked photo(s) without a size skipped", skipped);
             auto composer = weak.lock();
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             if (composer && !scaled.empty())
                 composer->handleMediaWithArray(scaled);
         });
@@ -496,7 +496,7 @@ bool ZAVOSendTopicViewController::checkTopicContent()
     else if (content.empty())
         message = kNoContentText;
     if (message)
-        ui::HUD::showErrorWithStatus(message);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
     return message == nullptr;
 }
 
@@ -543,7 +543,7 @@ void ZAVOSendTopicViewController::uploadPass(uint64_t attempt, std::vector<Item>
                 for (auto& item : items)
                     if (item.image && item.attId == upload.attId)
                         again.push_back(item);
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             composer->showRetryPrompt(std::move(again));
         });
 }

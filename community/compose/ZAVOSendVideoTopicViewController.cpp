@@ -5,6 +5,7 @@
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/widgets/ZAVOEnterView.h"
@@ -287,7 +288,7 @@ void ZAVOSendVideoTopicViewController::publicTopic()
     if (m_pipeline.isSending() || m_videourl.empty())
         return;
     if (description().empty()) {
-        ui::HUD::showErrorWithStatus(kNoContentText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kNoContentText);
         return;
     }
     if (m_playerview)
@@ -351,7 +352,7 @@ void ZAVOSendVideoTopicViewController::uploadClip(uint64_t attempt)
 void ZAVOSendVideoTopicViewController::uploadFailed()
 {
     // Nothing was made: the next "发布" starts again from the recorded file.
-    ui::HUD::showErrorWithStatus(kUploadFailedText);
+    HUDZAVOAddition::showResult(ui::HUDStyle::Error, kUploadFailedText);
 }
 
 void ZAVOSendVideoTopicViewController::clipIsUp(const std::string& url, int64_t size)

@@ -3,6 +3,7 @@
 #include "community/board/ZAVOBoardContext.h"
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/base/ZAVOSendPipeline.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -100,6 +101,6 @@ void ZAVOTopicPackaging::discard(std::shared_ptr<Topic>& topic)
 
 void ZAVOTopicPackaging::announceSent(const std::optional<std::string>& message)
 {
-    ui::HUD::showSuccessWithStatus(message && !message->empty() ? *message : std::string("发送成功"));
+    HUDZAVOAddition::showResult(ui::HUDStyle::Success, message && !message->empty() ? *message : std::string("发送成功"));
     platform::NotificationCenter::defaultCenter().post("SEND_TOPIC_FINISH_NOTIFY");
 }

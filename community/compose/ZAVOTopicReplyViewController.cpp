@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/router/ZAVOScreenArguments.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -155,12 +156,12 @@ void ZAVOTopicReplyViewController::succeeded(const std::optional<std::string>& m
         topic->setCommentCount(topic->commentCount() + 1);
     platform::store::Context::defaultContext().save();
     m_topicReply.reset();
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     std::string text = message.value_or("");
     close([text] {
         platform::DispatchQueue::main().after(kMessageDelay, [text] {
             if (!text.empty())
-                ui::HUD::showSuccessWithStatus(text);
+                HUDZAVOAddition::showResult(ui::HUDStyle::Success, text);
             platform::NotificationCenter::defaultCenter().post(kFinishNotification);
         });
     });

@@ -42,7 +42,7 @@ void ZAVOSubjectDetailTableView::initfetchedResultsController()
 void ZAVOSubjectDetailTableView::refresh()
 {
     if (subjectId().empty()) {
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
         return;
     }
     HUDZAVOAddition::showLoading();

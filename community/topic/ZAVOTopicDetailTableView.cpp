@@ -3,6 +3,7 @@
 #include "community/topic/ZAVOTopicDetailHeadView.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 #include "frame/widgets/ZAVOShareView.h"
@@ -232,7 +233,7 @@ void ZAVOTopicDetailTableView::choosePageWithText(const std::string& text)
 {
     int64_t page = integerValueOfText(text);
     if (page < 1 || page > m_totalPage || page > INT_MAX) {
-        ui::HUD::showErrorWithStatus(kPageRefused);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kPageRefused);
         return;
     }
     m_choicePage = page;
@@ -375,7 +376,7 @@ void ZAVOTopicDetailTableView::shareToQQ(int type)
     ZAVOQQHTTPClient::sharedClient().sendToFriendWithTopic(*m_topic, type, [] {},
         [](const platform::Error& error) {
             // The QQ client puts its message into the domain.
-            ui::HUD::showErrorWithStatus(error.domain.empty() ? std::string("分享失败") : error.domain);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, error.domain.empty() ? std::string("分享失败") : error.domain);
         });
 }
 

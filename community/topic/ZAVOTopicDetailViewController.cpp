@@ -59,9 +59,9 @@ void ZAVOTopicDetailViewController::viewDidAppear(bool animated)
     // screen left behind dismisses the HUD when it has gone.
     m_appeared = true;
     if (m_topicId.empty() && !m_topic)
-        ui::HUD::showErrorWithStatus(kFailureText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kFailureText);
     else if (m_pendingFailure)
-        ui::HUD::showErrorWithStatus(std::exchange(m_pendingFailure, nullptr));
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, std::exchange(m_pendingFailure, nullptr));
     // The screen left behind took the loading form away.
     else if (m_fetching)
         HUDZAVOAddition::showLoading();
@@ -97,7 +97,7 @@ void ZAVOTopicDetailViewController::fetchTopic()
                 return;
             self->m_fetching = false;
             if (error.code == platform::Error::kCancelled)
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
             else
                 self->showFailure(error.code == kDeletedCode ? kDeletedText : kFailureText);
         });
@@ -108,7 +108,7 @@ void ZAVOTopicDetailViewController::showFailure(const char* text)
     // Before the page is in place the screen it covers would take the
     // message away as it goes: said once the page has appeared.
     if (m_appeared)
-        ui::HUD::showErrorWithStatus(text);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, text);
     else
         m_pendingFailure = text;
 }
@@ -125,7 +125,7 @@ void ZAVOTopicDetailViewController::topicCame(const std::shared_ptr<Topic>& topi
     list->refreshFollowStatus();
     view()->addSubview(list);
     view()->addSubview(enterToReplyView());
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     list->refreshWithShowLoading(true);
 }
 

@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOBaseView.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 
 ZAVOBaseView::ZAVOBaseView() : ui::View(ui::Rect {})
@@ -22,9 +23,9 @@ ZAVOBaseView::ErrorBlock ZAVOBaseView::standardErrorBlock()
     return [](const std::optional<platform::Error>& error) {
         std::string message = error ? error->localizedDescription() : std::string();
         if (!message.empty())
-            ui::HUD::showErrorWithStatus(message);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
         else
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
     };
 }
 

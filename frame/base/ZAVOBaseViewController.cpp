@@ -1,6 +1,8 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -98,7 +100,7 @@ void ZAVOBaseViewController::viewDidDisappear(bool animated)
 {
     ui::ViewController::viewDidDisappear(animated);
     if (showsOwnLoading())
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
     reportPage("pageEnd");
 }
 
@@ -161,20 +163,7 @@ void ZAVOBaseViewController::showResult(ui::HUDStyle style, const std::string& s
     switch (resultPlace()) {
     case ResultPlace::Now:
         m_heldResult.reset();
-        switch (style) {
-        case ui::HUDStyle::Loading:
-            ui::HUD::showWithStatus(status);
-            break;
-        case ui::HUDStyle::Success:
-            ui::HUD::showSuccessWithStatus(status);
-            break;
-        case ui::HUDStyle::Info:
-            ui::HUD::showInfoWithStatus(status);
-            break;
-        case ui::HUDStyle::Error:
-            ui::HUD::showErrorWithStatus(status);
-            break;
-        }
+        HUDZAVOAddition::showResult(style, status);
         break;
     case ResultPlace::Held:
         if (style != ui::HUDStyle::Loading)
@@ -218,8 +207,40 @@ ZAVOBaseViewController::ErrorBlock ZAVOBaseViewController::errorBlock() const
         if (!message.empty())
             page->showResult(ui::HUDStyle::Error, message);
         else if (page->resultPlace() == ResultPlace::Now)
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
     };
+}
+
+void ZAVOBaseViewController::showLoadFailure(const std::optional<platform::Error>& error, std::function<void()> retry,
+    std::optional<ui::Rect> area, ui::View* host)
+{
+    auto message = ZAVOListSupport::loadFailureText(error);
+    if (!message || !isViewLoaded())
+        return;
+    ui::View* into = host ? host : view().get();
+    const ui::Rect frame = area.value_or(getFullFrameWithoutTitleView());
+    if (!m_loadFailureView)
+        m_loadFailureView = ui::View::make<ZAVOLoadFailureView>(frame);
+    m_loadFailureView->setFrame(frame);
+    m_loadFailureView->setMessage(*message);
+    std::weak_ptr<ui::View> shown = m_loadFailureView;
+    m_loadFailureView->setRetryBlock([shown, retry = std::move(retry)] {
+        if (auto failure = shown.lock())
+            failure->setHidden(true);
+        if (retry)
+            retry();
+    });
+    if (m_loadFailureView->superview() != into)
+        into->addSubview(m_loadFailureView);
+    else
+        into->bringSubviewToFront(m_loadFailureView.get());
+    m_loadFailureView->setHidden(false);
+}
+
+void ZAVOBaseViewController::hideLoadFailure()
+{
+    if (m_loadFailureView)
+        m_loadFailureView->setHidden(true);
 }
 
 void ZAVOBaseViewController::reportPage(const char* action)

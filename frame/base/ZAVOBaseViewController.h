@@ -16,6 +16,11 @@
 // screen registry: "pageBegin" / "pageEnd" with the title under "title",
 // "gotoLogin" and "goToShopCarViewController".
 //
+// A page whose first load failed shows the standard failure with "点击重试"
+// in the area that stays empty (showLoadFailure), as well as the passing
+// message; the retry, a pull or a later load that comes hides it
+// (hideLoadFailure). A page that has content keeps it and only says so.
+//
 // A page's results (the standard failure callback's message, showResult)
 // are shown while the page is on top or closing (the page that appears
 // then shows them); while another page covers it they are held, and shown
@@ -25,6 +30,7 @@
 // Screens are made with plain construction; the frame is built in
 // viewDidLoad. Main thread only, except the count-down's ticks.
 #include "frame/base/ZAVOBaseView.h"
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/base/ZAVOViewControllerProtocol.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -63,6 +69,14 @@ public:
     // for the page's return, or dropped (see above). A later result replaces
     // a held one. A loading form is shown only at once.
     void showResult(ui::HUDStyle style, const std::string& status);
+    // The standard failure of a first load over `area` of `host` (the
+    // page below its title bar by default), its "点击重试" running `retry`;
+    // nothing for a cancelled load. Shown again, it is moved and told anew.
+    void showLoadFailure(const std::optional<platform::Error>& error, std::function<void()> retry,
+        std::optional<ui::Rect> area = std::nullopt, ui::View* host = nullptr);
+    void hideLoadFailure();
+    // Null before the first failure; hidden while none shows.
+    const std::shared_ptr<ZAVOLoadFailureView>& loadFailureView() const { return m_loadFailureView; }
     bool isViewDidLoad() const { return m_isViewDidLoad; }
     void setIsViewDidLoad(bool value) { m_isViewDidLoad = value; }
     bool isFirstRefreshed() const { return m_isFirstRefreshed; }
@@ -125,4 +139,5 @@ private:
     uint64_t m_hudShowsUntil = 0;
     // A result that came while another page covered this one.
     std::optional<std::pair<ui::HUDStyle, std::string>> m_heldResult;
+    std::shared_ptr<ZAVOLoadFailureView> m_loadFailureView;
 };

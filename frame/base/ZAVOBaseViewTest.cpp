@@ -73,6 +73,12 @@ TEST_F(ZAVOBaseViewTest, ErrorBlockShowsADescriptionElseDismisses)
     EXPECT_EQ(ui::HUD::current()->style(), ui::HUDStyle::Error);
     EXPECT_EQ(ui::HUD::current()->status(), "网络不给力");
 
+    // The message is read: a later failure without a description dismisses
+    // a loading form, never a message in its time.
+    block(platform::Error("ZAVOErrorDomain", 3, ""));
+    EXPECT_EQ(ui::HUD::current()->status(), "网络不给力");
+    loop().advance(ui::HUD::displayDuration("网络不给力") + 0.5);
+    HUDZAVOAddition::showLoading();
     block(platform::Error("ZAVOErrorDomain", 3, ""));
     EXPECT_FALSE(ui::HUD::isVisible());
 }

@@ -102,6 +102,8 @@ void ZAVOBaseViewWithCollcetionView::checkNoContentView()
 {
     if (m_nocontentImgView)
         m_nocontentImgView->removeFromSuperview();
+    if (!m_objsArray.empty())
+        dropLoadFailure();
     if (!m_objsArray.empty() || !m_collcetionView)
         return;
     m_nocontentImgView = ZAVOListSupport::makeNoContentImageView(*m_collcetionView, m_noContentText);
@@ -117,6 +119,7 @@ void ZAVOBaseViewWithCollcetionView::finishRefresh(bool hasMore)
     ZAVOListSupport::stopPullToRefresh(*m_collcetionView);
     m_hasMore = hasMore;
     m_currPage = 2;
+    dropLoadFailure();
     commonAction();
     if (m_collcetionView && dynamic_cast<ZAVORetrieveMoreProtocol*>(this))
         ZAVOListSupport::setLoadMoreShowing(*m_collcetionView, m_hasMore);
@@ -129,6 +132,33 @@ void ZAVOBaseViewWithCollcetionView::fail(const std::optional<platform::Error>& 
     if (stopPullToRefresh)
         ZAVOListSupport::stopPullToRefresh(*m_collcetionView);
     commonAction();
+    if (stopPullToRefresh)
+        showLoadFailure(error);
+}
+
+void ZAVOBaseViewWithCollcetionView::showLoadFailure(const std::optional<platform::Error>& error)
+{
+    auto message = ZAVOListSupport::loadFailureText(error);
+    if (!message || !m_objsArray.empty() || !m_collcetionView)
+        return;
+    dropLoadFailure();
+    // In the grid, where it scrolls with a pull, over the empty picture.
+    m_loadFailureView = ui::View::make<ZAVOLoadFailureView>(ui::Rect { { 0, 0 }, m_collcetionView->size() });
+    m_loadFailureView->setMessage(*message);
+    m_loadFailureView->setRetryBlock([weak = weakSelf()] {
+        if (auto* self = weak.get(); self && !self->isGone())
+            self->refreshWithShowLoading(true);
+    });
+    if (m_nocontentImgView)
+        m_nocontentImgView->removeFromSuperview();
+    m_collcetionView->addSubview(m_loadFailureView);
+}
+
+void ZAVOBaseViewWithCollcetionView::dropLoadFailure()
+{
+    if (m_loadFailureView)
+        m_loadFailureView->removeFromSuperview();
+    m_loadFailureView.reset();
 }
 
 ZAVOBaseViewWithCollcetionView::Block ZAVOBaseViewWithCollcetionView::refreshSuccessBlock()

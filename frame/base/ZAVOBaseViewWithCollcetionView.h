@@ -12,11 +12,14 @@
 // a further page reports no more, until the next refresh success hides it;
 // pagingRefreshSuccessBlock is absent unless a subclass sets one (an entity
 // operation skips an absent callback); the picture lies over the grid as a
-// sibling. As there, the hooks are looked up on the first use after the
+// sibling. A failed first load without items shows the standard failure
+// with "点击重试" in the grid (it refreshes with the loading HUD) until
+// items or a first page come. As there, the hooks are looked up on the first use after the
 // grid is made, and every standard callback holds the grid weakly.
 #include "frame/base/ZAVOBaseCollectionViewCell.h"
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/base/ZAVOViewControllerProtocol.h"
 #include "frame/base/ZAVOWeakRef.h"
 #include "platform/store/Forward.h"
@@ -77,6 +80,10 @@ public:
     // The line the empty list shows under its picture ("暂无商品"); none by
     // default.
     const std::string& noContentText() const { return m_noContentText; }
+    // A first load failed: without items the standard failure shows in the
+    // grid. Null while none shows.
+    void showLoadFailure(const std::optional<platform::Error>& error);
+    const std::shared_ptr<ZAVOLoadFailureView>& loadFailureView() const { return m_loadFailureView; }
     void setNoContentText(std::string text) { m_noContentText = std::move(text); }
     void setNocontentImgView(std::shared_ptr<ui::ImageView> view) { m_nocontentImgView = std::move(view); }
 
@@ -111,11 +118,13 @@ private:
     bool isGone() const { return !m_collcetionView; }
     void finishRefresh(bool hasMore);
     void fail(const std::optional<platform::Error>& error, bool stopPullToRefresh);
+    void dropLoadFailure();
 
     ZAVOWeakRef<ZAVOBaseViewWithCollcetionView>::Token m_token = ZAVOWeakRef<ZAVOBaseViewWithCollcetionView>::makeToken();
     std::shared_ptr<ui::CollectionView> m_collcetionView;
     std::shared_ptr<ui::ImageView> m_nocontentImgView;
     std::string m_noContentText;
+    std::shared_ptr<ZAVOLoadFailureView> m_loadFailureView;
     std::vector<platform::store::ObjectPtr> m_objsArray;
     Block m_pagingRefreshSuccessBlock;
     std::string m_reuseIdentifier;

@@ -83,7 +83,7 @@ void ZAVOBaseViewWithTableView::refreshWithShowLoading(bool showLoading)
     if (showLoading)
         HUDZAVOAddition::showLoading();
     else
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
     if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this))
         hook->refresh();
 }
@@ -176,6 +176,7 @@ void ZAVOBaseViewWithTableView::finishRefresh(std::optional<bool> hasMore, bool 
     m_lastUpdatedDate = platform::Date::now();
     if (resetPage)
         m_currPage = 2;
+    dropLoadFailure();
     commonAction();
     if (m_tableview && dynamic_cast<ZAVORetrieveMoreProtocol*>(this))
         ZAVOListSupport::setLoadMoreShowing(*m_tableview, m_hasMore);
@@ -188,6 +189,39 @@ void ZAVOBaseViewWithTableView::failRefresh(const std::optional<platform::Error>
     if (stopPullToRefresh)
         ZAVOListSupport::stopPullToRefresh(*m_tableview);
     commonAction();
+    if (stopPullToRefresh && m_tableview)
+        showLoadFailure(error);
+}
+
+void ZAVOBaseViewWithTableView::showLoadFailure(const std::optional<platform::Error>& error)
+{
+    if (hasData() || !m_tableview)
+        return;
+    auto message = ZAVOListSupport::loadFailureText(error);
+    if (!message)
+        return;
+    auto& table = *m_tableview;
+    m_loadFailureView = ui::View::make<ZAVOLoadFailureView>(ui::Rect { 0, 0, table.width(), table.height() });
+    // The footer is as tall as the list shows, not the list's own growth.
+    m_loadFailureView->setAutoresizingMask(ui::AutoresizingMask::None);
+    m_loadFailureView->setBackgroundColor(ui::Color::clear());
+    m_loadFailureView->setMessage(*message);
+    m_loadFailureView->setRetryBlock([weak = weakSelf()] {
+        if (auto* self = weak.get(); self && !self->isGone())
+            self->refreshWithShowLoading(true);
+    });
+    if (m_nocontentImgView)
+        m_nocontentImgView->removeFromSuperview();
+    table.setTableFooterView(m_loadFailureView);
+}
+
+void ZAVOBaseViewWithTableView::dropLoadFailure()
+{
+    if (!m_loadFailureView)
+        return;
+    if (m_tableview && m_tableview->tableFooterView() == m_loadFailureView)
+        m_tableview->setTableFooterView(nullptr);
+    m_loadFailureView.reset();
 }
 
 ZAVOBaseViewWithTableView::Block ZAVOBaseViewWithTableView::refreshSuccessBlock()
@@ -269,9 +303,13 @@ void ZAVOBaseViewWithTableView::checkNoContentView()
     if (count > 0) {
         if (m_nocontentImgView)
             m_nocontentImgView->removeFromSuperview();
+        m_loadFailureView.reset();
         table->setTableFooterView(nullptr);
         return;
     }
+    // A failed first load stays told until a page comes.
+    if (m_loadFailureView && table->tableFooterView() == m_loadFailureView)
+        return;
     m_nocontentImgView = ZAVOListSupport::makeNoContentImageView(*table, m_noContentText);
     table->setTableFooterView(m_nocontentImgView);
 }

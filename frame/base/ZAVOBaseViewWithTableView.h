@@ -31,6 +31,7 @@
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/base/ZAVOViewControllerProtocol.h"
 #include "frame/base/ZAVOWeakRef.h"
 #include "platform/foundation/Date.h"
@@ -104,6 +105,15 @@ public:
     FailureBlock retrieveMoreFailureBlock();
     // Stops load-more, then checkNoContentView.
     virtual void commonAction();
+    // A first page failed: without rows the table's footer is the standard
+    // failure with "点击重试" (which refreshes with the loading HUD) in
+    // place of the empty-list picture, until a first page comes or rows
+    // show; with rows nothing changes here (the passing message says it).
+    void showLoadFailure(const std::optional<platform::Error>& error);
+    // A page came: the failure goes (the empty-list check then decides).
+    void dropLoadFailure();
+    // Null while no failure shows.
+    const std::shared_ptr<ZAVOLoadFailureView>& loadFailureView() const { return m_loadFailureView; }
 
     int currPage() const { return m_currPage; }
     void setCurrPage(int page) { m_currPage = page; }
@@ -168,6 +178,7 @@ private:
     std::shared_ptr<ui::TableView> m_tableview;
     FetchedResultsControllerPtr m_fetchedResultsController;
     std::shared_ptr<ui::ImageView> m_nocontentImgView;
+    std::shared_ptr<ZAVOLoadFailureView> m_loadFailureView;
     std::string m_noContentText;
     std::optional<platform::Date> m_lastUpdatedDate;
     int m_currPage = 1;

@@ -250,9 +250,63 @@ TEST_F(ZAVOBaseViewWithTableViewTest, FailuresShowTheirMessageAndLeaveTheListUsa
         EXPECT_EQ(list->currPage(), 5);
         EXPECT_FALSE(list->hasMore());
         EXPECT_FALSE(list->lastUpdatedDate());
-        ASSERT_NE(table().tableFooterView(), nullptr) << "the empty picture is checked again";
-        EXPECT_EQ(table().tableFooterView()->tag(), ZAVOListSupport::kNoContentTag);
+        ASSERT_NE(table().tableFooterView(), nullptr);
+        // Told where the rows would be; a cancel tells nothing and leaves
+        // the failure told before it.
+        ASSERT_EQ(table().tableFooterView(), list->loadFailureView());
+        if (!c.message.empty()) {
+            EXPECT_EQ(list->loadFailureView()->message(), c.message);
+        }
     }
+}
+
+// Without rows a failed first page is told in the list with "点击重试";
+// the retry and a pull both load again, and a list that has rows keeps
+// them on a failed refresh and only says so.
+TEST_F(ZAVOBaseViewWithTableViewTest, AFailedFirstPageIsToldInTheListAndBothRetryAndPullLoadAgain)
+{
+    for (bool byPull : { false, true }) {
+        SCOPED_TRACE(byPull ? "pull" : "retry");
+        entitytest::context().truncate<Question>();
+        list->dropLoadFailure();
+        list->checkNoContentView();
+        server.route("GET", kTableListPath, devservice::Reply(503, "text/plain", ""));
+        list->refreshWithShowLoading(true);
+        ASSERT_TRUE(wait([&] { return list->loadFailureView() != nullptr; }));
+        settle(0.1);
+        EXPECT_NE(hudText(), "") << "the passing message as well";
+        EXPECT_EQ(table().tableFooterView(), list->loadFailureView());
+        EXPECT_EQ(list->loadFailureView()->message(), "网络不给力");
+        EXPECT_EQ(list->loadFailureView()->retryButton()->currentTitle(), "点击重试");
+
+        server.removeRoute("GET", kTableListPath);
+        const size_t asked = server.requestCount(kTableListPath);
+        // The passing message has had its time (its box takes taps).
+        settle(ui::HUD::kMaximumDisplayTime + 0.5);
+        if (!byPull)
+            expectScreenshot("base-list-failed");
+        if (byPull) {
+            pullDown();
+        } else {
+            window->layoutForDisplay();
+            tapView(*list->loadFailureView()->retryButton());
+        }
+        settle(0.7);
+        ASSERT_TRUE(wait([&] { return rows() == 20; }));
+        settle(1);
+        EXPECT_GT(server.requestCount(kTableListPath), asked);
+        EXPECT_EQ(list->loadFailureView(), nullptr);
+        EXPECT_EQ(table().tableFooterView(), nullptr);
+    }
+
+    // Rows shown: a failed refresh keeps them and says so.
+    server.route("GET", kTableListPath, devservice::Reply(503, "text/plain", ""));
+    ui::HUD::reset();
+    list->refreshWithShowLoading(false);
+    ASSERT_TRUE(wait([&] { return ui::HUD::isVisible() && ui::HUD::current()->style() == ui::HUDStyle::Error; }));
+    settle(1);
+    EXPECT_EQ(rows(), 20);
+    EXPECT_EQ(list->loadFailureView(), nullptr);
 }
 
 TEST_F(ZAVOBaseViewWithTableViewTest, PageCounting)

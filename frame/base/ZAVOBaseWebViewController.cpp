@@ -181,7 +181,7 @@ void ZAVOBaseWebViewController::showShareView()
         ui::HUD::showWithStatus("发送中...");
         ZAVOWeiboHTTPClient::sharedClient().shareWithTitle(
             ZAVOShareLinks::kOfficialName, self->shareTitle(false), addressLeavingTheApp(self->m_url),
-            [] { ui::HUD::showSuccessWithStatus("分享成功"); },
+            [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, "分享成功"); },
             [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "分享失败，网络不给力"); });
     });
     auto qq = [page](int type) {
@@ -191,7 +191,7 @@ void ZAVOBaseWebViewController::showShareView()
         ZAVOQQHTTPClient::sharedClient().sendToFriendWithTitle(
             ZAVOShareLinks::kOfficialName, self->shareTitle(false), addressLeavingTheApp(self->m_url), type, [] {},
             [](const platform::Error& error) {
-                ui::HUD::showErrorWithStatus(error.domain.empty() ? std::string("分享失败") : error.domain);
+                HUDZAVOAddition::showResult(ui::HUDStyle::Error, error.domain.empty() ? std::string("分享失败") : error.domain);
             });
     };
     sheet->setQQBlock([qq] { qq(0); });
@@ -380,7 +380,7 @@ void ZAVOBaseWebViewController::webViewDidFailLoadWithError(ui::WebView& webView
         return;
     if (webView.document()) {
         // The page shown stays; the failed link is told over it.
-        ui::HUD::showErrorWithStatus(*message);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, *message);
         return;
     }
     if (!m_failureView) {

@@ -440,15 +440,18 @@ TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadStopsTheSpinnerTellsWhyAndRetryL
         EXPECT_EQ(page->failureView()->frame(), page->webView()->frame()) << c.name << ": over the page area";
         EXPECT_EQ(page->webView()->document(), nullptr) << c.name;
 
-        // "点击重试" loads the address again.
-        const size_t asked = server.requestCount(platform::Url(c.url).path());
+        // "点击重试" loads the address again. The opening's first load was
+        // cancelled by the second as the page appeared; whether and when
+        // its request reached the server is the network thread's affair,
+        // so the retry is told by the page that only a new request can
+        // bring, not by a count of requests.
         if (c.reply)
             server.route("GET", platform::Url(c.url).path(), devservice::Reply(200, "text/html", good));
         tapCentre(*page->failureView()->retryButton());
         if (c.reply) {
             ASSERT_TRUE(loop().runUntil([&] { return page->webView()->document() != nullptr; }, 10)) << c.name;
             settle(0.1);
-            EXPECT_EQ(server.requestCount(platform::Url(c.url).path()), asked + 1) << c.name;
+            EXPECT_EQ(page->webView()->stringByEvaluatingJavaScriptFromString("document.title"), "恢复了") << c.name;
             EXPECT_TRUE(page->failureView()->isHidden()) << c.name;
             EXPECT_FALSE(page->activityIndicatorView()->isAnimating()) << c.name;
         } else {

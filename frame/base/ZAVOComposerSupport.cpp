@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOComposerSupport.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
@@ -112,11 +113,11 @@ void showCreateFailure(const platform::Error& error, const std::string& fixedTex
 {
     std::string message = error.localizedDescription();
     if (!message.empty())
-        ui::HUD::showErrorWithStatus(message);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
     else if (error.code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
     else
-        ui::HUD::showErrorWithStatus(fixedText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, fixedText);
 }
 
 } // namespace ZAVOComposerSupport

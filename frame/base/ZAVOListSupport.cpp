@@ -26,11 +26,28 @@ void showFailureMessage(const std::optional<platform::Error>& error, const std::
 {
     std::string description = error ? error->localizedDescription() : std::string();
     if (!description.empty())
-        ui::HUD::showErrorWithStatus(description);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, description);
     else if (error && error->code == platform::Error::kCancelled)
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
     else
-        ui::HUD::showErrorWithStatus(fallback);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, fallback);
+}
+
+void dismissLoading()
+{
+    auto* hud = ui::HUD::current();
+    if (hud && ui::HUD::isVisible() && hud->style() == ui::HUDStyle::Loading)
+        HUDZAVOAddition::dismiss();
+}
+
+std::optional<std::string> loadFailureText(const std::optional<platform::Error>& error)
+{
+    if (error && error->code == platform::Error::kCancelled)
+        return std::nullopt;
+    // A transfer that failed (no connection, an error status) is the
+    // network's; the service's own refusals say what they are.
+    std::string description = error && error->domain != platform::Error::kURLErrorDomain ? error->localizedDescription() : std::string();
+    return description.empty() ? std::string(kFailureText) : description;
 }
 
 void attachPullToRefresh(ui::ScrollView& scrollView, std::function<std::string()> loadingSubtitle, Block refresh)
@@ -236,6 +253,7 @@ void stopPageIndicators(ZAVOBaseViewWithTableView& list)
 
 void firstPageCame(ZAVOBaseViewWithTableView& list)
 {
+    list.dropLoadFailure();
     stopPageIndicators(list);
     list.setHasMore(true);
     HUDZAVOAddition::dismissAfterDelay(kHUDDismissDelay);
@@ -252,8 +270,10 @@ void pageFailed(ZAVOBaseViewWithTableView& list, const std::optional<platform::E
 {
     showFailureMessage(error);
     stopPageIndicators(list);
-    if (firstPage)
+    if (firstPage) {
         list.checkNoContentView();
+        list.showLoadFailure(error);
+    }
 }
 
 std::function<void()> firstPageCallback(ListRef list, std::function<void(ZAVOBaseViewWithTableView&)> then)

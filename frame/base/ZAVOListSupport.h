@@ -54,6 +54,16 @@ void showFailureMessage(const std::optional<platform::Error>& error);
 // The same with an action's own text in place of "网络不给力".
 void showFailureMessage(const std::optional<platform::Error>& error, const std::string& fallback);
 
+// Takes the HUD away when it shows the loading form; a message keeps its
+// time (a page whose loads end one by one says a failure once and lets it
+// be read).
+void dismissLoading();
+
+// What a failed load says where its content would be: nothing for a
+// cancelled request, "网络不给力" for a transfer that failed, else the
+// service's description of its refusal ("网络不给力" without one).
+std::optional<std::string> loadFailureText(const std::optional<platform::Error>& error);
+
 // Pull-to-refresh whose action sets the band's loading subtitle to
 // `loadingSubtitle()` and then runs `refresh`.
 void attachPullToRefresh(ui::ScrollView& scrollView, std::function<std::string()> loadingSubtitle, Block refresh);

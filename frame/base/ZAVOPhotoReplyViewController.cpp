@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOPhotoReplyViewController.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOSmallButton.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
@@ -136,7 +137,7 @@ std::shared_ptr<ui::Image> ZAVOPhotoReplyViewController::thumbnailImage(const ui
 void ZAVOPhotoReplyViewController::photo()
 {
     if (m_imagesArray && m_imagesArray->size() >= kMaximumPhotos) {
-        ui::HUD::showErrorWithStatus(kOnePhotoOnlyText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kOnePhotoOnlyText);
         return;
     }
     endEditing();
@@ -154,7 +155,7 @@ void ZAVOPhotoReplyViewController::photo()
 void ZAVOPhotoReplyViewController::openPicker(ui::ImagePickerSourceType source)
 {
     if (source == ui::ImagePickerSourceType::Camera && !ui::ImagePickerController::isSourceTypeAvailable(source)) {
-        ui::HUD::showErrorWithStatus(kNoCameraText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kNoCameraText);
         source = ui::ImagePickerSourceType::PhotoLibrary;
     }
     auto picker = ui::ViewController::make<ui::ImagePickerController>();

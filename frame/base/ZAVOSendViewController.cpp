@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOSendViewController.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/Logger.h"
@@ -121,11 +122,11 @@ bool ZAVOSendViewController::checkWordWithMinLength(uint32_t minLength)
     inputView()->setText(text);
     size_t length = platform::utf16Length(text);
     if (length < minLength) {
-        ui::HUD::showErrorWithStatus(filled(kTooShortFormat, int64_t(minLength) - 1));
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, filled(kTooShortFormat, int64_t(minLength) - 1));
         return false;
     }
     if (length > kMaximumLength) {
-        ui::HUD::showErrorWithStatus(filled(kTooLongFormat, int64_t(kMaximumLength)));
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, filled(kTooLongFormat, int64_t(kMaximumLength)));
         return false;
     }
     return true;

@@ -82,6 +82,7 @@ ZAVOTableViewController::Block ZAVOTableViewController::refreshSuccessBlock()
             return;
         HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
         ZAVOListSupport::stopPullToRefresh(*self->aTableView());
+        self->hideLoadFailure();
         self->setHasMore(true);
         self->m_lastUpdatedDate = platform::Date::now();
         self->commonAction();
@@ -95,8 +96,20 @@ ZAVOTableViewController::FailureBlock ZAVOTableViewController::refreshFailureBlo
         if (!self)
             return;
         ZAVOListSupport::showFailureMessage(error);
-        ZAVOListSupport::stopPullToRefresh(*self->aTableView());
+        auto table = self->aTableView();
+        ZAVOListSupport::stopPullToRefresh(*table);
         self->commonAction();
+        // Without rows the table's area tells the failure; rows shown stay.
+        if (!self->hasData() && table->superview()) {
+            std::weak_ptr<ui::ViewController> again = weak;
+            self->showLoadFailure(error, [again] {
+                auto page = lockScreen(again);
+                if (auto* hook = page ? dynamic_cast<ZAVOViewControllerProtocol*>(page.get()) : nullptr) {
+                    HUDZAVOAddition::showLoading();
+                    hook->refresh();
+                }
+            }, table->frame(), table->superview());
+        }
     };
 }
 

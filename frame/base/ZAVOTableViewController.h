@@ -11,6 +11,10 @@
 // and checkNoContentView, which shows or hides its empty-list picture. The
 // four callbacks hold the screen weakly.
 //
+// A failed first page without rows shows the standard failure with
+// "点击重试" over the table, which refreshes with the loading HUD; a page
+// that comes takes it away.
+//
 // Leaving the screen while a load animates stops the animations and
 // cancels the requests of the request-type-1 client. The entity lists send
 // through type 2, so in practice only the indicators stop; the load goes on

@@ -33,7 +33,7 @@ bool ZAVOValidateCodeRequest::send(const Send& sender, ZAVOFailure failure, std:
         [state, holder] {
             state->running = false;
             startCountDown(state->button, holder);
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
         },
         [state, holder, failure = std::move(failure)](const platform::Error& error) {
             state->running = false;

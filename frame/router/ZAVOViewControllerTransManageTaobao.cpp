@@ -2,6 +2,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/AlertController.h"
@@ -49,7 +50,7 @@ Router::TradeSuccess afterTrade(Router::TradeSuccess success)
 Router::TradeFailure toldFailure(Router::TradeFailure failure)
 {
     return [failure = std::move(failure)](const platform::Error& error) {
-        ui::HUD::showErrorWithStatus(Router::kTradeFailureText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, Router::kTradeFailureText);
         if (failure)
             failure(error);
     };

@@ -1,8 +1,10 @@
 // The router's banner jumps and in-app web pages.
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOFeatureActions.h"
 #include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"
 #include "platform/store/Context.h"
@@ -167,5 +169,9 @@ void ZAVOViewControllerTransManage::gotoEverydayRebate()
                     self->gotoWebViewControllerWithUrl(picture->jumpValue(), std::nullopt);
             }
         },
-        nullptr);
+        // The tap asked the service: a failure is said.
+        [](const platform::Error& error) {
+            if (auto text = ZAVOListSupport::loadFailureText(error))
+                HUDZAVOAddition::showResult(ui::HUDStyle::Error, *text);
+        });
 }

@@ -186,6 +186,16 @@ TEST_F(ZAVOViewControllerTransManageWebTest, TheDailyRebateOpensTheFirstRebatePa
     ASSERT_TRUE(wait([&] { return server.requestCount("/rest/viewPicture/list.json") == 3; }));
     loop().runFor(0.3);
     EXPECT_TRUE(made.empty());
+
+    // The service refuses: the tap says so, and a tap once it answers opens the page.
+    server.route("GET", "/rest/viewPicture/list.json", devservice::Reply(503, "text/plain", ""));
+    router().gotoEverydayRebate();
+    ASSERT_TRUE(wait([&] { return hudText() == "网络不给力"; }));
+    EXPECT_TRUE(made.empty());
+    server.removeRoute("GET", "/rest/viewPicture/list.json");
+    router().gotoEverydayRebate();
+    ASSERT_TRUE(wait([&] { return !made.empty(); }));
+    EXPECT_EQ(lastMade("ZAVOBaseWebViewController")->arguments().text("url"), server.url("web/rebate/today"));
 }
 
 } // namespace

@@ -1,22 +1,99 @@
 #include "frame/viewadditions/HUDZAVOAddition.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/controls/HUD.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace HUDZAVOAddition {
 
-void showLoading() { ui::HUD::showWithStatus("加载中"); }
+namespace {
+
+// The show that put the result up (HUD::showCount after it), 0 for none.
+uint64_t g_resultShow = 0;
+// A loading form asked for while a result was read: its text, and the ask
+// (a later ask or a dismissal replaces it).
+std::optional<std::string> g_pendingLoading;
+uint64_t g_pendingAsk = 0;
+
+void showLoadingWhenRead(uint64_t ask)
+{
+    if (!g_pendingLoading || ask != g_pendingAsk)
+        return;
+    if (isShowingResult()) {
+        // Still a result: ask again once it has had its time.
+        auto* hud = ui::HUD::current();
+        platform::RunLoop::main().postDelayed(hud ? ui::HUD::displayDuration(hud->status()) : 0,
+            [ask] { showLoadingWhenRead(ask); });
+        return;
+    }
+    auto status = std::move(*g_pendingLoading);
+    g_pendingLoading.reset();
+    ui::HUD::showWithStatus(status);
+}
+
+} // namespace
+
+bool isShowingResult()
+{
+    auto* hud = ui::HUD::current();
+    return g_resultShow != 0 && ui::HUD::isVisible() && hud && hud->style() != ui::HUDStyle::Loading
+        && ui::HUD::showCount() == g_resultShow;
+}
+
+void showLoading() { showLoading("加载中"); }
+
+void showLoading(const std::string& status)
+{
+    if (isShowingResult()) {
+        g_pendingLoading = status;
+        const uint64_t ask = ++g_pendingAsk;
+        auto* hud = ui::HUD::current();
+        platform::RunLoop::main().postDelayed(hud ? ui::HUD::displayDuration(hud->status()) : 0,
+            [ask] { showLoadingWhenRead(ask); });
+        return;
+    }
+    g_pendingLoading.reset();
+    ui::HUD::showWithStatus(status);
+}
+
+void dismiss()
+{
+    g_pendingLoading.reset();
+    if (!isShowingResult())
+        ui::HUD::dismiss();
+}
 
 void dismissAfterDelay(double seconds)
 {
     // Not the HUD's own delayed dismissal, which a new display cancels. No
     // delay means the next turn of the main queue (a timer would wait its
     // shortest interval).
-    auto dismiss = [] { ui::HUD::dismiss(); };
+    auto later = [] { dismiss(); };
     if (seconds <= 0)
-        platform::DispatchQueue::main().async(dismiss);
+        platform::DispatchQueue::main().async(later);
     else
-        platform::DispatchQueue::main().after(seconds, dismiss);
+        platform::DispatchQueue::main().after(seconds, later);
+}
+
+void showResult(ui::HUDStyle style, const std::string& status)
+{
+    switch (style) {
+    case ui::HUDStyle::Loading:
+        showLoading(status);
+        return;
+    case ui::HUDStyle::Success:
+        ui::HUD::showSuccessWithStatus(status);
+        break;
+    case ui::HUDStyle::Info:
+        ui::HUD::showInfoWithStatus(status);
+        break;
+    case ui::HUDStyle::Error:
+        ui::HUD::showErrorWithStatus(status);
+        break;
+    }
+    g_resultShow = ui::HUD::showCount();
 }
 
 } // namespace HUDZAVOAddition

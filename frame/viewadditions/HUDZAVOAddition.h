@@ -1,16 +1,36 @@
 #pragma once
-// The app's two additions to the HUD: the loading display with "加载中", and
-// a dismissal after a delay that nothing cancels.
+// The app's additions to the HUD: the loading display with "加载中", a
+// dismissal after a delay that nothing cancels, and results that are read.
+//
+// A result (a success, info or error message of an action or a load) is
+// shown through showResult and stays its whole display time over whatever
+// page comes next: while it shows, the app's dismissals (dismiss,
+// dismissAfterDelay) leave it, and a loading form asked for meanwhile shows
+// once it has gone (unless a dismissal came first). A newer result takes
+// its place at once.
 //
 // Mapping: the class operations `+showLoading` and `+dismissAfterDelay:`
 // become showLoading() and dismissAfterDelay(seconds).
+#include "platform/ui/controls/HUD.h"
+
+#include <string>
+
 namespace HUDZAVOAddition {
 
 // The loading form with the text "加载中" (no progress value).
 void showLoading();
+// The loading form with its own text.
+void showLoading(const std::string& status);
 // After `seconds` from now, on the main queue, dismisses whatever the HUD
-// shows then (also a display shown meanwhile); 0 means the next turn of the
-// main queue.
+// shows then (also a display shown meanwhile) but a result being read; 0
+// means the next turn of the main queue.
 void dismissAfterDelay(double seconds);
+// Takes the HUD away, but a result being read.
+void dismiss();
+// A message to be read: success, info or error (a loading style shows the
+// loading form).
+void showResult(ui::HUDStyle style, const std::string& status);
+// A result shows and has not had its time yet.
+bool isShowingResult();
 
 } // namespace HUDZAVOAddition

@@ -1,5 +1,6 @@
 #include "frame/widgets/MJPhotoToolbar.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/PhotoAlbum.h"
@@ -114,9 +115,9 @@ void MJPhotoToolbar::saveImage()
         if (auto self = std::static_pointer_cast<MJPhotoToolbar>(weak.lock()))
             self->saveFinished(photo);
         if (error)
-            ui::HUD::showErrorWithStatus(kSaveFailed);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, kSaveFailed);
         else
-            ui::HUD::showSuccessWithStatus(kSaved);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, kSaved);
     });
 }
 

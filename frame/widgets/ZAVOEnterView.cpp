@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOEnterView.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIViewExtend.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -230,7 +231,7 @@ void ZAVOEnterView::textViewDidChange()
     std::string text = field.text();
     const auto maxLength = static_cast<uint32_t>(m_maxLength);
     if (length(text) >= maxLength) {
-        ui::HUD::showErrorWithStatus("字数必须小于" + std::to_string(m_maxLength));
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, "字数必须小于" + std::to_string(m_maxLength));
         field.setText(platform::utf16Prefix(text, maxLength));
         return;
     }

@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOFavouriteToggle.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 
 void ZAVOFavouriteToggle::toggle(bool current, std::function<void(bool)> setFlag, const Send& send)
@@ -17,14 +18,14 @@ void ZAVOFavouriteToggle::toggle(bool current, std::function<void(bool)> setFlag
     send(now,
         [finished, now] {
             finished();
-            ui::HUD::showSuccessWithStatus(now ? "收藏成功" : "取消收藏成功");
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, now ? "收藏成功" : "取消收藏成功");
         },
         [finished, setFlag, now](const platform::Error& error) {
             finished();
             setFlag(!now);
             if (error.code == platform::Error::kCancelled)
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
             else
-                ui::HUD::showErrorWithStatus(now ? "收藏失败" : "取消收藏失败");
+                HUDZAVOAddition::showResult(ui::HUDStyle::Error, now ? "收藏失败" : "取消收藏失败");
         });
 }

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/Image.h"
 #include "service/account/Account.h"
@@ -49,7 +50,7 @@ void ZAVOFollowButton::toggle(const std::shared_ptr<Account>& author, std::funct
             if (!stillShown())
                 return;
             redraw();
-            ui::HUD::showSuccessWithStatus(message);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
         };
     };
     auto failed = [stillShown](const char* fallback) {

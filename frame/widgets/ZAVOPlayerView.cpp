@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOPlayerView.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
@@ -325,7 +326,7 @@ void ZAVOPlayerView::showStill(const std::shared_ptr<ui::Image>& still)
     auto begin = [this, alive, weakPlayer] {
         if (!alive.lock() || weakPlayer.lock() != m_player)
             return;
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
         m_playEnd = false;
         m_playPause = false;
         m_player->play();

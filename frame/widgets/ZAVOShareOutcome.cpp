@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOShareOutcome.h"
 
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 
 using platform::sdk::QQApiInterface;
@@ -14,19 +15,19 @@ ZAVOShareOutcome& ZAVOShareOutcome::shared()
 void ZAVOShareOutcome::onResp(const WXApi::SendMessageToWXResp& resp)
 {
     if (resp.errCode == WXApi::kErrCodeSuccess)
-        ui::HUD::showSuccessWithStatus(kSharedText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Success, kSharedText);
     else if (resp.errCode == WXApi::kErrCodeUserCancel)
-        ui::HUD::showInfoWithStatus(kCancelledText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Info, kCancelledText);
     else
-        ui::HUD::showErrorWithStatus(resp.errStr.empty() ? std::string(kFailedText) : resp.errStr);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, resp.errStr.empty() ? std::string(kFailedText) : resp.errStr);
 }
 
 void ZAVOShareOutcome::onResp(const QQApiInterface::QQBaseResp& resp)
 {
     if (resp.result == QQApiInterface::kResultSuccess)
-        ui::HUD::showSuccessWithStatus(kSharedText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Success, kSharedText);
     else if (resp.result == QQApiInterface::kResultCancelled)
-        ui::HUD::showInfoWithStatus(kCancelledText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Info, kCancelledText);
     else
-        ui::HUD::showErrorWithStatus(resp.errorDescription.empty() ? std::string(kFailedText) : resp.errorDescription);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, resp.errorDescription.empty() ? std::string(kFailedText) : resp.errorDescription);
 }

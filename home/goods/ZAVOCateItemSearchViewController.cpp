@@ -494,7 +494,7 @@ void ZAVOCateItemSearchViewController::retrieveCateItemDetailUrl()
                 auto page = current(weak, lookup);
                 if (!page)
                     return;
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
                 if (finalLink && !finalLink->empty())
                     page->retriveCateIteDetailWithUrlString(*finalLink);
                 else
@@ -578,7 +578,7 @@ void ZAVOCateItemSearchViewController::retriveCateIteDetailWithUrlString(const s
                 return;
             self->endEditing();
             self->m_pageKeywords = keywords;
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             self->m_curPage = 2;
             self->restSearchResultView(true);
             self->showResultControls(true);
@@ -632,7 +632,7 @@ void ZAVOCateItemSearchViewController::refresh()
             if (!self)
                 return;
             self->m_pageKeywords = keywords;
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             self->m_curPage = 2;
             stopIndicators(*self);
             self->showResultControls(true);
@@ -685,7 +685,7 @@ void ZAVOCateItemSearchViewController::retrieveMore()
 
 void ZAVOCateItemSearchViewController::showSearchNoResult()
 {
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     showRetrieveErrorMessage(kNoResultText);
     m_textField->becomeFirstResponder();
 }

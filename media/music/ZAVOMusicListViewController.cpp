@@ -112,7 +112,7 @@ void ZAVOMusicListViewController::getMusicArray()
             if (auto self = std::dynamic_pointer_cast<ZAVOMusicListViewController>(weak.lock()))
                 self->songsArrived();
         },
-        [](const platform::Error&) { ui::HUD::dismiss(); });
+        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
 }
 
 // An album opened by its id that is not stored yet: it comes with its songs.
@@ -125,7 +125,7 @@ void ZAVOMusicListViewController::fetchAlbum()
     ZAVOEntityListImport::jsonGet(2, "topic/detail.json", { { "topicId", m_pendingTopicId }, { "actionType", 0 }, { "seqId", 0 } },
         [weak](const platform::Json& result) {
             auto self = std::dynamic_pointer_cast<ZAVOMusicListViewController>(weak.lock());
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             if (!self || !result.is_object())
                 return;
             self->m_topicMusic = context().importFromObject<TopicMusic>(result);
@@ -136,12 +136,12 @@ void ZAVOMusicListViewController::fetchAlbum()
             self->reloadHeader();
             self->songsArrived();
         },
-        [](const platform::Error&) { ui::HUD::dismiss(); });
+        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
 }
 
 void ZAVOMusicListViewController::songsArrived()
 {
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     setMusicArray(storedSongs(m_topicMusic->referId()));
     if (!musicArray().empty()) {
         if (beginPlay())

@@ -47,7 +47,7 @@ void ZAVOMusicPageView::refreshMusicList()
     int32_t paragraph = m_paragraph;
     TopicMusic::retrieveMusicWithBoardId(m_boardId, paragraph,
         [weak, paragraph] {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto self = std::static_pointer_cast<ZAVOMusicPageView>(weak.lock());
             if (!self)
                 return;
@@ -57,7 +57,7 @@ void ZAVOMusicPageView::refreshMusicList()
                 self->m_collectionView->reloadData();
             self->checkNoContentView();
         },
-        [](const platform::Error&) { ui::HUD::dismiss(); });
+        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
 }
 
 void ZAVOMusicPageView::checkNoContentView()

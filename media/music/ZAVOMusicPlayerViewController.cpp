@@ -1,6 +1,7 @@
 #include "media/music/ZAVOMusicPlayerViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
@@ -544,7 +545,7 @@ void ZAVOMusicPlayerViewController::onProgress(float remaining, bool finished)
         m_remainingLabel->setText(remainingText(remaining));
     if (finished) {
         if (m_options.streams && ui::HUD::isVisible())
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
         musicePlayend();
     }
 }
@@ -553,7 +554,7 @@ void ZAVOMusicPlayerViewController::onState(int32_t state, bool local)
 {
     if (state == static_cast<int32_t>(platform::media::AudioPlayerState::Error)) {
         // Whatever the kind of song: the page stops on it and says so.
-        ui::HUD::showErrorWithStatus(kPlayFailedText);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kPlayFailedText);
         showPausedLook();
         return;
     }
@@ -562,7 +563,7 @@ void ZAVOMusicPlayerViewController::onState(int32_t state, bool local)
     if (state == static_cast<int32_t>(platform::media::AudioPlayerState::Buffering))
         ui::HUD::showWithStatus(kBufferingText);
     else if (ui::HUD::isVisible())
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
 }
 
 void ZAVOMusicPlayerViewController::showPausedLook()

@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "media/music/ZAVOMusicPageView.h"
 #include "platform/sdk/MobClick.h"
@@ -104,7 +105,7 @@ void ZAVOMusicViewController::appendTableViewAtIndex(int32_t index)
 
 void ZAVOMusicViewController::selectSegment(uint32_t index)
 {
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     ZAVOBaseHttpRequest::sharedClient().cancelAllHttpRequest();
     platform::sdk::MobClick::event(kPageEvent, std::to_string(segementView()->currentSelectedIndex()));
     appendTableViewAtIndex(static_cast<int32_t>(index));

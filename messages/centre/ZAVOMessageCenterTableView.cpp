@@ -137,7 +137,7 @@ void ZAVOMessageCenterTableView::refreshWithShowLoading(bool showLoading)
     if (showLoading)
         HUDZAVOAddition::showLoading();
     else
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
     refresh();
 }
 
@@ -162,7 +162,7 @@ void ZAVOMessageCenterTableView::refresh()
     // Without a kind, or the accepted answers without an account, there is
     // nothing to ask.
     if (!kind || (m_indexPath.row == 0 && myUid() < 1)) {
-        ui::HUD::dismiss();
+        HUDZAVOAddition::dismiss();
         commonAction();
         return;
     }

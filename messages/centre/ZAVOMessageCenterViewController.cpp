@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "messages/ZAVOMainMessageData.h"
 #include "messages/centre/ZAVOMessageCenterTableView.h"
 #include "platform/foundation/Logger.h"
@@ -108,7 +109,7 @@ void ZAVOMessageCenterViewController::acceptClick(const std::shared_ptr<Answer>&
         page->acceptedAnswer(answer,
             [done] {
                 done();
-                ui::HUD::showSuccessWithStatus(kAccepted);
+                HUDZAVOAddition::showResult(ui::HUDStyle::Success, kAccepted);
             },
             [done](const platform::Error& error) {
                 done();
@@ -138,13 +139,13 @@ void ZAVOMessageCenterViewController::appreciationClick(const std::shared_ptr<An
             button->setEnabled(true);
     };
     if (answer->account() && answer->account()->isMe()) {
-        ui::HUD::showErrorWithStatus(kOwnAnswer);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kOwnAnswer);
         enable();
         return;
     }
     agreeAnswer(answer,
         [enable, weakButton, answer] {
-            ui::HUD::showSuccessWithStatus(kAppreciated);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Success, kAppreciated);
             if (auto button = weakButton.lock())
                 button->setTitle(std::to_string(answer->appreciationCount()));
             enable();
@@ -158,7 +159,7 @@ void ZAVOMessageCenterViewController::appreciationClick(const std::shared_ptr<An
 void ZAVOMessageCenterViewController::agreeAnswer(const std::shared_ptr<Answer>& answer, Success success, Failure failure)
 {
     if (answer->account() && answer->account()->isMe()) {
-        ui::HUD::showErrorWithStatus(kOwnAnswer);
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kOwnAnswer);
         return;
     }
     answer->syncAppreciateSuccess(std::move(success), std::move(failure));

@@ -133,7 +133,7 @@ void ZAVOMailDetailViewController::viewWillAppear(bool animated)
 void ZAVOMailDetailViewController::viewDidDisappear(bool animated)
 {
     ZAVOBaseViewController::viewDidDisappear(animated);
-    ui::HUD::dismiss();
+    HUDZAVOAddition::dismiss();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -278,13 +278,13 @@ void ZAVOCommodityDetailViewController::refresh()
         [weak](const std::shared_ptr<Commodity>& commodity) {
             if (auto self = weak.lock())
                 self->setCommodity(commodity);
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
         },
         [weak](const platform::Error& error) {
             if (auto self = weak.lock())
                 self->errorBlock()(error);
             else
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
         });
 }
 
@@ -394,7 +394,7 @@ void ZAVOCommodityDetailViewController::qqshare(int type)
         return;
     ZAVOQQHTTPClient::sharedClient().sendToFriendWithCommodity(*m_commodity, type, [] {},
         [](const platform::Error& error) {
-            ui::HUD::showErrorWithStatus(error.domain.empty() ? std::string(kShareFailed) : error.domain);
+            HUDZAVOAddition::showResult(ui::HUDStyle::Error, error.domain.empty() ? std::string(kShareFailed) : error.domain);
         });
 }
 

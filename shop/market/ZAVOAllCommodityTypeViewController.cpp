@@ -89,7 +89,7 @@ void ZAVOAllCommodityTypeViewController::refreshRootCommodityType()
             if (!self)
                 return;
             self->setRootCommodityTypeTransedItemInfoArray(rowsWithParent(CommodityType::kRoot));
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
         },
         [weak](const platform::Error& error) {
             auto self = weak.lock();
@@ -122,7 +122,7 @@ void ZAVOAllCommodityTypeViewController::refreshChildCommodityTypeWithItemInfo(c
             if (!self)
                 return;
             self->showChildrenOf(parentId);
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
         },
         [weak, parentId](const platform::Error& error) {
             auto self = weak.lock();

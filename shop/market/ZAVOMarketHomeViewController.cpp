@@ -158,7 +158,7 @@ void ZAVOMarketHomeViewController::retrieveAllMenus(bool showHud)
     auto weak = weakSelf();
     Menu::retrieveAllMenuSuccess(
         [weak] {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             if (auto self = weak.lock())
                 self->refreshVerticalMenu();
         },
@@ -203,7 +203,7 @@ void ZAVOMarketHomeViewController::refreshCurrentMenuCategory(const std::shared_
     Menu::retrieveSubMenuWithParentId(
         parent,
         [weak, parent] {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto self = weak.lock();
             if (self && self->isViewLoaded())
                 self->subMenuView()->refreshWithSubMenuArray(menusWithParent(parent));

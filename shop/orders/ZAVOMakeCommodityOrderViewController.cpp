@@ -214,7 +214,7 @@ void ZAVOMakeCommodityOrderViewController::makeOrder()
     ShopOrder::createShopOrderWithCommodityId(
         m_commodity->commodityId(), int64_t(m_count), m_phoneNumber,
         [weak](const ShopOrder::Ptr& order) {
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
             auto self = weak.lock();
             if (!self)
                 return;

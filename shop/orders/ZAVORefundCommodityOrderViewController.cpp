@@ -169,7 +169,7 @@ void ZAVORefundCommodityOrderViewController::applyRefund()
                 order->setStatus(-1);
                 order->setShopOrderPayMentStatus();
             }
-            ui::HUD::showInfoWithStatus("退款已申请");
+            HUDZAVOAddition::showResult(ui::HUDStyle::Info, "退款已申请");
             auto self = weak.lock();
             if (!self)
                 return;
@@ -181,11 +181,11 @@ void ZAVORefundCommodityOrderViewController::applyRefund()
             if (self)
                 self->m_applying = false;
             if (error.code == kNoRefundCode)
-                ui::HUD::showErrorWithStatus("此订单不支持退款");
+                HUDZAVOAddition::showResult(ui::HUDStyle::Error, "此订单不支持退款");
             else if (self)
                 self->errorBlock()(error);
             else
-                ui::HUD::dismiss();
+                HUDZAVOAddition::dismiss();
         });
 }
 

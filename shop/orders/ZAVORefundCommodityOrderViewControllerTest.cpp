@@ -229,7 +229,15 @@ TEST_F(ZAVORefundCommodityOrderViewControllerTest, FromThePaidListToTheRefundedO
     enterReason("时间冲突去不了");
     server.route("GET", "/rest/shopOrder/detail.json", ok(afterSale));
     tapView(*refund->applyRefundButton());
+    // The result is read over the detail that comes back and reloads.
+    ASSERT_TRUE(waitSettling([] { return hudText() == "退款已申请"; }));
+    ASSERT_TRUE(waitSettling([&] { return !nav->presentedViewController() && !server.requests("/rest/shopOrder/detail.json").empty(); }));
+    ASSERT_TRUE(loop().runUntil([&] { return delivered(); }));
+    settle(0.5);
+    EXPECT_EQ(topScreen(), detail);
+    EXPECT_EQ(hudText(), "退款已申请") << "still readable once the page beneath reloaded";
     settleAll();
+    EXPECT_EQ(hudText(), "") << "gone in its time";
     EXPECT_FALSE(nav->presentedViewController());
     EXPECT_EQ(topScreen(), detail);
     EXPECT_EQ(detail->shopOrder()->paymentStatus(), -1);

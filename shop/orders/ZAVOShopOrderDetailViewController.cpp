@@ -133,7 +133,7 @@ void ZAVOShopOrderDetailViewController::refresh()
                 if (auto commodity = Commodity::findByCommodityId(order->commodityId()))
                     self->setCommodity(commodity);
             }
-            ui::HUD::dismiss();
+            HUDZAVOAddition::dismiss();
         },
         [weak](const platform::Error& error) {
             if (auto self = weak.lock())

@@ -9,11 +9,14 @@
 #include "platform/foundation/Logger.h"
 #include "platform/sdk/AlipaySDK.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "service/shop/ShopOrder.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
 #include "shop/pay/ZAVOOrderAmount.h"
 #include "shop/pay/ZAVOPaymentConfirmation.h"
 #include "shop/pay/ZAVOPaymentManage.h"
+
+#include <algorithm>
 
 using Style = ZAVOShopOrderStyle;
 
@@ -102,6 +105,22 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidLoad()
     showOrder();
     if (!m_shopOrder && !m_orderId.empty())
         loadOrder();
+}
+
+void ZAVOPayForTheCommodityOrderViewController::viewDidDisappear(bool animated)
+{
+    ZAVOBaseViewController::viewDidDisappear(animated);
+    auto* nav = navigationController();
+    auto order = m_orderId.empty() ? nullptr : ShopOrder::findByOrderId(m_orderId);
+    if (!nav || !order || order->isDeleted() || !order->isPaidOrUsed())
+        return;
+    auto stack = nav->viewControllers();
+    auto self = shared_from_this();
+    // Gone from the stack already (popped), or on top (nothing covers it).
+    if (std::find(stack.begin(), stack.end(), self) == stack.end() || stack.back() == self)
+        return;
+    std::erase(stack, self);
+    nav->setViewControllers(std::move(stack), false);
 }
 
 // Opened for an order the store does not hold (a link, an earlier run):

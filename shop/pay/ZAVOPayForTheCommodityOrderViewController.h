@@ -25,6 +25,8 @@
 // with nothing to pay (no Alipay text, no exact amount) is refused with
 // "订单支付失败!" before the library is called; one the store knows as paid
 // (a status other than 0) shows the button grey and inert.
+// Covered once its order is paid (the paid orders opened over it), the page
+// leaves the stack: going back never comes to paying a paid order.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -77,6 +79,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     void loadOrder();

@@ -23,6 +23,8 @@
 #include "service/shop/ShopOrder.h"
 #include "tools/devservice/ServiceMemory.h"
 
+#include <algorithm>
+
 namespace {
 
 using platform::Json;
@@ -162,6 +164,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmedSuccessOpensTheP
         server.clearRequests();
         auto page = openPay();
         ASSERT_TRUE(page);
+        auto opener = nav->viewControllers().at(nav->viewControllers().size() - 2);
         script("9000", "partner=\"2088\"&success=\"true\"&sign_type=\"RSA\"", appSwitch);
         tapPay(*page);
         auto* call = AlipaySDK::log().last("payOrder");
@@ -172,7 +175,9 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmedSuccessOpensTheP
         EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u) << "the service is asked";
         auto list = orderList();
         ASSERT_TRUE(list);
-        EXPECT_EQ(nav->viewControllers().at(nav->viewControllers().size() - 2), page) << "the pay page stays under it";
+        const auto& stack = nav->viewControllers();
+        EXPECT_EQ(std::count(stack.begin(), stack.end(), page), 0) << "the paid order's pay page has left";
+        EXPECT_EQ(stack.at(stack.size() - 2), opener) << "back lands on the page it was opened from";
         settle(0.6);
         settleAll();
         EXPECT_FALSE(list->serveOrderView()->isHidden());
@@ -415,6 +420,33 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OnePaymentAtATime)
     window->tap(centreOf(*page->surePayButton()));
     settleAll();
     EXPECT_EQ(payCalls(), 1u);
+    closeAnyAlert();
+}
+
+// A quick second tap lands while the result comes in: the result stays
+// until read, and the tap pays nothing; a tap once it is in closes it, and
+// the page pays again only after that.
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AQuickSecondTapNeitherClosesTheResultNorPays)
+{
+    storeOrder();
+    auto page = openPay();
+    ASSERT_TRUE(page);
+    script("6001", "");
+    window->layoutForDisplay();
+    window->tap(centreOf(*page->surePayButton()));
+    settle(0.1);
+    ASSERT_EQ(alertMessage(), "您已取消支付!");
+    window->tap(centreOf(*page->surePayButton()));
+    settle(0.1);
+    EXPECT_EQ(alertMessage(), "您已取消支付!") << "not closed unread";
+    EXPECT_EQ(payCalls(), 1u);
+    settle(1);
+    window->tap(centreOf(*page->surePayButton()));
+    settle(1);
+    EXPECT_EQ(alertMessage(), "(no alert)") << "a tap outside closes it once it is in";
+    EXPECT_EQ(payCalls(), 1u) << "the closing tap pays nothing";
+    tapPay(*page);
+    EXPECT_EQ(payCalls(), 2u);
     closeAnyAlert();
 }
 

@@ -1,5 +1,6 @@
 #include "shop/tab/ZAVOServiceViewController.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -149,6 +150,7 @@ void ZAVOServiceViewController::refresh()
 {
     ++m_round;
     m_refreshing = true;
+    m_roundError.reset();
     m_isViewPictureRequest = m_isGoodShopRequest = m_isCommodityTypeRequest = false;
     refreshViewPicture();
     refreshRecommendShop();
@@ -169,8 +171,10 @@ void ZAVOServiceViewController::refreshViewPicture()
             auto self = weak.lock();
             if (!self || self->m_round != round)
                 return;
+            self->m_roundError = error;
             self->errorBlock()(error);
-            self->showBanners(std::nullopt);
+            // The banners shown stay.
+            self->showBanners(self->m_viewPictureArray);
         });
 }
 
@@ -216,6 +220,7 @@ void ZAVOServiceViewController::refreshRecommendShop()
             auto self = weak.lock();
             if (!self || self->m_round != round)
                 return;
+            self->m_roundError = error;
             self->errorBlock()(error);
             self->recommoendShopRequestEnd();
         });
@@ -249,6 +254,7 @@ void ZAVOServiceViewController::refreshCommodityType()
             auto self = weak.lock();
             if (!self || self->m_round != round)
                 return;
+            self->m_roundError = error;
             self->errorBlock()(error);
             self->commodityTypeRequestEnd();
         });
@@ -354,10 +360,34 @@ void ZAVOServiceViewController::appendSubViews()
         dropView(m_recommendShopView);
 
     ZAVOlayoutSubViews();
-    ui::HUD::dismiss();
+    // A failure's message stays to be read.
+    ZAVOListSupport::dismissLoading();
     if (auto* band = UIScrollViewDropspin::pullToRefreshView(*container))
         band->stopAnimating();
     m_refreshing = !(m_isViewPictureRequest && m_isGoodShopRequest && m_isCommodityTypeRequest);
+    if (m_refreshing)
+        return;
+    // A round that failed and left nothing but the tiles is told under them.
+    bool onlyTiles = !(m_cycle && m_cycle->superview()) && !(m_recommendShopView && m_recommendShopView->superview())
+        && !(m_segementView && m_segementView->superview());
+    if (m_roundError && onlyTiles) {
+        const double top = moduleView()->bottom();
+        auto weak = weakSelf();
+        showLoadFailure(
+            m_roundError,
+            [weak] {
+                if (auto self = weak.lock()) {
+                    HUDZAVOAddition::showLoading();
+                    self->refresh();
+                }
+            },
+            ui::Rect { 0, top, container->width(), std::max(0.0, container->height() - top) }, container.get());
+    } else {
+        hideLoadFailure();
+        // What shows stays, and the page says that it could not be renewed.
+        if (auto text = m_roundError ? ZAVOListSupport::loadFailureText(m_roundError) : std::nullopt)
+            showResult(ui::HUDStyle::Error, *text);
+    }
 }
 
 void ZAVOServiceViewController::ZAVOlayoutSubViews()

@@ -11,10 +11,13 @@
 // appearance or a network change starts the three again: a source that
 // still hangs is asked anew and its late answer is dropped, so one
 // unanswered source never holds the page or later refreshes. An empty
-// banner, shop or category list removes its section.
+// banner, shop or category list removes its section; a failed source keeps
+// what its section showed and says so, and a round that failed leaving
+// only the tiles shows the failure with "点击重试" under them.
 // The page scrolls until the segment bar reaches the top; the shown list
 // scrolls from there and hands the scrolling back at its own top.
 #include "frame/base/ZAVOBaseViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
@@ -97,6 +100,8 @@ private:
     bool m_isGoodShopRequest = false;
     bool m_isCommodityTypeRequest = false;
     bool m_refreshing = false;
+    // How a source of the current round failed.
+    std::optional<platform::Error> m_roundError;
     // The refresh the answers belong to; answers of an earlier one are dropped.
     uint64_t m_round = 0;
     size_t m_currIndex = 0;

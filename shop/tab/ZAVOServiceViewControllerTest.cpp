@@ -339,6 +339,80 @@ TEST_F(ZAVOServiceViewControllerTest, APullWhileOneSourceHangsAsksAllThreeAgain)
     EXPECT_TRUE(page->recommendShopView() && page->recommendShopView()->superview());
 }
 
+// The service refuses: under the tiles the failure with "点击重试", its
+// message read; the retry and a pull bring the page back, and a page with
+// content keeps it on a failed pull and says so.
+TEST_F(ZAVOServiceViewControllerTest, AFailedPageIsToldUnderTheTilesAndComesBackByRetryOrPull)
+{
+    auto refuse = [this] {
+        for (const char* path : { kBannersPath, kRecommendShopsPath, kTypesPath })
+            server.route("GET", path, devservice::Reply(503, "text/plain", ""));
+    };
+    auto answer = [this] {
+        sampleRoute(kBannersPath);
+        sampleRoute(kRecommendShopsPath);
+        server.route("GET", kTypesPath, ok(Json::array({ category("1", "孕妇摄影"), category("2", "月子服务") })));
+    };
+    auto shown = [](const auto& view) { return view && view->superview(); };
+    refuse();
+    auto page = openTab();
+    settleAll();
+    ASSERT_TRUE(assembled(*page));
+    ASSERT_TRUE(page->loadFailureView());
+    EXPECT_FALSE(page->loadFailureView()->isHidden());
+    EXPECT_EQ(page->loadFailureView()->superview(), page->containerScrollView().get());
+    EXPECT_EQ(page->loadFailureView()->top(), page->moduleView()->bottom()) << "under the tiles";
+    EXPECT_EQ(page->loadFailureView()->message(), "网络不给力");
+    expectScreenshot("shop-tab-failed");
+
+    for (bool byPull : { false, true }) {
+        SCOPED_TRACE(byPull ? "pull" : "retry");
+        refuse();
+        settle(3);
+        if (byPull) {
+            UIScrollViewDropspin::triggerPullToRefresh(*page->containerScrollView());
+            settleAll();
+            ASSERT_TRUE(assembled(*page));
+            EXPECT_FALSE(page->loadFailureView()->isHidden()) << "failed again, told again";
+            answer();
+            UIScrollViewDropspin::triggerPullToRefresh(*page->containerScrollView());
+        } else {
+            answer();
+            tapView(*page->loadFailureView()->retryButton());
+        }
+        settleAll();
+        ASSERT_TRUE(assembled(*page));
+        EXPECT_TRUE(page->loadFailureView()->isHidden());
+        EXPECT_TRUE(shown(page->cycleImageCycleScrollView()));
+        EXPECT_TRUE(shown(page->recommendShopView()));
+        EXPECT_TRUE(shown(page->segementView()));
+        // The next round fails: what shows stays, and the message says why.
+        refuse();
+        settle(3);
+        ui::HUD::reset();
+        const size_t typesAsked = asked(kTypesPath);
+        UIScrollViewDropspin::triggerPullToRefresh(*page->containerScrollView());
+        ASSERT_TRUE(waitSettling([&] { return asked(kTypesPath) > typesAsked && assembled(*page); }));
+        EXPECT_EQ(hudText(), "网络不给力") << "the page says it could not be renewed";
+        settleAll();
+        EXPECT_TRUE(shown(page->cycleImageCycleScrollView())) << "the banners stay";
+        EXPECT_TRUE(shown(page->recommendShopView()));
+        EXPECT_TRUE(shown(page->segementView()));
+        EXPECT_TRUE(page->loadFailureView()->isHidden());
+        // Back to a page of tiles only for the pull that follows.
+        if (!byPull) {
+            context().truncate<RecommendShop>();
+            context().truncate<CommodityType>();
+            refuse();
+            server.route("GET", kBannersPath, ok(Json::array()));
+            UIScrollViewDropspin::triggerPullToRefresh(*page->containerScrollView());
+            settleAll();
+            ASSERT_FALSE(shown(page->segementView()));
+            ASSERT_FALSE(page->loadFailureView()->isHidden());
+        }
+    }
+}
+
 TEST_F(ZAVOServiceViewControllerTest, TilesAndTheStackOpenTheirRoutes)
 {
     auto page = openTab();

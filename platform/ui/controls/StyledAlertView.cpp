@@ -126,6 +126,7 @@ void StyledAlertView::showCustom(ViewController* presenter, std::shared_ptr<Imag
 
     host->addSubview(shared_from_this());
     m_visible = true;
+    m_shownAt = platform::RunLoop::main().now();
 
     // The way in.
     Point centre = m_panel->center();
@@ -207,6 +208,11 @@ void StyledAlertView::hideView()
 void StyledAlertView::touchesEnded(const std::vector<Touch>& touches)
 {
     if (!m_dismissOnTapOutside || touches.empty() || !m_panel)
+        return;
+    // A tap that lands while the alert is still coming in was meant for
+    // what was there before (the second tap of a quick pair): the message
+    // is not closed unread.
+    if (platform::RunLoop::main().now() - m_shownAt < kShowDuration)
         return;
     Point p = touches.front().location(m_panel.get());
     if (!m_panel->bounds().contains(p))

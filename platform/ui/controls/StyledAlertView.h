@@ -4,8 +4,9 @@
 // coloured circle holding an icon on its top edge, a title, a subtitle, the
 // added buttons and a close button in the head colour, over a backdrop that
 // darkens, blurs or leaves the screen as it is. It comes in with one of
-// seven animations, may close on a tap outside the panel or by itself after
-// a duration, and reports every close to its dismissal callback.
+// seven animations, may close on a tap outside the panel (once it is in) or
+// by itself after a duration, and reports every close to its dismissal
+// callback.
 //
 // The view itself is the backdrop; showCustom() adds it over the presenting
 // screen's view (the key window when there is no screen).
@@ -102,6 +103,8 @@ private:
     std::shared_ptr<platform::Timer> m_timer;
     bool m_visible = false;
     bool m_closing = false;
+    // When the way in began: a tap outside closes the alert once it is in.
+    double m_shownAt = 0;
 };
 
 } // namespace ui

@@ -84,12 +84,25 @@ TEST_F(StyledAlertViewTest, TapOutsideClosesOnlyWhenAskedAndTheDurationClosesByI
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(dismissed, 1);
 
+    // A tap while the alert is still coming in was aimed at the page
+    // before it: the alert stays until it is read.
+    auto quick = show(StyledAlertView::ShowAnimation::SlideInFromTop);
+    quick->setShouldDismissOnTapOutside(true);
+    settle(0.1);
+    window->tap({ 10, 10 });
+    settle(0.5);
+    EXPECT_TRUE(quick->isVisible());
+    window->tap({ 10, 10 });
+    settle(0.5);
+    EXPECT_FALSE(quick->isVisible());
+    EXPECT_EQ(dismissed, 2);
+
     auto timed = show(StyledAlertView::ShowAnimation::FadeIn, 2);
     settle(1.9);
     EXPECT_TRUE(timed->isVisible());
     settle(0.5);
     EXPECT_FALSE(timed->isVisible());
-    EXPECT_EQ(dismissed, 2);
+    EXPECT_EQ(dismissed, 3);
 }
 
 
