@@ -143,6 +143,8 @@ void ZAVOHomeViewController::viewDidLoad()
     m_observers.push_back(center.observe("ZAVOUserLogInFinish", on(&ZAVOHomeViewController::loginChangeNotifacation)));
     m_observers.push_back(center.observe("ZAVOUserLogOutFinish", on(&ZAVOHomeViewController::loginChangeNotifacation)));
     m_observers.push_back(center.observe("ZAVOUserStatueChange", on(&ZAVOHomeViewController::accountStatueChangeNotification)));
+    m_observers.push_back(
+        center.observe(Account::kAccountsReplacedNotification, on(&ZAVOHomeViewController::accountsReplacedNotification)));
 
     titleView()->setTitle(kTitle);
     // The picture runs on from the title bar into the header below it.
@@ -382,3 +384,5 @@ void ZAVOHomeViewController::loginChangeNotifacation()
 }
 
 void ZAVOHomeViewController::accountStatueChangeNotification() { tableView()->refreshHeadInfo(); }
+
+void ZAVOHomeViewController::accountsReplacedNotification() { tableView()->refreshWithShowLoading(false); }

@@ -4,7 +4,8 @@
 // the launch advertisement once per run, and a one-time prompt to follow
 // recommended talents (every talent chosen at first; a guest's choice
 // waits for the next login or logout). Login, logout and a life-stage
-// change reload the feed and the header.
+// change reload the feed and the header; a registered guest, who replaces
+// every stored account and with them the feed's authors, reloads the feed.
 //
 // The prompt opens only while the page shows and after its feed's first
 // load has ended (talents that come earlier wait for it), no advertisement
@@ -56,6 +57,7 @@ public:
     void showAdvertisement();
     void loginChangeNotifacation();
     void accountStatueChangeNotification();
+    void accountsReplacedNotification();
 
     const std::vector<std::shared_ptr<RecommendUser>>& recommentUserArray() const { return m_recommentUserArray; }
     const std::string& uids() const { return m_uids; }

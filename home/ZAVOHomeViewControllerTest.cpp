@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/controls/StyledAlertView.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/navigation/TabBarController.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/account/Follows.h"
@@ -433,6 +434,38 @@ TEST_F(ZAVOHomeViewControllerTest, LoginAndStageChangesReloadTheFeedAndTheHeader
     EXPECT_EQ(asked->param("dayType"), "3");
     EXPECT_EQ(asked->param("dayCount"), "121");
     EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
+}
+
+
+// A guest registered after the feed came (the life-stage chooser's
+// confirm, or a logout) replaces every stored account, the feed's authors
+// among them: the feed is read again, so its rows keep their authors.
+TEST_F(ZAVOHomeViewControllerTest, AGuestRegisteredAfterTheFeedCameKeepsItsAuthors)
+{
+    beGuest();
+    routeFeed(platform::Json::array({ feedRow(91, Feed::kQuestion), feedRow(90, Feed::kTopic) }));
+    ASSERT_TRUE(openHome());
+    window->layoutForDisplay();
+    auto texts = ui::shownTexts(*window);
+    ASSERT_NE(std::ranges::find(texts, "妈妈91"), texts.end());
+    const size_t feeds = server.requests(kFeedPath).size();
+
+    server.route("POST", "/rest/guest/reg.json",
+        entitytest::ok({ { "uid", 230871 }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
+            { "isGuest", 1 } }));
+    bool registered = false;
+    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
+    ASSERT_TRUE(waitSettling([&] { return registered && delivered(); }));
+    EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1) << "the feed is read again";
+
+    // Scrolled away and back: the rows are made again from the store.
+    table().reloadData();
+    window->layoutForDisplay();
+    texts = ui::shownTexts(*window);
+    EXPECT_NE(std::ranges::find(texts, "妈妈91"), texts.end()) << "the question row's author";
+    EXPECT_NE(std::ranges::find(texts, "妈妈90"), texts.end()) << "the post row's author";
+    for (auto& feedRow : context().fetch<Feed>())
+        EXPECT_TRUE(feedRow->fromUser() && !feedRow->fromUser()->isDeleted()) << feedRow->pkId();
 }
 
 

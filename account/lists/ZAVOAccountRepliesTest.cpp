@@ -248,6 +248,45 @@ TEST_F(ZAVOAccountRepliesTest, TheReplyRowsHeightDependsOnlyOnKindAndPhoto)
     EXPECT_EQ(cell->titleLabel()->text(), "短");
 }
 
+// The bubble quotes what is known of the post a reply answered, and stays
+// out when nothing is: never a bare "回复的帖子:".
+TEST_F(ZAVOAccountRepliesTest, AReplysBubbleQuotesOnlyWhatIsKnownOfItsPost)
+{
+    signIn(100231);
+    struct Case {
+        const char* nickname;
+        const char* content;
+        const char* shown; // "" for no bubble
+    };
+    const Case cases[] = {
+        { "孕味十足", "胎动少了怎么办", "回复孕味十足的帖子:胎动少了怎么办" },
+        { "孕味十足", "", "回复孕味十足的帖子" },
+        { "", "胎动少了怎么办", "回复的帖子:胎动少了怎么办" },
+        { "", "", "" },
+    };
+    Json replies = Json::array();
+    int seq = 81100;
+    for (const Case& c : cases)
+        replies.push_back({ { "postId", "r" + std::to_string(seq) }, { "seqId", seq-- }, { "topicId", "t-gone" },
+            { "postTime", "2026-12-14 08:00:00" }, { "content", "回帖" }, { "topicNickname", c.nickname },
+            { "topicContent", c.content }, { "user", userRow(100872, "孕味十足") }, { "attachmentList", Json::array() } });
+    server.route("GET", kRepliesPath, entitytest::ok(replies));
+    auto page = open<ZAVOAccountTopicReplyViewController>("ZAVOAccountTopicReplyViewController", { { "uid", int64_t(100872) } });
+    ASSERT_TRUE(loaded());
+    settle(0.6);
+    auto list = page->TopicReplytableView();
+    ASSERT_EQ(rows(list), 4);
+    for (int64_t row = 0; row < 4; ++row) {
+        const Case& c = cases[row];
+        auto cell = cellAt(list, row);
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->replyView()->isHidden(), std::string(c.shown).empty()) << row;
+        if (*c.shown) {
+            EXPECT_EQ(cell->replyView()->contentString(), c.shown) << row;
+        }
+    }
+}
+
 TEST_F(ZAVOAccountRepliesTest, ReplyRowTimesFollowTheListRule)
 {
     // The short list form every other list shows, not the long page form

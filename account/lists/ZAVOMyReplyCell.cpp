@@ -115,6 +115,15 @@ std::string listTime(const std::optional<platform::Date>& posted)
     return posted ? NSDateZAVOAdditions::shortRelativeDate(*posted) : std::string();
 }
 
+// The bubble's text for a reply to a post: what is known of the post, or
+// nothing when neither its author nor its text is.
+std::string postQuoted(const std::string& nickname, const std::string& content)
+{
+    if (content.empty())
+        return nickname.empty() ? std::string() : "回复" + nickname + "的帖子";
+    return "回复" + nickname + "的帖子:" + content;
+}
+
 } // namespace
 
 void ZAVOMyReplyCell::refresh()
@@ -134,9 +143,12 @@ void ZAVOMyReplyCell::refresh()
         m_timeLabel->setText(listTime(accepted->postTime()));
     } else if (auto reply = std::dynamic_pointer_cast<TopicReply>(model)) {
         m_titleLabel->setText(ZAVORowText::shown(reply->content()));
-        m_replyView->setContentString("回复" + reply->topicNickname() + "的帖子:" + reply->topicContent());
+        m_replyView->setContentString(postQuoted(reply->topicNickname(), reply->topicContent()));
         m_timeLabel->setText(listTime(reply->postTime()));
     }
+    // With nothing known of the post answered the bubble stays out; the
+    // row keeps its height.
+    m_replyView->setHidden(m_replyView->contentString().value_or("").empty());
     m_titleLabel->setTop(kTop);
     m_replyView->setTop(m_titleLabel->bottom());
     if (auto attachment = firstPhoto(model)) {

@@ -3,7 +3,8 @@
 // line each: the title (the answer or reply; for an accepted answer "%@采纳了
 // %@的回复"), the reply's first photo (greatest attId as text, 200 x 150,
 // tag 99; never for an accepted answer), a speech bubble quoting what was
-// answered, and the relative time. The height depends only on the kind and
+// answered (of a post, what is known: none when neither its author nor its
+// text is), and the relative time. The height depends only on the kind and
 // on whether a photo shows; a model of another kind leaves the texts. A
 // reused cell drops the earlier row's photo, and a picture that arrives
 // after the cell was given another row is not put in.

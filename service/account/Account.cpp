@@ -1,6 +1,7 @@
 #include "service/account/Account.h"
 
 #include "platform/foundation/Configuration.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ValueConversion.h"
@@ -276,6 +277,7 @@ void Account::getGuestAccountWithDeviceId(std::optional<std::string> deviceId, A
                 state->cancel();
                 if (state->success)
                     state->success(account);
+                platform::NotificationCenter::defaultCenter().post(kAccountsReplacedNotification);
             },
             [state](const platform::Error& error) {
                 --state->triesLeft;

@@ -144,6 +144,10 @@ public:
     // when the user stopped being a guest or the tries ran out.
     static void getGuestAccountWithDeviceId(std::optional<std::string> deviceId, AccountSuccess success,
         ZAVOFailure failure);
+    // Posted after a registered guest replaced every stored account (and
+    // its success ran): rows that named one of them as their author have
+    // lost it until they are read again.
+    static constexpr const char* kAccountsReplacedNotification = "ZAVOAccountsReplaced";
     // One try: POST "guest/reg.json", registration import, success(account).
     static void retrieveGuestAccountWithDeviceId(std::optional<std::string> deviceId, AccountSuccess success,
         ZAVOFailure failure);

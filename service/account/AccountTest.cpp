@@ -1,6 +1,7 @@
 #include "service/account/Account.h"
 
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/client/ZAVOAppDelegateServices.h"
@@ -193,6 +194,9 @@ TEST_F(AccountTest, GuestRegistrationGivesUpAfterThreeFailuresWithTheLocalGuest)
 {
     server.route("POST", kRegPath, serverDown());
     auto local = Account::makeTempAccount();
+    int replacements = 0;
+    auto replaced = platform::NotificationCenter::defaultCenter().observe(Account::kAccountsReplacedNotification,
+        [&](const platform::Notification&) { ++replacements; });
     registerGuest();
 
     for (int tries = 1; tries <= 3; ++tries) {
@@ -215,6 +219,7 @@ TEST_F(AccountTest, GuestRegistrationGivesUpAfterThreeFailuresWithTheLocalGuest)
     EXPECT_EQ(reg.successes, 1);
     EXPECT_EQ(reg.failures, 3);
     EXPECT_EQ(server.requestCount(kRegPath), 3u);
+    EXPECT_EQ(replacements, 0) << "the local guest stays";
 }
 
 TEST_F(AccountTest, RegisteredGuestReplacesEveryCachedAccount)
@@ -226,6 +231,10 @@ TEST_F(AccountTest, RegisteredGuestReplacesEveryCachedAccount)
     Account::makeTempAccount();
     insertAccount(42, "别人");
     server.route("POST", kRegPath, std::vector<Reply> { serverDown(), Reply::json(sampleRegistration()) });
+    // Rows that named a replaced account hear of it once the success ran.
+    std::vector<int> successesWhenReplaced;
+    auto replaced = platform::NotificationCenter::defaultCenter().observe(Account::kAccountsReplacedNotification,
+        [&](const platform::Notification&) { successesWhenReplaced.push_back(reg.successes); });
 
     registerGuest(std::nullopt);
     ASSERT_TRUE(wait([&] { return reg.failures == 1; }));
@@ -251,6 +260,7 @@ TEST_F(AccountTest, RegisteredGuestReplacesEveryCachedAccount)
     EXPECT_EQ(server.requestCount(kRegPath), 2u) << "the timer stopped";
     EXPECT_EQ(reg.successes, 1);
     EXPECT_EQ(reg.failures, 1);
+    EXPECT_EQ(successesWhenReplaced, std::vector<int> { 1 });
 }
 
 TEST_F(AccountTest, GuestRegistrationStopsWhenTheUserLogsInMeanwhile)

@@ -108,8 +108,10 @@ std::vector<Feed::Ptr> Feed::importFeedFromArray(const Json& array)
 
 // The entry's author while the store holds it. A registered guest replaces
 // every cached account, and the entry's link (it has no inverse) still
-// names the deleted one: a question or post made from it gets no author
-// rather than one the store would refuse.
+// names the deleted one until the feed is read again (the list that shows
+// the feed reloads on Account::kAccountsReplacedNotification): a question
+// or post made from it meanwhile gets no author rather than one the store
+// would refuse.
 Account::Ptr Feed::liveAuthor() const
 {
     auto author = fromUser();

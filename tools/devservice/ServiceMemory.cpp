@@ -72,6 +72,7 @@ const Count kCounts[] = {
 
 const char* const kCountPath = "answer/util/count.json";
 const char* const kBoardNewestPath = "question/board/lastSeqId.json";
+const char* const kMessageListPath = "message/list.json";
 
 ServiceState::Query queryOf(const RecordedRequest& r)
 {
@@ -342,7 +343,7 @@ private:
             for (const ListPath& l : kListPaths)
                 if (std::string(l.path) == count.path)
                     list = l.list;
-            int64_t seen = R::integerParam(r, count.mark);
+            int64_t seen = seenMark(r, count.mark);
             int64_t newer = 0;
             for (const Json& row : callerRows(r, count.path, list))
                 newer += SampleIndex::integerOf(row, "seqId") > seen;
@@ -353,14 +354,28 @@ private:
         Json replies = R::sampleRows(R::sampleEnvelope(m_server, "post/list/mine.json", Json { { "uid", std::to_string(R::caller(r)) } }));
         for (const Json& row : m_topics->receivedReplies(R::caller(r)))
             replies.push_back(row);
-        int64_t seenReply = R::integerParam(r, "topicReplyMaxSeqId");
-        int64_t newReplies = 0;
-        for (const Json& row : replies)
-            newReplies += SampleIndex::integerOf(row, "seqId") > seenReply;
-        envelope["result"]["postCount"] = newReplies;
-        envelope["result"]["mailCount"] = newMails(R::caller(r), R::integerParam(r, "mailMaxSeqId"));
+        envelope["result"]["postCount"] = newerThan(replies, seenMark(r, "topicReplyMaxSeqId"));
+        envelope["result"]["mailCount"] = newMails(R::caller(r), seenMark(r, "mailMaxSeqId"));
+        // The system messages are the samples' alone.
+        envelope["result"]["messageCount"] = newerThan(
+            R::sampleRows(R::sampleEnvelope(m_server, kMessageListPath, Json { { "uid", std::to_string(R::caller(r)) } })),
+            seenMark(r, "messageMaxSeqId"));
         envelope["code"] = 0;
         return R::jsonReply(envelope);
+    }
+
+    // The poll's mark as the service keeps it for the caller.
+    int64_t seenMark(const RecordedRequest& poll, const char* name) const
+    {
+        return m_state->seenMark(R::caller(poll), name, R::integerParam(poll, name));
+    }
+
+    static int64_t newerThan(const Json& rows, int64_t seen)
+    {
+        int64_t newer = 0;
+        for (const Json& row : rows)
+            newer += SampleIndex::integerOf(row, "seqId") > seen;
+        return newer;
     }
 
     // The mails to the caller above `seen` (the mark the app raises as it

@@ -379,14 +379,14 @@ TEST_F(ServiceMemoryTest, TheCountPollCountsOnlyRowsNewerThanItsMarks)
     const int64_t thanks = highestSeqId(get("answer/appreciation/list.json"));
     const int64_t accepted = highestSeqId(get("answer/list/mypost/best.json", { { "queryUid", std::to_string(kSampleUser) } }));
 
+    // Nothing read yet: every row counts.
+    EXPECT_EQ(poll(kSampleUser, 0, 0, 0, 0)["questionCount"], 20);
     Json read = poll(kSampleUser, questions, answers, thanks, accepted);
     EXPECT_EQ(read["questionCount"], 0);
     EXPECT_EQ(read["answerCount"], 0);
     EXPECT_EQ(read["appreciationCount"], 0);
     EXPECT_EQ(read["accAnswerCount"], 0);
     EXPECT_EQ(read["mailCount"], 3); // no mail read yet: the three conversations whose last mail came to her
-    // Nothing read yet: every row counts.
-    EXPECT_EQ(poll(kSampleUser, 0, 0, 0, 0)["questionCount"], 20);
 
     // Another user asks a question and answers one of the sample user's, who
     // accepts it; a third thanks the sample user for an answer.
@@ -407,6 +407,40 @@ TEST_F(ServiceMemoryTest, TheCountPollCountsOnlyRowsNewerThanItsMarks)
     EXPECT_EQ(cleared["answerCount"], 0);
     EXPECT_EQ(cleared["appreciationCount"], 0);
     EXPECT_EQ(cleared["accAnswerCount"], 0);
+}
+
+// The service keeps what each user has seen: the highest mark her polls
+// sent for each count. A poll that comes with lower marks (the app forgot
+// them at a logout) counts from what she saw, so nothing she read comes
+// back as new; another user's reading changes nothing of hers.
+TEST_F(ServiceMemoryTest, TheCountsRememberWhatEachUserHasSeen)
+{
+    const Params forgotten { { "answerMaxSeqId", "0" }, { "messageMaxSeqId", "0" }, { "topicReplyMaxSeqId", "0" },
+        { "mailMaxSeqId", "0" } };
+    const int64_t answers = highestSeqId(get("answer/list/mine.json"));
+    const int64_t messages = highestSeqId(get("message/list.json"));
+    const int64_t replies = highestSeqId(get("post/list/mine.json"));
+    Json unread = get("answer/util/count.json", forgotten)["result"];
+    EXPECT_GT(unread["answerCount"], 0);
+    EXPECT_GT(unread["messageCount"], 0);
+    EXPECT_GT(unread["postCount"], 0);
+    EXPECT_EQ(unread["mailCount"], 3);
+
+    Json read = get("answer/util/count.json",
+        { { "answerMaxSeqId", std::to_string(answers) }, { "messageMaxSeqId", std::to_string(messages) },
+            { "topicReplyMaxSeqId", std::to_string(replies) }, { "mailMaxSeqId", "5025" } })["result"];
+    for (const char* count : { "answerCount", "messageCount", "postCount", "mailCount" })
+        EXPECT_EQ(read[count], 0) << count;
+
+    Json again = get("answer/util/count.json", forgotten)["result"];
+    for (const char* count : { "answerCount", "messageCount", "postCount", "mailCount" })
+        EXPECT_EQ(again[count], 0) << count << " after the app forgot its marks";
+    Json other = get("answer/util/count.json", forgotten, kOtherUser)["result"];
+    EXPECT_EQ(other["messageCount"], unread["messageCount"]) << "another user has read nothing";
+
+    // What comes after what she saw still counts.
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kSampleUser) }, { "content", "在吗" } }, kOtherUser)["code"], 0);
+    EXPECT_EQ(get("answer/util/count.json", forgotten)["result"]["mailCount"], 1);
 }
 
 TEST_F(ServiceMemoryTest, ARestartStartsAgainFromTheSampleFiles)
@@ -508,7 +542,7 @@ TEST_F(ServiceMemoryTest, TheMailCountFollowsTheMarkTheAppSends)
     EXPECT_EQ(mails(newest, kOtherUser), 0) << "her own mails are not new to the writer";
     ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kOtherUser) }, { "content", "在的" } })["code"], 0);
     EXPECT_EQ(mails(newest), 0);
-    EXPECT_EQ(mails(0), 2) << "the conversation she answered counts nothing at any mark";
+    EXPECT_EQ(mails(0), 0) << "a lower mark: the service counts from what she saw";
     EXPECT_EQ(mails(0, kOtherUser), 1) << "her answer is new to the other user";
 }
 

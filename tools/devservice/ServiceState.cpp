@@ -3,6 +3,7 @@
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/StateMaps.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace devservice {
@@ -270,6 +271,14 @@ ServiceState::Outcome ServiceState::setFollowedBoards(const std::string& ids, in
     std::lock_guard lock(m_mutex);
     m_followedBoards[caller] = std::move(boards);
     return Outcome {};
+}
+
+int64_t ServiceState::seenMark(int64_t caller, const std::string& name, int64_t sent)
+{
+    std::lock_guard lock(m_mutex);
+    int64_t& seen = m_seenMarks[{ caller, name }];
+    seen = std::max(seen, sent);
+    return seen;
 }
 
 std::optional<ServiceState::Json> ServiceState::followedBoards(int64_t caller, const Json& allBoards) const

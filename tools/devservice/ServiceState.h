@@ -92,6 +92,11 @@ public:
     // the sample list gives them), ascending by id, once the caller has
     // uploaded a set; nullopt before (the sample's followed list stands).
     std::optional<Json> followedBoards(int64_t caller, const Json& allBoards) const;
+    // The count poll's mark `name` for the caller: the highest she has sent
+    // under that name, `sent` included. The service keeps what each user
+    // has seen, so a poll whose marks the app lost (its settings cleared at
+    // a logout) does not count what she read as new again.
+    int64_t seenMark(int64_t caller, const std::string& name, int64_t sent);
     Outcome deleteQuestion(const std::string& questionId);
     Outcome deleteAnswer(const std::string& answerId);
 
@@ -190,6 +195,7 @@ private:
     int64_t m_lastMail = 0;
     std::vector<Json> m_mails; // in the order sent
     std::map<int64_t, std::set<int64_t>> m_followedBoards; // caller -> board ids
+    std::map<std::pair<int64_t, std::string>, int64_t> m_seenMarks; // (caller, mark) -> highest sent
     std::set<std::string> m_deletedQuestions;
     std::set<std::string> m_deletedAnswers;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <cmath>
 
 namespace ui {
@@ -447,12 +448,14 @@ void TableView::reloadData()
     m_needsReload = false;
     for (auto& [ip, cell] : std::map(m_visible))
         recycle(ip, cell);
-    for (auto& cell : m_dying) {
+    // Taken out first: ending a fade runs its completion, which looks for
+    // its cells in m_dying.
+    auto dying = std::exchange(m_dying, {});
+    for (auto& cell : dying) {
         Animator::removeAllAnimations(cell.get());
         cell->removeFromSuperview();
         cell->setAlpha(1);
     }
-    m_dying.clear();
     dropHeadersAndFooters();
     m_selected.clear();
     m_confirming.reset();

@@ -247,6 +247,26 @@ TEST_F(TableViewTest, BatchUpdatesFollowAModel)
     }
 }
 
+// A reload while deleted rows still fade (a list read anew just after
+// rows left it) drops the fading cells at once; their fade's end changes
+// nothing after.
+TEST_F(TableViewTest, AReloadWhileDeletedRowsFadeDropsThem)
+{
+    fill({ 6 });
+    attach();
+    // The last rows: only their fade runs, no other row moves.
+    auto fading = table->cellForRowAtIndexPath({ 0, 4 });
+    ASSERT_TRUE(fading);
+    model->sections[0].resize(4);
+    table->deleteRows({ { 0, 4 }, { 0, 5 } }, TableViewRowAnimation::Fade);
+    table->reloadData();
+    EXPECT_EQ(fading->superview(), nullptr);
+    loop().advance(1);
+    EXPECT_EQ(fading->superview(), nullptr);
+    EXPECT_EQ(fading->alpha(), 1);
+    expectCellsMatchModel();
+}
+
 TEST_F(TableViewTest, SectionInsertAndDeleteMoveTheOtherSections)
 {
     fill({ 2, 2, 2 });
