@@ -38,15 +38,12 @@ protected:
     void viewDidLoad() override
     {
         view()->setBackgroundColor(ui::Color::rgb(244, 244, 244));
-        const double screen = ui::Screen::main().bounds().height();
-        // A view made without a size fills the page below the status bar.
         if (m_hosted->frame().isEmpty())
-            m_hosted->setFrame({ 0, kStatusBarHeight, ui::Screen::main().bounds().width(), screen - kStatusBarHeight });
-        // Nothing of the view under the clock: it moves down, and one that
-        // would then run off the bottom gives up the status bar's height. A
-        // view made as high as the screen is one the app lays over the whole
-        // window (its subviews placed for that height): it stays so.
-        if (m_hosted->top() < kStatusBarHeight && m_hosted->height() < screen) {
+            m_hosted->setFrame(ui::Screen::main().bounds());
+        // Nothing of the view under the clock: it moves down, and one as
+        // high as the screen gives up the status bar's height.
+        if (m_hosted->top() < kStatusBarHeight) {
+            double screen = ui::Screen::main().bounds().height();
             m_hosted->setTop(kStatusBarHeight);
             if (m_hosted->bottom() > screen)
                 m_hosted->setHeight(std::max(screen - kStatusBarHeight, 0.0));

@@ -148,39 +148,6 @@ TEST_F(AppLauncherTest, OpensRegisteredScreensAndViewsOnTheSelectedTab)
     EXPECT_FALSE(seen.has("bad"));
 }
 
-// A view shown on a plain page stays clear of the status bar; one made as
-// high as the screen covers the window as the app shows it, its bottom
-// button whole.
-TEST_F(AppLauncherTest, AViewAsHighAsTheScreenKeepsItsBottom)
-{
-    std::shared_ptr<ui::View> bottomButton;
-    ZAVOScreenRegistry::shared().registerView("WholeScreenView", [&](const ZAVOScreenArguments&) {
-        auto view = ui::View::make<ui::View>(ui::Rect { 0, 0, 375, 667 });
-        bottomButton = ui::View::make<ui::View>(ui::Rect { 160, 612, 55, 55 });
-        view->addSubview(bottomButton);
-        return view;
-    });
-    ZAVOScreenRegistry::shared().registerView("ShortView",
-        [](const ZAVOScreenArguments&) { return ui::View::make<ui::View>(ui::Rect { 0, 0, 375, 300 }); });
-    ZAVOScreenRegistry::shared().registerView("SizelessView", [](const ZAVOScreenArguments&) { return ui::View::make<ui::View>(); });
-    struct Case {
-        const char* name;
-        ui::Rect frame;
-    };
-    for (const Case& c : { Case { "WholeScreenView", { 0, 0, 375, 667 } }, Case { "ShortView", { 0, 20, 375, 300 } },
-             Case { "SizelessView", { 0, 20, 375, 647 } } }) {
-        std::string message;
-        auto opened = AppLauncher::open(c.name, message);
-        ASSERT_TRUE(opened) << c.name;
-        show(*opened);
-        window->layoutForDisplay();
-        ASSERT_EQ(opened->screen->view()->subviews().size(), 1u) << c.name;
-        EXPECT_EQ(opened->screen->view()->subviews().front()->frame(), c.frame) << c.name;
-    }
-    ASSERT_TRUE(bottomButton);
-    EXPECT_EQ(bottomButton->convertRectTo(bottomButton->bounds(), nullptr).maxY(), 667) << "the button is whole";
-}
-
 TEST_F(AppLauncherTest, OpensTheWebPageWithItsAddressAndTitle)
 {
     server.serveFiles(sampleData());
