@@ -146,7 +146,7 @@ TEST_F(AppRegistrationCommunityTest, APostWrittenInTheComposerHeadsMyPosts)
     };
     // Her pinned post stays on top; the new one leads the rest.
     const std::vector<std::string> expected { "孕32周，胎动突然变少了要紧吗？", "备孕半年终于等到两条杠", "杭州西湖区有推荐的儿童游泳馆吗" };
-    EXPECT_TRUE(settleUntil([&] { return titles() == expected; })) << titles().size() << " rows";
+    EXPECT_TRUE(settleUntil([&] { return titles() == expected; })) << testing::PrintToString(titles());
     auto sent = server.lastRequest("/rest/topic/list/his.json");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("queryUid"), "100231");

@@ -102,7 +102,8 @@ TEST_F(ZAVOTopicReplyRoadTest, AReplyStaysListedAsTheNextPagesLoad)
         return std::count(ids.begin(), ids.end(), mine) == 1;
     };
     EXPECT_TRUE(listedOnce()) << "listed once sent";
-    for (size_t rows : { 40u, 45u }) {
+    // The post's 46 sample floors: its three pages and the reply of 糖糖麻麻's list.
+    for (size_t rows : { 40u, 46u }) {
         pullUp(table(*page));
         ASSERT_TRUE(waitSettling([&] { return delivered(); }));
         settle(0.5);
@@ -112,7 +113,7 @@ TEST_F(ZAVOTopicReplyRoadTest, AReplyStaysListedAsTheNextPagesLoad)
     }
     // The last page brings it again, where the service numbers it: last.
     EXPECT_EQ(rowIds(*page).back(), mine);
-    EXPECT_EQ(floors(*page).back(), 46);
+    EXPECT_EQ(floors(*page).back(), 47);
 }
 
 } // namespace

@@ -481,11 +481,22 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
     std::set<std::string> commodities;
     for (const auto& [target, reply] : replies)
         collectIds(reply, "commodityId", "commodityName", "-", commodities);
+    // Orders are taken only with a token the stand-in issued: log in first.
+    std::string token;
+    {
+        httplib::Client client("127.0.0.1", server.port());
+        auto login = client.Post("/rest/user/login.json",
+            httplib::Params { { "username", "13800138000" }, { "password", "123456" } });
+        ASSERT_TRUE(login);
+        token = Json::parse(login->body, nullptr, false).value("result", Json::object()).value("token", "");
+        ASSERT_FALSE(token.empty());
+    }
     for (const std::string& id : commodities) {
         Json commodity = detailOf(kinds[8], id);
         httplib::Client client("127.0.0.1", server.port());
         auto res = client.Post("/rest/shopOrder/create.json",
-            httplib::Params { { "uid", "100231" }, { "commodityId", id }, { "commodityCount", "2" }, { "phoneNumber", "13812345678" } });
+            httplib::Params { { "uid", "100231" }, { "token", token }, { "commodityId", id }, { "commodityCount", "2" },
+                { "phoneNumber", "13812345678" } });
         ASSERT_TRUE(res) << id;
         Json reply = Json::parse(res->body, nullptr, false);
         if (commodity.value("sellOut", false)) {

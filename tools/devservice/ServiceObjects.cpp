@@ -34,15 +34,24 @@ std::string idOf(const Json& node, const char* key)
     return it->is_string() ? it->get<std::string>() : it->is_number() ? it->dump() : std::string();
 }
 
+// A login's token belongs to that login's session, never to the user: an
+// object that kept it would hand it to whoever opens her page.
+bool sessionOwn(const std::string& key)
+{
+    return key == "token";
+}
+
 // The first kept, filled in by the later ones.
 void keepFirst(std::map<std::string, Json>& objects, const std::string& id, const Json& row)
 {
     if (id.empty())
         return;
     auto [it, made] = objects.try_emplace(id, row);
-    if (!made)
+    if (made)
+        it->second.erase("token");
+    else
         for (const auto& [key, value] : row.items())
-            if (!it->second.contains(key))
+            if (!sessionOwn(key) && !it->second.contains(key))
                 it->second[key] = value;
 }
 
@@ -177,6 +186,20 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
     };
     SampleFiles::forEachReply(dataRoot / "rest" / "tips" / "tipsKey", [&](const fs::path&, const Json& reply) { tips(reply); });
     SampleFiles::forEachReply(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { collect(reply, false); });
+    // A post's detail is its page: its plain fields win over every row.
+    SampleFiles::forEachReply(dataRoot / "rest" / "topic", [&](const fs::path& file, const Json& reply) {
+        if (file.filename().string().rfind("detail", 0) != 0 || !reply.is_object() || !reply.contains("result")
+            || !reply["result"].is_object())
+            return;
+        const Json& detail = reply["result"];
+        std::string topicId = idOf(detail, "topicId");
+        if (topicId.empty())
+            return;
+        Json& post = o.m_posts[topicId];
+        for (const auto& [key, value] : detail.items())
+            if (!value.is_structured() && !sessionOwn(key))
+                post[key] = value;
+    });
     // A user's profile is her page: it wins over every row.
     SampleFiles::forEachReply(dataRoot / "rest" / "user" / "profile", [&](const fs::path& file, const Json& reply) {
         if (file.filename().string().rfind("view", 0) != 0 || !reply.is_object() || !reply.contains("result") || !reply["result"].is_object())
@@ -557,7 +580,7 @@ void ServiceObjects::agree(Json& node) const
             object = find(m_subjects, idOf(node, "subjectId"));
         if (object) {
             for (auto& [key, value] : node.items()) {
-                if (key == "seqId" || value.is_structured())
+                if (key == "seqId" || sessionOwn(key) || value.is_structured())
                     continue;
                 auto same = object->find(key);
                 if (same != object->end() && !same->is_structured())
