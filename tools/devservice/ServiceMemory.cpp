@@ -204,27 +204,36 @@ public:
             m_accounts->answerTalentsPrompt(R::caller(r));
             return ServiceState::Outcome {};
         });
-        // A user's fans and follows, as the run's follows changed them (a
-        // count the sample hides, below zero, stays hidden).
+        // A user's follows and fans: the sample rows that are hers (a user
+        // without rows of her own follows nobody the samples know, rather
+        // than showing another user's list), as the run's follows changed
+        // them; her counts are the lengths of those lists, so a profile's
+        // figures and its lists agree (a count the sample hides, below
+        // zero, stays hidden).
         on("follow/count.json", [this](const RecordedRequest& r) {
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || !envelope.contains("result") || !envelope["result"].is_object())
                 return R::jsonReply(envelope);
             int64_t uid = queryUid(r);
-            ServiceState::FollowCountChange change = m_state->followCountChange(uid);
             Json& counts = envelope["result"];
-            for (auto [key, by] : { std::pair<const char*, int64_t> { "fans", change.fans }, { "fo", change.following } })
-                if (counts.contains(key) && SampleIndex::integerOf(counts, key) >= 0)
-                    counts[key] = std::max<int64_t>(0, SampleIndex::integerOf(counts, key) + by);
+            const std::pair<const char*, size_t> figures[] = { { "fans", fans(uid).size() }, { "fo", follows(uid).size() } };
+            for (auto [key, length] : figures)
+                if (!counts.contains(key) || SampleIndex::integerOf(counts, key) >= 0)
+                    counts[key] = static_cast<int64_t>(length);
             return R::jsonReply(envelope);
         });
-        // Whom a user follows, and her conversations: as the run's follows
-        // and mails changed them (later pages stay the sample's).
         on("follow/list.json", [this](const RecordedRequest& r) {
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
                 return R::jsonReply(envelope);
-            envelope["result"] = m_state->followRows(queryUid(r), R::sampleRows(envelope));
+            envelope["result"] = follows(queryUid(r));
+            return R::jsonReply(envelope);
+        });
+        on("follow/fans/list.json", [this](const RecordedRequest& r) {
+            Json envelope = R::sampleEnvelope(m_server, r);
+            if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
+                return R::jsonReply(envelope);
+            envelope["result"] = fans(queryUid(r));
             return R::jsonReply(envelope);
         });
         on("follow/list2.json", [this](const RecordedRequest& r) {
@@ -377,6 +386,19 @@ private:
             newer += SampleIndex::integerOf(row, "seqId") > seen;
         return newer;
     }
+
+    // The sample rows of a follow list (`side` "user": whom uid follows;
+    // "toUser": who follows uid) that belong to uid.
+    Json ownFollowRows(const char* list, const char* side, int64_t uid) const
+    {
+        Json own = Json::array();
+        for (const Json& row : R::sampleRows(R::sampleEnvelope(m_server, list, Json { { "queryUid", std::to_string(uid) } })))
+            if (SampleIndex::integerOf(row.value(side, Json::object()), "uid") == uid)
+                own.push_back(row);
+        return own;
+    }
+    Json follows(int64_t uid) const { return m_state->followRows(uid, ownFollowRows("follow/list.json", "user", uid)); }
+    Json fans(int64_t uid) const { return m_state->fanRows(uid, ownFollowRows("follow/fans/list.json", "toUser", uid)); }
 
     // The mails to the caller above `seen` (the mark the app raises as it
     // shows her conversations) that she has not answered: in each of her

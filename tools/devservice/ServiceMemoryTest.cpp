@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -572,6 +573,43 @@ TEST_F(ServiceMemoryTest, FollowsChangeTheFollowCounts)
     ASSERT_EQ(post("follow/delete.json", { { "toUid", "102266" } })["code"], 0);
     EXPECT_EQ(counts(102266), newcomer);
     EXPECT_EQ(counts(kSampleUser), std::pair(mine.first, mine.second + 2));
+}
+
+// Every row of a user's follow and fans lists is hers (a user without
+// rows of her own lists nobody, never another user's list), and her
+// profile's counts are the lengths of those lists, before and after a
+// follow.
+TEST_F(ServiceMemoryTest, AUsersFollowListsAreHersAndHerCountsAreTheirLengths)
+{
+    auto check = [&](int64_t uid, const std::string& when) {
+        const Params whose { { "queryUid", std::to_string(uid) } };
+        Json follows = get("follow/list.json", whose)["result"];
+        Json fans = get("follow/fans/list.json", whose)["result"];
+        for (const Json& row : follows)
+            EXPECT_EQ(row["user"]["uid"], uid) << "a follow row of another user, uid " << uid << " " << when;
+        for (const Json& row : fans)
+            EXPECT_EQ(row["toUser"]["uid"], uid) << "a fan row of another user, uid " << uid << " " << when;
+        Json counts = get("follow/count.json", whose)["result"];
+        if (counts.value("fo", int64_t(0)) >= 0) {
+            EXPECT_EQ(counts["fo"], follows.size()) << "uid " << uid << " " << when;
+        }
+        EXPECT_EQ(counts["fans"], fans.size()) << "uid " << uid << " " << when;
+        return std::pair { follows.size(), fans.size() };
+    };
+    const int64_t uids[] = { kSampleUser, 100458, 100872, 101305, 102266, 103019 };
+    std::map<int64_t, std::pair<size_t, size_t>> before;
+    for (int64_t uid : uids)
+        before[uid] = check(uid, "from the samples");
+    EXPECT_GT(before[kSampleUser].first, 0u);
+    EXPECT_EQ(before[100872].first, 0u) << "no follow rows of her own in the samples";
+
+    ASSERT_EQ(post("follow/create.json", { { "toUid", "101305" } })["code"], 0);
+    EXPECT_EQ(check(101305, "after a follow").second, before[101305].second + 1);
+    EXPECT_EQ(get("follow/fans/list.json", { { "queryUid", "101305" } })["result"][0]["user"]["uid"], kSampleUser)
+        << "the new fan heads the list";
+    EXPECT_EQ(check(kSampleUser, "after a follow").first, before[kSampleUser].first + 1);
+    ASSERT_EQ(post("follow/delete.json", { { "toUid", "101305" } })["code"], 0);
+    EXPECT_EQ(check(101305, "after an unfollow"), before[101305]);
 }
 
 } // namespace

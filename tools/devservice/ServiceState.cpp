@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace devservice {
 
@@ -297,6 +300,44 @@ std::optional<ServiceState::Json> ServiceState::followedBoards(int64_t caller, c
     return rows;
 }
 
+ServiceState::Json ServiceState::fanRows(int64_t uid, const Json& sampleRows) const
+{
+    std::lock_guard lock(m_mutex);
+    auto follows = [this, uid](int64_t follower) {
+        auto of = m_follows.find(follower);
+        if (of == m_follows.end())
+            return std::optional<int> {};
+        auto it = of->second.find(uid);
+        return it == of->second.end() ? std::optional<int> {} : std::optional<int>(it->second);
+    };
+    Json rows = Json::array();
+    std::set<int64_t> listed;
+    int64_t highest = 0;
+    if (sampleRows.is_array())
+        for (const Json& row : sampleRows) {
+            listed.insert(integerOf(row.value("user", Json::object()), "uid"));
+            highest = std::max(highest, integerOf(row, "seqId"));
+        }
+    // The run's new followers, newest first, numbered above the sample's.
+    std::vector<std::pair<std::string, int64_t>> added;
+    for (const auto& [follower, order] : m_followOrder)
+        for (const auto& [followed, when] : order)
+            if (followed == uid && !listed.count(follower) && follows(follower).value_or(0) != 0)
+                added.emplace_back(when, follower);
+    std::sort(added.begin(), added.end(), std::greater<>());
+    int64_t seqId = highest + static_cast<int64_t>(added.size());
+    for (const auto& [when, follower] : added) {
+        Json fan = userObject(follower);
+        rows.push_back(Json { { "seqId", seqId-- }, { "status", follows(follower).value_or(1) }, { "followTime", when },
+            { "user", std::move(fan) }, { "toUser", userObject(uid) } });
+    }
+    if (sampleRows.is_array())
+        for (const Json& row : sampleRows)
+            if (follows(integerOf(row.value("user", Json::object()), "uid")).value_or(1) != 0)
+                rows.push_back(row);
+    return rows;
+}
+
 ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, bool on)
 {
     if (toUid <= 0)
@@ -314,8 +355,6 @@ ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, 
         std::erase_if(order, [toUid](const auto& followed) { return followed.first == toUid; });
         order.emplace_back(toUid, ServiceClock::nowText());
     }
-    m_followCounts[toUid].fans += change;
-    m_followCounts[caller].following += change;
     return Outcome {};
 }
 
@@ -408,12 +447,6 @@ ServiceState::Json ServiceState::conversationRows(int64_t caller, const Json& sa
     std::stable_sort(rows.begin(), rows.end(),
         [](const Json& a, const Json& b) { return integerOf(a, "lastMessageTime") > integerOf(b, "lastMessageTime"); });
     return Json(rows);
-}
-
-ServiceState::FollowCountChange ServiceState::followCountChange(int64_t uid) const
-{
-    std::lock_guard lock(m_mutex);
-    return StateMaps::valueOr(m_followCounts, uid);
 }
 
 ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId)

@@ -69,14 +69,9 @@ public:
     // Follow status as the app steps it: 0 -> 1 -> 2 when following, back
     // one step when unfollowing.
     Outcome setFollowing(int64_t toUid, int64_t caller, bool on);
-    // What the run's follows changed of a user's counts: the fans gained
-    // (less those lost) and the users the user began to follow (less
-    // those left).
-    struct FollowCountChange {
-        int64_t fans = 0;
-        int64_t following = 0;
-    };
-    FollowCountChange followCountChange(int64_t uid) const;
+    // A user's fans: the sample's rows (fans of that user only) less those
+    // the run unfollowed, under the followers the run added (newest first).
+    Json fanRows(int64_t uid, const Json& sampleRows) const;
     // The users the caller follows, `sampleRows` (the sample follows list)
     // as the run changed them: those she began to follow head it, newest
     // first, those she left are gone, each with the state it is now.
@@ -190,7 +185,6 @@ private:
     // caller -> the users she began to follow in the run, in order, and when
     std::map<int64_t, std::vector<std::pair<int64_t, std::string>>> m_followOrder;
     std::map<int64_t, int64_t> m_mailMillis; // the run's mails: id -> when sent
-    std::map<int64_t, FollowCountChange> m_followCounts; // uid -> change
     std::map<int64_t, Json> m_users; // the users the app sent with its creates
     int64_t m_lastMail = 0;
     std::vector<Json> m_mails; // in the order sent
