@@ -401,9 +401,11 @@ private:
     Json fans(int64_t uid) const { return m_state->fanRows(uid, ownFollowRows("follow/fans/list.json", "toUser", uid)); }
 
     // The mails to the caller above `seen` (the mark the app raises as it
-    // shows her conversations) that she has not answered: in each of her
-    // conversations (the samples' and the run's), those after her own last
-    // mail in it.
+    // shows her conversations and their mails), in each of her
+    // conversations (the samples' and the run's). Her own answer does not
+    // clear them: the app marks a conversation unread by that mark alone
+    // (a conversation row does not say who wrote its last mail), so the
+    // count and the conversations the app marks agree.
     int64_t newMails(int64_t caller, int64_t seen) const
     {
         std::set<int64_t> partners = m_state->mailPartners(caller);
@@ -417,7 +419,6 @@ private:
         for (int64_t other : partners) {
             if (other <= 0 || other == caller)
                 continue;
-            // Newest first: the run's mails are above every sample mail.
             Json thread = m_state->sentMails(caller, other);
             for (const Json& row : R::sampleRows(R::sampleEnvelope(m_server, "follow/mail/list.json",
                      Json { { "uid", std::to_string(caller) }, { "queryUid", std::to_string(other) } })))
@@ -425,8 +426,6 @@ private:
             for (const Json& mail : thread) {
                 int64_t from = SampleIndex::integerOf(mail.value("fromUser", Json::object()), "uid");
                 int64_t to = SampleIndex::integerOf(mail.value("toUser", Json::object()), "uid");
-                if (from == caller)
-                    break;
                 count += to == caller && from == other && SampleIndex::integerOf(mail, "mailId") > seen;
             }
         }

@@ -387,7 +387,7 @@ TEST_F(ServiceMemoryTest, TheCountPollCountsOnlyRowsNewerThanItsMarks)
     EXPECT_EQ(read["answerCount"], 0);
     EXPECT_EQ(read["appreciationCount"], 0);
     EXPECT_EQ(read["accAnswerCount"], 0);
-    EXPECT_EQ(read["mailCount"], 3); // no mail read yet: the three conversations whose last mail came to her
+    EXPECT_EQ(read["mailCount"], 21); // no mail read yet: every mail to her in her seven conversations
 
     // Another user asks a question and answers one of the sample user's, who
     // accepts it; a third thanks the sample user for an answer.
@@ -425,7 +425,7 @@ TEST_F(ServiceMemoryTest, TheCountsRememberWhatEachUserHasSeen)
     EXPECT_GT(unread["answerCount"], 0);
     EXPECT_GT(unread["messageCount"], 0);
     EXPECT_GT(unread["postCount"], 0);
-    EXPECT_EQ(unread["mailCount"], 3);
+    EXPECT_EQ(unread["mailCount"], 21);
 
     Json read = get("answer/util/count.json",
         { { "answerMaxSeqId", std::to_string(answers) }, { "messageMaxSeqId", std::to_string(messages) },
@@ -509,9 +509,10 @@ TEST_F(ServiceMemoryTest, SentMailsHeadTheirConversation)
     EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "100872" }, { "maxMailId", "4715" } })["result"].size(), 5u);
 }
 
-// The mail count follows the mark the app sends: mails to the user above it
-// that she has not answered. The app raises its mark to the newest mail of
-// the conversations it shows, after which they stay read.
+// The mail count follows the mark the app sends: the mails to the user
+// above it, answered or not (the app marks a conversation unread by the
+// mark alone). The app raises its mark to the newest mail of the
+// conversations it shows, after which they stay read.
 TEST_F(ServiceMemoryTest, TheMailCountFollowsTheMarkTheAppSends)
 {
     auto mails = [this](int64_t mark, int64_t uid = kSampleUser) {
@@ -527,14 +528,14 @@ TEST_F(ServiceMemoryTest, TheMailCountFollowsTheMarkTheAppSends)
         int64_t mark;
         int64_t count;
     };
-    // The conversations whose last mail came to her: 4813 (糖糖麻麻), 4723
-    // (孕味十足), 4589; the others end with a mail of hers.
-    const Case cases[] = { { 0, 3 }, { 4588, 3 }, { 4589, 2 }, { 4723, 1 }, { 4813, 0 }, { newest, 0 } };
+    // The 21 mails to her in the seven sample conversations, from 4471 to
+    // 5024 (月亮船's last one; 5025 is her answer).
+    const Case cases[] = { { 0, 21 }, { 4589, 18 }, { 4723, 12 }, { 4813, 10 }, { 5024, 0 }, { newest, 0 } };
     for (const Case& c : cases)
         EXPECT_EQ(mails(c.mark), c.count) << "mark " << c.mark;
 
     // Another user writes to her: one new mail above the raised mark, then
-    // a second; her answer leaves none in that conversation.
+    // a second; her answer is new to the other user only.
     ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kSampleUser) }, { "content", "在吗" } }, kOtherUser)["code"], 0);
     EXPECT_EQ(mails(newest), 1);
     ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kSampleUser) }, { "content", "想问问辅食" } }, kOtherUser)["code"], 0);
@@ -542,8 +543,7 @@ TEST_F(ServiceMemoryTest, TheMailCountFollowsTheMarkTheAppSends)
     EXPECT_EQ(mails(newest + 1), 1) << "the first one shown";
     EXPECT_EQ(mails(newest, kOtherUser), 0) << "her own mails are not new to the writer";
     ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kOtherUser) }, { "content", "在的" } })["code"], 0);
-    EXPECT_EQ(mails(newest), 0);
-    EXPECT_EQ(mails(0), 0) << "a lower mark: the service counts from what she saw";
+    EXPECT_EQ(mails(0), 1) << "a lower mark: the service counts from what she saw";
     EXPECT_EQ(mails(0, kOtherUser), 1) << "her answer is new to the other user";
 }
 
