@@ -111,10 +111,20 @@ void SampleIndex::addFile(const std::string& relative, const Json& reply)
     const bool accepted = startsWith(relative, "answer/list/") && endsWith(relative, "/best.json");
     const bool answer = !thanks && !accepted && startsWith(relative, "answer/list");
     const bool mail = startsWith(relative, "follow/mail/");
+    // "follow/list2" is the conversations, not follows.
+    const bool follow = relative == "follow/list.json" || startsWith(relative, "follow/list~")
+        || relative == "follow/fans/list.json" || startsWith(relative, "follow/fans/list~");
     for (const Json& row : rows) {
         if (!row.is_object())
             continue;
         addUser(row);
+        if (follow) {
+            int64_t follower = integerOf(row.value("user", Json::object()), "uid");
+            int64_t followed = integerOf(row.value("toUser", Json::object()), "uid");
+            if (follower > 0 && followed > 0 && m_followPairs.emplace(follower, followed).second)
+                follows.push_back(row);
+            continue;
+        }
         if (mail) {
             highestMailId = std::max(highestMailId, integerOf(row, "mailId"));
             continue;

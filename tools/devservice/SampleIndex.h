@@ -16,6 +16,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace devservice {
 
@@ -37,6 +39,12 @@ public:
     // naming the user of a row the stand-in makes.
     std::map<int64_t, nlohmann::json> users;
 
+    // Every follow relation the follow and fans lists hold ("follow/list…",
+    // "follow/fans/list…"), once per follower and followed user, as the
+    // row first met: a user's follows and fans are these, whichever
+    // user's list a row lies in.
+    std::vector<nlohmann::json> follows;
+
     int64_t highestQuestionSeqId = 0;
     int64_t highestAnswerSeqId = 0;
     int64_t highestAcceptedSeqId = 0;
@@ -52,6 +60,7 @@ public:
 private:
     void addFile(const std::string& relative, const nlohmann::json& reply);
     void addUser(const nlohmann::json& row);
+    std::set<std::pair<int64_t, int64_t>> m_followPairs;
     void addNestedQuestions(const nlohmann::json& node);
 };
 

@@ -204,10 +204,9 @@ public:
             m_accounts->answerTalentsPrompt(R::caller(r));
             return ServiceState::Outcome {};
         });
-        // A user's follows and fans: the sample rows that are hers (a user
-        // without rows of her own follows nobody the samples know, rather
-        // than showing another user's list), as the run's follows changed
-        // them; her counts are the lengths of those lists, so a profile's
+        // A user's follows and fans: the samples' follow relations that are
+        // hers, whichever user's list holds them (never another user's
+        // list), as the run's follows changed them; her counts are the lengths of those lists, so a profile's
         // figures and its lists agree (a count the sample hides, below
         // zero, stays hidden).
         on("follow/count.json", [this](const RecordedRequest& r) {
@@ -387,18 +386,8 @@ private:
         return newer;
     }
 
-    // The sample rows of a follow list (`side` "user": whom uid follows;
-    // "toUser": who follows uid) that belong to uid.
-    Json ownFollowRows(const char* list, const char* side, int64_t uid) const
-    {
-        Json own = Json::array();
-        for (const Json& row : R::sampleRows(R::sampleEnvelope(m_server, list, Json { { "queryUid", std::to_string(uid) } })))
-            if (SampleIndex::integerOf(row.value(side, Json::object()), "uid") == uid)
-                own.push_back(row);
-        return own;
-    }
-    Json follows(int64_t uid) const { return m_state->followRows(uid, ownFollowRows("follow/list.json", "user", uid)); }
-    Json fans(int64_t uid) const { return m_state->fanRows(uid, ownFollowRows("follow/fans/list.json", "toUser", uid)); }
+    Json follows(int64_t uid) const { return m_state->followRows(uid, m_state->sampleFollowRows(uid, false)); }
+    Json fans(int64_t uid) const { return m_state->fanRows(uid, m_state->sampleFollowRows(uid, true)); }
 
     // The mails to the caller above `seen` (the mark the app raises as it
     // shows her conversations and their mails), in each of her
@@ -469,6 +458,10 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     for (auto& [uid, user] : index.users)
         if (auto object = objects->user(uid))
             user = *object;
+    for (Json& row : index.follows)
+        for (const char* side : { "user", "toUser" })
+            if (auto object = objects->user(SampleIndex::integerOf(row.value(side, Json::object()), "uid")))
+                row[side] = *object;
     auto state = std::make_shared<ServiceState>(std::move(index));
     auto accounts = AccountMemory::install(server, dataRoot);
     auto topics = TopicMemory::install(server, dataRoot, accounts);

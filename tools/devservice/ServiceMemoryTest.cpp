@@ -575,8 +575,8 @@ TEST_F(ServiceMemoryTest, FollowsChangeTheFollowCounts)
     EXPECT_EQ(counts(kSampleUser), std::pair(mine.first, mine.second + 2));
 }
 
-// Every row of a user's follow and fans lists is hers (a user without
-// rows of her own lists nobody, never another user's list), and her
+// Every row of a user's follow and fans lists is hers, wherever the
+// samples hold the relation (never another user's list), and her
 // profile's counts are the lengths of those lists, before and after a
 // follow.
 TEST_F(ServiceMemoryTest, AUsersFollowListsAreHersAndHerCountsAreTheirLengths)
@@ -601,7 +601,7 @@ TEST_F(ServiceMemoryTest, AUsersFollowListsAreHersAndHerCountsAreTheirLengths)
     for (int64_t uid : uids)
         before[uid] = check(uid, "from the samples");
     EXPECT_GT(before[kSampleUser].first, 0u);
-    EXPECT_EQ(before[100872].first, 0u) << "no follow rows of her own in the samples";
+    EXPECT_EQ(before[100872].first, 2u) << "no follow list of her own in the samples: the fans lists of 100231 and 100458 hold her";
 
     ASSERT_EQ(post("follow/create.json", { { "toUid", "101305" } })["code"], 0);
     EXPECT_EQ(check(101305, "after a follow").second, before[101305].second + 1);

@@ -300,6 +300,33 @@ std::optional<ServiceState::Json> ServiceState::followedBoards(int64_t caller, c
     return rows;
 }
 
+ServiceState::Json ServiceState::sampleFollowRows(int64_t uid, bool fans) const
+{
+    auto follows = [this](int64_t follower, int64_t followed) {
+        for (const Json& row : m_samples.follows)
+            if (integerOf(row.value("user", Json::object()), "uid") == follower
+                && integerOf(row.value("toUser", Json::object()), "uid") == followed)
+                return true;
+        return false;
+    };
+    // A row's state is told from the owner's side, whichever list it came
+    // from: 2 when the two follow each other, else 1 in her follows and 0
+    // in her fans.
+    std::vector<Json> rows;
+    for (const Json& row : m_samples.follows) {
+        int64_t follower = integerOf(row.value("user", Json::object()), "uid");
+        int64_t followed = integerOf(row.value("toUser", Json::object()), "uid");
+        if ((fans ? followed : follower) != uid)
+            continue;
+        Json own = row;
+        own["status"] = follows(followed, follower) ? 2 : fans ? 0 : 1;
+        rows.push_back(std::move(own));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return integerOf(a, "seqId") > integerOf(b, "seqId"); });
+    return Json(rows);
+}
+
 ServiceState::Json ServiceState::fanRows(int64_t uid, const Json& sampleRows) const
 {
     std::lock_guard lock(m_mutex);

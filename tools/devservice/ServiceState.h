@@ -69,6 +69,9 @@ public:
     // Follow status as the app steps it: 0 -> 1 -> 2 when following, back
     // one step when unfollowing.
     Outcome setFollowing(int64_t toUid, int64_t caller, bool on);
+    // The sample follow rows in which `uid` follows (`fans` false) or is
+    // followed (`fans` true), newest first.
+    Json sampleFollowRows(int64_t uid, bool fans) const;
     // A user's fans: the sample's rows (fans of that user only) less those
     // the run unfollowed, under the followers the run added (newest first).
     Json fanRows(int64_t uid, const Json& sampleRows) const;
