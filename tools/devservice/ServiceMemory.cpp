@@ -472,7 +472,7 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     // Every reply leaves with the server's own address (the rows the state
     // keeps were read from the files as they are written) and with the
     // users as the run changed them.
-    server.setReplyFilter([&server, accounts](const RecordedRequest& request, Reply& reply) {
+    server.setReplyFilter([&server, accounts, state](const RecordedRequest& request, Reply& reply) {
         if (reply.status == 404 && isToolsPageOfAUser(request.path)) {
             RecordedRequest sample;
             sample.method = "GET";
@@ -485,12 +485,16 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
         reply.body = server.withOwnAddress(std::move(reply.body));
         if (request.path.rfind(kTrialPages, 0) == 0)
             reply.body = withCaller(std::move(reply.body), request);
-        if (reply.contentType.rfind("application/json", 0) != 0 || accounts->changedUsers().empty())
+        if (reply.contentType.rfind("application/json", 0) != 0)
+            return;
+        const int64_t caller = ServiceReplies::caller(request);
+        if (accounts->changedUsers().empty() && !state->followsChangedBy(caller))
             return;
         Json body = Json::parse(reply.body, nullptr, false);
         if (body.is_discarded())
             return;
         AccountMemory::usersChanged(*accounts, body);
+        state->showFollowsOf(caller, body);
         reply.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
     });
     return state;

@@ -608,6 +608,11 @@ TEST_F(ServiceMemoryTest, AUsersFollowListsAreHersAndHerCountsAreTheirLengths)
     EXPECT_EQ(get("follow/fans/list.json", { { "queryUid", "101305" } })["result"][0]["user"]["uid"], kSampleUser)
         << "the new fan heads the list";
     EXPECT_EQ(check(kSampleUser, "after a follow").first, before[kSampleUser].first + 1);
+    auto profileStatus = [&](int64_t viewer) {
+        return get("user/profile/view.json", { { "queryUid", "101305" } }, viewer)["result"].value("followStatus", -1);
+    };
+    EXPECT_NE(profileStatus(kSampleUser), 0) << "her profile page says she follows her now";
+    EXPECT_EQ(profileStatus(kOtherUser), 0) << "another user's view is as before";
     ASSERT_EQ(post("follow/delete.json", { { "toUid", "101305" } })["code"], 0);
     EXPECT_EQ(check(101305, "after an unfollow"), before[101305]);
 }

@@ -654,6 +654,31 @@ void ServiceState::change(Json& row, int64_t caller) const
         changeUser(*user, caller);
 }
 
+bool ServiceState::followsChangedBy(int64_t caller) const
+{
+    std::lock_guard lock(m_mutex);
+    auto follows = m_follows.find(caller);
+    return follows != m_follows.end() && !follows->second.empty();
+}
+
+bool ServiceState::showFollowsOf(int64_t caller, Json& node) const
+{
+    std::lock_guard lock(m_mutex);
+    auto follows = m_follows.find(caller);
+    if (follows == m_follows.end() || follows->second.empty())
+        return false;
+    std::function<void(Json&)> walk = [&](Json& at) {
+        if (at.is_object() && at.contains("uid") && at.contains("nickname") && at.contains("followStatus"))
+            if (auto it = follows->second.find(integerOf(at, "uid")); it != follows->second.end())
+                at["followStatus"] = it->second;
+        if (at.is_structured())
+            for (Json& value : at)
+                walk(value);
+    };
+    walk(node);
+    return true;
+}
+
 void ServiceState::changeUser(Json& user, int64_t caller) const
 {
     auto follows = m_follows.find(caller);
