@@ -23,7 +23,7 @@
 #include "account/settings/ZAVOPersonalDataViewController.h"
 #include "account/settings/ZAVOSettingViewController.h"
 #include "account/social/ZAVOShareViewController.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/SplitList.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Screen.h"

@@ -2,8 +2,8 @@
 
 #include "frame/base/ZAVOBaseViewWithCollcetionView.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
-#include "frame/router/ZAVOScreenArguments.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/widgets/ZAVOPlayerView.h"

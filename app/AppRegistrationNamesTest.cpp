@@ -9,7 +9,7 @@
 //   - a constant that names a screen, view or row ("…ViewController",
 //     "…Controller", "…View", "…Cell").
 #include "app/AppRegistrationTestFixture.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/Bundle.h"
 
 #include <gtest/gtest.h>

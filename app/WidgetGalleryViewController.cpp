@@ -1,8 +1,8 @@
 #include "app/WidgetGalleryViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/viewadditions/UIImageImageColor.h"

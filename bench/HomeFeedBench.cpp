@@ -25,7 +25,7 @@
 #include "bench/BareTableScreen.h"
 #include "bench/BenchMain.h"
 #include "bench/ThreadCpuClock.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "home/ZAVOHomeTableView.h"
 #include "home/ZAVOHomeViewController.h"
 #include "platform/foundation/Configuration.h"

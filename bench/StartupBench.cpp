@@ -9,11 +9,11 @@
 //   StartupBench
 #include "app/AppRegistration.h"
 #include "bench/BenchMain.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Keychain.h"

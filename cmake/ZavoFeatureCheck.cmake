@@ -23,7 +23,7 @@ foreach(_feature ${ZAVO_FEATURE_LIBRARIES})
     if(NOT _link STREQUAL _feature AND _link IN_LIST ZAVO_FEATURE_LIBRARIES)
       message(FATAL_ERROR "The feature library ${_feature} links the feature library ${_link}. Features stay on "
         "one floor: make the other area's screen, view or action by name in the screen registry "
-        "(frame/router/ZAVOScreenRegistry.h), or move the shared piece down into frame/ or service/.")
+        "(frame/core/ZAVOScreenRegistry.h), or move the shared piece down into frame/ or service/.")
     endif()
   endforeach()
 endforeach()

@@ -7,6 +7,18 @@
 #   platform  <-  service  <-  frame  <-  the nine features  <-  app, tools, bench, fuzz
 #
 # service never includes platform/ui or platform/render (it draws nothing).
+#
+# Inside frame/ the folders are floors, each including only itself and the
+# floors below it (ZAVO_FRAME_FLOORS, lowest first):
+#
+#   viewadditions  <-  core  <-  base  <-  widgets  <-  router  <-  startup
+#
+# A lower floor reaches an upper one at run time by name through the screen
+# registry (frame/core/ZAVOFrameActions.h) or through a hook the upper floor
+# sets at start. A folder of frame/ that is not in the list breaks the rule
+# until it is given its floor. The frame's test code is exempt: its one test
+# program checks a lower floor as the app uses it, opened through the frame's
+# registration and the router on the top floors.
 # Test code (a file whose name holds "Test") may also include testsupport/
 # and tools/ (the service stand-in), and may name another feature only where
 # it registers that feature's screens: the pairs in ZAVO_TEST_FEATURE_PAIRS.
@@ -26,6 +38,7 @@ set(ZAVO_TEST_FEATURE_PAIRS
   "account>questions"
   "home>questions"
   "home>community")
+set(ZAVO_FRAME_FLOORS viewadditions core base widgets router startup)
 set(ZAVO_INCLUDE_TOP_FOLDERS platform service frame ${ZAVO_INCLUDE_FEATURES} app tools testsupport bench fuzz)
 
 function(zavo_include_allowed layer is_test included out)
@@ -56,6 +69,21 @@ function(zavo_include_allowed layer is_test included out)
   set(${out} ${_ok} PARENT_SCOPE)
 endfunction()
 
+# Whether frame/<floor>/... file `file` may include `included` (a frame/ path).
+function(zavo_frame_floor_allowed file included out)
+  string(REGEX MATCH "^frame/([A-Za-z_]+)/" _m "${file}")
+  set(_from "${CMAKE_MATCH_1}")
+  string(REGEX MATCH "^frame/([A-Za-z_]+)/" _m "${included}")
+  set(_to "${CMAKE_MATCH_1}")
+  list(FIND ZAVO_FRAME_FLOORS "${_from}" _from_floor)
+  list(FIND ZAVO_FRAME_FLOORS "${_to}" _to_floor)
+  if(_from_floor EQUAL -1 OR _to_floor EQUAL -1 OR _to_floor GREATER _from_floor)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(zavo_check_includes root)
   set(_violations "")
   set(_files "")
@@ -76,6 +104,9 @@ function(zavo_check_includes root)
           continue()
         endif()
         zavo_include_allowed(${_layer} ${_is_test} "${_included}" _ok)
+        if(_ok AND _layer STREQUAL "frame" AND NOT _is_test AND _top STREQUAL "frame")
+          zavo_frame_floor_allowed(${_file} "${_included}" _ok)
+        endif()
         if(NOT _ok)
           list(APPEND _violations "${_file} includes \"${_included}\"")
           list(APPEND _files ${_file})
@@ -96,11 +127,13 @@ function(zavo_check_includes root)
   endif()
   if(_violations)
     list(JOIN _violations "\n  " _text)
+    list(JOIN ZAVO_FRAME_FLOORS " <- " _floors)
     message(FATAL_ERROR "A layer includes a floor it may not reach:\n  ${_text}\n"
       "Each layer includes only itself and those below it (platform <- service <- frame <- features), "
       "and a feature never includes another: make the other area's screen, view or action by name in "
-      "the screen registry (frame/router/ZAVOScreenRegistry.h), or move the shared piece down into "
-      "frame/ or service/.")
+      "the screen registry (frame/core/ZAVOScreenRegistry.h), or move the shared piece down into "
+      "frame/ or service/. Inside frame/ each folder includes only itself and those below it "
+      "(${_floors}): reach an upper floor by name (frame/core/ZAVOFrameActions.h) or a hook it sets.")
   endif()
 endfunction()
 

@@ -9,7 +9,7 @@
 #include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "coins/welfare/ZAVOMyWelfareViewController.h"
 #include "coins/welfare/ZAVOWelfareViewController.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/SplitList.h"
 #include "platform/store/Context.h"
 

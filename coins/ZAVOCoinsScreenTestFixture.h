@@ -6,8 +6,8 @@
 // stack in the window that the router pushes onto. ZAVOCoinsScreenTestFixture
 // adds a signed-in user with 1260 gold coins.
 #include "coins/ZAVOCoinsRegistration.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVORouterTestFixture.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"

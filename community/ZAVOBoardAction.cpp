@@ -1,6 +1,6 @@
 #include "community/ZAVOBoardAction.h"
 
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/DateFormatter.h"

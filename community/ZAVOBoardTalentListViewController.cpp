@@ -1,7 +1,7 @@
 #include "community/ZAVOBoardTalentListViewController.h"
 
 #include "community/ZAVOTalentTableCell.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"

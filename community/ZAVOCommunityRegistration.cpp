@@ -16,7 +16,7 @@
 #include "community/compose/ZAVOTopicReplyViewController.h"
 #include "community/subject/ZAVOSubjectDetailViewController.h"
 #include "community/topic/ZAVOTopicDetailViewController.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"

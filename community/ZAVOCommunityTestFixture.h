@@ -5,8 +5,8 @@
 // poll kept quiet, the area's screens registered, a navigation stack in the
 // window that the router pushes onto, and service rows of posts and boards.
 #include "community/ZAVOCommunityRegistration.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/router/ZAVORouterTestFixture.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/images/ImageLoader.h"

@@ -6,7 +6,7 @@
 // address (the text of a capture group), never anything made up. Bytes that
 // are not UTF-8 are read as U+FFFD, so the piece is looked for in the
 // address as read.
-#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Utf16.h"
 

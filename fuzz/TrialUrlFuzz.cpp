@@ -5,9 +5,9 @@
 //
 // Input: address, uid, token and id on four lines (missing lines are empty;
 // the id is read as a signed decimal, anything else -1).
-#include "fuzz/FuzzSupport.h"
-#include "frame/base/ZAVOBaseWebViewController.h"
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"

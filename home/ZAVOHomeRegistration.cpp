@@ -1,6 +1,6 @@
 #include "home/ZAVOHomeRegistration.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "home/ZAVOHomeViewController.h"
 #include "home/goods/ZAVOCateItemSearchViewController.h"
 #include "home/goods/ZAVOCompConditionView.h"

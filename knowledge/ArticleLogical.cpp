@@ -1,6 +1,6 @@
 #include "knowledge/ArticleLogical.h"
 
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 void ArticleLogical::goToKnowLedgeListViewController()

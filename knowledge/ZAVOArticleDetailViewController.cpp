@@ -1,6 +1,6 @@
 #include "knowledge/ZAVOArticleDetailViewController.h"
 
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "frame/widgets/ZAVOShareView.h"

@@ -19,7 +19,7 @@
 //
 // One reward claim is out at a time, whichever page sent it; its reply is
 // applied even when that page has closed meanwhile.
-#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 #include "frame/widgets/ZAVOFavouriteToggle.h"
 #include "platform/foundation/Json.h"
 

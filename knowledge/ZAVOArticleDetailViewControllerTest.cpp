@@ -1,5 +1,5 @@
 #include "frame/base/ZAVOLoadFailureView.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "knowledge/ArticleLogical.h"
 #include "knowledge/ZAVOArticleDetailViewController.h"
 #include "knowledge/ZAVOKnowledgePagesTestFixture.h"

@@ -6,7 +6,7 @@
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "frame/widgets/ZAVOToolsActionSmallViewLayout.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Url.h"

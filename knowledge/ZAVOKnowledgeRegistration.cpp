@@ -1,6 +1,6 @@
 #include "knowledge/ZAVOKnowledgeRegistration.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "knowledge/ArticleLogical.h"
 #include "knowledge/ZAVOArticleDetailViewController.h"
 #include "knowledge/ZAVOEditDateViewSettingController.h"

@@ -15,7 +15,7 @@
 // chooser changes nothing the user set). A member gets neither.
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOBaseViewController.h"
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 
 #include <memory>
 #include <string>

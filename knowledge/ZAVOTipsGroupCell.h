@@ -7,7 +7,7 @@
 // The row is 25 points plus 45 for each line of keywords; a group without
 // keywords is 25 high.
 #include "frame/base/ZAVOBaseTableCell.h"
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/text/Label.h"
 

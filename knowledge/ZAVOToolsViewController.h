@@ -2,7 +2,7 @@
 // ZAVOToolsViewController: "小工具", the service's tools site for the
 // current user, with a loading notice while the page loads and a failure
 // notice when it cannot be had.
-#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "media/ZAVOMediaRegistration.h"
 
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "media/music/ZAVOLocalMusicViewController.h"
 #include "media/music/ZAVOMusicListViewController.h"
 #include "media/music/ZAVOMusicViewController.h"

@@ -1,6 +1,6 @@
 #include "messages/ZAVOMessagesRegistration.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "messages/ZAVOMainMessageData.h"
 #include "messages/centre/ZAVOMessageCenterViewController.h"
 #include "messages/mail/ZAVOFansAction.h"

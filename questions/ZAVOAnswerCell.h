@@ -14,10 +14,10 @@
 // heightForModel gives the row's height from the answer alone, measured
 // with the same label style the cell draws with.
 #include "frame/base/ZAVOBaseTableCell.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
 #include "frame/widgets/ZAVOReplyView.h"
-#include "frame/widgets/ZAVOSmallButton.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"

@@ -1,6 +1,6 @@
 #include "questions/ZAVOAskDoctorViewController.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"

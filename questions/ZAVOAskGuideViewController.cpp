@@ -1,6 +1,6 @@
 #include "questions/ZAVOAskGuideViewController.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"

@@ -4,8 +4,8 @@
 // window), the keyboard and the outside libraries' stand-ins reset, the
 // media uploads answered by the service stand-in (the stored address and
 // the attachment call-back), and typing into a composer.
-#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/sdk/TaeMediaEngine.h"

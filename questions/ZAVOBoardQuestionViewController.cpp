@@ -1,6 +1,6 @@
 #include "questions/ZAVOBoardQuestionViewController.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "questions/ZAVOBoardQuestionTableView.h"

@@ -1,7 +1,7 @@
 #include "questions/ZAVOQuestionDetailViewController.h"
 
 #include "frame/base/ZAVOMoreButton.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"

@@ -1,6 +1,6 @@
 #include "questions/ZAVOQuestionsRegistration.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "questions/ZAVOAskDoctorViewController.h"
 #include "questions/ZAVOAskGuideViewController.h"

@@ -1,10 +1,10 @@
 #include "questions/ZAVOReplyViewController.h"
 
-#include "frame/router/ZAVOScreenArguments.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/core/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"

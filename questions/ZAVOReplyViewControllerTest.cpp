@@ -1,6 +1,6 @@
 #include "questions/ZAVOReplyViewController.h"
 
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/DeviceProfile.h"

@@ -1,8 +1,8 @@
 #include "questions/ZAVOputQuestionViewController.h"
 
 #include "frame/base/ZAVOComposerSupport.h"
-#include "frame/router/ZAVOScreenRegistry.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the shop's pages, lists and actions share: how many rows a list
 // fetches at a time, and pushing a registered screen onto the current stack.
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "shop/ZAVOShopRegistration.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Screen.h"
 #include "service/shop/ShopOrder.h"

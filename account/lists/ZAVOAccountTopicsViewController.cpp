@@ -2,7 +2,7 @@
 
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "service/account/Account.h"
 
 ZAVOAccountTopicsViewController::ZAVOAccountTopicsViewController() = default;

@@ -1,7 +1,7 @@
 #include "account/lists/ZAVOCollectViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "service/account/Account.h"
 
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "account/lists/ZAVOMyReplyCell.h"
 
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"

@@ -1,9 +1,9 @@
 #include "account/login/ZAVOLoginViewController.h"
 
 #include "account/login/ZAVOAccountFormSupport.h"
-#include "frame/base/ZAVOEndEditingView.h"
 #include "account/login/ZAVOQuickLoginButton.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/base/ZAVOEndEditingView.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"

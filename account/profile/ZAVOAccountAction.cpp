@@ -1,6 +1,6 @@
 #include "account/profile/ZAVOAccountAction.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
 

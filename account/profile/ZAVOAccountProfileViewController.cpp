@@ -6,7 +6,7 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"

@@ -6,14 +6,14 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "account/profile/ZAVOReportViewController.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
-#include "service/shop/Vendor.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
-#include "platform/ui/images/ImageLoader.h"
+#include "platform/foundation/DeviceProfile.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Window.h"
-#include "platform/foundation/DeviceProfile.h"
+#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImagePickerController.h"
+#include "service/shop/Vendor.h"
 
 namespace {
 

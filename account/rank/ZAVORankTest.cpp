@@ -9,7 +9,7 @@
 #include "account/rank/ZAVOSubRankViewController.h"
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/lists/TableView.h"

@@ -1,10 +1,10 @@
 #include "account/settings/ZAVOSettingViewController.h"
 
 #include "account/settings/ZAVOSettingCell.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTextEntryAlert.h"

@@ -1,7 +1,7 @@
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/settings/ZAVOSettingViewController.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOUITabBarController.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/HUD.h"

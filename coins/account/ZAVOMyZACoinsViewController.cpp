@@ -2,7 +2,7 @@
 
 #include "coins/account/ZAVOExchangeCell.h"
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,8 +1,8 @@
 #include "coins/market/ZAVOGoldMissionViewController.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAlertView.h"

@@ -6,7 +6,7 @@
 #include "coins/market/ZAVOGoldMissionView.h"
 #include "coins/market/ZAVOGoldMissionViewController.h"
 
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOAlertView.h"
 #include "platform/ui/controls/Button.h"
 

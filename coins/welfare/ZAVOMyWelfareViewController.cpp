@@ -1,7 +1,7 @@
 #include "coins/welfare/ZAVOMyWelfareViewController.h"
 
 #include "frame/base/ZAVOBaseViewWithTableView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 
 const std::shared_ptr<ui::View>& ZAVOMyWelfareViewController::tableView()
 {

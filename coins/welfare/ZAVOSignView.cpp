@@ -2,7 +2,7 @@
 
 #include "coins/ZAVOCoinLedger.h"
 #include "coins/ZAVOCoinsPalette.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -3,7 +3,7 @@
 #include "coins/market/ZAVOGoldMissionView.h"
 #include "coins/welfare/ZAVOFreeUse.h"
 #include "coins/welfare/ZAVOSignView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "platform/foundation/Url.h"

@@ -1,8 +1,8 @@
 #include "coins/welfare/ZAVOWelfareViewController.h"
 
 #include "coins/welfare/ZAVOHotActivityTableView.h"
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"

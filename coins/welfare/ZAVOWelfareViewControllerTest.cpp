@@ -14,8 +14,8 @@
 #include "coins/welfare/ZAVOWelfareViewController.h"
 
 #include "frame/base/ZAVOBaseViewWithTableView.h"
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "platform/ui/images/ImageLoader.h"
 

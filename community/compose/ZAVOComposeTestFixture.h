@@ -5,7 +5,7 @@
 // the test scripts them), a signed-in mother with stored boards, and the
 // helpers a user's hands need: typing into an entry box and confirming it.
 #include "community/ZAVOCommunityTestFixture.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/widgets/ZAVOEnterView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/sdk/StandInTestSupport.h"

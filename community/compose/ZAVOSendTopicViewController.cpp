@@ -4,7 +4,7 @@
 #include "community/compose/ZAVOSendTopicHeadView.h"
 #include "community/compose/ZAVOTopicPackaging.h"
 #include "frame/base/ZAVOComposerSupport.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOEnterView.h"
 #include "platform/foundation/DispatchQueue.h"

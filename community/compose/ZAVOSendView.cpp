@@ -1,7 +1,7 @@
 #include "community/compose/ZAVOSendView.h"
 
 #include "community/ZAVOBoardAction.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/DispatchQueue.h"

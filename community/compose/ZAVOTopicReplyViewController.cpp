@@ -1,7 +1,7 @@
 #include "community/compose/ZAVOTopicReplyViewController.h"
 
 #include "frame/base/ZAVOComposerSupport.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"

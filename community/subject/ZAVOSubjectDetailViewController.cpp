@@ -1,7 +1,7 @@
 #include "community/subject/ZAVOSubjectDetailViewController.h"
 
 #include "community/subject/ZAVOSubjectDetailTableView.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/store/Context.h"
 #include "service/community/Subject.h"

@@ -3,7 +3,7 @@
 #include "community/subject/ZAVOSubjectDetailViewController.h"
 #include "community/subject/ZAVOTopicAggregateTableCell.h"
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "platform/ui/core/Screen.h"
 #include "service/community/Subject.h"
 #include "service/community/TopicAggregate.h"

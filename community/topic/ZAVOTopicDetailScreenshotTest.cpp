@@ -2,7 +2,7 @@
 // sample data, as a user first sees them.
 #include "community/subject/ZAVOSubjectDetailViewController.h"
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 
 namespace {
 

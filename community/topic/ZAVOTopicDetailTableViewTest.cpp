@@ -1,6 +1,6 @@
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
 
-#include "frame/base/ZAVOFullTextViewController.h"
+#include "frame/widgets/ZAVOFullTextViewController.h"
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/QQApiInterface.h"

@@ -2,7 +2,7 @@
 
 #include "community/topic/ZAVOTopicDetailTableView.h"
 #include "frame/base/ZAVOMoreButton.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOEnterToReplyView.h"

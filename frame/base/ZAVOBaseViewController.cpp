@@ -1,7 +1,7 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"

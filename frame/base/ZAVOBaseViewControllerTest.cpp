@@ -1,7 +1,7 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"

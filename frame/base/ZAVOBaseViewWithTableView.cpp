@@ -1,6 +1,6 @@
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/viewadditions/ZAVOColor.h"

@@ -5,7 +5,7 @@
 // animator, the HUD and the screen registry reset around each test, and a
 // headless screenshot that must not be blank.
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/Folders.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controls/HUD.h"

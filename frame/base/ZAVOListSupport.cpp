@@ -1,10 +1,10 @@
 #include "frame/base/ZAVOListSupport.h"
 
 #include "frame/base/ZAVOBaseViewWithTableView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
-#include "platform/foundation/Logger.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
+#include "platform/foundation/Logger.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"

@@ -1,9 +1,9 @@
 #include "frame/base/ZAVOPhotoReplyViewController.h"
 
 #include "frame/viewadditions/HUDZAVOAddition.h"
-#include "frame/viewadditions/ZAVOColor.h"
-#include "frame/widgets/ZAVOSmallButton.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
+#include "frame/viewadditions/ZAVOColor.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"

@@ -13,7 +13,7 @@
 // router presented it, popped when `zavo --open` pushed it.
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/base/ZAVOSendViewController.h"
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "platform/ui/images/ImagePickerController.h"
 
 #include <functional>

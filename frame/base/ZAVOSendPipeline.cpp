@@ -1,6 +1,6 @@
 #include "frame/base/ZAVOSendPipeline.h"
 
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 #include "platform/ui/images/Image.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOsendViewMethodProtocol.h"
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/views/IFlyRecognizerView.h"

@@ -1,7 +1,7 @@
 #include "frame/base/ZAVOSendViewController.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/sdk/views/IFlyRecognizerView.h"
 #include "platform/ui/navigation/NavigationController.h"

@@ -6,12 +6,12 @@
 // and a current user who is a guest or signed in.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/core/ZAVOThirdPartManage.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpOperation.h"
@@ -22,8 +22,8 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/shop/ZAVOTAEManager.h"
-#include "service/support/ZAVOEntityTestSupport.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
+#include "service/support/ZAVOEntityTestSupport.h"
 
 #include <map>
 #include <memory>

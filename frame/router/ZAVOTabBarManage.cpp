@@ -1,7 +1,7 @@
 #include "frame/router/ZAVOTabBarManage.h"
 
 #include "frame/base/ZAVOBaseViewController.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/NotificationCenter.h"

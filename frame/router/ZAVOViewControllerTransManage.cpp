@@ -1,12 +1,11 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include "frame/base/ZAVOBaseViewController.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOJumpServeOrderViewProtocol.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOUITabBarController.h"
-#include "frame/startup/AppDelegate.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/Configuration.h"
@@ -648,9 +647,23 @@ void ZAVOViewControllerTransManage::goToMapForLocationViewControllerWithInitAnno
 
 // --- shared views ------------------------------------------------------------
 
+namespace {
+
+ZAVOViewControllerTransManage::WindowSource& appWindowSource()
+{
+    static ZAVOViewControllerTransManage::WindowSource source;
+    return source;
+}
+
+} // namespace
+
+void ZAVOViewControllerTransManage::setAppWindowSource(WindowSource source) { appWindowSource() = std::move(source); }
+
 void ZAVOViewControllerTransManage::showAdvertisement()
 {
-    auto window = AppDelegate::shared().window();
+    std::shared_ptr<ui::Window> window;
+    if (auto& source = appWindowSource())
+        window = source();
     if (!window)
         window = ui::Window::keyWindow();
     if (!window)

@@ -44,6 +44,7 @@ namespace ui {
 class NavigationController;
 class View;
 class ViewController;
+class Window;
 } // namespace ui
 
 class Account;
@@ -186,9 +187,13 @@ public:
     void goToMapForLocationViewControllerWithInitAnnotation(std::any annotation);
 
     // --- shared views -------------------------------------------------------
-    // The launch advertisement over the app delegate's window, fading in
-    // over 0.75 s.
+    // The launch advertisement over the app delegate's window (else the
+    // key window), fading in over 0.75 s.
     void showAdvertisement();
+    // Where the app delegate's window is found; the start-up glue, which
+    // sits above the router, sets it when the delegate is made.
+    using WindowSource = std::function<std::shared_ptr<ui::Window>()>;
+    static void setAppWindowSource(WindowSource source);
     // The selection sheet on the key window.
     void showSelectItemViewWithItemInfoArray(const std::vector<std::shared_ptr<ZAVOItemInfo>>& itemInfoArray,
         const selectInfoSettingInfor& settingInfo, const std::string& selectTitle,

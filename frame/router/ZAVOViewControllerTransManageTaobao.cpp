@@ -1,7 +1,7 @@
 // The router's Taobao goods and cart routes.
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"

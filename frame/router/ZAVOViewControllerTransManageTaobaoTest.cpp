@@ -2,8 +2,8 @@
 // stand-in.
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVORouterTestFixture.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/shop/CateItem.h"

@@ -2,8 +2,8 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"

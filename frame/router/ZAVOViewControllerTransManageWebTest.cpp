@@ -1,7 +1,7 @@
 // The router's banner jumps and web pages.
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
-#include "frame/router/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOFeatureActions.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/foundation/Configuration.h"
 #include "service/system/SysConfig.h"

@@ -1,13 +1,13 @@
 #include "frame/startup/AppDelegate.h"
 
 #include "frame/base/ZAVOSendViewController.h"
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "frame/startup/ZAVOSystemHandle.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
 #include "frame/widgets/ZAVOShareOutcome.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
@@ -71,8 +71,14 @@ AppDelegate& AppDelegate::shared() { return *sharedPointer(); }
 std::shared_ptr<AppDelegate> AppDelegate::sharedPointer()
 {
     auto& delegate = sharedDelegate();
-    if (!delegate)
+    if (!delegate) {
         delegate = std::make_shared<AppDelegate>();
+        // The router shows the launch advertisement over this window.
+        ZAVOViewControllerTransManage::setAppWindowSource([]() -> std::shared_ptr<ui::Window> {
+            auto& current = sharedDelegate();
+            return current ? current->window() : nullptr;
+        });
+    }
     return delegate;
 }
 

@@ -29,7 +29,7 @@
 // their first keyword.
 //
 // One shared instance; main loop only.
-#include "frame/router/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOFeatureActions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/MiPushSDK.h"

@@ -1,8 +1,8 @@
 #include "frame/startup/AppDelegate.h"
 
-#include "frame/router/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/router/ZAVORouterTestFixture.h"
-#include "frame/startup/ZAVOThirdPartManage.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Keychain.h"

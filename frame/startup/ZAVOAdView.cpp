@@ -1,6 +1,6 @@
 #include "frame/startup/ZAVOAdView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"

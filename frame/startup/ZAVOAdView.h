@@ -16,7 +16,7 @@
 // Main loop only.
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOWeakRef.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 

@@ -175,6 +175,18 @@ TEST_F(ZAVOAdViewTest, TheRouterShowsItOverTheTabBarWithACrossDissolve)
     EXPECT_EQ(window->rootViewController(), ZAVOTabBarManage::sharedInstance().mainViewController());
 }
 
+TEST_F(ZAVOAdViewTest, TheRouterPrefersTheAppDelegatesWindowToTheKeyWindow)
+{
+    storeSamplePicture();
+    auto appWindow = ui::View::make<ui::Window>(window->bounds());
+    AppDelegate::shared().setWindow(appWindow);
+    router().showAdvertisement();
+    ASSERT_FALSE(appWindow->subviews().empty());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZAVOAdView>(appWindow->subviews().back()));
+    EXPECT_EQ(window->viewWithIdentifier("ZAVOAdView"), nullptr);
+    appWindow->subviews().back()->removeFromSuperview();
+}
+
 TEST_F(ZAVOAdViewTest, ATapOpensItsScreenThroughTheRouter)
 {
     auto picture = storeSamplePicture();

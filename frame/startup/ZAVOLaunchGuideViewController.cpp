@@ -1,6 +1,6 @@
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DispatchQueue.h"

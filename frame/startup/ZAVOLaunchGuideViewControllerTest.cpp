@@ -1,7 +1,7 @@
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/navigation/NavigationController.h"
 

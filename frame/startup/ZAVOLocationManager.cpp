@@ -1,6 +1,6 @@
 #include "frame/startup/ZAVOLocationManager.h"
 
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/UIViewExtend.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"

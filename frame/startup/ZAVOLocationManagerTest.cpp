@@ -1,6 +1,6 @@
 #include "frame/startup/ZAVOLocationManager.h"
 
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UserDefaults.h"

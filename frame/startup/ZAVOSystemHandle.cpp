@@ -1,7 +1,7 @@
 #include "frame/startup/ZAVOSystemHandle.h"
 
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Logger.h"

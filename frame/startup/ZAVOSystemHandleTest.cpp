@@ -1,6 +1,6 @@
 #include "frame/startup/ZAVOSystemHandle.h"
 
-#include "frame/router/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOFeatureActions.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/controls/AlertController.h"

@@ -6,7 +6,7 @@
 // The band (DropspinView) is one of the scroll view's subviews, which own
 // it; pullToRefreshView() finds it there, so a band taken off its scroll
 // view is no longer its band.
-#include "frame/base/DropspinView.h"
+#include "frame/viewadditions/DropspinView.h"
 
 #include <functional>
 

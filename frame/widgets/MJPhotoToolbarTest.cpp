@@ -1,7 +1,7 @@
 #include "frame/widgets/MJPhotoToolbar.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/foundation/Folders.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"

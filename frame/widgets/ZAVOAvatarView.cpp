@@ -1,7 +1,7 @@
 #include "frame/widgets/ZAVOAvatarView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "service/account/Account.h"

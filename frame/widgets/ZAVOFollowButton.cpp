@@ -1,7 +1,8 @@
 #include "frame/widgets/ZAVOFollowButton.h"
 
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/Image.h"
@@ -40,7 +41,7 @@ void ZAVOFollowButton::toggle(const std::shared_ptr<Account>& author, std::funct
     std::function<bool()> stillShown)
 {
     if (Account::isGuestAccount()) {
-        ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
+        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoLogin);
         return;
     }
     if (!author)

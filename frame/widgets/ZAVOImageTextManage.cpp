@@ -1,16 +1,15 @@
 #include "frame/widgets/ZAVOImageTextManage.h"
 
 #include "frame/base/ZAVOLoadingView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
-#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOPhotoBrowserSupport.h"
 #include "frame/widgets/ZAVORowText.h"
-#include "platform/ui/controls/Button.h"
-#include "platform/ui/text/Font.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/PhotoBrowser.h"
+#include "platform/ui/text/Font.h"
 
 using platform::Range;
 using platform::Regex;
@@ -170,8 +170,7 @@ double ZAVOImageTextManage::addLabel(const std::string& text, double top)
     whole->setFrame({ kGap, label->bottom(), width - 2 * kGap, kWholeTextButtonHeight });
     whole->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     whole->addAction([text](ui::Control&) {
-        ZAVOViewControllerTransManage::sharedInstance().open("ZAVOFullTextViewController", { { "text", text } },
-            ZAVOViewControllerTransManage::Opening::Push, true);
+        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToFullTextViewController, { { "text", text } });
     }, ui::ControlEvent::TouchUpInside);
     m_imgTextMixView->addSubview(whole);
     return whole->bottom() + kGap;

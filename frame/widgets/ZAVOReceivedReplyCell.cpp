@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 
-#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
@@ -137,7 +138,7 @@ ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::
     styleAnswerLabel(*m_answerLabel);
     m_answerLabel->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
         if (link)
-            ZAVOViewControllerTransManage::sharedInstance().gotoWebViewControllerWithUrl(link->linkValue(), std::nullopt);
+            ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
     });
     m_backView->addSubview(m_answerLabel);
 
@@ -296,5 +297,8 @@ void ZAVOReceivedReplyCell::replyToThisReply()
     auto reply = readReply(model());
     if (!reply)
         return;
-    ZAVOViewControllerTransManage::sharedInstance().goToTopicReplyViewControllerWithTopicId(reply->topicId, model());
+    ZAVOScreenArguments arguments { { "topicId", reply->topicId } };
+    if (auto quoted = model())
+        arguments.set("topicReply", quoted);
+    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToTopicReplyViewController, arguments);
 }

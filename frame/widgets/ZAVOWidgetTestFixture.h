@@ -5,8 +5,8 @@
 // another with screenSize()), the device time zone
 // pinned to Shanghai, and a fresh screen registry, animator, HUD, menu and
 // pasteboard per test.
-#include "frame/router/ZAVOScreenRegistry.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/controls/HUD.h"

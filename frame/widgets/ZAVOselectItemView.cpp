@@ -2,7 +2,7 @@
 
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Animator.h"

@@ -1,6 +1,6 @@
 #include "frame/widgets/ZAVOselectItemView.h"
 
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 
 #include <gtest/gtest.h>

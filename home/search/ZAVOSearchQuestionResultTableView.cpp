@@ -1,6 +1,6 @@
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"

@@ -1,6 +1,6 @@
 #include "home/search/ZAVOSearchTopicResultTableView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"

@@ -1,6 +1,6 @@
 #include "media/music/ZAVOBackgroundPlayManager.h"
 
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "media/music/InfoStatusBar.h"
 #include "media/music/ZAVOSoundManager.h"

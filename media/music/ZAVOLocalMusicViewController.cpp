@@ -1,7 +1,7 @@
 #include "media/music/ZAVOLocalMusicViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "media/music/ZAVOBackgroundPlayManager.h"
 #include "media/music/ZAVOLocalMusicListCell.h"
 #include "platform/store/Context.h"

@@ -1,7 +1,7 @@
 #include "media/music/ZAVOMusicListViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "media/music/ZAVOBackgroundPlayManager.h"
 #include "media/music/ZAVOMusicListCell.h"

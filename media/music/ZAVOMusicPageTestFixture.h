@@ -6,8 +6,8 @@
 // Wi-Fi by default, and the touches a user makes.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/router/ZAVOFrameRegistration.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "media/ZAVOMediaRegistration.h"
 #include "media/music/InfoStatusBar.h"
 #include "media/music/ZAVOBackgroundPlayManager.h"

@@ -1,7 +1,7 @@
 #include "media/music/ZAVOMusicViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOTopSegementView.h"

@@ -1,6 +1,6 @@
 #include "messages/centre/ZAVOMessageCenterTableView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOReceivedReplyCell.h"

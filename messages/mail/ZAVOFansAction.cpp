@@ -1,7 +1,7 @@
 #include "messages/mail/ZAVOFansAction.h"
 
-#include "frame/router/ZAVOScreenArguments.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 void ZAVOFansAction::gotoSendmailViewControllerWithFansId(const std::string& fansId)

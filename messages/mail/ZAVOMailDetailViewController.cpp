@@ -1,7 +1,7 @@
 #include "messages/mail/ZAVOMailDetailViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOEnterToReplyView.h"
 #include "messages/cells/ZAVOMailDetailCell.h"

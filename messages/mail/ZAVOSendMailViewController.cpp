@@ -3,7 +3,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 #include "messages/mail/ZAVOMailDetailViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/HUD.h"

@@ -1,11 +1,11 @@
 // The commodity page as a user meets it: opened by the route with a
 // commodity's id, filled from the service stand-in, booked, shared and
 // asked about its deposit.
+#include "frame/core/ZAVOFeatureActions.h"
 #include "shop/ZAVOShopScreenTestFixture.h"
-#include "frame/router/ZAVOFeatureActions.h"
 #include "shop/commodity/ZAVOCommodityDetailViewController.h"
 
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/NotificationCenter.h"

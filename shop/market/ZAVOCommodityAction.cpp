@@ -1,7 +1,7 @@
 #include "shop/market/ZAVOCommodityAction.h"
 
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchRequest.h"

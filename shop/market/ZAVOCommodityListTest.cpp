@@ -10,7 +10,7 @@
 
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/base/ZAVOTitleView.h"
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "platform/sdk/TaeSDK.h"
 #include "service/shop/CateItem.h"
 #include "service/shop/Commodity.h"

@@ -1,6 +1,6 @@
 #include "shop/merchant/ZAVOMapForLocationViewController.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 void ZAVOMapForLocationViewController::viewDidLoad()

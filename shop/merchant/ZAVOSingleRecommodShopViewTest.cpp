@@ -4,7 +4,7 @@
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/merchant/ZAVOSingleRecommodShopView.h"
 
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "service/account/Account.h"
 #include "service/media/Attachment.h"
 #include "service/shop/RecommendShop.h"

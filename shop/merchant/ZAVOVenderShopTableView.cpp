@@ -1,6 +1,6 @@
 #include "shop/merchant/ZAVOVenderShopTableView.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"

@@ -1,6 +1,6 @@
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/widgets/ZAVOCustomAlert.h"

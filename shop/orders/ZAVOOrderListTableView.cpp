@@ -1,6 +1,6 @@
 #include "shop/orders/ZAVOOrderListTableView.h"
 
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Logger.h"

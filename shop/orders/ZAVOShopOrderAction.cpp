@@ -1,6 +1,6 @@
 #include "shop/orders/ZAVOShopOrderAction.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "service/shop/ShopOrder.h"
 

@@ -1,7 +1,7 @@
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
 
 #include "frame/base/ZAVOLoadingView.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 #include "frame/viewadditions/UIImageGrayImage.h"

@@ -2,8 +2,8 @@
 // order, "确认支付" tapped, the payment library (the stand-in, scripted)
 // answering through its callback or through the app switch, and the
 // service stand-in saying whether the order is paid.
+#include "frame/core/ZAVOFeatureActions.h"
 #include "shop/ZAVOShopScreenTestFixture.h"
-#include "frame/router/ZAVOFeatureActions.h"
 #include "shop/commodity/ZAVOCommodityDetailViewController.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOMineOrderListViewController.h"
@@ -13,7 +13,6 @@
 #include "shop/pay/ZAVOPaymentConfirmation.h"
 
 #include "frame/startup/AppDelegate.h"
-#include "shop/pay/ZAVOPaymentManage.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/UserDefaults.h"
@@ -21,6 +20,7 @@
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "service/shop/ShopOrder.h"
+#include "shop/pay/ZAVOPaymentManage.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <algorithm>

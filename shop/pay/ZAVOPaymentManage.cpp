@@ -1,6 +1,6 @@
 #include "shop/pay/ZAVOPaymentManage.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/NotificationCenter.h"

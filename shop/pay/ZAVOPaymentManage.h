@@ -18,7 +18,7 @@
 // ZAVOPaymentConfirmation::resumePaymentWithOrderId and forgets it.
 //
 // One shared instance, made on first use. Main loop only.
-#include "frame/router/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOFeatureActions.h"
 #include "platform/foundation/Json.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "shop/pay/ZAVOPaymentManage.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/ui/controls/StyledAlertView.h"

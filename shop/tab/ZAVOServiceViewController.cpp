@@ -1,8 +1,8 @@
 #include "shop/tab/ZAVOServiceViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"

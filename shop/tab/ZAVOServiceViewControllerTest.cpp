@@ -7,9 +7,9 @@
 #include "shop/tab/ZAVORecommodShopView.h"
 #include "shop/tab/ZAVOServiceViewController.h"
 
-#include "frame/base/DropspinView.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOTabBarManage.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/viewadditions/DropspinView.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "frame/widgets/ZAVOToolsActionSmallView.h"

@@ -1,8 +1,8 @@
 // Free trials as a user meets them: the trial list by state, its pages and
 // its web addresses; the user's applications; where the trial navigation
 // leads. Replies from the service stand-in, taps through the window.
-#include "shop/ZAVOShopScreenTestFixture.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
+#include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/trial/ZAVOAccountWelfareTableCell.h"
 #include "shop/trial/ZAVOAccountWelfareTableView.h"
 #include "shop/trial/ZAVOFreeUseTableView.h"
@@ -10,9 +10,9 @@
 #include "shop/trial/ZAVOFreeUserTableCell.h"
 #include "shop/trial/ZAVOTryItemAction.h"
 
-#include "frame/base/ZAVOBaseWebViewController.h"
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "frame/startup/ZAVOSystemHandle.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
@@ -24,9 +24,9 @@
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebView.h"
 #include "service/shop/TryItem.h"
+#include "service/shop/TryOrder.h"
 #include "service/social/ZAVOQQHTTPClient.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
-#include "service/shop/TryOrder.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "shop/trial/ZAVOTryItemAction.h"
 
-#include "frame/base/ZAVOBaseWebViewController.h"
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shop/ZAVOShopPageSupport.h"

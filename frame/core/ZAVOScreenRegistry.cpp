@@ -1,4 +1,4 @@
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 
 #include "platform/foundation/Logger.h"
 #include "platform/ui/core/View.h"

@@ -14,7 +14,7 @@
 // fields of its own.
 //
 // One shared instance, made (and set up) on first use.
-#include "frame/router/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOFeatureActions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/TaeMediaEngine.h"

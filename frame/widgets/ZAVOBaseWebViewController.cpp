@@ -1,8 +1,9 @@
-#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/startup/ZAVOSystemHandle.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOShareView.h"
@@ -329,7 +330,12 @@ bool ZAVOBaseWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& w
             platform::log::warn("web page: refused {} from {}", text, chain.empty() ? std::string() : chain.back());
             return false;
         }
-        return !ZAVOSystemHandle::zavoURLSchemeHandle(text);
+        // The start-up's address handler answers whether it took it.
+        bool handled = false;
+        ZAVOScreenArguments arguments { { "url", text } };
+        arguments.setAny(ZAVOFrameActions::kURLSchemeHandledBlock, std::function<void(bool)>([&handled](bool taken) { handled = taken; }));
+        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kURLSchemeHandle, arguments);
+        return !handled;
     }
     if (matched || beginsWith(text, "fanli")) {
         auto keep = shared_from_this();

@@ -1,4 +1,4 @@
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 
 #include "platform/ui/core/Window.h"
 #include "testsupport/ManualClockTest.h"

@@ -1,7 +1,7 @@
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 
-#include "frame/router/ZAVOFrameRegistration.h"
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/sdk/StandInTestSupport.h"

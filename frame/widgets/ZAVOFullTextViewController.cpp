@@ -1,6 +1,7 @@
-#include "frame/base/ZAVOFullTextViewController.h"
+#include "frame/widgets/ZAVOFullTextViewController.h"
 
-#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "platform/ui/core/Screen.h"
@@ -38,7 +39,7 @@ void ZAVOFullTextViewController::viewDidLoad()
             label.setAllowLinkArray(allowed);
             label.setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
                 if (link)
-                    ZAVOViewControllerTransManage::sharedInstance().gotoWebViewControllerWithUrl(link->linkValue(), std::nullopt);
+                    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
             });
         });
     m_textView->setBackgroundColor(ui::Color::whiteColor());

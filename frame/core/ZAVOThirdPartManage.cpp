@@ -1,7 +1,7 @@
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/images/Image.h"
 #include "service/account/Account.h"

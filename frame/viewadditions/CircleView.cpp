@@ -1,4 +1,4 @@
-#include "frame/base/CircleView.h"
+#include "frame/viewadditions/CircleView.h"
 
 #include "platform/ui/core/Canvas.h"
 

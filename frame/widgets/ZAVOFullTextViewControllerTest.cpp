@@ -1,4 +1,4 @@
-#include "frame/base/ZAVOFullTextViewController.h"
+#include "frame/widgets/ZAVOFullTextViewController.h"
 
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/widgets/ZAVOImageTextManage.h"

@@ -1,4 +1,4 @@
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 
 #include "frame/router/ZAVORouterTestFixture.h"
 

@@ -1,4 +1,4 @@
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Date.h"

@@ -1,4 +1,4 @@
-#include "frame/base/DropspinView.h"
+#include "frame/viewadditions/DropspinView.h"
 
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "platform/ui/core/Animator.h"

@@ -1,4 +1,4 @@
-#include "frame/widgets/ZAVOSmallButton.h"
+#include "frame/viewadditions/ZAVOSmallButton.h"
 
 bool ZAVOSmallButton::pointInside(ui::Point point) const
 {

@@ -1,16 +1,16 @@
-#include "frame/base/ZAVOBaseWebViewController.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
-#include "frame/router/ZAVOFeatureActions.h"
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Url.h"
-#include "platform/net/TransferLimits.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/net/TransferLimits.h"
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/TaeSDK.h"
 #include "platform/sdk/WXApi.h"
@@ -39,6 +39,9 @@ protected:
         platform::sdk::WXApi::registerApp("wx0000000000000001");
         platform::sdk::QQApiInterface::resetForTests();
         ZAVOShareView::resetForTests();
+        // The app's own addresses go to the start-up's handler, registered
+        // with the rest of the frame as the app does.
+        ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
         setPattern("/web/goods/(\\d+)\\.html");
         root = ui::ViewController::make<ZAVOBaseViewController>();
         nav = ui::ViewController::make<ui::NavigationController>(root);

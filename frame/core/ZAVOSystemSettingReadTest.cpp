@@ -1,4 +1,4 @@
-#include "frame/startup/ZAVOSystemSettingRead.h"
+#include "frame/core/ZAVOSystemSettingRead.h"
 
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/NotificationCenter.h"

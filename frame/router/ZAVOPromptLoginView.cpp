@@ -1,4 +1,4 @@
-#include "frame/startup/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"

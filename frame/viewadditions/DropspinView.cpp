@@ -1,4 +1,4 @@
-#include "frame/base/DropspinView.h"
+#include "frame/viewadditions/DropspinView.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"

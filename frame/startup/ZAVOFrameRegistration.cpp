@@ -1,25 +1,28 @@
-#include "frame/router/ZAVOFrameRegistration.h"
+#include "frame/startup/ZAVOFrameRegistration.h"
 
 #include "frame/base/ZAVOBaseViewController.h"
-#include "frame/base/ZAVOBaseWebViewController.h"
-#include "frame/base/ZAVOFullTextViewController.h"
 #include "frame/base/ZAVOSendViewController.h"
-#include "frame/router/ZAVOScreenRegistry.h"
-#include "frame/widgets/ZAVOPlayerView.h"
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOAdView.h"
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "frame/startup/ZAVOLocationManager.h"
+#include "frame/startup/ZAVOSystemHandle.h"
 #include "frame/widgets/MJPhotoToolbar.h"
+#include "frame/widgets/ZAVOBaseWebViewController.h"
 #include "frame/widgets/ZAVOCityPickerView.h"
 #include "frame/widgets/ZAVOEnterToReplyView.h"
 #include "frame/widgets/ZAVOEnterView.h"
+#include "frame/widgets/ZAVOFullTextViewController.h"
+#include "frame/widgets/ZAVOPlayerView.h"
 #include "frame/widgets/ZAVOVerticalSelectView.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/SplitList.h"
 #include "platform/sdk/MobClick.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/images/PhotoBrowser.h"
@@ -155,7 +158,7 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         return ZAVOTabBarManage::sharedInstance().mainViewController();
     }, { .wholeWindow = true });
 
-    registerRoute(registry, "gotoLogin", [](const ZAVOScreenArguments&) { router().gotoLogin(); });
+    registerRoute(registry, ZAVOFrameActions::kGotoLogin, [](const ZAVOScreenArguments&) { router().gotoLogin(); });
     registerRoute(registry, "goToShopCarViewController", [](const ZAVOScreenArguments&) { router().goToShopCarViewController(); });
     registerRoute(registry, "goToServeOrderPayedList", [](const ZAVOScreenArguments&) { router().goToServeOrderPayedList(); });
     registerRoute(registry, "goToProfileViewControllerWithAccountUid:showShop:", [](const ZAVOScreenArguments& arguments) {
@@ -181,9 +184,29 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
             router().gotoAnswerViewContrWithQuestionId(*questionId, arguments.object<Answer>("answer"));
     });
     registerRoute(registry, "goToGoldMissionViewController", [](const ZAVOScreenArguments&) { router().goToGoldMissionViewController(); });
-    registerRoute(registry, "gotoWebViewControllerWithUrl:title:", [](const ZAVOScreenArguments& arguments) {
+    registerRoute(registry, ZAVOFrameActions::kGotoWebViewControllerWithUrl, [](const ZAVOScreenArguments& arguments) {
         if (auto url = arguments.text("url"))
             router().gotoWebViewControllerWithUrl(*url, arguments.text("title"));
+    });
+    // Replying to a topic, quoting "topicReply" when given.
+    registerRoute(registry, ZAVOFrameActions::kGoToTopicReplyViewController, [](const ZAVOScreenArguments& arguments) {
+        if (auto topicId = arguments.text("topicId"))
+            router().goToTopicReplyViewControllerWithTopicId(*topicId,
+                arguments.object<platform::store::ManagedObject>("topicReply"));
+    });
+    registerRoute(registry, ZAVOFrameActions::kGoToFullTextViewController, [](const ZAVOScreenArguments& arguments) {
+        if (auto text = arguments.text("text"))
+            router().open("ZAVOFullTextViewController", { { "text", *text } },
+                ZAVOViewControllerTransManage::Opening::Push, true);
+    });
+    // An address of the app's own scheme from a web page; the page is told
+    // whether it was taken.
+    registry.registerAction(ZAVOFrameActions::kURLSchemeHandle, [](const ZAVOScreenArguments& arguments) {
+        auto url = arguments.text("url");
+        auto handled = arguments.any<std::function<void(bool)>>(ZAVOFrameActions::kURLSchemeHandledBlock);
+        bool taken = url && ZAVOSystemHandle::zavoURLSchemeHandle(*url);
+        if (handled && *handled)
+            (*handled)(taken);
     });
     // The routes of the launch advertisement's jumps.
     registerRoute(registry, "gotoBoardWithBoardId:", [](const ZAVOScreenArguments& arguments) {

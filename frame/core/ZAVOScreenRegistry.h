@@ -12,7 +12,7 @@
 // kind, arguments, whether it was there), which tests read.
 //
 // Main loop only.
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 
 #include <functional>
 #include <map>

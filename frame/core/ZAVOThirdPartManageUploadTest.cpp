@@ -1,6 +1,6 @@
-#include "frame/startup/ZAVOThirdPartManage.h"
+#include "frame/core/ZAVOThirdPartManage.h"
 
-#include "frame/router/ZAVOScreenRegistry.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Url.h"

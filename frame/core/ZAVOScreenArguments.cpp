@@ -1,4 +1,4 @@
-#include "frame/router/ZAVOScreenArguments.h"
+#include "frame/core/ZAVOScreenArguments.h"
 
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Url.h"

@@ -16,7 +16,7 @@
 // shows; the content inset slides over 0.3 s on the run loop's clock (the
 // platform animates the inset; the content follows a shrinking top inset as
 // the platform's resting scroll view does). Main thread only.
-#include "frame/base/CircleView.h"
+#include "frame/viewadditions/CircleView.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/core/View.h"
 #include "platform/ui/images/ImageView.h"

@@ -1,0 +1,2 @@
+#include "frame/core/ZAVOSystemSettingRead.h"
+#include "frame/startup/ZAVOSystemHandle.h"

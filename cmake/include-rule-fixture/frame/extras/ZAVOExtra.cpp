@@ -1,0 +1,2 @@
+#include "frame/extras/ZAVOExtra.h"
+#include "frame/base/ZAVOBaseView.h"

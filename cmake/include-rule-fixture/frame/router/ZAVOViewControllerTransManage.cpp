@@ -1,0 +1,5 @@
+#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/viewadditions/ZAVOScreen.h"
+#include "frame/widgets/ZAVOselectItemView.h"
