@@ -240,15 +240,27 @@ double bareReplyRowSeconds(const std::string& text)
 }
 
 // Argument 0: the reply shape; argument 1: 0 the row height a list asks
-// for, 1 the row shown (its text and quote set and laid out).
+// for a reply it has not measured yet (each round another reply), 1 the
+// row shown (its text and quote set and laid out) once the list has asked
+// its height, as a list does before it shows a row.
 void BM_ReplyRow(benchmark::State& state)
 {
     const auto& [name, text] = replyShapes().at(static_cast<size_t>(state.range(0)));
     const bool shown = state.range(1) != 0;
     state.SetLabel(std::string(name) + (shown ? " reply row shown" : " reply row height"));
-    auto model = hostileReply(text);
+    // Replies of the shape that differ from their first character, made
+    // before the rounds.
+    std::vector<std::string> texts;
+    std::vector<platform::store::ObjectPtr> models;
+    const size_t count = shown ? 1 : static_cast<size_t>(state.max_iterations) + 1;
+    for (size_t i = 0; i < count; ++i) {
+        texts.push_back(std::to_string(i) + text);
+        models.push_back(hostileReply(texts.back()));
+    }
     auto cell = ui::View::make<ZAVOReceivedReplyCell>();
+    size_t next = 0;
     auto round = [&] {
+        const auto& model = models[next];
         if (shown) {
             cell->setModel(nullptr);
             cell->setModel(model);
@@ -257,14 +269,18 @@ void BM_ReplyRow(benchmark::State& state)
             benchmark::DoNotOptimize(ZAVOReceivedReplyCell::heightForModel(model));
         }
     };
+    if (shown)
+        ZAVOReceivedReplyCell::heightForModel(models[0]);
     round();
-    bareReplyRowSeconds(text);
+    bareReplyRowSeconds(texts[next]);
     double labelSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
+        if (!shown)
+            ++next;
         auto t0 = std::chrono::steady_clock::now();
         round();
         labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        bareSeconds += bareReplyRowSeconds(text);
+        bareSeconds += bareReplyRowSeconds(texts[next]);
     }
     state.counters["label_ms"] = benchmark::Counter(labelSeconds * 1e3 / state.iterations());
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());

@@ -20,6 +20,7 @@ protected:
             [this](const platform::Notification&) {
                 ++finished;
                 hudAtFinish = hudText();
+                finishedAt = loop().now();
             });
     }
     void TearDown() override
@@ -56,6 +57,8 @@ protected:
     int finished = 0;
     // What the HUD said when the notification came.
     std::string hudAtFinish;
+    // When the result showed: the tap's settling may already have run past it.
+    double finishedAt = 0;
 };
 
 TEST_F(ZAVOChangeCoinsViewControllerTest, TheAmountFollowsTheBalanceWhileTyped)
@@ -192,7 +195,7 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, SuccessLowersTheBalanceNotifiesAndRetu
         fill(*page, "120", "a1B2c3");
         tapView(*page->confirmButton());
         ASSERT_TRUE(waitSettling([&] { return finished == 1; }));
-        const double shownAt = loop().now();
+        const double shownAt = finishedAt;
         auto sent = server.lastRequest(kApplyPath);
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->method, "GET");

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::Json;
@@ -159,15 +161,21 @@ TEST_F(ZAVOSendViewTest, OneRoadFromABoardsPlusToItsNewestList)
     ASSERT_TRUE(waitSettling([&] { return composer->contentArray().size() == 2 && composer->contentArray()[1].image; }));
     settle();
     int finished = 0;
+    // The hold is timed from the composer's success, which may come while
+    // the tap still settles.
+    double finishedAt = 0;
     auto finishObserver = platform::NotificationCenter::defaultCenter().observe(
-        ZAVOSendTopicViewController::kFinishNotification, [&](const platform::Notification&) { ++finished; });
+        ZAVOSendTopicViewController::kFinishNotification, [&](const platform::Notification&) {
+            ++finished;
+            finishedAt = loop().now();
+        });
     tapView(*composer->rightButton());
     ASSERT_TRUE(waitSentThenCreates([&] { return finished == 1; }, kTopicCreatePath));
     EXPECT_EQ(creates(kTopicCreatePath), 1u);
     Json sent = lastCreateContent(kTopicCreatePath);
     EXPECT_EQ(sent["attachmentList"].size(), 2u);
     EXPECT_EQ(sent["boardId"], 5);
-    settle(1.9);
+    settle(std::max(0.0, finishedAt + 1.9 - loop().now()));
     EXPECT_TRUE(nav->presentedViewController()) << "held for 2 s";
     EXPECT_TRUE(waitSettling([&] { return !nav->presentedViewController(); }));
     EXPECT_EQ(nav->topViewController(), page);

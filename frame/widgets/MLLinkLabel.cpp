@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <deque>
 #include <map>
 
 namespace {
@@ -199,17 +200,41 @@ void MLLinkLabel::setAllowLineBreakInsideLinks(bool allow)
 
 // ---- finding links ---------------------------------------------------------
 
+namespace {
+
+// Heights a measuring label gave lately: a list asks a row's height, then
+// the row asks it again when it shows, and again at every reload.
+struct MeasuredHeight {
+    double width;
+    std::string content;
+    double height;
+};
+constexpr size_t kMeasuredHeightsKept = 128;
+
+} // namespace
+
 double MLLinkLabel::heightOfText(void (*style)(MLLinkLabel&), const std::string& content, double width)
 {
-    static std::map<void (*)(MLLinkLabel&), std::shared_ptr<MLLinkLabel>> measures;
+    struct Measure {
+        std::shared_ptr<MLLinkLabel> label;
+        std::deque<MeasuredHeight> heights;
+    };
+    static std::map<void (*)(MLLinkLabel&), Measure> measures;
     auto& measure = measures[style];
-    if (!measure) {
-        measure = ui::View::make<MLLinkLabel>();
-        style(*measure);
+    for (const auto& kept : measure.heights)
+        if (kept.width == width && kept.content == content)
+            return kept.height;
+    if (!measure.label) {
+        measure.label = ui::View::make<MLLinkLabel>();
+        style(*measure.label);
     }
-    measure->setFrame({ 0, 0, width, 0 });
-    measure->setAttributedText(ui::AttributedString(content));
-    return measure->sizeThatFits({ width, 0 }).height;
+    measure.label->setFrame({ 0, 0, width, 0 });
+    measure.label->setAttributedText(ui::AttributedString(content));
+    const double height = measure.label->sizeThatFits({ width, 0 }).height;
+    if (measure.heights.size() >= kMeasuredHeightsKept)
+        measure.heights.pop_front();
+    measure.heights.push_back({ width, content, height });
+    return height;
 }
 
 std::vector<std::pair<uint32_t, const platform::Regex*>> MLLinkLabel::regexpsWithDataDetectorTypes(uint32_t types)

@@ -58,7 +58,8 @@ public:
     static std::shared_ptr<MLLinkLabel> krCustomInit();
     // The height `content` takes at `width` in a label styled by `style`:
     // one measuring label per style, kept, as rows are measured on the main
-    // loop one after another.
+    // loop one after another; the last heights it gave are kept too (a list
+    // and its row ask the same text's height one after the other).
     static double heightOfText(void (*style)(MLLinkLabel&), const std::string& content, double width);
 
     // Text comes in here; the links are found again unless

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -15,13 +17,70 @@ constexpr size_t kLongestCodeBytes = 48;
 
 // The byte after `units` UTF-16 units from `begin` (the text's end when it
 // has fewer); never inside a UTF-8 sequence.
-size_t afterUnits(const std::string& text, size_t begin, size_t units)
+// What a run of UTF-8 bytes holds: its characters (sequence starts) and
+// its UTF-16 units (two for a four-byte sequence). Eight bytes at a time:
+// a byte lane of a word counts the bytes of its kind in that lane.
+struct Utf8Count {
+    size_t characters = 0;
+    size_t units = 0;
+};
+Utf8Count countUtf8(const char* from, const char* to)
 {
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    // The lanes of a word summed.
+    auto laneSum = [](uint64_t lanes) { return static_cast<size_t>((lanes * kOnes) >> 56); };
+    size_t continuations = 0, fourByteStarts = 0;
+    const char* p = from;
+    while (to - p >= 8) {
+        // At most 255 words before a lane could overflow.
+        uint64_t contLanes = 0, fourLanes = 0;
+        for (int words = 0; words < 255 && to - p >= 8; ++words, p += 8) {
+            uint64_t x;
+            std::memcpy(&x, p, 8);
+            // Bit 7 of each byte: 10xxxxxx, and 1111xxxx.
+            contLanes += ((x & ~(x << 1) & kHigh) >> 7);
+            fourLanes += ((x & (x << 1) & (x << 2) & (x << 3) & kHigh) >> 7);
+        }
+        continuations += laneSum(contLanes);
+        fourByteStarts += laneSum(fourLanes);
+    }
+    for (; p < to; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        continuations += static_cast<size_t>((c & 0xC0) == 0x80);
+        fourByteStarts += static_cast<size_t>(c >= 0xF0);
+    }
+    Utf8Count out;
+    out.characters = static_cast<size_t>(to - from) - continuations;
+    out.units = out.characters + fourByteStarts;
+    return out;
+}
+
+// The byte after `units` UTF-16 units from `begin` (the text's end when it
+// has fewer); never inside a UTF-8 sequence. `characters` gets the
+// characters before it.
+size_t afterUnits(const std::string& text, size_t begin, size_t units, size_t& characters)
+{
+    // Whole blocks while they surely stay short of `units` (a block of n
+    // bytes holds at most n + 1 units), then sequence by sequence.
+    constexpr size_t kBlock = 256;
     size_t at = begin, counted = 0;
+    characters = 0;
+    while (counted + kBlock < units && at + kBlock + 4 <= text.size()) {
+        size_t end = at + kBlock;
+        // The block ends at a sequence's start.
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        const auto count = countUtf8(text.data() + at, text.data() + end);
+        counted += count.units;
+        characters += count.characters;
+        at = end;
+    }
     while (at < text.size() && counted < units) {
         unsigned char c = static_cast<unsigned char>(text[at]);
         size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         counted += length == 4 ? 2 : 1;
+        ++characters;
         at = std::min(text.size(), at + length);
     }
     return at;
@@ -34,9 +93,8 @@ size_t pieceEnd(const std::string& text, size_t begin, size_t limit, icu::BreakI
 {
     const size_t floor = limit - std::min(limit - begin, kBreakSearchBytes) + 1;
     for (char wanted : { '\n', ' ' })
-        for (size_t at = limit; at > floor; --at)
-            if (text[at - 1] == wanted)
-                return at;
+        if (const void* found = ::memrchr(text.data() + floor, wanted, limit - floor))
+            return static_cast<size_t>(static_cast<const char*>(found) - text.data()) + 1;
     size_t cut = limit;
     const size_t codeFloor = cut - std::min(cut - begin, kLongestCodeBytes);
     for (size_t at = cut; at > codeFloor; --at) {
@@ -104,11 +162,18 @@ void ZAVOLongTextView::cutIntoPieces()
         characters.reset();
     size_t begin = 0;
     while (begin < m_text.size()) {
-        size_t limit = afterUnits(m_text, begin, kPieceUnits);
+        size_t charactersToLimit = 0;
+        size_t limit = afterUnits(m_text, begin, kPieceUnits, charactersToLimit);
         size_t end = limit >= m_text.size() ? m_text.size() : pieceEnd(m_text, begin, limit, characters.get());
-        if (end <= begin)
+        if (end <= begin || end > limit)
             end = limit;
-        m_pieces.push_back({ begin, end, 0, false, nullptr });
+        Piece piece;
+        piece.begin = begin;
+        piece.end = end;
+        // What the estimate of its height needs, found while cutting.
+        piece.characters = charactersToLimit - countUtf8(m_text.data() + end, m_text.data() + limit).characters;
+        piece.oneParagraph = !std::memchr(m_text.data() + begin, '\n', end - begin);
+        m_pieces.push_back(std::move(piece));
         begin = end;
     }
     characters.reset();
@@ -122,15 +187,19 @@ double ZAVOLongTextView::estimatedHeight(const Piece& piece) const
     // move up as they are measured.
     const double em = m_em;
     const double width = std::max(em, bounds().width() - 2 * m_inset);
-    double lines = 0, units = 0;
-    for (size_t at = piece.begin; at <= piece.end; ++at) {
-        if (at == piece.end || m_text[at] == '\n') {
-            lines += std::max(1.0, std::ceil(units * em / width));
-            units = 0;
-            continue;
-        }
-        if ((static_cast<unsigned char>(m_text[at]) & 0xC0) != 0x80)
-            ++units;
+    if (piece.oneParagraph)
+        return std::max(1.0, std::ceil(double(piece.characters) * em / width)) * m_lineHeight;
+    double lines = 0;
+    const char* at = m_text.data() + piece.begin;
+    const char* end = m_text.data() + piece.end;
+    for (;;) {
+        const auto* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        const char* paragraphEnd = newline ? newline : end;
+        const size_t characters = countUtf8(at, paragraphEnd).characters;
+        lines += std::max(1.0, std::ceil(double(characters) * em / width));
+        if (!newline)
+            break;
+        at = newline + 1;
     }
     return lines * m_lineHeight;
 }

@@ -62,6 +62,9 @@ private:
         double height = 0;
         bool measured = false;
         std::shared_ptr<MLLinkLabel> label;
+        // Its characters, and whether it holds no line break.
+        size_t characters = 0;
+        bool oneParagraph = false;
     };
     void cutIntoPieces();
     double estimatedHeight(const Piece& piece) const;

@@ -37,6 +37,26 @@ platform::PendingCount& stillsPending()
 }
 constexpr double kDissolve = 0.75;
 
+// The still's largest size in pixels: the screen's.
+int stillMaxWidth()
+{
+    return static_cast<int>(std::ceil(ui::Screen::main().bounds().size.width * ui::Screen::main().scale()));
+}
+int stillMaxHeight()
+{
+    return static_cast<int>(std::ceil(ui::Screen::main().bounds().size.height * ui::Screen::main().scale()));
+}
+
+// A portrait 3:4 still; one the decoder scaled down to the screen may be a
+// pixel off the exact shape.
+bool isThreeByFour(int w, int h)
+{
+    if (w * 4 == h * 3)
+        return true;
+    bool scaled = w == stillMaxWidth() || h == stillMaxHeight();
+    return scaled && std::abs(w * 4 - h * 3) <= 3;
+}
+
 bool isWebAddress(const std::string& url)
 {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -313,9 +333,7 @@ void ZAVOPlayerView::showStill(const std::shared_ptr<ui::Image>& still)
         showFailure();
         return;
     }
-    double w = still->pixelWidth();
-    double h = still->pixelHeight();
-    if (w * 4 == h * 3) {
+    if (isThreeByFour(still->pixelWidth(), still->pixelHeight())) {
         // A portrait 3:4 video fills the screen's width, bottom-aligned.
         double width = ui::Screen::main().bounds().size.width;
         double height = width * 4 / 3;
@@ -440,6 +458,9 @@ std::shared_ptr<ui::Image> ZAVOPlayerView::thumbnailImageForVideo(const std::str
 {
     if (auto& observer = stillDecodeObserverForTests())
         observer(platform::RunLoop::main().isMainThread());
-    auto frame = platform::media::VideoThumbnail::frameOfVideo(path);
+    // No larger than the screen's pixels: a huge clip's still would
+    // otherwise cost its whole size in pixels, twice over as an image.
+    auto frame = platform::media::VideoThumbnail::frameOfVideo(path, platform::media::VideoThumbnail::kSeconds,
+        stillMaxWidth(), stillMaxHeight());
     return frame ? platform::media::MoviePlayerView::imageOfFrame(*frame) : nullptr;
 }

@@ -53,8 +53,9 @@ public:
     void playTouch(ui::GestureRecognizer& recognizer);
     void moviePlayDidEnd();
 
-    // The picture at 0.1 s, turned as the video is shown; nullptr when the
-    // file holds no picture.
+    // The picture at 0.1 s, turned as the video is shown, no larger than
+    // the screen's pixels (its shape kept); nullptr when the file holds no
+    // picture.
     static std::shared_ptr<ui::Image> thumbnailImageForVideo(const std::string& path);
     // Stills on their way from a worker (a picture load still to come).
     static size_t pendingStillCount();

@@ -210,6 +210,13 @@ TEST_F(ZAVOPlayerViewTest, AHugeClipIsHeldAtTheViewsPixelSize)
     EXPECT_LE(frame->width, std::ceil(widest));
     EXPECT_EQ(frame->width, frame->height) << "its shape kept";
     EXPECT_LT(view->player()->peakFrameBytes(), 150 * kMiB);
+
+    // Its still, which sizes the player, is no larger than the screen's
+    // pixels either, and keeps the clip's shape.
+    auto still = ZAVOPlayerView::thumbnailImageForVideo(clip(4096, 4096, 1).string());
+    ASSERT_TRUE(still);
+    EXPECT_LE(still->pixelWidth(), std::ceil(ui::Screen::main().bounds().size.width * scale));
+    EXPECT_EQ(still->pixelWidth(), still->pixelHeight());
 }
 
 TEST_F(ZAVOPlayerViewTest, CachedAddressPlaysFromItsFileAndAMissingFileIsFetchedAgain)

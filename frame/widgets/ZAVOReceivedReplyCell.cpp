@@ -114,6 +114,19 @@ double actionImageHeight()
     return image ? image->size().height : 0;
 }
 
+// The row's height for what it reads of a reply (a row that shows reads it
+// once for both).
+double heightOfReply(const ReplyFields& reply)
+{
+    const double text = MLLinkLabel::heightOfText(&styleAnswerLabel, reply.content, measuredTextWidth());
+    double height = authorRowHeight() + 15 + 5 + text + 10;
+    if (!reply.attachments.empty())
+        height += ZAVOReceivedReplyCell::kPictureArea;
+    if (!quoteHidden(reply))
+        height += quoteHeight();
+    return height + actionImageHeight() + 30;
+}
+
 } // namespace
 
 ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -186,16 +199,7 @@ std::string ZAVOReceivedReplyCell::refrenceText(const platform::store::ObjectPtr
 double ZAVOReceivedReplyCell::heightForModel(const platform::store::ObjectPtr& model)
 {
     auto reply = readReply(model);
-    if (!reply)
-        return 0;
-    const double text = MLLinkLabel::heightOfText(&styleAnswerLabel, reply->content, measuredTextWidth());
-
-    double height = authorRowHeight() + 15 + 5 + text + 10;
-    if (!reply->attachments.empty())
-        height += kPictureArea;
-    if (!quoteHidden(*reply))
-        height += quoteHeight();
-    return height + actionImageHeight() + 30;
+    return reply ? heightOfReply(*reply) : 0;
 }
 
 void ZAVOReceivedReplyCell::refresh()
@@ -211,7 +215,7 @@ void ZAVOReceivedReplyCell::refresh()
             old->removeFromSuperview();
     m_attachmentsArray.clear();
 
-    const double cardHeight = heightForModel(model()) - 5;
+    const double cardHeight = heightOfReply(*reply) - 5;
     m_backView->setHeight(cardHeight);
 
     m_avatarNameTimeView = reply->postTime ? ui::View::make<ZAVOAvatarNameTimeView>(reply->account, *reply->postTime)

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/text/TextFit.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ void ZAVOReplyView::setContentString(const std::string& text)
     // A text of nothing but line breaks shows as nothing.
     if (platform::trimmingNewlines(shown).empty())
         shown.clear();
-    m_contentLabel->setAttributedText(ui::AttributedString(shown));
+    m_shownString = std::move(shown);
+    m_labelBound.reset();
     layoutContentLabel();
 }
 
@@ -91,6 +93,18 @@ void ZAVOReplyView::layoutContentLabel()
 {
     m_contentLabel->setNumberOfLines(static_cast<int>(m_lineNumber));
     double inner = m_maxWidth - 10;
+    // The label is given only what its lines could ever show (the same
+    // shows, cut or not): its emoticons and links are then found in that
+    // much, not in a quote of thousands of characters.
+    if (m_labelBound != std::make_pair(inner, m_lineNumber)) {
+        m_labelBound = std::make_pair(inner, m_lineNumber);
+        ui::TextStyle style;
+        style.font = m_contentLabel->font();
+        style.lineBreakMode = m_contentLabel->lineBreakMode();
+        style.numberOfLines = static_cast<int>(m_lineNumber);
+        m_contentLabel->setAttributedText(ui::AttributedString(
+            ui::TextFit::shownText(m_shownString, style, { inner, ui::TextLayout::kUnbounded })));
+    }
     m_contentLabel->setWidth(inner);
     m_contentLabel->setHeight(m_contentLabel->sizeThatFits({ inner, 0 }).height);
     m_contentLabel->setWidth(inner);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class ZAVOReplyView : public ui::View {
 public:
@@ -46,6 +47,10 @@ private:
     double m_maxWidth;
     ui::Color m_viewBackColor = ui::Color::white(244 / 255.0);
     std::optional<std::string> m_contentString;
+    // The text shown (its leading line breaks left out), and the width and
+    // lines the label's text was cut for.
+    std::string m_shownString;
+    std::optional<std::pair<double, uint32_t>> m_labelBound;
     uint32_t m_lineNumber = 1;
     std::shared_ptr<MLLinkLabel> m_contentLabel;
     std::shared_ptr<ui::View> m_backView;

@@ -63,6 +63,35 @@ TEST_F(ZAVOReplyViewTest, LeadingBreaksLinesEmoticonsAndInertLinks)
     }
 }
 
+// A quote of thousands of characters shows its one line as a short one
+// does: the label holds only what that line could show, from the start,
+// and is cut; given more lines it holds more.
+TEST_F(ZAVOReplyViewTest, ALongQuoteGivesItsLabelOnlyWhatOneLineCouldShow)
+{
+    const struct {
+        const char* what;
+        std::string piece;
+    } shapes[] = { { "plain", "宝宝晚上总是醒好几次，" }, { "emoticons", "[#微笑][#流泪]" }, { "links", "http://m.example.com/t/88 " } };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        std::string quote;
+        while (quote.size() < 15000)
+            quote += shape.piece;
+        ZAVOReplyView shortOne(300);
+        shortOne.setContentString(shape.piece + shape.piece);
+        ZAVOReplyView bubble(300);
+        bubble.setContentString(quote);
+        EXPECT_EQ(bubble.height(), shortOne.height());
+        const std::string held = bubble.contentLabel()->text();
+        EXPECT_LT(held.size(), quote.size() / 4);
+        EXPECT_EQ(quote.rfind(held, 0), 0u) << "the quote's start";
+        EXPECT_TRUE(bubble.contentLabel()->layoutForBounds().isTruncated());
+        bubble.setLineNumber(3);
+        EXPECT_GT(bubble.contentLabel()->text().size(), held.size());
+        EXPECT_GT(bubble.height(), shortOne.height());
+    }
+}
+
 class ZAVOAlertViewTest : public ZAVOWidgetTestFixture {};
 
 TEST_F(ZAVOAlertViewTest, ContentCentredCloseOnItsCornerAndEveryTapCloses)

@@ -255,6 +255,9 @@ void CaptureService::openSource()
     const auto& source = CaptureScript::current().sourceFile;
     if (!source.empty()) {
         auto decoder = std::make_unique<VideoDecoder>();
+        // Decoded at the recording's size: a large file never costs its
+        // whole size in pixels on the main loop.
+        decoder->setMaxFrameSize(m_configuration.width, m_configuration.height);
         if (decoder->open(source))
             m_sources->file = std::move(decoder);
         else
@@ -275,6 +278,7 @@ VideoFramePtr CaptureService::nextPicture()
         if (!frame) {
             // The file starts over.
             auto again = std::make_unique<VideoDecoder>();
+            again->setMaxFrameSize(m_configuration.width, m_configuration.height);
             if (again->open(CaptureScript::current().sourceFile))
                 m_sources->file = std::move(again);
             frame = m_sources->file->next();

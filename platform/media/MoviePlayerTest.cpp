@@ -159,6 +159,25 @@ TEST(VideoThumbnailTest, StillIsTurnedByTheStreamsRotation)
     EXPECT_EQ(px(*flat, 2, 2), px(*turned, 239 - 2, 2));
 }
 
+// A still asked no larger than a size is scaled by the decoder to fit it as
+// shown, its shape kept; a smaller one comes at its own size.
+TEST(VideoThumbnailTest, StillFitsTheSizeItIsAskedFor)
+{
+    struct Case {
+        int width, height, rotation, maxWidth, maxHeight, expectedWidth, expectedHeight;
+    };
+    for (const auto& c : { Case { 320, 240, 0, 160, 160, 160, 120 }, Case { 320, 240, 90, 160, 160, 120, 160 },
+             Case { 320, 240, 90, 120, 1000, 120, 160 }, Case { 320, 240, 0, 640, 480, 320, 240 } }) {
+        auto still = VideoThumbnail::frameOfVideo(clip(c.width, c.height, 1, c.rotation), VideoThumbnail::kSeconds,
+            c.maxWidth, c.maxHeight);
+        ASSERT_TRUE(still);
+        EXPECT_EQ(still->width, c.expectedWidth) << c.rotation << " in " << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(still->height, c.expectedHeight) << c.rotation << " in " << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(still->rotation, 0);
+        EXPECT_EQ(still->bgra.size(), static_cast<size_t>(still->stride * still->height));
+    }
+}
+
 TEST(VideoThumbnailTest, BytesThatAreNoVideoGiveNoStill)
 {
     auto file = platform::Folders::root() / "not-a-video.mp4";

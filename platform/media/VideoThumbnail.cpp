@@ -6,14 +6,17 @@
 
 namespace platform::media {
 
-VideoFramePtr VideoThumbnail::frameOfVideo(const std::filesystem::path& file, double seconds)
+VideoFramePtr VideoThumbnail::frameOfVideo(const std::filesystem::path& file, double seconds, int maxWidth, int maxHeight)
 {
     VideoDecoder decoder;
+    decoder.setMaxFrameSize(maxWidth, maxHeight);
     if (!decoder.open(file))
         return nullptr;
     auto frame = decoder.frameAt(seconds);
     if (!frame)
         return nullptr;
+    if (frame->rotation == 0)
+        return frame;
     return upright(*frame);
 }
 

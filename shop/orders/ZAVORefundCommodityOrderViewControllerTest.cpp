@@ -14,6 +14,8 @@
 #include "platform/ui/core/Application.h"
 #include "platform/ui/text/TextView.h"
 
+#include <algorithm>
+
 namespace {
 
 using platform::Json;
@@ -228,12 +230,16 @@ TEST_F(ZAVORefundCommodityOrderViewControllerTest, FromThePaidListToTheRefundedO
     tapView(*refund->orderRefundReasonView());
     enterReason("时间冲突去不了");
     server.route("GET", "/rest/shopOrder/detail.json", ok(afterSale));
-    tapView(*refund->applyRefundButton());
+    // The result's time runs from its reply, which a tap's settling could
+    // pass: the tap alone, then the clock moves only until it shows.
+    window->layoutForDisplay();
+    window->tap(centreOf(*refund->applyRefundButton()));
     // The result is read over the detail that comes back and reloads.
     ASSERT_TRUE(waitSettling([] { return hudText() == "退款已申请"; }));
+    const double shownAt = loop().now();
     ASSERT_TRUE(waitSettling([&] { return !nav->presentedViewController() && !server.requests("/rest/shopOrder/detail.json").empty(); }));
     ASSERT_TRUE(loop().runUntil([&] { return delivered(); }));
-    settle(0.5);
+    settle(std::max(0.0, shownAt + 1.2 - loop().now()));
     EXPECT_EQ(topScreen(), detail);
     EXPECT_EQ(hudText(), "退款已申请") << "still readable once the page beneath reloaded";
     settleAll();

@@ -14,6 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace platform::media::ffmpeg {
 
@@ -109,7 +110,15 @@ bool VideoDecoder::open(const std::filesystem::path& file)
         return fail("not a video file");
     m_av->format = format;
     m_av->format->max_analyze_duration = 5 * AV_TIME_BASE;
-    if (avformat_find_stream_info(m_av->format, nullptr) < 0)
+    // Probing decodes on one thread, as playing does: a decoder thread
+    // holds pictures of the stream's whole size of its own.
+    std::vector<AVDictionary*> streamOptions(m_av->format->nb_streams, nullptr);
+    for (auto& o : streamOptions)
+        av_dict_set(&o, "threads", "1", 0);
+    int found = avformat_find_stream_info(m_av->format, streamOptions.empty() ? nullptr : streamOptions.data());
+    for (auto& o : streamOptions)
+        av_dict_free(&o);
+    if (found < 0)
         return fail("unreadable streams");
     const AVCodec* decoder = nullptr;
     m_av->stream = av_find_best_stream(m_av->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
