@@ -171,11 +171,7 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOMyProfileViewController>(); });
     // From the router an account; from the command line a uid: the stored
     // account, else one made for the page and never saved.
-    registry.registerScreen("ZAVOReportViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
-        auto page = ui::ViewController::make<ZAVOReportViewController>();
-        page->setAccount(routeAccount(arguments));
-        return page;
-    });
+    registerNamedUserPage<ZAVOReportViewController>(registry, "ZAVOReportViewController");
     registerUserPage<ZAVOAccountQuestionViewController>(registry, "ZAVOAccountQuestionViewController");
     registerNamedUserPage<ZAVOAccountTopicsViewController>(registry, "ZAVOAccountTopicsViewController");
     registerUserPage<ZAVOAccounQuestionReplyViewController>(registry, "ZAVOAccounQuestionReplyViewController");

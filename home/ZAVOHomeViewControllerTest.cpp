@@ -147,6 +147,29 @@ TEST_F(ZAVOHomeViewControllerTest, RowsOpenTheirScreensByType)
     }
 }
 
+// A post's "12秒前发帖" says how long ago it is now when the home page
+// shows again, five minutes later.
+TEST_F(ZAVOHomeViewControllerTest, RelativeTimesAreCurrentWhenThePageShowsAgain)
+{
+    const auto now = int64_t(platform::Date::now().timeIntervalSince1970());
+    routeFeed(platform::Json::array({ feedRow(70, 3, { { "referId", "t-7" }, { "postTime", now - 12 } }) }));
+    ASSERT_TRUE(openHome());
+    // What the row says of when the post was made.
+    auto postedText = [this] {
+        window->layoutForDisplay();
+        for (const auto& text : ui::shownTexts(*page->view()))
+            if (text.ends_with("发帖"))
+                return text;
+        return std::string();
+    };
+    ASSERT_TRUE(postedText().ends_with("秒前发帖")) << postedText();
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle(300);
+    nav->popViewController(false);
+    settle();
+    EXPECT_EQ(postedText(), "5分钟前发帖");
+}
+
 TEST_F(ZAVOHomeViewControllerTest, TapsOnTheListReachTheRoute)
 {
     platform::Json rows = platform::Json::array();

@@ -9,6 +9,7 @@
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "questions/ZAVOQuestionsRegistration.h"
@@ -110,6 +111,22 @@ TEST_F(ZAVOAccountListsTest, AUsersQuestionsBySegmentTappedOrSwiped)
     // joins the three waiting ones, which the sample's first page lacks.
     EXPECT_EQ(rows(page->tableAtIndex(0)), 9);
     EXPECT_EQ(page->scrollView()->contentOffset().x, 0);
+}
+
+// A user who asked nothing: the empty picture says so in words.
+TEST_F(ZAVOAccountListsTest, AUserWithoutQuestionsIsToldSo)
+{
+    signIn(100458);
+    router().goToAccountQuestion(author(100872, "孕味十足"));
+    settle();
+    auto page = std::dynamic_pointer_cast<ZAVOAccountQuestionViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(loaded());
+    settle(0.6);
+    ASSERT_EQ(rows(page->tableAtIndex(0)), 0);
+    window->layoutForDisplay();
+    auto texts = ui::shownTexts(*page->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "还没有提问"), texts.end());
 }
 
 TEST_F(ZAVOAccountListsTest, AUserWithoutAUsableUidAsksForNothing)

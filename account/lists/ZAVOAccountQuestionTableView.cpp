@@ -15,6 +15,7 @@ ZAVOAccountQuestionTableView::ZAVOAccountQuestionTableView(ui::Rect frame, uint3
     // questions, which must not happen to a page that has come.
     ZAVOAccountQuestionTableView::initfetchedResultsController();
     registerCellNamed(kQuestionRowName, kReuseIdentifier);
+    setNoContentText(kNoQuestionsText);
 }
 
 void ZAVOAccountQuestionTableView::initfetchedResultsController()

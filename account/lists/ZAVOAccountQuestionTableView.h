@@ -5,7 +5,8 @@
 // questions, so a new list starts empty; it loads nothing by itself (its
 // page starts the first load). Both kinds show what the last load of
 // either left in the store: the waiting list's first page deletes the
-// author's questions before it stores its own.
+// author's questions before it stores its own. Empty, it says "还没有提问"
+// under the empty picture.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ class ZAVOAccountQuestionTableView : public ZAVOBaseViewWithTableView, public vi
 public:
     static constexpr const char* kReuseIdentifier = "MyquestionCell";
     static constexpr const char* kCacheName = "SendQuestionList";
+    static constexpr const char* kNoQuestionsText = "还没有提问";
     static constexpr size_t kPageSize = 20;
     // The question row is the questions area's, made by name.
     static constexpr const char* kQuestionRowName = "ZAVOQuestionCell";

@@ -6,6 +6,7 @@
 #include "account/lists/ZAVOFollowListViewController.h"
 #include "account/lists/ZAVOFollowTableCell.h"
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/widgets/ZAVOFollowButton.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/lists/TableView.h"
 #include "service/account/Fans.h"
@@ -170,6 +171,9 @@ TEST_F(ZAVOFollowListTest, ButtonTableOnOnesOwnListsAndNoneOnAnothers)
     EXPECT_FALSE(entitytest::paramsOf(*server.lastRequest(kFollowListPath)).contains("queryUid")) << "one's own list";
     EXPECT_EQ(buttonLook(*cellAt(*page, 0)), "已关注");
     EXPECT_EQ(buttonLook(*cellAt(*page, 1)), "互相关注");
+    // The button stands in from the screen's edge, its border whole.
+    const auto& follow = *cellAt(*page, 0)->followButton();
+    EXPECT_DOUBLE_EQ(follow.convertRectTo(follow.bounds(), nullptr).maxX(), 375 - ZAVOFollowButton::kEdgeInset);
     // Unfollowing the mutual row keeps it as "关注"; following again makes
     // it mutual again, since it came mutual.
     server.route("POST", kDeletePath, entitytest::ok(Json()));

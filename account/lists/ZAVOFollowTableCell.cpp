@@ -10,7 +10,8 @@ ZAVOFollowTableCell::ZAVOFollowTableCell(ui::TableViewCellStyle style, std::stri
 {
     double width = ui::Screen::main().bounds().width();
     m_followButton = ZAVOFollowButton::make();
-    m_followButton->setFrame({ width - ZAVOFollowButton::kSide, kHeight / 2 - ZAVOFollowButton::kSide / 2,
+    // In from the screen's edge: the picture's border runs to its own edge.
+    m_followButton->setFrame({ width - ZAVOFollowButton::kSide - ZAVOFollowButton::kEdgeInset, kHeight / 2 - ZAVOFollowButton::kSide / 2,
         ZAVOFollowButton::kSide, ZAVOFollowButton::kSide });
     m_followButton->setHidden(true);
     contentView().addSubview(m_followButton);

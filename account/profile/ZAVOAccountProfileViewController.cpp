@@ -198,6 +198,15 @@ const std::shared_ptr<ui::View>& ZAVOAccountProfileViewController::venderShopTab
         m_venderShopTableView = ZAVOScreenRegistry::shared().makeView("ZAVOVenderShopTableView", arguments);
         if (auto list = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_venderShopTableView)) {
             list->setScrollToTop(false);
+            // The pane runs under the bottom bar: its last goods scroll up
+            // clear of the bar, and a list too short to scroll leaves a drag
+            // to the page around it.
+            if (auto& table = list->tableview()) {
+                auto inset = table->contentInset();
+                inset.bottom = kBottomBarHeight;
+                table->setContentInset(inset);
+                table->setAlwaysBounceVertical(false);
+            }
             // Dismisses the look-up's loading HUD and asks for the first page.
             list->refreshWithShowLoading(false);
         }

@@ -538,6 +538,31 @@ TEST_F(ZAVOAccountProfileViewControllerTest, AShopOwnerGetsTheDynamicAndShopTabs
     EXPECT_EQ(pagerX(*page), 0);
 }
 
+// On "店铺" a finger dragging up on the goods moves the page (the list is
+// too short to scroll itself), and the list keeps room under its last goods
+// for the bottom bar that lies over it.
+TEST_F(ZAVOAccountProfileViewControllerTest, OnTheShopTabADragMovesThePageAndTheGoodsClearTheBar)
+{
+    signIn();
+    registerShopList();
+    auto page = openShopOwner(true);
+    ASSERT_TRUE(page && page->hasTopSegementView());
+    ASSERT_EQ(shopLists.size(), 1u);
+    auto& table = *shopLists[0]->tableview();
+    EXPECT_EQ(table.contentInset().bottom, ZAVOAccountProfileViewController::kBottomBarHeight);
+    window->layoutForDisplay();
+    const ui::Point start = centreOf(*shopLists[0]);
+    window->sendTouch(ui::TouchPhase::Began, start);
+    for (int i = 1; i <= 20; ++i) {
+        loop().advance(0.01);
+        window->sendTouch(ui::TouchPhase::Moved, { start.x, start.y - 150.0 * i / 20 });
+    }
+    window->sendTouch(ui::TouchPhase::Ended, { start.x, start.y - 150 });
+    settle(1.0);
+    EXPECT_GT(page->scrollView()->contentOffset().y, 100) << "the page moved up under the finger";
+    EXPECT_EQ(pagerX(*page), 375) << "still on the shop";
+}
+
 TEST_F(ZAVOAccountProfileViewControllerTest, ShowShopOpensAShopOwnerOnTheShopTabOnly)
 {
     signIn();

@@ -63,6 +63,21 @@ TEST_F(ZAVOReportViewControllerTest, SendingReportsTheAccountAndClosesOnSuccess)
     }
 }
 
+// Opened by a user's number the phone has not stored, the page asks for
+// the user and then names whom it reports.
+TEST_F(ZAVOReportViewControllerTest, OpenedByNumberItNamesTheUserOnceFetched)
+{
+    signIn();
+    ASSERT_FALSE(Account::account(100872));
+    router().open("ZAVOReportViewController", { { "uid", int64_t(100872) } }, ZAVOViewControllerTransManage::Opening::Present, true);
+    settle();
+    auto page = std::dynamic_pointer_cast<ZAVOReportViewController>(nav->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(waitSettling([&] { return page->placeholderLabel()->text() == "请写下举报“孕味十足”的理由"; }))
+        << page->placeholderLabel()->text();
+    EXPECT_EQ(server.requestCount("/rest/user/profile/view.json"), 1u);
+}
+
 TEST_F(ZAVOReportViewControllerTest, AReportWithoutAReasonIsNotSent)
 {
     signIn();

@@ -38,6 +38,19 @@ bool isGrey(const ui::Image& image)
     return true;
 }
 
+// Whether a picture has a plainly coloured part (more than a tint).
+bool isColoured(const ui::Image& image)
+{
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            auto p = image.pixelAt(x, y);
+            int spread = std::max({ p.r, p.g, p.b }) - std::min({ p.r, p.g, p.b });
+            if (p.a > 128 && spread > 80)
+                return true;
+        }
+    return false;
+}
+
 class ZAVOMedalListTest : public ZAVOAccountTestFixture {
 protected:
     std::shared_ptr<ZAVOMedalListViewController> openMedals(int64_t uid)
@@ -166,7 +179,7 @@ TEST_F(ZAVOMedalListTest, SectionsGreyMedalsAndTheCard)
     ASSERT_TRUE(notOwned->medalImgView()->image());
     EXPECT_TRUE(isGrey(*notOwned->medalImgView()->image())) << "the loaded picture";
     auto owned = std::dynamic_pointer_cast<ZAVOMedalTableCell>(table.cellForRowAtIndexPath({ 0, 0 }));
-    EXPECT_FALSE(isGrey(*owned->medalImgView()->image()));
+    EXPECT_TRUE(isColoured(*owned->medalImgView()->image())) << "an owned medal shows in its colours";
 
     // A row lays the card over the window at a quarter of its height; a
     // tap anywhere closes it.

@@ -4,6 +4,7 @@
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/social/ZAVOQQHTTPClient.h"
 #include "service/social/ZAVOShareUtilities.h"
@@ -61,6 +62,8 @@ void ZAVOShareViewController::viewDidLoad()
 
     const double top = m_settingButton->top();
     m_imageView = ui::View::make<ui::ImageView>(ui::Rect { 0, top - 340, screen.width, 270 });
+    m_imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    m_imageView->setImage(ui::Image::imageNamed(kPictureName));
     view()->addSubview(m_imageView);
 
     // The share option names what it does, as the follow option does; the

@@ -7,7 +7,8 @@
 // The options start unchosen and toggle on a tap, so nothing is posted
 // unless the user asked for it. Logged in to Weibo, the follow wins over
 // the recommendation (one of them is sent); without Weibo only the
-// recommendation goes to QQ. The posts run on the clients' own queues and
+// recommendation goes to QQ. Over the options a welcome picture
+// ("欢迎插图"). The posts run on the clients' own queues and
 // nobody waits for them; "LOGIN_FINISH_NOTIFY" is posted last. Only its
 // route and `zavo --open` reach the page. Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -23,6 +24,7 @@ public:
     static constexpr const char* kFollowText = "关注禾禾育儿官方微博";
     static constexpr const char* kShareText = "分享禾禾育儿给好友";
     static constexpr const char* kTitle = "欢迎来到禾禾育儿";
+    static constexpr const char* kPictureName = "欢迎插图";
 
     ZAVOShareViewController();
     ~ZAVOShareViewController() override;
@@ -32,6 +34,7 @@ public:
     const std::shared_ptr<ui::Label>& followLabel() const { return m_followLabel; }
     const std::shared_ptr<ui::Label>& shareLabel() const { return m_shareLabel; }
     const std::shared_ptr<ui::Button>& settingButton() const { return m_settingButton; }
+    const std::shared_ptr<ui::ImageView>& imageView() const { return m_imageView; }
 
     std::shared_ptr<ui::Button> commonButtonwithFrame(ui::Rect frame);
     std::shared_ptr<ui::Label> commonLabelwithFrame(ui::Rect frame);

@@ -151,6 +151,10 @@ TEST_F(ZAVOShareViewControllerTest, ThePageIsDrawn)
     EXPECT_EQ(page->shareLabel()->text(), "分享禾禾育儿给好友");
     EXPECT_EQ(page->titleView()->title(), "欢迎来到禾禾育儿");
     EXPECT_EQ(page->settingButton()->currentTitle(), "设置个人资料");
+    // Over the options, a picture fills its area.
+    ASSERT_TRUE(page->imageView()->image());
+    EXPECT_FALSE(page->imageView()->isHidden());
+    EXPECT_GE(page->imageView()->image()->size().width, page->imageView()->width());
     tapView(*page->followButton());
     settle();
     expectScreenshot("share-page");

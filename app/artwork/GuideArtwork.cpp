@@ -240,6 +240,24 @@ bool drawGuideArtwork(const std::string& folder,
             caption(cr, page.line, kWidth / 2, 458, 260, 15, false, 0.92);
         });
     }
+    // The welcome page's picture over its two options: the mothers'
+    // circle of the guide on a rounded card in the page's pink.
+    ok &= draw(folder, "欢迎插图", kWidth, 270, [](cairo_t* cr) {
+        roundedRect(cr, 20, 10, kWidth - 40, 250, 16);
+        cairo_pattern_t* wash = cairo_pattern_create_linear(0, 10, kWidth * 0.4, 260);
+        cairo_pattern_add_color_stop_rgb(wash, 0, 1.0, 0.62, 0.70);
+        cairo_pattern_add_color_stop_rgb(wash, 1, 0.98, 0.42, 0.55);
+        cairo_set_source(cr, wash);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(wash);
+        cairo_clip(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+        circle(cr, kWidth - 50, 30, 80);
+        circle(cr, 40, 240, 70);
+        cairo_fill(cr);
+        cairo_translate(cr, 0, -100);
+        circlePicture(cr, { 0.98, 0.42, 0.55 });
+    });
     ok &= draw(folder, "save_icon", 24, 24, [](cairo_t* cr) { saveIcon(cr, 1); });
     ok &= draw(folder, "save_icon_highlighted", 24, 24, [](cairo_t* cr) { saveIcon(cr, 0.6); });
     ok &= draw(folder, "删除图标", 24, 24, [](cairo_t* cr) {

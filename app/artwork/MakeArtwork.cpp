@@ -2,7 +2,8 @@
 // background, the calendar leaf, the loading frames, list and screen pictures, level marks, avatar
 // placeholders, emoticons, ...) with cairo and writes them as @2x PNG files
 // into the folder given on the command line; with a second folder it also
-// writes the service stand-in's sample pictures there (the third banner).
+// writes the service stand-in's sample pictures there (the third banner,
+// the launch advertisement).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
 #include "app/artwork/AnswerCellArtwork.h"
@@ -511,22 +512,53 @@ int main(int argc, char** argv)
     }
     ok &= drawQuestionsArtwork(out, &draw);
     if (argc >= 3) {
-        // A 750 x 300 banner at one pixel a point, like the other samples.
-        std::string sample = std::string(argv[2]) + "/banner3.png";
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 750, 300);
-        cairo_t* cr = cairo_create(s);
-        gradient(cr, 750, 300, 750, 300, { 0.25, 0.75, 0.7 }, { 0.35, 0.5, 0.95 });
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-        circle(cr, 640, 70, 120);
-        circle(cr, 90, 280, 90);
-        cairo_fill(cr);
-        text(cr, "宝宝辅食添加指南", 375, 130, 56);
-        text(cr, "6个月起 · 一步一步来", 375, 205, 30, { 1, 1, 1 }, false);
-        cairo_destroy(cr);
-        bool wrote = cairo_surface_write_to_png(s, sample.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(s);
-        std::printf("%s %s\n", wrote ? "wrote" : "FAILED", sample.c_str());
-        ok &= wrote;
+        // The stand-in's pictures at one pixel a point, like the other samples.
+        auto sample = [&argv](const char* name, int w, int h, const std::function<void(cairo_t*)>& paint) {
+            std::string path = std::string(argv[2]) + "/" + name;
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+            cairo_t* cr = cairo_create(s);
+            paint(cr);
+            cairo_destroy(cr);
+            bool wrote = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+            cairo_surface_destroy(s);
+            std::printf("%s %s\n", wrote ? "wrote" : "FAILED", path.c_str());
+            return wrote;
+        };
+        ok &= sample("banner3.png", 750, 300, [](cairo_t* cr) {
+            gradient(cr, 750, 300, 750, 300, { 0.25, 0.75, 0.7 }, { 0.35, 0.5, 0.95 });
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+            circle(cr, 640, 70, 120);
+            circle(cr, 90, 280, 90);
+            cairo_fill(cr);
+            text(cr, "宝宝辅食添加指南", 375, 130, 56);
+            text(cr, "6个月起 · 一步一步来", 375, 205, 30, { 1, 1, 1 }, false);
+        });
+        // The launch advertisement (a phone screen of 750 x 1334): the
+        // week's live class it leads to.
+        ok &= sample("welcome.png", 750, 1334, [](cairo_t* cr) {
+            gradient(cr, 750, 1334, 300, 1334, { 1.0, 0.6, 0.66 }, { 0.92, 0.45, 0.62 });
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+            circle(cr, 660, 180, 220);
+            circle(cr, 60, 1180, 260);
+            cairo_fill(cr);
+            // A screen with a play mark: the live class.
+            roundedRect(cr, 175, 330, 400, 280, 28);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, 340, 405), cairo_line_to(cr, 340, 535), cairo_line_to(cr, 450, 470);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0.95, 0.42, 0.55);
+            cairo_fill(cr);
+            roundedRect(cr, 330, 610, 90, 40, 8);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            text(cr, "孕妈课堂", 375, 770, 96);
+            text(cr, "本周直播 · 专家在线解答孕期疑问", 375, 880, 34, { 1, 1, 1 }, false);
+            roundedRect(cr, 235, 990, 280, 84, 42);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            text(cr, "立即预约", 375, 1032, 38, { 0.95, 0.42, 0.55 });
+        });
     }
     ok &= drawGuideArtwork(out, &draw);
     // The tab bar: each tab's picture in grey and, pressed, in red.

@@ -55,4 +55,10 @@ void ZAVOWelfareViewController::viewDidLoad()
     button->setOrigin({ page.width() - 15 - button->width(), page.height() - 15 - button->height() });
     button->setAutoresizingMask(ui::AutoresizingMask::FlexibleLeftMargin | ui::AutoresizingMask::FlexibleTopMargin);
     view()->addSubview(button);
+    // The button floats over the list's bottom corner: the last card can
+    // scroll up clear of it, however few cards there are.
+    auto& table = m_tableView->tableview();
+    auto inset = table->contentInset();
+    inset.bottom = button->height() + 2 * 15;
+    table->setContentInset(inset);
 }

@@ -185,6 +185,27 @@ TEST_F(ZAVOWelfareViewControllerTest, ActivitiesShowAsOnePageAndKeepTheirRowsOnF
     EXPECT_EQ(web->arguments().text("title").value_or(""), "活动 31");
 }
 
+// Without banners two cards fit under the tiles; scrolled to its end, the
+// list shows the last card whole above "我的福利".
+TEST_F(ZAVOWelfareViewControllerTest, TheLastCardScrollsClearOfMyWelfare)
+{
+    routePictures(serviceError(-5), ok(Json::array({ picture(31, 3, 3, "http://127.0.0.1:8090/web/x.html"),
+                                         picture(32, 3, 3, "http://127.0.0.1:8090/web/y.html") })));
+    auto page = openWelfare();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(table(*page).numberOfRowsInSection(0), 2);
+    auto& list = table(*page);
+    window->layoutForDisplay();
+    list.setContentOffset(list.maximumContentOffset(), false);
+    window->layoutForDisplay();
+    auto last = row(*page, 1);
+    ASSERT_TRUE(last);
+    const ui::Rect card = last->convertRectTo(last->bounds(), nullptr);
+    const auto& button = *page->myWelfareButton();
+    const ui::Rect mine = button.convertRectTo(button.bounds(), nullptr);
+    EXPECT_LE(card.maxY(), mine.minY()) << "the last card ends above the button";
+}
+
 TEST_F(ZAVOWelfareViewControllerTest, TilesAndButtonsLeadWhereTheySay)
 {
     auto page = openWelfare();

@@ -101,13 +101,22 @@ void ZAVOSendView::placeCaptions()
 
 void ZAVOSendView::ZAVOautoLayoutSubViews()
 {
+    // Made as high as the screen; a host that gives it less room (a page
+    // below the status bar) keeps the close button on its bottom edge and
+    // the hidden buttons below it.
+    using namespace ui::AutoresizingMask;
     m_backToolBar->setFrame({ 0, height(), width(), height() });
+    m_backToolBar->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     m_cancelButton->setCenterX(width() / 2);
     m_cancelButton->setBottom(height());
+    m_cancelButton->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin);
     for (auto* button : { m_sendQuestionButton.get(), m_sendTopicButton.get(), m_sendVideoButton.get() }) {
         button->setCenterX(width() / 2);
         button->setTop(height());
+        button->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin);
     }
+    for (auto* label : { m_sendTopicLabel.get(), m_sendQuestionLabel.get(), m_sendVideoLabel.get() })
+        label->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin);
     placeCaptions();
 }
 

@@ -91,6 +91,29 @@ TEST_F(ZAVOSendViewTest, RemovedAtOnceItNeverStartsItsEntry)
     EXPECT_FALSE(chooser->isShown());
 }
 
+// Made as high as the screen and then given a page below the status bar
+// (as a view opened by name is shown): the column centres in what it has
+// and the close button stays whole at the bottom, where a tap closes it.
+TEST_F(ZAVOSendViewTest, GivenLessThanTheScreenItKeepsItsCloseButtonWhole)
+{
+    auto chooser = std::dynamic_pointer_cast<ZAVOSendView>(registry().makeView("ZAVOSendView", { { "boardId", int64_t(5) } }));
+    ASSERT_TRUE(chooser);
+    auto page = nav->topViewController()->view();
+    const ui::Rect area { 0, 20, page->width(), page->height() - 20 };
+    chooser->setFrame(area);
+    page->addSubview(chooser);
+    settle(2);
+    ASSERT_TRUE(chooser->isShown());
+    const ui::Rect close = chooser->cancelButton()->convertRectTo(chooser->cancelButton()->bounds(), nullptr);
+    const ui::Rect shown = page->convertRectTo(area, nullptr);
+    EXPECT_NEAR(close.maxY(), shown.maxY(), 0.01) << "the close button sits on the bottom edge, whole";
+    EXPECT_NEAR(chooser->sendQuestionButton()->centerY(), area.height() / 2, 0.01);
+    EXPECT_NEAR(chooser->backToolBar()->height(), area.height(), 0.01);
+    window->tap(centreOf(*chooser->cancelButton()));
+    settle(1);
+    EXPECT_FALSE(chooser->superview());
+}
+
 TEST_F(ZAVOSendViewTest, AskFromACityBoardPassesItsQuestionInformation)
 {
     auto chooser = openFromBoard(16, "浙江省-杭州市", "2025-03-01");

@@ -1,5 +1,6 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
+#include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVONetWorkManage.h"
@@ -83,11 +85,32 @@ void ZAVOBaseViewController::viewDidLoad()
     }
 }
 
+namespace {
+
+// The rows a page shows say what they say as of now ("12秒前发帖"): each
+// shown row of every list on the page draws itself again from its model.
+void redrawRowsShownUnder(ui::View& view)
+{
+    if (auto* table = dynamic_cast<ui::TableView*>(&view))
+        for (auto& cell : table->visibleCells())
+            if (auto row = std::dynamic_pointer_cast<ZAVOBaseTableCell>(cell); row && row->model())
+                row->refresh();
+    for (auto& child : std::vector(view.subviews()))
+        redrawRowsShownUnder(*child);
+}
+
+} // namespace
+
 void ZAVOBaseViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     comeOnTop();
     reportPage("pageBegin");
+    // Shown again (back from a pushed page, another tab): relative times
+    // and what the pages above changed show as they are now.
+    if (m_hasAppeared && isViewLoaded())
+        redrawRowsShownUnder(*view());
+    m_hasAppeared = true;
 }
 
 void ZAVOBaseViewController::viewDidAppear(bool animated)

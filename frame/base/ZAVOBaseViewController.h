@@ -21,6 +21,11 @@
 // message; the retry, a pull or a later load that comes hides it
 // (hideLoadFailure). A page that has content keeps it and only says so.
 //
+// A page shown again (back from the page above, another tab) has every
+// row its lists show draw itself again from its model (ZAVOBaseTableCell's
+// refresh), so relative times ("12秒前发帖") and what the pages above
+// changed are current.
+//
 // A page's results (the standard failure callback's message, showResult)
 // are shown while the page is on top or closing (the page that appears
 // then shows them); while another page covers it they are held, and shown
@@ -134,6 +139,7 @@ private:
     std::shared_ptr<ZAVOTitleView> m_titleView;
     bool m_isViewDidLoad = false;
     bool m_isFirstRefreshed = false;
+    bool m_hasAppeared = false;
     // The HUD's show count when this page's time on top began and ended.
     uint64_t m_hudShowsFrom = 0;
     uint64_t m_hudShowsUntil = 0;

@@ -138,17 +138,18 @@ void ZAVOBaseViewWithCollcetionView::fail(const std::optional<platform::Error>& 
 
 void ZAVOBaseViewWithCollcetionView::showLoadFailure(const std::optional<platform::Error>& error)
 {
-    auto message = ZAVOListSupport::loadFailureText(error);
-    if (!message || !m_objsArray.empty() || !m_collcetionView)
+    if (!m_collcetionView)
+        return;
+    auto failure = ZAVOLoadFailureView::forEmptyList(ui::Rect { { 0, 0 }, m_collcetionView->size() }, !m_objsArray.empty(),
+        error, [weak = weakSelf()] {
+            if (auto* self = weak.get(); self && !self->isGone())
+                self->refreshWithShowLoading(true);
+        });
+    if (!failure)
         return;
     dropLoadFailure();
     // In the grid, where it scrolls with a pull, over the empty picture.
-    m_loadFailureView = ui::View::make<ZAVOLoadFailureView>(ui::Rect { { 0, 0 }, m_collcetionView->size() });
-    m_loadFailureView->setMessage(*message);
-    m_loadFailureView->setRetryBlock([weak = weakSelf()] {
-        if (auto* self = weak.get(); self && !self->isGone())
-            self->refreshWithShowLoading(true);
-    });
+    m_loadFailureView = failure;
     if (m_nocontentImgView)
         m_nocontentImgView->removeFromSuperview();
     m_collcetionView->addSubview(m_loadFailureView);

@@ -195,21 +195,20 @@ void ZAVOBaseViewWithTableView::failRefresh(const std::optional<platform::Error>
 
 void ZAVOBaseViewWithTableView::showLoadFailure(const std::optional<platform::Error>& error)
 {
-    if (hasData() || !m_tableview)
-        return;
-    auto message = ZAVOListSupport::loadFailureText(error);
-    if (!message)
+    if (!m_tableview)
         return;
     auto& table = *m_tableview;
-    m_loadFailureView = ui::View::make<ZAVOLoadFailureView>(ui::Rect { 0, 0, table.width(), table.height() });
+    auto failure = ZAVOLoadFailureView::forEmptyList(ui::Rect { 0, 0, table.width(), table.height() }, hasData(), error,
+        [weak = weakSelf()] {
+            if (auto* self = weak.get(); self && !self->isGone())
+                self->refreshWithShowLoading(true);
+        });
+    if (!failure)
+        return;
+    m_loadFailureView = failure;
     // The footer is as tall as the list shows, not the list's own growth.
     m_loadFailureView->setAutoresizingMask(ui::AutoresizingMask::None);
     m_loadFailureView->setBackgroundColor(ui::Color::clear());
-    m_loadFailureView->setMessage(*message);
-    m_loadFailureView->setRetryBlock([weak = weakSelf()] {
-        if (auto* self = weak.get(); self && !self->isGone())
-            self->refreshWithShowLoading(true);
-    });
     if (m_nocontentImgView)
         m_nocontentImgView->removeFromSuperview();
     table.setTableFooterView(m_loadFailureView);

@@ -80,3 +80,17 @@ std::optional<std::string> ZAVOLoadFailureView::messageForError(const platform::
     }
     return std::string(ZAVOListSupport::kFailureText);
 }
+
+std::shared_ptr<ZAVOLoadFailureView> ZAVOLoadFailureView::forEmptyList(ui::Rect frame, bool listHasRows,
+    const std::optional<platform::Error>& error, Block retry)
+{
+    if (listHasRows)
+        return nullptr;
+    auto message = ZAVOListSupport::loadFailureText(error);
+    if (!message)
+        return nullptr;
+    auto view = ui::View::make<ZAVOLoadFailureView>(frame);
+    view->setMessage(*message);
+    view->setRetryBlock(std::move(retry));
+    return view;
+}

@@ -12,6 +12,11 @@
 // web address); nothing for a load that was cancelled or that the page
 // itself turned away (its address was handed elsewhere), so that nothing
 // is shown.
+//
+// forEmptyList() is the failure a list or grid shows where its rows would
+// be: nothing when the list has rows or the failure is none to tell (a
+// cancelled load), else the view with loadFailureText()'s message that
+// hands "点击重试" to the retry callback.
 #include "frame/base/ZAVOBaseView.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/controls/Button.h"
@@ -30,6 +35,8 @@ public:
     explicit ZAVOLoadFailureView(ui::Rect frame);
 
     static std::optional<std::string> messageForError(const platform::Error& error);
+    static std::shared_ptr<ZAVOLoadFailureView> forEmptyList(ui::Rect frame, bool listHasRows,
+        const std::optional<platform::Error>& error, Block retry);
 
     std::string message() const;
     void setMessage(const std::string& message);

@@ -23,7 +23,8 @@ public:
     static constexpr const char* kFollowedImageName = "已关注";
     static constexpr const char* kBothFollowImageName = "互相关注";
     static constexpr double kSide = 44;
-    // The button's distance from the screen's right edge in a page header:
+    // The button's distance from the screen's right edge in a page header
+    // or a list row:
     // flush with the edge its picture touches the border.
     static constexpr double kEdgeInset = 10;
 

@@ -252,6 +252,21 @@ TEST_F(ZAVOMailConversationTest, TheComposerChecksTheLengthAndSendsOnce)
     EXPECT_NE(topScreen(), composer);
 }
 
+// A recipient the phone has not stored (a link, a fresh install) is asked
+// for once, and the empty mail then names her.
+TEST_F(ZAVOMailConversationTest, TheComposerNamesARecipientItHadToAskFor)
+{
+    if (auto stored = Account::account(100872))
+        platform::store::Context::defaultContext().deleteObject(stored);
+    server.clearRequests();
+    auto composer = openComposer("100872");
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer->placeholder());
+    EXPECT_TRUE(waitSettling([&] { return composer->placeholder()->text() == "写给孕味十足的私信"; }))
+        << composer->placeholder()->text();
+    EXPECT_EQ(server.requestCount("/rest/user/profile/view.json"), 1u);
+}
+
 TEST_F(ZAVOMailConversationTest, CancelSendsAndPostsNothing)
 {
     int posted = 0;

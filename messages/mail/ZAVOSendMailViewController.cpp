@@ -26,8 +26,22 @@ void ZAVOSendMailViewController::viewDidLoad()
 {
     ZAVOSendViewController::viewDidLoad();
     titleView()->setTitle(kTitle);
-    // The empty mail names whom it goes to.
+    // The empty mail names whom it goes to; a recipient the phone does not
+    // know yet (a link, a conversation of a fresh install) is asked for.
     m_placeholder = ZAVOTextViewPlaceholder::attach(inputView(), placeholderText());
+    auto uid = ZAVOMailDetailViewController::uidOfFansId(m_fansId);
+    auto known = uid ? Account::account(*uid) : nullptr;
+    if (uid && (!known || known->nickname().empty())) {
+        std::weak_ptr<ZAVOSendMailViewController> weak = self();
+        Account::retrieveProfileWithUid(*uid,
+            [weak](const Account::Ptr&) {
+                if (auto page = weak.lock(); page && page->m_placeholder) {
+                    page->m_placeholder->setText(page->placeholderText());
+                    page->m_placeholder->refresh();
+                }
+            },
+            {});
+    }
 }
 
 std::string ZAVOSendMailViewController::placeholderText() const

@@ -38,6 +38,9 @@ std::shared_ptr<ui::Button> textButton(const ui::Font& font, const ui::Color& co
 ZAVOCateItemOrderCell::ZAVOCateItemOrderCell()
     : ZAVOBaseTableCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
 {
+    // Clear around the white card, which is what the row shows.
+    setBackgroundColor(ui::Color::clear());
+    contentView().setBackgroundColor(ui::Color::clear());
     double width = ui::Screen::main().bounds().width();
     m_frameLineView = plainView(ui::Color::white(244 / 255.0));
     m_frameLineView->setFrame({ 0, 0, width, kStrip });

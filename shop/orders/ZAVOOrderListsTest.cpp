@@ -435,6 +435,32 @@ TEST_F(ZAVOOrderListsTest, RebateRowsShowProgressOrThePayButton)
     EXPECT_TRUE(cell->deleteLineView()->isHidden());
 }
 
+// Every rebate list shows its orders as white cards inset from the page's
+// grey, whatever their kind.
+TEST_F(ZAVOOrderListsTest, RebateRowsAreInsetCardsInEveryList)
+{
+    for (int64_t type : { 1, 3, 4 }) {
+        SCOPED_TRACE(type);
+        auto list = showList<ZAVOOrderListTableView>("ZAVOOrderListTableView", "orderType", type);
+        ASSERT_TRUE(list);
+        settleAll();
+        ASSERT_GT(list->tableview()->numberOfRowsInSection(0), 0);
+        auto cell = list->tableview()->cellForRowAtIndexPath({ 0, 0 });
+        ASSERT_TRUE(cell);
+        window->layoutForDisplay();
+        auto picture = render::Renderer::renderWindow(*window, 1);
+        ASSERT_TRUE(picture);
+        const ui::Rect row = cell->convertRectTo(cell->bounds(), nullptr);
+        const int y = int(row.midY());
+        auto edge = picture->pixelAt(1, y);
+        auto card = picture->pixelAt(int(row.maxX()) - 8, y);
+        EXPECT_FALSE(edge.r == 255 && edge.g == 255 && edge.b == 255) << "the row's edge shows the page";
+        EXPECT_TRUE(card.r == 255 && card.g == 255 && card.b == 255) << "the card is white";
+        nav->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOOrderListsTest, BothListsAreDrawn)
 {
     showList<ZAVOServeOrderTableView>("ZAVOServeOrderTableView", "paymentStatus", -1);

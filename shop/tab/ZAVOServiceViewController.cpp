@@ -27,6 +27,8 @@ namespace {
 constexpr int64_t kGoodShops = 1;
 constexpr int64_t kHotShops = 2;
 constexpr int64_t kNewShops = 3;
+// The cart button's width and its margin from the screen's right edge.
+constexpr double kShopCarClearance = 50;
 
 template<class View>
 void dropView(std::shared_ptr<View>& view)
@@ -272,6 +274,12 @@ void ZAVOServiceViewController::commodityTypeRequestEnd()
                     if (auto self = weak.lock())
                         self->selectCategory(index);
                 });
+            // The floating cart can stand over the bar's right end: its
+            // last title scrolls out from under it.
+            auto& strip = m_segementView->scrollView();
+            auto inset = strip->contentInset();
+            inset.right = kShopCarClearance;
+            strip->setContentInset(inset);
         }
         auto& pager = commodityScrollView();
         pager->setContentSize({ pager->width() * double(types.size()), 0 });

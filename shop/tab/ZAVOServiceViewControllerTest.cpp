@@ -15,6 +15,8 @@
 #include "frame/widgets/ZAVOToolsActionSmallView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/Image.h"
 #include "service/shop/CommodityType.h"
 #include "service/shop/RecommendShop.h"
 
@@ -450,6 +452,34 @@ TEST_F(ZAVOServiceViewControllerTest, TilesAndTheStackOpenTheirRoutes)
     auto list = lastMade("ZAVORecommendShopListViewController");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->arguments().integer("recommendShopType"), 1);
+}
+
+// On the tab, the floating cart stands over the category bar's right end;
+// the bar scrolled to its end shows its last title clear of the cart.
+TEST_F(ZAVOServiceViewControllerTest, TheLastCategoryScrollsOutFromUnderTheCart)
+{
+    Json types = Json::array();
+    for (const char* name : { "孕妇摄影", "亲子摄影", "月子服务", "婴儿游泳", "产后修复", "早教课程" })
+        types.push_back(category(std::to_string(types.size() + 1), name));
+    server.route("GET", kTypesPath, ok(types));
+    auto tab = showTabBar();
+    tab->setSelectedIndex(1);
+    settleAll();
+    auto page = std::dynamic_pointer_cast<ZAVOServiceViewController>(ZAVOTabBarManage::sharedInstance().navigationControllerOfTab(1)->topViewController());
+    ASSERT_TRUE(page && page->segementView());
+    std::shared_ptr<ui::View> cart;
+    for (auto& view : page->view()->subviews())
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view);
+            button && button->currentImage() == ui::Image::imageNamed(ZAVOBaseViewController::kShopCarImageName))
+            cart = button;
+    ASSERT_TRUE(cart);
+    auto& strip = *page->segementView()->scrollView();
+    strip.setContentOffset(strip.maximumContentOffset(), false);
+    window->layoutForDisplay();
+    const auto& last = *page->segementView()->buttonArray().back();
+    const ui::Rect title = last.convertRectTo(last.bounds(), nullptr);
+    const ui::Rect button = cart->convertRectTo(cart->bounds(), nullptr);
+    EXPECT_LE(title.maxX(), button.minX()) << "the last title ends left of the cart";
 }
 
 TEST_F(ZAVOServiceViewControllerTest, TheTabBarShowsTheShopTabSecond)
