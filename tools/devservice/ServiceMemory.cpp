@@ -221,20 +221,14 @@ public:
                     counts[key] = static_cast<int64_t>(length);
             return R::jsonReply(envelope);
         });
-        on("follow/list.json", [this](const RecordedRequest& r) {
-            Json envelope = R::sampleEnvelope(m_server, r);
-            if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
+        for (bool fansList : { false, true })
+            on(fansList ? "follow/fans/list.json" : "follow/list.json", [this, fansList](const RecordedRequest& r) {
+                Json envelope = R::sampleEnvelope(m_server, r);
+                if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
+                    return R::jsonReply(envelope);
+                envelope["result"] = fansList ? fans(queryUid(r)) : follows(queryUid(r));
                 return R::jsonReply(envelope);
-            envelope["result"] = follows(queryUid(r));
-            return R::jsonReply(envelope);
-        });
-        on("follow/fans/list.json", [this](const RecordedRequest& r) {
-            Json envelope = R::sampleEnvelope(m_server, r);
-            if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
-                return R::jsonReply(envelope);
-            envelope["result"] = fans(queryUid(r));
-            return R::jsonReply(envelope);
-        });
+            });
         on("follow/list2.json", [this](const RecordedRequest& r) {
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || R::mark(r, "lastMessageTime"))
