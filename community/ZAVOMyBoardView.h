@@ -10,8 +10,11 @@
 // asked for only after that succeeded; a failed upload draws the grid from
 // the store and shows the error, so the service's old set never comes back
 // over the user's change. A failed banner fetch still fetches the boards;
-// its error shows once they are drawn.
+// its error shows once they are drawn. When the boards cannot be had and
+// none are stored, the standard failure with "点击重试" takes the grid's
+// place; its retry refreshes again.
 #include "frame/base/ZAVOBaseView.h"
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/widgets/ZAVOImageCycleScrollView.h"
 #include "platform/ui/lists/ScrollView.h"
 
@@ -43,6 +46,8 @@ public:
     const std::shared_ptr<ZAVOImageCycleScrollView>& imageCycleScrollView() const { return m_imageCycleScrollView; }
     const std::shared_ptr<ui::View>& containsBoardsView() const { return m_containsBoardsView; }
     const std::vector<std::shared_ptr<ViewPicture>>& viewPictureArray() const { return m_viewPictureArray; }
+    // Null while the boards came or some are shown.
+    const std::shared_ptr<ZAVOLoadFailureView>& loadFailureView() const { return m_loadFailureView; }
 
     std::string className() const override { return "ZAVOMyBoardView"; }
 
@@ -59,4 +64,5 @@ private:
     std::vector<std::shared_ptr<ViewPicture>> m_viewPictureArray;
     // The banners' failure, shown once the boards are drawn.
     std::optional<platform::Error> m_bannerError;
+    std::shared_ptr<ZAVOLoadFailureView> m_loadFailureView;
 };

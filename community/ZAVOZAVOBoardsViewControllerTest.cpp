@@ -365,6 +365,30 @@ TEST_F(ZAVOZAVOBoardsViewControllerTest, WithoutBannersTheGridStartsAtTheTopAndA
     EXPECT_TRUE(waitSettling([&] { return page->myboardView()->containsBoardsView()->subviews().size() == 7u; }));
 }
 
+// The my-boards page opened while the service refuses, with no boards
+// stored: the failure is told where the grid would be, and its retry
+// brings the grid once the service answers.
+TEST_F(ZAVOZAVOBoardsViewControllerTest, AFailedMyBoardsIsToldAndRetryBringsTheGrid)
+{
+    signIn();
+    for (const auto& board : context().fetch<Board>(key("isSelected") == true))
+        context().deleteObject(board);
+    server.route("GET", kMyListPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openMyBoards();
+    ASSERT_TRUE(page);
+    auto& view = *page->myboardView();
+    ASSERT_TRUE(waitSettling([&] { return view.loadFailureView() != nullptr; }));
+    EXPECT_EQ(view.loadFailureView()->message(), "网络不给力");
+    EXPECT_EQ(view.loadFailureView()->superview(), &view);
+    EXPECT_TRUE(view.containsBoardsView()->subviews().empty());
+
+    server.removeRoute("GET", kMyListPath);
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*view.loadFailureView()->retryButton());
+    ASSERT_TRUE(waitSettling([&] { return view.containsBoardsView()->subviews().size() == 7u; }));
+    EXPECT_FALSE(view.loadFailureView()) << "the failure goes once the boards came";
+}
+
 TEST_F(ZAVOZAVOBoardsViewControllerTest, TileForms)
 {
     auto board = storeBoard(5, "孕期交流");
