@@ -83,7 +83,7 @@ void ZAVOMotherStatusViewController::viewDidLoad()
 
     if (Account::isGuestAccount()) {
         if (auto me = Account::me()) {
-            me->setNickname(kGuestNickname);
+            me->setNickname(Account::kGuestName);
             platform::store::Context::defaultContext().save();
         }
         initializeUserDefaults();

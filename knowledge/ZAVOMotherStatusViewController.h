@@ -22,7 +22,6 @@
 
 class ZAVOMotherStatusViewController : public ZAVOBaseViewController {
 public:
-    static constexpr const char* kGuestNickname = "禾禾访客";
     static constexpr const char* kPrepareTitle = "备孕期";
     static constexpr const char* kHaveBabyTitle = "已有宝宝";
     // The setting views' place in their page: below the page's title bar.

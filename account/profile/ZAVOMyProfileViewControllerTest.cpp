@@ -125,7 +125,7 @@ TEST_F(ZAVOMyProfileViewControllerTest, AGuestWithoutANameIsNamedAsTheServiceNam
 {
     guest()->setNickname("");
     auto page = openCentre();
-    EXPECT_EQ(page->headView()->nameLabel()->text(), "zavo访客");
+    EXPECT_EQ(page->headView()->nameLabel()->text(), "禾禾访客");
     EXPECT_EQ(page->headView()->uidLabel()->text(), "点击登录");
     window->layoutForDisplay();
     EXPECT_GT(page->headView()->nameLabel()->width(), 0);

@@ -5,7 +5,7 @@
 // an empty reply shows the empty picture and asks no more. A failure shows
 // "获取排行榜列表失败" (nothing for a cancel) and the empty picture. No
 // pull or paging. A row opens the user's profile unless the name is empty
-// or the guest's ("zavo访客").
+// or the guest's ("禾禾访客").
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
 #include <cstdint>

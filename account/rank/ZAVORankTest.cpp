@@ -314,7 +314,7 @@ TEST_F(ZAVORankTest, OnesOwnRowHasNoFollowButtonAndTheGuestRowItsName)
     };
     // Her own row shows her account as stored (an import leaves it alone).
     const std::string own = Account::me()->nickname();
-    const Row expected[] = { { "丁丁", true }, { own.c_str(), false }, { "zavo访客", true } };
+    const Row expected[] = { { "丁丁", true }, { own.c_str(), false }, { "禾禾访客", true } };
     for (int64_t row = 0; row < 3; ++row) {
         auto cell = cellAt(*list, row);
         ASSERT_TRUE(cell);
@@ -331,7 +331,7 @@ TEST_F(ZAVORankTest, OnesOwnRowHasNoFollowButtonAndTheGuestRowItsName)
 
 TEST_F(ZAVORankTest, FollowButtonFollowsAndUnfollowsOnce)
 {
-    Json reply = Json::array({ rankUser(401, "丁丁", { { "coins", 50 } }), rankUser(402, "zavo访客", { { "coins", 40 } }),
+    Json reply = Json::array({ rankUser(401, "丁丁", { { "coins", 50 } }), rankUser(402, "禾禾访客", { { "coins", 40 } }),
         rankUser(403, "", { { "coins", 30 } }) });
     server.route("GET", "/rest/user/list.json", entitytest::ok(reply));
     server.route("POST", "/rest/follow/create.json", entitytest::ok(Json()));

@@ -73,7 +73,7 @@ public:
     // The name the service gives its guest. The guest's local row, and the
     // placeholder author of a row whose author is missing (a guest row as
     // well), carry no name of their own.
-    static constexpr const char* kGuestName = "zavo访客";
+    static constexpr const char* kGuestName = "禾禾访客";
 
     // --- secrets, in memory only ---------------------------------------------
     // The login token: the one this row was imported or made with, else for
