@@ -159,8 +159,10 @@ void ZAVOMarketHomeViewController::retrieveAllMenus(bool showHud)
     Menu::retrieveAllMenuSuccess(
         [weak] {
             HUDZAVOAddition::dismiss();
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
+                self->hideLoadFailure();
                 self->refreshVerticalMenu();
+            }
         },
         [weak](const platform::Error& error) {
             auto self = weak.lock();
@@ -168,6 +170,15 @@ void ZAVOMarketHomeViewController::retrieveAllMenus(bool showHud)
                 return;
             self->refreshVerticalMenu();
             self->errorBlock()(error);
+            // Without categories there is nothing to pick from: the failure
+            // takes their place below the search bar, and its retry asks again.
+            if (self->m_menusArray.empty() && self->isViewLoaded()) {
+                const double top = self->panesTop();
+                self->showLoadFailure(error, [weak] {
+                    if (auto again = weak.lock())
+                        again->retrieveAllMenus(true);
+                }, ui::Rect { 0, top, self->view()->width(), self->view()->height() - top });
+            }
         });
 }
 

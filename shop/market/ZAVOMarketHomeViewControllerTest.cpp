@@ -165,6 +165,26 @@ TEST_F(ZAVOMarketHomeViewControllerTest, ARootsReplyWithoutRootsEmptiesColumnAnd
     EXPECT_TRUE(page->subMenuView()->subMenuArray().empty());
 }
 
+// Opened while the service refuses, with no categories stored: the
+// failure is told below the search bar, and its retry brings the
+// categories once the service answers.
+TEST_F(ZAVOMarketHomeViewControllerTest, AFailedFirstVisitIsToldAndRetryBringsTheCategories)
+{
+    server.route("GET", kRootsPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openMarket();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitSettling([&] { return page->loadFailureView() && !page->loadFailureView()->isHidden(); }));
+    EXPECT_EQ(page->loadFailureView()->message(), "网络不给力");
+    EXPECT_EQ(page->loadFailureView()->top(), page->verticalMenuView()->top()) << "below the search bar";
+
+    server.route("GET", kRootsPath, ok(Json::array({ menu("童装", 13, 3), menu("孕妈", 11, 1) })));
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*page->loadFailureView()->retryButton());
+    ASSERT_TRUE(waitSettling([&] { return !page->subMenuView()->subMenuArray().empty(); }));
+    EXPECT_TRUE(page->loadFailureView()->isHidden());
+    EXPECT_FALSE(page->verticalMenuView()->isHidden());
+}
+
 TEST_F(ZAVOMarketHomeViewControllerTest, ThreeTilesFitARowOnANarrowScreen)
 {
     auto& device = platform::DeviceProfile::current();
