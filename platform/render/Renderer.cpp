@@ -14,6 +14,8 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <string>
 
 namespace render {
 
@@ -30,11 +32,23 @@ void Renderer::drawStatusBar(ui::Window& window, cairo_t* cr, double scale)
     localtime_r(&now, &local);
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
-    ui::TextStyle style;
-    style.font = ui::Font::boldSystemFontOfSize(12);
-    style.color = color;
-    style.numberOfLines = 1;
-    ui::TextLayout layout(std::string(text), style, { 0, 0 });
+    // The clock's layout is kept until its text or colour changes: it is
+    // the same for a minute of frames.
+    static struct {
+        std::string text;
+        ui::Color color;
+        std::optional<ui::TextLayout> layout;
+    } clock;
+    if (!clock.layout || clock.text != text || !(clock.color == color)) {
+        ui::TextStyle style;
+        style.font = ui::Font::boldSystemFontOfSize(12);
+        style.color = color;
+        style.numberOfLines = 1;
+        clock.layout.emplace(std::string(text), style, ui::Size { 0, 0 });
+        clock.text = text;
+        clock.color = color;
+    }
+    const ui::TextLayout& layout = *clock.layout;
     ui::Canvas canvas(cr, scale);
     double w = window.bounds().width();
     layout.draw(canvas, { (w - layout.size().width) / 2, (kStatusBarHeight - layout.size().height) / 2 });

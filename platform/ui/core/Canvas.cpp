@@ -312,7 +312,9 @@ void Canvas::endTransparencyLayer(double alpha, const std::optional<Rect>& drawn
     noteDrawn(*drawnArea);
 }
 
-// Past this many areas drawn over, the canvas forgets rather than compares.
+// Past this many areas drawn over, a new one joins the one it grows least
+// (their bounding box): the areas stay few enough to compare, and a row of
+// many small marks becomes one area rather than making the canvas forget.
 constexpr size_t kMaxDrawnAreas = 32;
 
 std::optional<Canvas::PixelBox> Canvas::pixelBox(const Rect& r, bool* aligned) const
@@ -357,17 +359,38 @@ bool samePixels(const Color& a, const Color& b)
 
 bool Canvas::fillChangesNothing(const Rect& r, const Color& c) const
 {
+    auto part = partToFill(r, c);
+    return part && part->isEmpty();
+}
+
+std::optional<Rect> Canvas::partToFill(const Rect& r, const Color& c) const
+{
     if (!m_known || c.pattern || c.a < 1 || !samePixels(c, m_knownColor))
-        return false;
+        return std::nullopt;
     bool whole = false;
     auto box = reach(r, &whole);
     if (!box || !whole || !m_known->contains(*box))
-        return false;
+        return std::nullopt;
+    // The pixels that may differ are those drawn over since: the box of
+    // what of them lies in the fill.
+    std::optional<PixelBox> changed;
     for (const auto& drawn : m_drawn) {
-        if (drawn.intersects(*box))
-            return false;
+        if (!drawn.intersects(*box))
+            continue;
+        const PixelBox in { std::max(drawn.x0, box->x0), std::max(drawn.y0, box->y0), std::min(drawn.x1, box->x1),
+            std::min(drawn.y1, box->y1) };
+        changed = changed ? PixelBox { std::min(changed->x0, in.x0), std::min(changed->y0, in.y0), std::max(changed->x1, in.x1),
+                                std::max(changed->y1, in.y1) }
+                          : in;
     }
-    return true;
+    if (!changed)
+        return Rect {};
+    // Back to user space; the matrix keeps rectangles upright (reach).
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    const double x0 = (changed->x0 - m.x0) / m.xx, x1 = (changed->x1 - m.x0) / m.xx;
+    const double y0 = (changed->y0 - m.y0) / m.yy, y1 = (changed->y1 - m.y0) / m.yy;
+    return Rect { x0, y0, x1 - x0, y1 - y0 };
 }
 
 std::optional<Canvas::PixelBox> Canvas::reach(const Rect& r, bool* whole) const
@@ -442,11 +465,7 @@ void Canvas::fillBackground(const Rect& r, const Color& c)
     }
     if (!m_known)
         return;
-    if (m_drawn.size() >= kMaxDrawnAreas) {
-        forgetPixels();
-        return;
-    }
-    m_drawn.push_back(*painted);
+    addDrawn(*painted);
 }
 
 void Canvas::noteDrawn(const Rect& r)
@@ -454,11 +473,39 @@ void Canvas::noteDrawn(const Rect& r)
     if (!m_known || r.isEmpty())
         return;
     auto box = pixelBox(r);
-    if (!box || m_drawn.size() >= kMaxDrawnAreas) {
+    if (!box) {
         forgetPixels();
         return;
     }
-    m_drawn.push_back(*box);
+    addDrawn(*box);
+}
+
+void Canvas::addDrawn(const PixelBox& box)
+{
+    if (box.isEmpty() || !m_known || !m_known->intersects(box))
+        return;
+    for (const auto& drawn : m_drawn) {
+        if (drawn.contains(box))
+            return;
+    }
+    if (m_drawn.size() < kMaxDrawnAreas) {
+        m_drawn.push_back(box);
+        return;
+    }
+    auto area = [](const PixelBox& b) { return int64_t(b.x1 - b.x0) * int64_t(b.y1 - b.y0); };
+    auto joined = [](const PixelBox& a, const PixelBox& b) {
+        return PixelBox { std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1) };
+    };
+    size_t best = 0;
+    int64_t bestGrowth = INT64_MAX;
+    for (size_t i = 0; i < m_drawn.size(); ++i) {
+        const int64_t growth = area(joined(m_drawn[i], box)) - area(m_drawn[i]);
+        if (growth < bestGrowth) {
+            bestGrowth = growth;
+            best = i;
+        }
+    }
+    m_drawn[best] = joined(m_drawn[best], box);
 }
 
 void Canvas::forgetPixels()

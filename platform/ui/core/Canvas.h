@@ -96,6 +96,10 @@ public:
     //
     // True when filling `r` with `c` (no pattern) would change no pixel.
     bool fillChangesNothing(const Rect& r, const Color& c) const;
+    // The part of `r` (user space, on whole device pixels) a fill of `r`
+    // with `c` would change, when it is known to change nothing elsewhere:
+    // empty when it changes nothing; none when any of it may change.
+    std::optional<Rect> partToFill(const Rect& r, const Color& c) const;
     // Off: every background is painted (a reference to compare with).
     bool leavesOutUnchangedFills() const { return m_leavesOut; }
     void setLeavesOutUnchangedFills(bool on) { m_leavesOut = on; }
@@ -119,6 +123,8 @@ public:
 
 private:
     void roundedRectPath(const Rect& r, double radius);
+    // Notes `box` (device pixels) as drawn over since the known fill.
+    void addDrawn(const PixelBox& box);
     void setColor(const Color& c);
     cairo_t* m_cr;
     double m_scale;

@@ -10,13 +10,19 @@
 // Backgrounds are not painted where painting changes nothing: over pixels
 // the canvas knows to hold the same opaque colour already (a list over a
 // screen of its grey, a content view over its cell), or under a subview
-// that paints every pixel of them opaquely (a window under its screen).
-// Only whole-pixel, upright, opaque fills are left out, so the picture is
-// the same pixel for pixel.
+// that paints every pixel of them opaquely (a window under its screen, a
+// screen's grey under the list below its header). Over pixels known to
+// hold the colour but for a few marks drawn since, only the marks' box is
+// painted again. Only whole-pixel, upright, opaque fills are left out or
+// cut, so the picture is the same pixel for pixel. A rounded background
+// is filled as a rounded shape, without a clip.
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/View.h"
 
 #include <cairo.h>
+
+#include <cmath>
+#include <optional>
 
 namespace ui {
 
@@ -62,21 +68,58 @@ void View::draw(Canvas& canvas)
         canvas.beginTransparencyLayer();
     canvas.save();
 
-    // A subview that paints every pixel of the background opaquely hides it
-    // (when the fill covers whole pixels, so no edge shows through).
-    auto hiddenBySubview = [&] {
+    // What of the background its subviews leave showing: a subview that
+    // paints every pixel of a band across the whole width opaquely (a list
+    // below a screen's header) hides that band, when the fill covers whole
+    // pixels, so no edge shows through. Only the part within the clip is
+    // painted, so only that part need be covered. None: not known, the
+    // whole is painted. The part left is on whole device pixels.
+    auto leftShowing = [&]() -> std::optional<Rect> {
         bool whole = false;
         if (!canvas.reach(b, &whole) || !whole)
-            return false;
-        for (const auto& child : subviews()) {
-            if (paintsOver(*child, b))
-                return true;
+            return std::nullopt;
+        Rect shown = b.intersection(canvas.clipBounds());
+        cairo_matrix_t m;
+        cairo_get_matrix(canvas.cairo(), &m);
+        auto onPixels = [&](double y, bool up) {
+            double d = m.y0 + y * m.yy;
+            d = up ? std::floor(d + 1e-9) : std::ceil(d - 1e-9);
+            return (d - m.y0) / m.yy;
+        };
+        for (bool cut = true; cut && !shown.isEmpty();) {
+            cut = false;
+            for (const auto& child : subviews()) {
+                const Rect f = child->frame();
+                if (f.minX() > shown.minX() || f.maxX() < shown.maxX() || !f.intersects(shown))
+                    continue;
+                const bool top = f.minY() <= shown.minY(), bottom = f.maxY() >= shown.maxY();
+                if (!top && !bottom)
+                    continue;
+                if (!paintsOver(*child, f.intersection(shown)))
+                    continue;
+                if (top && bottom) {
+                    shown = {};
+                    break;
+                }
+                // What is left begins or ends on the pixel the band's edge
+                // is in, so that it is painted whole under the band.
+                const double y0 = top ? onPixels(f.maxY(), true) : shown.minY();
+                const double y1 = top ? shown.maxY() : onPixels(f.minY(), false);
+                const Rect left { shown.x(), y0, shown.width(), y1 - y0 };
+                if (left.height() < shown.height()) {
+                    shown = left.isEmpty() ? Rect {} : left;
+                    cut = true;
+                }
+            }
         }
-        return false;
+        return shown;
     };
     const Color& bg = backgroundColor();
     if (!bg.isClear()) {
-        if (cornerRadius() > 0 || bg.pattern) {
+        if (cornerRadius() > 0 && !bg.pattern) {
+            canvas.fillRoundedRect(b, cornerRadius(), bg);
+            canvas.noteDrawn(b);
+        } else if (cornerRadius() > 0 || bg.pattern) {
             {
                 Canvas::State state(canvas);
                 if (cornerRadius() > 0)
@@ -84,8 +127,19 @@ void View::draw(Canvas& canvas)
                 canvas.fill(b, bg);
             }
             canvas.noteDrawn(b);
-        } else if (!canvas.leavesOutUnchangedFills() || (!canvas.fillChangesNothing(b, bg) && !hiddenBySubview())) {
+        } else if (!canvas.leavesOutUnchangedFills()) {
             canvas.fillBackground(b, bg);
+        } else {
+            // Pixels that hold the colour already, but for a few drawn over
+            // since, need only those painted.
+            const auto part = canvas.partToFill(b, bg);
+            Rect area = part ? *part : b;
+            if (!area.isEmpty()) {
+                if (auto left = leftShowing())
+                    area = area.intersection(*left);
+                if (!area.isEmpty())
+                    canvas.fillBackground(area, bg);
+            }
         }
     }
 

@@ -300,6 +300,54 @@ TEST(ViewDrawingTest, LeftOutBackgroundsLeaveThePictureAsPaintedInFull)
                 s->addSubview(box({ 0, 90, 120, 60 }, kGrey));
                 return s;
             } },
+        { "rows of many marks, each row's grey over the last",
+            [&] {
+                auto s = screen();
+                for (int row = 0; row < 4; ++row) {
+                    auto r = box({ 0, 10.0 + row * 36, 120, 36 }, kGrey);
+                    for (int i = 0; i < 12; ++i)
+                        r->addSubview(box({ 4.0 + i * 9, 3.0 + (i % 3) * 10, 6, 6 }, i % 2 ? Color::red() : Color::blue()));
+                    s->addSubview(r);
+                }
+                s->addSubview(box({ 0, 40, 120, 30 }, kGrey));
+                return s;
+            } },
+        { "a page taller than the screen under a list that covers what shows",
+            [&] {
+                auto s = box({ 0, 0, 120, 160 }, Color::whiteColor());
+                auto page = box({ 0, 0, 120, 400 }, Color::red());
+                page->addSubview(box({ 0, 0, 120, 300 }, kGrey));
+                s->addSubview(page);
+                auto half = box({ 0, 100, 120, 300 }, Color::blue());
+                half->addSubview(box({ 0, 0, 120, 40 }, kGrey));
+                s->addSubview(half);
+                return s;
+            } },
+        { "lists across the screen below and above a header, edges between pixels",
+            [&] {
+                auto s = box({ 0, 0, 120, 160 }, Color::blue());
+                auto page = box({ 0, 0, 120, 160 }, kGrey);
+                page->addSubview(box({ 10, 0, 100, 30 }, Color::red()));
+                page->addSubview(box({ 0, 30.25, 120, 60 }, Color::whiteColor()));
+                page->addSubview(box({ 0, 130.75, 120, 40 }, Color::whiteColor()));
+                auto faint = box({ 0, 90.25, 120, 20 }, Color::red());
+                faint->setAlpha(0.5);
+                page->addSubview(faint);
+                auto rounded = box({ 0, 110.25, 120, 20.5 }, Color::whiteColor());
+                rounded->setCornerRadius(6);
+                page->addSubview(rounded);
+                s->addSubview(page);
+                return s;
+            } },
+        { "a header reaching under a list of the screen's grey",
+            [&] {
+                auto s = screen();
+                auto header = box({ 0, 0, 120, 50.5 }, Color::red());
+                header->addSubview(box({ 10, 40, 100, 10.5 }, Color::blue()));
+                s->addSubview(header);
+                s->addSubview(box({ 0, 30, 120, 130 }, kGrey));
+                return s;
+            } },
         { "a picture, then the grey over part of it",
             [&] {
                 auto s = screen();
@@ -423,6 +471,20 @@ TEST(ViewDrawingTest, TheCanvasKnowsOnlyWhatAFillOfWholePixelsPainted)
                 c.endTransparencyLayer(0.7, Rect { 60, 60, 30, 30 });
             },
             { 65, 65, 10, 10 }, grey, false },
+        { "many marks elsewhere",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 100, 100 }, grey);
+                for (int i = 0; i < 80; ++i)
+                    c.noteDrawn({ 2.0 + (i % 10) * 4, 60.0 + (i / 10) * 4, 2, 2 });
+            },
+            { 10, 10, 20, 20 }, grey, true },
+        { "over one of many marks",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 100, 100 }, grey);
+                for (int i = 0; i < 80; ++i)
+                    c.noteDrawn({ 2.0 + (i % 10) * 4, 2.0 + (i / 10) * 4, 2, 2 });
+            },
+            { 29, 29, 2, 2 }, grey, false },
         { "turned", [&](Canvas& c) {
              c.fillBackground({ 0, 0, 50, 50 }, grey);
              cairo_rotate(c.cairo(), 0.1);
@@ -441,6 +503,31 @@ TEST(ViewDrawingTest, TheCanvasKnowsOnlyWhatAFillOfWholePixelsPainted)
         }
         cairo_destroy(cr);
     }
+}
+
+// A fill over pixels known to hold its colour but for a few drawn over
+// since needs painting only where they lie.
+TEST(ViewDrawingTest, AFillOverAKnownColourPaintsOnlyWhatWasDrawnOver)
+{
+    auto image = std::make_shared<Image>(400, 400, 2);
+    cairo_t* cr = cairo_create(image->surface());
+    cairo_scale(cr, 2, 2);
+    {
+        Canvas canvas(cr, 2);
+        canvas.fillBackground({ 0, 0, 100, 100 }, kGrey);
+        canvas.noteDrawn({ 10.25, 20, 5, 5 });
+        canvas.noteDrawn({ 0, 90, 100, 5 });
+        auto part = canvas.partToFill({ 0, 15, 100, 50 }, kGrey);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(*part, (Rect { 10, 20, 5.5, 5 }));
+        canvas.translate(0, 50);
+        part = canvas.partToFill({ 0, 0, 100, 50 }, kGrey);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(*part, (Rect { 0, 40, 100, 5 }));
+        EXPECT_FALSE(canvas.partToFill({ 0, 0, 100, 50 }, Color::red()));
+        EXPECT_FALSE(canvas.partToFill({ 0, 30, 100, 50 }, kGrey)); // reaching out of what is known
+    }
+    cairo_destroy(cr);
 }
 
 } // namespace

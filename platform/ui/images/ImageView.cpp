@@ -44,20 +44,26 @@ std::shared_ptr<Image> opaqueIfItIs(std::shared_ptr<Image> copy)
     return std::make_shared<Image>(opaque, copy->scale());
 }
 
-// A picture drawn much smaller than it is (a camera photo in a thumbnail
-// cell) is scaled once into a copy of the drawn pixel size, kept with the
-// view (as associated values, "ImageView.scaledCopy" and its source) until
-// the image, the drawn size or the scale changes; a redraw then only paints
-// the copy. Pictures drawn near their size gain nothing from a copy, and
-// stretchable ones keep their caps.
+// Drawn pixels per picture pixel, at the least, for a kept resampled part
+// (see drawResampledPart); a picture shrunk further is kept as a scaled copy.
+constexpr double kMinResampledScale = 0.76;
+
+// A picture drawn smaller than it is (a camera photo in a thumbnail cell)
+// is scaled once into a copy of the drawn pixel size, kept with the view
+// (as associated values, "ImageView.scaledCopy" and its source) until the
+// image, the drawn size or the scale changes; a redraw then only paints the
+// copy. Pictures drawn near their size are kept as a resampled part
+// instead, and stretchable ones keep their caps.
 constexpr const char* kScaledCopyKey = "ImageView.scaledCopy";
 constexpr const char* kScaledSourceKey = "ImageView.scaledCopySource";
 
 std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& image, const Rect& target, double scale)
 {
     const int w = int(std::ceil(target.width() * scale - 1e-6)), h = int(std::ceil(target.height() * scale - 1e-6));
-    if (w <= 0 || h <= 0 || image->capInsets() != EdgeInsets {} || !image->surface()
-        || double(image->pixelWidth()) < 1.5 * w || double(image->pixelHeight()) < 1.5 * h) {
+    const bool shrunk = image->surface() && image->pixelWidth() > 0 && image->pixelHeight() > 0
+        && (target.width() * scale < kMinResampledScale * image->pixelWidth()
+            || target.height() * scale < kMinResampledScale * image->pixelHeight());
+    if (w <= 0 || h <= 0 || image->capInsets() != EdgeInsets {} || !shrunk) {
         if (view.associatedValue(kScaledCopyKey)) {
             view.setAssociatedValue(kScaledCopyKey, std::shared_ptr<Image>());
             view.setAssociatedValue(kScaledSourceKey, std::weak_ptr<const Image>());
@@ -114,8 +120,6 @@ Rect pixelAlignedRect(cairo_t* cr, const Image& copy, const Rect& target, double
 constexpr const char* kResampledPartKey = "ImageView.resampledPart";
 // Larger parts are drawn straight away rather than kept.
 constexpr double kMaxResampledPixels = 2048.0 * 2048.0;
-// Drawn pixels per picture pixel, at the least, for a kept part.
-constexpr double kMinResampledScale = 0.76;
 
 struct ResampledPart {
     std::weak_ptr<const Image> source;

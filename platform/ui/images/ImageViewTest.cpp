@@ -180,6 +180,32 @@ TEST_F(ImageViewTest, ABigPhotoIsScaledOnceForItsCell)
     EXPECT_EQ(scaledCopy(*view), nullptr);
 }
 
+// A photo drawn at two thirds of its pixels (a 640 x 480 feed picture
+// filling a 140 x 160 point card at scale 2) is resampled by the filter
+// that shrinks, which a kept resampled part does not take: it is kept as
+// a scaled copy too, and a redraw only paints it.
+TEST_F(ImageViewTest, APhotoShrunkByAThirdIsScaledOnce)
+{
+    auto photo = std::make_shared<Image>(640, 480, 1);
+    {
+        Canvas c(cairo_create(photo->surface()), 1);
+        c.fillRect({ 0, 0, 640, 480 }, Color::blue());
+        c.fillRect({ 0, 0, 320, 480 }, Color::red());
+        cairo_destroy(c.cairo());
+        cairo_surface_flush(photo->surface());
+    }
+    auto view = thumbnailCell(photo, { 0, 0, 140, 160 });
+    auto shot = snapshotView(*view, 2);
+    auto copy = scaledCopy(*view);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->pixelWidth(), 427); // 213.3 x 160 points filled
+    EXPECT_EQ(copy->pixelHeight(), 320);
+    EXPECT_EQ(shot->pixelAt(60, 160), (Image::Pixel { 255, 0, 0, 255 }));
+    EXPECT_EQ(shot->pixelAt(220, 160), (Image::Pixel { 0, 0, 255, 255 }));
+    snapshotView(*view, 2);
+    EXPECT_EQ(scaledCopy(*view), copy) << "a redraw only paints";
+}
+
 // The copy is painted pixel for pixel, on whole device pixels: a sharp edge
 // in the photo stays sharp in a cell that sits between pixels.
 TEST_F(ImageViewTest, TheScaledCopyIsPaintedWithoutResampling)
@@ -321,7 +347,7 @@ TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
             straight->setFrame(view->frame());
             same("moved");
         }
-        view->setSize({ view->width() - 8, view->height() + 4 });
+        view->setSize({ view->width() - 2, view->height() + 4 });
         straight->setFrame(view->frame());
         same("resized");
         auto other = c.opaque ? opaqueQuarters(c.side, c.imageScale / 2) : quarters(c.side, c.imageScale / 2);
