@@ -2,6 +2,7 @@
 
 #include "community/topic/ZAVOTopicDetailHeadView.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
