@@ -420,8 +420,16 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         }
     }
 
-    // A feed entry about a post shows the post's own figures.
+    // A feed entry about a post opens that post and shows its own figures.
     std::function<void(const Json&, const std::string&)> feedEntries = [&](const Json& node, const std::string& from) {
+        if (node.is_object() && node.value("feedType", 0) == 3 && !posts.count(node.value("referId", ""))) {
+            const std::string referId = node.value("referId", "");
+            auto res = fetch("/rest/topic/detail.json?uid=100231&topicId=" + httplib::detail::encode_query_param(referId));
+            Json detail = res ? Json::parse(res->body, nullptr, false) : Json();
+            EXPECT_TRUE(detail.is_object() && detail.value("code", -1) == 0) << "the feed entry's post " << referId << " (in " << from << ")";
+            if (detail.is_object() && detail.value("code", -1) == 0)
+                posts[referId] = detail["result"];
+        }
         if (node.is_object() && node.value("feedType", 0) == 3 && posts.count(node.value("referId", ""))) {
             const Json& post = posts[node.value("referId", "")];
             for (const char* key : { "title", "postTime", "viewCount", "commentCount" }) {
