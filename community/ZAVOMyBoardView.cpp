@@ -135,8 +135,8 @@ void ZAVOMyBoardView::boardsCame(const platform::Error* error)
     }
     if (error) {
         std::weak_ptr<ui::View> weak = weak_from_this();
-        bool shown = m_containsBoardsView && !m_containsBoardsView->subviews().empty();
-        m_loadFailureView = ZAVOLoadFailureView::forEmptyList(bounds(), shown, *error, [weak] {
+        bool hasTiles = m_containsBoardsView && !m_containsBoardsView->subviews().empty();
+        m_loadFailureView = ZAVOLoadFailureView::forEmptyList(bounds(), hasTiles, *error, [weak] {
             if (auto self = std::static_pointer_cast<ZAVOMyBoardView>(weak.lock()))
                 self->refresh();
         });

@@ -121,7 +121,7 @@ void SampleIndex::addFile(const std::string& relative, const Json& reply)
         if (follow) {
             int64_t follower = integerOf(row.value("user", Json::object()), "uid");
             int64_t followed = integerOf(row.value("toUser", Json::object()), "uid");
-            if (follower > 0 && followed > 0 && m_followPairs.emplace(follower, followed).second)
+            if (follower > 0 && followed > 0 && followPairs.emplace(follower, followed).second)
                 follows.push_back(row);
             continue;
         }

@@ -44,6 +44,8 @@ public:
     // row first met: a user's follows and fans are these, whichever
     // user's list a row lies in.
     std::vector<nlohmann::json> follows;
+    // The same relations as (follower, followed) pairs.
+    std::set<std::pair<int64_t, int64_t>> followPairs;
 
     int64_t highestQuestionSeqId = 0;
     int64_t highestAnswerSeqId = 0;
@@ -60,7 +62,6 @@ public:
 private:
     void addFile(const std::string& relative, const nlohmann::json& reply);
     void addUser(const nlohmann::json& row);
-    std::set<std::pair<int64_t, int64_t>> m_followPairs;
     void addNestedQuestions(const nlohmann::json& node);
 };
 

@@ -302,13 +302,6 @@ std::optional<ServiceState::Json> ServiceState::followedBoards(int64_t caller, c
 
 ServiceState::Json ServiceState::sampleFollowRows(int64_t uid, bool fans) const
 {
-    auto follows = [this](int64_t follower, int64_t followed) {
-        for (const Json& row : m_samples.follows)
-            if (integerOf(row.value("user", Json::object()), "uid") == follower
-                && integerOf(row.value("toUser", Json::object()), "uid") == followed)
-                return true;
-        return false;
-    };
     // A row's state is told from the owner's side, whichever list it came
     // from: 2 when the two follow each other, else 1 in her follows and 0
     // in her fans.
@@ -319,7 +312,7 @@ ServiceState::Json ServiceState::sampleFollowRows(int64_t uid, bool fans) const
         if ((fans ? followed : follower) != uid)
             continue;
         Json own = row;
-        own["status"] = follows(followed, follower) ? 2 : fans ? 0 : 1;
+        own["status"] = m_samples.followPairs.count({ followed, follower }) ? 2 : fans ? 0 : 1;
         rows.push_back(std::move(own));
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -661,22 +654,17 @@ bool ServiceState::followsChangedBy(int64_t caller) const
     return follows != m_follows.end() && !follows->second.empty();
 }
 
-bool ServiceState::showFollowsOf(int64_t caller, Json& node) const
+void ServiceState::showFollowsOf(int64_t caller, Json& node) const
 {
     std::lock_guard lock(m_mutex);
-    auto follows = m_follows.find(caller);
-    if (follows == m_follows.end() || follows->second.empty())
-        return false;
     std::function<void(Json&)> walk = [&](Json& at) {
         if (at.is_object() && at.contains("uid") && at.contains("nickname") && at.contains("followStatus"))
-            if (auto it = follows->second.find(integerOf(at, "uid")); it != follows->second.end())
-                at["followStatus"] = it->second;
+            changeUser(at, caller);
         if (at.is_structured())
             for (Json& value : at)
                 walk(value);
     };
     walk(node);
-    return true;
 }
 
 void ServiceState::changeUser(Json& user, int64_t caller) const

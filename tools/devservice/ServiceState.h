@@ -73,8 +73,8 @@ public:
     // followed (`fans` true), newest first.
     Json sampleFollowRows(int64_t uid, bool fans) const;
     // Every user object in `node` shows the caller's follow state as the
-    // run changed it; false when the run changed none of hers.
-    bool showFollowsOf(int64_t caller, Json& node) const;
+    // run changed it.
+    void showFollowsOf(int64_t caller, Json& node) const;
     bool followsChangedBy(int64_t caller) const;
     // A user's fans: the sample's rows (fans of that user only) less those
     // the run unfollowed, under the followers the run added (newest first).
