@@ -85,6 +85,143 @@ std::string wellFormedText(std::string_view text)
     return out;
 }
 
+// The line-break classes (as Unicode names them) of the characters most
+// of a page's text is made of: Han ideographs, ASCII letters and digits,
+// the space and the line feed, and the common Chinese punctuation. On
+// these, ICU's line breaking comes down to the rules in breaksBefore, on
+// the characters either side of a break and whether spaces stand between;
+// WebOther is any other character, for which ICU is asked.
+enum WebLineClass : uint8_t { WebOther, WebAL, WebNU, WebID, WebCL, WebOP, WebEX, WebNS, WebIN, WebB2, WebSP, WebLF, WebStart };
+
+WebLineClass lineClassOf(UChar32 c)
+{
+    if (c < 0x80) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            return WebAL;
+        if (c >= '0' && c <= '9')
+            return WebNU;
+        return c == ' ' ? WebSP : c == '\n' ? WebLF : WebOther;
+    }
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF))
+        return WebID;
+    switch (c) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF09: // 、。，）
+    case 0x300B: case 0x300D: case 0x300F: case 0x3011: // 》」』】
+        return WebCL;
+    case 0xFF08: case 0x300A: case 0x300C: case 0x300E: case 0x3010: // （《「『【
+        return WebOP;
+    case 0xFF01: case 0xFF1F: // ！？
+        return WebEX;
+    case 0xFF1A: case 0xFF1B: // ：；
+        return WebNS;
+    case 0x2026: // …
+        return WebIN;
+    case 0x2014: // —
+        return WebB2;
+    case 0x00B7: // ·, an ambiguous letter taken as a letter
+        return WebAL;
+    default:
+        return WebOther;
+    }
+}
+
+// Whether a line may break before a character of class `next`, after one
+// of class `previous`; `before` is the class of the last character that is
+// not a space (WebStart at the text's start and after a line feed) and
+// `spaced` whether spaces stand between it and `next`. Quotation marks are
+// left to ICU: its rules on them look further around.
+bool breaksBefore(WebLineClass previous, WebLineClass before, bool spaced, WebLineClass next)
+{
+    if (previous == WebLF)
+        return true; // a line feed ends its line
+    if (next == WebSP || next == WebLF || next == WebCL || next == WebEX)
+        return false;
+    if (before == WebOP)
+        return false; // nor after an opening mark, spaces or not
+    if (spaced)
+        return !(before == WebCL && next == WebNS) && !(before == WebB2 && next == WebB2);
+    if (next == WebNS || next == WebIN || (before == WebB2 && next == WebB2))
+        return false;
+    const bool alnumBefore = before == WebAL || before == WebNU, alnumNext = next == WebAL || next == WebNU;
+    return !(alnumBefore && alnumNext);
+}
+
+// Splits a text as WebTextRuns::splitRun does (words at the line-break
+// opportunities, less the white space they end with, which is a piece per
+// character), when every character of it has a line class; false, with
+// nothing added, when one has none. Each of these characters is a
+// character (grapheme cluster) of its own, so a long word breaks between
+// any two. `text` is well-formed UTF-8.
+bool splitByLineClasses(const char* text, int32_t length, size_t longWord,
+    std::vector<std::pair<size_t, size_t>>& pieces, std::vector<bool>& spaces)
+{
+    // The segment since the last break: where it starts, where its last
+    // character that is not white ends, and its characters up to there.
+    int32_t start = 0, wordEnd = 0;
+    size_t count = 0, wordCount = 0;
+    auto segment = [&](int32_t end) {
+        if (wordCount > longWord) {
+            for (int32_t at = start; at < wordEnd;) {
+                const int32_t from = at;
+                U8_FWD_1_UNSAFE(text, at);
+                pieces.emplace_back(size_t(from), size_t(at));
+                spaces.push_back(false);
+            }
+        } else if (wordEnd > start) {
+            pieces.emplace_back(size_t(start), size_t(wordEnd));
+            spaces.push_back(false);
+        }
+        // White space here is a space or a line feed, a byte each.
+        for (int32_t at = wordEnd; at < end; ++at) {
+            pieces.emplace_back(size_t(at), size_t(at) + 1);
+            spaces.push_back(true);
+        }
+    };
+    WebLineClass previous = WebStart, before = WebStart;
+    bool spaced = false;
+    for (int32_t i = 0; i < length;) {
+        const int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT_UNSAFE(text, i, c);
+        const WebLineClass next = lineClassOf(c);
+        if (next == WebOther) {
+            pieces.clear();
+            spaces.clear();
+            return false;
+        }
+        if (at > 0 && breaksBefore(previous, before, spaced, next)) {
+            segment(at);
+            start = wordEnd = at;
+            count = wordCount = 0;
+        }
+        ++count;
+        spaced = next == WebSP;
+        if (next == WebLF) {
+            before = WebStart;
+        } else if (next != WebSP) {
+            before = next;
+            wordEnd = i;
+            wordCount = count;
+        }
+        previous = next;
+    }
+    segment(length);
+    return true;
+}
+
+// A word's hash: one or two Chinese characters or a short Latin word (eight
+// bytes or fewer) mixed at once.
+uint32_t wordHash(std::string_view text)
+{
+    if (text.size() > 8)
+        return uint32_t(std::hash<std::string_view>()(text));
+    uint64_t v = text.size();
+    for (char c : text)
+        v = (v << 8) | uint8_t(c);
+    v *= 0x9E3779B97F4A7C15ull;
+    return uint32_t(v >> 32);
+}
+
 // What a benchmark asked to be told of the runs' work.
 struct RunsMeasure {
     std::vector<WebTextRuns::Call>* record = nullptr;
@@ -115,8 +252,9 @@ double WebTextRuns::pangoSeconds() { return runsMeasure().pangoSeconds; }
 struct WebTextRuns::Run {
     std::string text;
     std::vector<std::pair<size_t, size_t>> pieces;
-    // Each piece's word (none for an empty one), found when the run was kept.
-    std::vector<Word*> words;
+    // Each piece's word (kNoWord for an empty one), found when the run was
+    // kept.
+    std::vector<uint32_t> words;
 };
 
 // One run shaped in one font as a single line: its items, shaped, in the
@@ -187,18 +325,70 @@ void WebTextRuns::keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces
     const uint32_t index = uint32_t(m_runs.size());
     const std::string_view text = run->text;
     run->words.reserve(run->pieces.size());
+    // Room for the run's words at once (a long run's words repeat).
+    reserveWords(m_words.size() + std::min<size_t>(run->pieces.size(), 1024));
     for (size_t i = 0; i < run->pieces.size(); ++i) {
         auto [start, end] = run->pieces[i];
-        Word* word = nullptr;
-        if (end > start && end <= text.size() && !spaces[i]) {
-            auto [it, added] = m_words.try_emplace(text.substr(start, end - start));
-            if (added)
-                it->second.run = index;
-            word = &it->second;
-        }
+        uint32_t word = kNoWord;
+        if (end > start && end <= text.size() && !spaces[i])
+            word = addWord(text.substr(start, end - start), index);
         run->words.push_back(word);
     }
     m_runs.push_back(std::move(run));
+}
+
+uint32_t WebTextRuns::findWord(std::string_view text, uint32_t hash) const
+{
+    if (m_wordSlots.empty())
+        return kNoWord;
+    const size_t mask = m_wordSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const WordSlot& slot = m_wordSlots[i];
+        if (slot.word == kNoWord)
+            return kNoWord;
+        if (slot.hash == hash && m_words[slot.word].text == text)
+            return slot.word;
+    }
+}
+
+void WebTextRuns::reserveWords(size_t count)
+{
+    if (count > m_words.capacity())
+        m_words.reserve(std::max(count, m_words.capacity() * 2));
+    if (count * 2 <= m_wordSlots.size())
+        return;
+    size_t size = std::max<size_t>(64, m_wordSlots.size());
+    while (count * 2 > size)
+        size *= 2;
+    std::vector<WordSlot> slots(size);
+    const size_t mask = size - 1;
+    for (const WordSlot& slot : m_wordSlots) {
+        if (slot.word == kNoWord)
+            continue;
+        size_t i = slot.hash & mask;
+        while (slots[i].word != kNoWord)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    m_wordSlots = std::move(slots);
+}
+
+uint32_t WebTextRuns::addWord(std::string_view text, uint32_t run)
+{
+    const uint32_t hash = wordHash(text);
+    if (uint32_t found = findWord(text, hash); found != kNoWord)
+        return found;
+    reserveWords(m_words.size() + 1);
+    const size_t mask = m_wordSlots.size() - 1;
+    size_t i = hash & mask;
+    while (m_wordSlots[i].word != kNoWord)
+        i = (i + 1) & mask;
+    const uint32_t word = uint32_t(m_words.size());
+    m_wordSlots[i] = { hash, word };
+    Word& added = m_words.emplace_back();
+    added.text = text;
+    added.run = run;
+    return word;
 }
 
 void WebTextRuns::split(std::string_view text, const PieceHandler& onWord, const PieceHandler& onSpace)
@@ -207,17 +397,17 @@ void WebTextRuns::split(std::string_view text, const PieceHandler& onWord, const
     // do with them is the engine's work, not the splitting's.
     if (auto* record = runsMeasure().record)
         record->push_back({ true, std::string(text), Font() });
-    std::vector<bool> spaces;
     auto run = std::make_unique<Run>();
     run->text = wellFormedText(text);
-    splitRun(*run, spaces);
+    m_spaces.clear();
+    splitRun(*run, m_spaces);
     Run* kept = run.get();
-    keep(std::move(run), spaces);
+    keep(std::move(run), m_spaces);
     const char* bytes = kept->text.data();
     for (size_t i = 0; i < kept->pieces.size(); ++i) {
         auto [start, end] = kept->pieces[i];
         m_piece.assign(bytes + start, end - start);
-        (spaces[i] ? onSpace : onWord)(m_piece.c_str());
+        (m_spaces[i] ? onSpace : onWord)(m_piece.c_str());
     }
 }
 
@@ -226,6 +416,9 @@ void WebTextRuns::splitRun(Run& run, std::vector<bool>& spaces)
     const std::string& t = run.text;
     const char* bytes = t.data();
     const int32_t length = int32_t(t.size());
+    // Mostly a piece per Chinese character.
+    run.pieces.reserve(t.size() / 3 + 2);
+    spaces.reserve(t.size() / 3 + 2);
     auto add = [&](int32_t from, int32_t to, bool space) {
         run.pieces.emplace_back(size_t(from), size_t(to));
         spaces.push_back(space);
@@ -243,6 +436,9 @@ void WebTextRuns::splitRun(Run& run, std::vector<bool>& spaces)
         white(0, length);
         return;
     }
+    // Without ICU where the text allows.
+    if (splitByLineClasses(bytes, length, kLongWord, run.pieces, spaces))
+        return;
     icu::BreakIterator* lines = runBreaks(false);
     UErrorCode status = U_ZERO_ERROR;
     UText utext = UTEXT_INITIALIZER;
@@ -311,7 +507,8 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     in.shaped.push_back(std::make_unique<Shaped>());
     Shaped* shaped = in.shaped.back().get();
     ++m_layoutCount;
-    std::string text = run.text;
+    std::string& text = m_shapedText;
+    text.assign(run.text);
     flattenSeparators(text);
     // The line a Pango layout without a width makes of the text, without
     // the layout's line-break analysis, which a line never broken does not
@@ -356,14 +553,17 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     // Every glyph's advance goes to the piece its cluster begins in, and
     // the glyph joins that piece's spans (the last one when it follows it).
     // Which piece a byte is in, byte by byte: no search per glyph.
-    std::vector<uint32_t> pieceOfByte(run.text.size(), UINT32_MAX);
+    std::vector<uint32_t>& pieceOfByte = m_pieceOfByte;
+    pieceOfByte.assign(run.text.size(), UINT32_MAX);
     for (size_t k = 0; k < run.pieces.size(); ++k) {
         auto [start, end] = run.pieces[k];
         if (end <= run.text.size())
             std::fill(pieceOfByte.begin() + ptrdiff_t(start), pieceOfByte.begin() + ptrdiff_t(end), uint32_t(k));
     }
-    std::vector<double> widths(run.pieces.size(), 0.0);
-    std::vector<std::pair<size_t, GlyphSpan>> found; // piece, span; in glyph order
+    std::vector<double>& widths = m_widths;
+    widths.assign(run.pieces.size(), 0.0);
+    std::vector<std::pair<size_t, GlyphSpan>>& found = m_found; // piece, span; in glyph order
+    found.clear();
     double x = 0;
     for (size_t itemIndex = 0; itemIndex < shaped->items.size(); ++itemIndex) {
         PangoGlyphItem* item = shaped->items[itemIndex];
@@ -389,7 +589,8 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     auto byPiece = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(found.begin(), found.end(), byPiece))
         std::stable_sort(found.begin(), found.end(), byPiece);
-    std::vector<std::pair<size_t, size_t>> spanRanges(run.pieces.size(), { 0, 0 });
+    std::vector<std::pair<size_t, size_t>>& spanRanges = m_spanRanges;
+    spanRanges.assign(run.pieces.size(), { 0, 0 });
     shaped->spans.reserve(found.size());
     for (const auto& [k, span] : found) {
         if (spanRanges[k].second == 0)
@@ -401,27 +602,27 @@ void WebTextRuns::shape(const Run& run, InFont& in)
         auto [start, end] = run.pieces[i];
         if (end <= start || end > run.text.size())
             continue;
-        Word* word = i < run.words.size() ? run.words[i] : nullptr;
-        if (!word)
-            word = &m_words.try_emplace(std::string_view(run.text).substr(start, end - start)).first->second;
-        word->add(&in, Piece { shaped, start, end, widths[i], spanRanges[i].first, spanRanges[i].second });
+        uint32_t word = i < run.words.size() ? run.words[i] : kNoWord;
+        if (word == kNoWord)
+            word = addWord(std::string_view(run.text).substr(start, end - start), kNoRun);
+        m_words[word].add(&in, Piece { shaped, widths[i], uint32_t(spanRanges[i].first), uint32_t(spanRanges[i].second) });
     }
 }
 
 const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& font)
 {
     InFont& in = inFont(font);
-    auto word = m_words.find(text);
-    if (word != m_words.end()) {
-        if (const Piece* found = word->second.in(&in))
+    uint32_t word = findWord(text, wordHash(text));
+    if (word != kNoWord) {
+        if (const Piece* found = m_words[word].in(&in))
             return *found;
         // A space is as wide in any run, and the first run that holds one
         // may be a long one never drawn in this font (a page's style
         // sheet, whose text litehtml splits like any other): measured on
         // its own.
-        if (word->second.run != kNoRun && !isSpace(text)) {
-            shape(*m_runs[word->second.run], in);
-            if (const Piece* found = word->second.in(&in))
+        if (m_words[word].run != kNoRun && !isSpace(text)) {
+            shape(*m_runs[m_words[word].run], in);
+            if (const Piece* found = m_words[word].in(&in))
                 return *found;
         }
     }
@@ -429,11 +630,12 @@ const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& 
     auto alone = std::make_unique<Run>();
     alone->text = std::string(text);
     alone->pieces = { { 0, text.size() } };
-    if (word == m_words.end())
-        word = m_words.try_emplace(alone->text).first;
+    if (word == kNoWord)
+        word = addWord(alone->text, kNoRun);
+    alone->words = { word };
     shape(*alone, in);
     m_alone.push_back(std::move(alone));
-    return *word->second.in(&in);
+    return *m_words[word].in(&in);
 }
 
 double WebTextRuns::width(std::string_view text, const Font& font)

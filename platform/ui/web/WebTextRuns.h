@@ -20,12 +20,15 @@
 // run, and the first run holding one may be a page's style sheet.
 //
 // Splitting: a run's words end at ICU's line-break opportunities (read
-// from the UTF-8 text as it is, malformed bytes replaced first). A word of
-// more than kLongWord characters (a hostile page's one word of megabytes,
-// an address of no spaces) may break between any two characters, as
-// Chinese text does, so that it wraps within the width instead of running
-// off it as one box the engine can only measure whole. One pass, linear in
-// the run.
+// from the UTF-8 text as it is, malformed bytes replaced first). A run made
+// only of Han ideographs, ASCII letters, digits, spaces and line feeds and
+// the common Chinese punctuation is broken without ICU, by the few rules
+// ICU's come down to on those characters, which give the same breaks. A
+// word of more than kLongWord characters (a hostile page's one word of
+// megabytes, an address of no spaces) may break between any two
+// characters, as Chinese text does, so that it wraps within the width
+// instead of running off it as one box the engine can only measure whole.
+// One pass, linear in the run.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/Font.h"
@@ -34,7 +37,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <cstdint>
 #include <vector>
@@ -104,12 +106,11 @@ private:
     };
     struct Piece {
         const Shaped* shaped = nullptr;
-        size_t start = 0, end = 0;
         double width = 0;
         // Where the piece's glyphs lie in its run (spans [firstSpan,
         // firstSpan + spanCount) of its shaped run), found when the run was
         // shaped, so that drawing a word does not walk its whole run.
-        size_t firstSpan = 0, spanCount = 0;
+        uint32_t firstSpan = 0, spanCount = 0;
     };
     // The pieces shaped in one font.
     struct InFont {
@@ -120,7 +121,10 @@ private:
     // text measured alone) and the piece it is in each font it was shaped
     // in (mostly one).
     static constexpr uint32_t kNoRun = UINT32_MAX;
+    static constexpr uint32_t kNoWord = UINT32_MAX;
     struct Word {
+        // The word's text, within its first run or its own.
+        std::string_view text;
         uint32_t run = kNoRun;
         const InFont* firstFont = nullptr;
         Piece first;
@@ -150,19 +154,41 @@ private:
     void shape(const Run& run, InFont& in);
     void keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces);
     // Finds a run's words and spaces (spaces[i]: the i-th piece is one).
-    static void splitRun(Run& run, std::vector<bool>& spaces);
+    void splitRun(Run& run, std::vector<bool>& spaces);
+    // The word of a text, or kNoWord; the word of a text, added (for `run`)
+    // when there is none.
+    uint32_t findWord(std::string_view text, uint32_t hash) const;
+    uint32_t addWord(std::string_view text, uint32_t run);
+    // Room for `count` words without growing again.
+    void reserveWords(size_t count);
 
     std::vector<std::unique_ptr<Run>> m_runs;
     // Texts measured that came in no run.
     std::vector<std::unique_ptr<Run>> m_alone;
-    // Every word and space by its text within its first run (runs are kept
-    // as long as the map, and never move), so that words are not copied.
-    std::unordered_map<std::string_view, Word> m_words;
+    // Every word and space, found by its text within its first run (runs
+    // are kept as long as the words, and never move), so that words are
+    // not copied: an open-addressed table (a power of two long, at most
+    // half full) of the words' hashes and indexes.
+    struct WordSlot {
+        uint32_t hash = 0;
+        uint32_t word = kNoWord;
+    };
+    std::vector<Word> m_words;
+    std::vector<WordSlot> m_wordSlots;
     std::vector<std::unique_ptr<InFont>> m_fonts;
     InFont* m_lastFont = nullptr;
     size_t m_layoutCount = 0;
     // The piece handed to the splitting's handlers.
     std::string m_piece;
+    // Room reused from one run to the next: the pieces' kinds of a run
+    // being split; the text a run is shaped from, which byte is in which
+    // piece, the pieces' widths and glyph spans.
+    std::vector<bool> m_spaces;
+    std::string m_shapedText;
+    std::vector<uint32_t> m_pieceOfByte;
+    std::vector<double> m_widths;
+    std::vector<std::pair<size_t, GlyphSpan>> m_found;
+    std::vector<std::pair<size_t, size_t>> m_spanRanges;
     // Glyphs drawn and not yet handed to cairo, all in one font and colour.
     struct Pending;
     std::unique_ptr<Pending> m_pending;

@@ -6,10 +6,16 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string_view>
 #include <pango/pangocairo.h>
 
@@ -296,6 +302,87 @@ TEST(WebTextRunsTest, TextIsSplitIntoWordsAndSpacesAndALongWordIntoItsCharacters
             EXPECT_GT(runs.width(words.front(), font), 0);
         }
     }
+}
+
+
+// Chinese and Latin text is mostly broken without ICU; the words and
+// spaces must be those ICU's line breaks give, for every text of up to
+// three characters drawn from the characters broken so (and a few that are
+// not, so that texts mixing both are split by ICU as a whole), and for
+// longer texts drawn at random.
+TEST(WebTextRunsTest, WordsEndAtTheLineBreaksOfICU)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> lines(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    // ICU's words and spaces: a word ends at each break, less the white
+    // space it ends with, which is a space per character.
+    auto icuPieces = [&](const std::string& text) {
+        std::vector<std::string> pieces;
+        UErrorCode error = U_ZERO_ERROR;
+        UText utext = UTEXT_INITIALIZER;
+        utext_openUTF8(&utext, text.data(), int64_t(text.size()), &error);
+        lines->setText(&utext, error);
+        const char* bytes = text.data();
+        int32_t start = lines->first();
+        for (int32_t end = lines->next(); end != icu::BreakIterator::DONE; start = end, end = lines->next()) {
+            int32_t wordEnd = end;
+            while (wordEnd > start) {
+                int32_t before = wordEnd;
+                UChar32 c = 0;
+                U8_PREV(bytes, start, before, c);
+                if (!u_isWhitespace(c))
+                    break;
+                wordEnd = before;
+            }
+            if (wordEnd > start)
+                pieces.push_back("w:" + text.substr(size_t(start), size_t(wordEnd - start)));
+            for (int32_t i = wordEnd; i < end;) {
+                int32_t at = i;
+                U8_FWD_1(bytes, i, end);
+                pieces.push_back("s:" + text.substr(size_t(at), size_t(i - at)));
+            }
+        }
+        utext_close(&utext);
+        return pieces;
+    };
+    auto splitPieces = [](const std::string& text) {
+        std::vector<std::string> pieces;
+        WebTextRuns runs;
+        runs.split(text, [&](const char* w) { pieces.push_back(std::string("w:") + w); },
+            [&](const char* s) { pieces.push_back(std::string("s:") + s); });
+        return pieces;
+    };
+    const std::vector<std::string> alphabet {
+        "a", "Z", "0", "9", " ", "\n", "中", "龥", "㐀", "·",
+        "，", "。", "、", "）", "》", "」", "』", "】", "（", "《", "「", "『", "【",
+        "！", "？", "：", "；", "…", "—",
+        // broken by ICU
+        "“", "”", ".", "-", "(", "\t", "か", "ー", "～", "\u3000",
+    };
+    std::vector<std::string> texts { "" };
+    for (size_t length = 1, from = 0; length <= 3; ++length) {
+        const size_t to = texts.size();
+        for (size_t i = from; i < to; ++i)
+            for (const auto& c : alphabet)
+                texts.push_back(texts[i] + c);
+        from = to;
+    }
+    std::mt19937 random(20261216);
+    for (int i = 0; i < 4000; ++i) {
+        std::string text;
+        for (size_t n = 4 + random() % 20; n > 0; --n)
+            text += alphabet[random() % (i % 2 ? alphabet.size() : 29)];
+        texts.push_back(text);
+    }
+    size_t mismatches = 0;
+    for (const auto& text : texts) {
+        if (text.empty() || splitPieces(text) == icuPieces(text))
+            continue;
+        if (++mismatches <= 5)
+            ADD_FAILURE() << "split differently from ICU: \"" << text << "\"";
+    }
+    EXPECT_EQ(mismatches, 0u);
 }
 
 } // namespace
