@@ -9,9 +9,11 @@
 #include "platform/ui/web/WebFormElement.h"
 #include "platform/ui/web/WebTextRuns.h"
 
+#include <litehtml/el_style.h>
 #include <litehtml/litehtml.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +22,29 @@
 namespace ui {
 
 namespace {
+
+// A <style> element that tells which texts it was given.
+class WebStyleSheetElement final : public litehtml::el_style {
+public:
+    WebStyleSheetElement(const std::shared_ptr<litehtml::document>& document, std::vector<std::string>& texts)
+        : litehtml::el_style(document)
+        , m_texts(texts)
+    {
+    }
+
+    bool appendChild(const ptr& child) override
+    {
+        if (child) {
+            litehtml::tstring text;
+            child->get_text(text);
+            m_texts.push_back(std::move(text));
+        }
+        return litehtml::el_style::appendChild(child);
+    }
+
+private:
+    std::vector<std::string>& m_texts;
+};
 
 // The HTML defaults every page starts from (what a browser's user-agent
 // sheet gives), kept to the elements a page of the app's web sites uses.
@@ -340,6 +365,9 @@ public:
         std::string name = tag ? tag : "";
         for (auto& c : name)
             c = char(std::tolower(static_cast<unsigned char>(c)));
+        m_styleOpened = wholeStyleSheets && name == "style";
+        if (m_styleOpened)
+            return std::make_shared<WebStyleSheetElement>(document, m_sheetTexts);
         if (name == "input" || name == "textarea" || name == "select")
             return std::make_shared<WebFormElement>(document);
         return nullptr;
@@ -365,10 +393,44 @@ public:
     // Words end at ICU's line-break opportunities, so that Chinese text,
     // which has no spaces, wraps between characters as it should. The text
     // is kept as one run with its words, to be measured and drawn as one.
+    //
+    // A style sheet is text the engine splits like any other and never
+    // shows: the text that comes right after a <style> element is made
+    // (its child) is handed back whole, and kept to be checked once the
+    // page is built (an empty <style> has no child, and the text after it
+    // is then another element's).
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
         const std::function<void(const litehtml::tchar_t*)>& onSpace) override
     {
+        const bool sheet = m_styleOpened;
+        m_styleOpened = false;
+        if (sheet && text && *text) {
+            wholeTexts.emplace_back(text);
+            onWord(text);
+            return;
+        }
         m_runs.split(text ? text : "", onWord, onSpace);
+    }
+
+    // Whether style sheets are handed back whole, and the texts so handed.
+    bool wholeStyleSheets = true;
+    std::vector<std::string> wholeTexts;
+
+    void forgetSheetTexts()
+    {
+        wholeTexts = {};
+        m_sheetTexts = {};
+    }
+
+    // Whether every text handed back whole is the text of a <style>
+    // element, in page order.
+    bool wholeTextsAreStyleSheets() const
+    {
+        size_t matched = 0;
+        for (const auto& text : m_sheetTexts)
+            if (matched < wholeTexts.size() && text == wholeTexts[matched])
+                ++matched;
+        return matched == wholeTexts.size();
     }
 
     std::optional<std::string> resolved(const char* src, const char* baseurl) const
@@ -402,6 +464,10 @@ private:
     WebDocument& m_owner;
     int m_clips = 0;
     WebTextRuns m_runs;
+    // A <style> element was made and no text or element came after it yet.
+    bool m_styleOpened = false;
+    // The texts the page's <style> elements were given, in page order.
+    std::vector<std::string> m_sheetTexts;
 };
 
 WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest imageRequest)
@@ -411,6 +477,14 @@ WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest 
     , m_container(std::make_unique<Container>(*this))
 {
     m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext());
+    if (m_container->document && !m_container->wholeTextsAreStyleSheets()) {
+        // A text handed back whole was not a style sheet's: built again
+        // with every text split.
+        m_container->document.reset();
+        m_container->wholeStyleSheets = false;
+        m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext());
+    }
+    m_container->forgetSheetTexts();
     collectControls();
 }
 

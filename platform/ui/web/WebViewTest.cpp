@@ -405,6 +405,23 @@ TEST(WebDocumentTest, ResolvesOnlyWebAddressesForPictures)
     EXPECT_EQ(document.linkAddress("../x.html"), "http://h.example/x.html");
 }
 
+// A page's style sheets apply, however their text is handed to the
+// engine; the text after an empty <style> is the page's and wraps.
+TEST(WebDocumentTest, StyleSheetsApplyAndTheTextAfterAnEmptyOneWraps)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "宝宝";
+    auto height = [](const std::string& html) { return WebDocument(html, "http://h.example/").layout(200, 480); };
+    const double plain = height("<p>" + text + "</p>");
+    EXPECT_GT(height("<style>\nbody { margin: 0 }\np { font-size: 40px; }\n</style><p>" + text + "</p>"), plain * 2);
+    EXPECT_GT(height("<style media=\"all\">p { margin: 0 }</style><STYLE>p { line-height: 80px }</STYLE><p>" + text + "</p>"), plain * 2)
+        << "two sheets, both applied";
+    WebDocument afterEmpty("<body><style></style>" + text + "<style>p { margin: 0 }</style></body>", "http://h.example/");
+    EXPECT_GT(afterEmpty.layout(200, 480), 60) << "several lines";
+    EXPECT_LE(afterEmpty.width(), 200);
+}
+
 TEST(WebDocumentTest, ChineseTextWrapsWithinTheWidth)
 {
     std::string text;
