@@ -325,8 +325,6 @@ void WebTextRuns::keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces
     const uint32_t index = uint32_t(m_runs.size());
     const std::string_view text = run->text;
     run->words.reserve(run->pieces.size());
-    // Room for the run's words at once (a long run's words repeat).
-    reserveWords(m_words.size() + std::min<size_t>(run->pieces.size(), 1024));
     for (size_t i = 0; i < run->pieces.size(); ++i) {
         auto [start, end] = run->pieces[i];
         uint32_t word = kNoWord;
@@ -353,11 +351,14 @@ uint32_t WebTextRuns::findWord(std::string_view text, uint32_t hash) const
 
 void WebTextRuns::reserveWords(size_t count)
 {
+    // From the first word on, room for the words of a page of a few
+    // paragraphs (mostly Chinese characters, which repeat).
+    constexpr size_t kFirstRoom = 256;
     if (count > m_words.capacity())
-        m_words.reserve(std::max(count, m_words.capacity() * 2));
+        m_words.reserve(std::max({ count, m_words.capacity() * 2, kFirstRoom }));
     if (count * 2 <= m_wordSlots.size())
         return;
-    size_t size = std::max<size_t>(64, m_wordSlots.size());
+    size_t size = std::max<size_t>(kFirstRoom * 2, m_wordSlots.size());
     while (count * 2 > size)
         size *= 2;
     std::vector<WordSlot> slots(size);
