@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -62,6 +63,47 @@ std::vector<MLLinkScanner::Found> detectorMatches(size_t index, const MLLinkScan
         out.push_back({ match.range(), match.text(), {} });
     return out;
 }
+
+// Whether a text holds what every match of a detector starts with or
+// needs (an address "://" or "www", a phone number a digit, the others
+// "@" or "#"): one pass over its bytes, so that a text with nothing to find
+// is not scanned for each detector. A byte outside ASCII may be part of a
+// digit of another script.
+class DetectorNeeds {
+public:
+    explicit DetectorNeeds(std::string_view text)
+    {
+        auto lower = [](char c) { return char(c | 0x20); };
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '@')
+                m_at = true;
+            else if (c == '#')
+                m_hash = true;
+            else if ((c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80)
+                m_digit = true;
+            else if (c == ':' && text.compare(i, 3, "://") == 0)
+                m_web = true;
+            else if (lower(c) == 'w' && i + 3 < text.size() && lower(text[i + 1]) == 'w' && lower(text[i + 2]) == 'w')
+                m_web = true;
+        }
+    }
+
+    bool mayMatch(uint32_t bit) const
+    {
+        switch (bit) {
+        case MLDataDetectorType::URL: return m_web;
+        case MLDataDetectorType::PhoneNumber: return m_digit;
+        case MLDataDetectorType::Email:
+        case MLDataDetectorType::UserHandle: return m_at;
+        case MLDataDetectorType::Hashtag: return m_hash;
+        default: return true;
+        }
+    }
+
+private:
+    bool m_web = false, m_digit = false, m_at = false, m_hash = false;
+};
 
 // The ranges links already take, kept sorted so that a new match is
 // checked against its neighbours only.
@@ -319,11 +361,14 @@ std::optional<MLLinkLabel::LinkArray> MLLinkLabel::linksWithString(const ui::Att
     for (const auto& link : result)
         taken.add(link->linkRange());
     const std::string& plain = text.string();
-    MLLinkScanner scanner(plain);
+    const DetectorNeeds needs(plain);
+    std::optional<MLLinkScanner> scanner;
     for (size_t i = 0; i < std::size(kExpressions); ++i) {
-        if (!(m_dataDetectorTypes & kExpressions[i].bit))
+        if (!(m_dataDetectorTypes & kExpressions[i].bit) || !needs.mayMatch(kExpressions[i].bit))
             continue;
-        for (auto& match : detectorMatches(i, scanner, plain)) {
+        if (!scanner)
+            scanner.emplace(plain);
+        for (auto& match : detectorMatches(i, *scanner, plain)) {
             if (taken.overlaps(match.range) || !linkInAllowLinkArray(match.text))
                 continue;
             taken.add(match.range);

@@ -49,6 +49,9 @@ TEST(MLLinkLabelFinding, KindsOverlapAndRanges)
         { "only codes", true, "[#微笑][#大笑]", {} },
         { "empty", false, "", {} },
         { "a link without a scheme", true, "去 www.example.com 看", { { 1, "www.example.com", { 2, 15 } } } },
+        { "capitals", true, "去 WWW.EXAMPLE.COM 或 HTTPS://M.EXAMPLE.COM", { { 1, "WWW.EXAMPLE.COM", { 2, 15 } }, { 1, "HTTPS://M.EXAMPLE.COM", { 20, 21 } } } },
+        { "a phone number in full-width digits", false, "电话 ０５７１-１２３４５６７８", { { 2, "０５７１-１２３４５６７８", { 3, 13 } } } },
+        { "nothing to find", false, "宝宝湿疹反反复复，求推荐 www", {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
