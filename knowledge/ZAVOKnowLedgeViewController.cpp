@@ -210,7 +210,6 @@ void ZAVOKnowLedgeViewController::refresh()
     days.today = calendar.startOfDay(now);
     days.tomorrow = calendar.dateByAddingDays(days.today, 1);
     days.lastMenses = ZAVOLifeStageSettings::lastMensesDate();
-    m_shownDays = days;
 
     if (keepViews) {
         // The strip's cells are kept: the one drawn as selected shows
@@ -230,6 +229,7 @@ void ZAVOKnowLedgeViewController::refresh()
         dropContent();
     }
     m_contentDropped = false;
+    m_shownDays = days;
 
     m_status = days.status;
     const int64_t period = days.periodDays;
