@@ -39,7 +39,6 @@ constexpr size_t kSparePages = 2;
 
 ui::IndexPath item(int64_t row) { return ui::IndexPath::forItem(row, 0); }
 
-
 // The day's article of the service as this page asks for it (the type and
 // code of a day fit the service's 32-bit numbers; anything else is no day).
 int32_t narrowed(int64_t v)
@@ -704,6 +703,8 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItem
                 cell->setReuseIdentifier(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier);
                 return cell;
             }
+            if (m_sparePages.size() < kSparePages)
+                m_sparePages.push_back(std::move(cell));
         }
         auto cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
             cv.dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, indexPath));
