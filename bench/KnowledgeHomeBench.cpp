@@ -6,9 +6,9 @@
 // page is about sixty views against its one label) is reported.
 //
 // KnowledgeHomeBesideBareCollection: each round times (a) the home's
-// refresh (strip and pages built anew, today selected) and its first frame
-// drawn into a 750 x 1334 pixel surface, and (b) one day's paging to a day
-// whose article is cached, drawn again; the bare collection is rebuilt and
+// refresh (the days unchanged: today selected again, from the day beside
+// it) and its first frame drawn into a 750 x 1334 pixel surface, and (b)
+// one day's paging to a day whose article is cached, drawn again; the bare collection is rebuilt and
 // drawn, then paged one page and drawn. Between rounds (untimed) the day's
 // article and the days beside it arrive from a local service stand-in.
 // The same content is the two frames of the round drawn bare (BareContent,

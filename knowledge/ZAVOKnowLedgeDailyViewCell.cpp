@@ -52,12 +52,14 @@ const ui::Color kRed = ZAVOColor::red();
 ui::Font regular(double size) { return ui::Font::fontWithName("HiraginoSansGB-W3", size); }
 ui::Font bold(double size) { return ui::Font::fontWithName("HiraginoSansGB-W6", size); }
 
+// A white card with rounded corners. What it holds keeps clear of its
+// corners and edges, so it is not clipped (a clip to a rounded shape would
+// cost a mask under every text and picture of the card on every frame).
 std::shared_ptr<ui::View> whiteCard()
 {
     auto card = ui::View::make<ui::View>();
     card->setBackgroundColor(ui::Color::whiteColor());
     card->setCornerRadius(5);
-    card->setClipsToBounds(true);
     return card;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Application.h"
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/client/ZAVOLifeStageDays.h"
@@ -31,6 +32,10 @@ using platform::Date;
 namespace {
 
 constexpr double kPageAnimation = 0.25;
+constexpr const char* kDayPattern = "M月d日";
+constexpr const char* kOtherYearDayPattern = "yy年M月d日";
+// Pages let go of, kept to make the next days' pages from.
+constexpr size_t kSparePages = 2;
 
 ui::IndexPath item(int64_t row) { return ui::IndexPath::forItem(row, 0); }
 
@@ -145,6 +150,8 @@ void ZAVOKnowLedgeViewController::viewWillAppear(bool animated)
 void ZAVOKnowLedgeViewController::userStatueChanged()
 {
     platform::store::Context::defaultContext().truncate<Article>();
+    // The articles kept are gone, whatever the new days are.
+    m_shownDays.reset();
     refresh();
 }
 
@@ -172,11 +179,37 @@ void ZAVOKnowLedgeViewController::dropContent()
     m_selectedCell.reset();
     m_articleDictionary.clear();
     m_preparedPages.clear();
+    m_sparePages.clear();
+    m_shownDays.reset();
 }
 
 void ZAVOKnowLedgeViewController::refresh()
 {
+    const auto zone = platform::TimeZone::defaultZone();
+    const Date now = Date::now();
+    // What the days are made from, as stored (the stored day is not read
+    // into a date unless it changed).
+    ShownDays days;
+    days.status = ZAVOLifeStageSettings::statusType();
+    days.periodDays = ZAVOLifeStageSettings::mensesPeriodDays();
+    days.storedDayText = ZAVOLifeStageSettings::lastMensesDateText();
+    days.zone = zone.identifier();
+    days.linesStamp = ZAVOUserDayStatus::linesStamp();
+
     const bool keepViews = m_dateScrollView && m_dailyContentScrollView;
+    if (keepViews && !m_contentDropped && m_todyFormatDateView && m_shownDays && m_shownDays->sameSource(days)
+        && m_shownDays->today <= now && now < m_shownDays->tomorrow) {
+        // The same days: what is built stays, today is shown again.
+        m_selectedIndex = m_todayIndex;
+        refreshDayButtons(m_selectedIndex);
+        scrollToTodayStatus();
+        return;
+    }
+    const platform::Calendar calendar(zone);
+    days.today = calendar.startOfDay(now);
+    days.tomorrow = calendar.dateByAddingDays(days.today, 1);
+    days.lastMenses = ZAVOLifeStageSettings::lastMensesDate();
+
     if (keepViews) {
         // The strip's cells are kept: the one drawn as selected shows
         // another day after the reload.
@@ -184,6 +217,9 @@ void ZAVOKnowLedgeViewController::refresh()
             old->setIsSelected(false);
         m_selectedCell.reset();
         m_articleDictionary.clear();
+        for (auto& [day, page] : m_preparedPages)
+            if (m_sparePages.size() < kSparePages)
+                m_sparePages.push_back(page);
         m_preparedPages.clear();
         if (m_todyFormatDateView)
             m_todyFormatDateView->removeFromSuperview();
@@ -192,16 +228,15 @@ void ZAVOKnowLedgeViewController::refresh()
         dropContent();
     }
     m_contentDropped = false;
+    m_shownDays = days;
 
-    const auto zone = platform::TimeZone::defaultZone();
-    const Date now = Date::now();
-    m_status = ZAVOLifeStageSettings::statusType();
-    const int64_t period = ZAVOLifeStageSettings::mensesPeriodDays();
-    const auto lastMenses = ZAVOLifeStageSettings::lastMensesDate();
+    m_status = days.status;
+    const int64_t period = days.periodDays;
+    const auto& lastMenses = days.lastMenses;
     m_days = ZAVOLifeStageDays::stripDays(m_status, period, m_knowledgetotalcount);
     m_stripStart = ZAVOLifeStageDays::stripStart(m_status, lastMenses, period, now, zone);
     m_lastMensesDate = m_status == 1 ? ZAVOLifeStageSettings::dayText(m_stripStart, zone) : std::string();
-    m_lastMensesDateText = ZAVOLifeStageSettings::lastMensesDateText().value_or("");
+    m_lastMensesDateText = days.storedDayText.value_or("");
     m_todayIndex = ZAVOLifeStageDays::stripTodayIndex(m_status, lastMenses, period, m_knowledgetotalcount, now, zone);
     m_selectedIndex = m_todayIndex;
 
@@ -426,10 +461,14 @@ void ZAVOKnowLedgeViewController::prepareForArticleWithIndex(int64_t index)
         auto self = weak.lock();
         if (!self || !self->m_dailyContentScrollView)
             return;
-        if (!self->hasArticle(index + 1) && index + 1 < self->m_days)
-            self->fetch(index + 1, false, index);
-        if (index != 0 && index - 1 >= 0 && !self->hasArticle(index - 1))
-            self->fetch(index - 1, false, index);
+        for (int64_t beside : { index + 1, index - 1 }) {
+            if (beside < 0 || beside >= self->m_days)
+                continue;
+            if (!self->hasArticle(beside))
+                self->fetch(beside, false, index);
+            else
+                self->preparePage(beside, self->cachedArticle(beside));
+        }
     });
 }
 
@@ -494,23 +533,64 @@ void ZAVOKnowLedgeViewController::refreshDailyViewWithCurrendIndex(int64_t index
 void ZAVOKnowLedgeViewController::preparePage(int64_t index, const std::shared_ptr<Article>& article)
 {
     auto pages = m_dailyContentScrollView;
-    if (!pages || index < 0 || index >= m_days || pages->cellForItemAtIndexPath(item(index)))
+    trimPreparedPages();
+    if (!pages || index < 0 || index >= m_days || std::abs(index - m_selectedIndex) > 1
+        || pages->cellForItemAtIndexPath(item(index)))
         return;
-    // Only the days beside the one shown are kept ready.
-    std::erase_if(m_preparedPages, [this](const auto& entry) { return std::abs(entry.first - m_selectedIndex) > 1; });
     auto found = m_preparedPages.find(index);
     if (found != m_preparedPages.end() && found->second->todayArticle() == article)
         return;
-    auto cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
-        pages->dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, item(index)));
+    std::shared_ptr<ZAVOKnowLedgeDailyViewCell> cell;
+    if (!m_sparePages.empty()) {
+        cell = std::move(m_sparePages.back());
+        m_sparePages.pop_back();
+        cell->prepareForReuse();
+    } else {
+        cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
+            pages->dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, item(index)));
+    }
     if (!cell)
         return;
     cell->setFrame({ { 0, 0 }, pages->bounds().size });
     setDailyViewCell(*cell, item(index));
     cell->setLastMensesDate(m_lastMensesDateText);
     cell->setDailyIndex(index, static_cast<int16_t>(narrowed(getToadyStatusWithIndex(index))), article);
-    cell->layoutIfNeeded();
+    // Drawn once off screen: its texts are laid out and its pictures kept
+    // at the sizes they show, so its first frame on screen only paints.
+    ui::snapshotView(*cell);
+    // Waiting off the list, it is nobody's to reuse.
+    cell->setReuseIdentifier({});
     m_preparedPages[index] = cell;
+}
+
+void ZAVOKnowLedgeViewController::trimPreparedPages()
+{
+    // A page let go of is kept to be filled again rather than taken apart
+    // now, which may be inside a frame.
+    std::erase_if(m_preparedPages, [this](const auto& entry) {
+        if (std::abs(entry.first - m_selectedIndex) <= 1)
+            return false;
+        if (m_sparePages.size() < kSparePages)
+            m_sparePages.push_back(entry.second);
+        return true;
+    });
+}
+
+void ZAVOKnowLedgeViewController::didEndDisplayingCell(ui::CollectionView& cv, ui::CollectionViewCell& cell,
+    const ui::IndexPath& ip)
+{
+    if (&cv != m_dailyContentScrollView.get())
+        return;
+    // A page leaving for a day beside the shown one is kept as it is, with
+    // its article, for when the row comes back to it.
+    auto* page = dynamic_cast<ZAVOKnowLedgeDailyViewCell*>(&cell);
+    const int64_t day = ip.item();
+    if (!page || page->dailyIndex() != day || std::abs(day - m_selectedIndex) > 1 || !hasArticle(day)
+        || page->todayArticle() != cachedArticle(day))
+        return;
+    trimPreparedPages();
+    page->setReuseIdentifier({});
+    m_preparedPages[day] = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(page->shared_from_this());
 }
 
 // --- the two collection views ----------------------------------------------------------------
@@ -556,8 +636,25 @@ bool ZAVOKnowLedgeViewController::isStripRowOtherYear(int64_t row) const
         made.first = firstRowFrom(made.from);
         made.end = firstRowFrom(made.until);
         rows = std::move(made);
+        m_stripTexts.clear();
     }
     return row < rows->first || row >= rows->end;
+}
+
+const std::string& ZAVOKnowLedgeViewController::stripRowText(int64_t row) const
+{
+    // First: it starts the texts anew when the strip, the zone or the year
+    // changed.
+    const bool otherYear = isStripRowOtherYear(row);
+    auto found = m_stripTexts.find(row);
+    if (found != m_stripTexts.end())
+        return found->second;
+    if (m_stripTexts.size() >= kKeptStripTexts)
+        m_stripTexts.clear();
+    if (!m_stripFormats)
+        m_stripFormats.emplace(StripFormats { platform::DateFormatter(kDayPattern), platform::DateFormatter(kOtherYearDayPattern) });
+    const auto& format = otherYear ? m_stripFormats->otherYear : m_stripFormats->thisYear;
+    return m_stripTexts.emplace(row, format.stringFromDate(stripDay(row))).first->second;
 }
 
 platform::Date ZAVOKnowLedgeViewController::stripDay(int64_t row) const
@@ -576,7 +673,7 @@ std::string ZAVOKnowLedgeViewController::stripDayText(platform::Date day)
 {
     // As the app's other date texts: the year only when it is not this one.
     const auto zone = platform::TimeZone::defaultZone();
-    return platform::DateFormatter(isOtherYear(day) ? "yy年M月d日" : "M月d日", zone).stringFromDate(day);
+    return platform::DateFormatter(isOtherYear(day) ? kOtherYearDayPattern : kDayPattern, zone).stringFromDate(day);
 }
 
 void ZAVOKnowLedgeViewController::refreshDayButtons(int64_t index)
@@ -602,8 +699,12 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItem
         if (prepared != m_preparedPages.end()) {
             auto cell = prepared->second;
             m_preparedPages.erase(prepared);
-            if (article && cell->todayArticle() == article && cell->dailyIndex() == row)
+            if (article && cell->todayArticle() == article && cell->dailyIndex() == row) {
+                cell->setReuseIdentifier(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier);
                 return cell;
+            }
+            if (m_sparePages.size() < kSparePages)
+                m_sparePages.push_back(std::move(cell));
         }
         auto cell = std::static_pointer_cast<ZAVOKnowLedgeDailyViewCell>(
             cv.dequeueReusableCell(ZAVOKnowLedgeDailyViewCell::kReuseIdentifier, indexPath));
@@ -617,7 +718,7 @@ std::shared_ptr<ui::CollectionViewCell> ZAVOKnowLedgeViewController::cellForItem
 
     auto cell = std::static_pointer_cast<ZAVOKnowLedgeDateCell>(cv.dequeueReusableCell(ZAVOKnowLedgeDateCell::kReuseIdentifier, indexPath));
     cell->setIndex(row);
-    cell->setDateString(stripDayText(stripDay(row)));
+    cell->setDateString(stripRowText(row));
     std::weak_ptr<ZAVOKnowLedgeViewController> weak =
         std::static_pointer_cast<ZAVOKnowLedgeViewController>(shared_from_this());
     std::weak_ptr<ZAVOKnowLedgeDateCell> weakCell = cell;

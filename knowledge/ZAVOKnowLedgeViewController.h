@@ -19,19 +19,25 @@
 // article and builds the page anew; a memory warning while the page is off
 // screen drops the strip, the pages and the cache until it shows again.
 //
-// A day beside the one shown whose article arrives ahead has its page
-// made and laid out then, between frames, once per day: paging to it only
-// moves the row. The stored date text the pages show is read once per
-// refresh.
+// The pages of the days beside the one shown are made, laid out and drawn
+// once off screen between frames, once per day: when a neighbour's article
+// arrives ahead or, already cached, 0.2 s after a day is shown; a page that
+// leaves the screen for a day beside the shown one is kept as it is. Paging
+// to such a day only moves the row. The stored date text the pages show is
+// read once per refresh.
 //
-// A refresh while the strip and the pages exist keeps the two collection
-// views and their cells and reloads them for the new days (the cache and
-// the calendar leaf start anew, the selection moves to today): what they
-// show is what views built anew show, without making and measuring every
-// view of a page again.
+// A refresh that finds the days it would show already shown (the same
+// stage, stored day and lengths, zone and calendar day, and nothing
+// dropped since) keeps the strip, the pages, their articles and the
+// calendar leaf and moves the selection back to today. Any change of those
+// reloads the two collection views for the new days (their views and cells
+// are kept; the cache and the calendar leaf start anew): what they show is
+// what views built anew show, without making and measuring every view of a
+// page again. A change of the life stage always reloads.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOFormatDateView.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -42,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Article;
 class ZAVOKnowLedgeDailyViewCell;
@@ -110,6 +117,7 @@ public:
         const ui::IndexPath& indexPath) override;
     std::optional<ui::Size> sizeForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& ip) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void didEndDisplayingCell(ui::CollectionView& cv, ui::CollectionViewCell& cell, const ui::IndexPath& ip) override;
 
     std::string className() const override { return "ZAVOKnowLedgeViewController"; }
 
@@ -132,12 +140,16 @@ private:
     // isOtherYear(stripDay(row)), from the strip's rows of this year worked
     // out once per strip and year rather than per row and layout pass.
     bool isStripRowOtherYear(int64_t row) const;
+    // stripDayText(stripDay(row)), kept while the strip and its year last.
+    const std::string& stripRowText(int64_t row) const;
     void centreStrip(int64_t index, bool animated);
     void movePagesTo(int64_t index);
     void fetch(int64_t index, bool fill, int64_t around);
     // Makes and lays out the page of a day beside the one shown, for its
     // article that has just arrived.
     void preparePage(int64_t index, const std::shared_ptr<Article>& article);
+    // Drops the pages kept for days no longer beside the shown one.
+    void trimPreparedPages();
     void store(int64_t index, const std::shared_ptr<Article>& article, int64_t around);
     bool hasArticle(int64_t index) const;
     void memoryWarning();
@@ -166,10 +178,34 @@ private:
         int64_t first = 0, end = 0; // its rows: [first, end)
     };
     mutable std::optional<StripYearRows> m_stripYearRows;
+    static constexpr size_t kKeptStripTexts = 256;
+    mutable std::map<int64_t, std::string> m_stripTexts;
+    struct StripFormats {
+        platform::DateFormatter thisYear, otherYear;
+    };
+    mutable std::optional<StripFormats> m_stripFormats;
     std::map<int64_t, std::shared_ptr<Article>> m_articleDictionary;
     // Pages made ahead, by day, until the row shows them.
     std::map<int64_t, std::shared_ptr<ZAVOKnowLedgeDailyViewCell>> m_preparedPages;
+    std::vector<std::shared_ptr<ZAVOKnowLedgeDailyViewCell>> m_sparePages;
     std::string m_lastMensesDateText;
+    // What the shown strip and pages were built from.
+    struct ShownDays {
+        int64_t status = 0;
+        int64_t periodDays = 0;
+        std::optional<std::string> storedDayText;
+        std::string zone;
+        uint64_t linesStamp = 0;
+        // Worked out from the above.
+        std::optional<platform::Date> lastMenses;
+        platform::Date today { 0 }, tomorrow { 0 };
+        bool sameSource(const ShownDays& o) const
+        {
+            return status == o.status && periodDays == o.periodDays && storedDayText == o.storedDayText && zone == o.zone
+                && linesStamp == o.linesStamp;
+        }
+    };
+    std::optional<ShownDays> m_shownDays;
     bool m_contentDropped = false;
 
     platform::NotificationCenter::Token m_statueObserver;

@@ -612,6 +612,68 @@ TEST_F(KnowLedgeHomeTest, ARefreshKeepsTheStripAndPagesButShowsTheNewDays)
     }
 }
 
+// A refresh that finds its days shown already keeps what is built: the
+// page of today and the one beside it stay the same pages with the same
+// articles, and nothing is asked again. Paging to a day beside and back
+// shows the pages made for them, not pages filled again. A change of the
+// stored stage or of the day builds the new days.
+TEST_F(KnowLedgeHomeTest, ARefreshOfTheSameDaysKeepsItsPagesAndAChangeRebuildsThem)
+{
+    setStage(2, 150);
+    auto home = openHome();
+    settleFetches();
+    window->layoutForDisplay();
+    const auto today = page(*home, 150);
+    ASSERT_TRUE(today);
+    ASSERT_EQ(today->todayArticle(), home->cachedArticle(150));
+
+    // To the next day and back: the pages shown are the ones made.
+    tapView(*home->nextDayButton());
+    settleFetches();
+    expectShowing(*home, 151);
+    const auto next = page(*home, 151);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->todayArticle(), home->cachedArticle(151));
+    tapView(*home->preDayButton());
+    settleFetches();
+    expectShowing(*home, 150);
+    EXPECT_EQ(page(*home, 150), today);
+
+    // From the next day, a refresh of the same days: today again, as built.
+    tapView(*home->nextDayButton());
+    settleFetches();
+    server.clearRequests();
+    home->refresh();
+    settle(1);
+    settleFetches();
+    expectShowing(*home, 150);
+    EXPECT_EQ(page(*home, 150), today);
+    EXPECT_EQ(today->todayArticle(), home->cachedArticle(150));
+    EXPECT_EQ(today->titleLabel()->text(), "您已怀孕21周+4天了");
+    // Only the day before, which the cache let go of, is fetched ahead.
+    EXPECT_EQ(requestedCodes(), Codes({ "149" }));
+
+    // Another stored stage: its days, asked for.
+    setStage(2, 40);
+    home->refresh();
+    settle(1);
+    settleFetches();
+    expectShowing(*home, 40);
+    EXPECT_EQ(page(*home, 40)->dailyIndex(), 40);
+    EXPECT_EQ(page(*home, 40)->titleLabel()->text(), "您已怀孕5周+6天了");
+    EXPECT_EQ(page(*home, 40)->todayArticle(), home->cachedArticle(40));
+    EXPECT_EQ(requestedCodes(), Codes({ "39", "40", "41", "149" }));
+
+    // The next morning: a day on.
+    clock->set(at(2026, 6, 2, 10).timeIntervalSince1970());
+    home->refresh();
+    settle(1);
+    settleFetches();
+    expectShowing(*home, 41);
+    EXPECT_EQ(page(*home, 41)->titleLabel()->text(), "您已怀孕6周了");
+    EXPECT_EQ(home->todyFormatDateView()->dayLabel()->text(), "02");
+}
+
 TEST_F(KnowLedgeHomeTest, AMemoryWarningOffScreenDropsTheDaysUntilShownAgain)
 {
     setStage(2, 150);

@@ -5,9 +5,12 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVOLifeStageDays.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 using platform::Date;
 
@@ -34,38 +37,108 @@ const char* cyclePhase(int64_t d, int64_t M, int64_t L)
     return "";
 }
 
-} // namespace
+// What the lines are worked out from, as the settings and the account
+// hold it now: cheap to look up, dear to work out from (the stored day is a
+// text to parse, the calendar an ICU one).
+struct DayLineInputs {
+    int64_t status = 0;
+    int64_t mensesDays = 0;
+    int64_t periodDays = 0;
+    platform::Json storedDay;
+    std::optional<Date> accountBirthday;
+    std::string zone;
+    bool operator==(const DayLineInputs&) const = default;
+};
 
-std::string ZAVOUserDayStatus::dailyStatusString() const
+DayLineInputs currentDayLineInputs()
 {
-    const int64_t d = m_dailyIndex;
-    if (ZAVOLifeStageSettings::statusType() == 1)
-        return std::string("您今天处于") + cyclePhase(d, ZAVOLifeStageSettings::mensesDays(), countDaysOfStatus());
+    DayLineInputs in;
+    in.status = ZAVOLifeStageSettings::statusType();
+    in.mensesDays = ZAVOLifeStageSettings::mensesDays();
+    in.periodDays = ZAVOLifeStageSettings::mensesPeriodDays();
+    in.storedDay = platform::UserDefaults::standard().objectForKey(ZAVOLifeStageSettings::kLastMensesDateKey);
+    if (auto me = Account::me())
+        in.accountBirthday = me->babyBirthday();
+    in.zone = platform::TimeZone::defaultZone().identifier();
+    return in;
+}
+
+// Worked out once per change of the inputs; the lines of the days asked
+// for are kept beside (a strip's worth, then started again).
+struct DayLines {
+    DayLineInputs inputs;
+    uint64_t stamp = 0;
+    int64_t cycleDays = 0;
+    // The account's birthday or, without it, the stored day's 280th day
+    // after: counting months from the stored day itself would split the
+    // same number of days at other month ends ("1个月29天" for a baby two
+    // months old). None: the age counts from today.
+    std::optional<Date> birthday;
+    std::optional<platform::Calendar> calendar;
+    std::unordered_map<int64_t, std::string> lines;
+};
+constexpr size_t kKeptLines = 1100;
+
+DayLines& dayLines()
+{
+    static DayLines kept;
+    static uint64_t stamps = 0;
+    DayLineInputs now = currentDayLineInputs();
+    if (kept.stamp == 0 || !(kept.inputs == now)) {
+        DayLines made;
+        made.inputs = std::move(now);
+        made.stamp = ++stamps;
+        made.cycleDays = ZAVOLifeStageDays::countDaysOfStatus(made.inputs.status, made.inputs.periodDays);
+        made.birthday = made.inputs.accountBirthday;
+        if (made.inputs.status != 1) {
+            made.calendar.emplace(platform::TimeZone::defaultZone());
+            if (!made.birthday) {
+                if (auto lastMenses = ZAVOLifeStageSettings::lastMensesDate())
+                    made.birthday = made.calendar->dateByAddingDays(*lastMenses, static_cast<int>(ZAVOLifeStageDays::kPregnancyDays));
+            }
+        }
+        kept = std::move(made);
+    }
+    return kept;
+}
+
+std::string lineOfDay(const DayLines& lines, int64_t d)
+{
+    if (lines.inputs.status == 1)
+        return std::string("您今天处于") + cyclePhase(d, lines.inputs.mensesDays, lines.cycleDays);
 
     const int64_t n = d + 1;
     if (n <= ZAVOLifeStageDays::kPregnancyDays)
-        return "您已怀孕" + calBabyAgeWithDay(n, true) + "了";
+        return "您已怀孕" + ZAVOUserDayStatus::calBabyAgeWithDay(n, true) + "了";
 
-    const platform::Calendar calendar(platform::TimeZone::defaultZone());
-    std::optional<Date> birthday;
-    if (auto me = Account::me())
-        birthday = me->babyBirthday();
-    // Without the account's, the birthday is the stored day's 280th day
-    // after: counting months from the stored day itself would split the
-    // same number of days at other month ends ("1个月29天" for a baby two
-    // months old).
-    if (!birthday) {
-        if (auto lastMenses = ZAVOLifeStageSettings::lastMensesDate())
-            birthday = calendar.dateByAddingDays(*lastMenses, static_cast<int>(ZAVOLifeStageDays::kPregnancyDays));
-    }
-    Date from = birthday.value_or(NSDateZAVOAdditions::today());
+    Date from = lines.birthday.value_or(NSDateZAVOAdditions::today());
     int64_t days = std::min<int64_t>(d - ZAVOLifeStageDays::kPregnancyDays, kLongestAgeDays);
-    Date to = calendar.dateByAddingDays(from, static_cast<int>(days));
+    Date to = lines.calendar->dateByAddingDays(from, static_cast<int>(days));
     std::string age = NSDateZAVOAdditions::babyAgeFromDate(from, to);
     if (age.rfind("宝宝", 0) == 0)
         return age;
     return "您的宝宝" + age + "了";
 }
+
+} // namespace
+
+std::string ZAVOUserDayStatus::dailyStatusString() const
+{
+    DayLines& lines = dayLines();
+    const int64_t d = m_dailyIndex;
+    // A baby's age counted from today changes with the day.
+    const bool fromToday = lines.inputs.status != 1 && d + 1 > ZAVOLifeStageDays::kPregnancyDays && !lines.birthday;
+    if (fromToday)
+        return lineOfDay(lines, d);
+    auto found = lines.lines.find(d);
+    if (found != lines.lines.end())
+        return found->second;
+    if (lines.lines.size() >= kKeptLines)
+        lines.lines.clear();
+    return lines.lines.emplace(d, lineOfDay(lines, d)).first->second;
+}
+
+uint64_t ZAVOUserDayStatus::linesStamp() { return dayLines().stamp; }
 
 std::string ZAVOUserDayStatus::calBabyAgeWithDay(int64_t n, bool showAdd)
 {

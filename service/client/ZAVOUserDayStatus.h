@@ -8,6 +8,12 @@
 // them, so the knowledge pages, the request headers and the home header
 // name the same day alike. Callers make one object per day and set
 // `dailyIndex`; reading the line leaves it unchanged. Main thread.
+//
+// What the lines are worked out from (the stage, the lengths, the stored
+// day as it is stored, the account's birthday, the device's zone) is
+// looked up at each call, but the stored day is read and the calendar made
+// only when one of them changed; a day's line is kept until then (a line
+// counted from today, for want of any birthday, is worked out each time).
 #include "platform/foundation/Date.h"
 
 #include <cstdint>
@@ -22,6 +28,9 @@ public:
     static std::string calBabyAgeWithDay(int64_t n, bool showAdd);
     // Days of the stored stage: 1012, 280, the cycle length, or 0.
     static int64_t countDaysOfStatus();
+    // A number that changes whenever anything the status lines are worked
+    // out from changes (equal numbers: every day's line is as it was).
+    static uint64_t linesStamp();
 
     int64_t dailyIndex() const { return m_dailyIndex; }
     void setDailyIndex(int64_t index) { m_dailyIndex = index; }

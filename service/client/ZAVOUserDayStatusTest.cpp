@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -153,6 +154,57 @@ TEST_F(UserDayStatusTest, TheLineReadsTheSameTwice)
     EXPECT_EQ(status.dailyIndex(), 400);
     // Born 2025-10-08, 120 days old.
     EXPECT_EQ(first, "宝宝3个月28天");
+}
+
+// The lines are kept between calls: each change of what they are made from
+// shows in the next line asked for, however it was made (a value written
+// straight into the settings, the zone, the account), and the stamp moves
+// with it; asking again changes nothing.
+TEST_F(UserDayStatusTest, KeptLinesFollowEveryChangeOfWhatTheyAreMadeFrom)
+{
+    clock->set(at(2026, 6, 1, 10).timeIntervalSince1970());
+    stage(3);
+    Stage::setLastMensesDate(at(2025, 1, 1, 0));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int64_t d;
+        const char* line;
+    };
+    const Case cases[] = {
+        // Born 280 days after the stored day: 2025-10-08.
+        { "the stage as set", [] {}, 400, "宝宝3个月28天" },
+        { "another stored text", [] { defaults().setString(Stage::kLastMensesDateKey, "2025年02月01日"); }, 400, "宝宝4个月" },
+        { "the day as a date value",
+            [] { defaults().setDate(Stage::kLastMensesDateKey, at(2025, 1, 1, 0).timeIntervalSince1970()); }, 400,
+            "宝宝3个月28天" },
+        // The stored moment falls on 2024-12-31 there: born a day earlier,
+        // the same age.
+        { "a zone twelve hours west", [] { TimeZone::setDefault(TimeZone::withSecondsFromGMT(-4 * 3600)); }, 400,
+            "宝宝3个月28天" },
+        { "the account's birthday",
+            [] {
+                auto me = platform::store::Context::defaultContext().insert<Account>();
+                me->setUid(100231);
+                me->setBabyBirthday(at(2025, 9, 1, 0));
+                defaults().setString("uid", "100231");
+            },
+            400, "宝宝3个月29天" },
+        { "the stage written as a number", [] { defaults().setInteger(Stage::kStatusTypeKey, 1); }, 14, "您今天处于排卵日" },
+        { "the menses days", [] { defaults().setInteger(Stage::kMensesDaysKey, 3); }, 5, "您今天处于安全期" },
+        { "the cycle", [] { defaults().setString(Stage::kMensesPeriodDaysKey, "35"); }, 12, "您今天处于安全期" },
+    };
+    uint64_t stamp = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(line(c.d), c.line);
+        EXPECT_NE(ZAVOUserDayStatus::linesStamp(), stamp);
+        stamp = ZAVOUserDayStatus::linesStamp();
+        EXPECT_EQ(line(c.d), c.line);
+        EXPECT_EQ(ZAVOUserDayStatus::linesStamp(), stamp);
+    }
+    defaults().removeObjectForKey("uid");
 }
 
 TEST_F(UserDayStatusTest, PregnancyAgeTexts)
