@@ -165,9 +165,11 @@ void BM_KnowledgeHomeBesideBareCollection(benchmark::State& state)
         waitForReplies(loop);
         loop.runFor(ZAVOKnowLedgeViewController::kFetchAheadDelay + 0.05);
         waitForReplies(loop);
-        if (!home->cachedArticle(home->selectedIndex() + (forward ? 1 : -1)))
-            state.SkipWithError("the days beside today did not arrive from the service stand-in");
         state.ResumeTiming();
+        if (!home->cachedArticle(home->selectedIndex() + (forward ? 1 : -1))) {
+            state.SkipWithError("the days beside today did not arrive from the service stand-in");
+            break;
+        }
         // (b) one day on, from the cache.
         auto t2 = Clock::now();
         auto c2 = Cpu::now();
