@@ -106,14 +106,17 @@ void RichLabel::render()
 {
     m_storage = attributedTextForTextStorage();
     m_layout.reset();
+    m_inkBounds.reset();
     setNeedsDisplay();
 }
 
 const TextLayout& RichLabel::layoutForBounds() const
 {
     Size bound = bounds().size;
-    if (!m_layout || m_layout->bound() != bound)
+    if (!m_layout || m_layout->bound() != bound) {
         m_layout.emplace(m_storage, m_style, bound);
+        m_inkBounds.reset();
+    }
     return *m_layout;
 }
 
@@ -125,6 +128,17 @@ Size RichLabel::sizeThatFits(Size size) const
         return {};
     double w = size.width > 0 ? size.width : TextLayout::kUnbounded;
     return TextLayout(m_storage, m_style, { w, TextLayout::kUnbounded }).size();
+}
+
+std::optional<Rect> RichLabel::drawnArea(const Rect& b) const
+{
+    if (m_storage.empty() || b.isEmpty())
+        return Rect { b.origin, { 0, 0 } };
+    const TextLayout& layout = layoutForBounds();
+    if (!m_inkBounds)
+        m_inkBounds = layout.inkBounds();
+    const Point offset = textOffsetForUsedSize(layout.size());
+    return m_inkBounds->offsetBy(offset.x, offset.y);
 }
 
 void RichLabel::drawRect(Canvas& canvas, const Rect&)
