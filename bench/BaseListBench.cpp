@@ -11,7 +11,9 @@
 // applies it to its table as row updates, then one frame drawn into a
 // 750 x 1334 pixel surface.
 // Beside it in the same iterations, RenderBench's bare table reload-and-draw
-// and the same content as the list's frame drawn bare (BareContent).
+// and the same content as the list's frame drawn bare (BareContent) after
+// the same page imported bare (its rows copied out of the reply into plain
+// rows, the askers merged by uid, no store).
 // Counters: list_ms, bare_ms, content_ms, ratio and content_ratio.
 // BareTableReloadAndDraw: RenderBench's bare table reload-and-draw alone.
 //
@@ -28,7 +30,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -64,6 +69,40 @@ public:
     }
 };
 
+// The bare form of a first page's import: the page's rows copied out of
+// the same reply into plain rows in place of the list's previous ones, each
+// asker merged by uid into the askers kept, the rows in the list's order.
+class BareRows {
+public:
+    void replace(const platform::Json& page)
+    {
+        m_rows.clear();
+        for (const auto& item : page) {
+            Row row;
+            for (auto field = item.begin(); field != item.end(); ++field) {
+                if (field.key() == "user" && field->is_object()) {
+                    const int64_t uid = field->value("uid", int64_t(0));
+                    auto& asker = m_askers[uid];
+                    for (auto value = field->begin(); value != field->end(); ++value)
+                        asker[value.key()] = *value;
+                    row["uid"] = uid;
+                } else {
+                    row[field.key()] = *field;
+                }
+            }
+            m_rows.push_back(std::move(row));
+        }
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+            [](const Row& a, const Row& b) { return a.at("seqId").get<int64_t>() > b.at("seqId").get<int64_t>(); });
+    }
+    size_t size() const { return m_rows.size(); }
+
+private:
+    using Row = std::map<std::string, platform::Json>;
+    std::vector<Row> m_rows;
+    std::map<int64_t, Row> m_askers;
+};
+
 platform::Json samplePage()
 {
     std::ifstream in(std::filesystem::path(ZAVO_DEVSERVICE_DATA) / "rest" / "question" / "list.json");
@@ -94,7 +133,13 @@ void BM_BaseListRefreshAndDraw(benchmark::State& state)
     BareTableScreen bare;
     bare.frame();
     SameContentFrames content(state, *window, nullptr, refresh);
-    timeBesideBare(state, refresh, [&] { bare.reloadAndDraw(); }, [&] { content.draw(surface); });
+    BareRows rows;
+    timeBesideBare(state, refresh, [&] { bare.reloadAndDraw(); }, [&] {
+        rows.replace(page);
+        content.draw(surface);
+    });
+    if (rows.size() != kRows)
+        state.SkipWithError("the bare import did not keep the page's rows");
     cairo_surface_destroy(surface);
     list.reset();
     platform::store::Context::resetDefaultContext();

@@ -11,9 +11,11 @@
 // wrapping label a row, rows as high as their labels) reloads, scrolls to
 // its end and draws. Counters: list_ms and bare_ms per iteration, and their
 // ratio.
-// Third in each iteration, the same content as the list's frame drawn
-// bare (BareContent, recorded before timing). Goal: at most 1.5 times its
-// time (content_ms, content_ratio).
+// Third in each iteration, the same reload done bare (the conversation's
+// mails picked out of plain rows, put in time order, their kept heights
+// summed) and the same content as the list's frame drawn bare (BareContent,
+// recorded before timing). Goal: at most 1.5 times its time (content_ms,
+// content_ratio).
 //
 //   MailConversationBench
 #include "bench/BareTableScreen.h"
@@ -27,6 +29,10 @@
 #include "service/messages/Mail.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 
 namespace {
@@ -91,6 +97,29 @@ private:
     std::shared_ptr<ui::Label> m_measure;
 };
 
+// The bare form of a reload: the conversation's mails picked out of plain
+// rows, put in time order, and the list's height summed from the rows'
+// kept heights to find where the newest mail lies.
+struct BareMail {
+    int32_t from = 0, to = 0;
+    double postTime = 0, height = 0;
+    std::string content;
+};
+
+double bareReload(const std::vector<BareMail>& mails, std::vector<const BareMail*>& shown)
+{
+    shown.clear();
+    for (const auto& mail : mails) {
+        if ((mail.from == kMe && mail.to == kOther) || (mail.from == kOther && mail.to == kMe))
+            shown.push_back(&mail);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const BareMail* a, const BareMail* b) { return a->postTime < b->postTime; });
+    double height = 0;
+    for (const auto* mail : shown)
+        height += mail->height;
+    return height;
+}
+
 void BM_MailConversationReloadBesideBareTable(benchmark::State& state)
 {
     auto& context = platform::store::Context::defaultContext();
@@ -136,6 +165,13 @@ void BM_MailConversationReloadBesideBareTable(benchmark::State& state)
         drawFrame(*window, surface);
     };
     SameContentFrames content(state, *window, nullptr, listFrame);
+    std::vector<BareMail> bareMails;
+    for (int i = 0; i < kMails; ++i) {
+        bareMails.push_back({ i % 2 ? kMe : kOther, i % 2 ? kOther : kMe, 1797000000.0 + i * 60,
+            page->heightForRowAtIndexPath(table, { 0, i }), texts[size_t(i)] });
+    }
+    std::vector<const BareMail*> shown;
+    double bareHeight = 0;
     timeBesideBare(state, listFrame,
         [&] {
             bare->reloadData();
@@ -143,7 +179,12 @@ void BM_MailConversationReloadBesideBareTable(benchmark::State& state)
             bare->setContentOffset(bare->maximumContentOffset());
             drawFrame(*bareWindow, surface);
         },
-        [&] { content.draw(surface); });
+        [&] {
+            bareHeight = bareReload(bareMails, shown);
+            content.draw(surface);
+        });
+    if (shown.size() != size_t(kMails) || bareHeight <= 0)
+        state.SkipWithError("the bare reload did not pick the conversation");
     cairo_surface_destroy(surface);
     window->setRootViewController(nullptr);
     platform::store::Context::resetDefaultContext();

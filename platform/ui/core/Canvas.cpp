@@ -357,6 +357,8 @@ bool samePixels(const Color& a, const Color& b)
 
 } // namespace
 
+bool Canvas::paintSamePixels(const Color& a, const Color& b) { return samePixels(a, b); }
+
 bool Canvas::fillChangesNothing(const Rect& r, const Color& c) const
 {
     auto part = partToFill(r, c);
@@ -436,6 +438,78 @@ std::optional<Canvas::PixelBox> Canvas::reach(const Rect& r, bool* whole) const
     return painted;
 }
 
+bool Canvas::fillEdgesOverSameColour(const Rect& r, const Color& c)
+{
+    if (!m_leavesOut || !m_known || c.pattern || c.a < 1 || !samePixels(c, m_knownColor) || m_shapedClip)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    // What the fill covers: `r` within the clip, one upright rectangle.
+    Rect area = r;
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(m_cr);
+    bool known = true;
+    if (clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1) {
+        const auto& rect = clips->rectangles[0];
+        area = area.intersection({ rect.x, rect.y, rect.width, rect.height });
+    } else if (clips->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE) {
+        double x0, y0, x1, y1;
+        cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+        area = area.intersection({ x0, y0, x1 - x0, y1 - y0 });
+    } else {
+        known = false;
+    }
+    cairo_rectangle_list_destroy(clips);
+    if (!known || area.isEmpty())
+        return false;
+    const double x0 = m.x0 + area.minX() * m.xx, x1 = m.x0 + area.maxX() * m.xx;
+    const double y0 = m.y0 + area.minY() * m.yy, y1 = m.y0 + area.maxY() * m.yy;
+    if (std::max({ std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1) }) > 1e6)
+        return false;
+    const PixelBox outer { int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1)) };
+    const PixelBox inner { int(std::ceil(x0)), int(std::ceil(y0)), int(std::floor(x1)), int(std::floor(y1)) };
+    if (inner.isEmpty() || !m_known->contains(outer))
+        return false;
+    // Pixels wholly inside keep the colour unless drawn over since; the
+    // pixels the edges cross are blended as the whole fill would blend them.
+    std::vector<PixelBox> parts;
+    for (const PixelBox& edge : { PixelBox { outer.x0, outer.y0, outer.x1, inner.y0 }, PixelBox { outer.x0, inner.y1, outer.x1, outer.y1 },
+             PixelBox { outer.x0, inner.y0, inner.x0, inner.y1 }, PixelBox { inner.x1, inner.y0, outer.x1, inner.y1 } }) {
+        if (!edge.isEmpty())
+            parts.push_back(edge);
+    }
+    const size_t edges = parts.size();
+    std::optional<PixelBox> changed;
+    for (const auto& drawn : m_drawn) {
+        if (!drawn.intersects(inner))
+            continue;
+        const PixelBox in { std::max(drawn.x0, inner.x0), std::max(drawn.y0, inner.y0), std::min(drawn.x1, inner.x1),
+            std::min(drawn.y1, inner.y1) };
+        changed = changed ? PixelBox { std::min(changed->x0, in.x0), std::min(changed->y0, in.y0), std::max(changed->x1, in.x1),
+                                std::max(changed->y1, in.y1) }
+                          : in;
+    }
+    if (changed)
+        parts.push_back(*changed);
+    if (parts.empty())
+        return true;
+    // Each part as the piece of `r` on its pixels: a rectangle's edge
+    // covers a pixel by the same share whichever rectangle it belongs to
+    // (a clip instead would take other samples).
+    for (const auto& part : parts) {
+        const Rect pixels { (part.x0 - m.x0) / m.xx, (part.y0 - m.y0) / m.yy, (part.x1 - part.x0) / m.xx, (part.y1 - part.y0) / m.yy };
+        const Rect piece = r.intersection(pixels);
+        if (!piece.isEmpty())
+            fillRect(piece, c);
+    }
+    if (changed)
+        std::erase_if(m_drawn, [&](const PixelBox& drawn) { return changed->contains(drawn); });
+    for (size_t i = 0; i < edges; ++i)
+        addDrawn(parts[i]);
+    return true;
+}
+
 void Canvas::fillBackground(const Rect& r, const Color& c)
 {
     fillRect(r, c);
@@ -449,6 +523,20 @@ void Canvas::fillBackground(const Rect& r, const Color& c)
         return;
     auto area = [](const PixelBox& b) { return int64_t(b.x1 - b.x0) * int64_t(b.y1 - b.y0); };
     if (whole && !c.pattern && c.a >= 1) {
+        if (m_known && samePixels(c, m_knownColor)) {
+            // The same colour beside what is known (a band of a header
+            // beside a screen's grey, a cell beside its list) makes the
+            // known area larger when the two make one rectangle.
+            const PixelBox& k = *m_known;
+            const PixelBox& p = *painted;
+            const bool sideBySide = (p.x0 == k.x0 && p.x1 == k.x1 && p.y0 <= k.y1 && k.y0 <= p.y1)
+                || (p.y0 == k.y0 && p.y1 == k.y1 && p.x0 <= k.x1 && k.x0 <= p.x1);
+            if (sideBySide || k.contains(p) || p.contains(k)) {
+                m_known = PixelBox { std::min(k.x0, p.x0), std::min(k.y0, p.y0), std::max(k.x1, p.x1), std::max(k.y1, p.y1) };
+                std::erase_if(m_drawn, [&](const PixelBox& drawn) { return painted->contains(drawn); });
+                return;
+            }
+        }
         // The larger area is kept: a screen's background holds most of what
         // its views paint over next, a small mark on it does not.
         if (m_known && area(*painted) < area(*m_known)) {

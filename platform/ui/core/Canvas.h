@@ -100,9 +100,17 @@ public:
     // with `c` would change, when it is known to change nothing elsewhere:
     // empty when it changes nothing; none when any of it may change.
     std::optional<Rect> partToFill(const Rect& r, const Color& c) const;
+    // True when fills of the two colours leave the same pixels (both
+    // opaque, every channel the same byte).
+    static bool paintSamePixels(const Color& a, const Color& b);
     // Off: every background is painted (a reference to compare with).
     bool leavesOutUnchangedFills() const { return m_leavesOut; }
     void setLeavesOutUnchangedFills(bool on) { m_leavesOut = on; }
+    // A fill of `r` with the colour known under it (no pattern, opaque)
+    // whose edges cross device pixels: paints only the pixels its edges
+    // cross and those drawn over since, which leaves every pixel as the
+    // whole fill would. False (nothing painted) where that is not known.
+    bool fillEdgesOverSameColour(const Rect& r, const Color& c);
     // fillRect() and noting what it painted.
     void fillBackground(const Rect& r, const Color& c);
     // Something was drawn within `r` (user space), or anywhere (forget all).

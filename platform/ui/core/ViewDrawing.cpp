@@ -92,6 +92,10 @@ void View::draw(Canvas& canvas)
                 const Rect f = child->frame();
                 if (f.minX() > shown.minX() || f.maxX() < shown.maxX() || !f.intersects(shown))
                     continue;
+                // A band of this very colour is left to this fill: painted
+                // once here, the band's own fill then changes nothing.
+                if (Canvas::paintSamePixels(child->backgroundColor(), backgroundColor()))
+                    continue;
                 const bool top = f.minY() <= shown.minY(), bottom = f.maxY() >= shown.maxY();
                 if (!top && !bottom)
                     continue;
@@ -134,6 +138,11 @@ void View::draw(Canvas& canvas)
             // since, need only those painted.
             const auto part = canvas.partToFill(b, bg);
             Rect area = part ? *part : b;
+            // Over the same colour, a fill whose edges cross pixels (a row
+            // of a height in fractions of a pixel) changes only the pixels
+            // its edges cross, and those drawn over since.
+            if (!part && canvas.fillEdgesOverSameColour(b, bg))
+                area = {};
             if (!area.isEmpty()) {
                 if (auto left = leftShowing())
                     area = area.intersection(*left);

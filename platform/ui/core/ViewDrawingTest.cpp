@@ -4,6 +4,7 @@
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/RichLabel.h"
 
 #include <functional>
 
@@ -348,6 +349,41 @@ TEST(ViewDrawingTest, LeftOutBackgroundsLeaveThePictureAsPaintedInFull)
                 s->addSubview(box({ 0, 30, 120, 130 }, kGrey));
                 return s;
             } },
+        { "rows of the screen's grey between pixels, marks inside and across their edges",
+            [&] {
+                auto s = screen();
+                auto list = box({ 0, 10, 120, 150 }, kGrey);
+                for (int row = 0; row < 4; ++row) {
+                    auto r = box({ 0, 3.3 + row * 35.7, 120, 35.7 }, kGrey);
+                    r->addSubview(box({ 10, 5, 20, 10 }, Color::red()));
+                    r->addSubview(box({ 60, 30.1, 20, 10.3 }, Color::blue()));
+                    list->addSubview(r);
+                }
+                s->addSubview(list);
+                s->addSubview(box({ 0, 20.35, 120, 50 }, kGrey));
+                return s;
+            } },
+        { "bands of one colour beside each other, then a row across them",
+            [&] {
+                auto s = box({ 0, 0, 120, 160 }, Color::whiteColor());
+                s->addSubview(box({ 0, 0, 120, 30 }, kGrey));
+                s->addSubview(box({ 0, 30, 120, 40 }, kGrey));
+                s->addSubview(box({ 50, 25, 10, 10 }, Color::red()));
+                s->addSubview(box({ 0, 60, 120, 100 }, kGrey));
+                s->addSubview(box({ 0, 20, 120, 30.5 }, kGrey));
+                return s;
+            } },
+        { "rich text, then the grey over part of it",
+            [&] {
+                auto s = screen();
+                auto rich = View::make<RichLabel>(Rect { 10, 60.25, 100, 16 });
+                rich->setFont(Font::systemFontOfSize(14));
+                rich->setText("Z\u0351\u0352\u0357\u035b\u0363a\u0316\u0317\u0318l\u0300\u0301go 问答");
+                s->addSubview(rich);
+                s->addSubview(box({ 0, 77, 120, 20 }, kGrey));
+                s->addSubview(box({ 0, 30, 120, 29.5 }, kGrey));
+                return s;
+            } },
         { "a picture, then the grey over part of it",
             [&] {
                 auto s = screen();
@@ -420,6 +456,24 @@ TEST(ViewDrawingTest, TheCanvasKnowsOnlyWhatAFillOfWholePixelsPainted)
                 c.fillBackground({ 10, 10, 20, 20 }, grey);
             },
             { 10, 10, 20, 20 }, grey, true },
+        { "across two fills of the colour side by side",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.fillBackground({ 0, 50, 50, 50 }, grey);
+            },
+            { 10, 40, 20, 20 }, grey, true },
+        { "across two fills of the colour not in one rectangle",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.fillBackground({ 10, 50, 50, 50 }, grey);
+            },
+            { 10, 40, 20, 20 }, grey, false },
+        { "across a fill and one of another colour beside it",
+            [&](Canvas& c) {
+                c.fillBackground({ 0, 0, 50, 50 }, grey);
+                c.fillBackground({ 0, 50, 50, 10 }, Color::whiteColor());
+            },
+            { 10, 40, 20, 20 }, grey, false },
         { "forgotten",
             [&](Canvas& c) {
                 c.fillBackground({ 0, 0, 50, 50 }, grey);
@@ -528,6 +582,48 @@ TEST(ViewDrawingTest, AFillOverAKnownColourPaintsOnlyWhatWasDrawnOver)
         EXPECT_FALSE(canvas.partToFill({ 0, 30, 100, 50 }, kGrey)); // reaching out of what is known
     }
     cairo_destroy(cr);
+}
+
+} // namespace
+} // namespace ui
+
+namespace ui {
+namespace {
+
+// A fill of the known colour whose edges cross pixels changes only the
+// pixels its edges cross: they come out as a whole fill paints them, and a
+// mark within that the canvas was not told of is left as it is.
+TEST(ViewDrawingTest, AFillOfTheKnownColourBetweenPixelsPaintsOnlyItsEdges)
+{
+    const Color grey = Color::rgb(244, 244, 244);
+    auto paint = [&](bool edgesOnly) {
+        auto image = std::make_shared<Image>(100, 100, 2);
+        cairo_t* cr = cairo_create(image->surface());
+        cairo_scale(cr, 2, 2);
+        {
+            Canvas canvas(cr, 2);
+            canvas.fillBackground({ 0, 0, 40, 40 }, grey);
+            auto mark = [&] {
+                cairo_rectangle(cr, 20, 20, 3, 3);
+                cairo_set_source_rgb(cr, 1, 0, 0);
+                cairo_fill(cr);
+            };
+            if (edgesOnly) {
+                mark();
+                EXPECT_TRUE(canvas.fillEdgesOverSameColour({ 5.25, 5.75, 30.5, 30.25 }, grey));
+            } else {
+                canvas.fillRect({ 5.25, 5.75, 30.5, 30.25 }, grey);
+                mark();
+            }
+            // Beyond the known area nothing is left out.
+            EXPECT_FALSE(canvas.fillEdgesOverSameColour({ 30.25, 30.25, 15, 15 }, grey));
+            EXPECT_FALSE(canvas.fillEdgesOverSameColour({ 5.25, 5.25, 10, 10 }, Color::whiteColor()));
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(image->surface());
+        return image;
+    };
+    EXPECT_TRUE(samePixels(*paint(false), *paint(true)));
 }
 
 } // namespace

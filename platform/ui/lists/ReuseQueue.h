@@ -29,8 +29,11 @@ public:
         auto it = m_pool.find(identifier);
         if (it == m_pool.end() || it->second.empty())
             return nullptr;
-        auto view = it->second.back();
-        it->second.pop_back();
+        // The view that waited longest first: rows replaced all at once (a
+        // list refreshed in place) get back, in order, the cells that
+        // showed them, whose texts and pictures are then mostly unchanged.
+        auto view = it->second.front();
+        it->second.erase(it->second.begin());
         view->prepareForReuse();
         return view;
     }

@@ -152,6 +152,36 @@ TEST_F(TableViewTest, ScrolledAwayCellsAreReused)
     EXPECT_EQ(table->indexPathsForVisibleRows().front(), (IndexPath { 0, 4000 / 44 }));
 }
 
+// A list refreshed in place (read anew, or every row replaced by a batch)
+// gets back, row by row, the cells that showed its rows, so a row whose
+// text is unchanged finds its cell showing it already.
+TEST_F(TableViewTest, RowsRefreshedInPlaceGetBackTheirOwnCells)
+{
+    fill({ 8 });
+    attach();
+    auto cellsShown = [&] {
+        window->layoutForDisplay();
+        std::vector<TableViewCell*> cells;
+        for (int64_t row = 0; row < 8; ++row)
+            cells.push_back(table->cellForRowAtIndexPath({ 0, row }).get());
+        return cells;
+    };
+    const auto before = cellsShown();
+    table->reloadData();
+    EXPECT_EQ(cellsShown(), before) << "read anew";
+
+    std::vector<IndexPath> all;
+    for (int64_t row = 0; row < 8; ++row)
+        all.push_back({ 0, row });
+    table->beginUpdates();
+    table->deleteRows(all, TableViewRowAnimation::None);
+    table->insertRows(all, TableViewRowAnimation::None);
+    table->endUpdates();
+    loop().advance(0.5);
+    EXPECT_EQ(cellsShown(), before) << "every row replaced";
+    expectCellsMatchModel();
+}
+
 TEST_F(TableViewTest, RegisteredFactoryMakesCellsWhenThePoolIsEmpty)
 {
     int made = 0;

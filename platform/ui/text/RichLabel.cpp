@@ -2,12 +2,19 @@
 
 #include "platform/ui/core/Canvas.h"
 
+#include <any>
 #include <map>
+#include <memory>
 
 namespace ui {
 
 namespace {
-}
+
+// The layout sizeThatFits() made for a width, kept until the text or the
+// style changes: a row measured to fit its text draws with it.
+constexpr const char* kMeasuredKey = "RichLabel.measured";
+
+} // namespace
 
 RichLabel::RichLabel(Rect frame) : View(frame)
 {
@@ -106,14 +113,33 @@ void RichLabel::render()
 {
     m_storage = attributedTextForTextStorage();
     m_layout.reset();
+    m_inkBounds.reset();
+    if (associatedValue(kMeasuredKey))
+        setAssociatedValue(kMeasuredKey, std::any());
     setNeedsDisplay();
 }
 
 const TextLayout& RichLabel::layoutForBounds() const
 {
     Size bound = bounds().size;
-    if (!m_layout || m_layout->bound() != bound)
-        m_layout.emplace(m_storage, m_style, bound);
+    // The lines laid out at this width with no height limit are the lines
+    // drawn when they all fit the height.
+    auto serves = [&](const TextLayout& layout) {
+        return layout.bound() == bound
+            || (layout.bound().width == bound.width && !TextLayout::isBound(layout.bound().height) && !layout.isTruncated()
+                && (!TextLayout::isBound(bound.height) || layout.size().height <= bound.height));
+    };
+    if (!m_layout || !serves(*m_layout)) {
+        const auto* kept = associatedValue(kMeasuredKey);
+        const auto* measured = kept ? std::any_cast<std::shared_ptr<TextLayout>>(kept) : nullptr;
+        if (measured && *measured && serves(**measured)) {
+            m_layout.emplace(std::move(**measured));
+            const_cast<RichLabel*>(this)->setAssociatedValue(kMeasuredKey, std::any());
+        } else {
+            m_layout.emplace(m_storage, m_style, bound);
+        }
+        m_inkBounds.reset();
+    }
     return *m_layout;
 }
 
@@ -124,7 +150,24 @@ Size RichLabel::sizeThatFits(Size size) const
     if (m_storage.empty())
         return {};
     double w = size.width > 0 ? size.width : TextLayout::kUnbounded;
-    return TextLayout(m_storage, m_style, { w, TextLayout::kUnbounded }).size();
+    if (m_layout && m_layout->bound() == Size { w, TextLayout::kUnbounded })
+        return m_layout->size();
+    auto layout = std::make_shared<TextLayout>(m_storage, m_style, Size { w, TextLayout::kUnbounded });
+    const Size fits = layout->size();
+    if (TextLayout::isBound(w))
+        const_cast<RichLabel*>(this)->setAssociatedValue(kMeasuredKey, std::move(layout));
+    return fits;
+}
+
+std::optional<Rect> RichLabel::drawnArea(const Rect& b) const
+{
+    if (m_storage.empty() || b.isEmpty())
+        return Rect { b.origin, { 0, 0 } };
+    const TextLayout& layout = layoutForBounds();
+    if (!m_inkBounds)
+        m_inkBounds = layout.inkBounds();
+    const Point offset = textOffsetForUsedSize(layout.size());
+    return m_inkBounds->offsetBy(offset.x, offset.y);
 }
 
 void RichLabel::drawRect(Canvas& canvas, const Rect&)

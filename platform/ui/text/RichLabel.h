@@ -98,6 +98,8 @@ protected:
     const AttributedString& currentText() const { return m_current; }
 
     void drawRect(Canvas& canvas, const Rect& rect) override;
+    // The ink of the laid-out text where drawRect() places it.
+    std::optional<Rect> drawnArea(const Rect& bounds) const override;
 
 private:
     void render();
@@ -118,6 +120,7 @@ private:
     TextStyle m_style;
     std::shared_ptr<const TextExpression> m_expression;
     mutable std::optional<TextLayout> m_layout;
+    mutable std::optional<Rect> m_inkBounds; // of m_layout
 };
 
 } // namespace ui

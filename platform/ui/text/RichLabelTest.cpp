@@ -87,6 +87,52 @@ TEST(RichLabelTest, PlainTextForgetsTheLastAttributedText)
     EXPECT_EQ(label->text(), "乙");
 }
 
+// A label measured to fit its width draws with the layout it measured when
+// its frame holds every line: the picture is the one a label never measured
+// draws, also when the frame is too low for the lines and cuts them.
+TEST(RichLabelTest, AMeasuredLabelDrawsAsOneNeverMeasured)
+{
+    struct Case {
+        const char* name;
+        TextAlignment alignment;
+        int lines;
+        double heightLess; // the frame's height below the measured one
+    };
+    const Case cases[] = {
+        { "left, any lines, the measured height", TextAlignment::Left, 0, 0 },
+        { "centred, any lines, the measured height", TextAlignment::Center, 0, 0 },
+        { "right, two lines at most", TextAlignment::Right, 2, 0 },
+        { "natural, a frame too low for the lines", TextAlignment::Natural, 0, 12 },
+    };
+    const std::string text = "宝宝八个月了[#x]，晚上总是醒好几次，正常吗？Week 12 check-up: 一切 normal，放心了[#x]";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&] {
+            auto label = View::make<RichLabel>();
+            label->setFont(Font::systemFontOfSize(15));
+            label->setNumberOfLines(c.lines);
+            label->setTextAlignment(c.alignment);
+            label->setExpression(squares());
+            label->setText(text);
+            return label;
+        };
+        auto measured = make();
+        const Size fits = measured->sizeThatFits({ 150, 0 });
+        ASSERT_GT(fits.height, 30);
+        const Rect frame { 0, 0, 150, fits.height - c.heightLess };
+        measured->setFrame(frame);
+        auto fresh = make();
+        fresh->setFrame(frame);
+        EXPECT_EQ(measured->layoutForBounds().lineCount(), fresh->layoutForBounds().lineCount());
+        EXPECT_EQ(measured->layoutForBounds().isTruncated(), fresh->layoutForBounds().isTruncated());
+        EXPECT_TRUE(samePixels(*snapshotView(*measured, 2, true), *snapshotView(*fresh, 2, true)));
+        // Measured again at another width, then drawn in the first frame.
+        measured->sizeThatFits({ 90, 0 });
+        measured->setFrame(frame);
+        EXPECT_TRUE(samePixels(*snapshotView(*measured, 2, true), *snapshotView(*fresh, 2, true)));
+    }
+}
+
 TEST(TextLayoutBreaks, ASpanThatAllowsNoBreaksMovesWholeToTheNextLine)
 {
     TextStyle style;
