@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <list>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -245,27 +247,70 @@ void MLLinkLabel::setAllowLineBreakInsideLinks(bool allow)
 namespace {
 
 // Heights a measuring label gave lately: a list asks a row's height, then
-// the row asks it again when it shows, and again at every reload.
+// the row asks it again when it shows, and again at every reload. A
+// conversation of hundreds of mails asks every one of them at each reload,
+// so the heights are found by hash and the least recently asked go first
+// once there are more than kMeasuredHeightsKept or their texts pass
+// kMeasuredBytesKept.
 struct MeasuredHeight {
     double width;
     std::string content;
     double height;
 };
-constexpr size_t kMeasuredHeightsKept = 128;
+constexpr size_t kMeasuredHeightsKept = 4096;
+constexpr size_t kMeasuredBytesKept = size_t(4) << 20;
+
+struct MeasuredKey {
+    double width;
+    std::string_view content;
+    bool operator==(const MeasuredKey&) const = default;
+};
+
+struct MeasuredKeyHash {
+    size_t operator()(const MeasuredKey& key) const
+    {
+        return std::hash<std::string_view>()(key.content) ^ (std::hash<double>()(key.width) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+// One measuring label per style and what it measured, most recent first.
+struct MeasuredHeights {
+    std::shared_ptr<MLLinkLabel> label;
+    std::list<MeasuredHeight> heights;
+    std::unordered_map<MeasuredKey, std::list<MeasuredHeight>::iterator, MeasuredKeyHash> index;
+    size_t bytes = 0;
+
+    const double* find(double width, const std::string& content)
+    {
+        auto it = index.find({ width, content });
+        if (it == index.end())
+            return nullptr;
+        heights.splice(heights.begin(), heights, it->second);
+        return &it->second->height;
+    }
+
+    void keep(double width, const std::string& content, double height)
+    {
+        heights.push_front({ width, content, height });
+        index.emplace(MeasuredKey { width, heights.front().content }, heights.begin());
+        bytes += content.size();
+        while (heights.size() > 1 && (heights.size() > kMeasuredHeightsKept || bytes > kMeasuredBytesKept)) {
+            const MeasuredHeight& last = heights.back();
+            index.erase({ last.width, last.content });
+            bytes -= last.content.size();
+            heights.pop_back();
+        }
+    }
+};
 
 } // namespace
 
 double MLLinkLabel::heightOfText(void (*style)(MLLinkLabel&), const std::string& content, double width)
 {
-    struct Measure {
-        std::shared_ptr<MLLinkLabel> label;
-        std::deque<MeasuredHeight> heights;
-    };
-    static std::map<void (*)(MLLinkLabel&), Measure> measures;
+    static std::map<void (*)(MLLinkLabel&), MeasuredHeights> measures;
     auto& measure = measures[style];
-    for (const auto& kept : measure.heights)
-        if (kept.width == width && kept.content == content)
-            return kept.height;
+    if (const double* kept = measure.find(width, content))
+        return *kept;
     if (!measure.label) {
         measure.label = ui::View::make<MLLinkLabel>();
         style(*measure.label);
@@ -273,9 +318,7 @@ double MLLinkLabel::heightOfText(void (*style)(MLLinkLabel&), const std::string&
     measure.label->setFrame({ 0, 0, width, 0 });
     measure.label->setAttributedText(ui::AttributedString(content));
     const double height = measure.label->sizeThatFits({ width, 0 }).height;
-    if (measure.heights.size() >= kMeasuredHeightsKept)
-        measure.heights.pop_front();
-    measure.heights.push_back({ width, content, height });
+    measure.keep(width, content, height);
     return height;
 }
 

@@ -112,15 +112,28 @@ AttributedString RichLabel::storageWithRoomFor(size_t moreSpans) const
 void RichLabel::render()
 {
     m_storage = attributedTextForTextStorage();
+    setNeedsDisplay();
+}
+
+// A cell refreshed with the row it shows sets its style and text again,
+// passing through other states on the way: what was laid out stays as long
+// as the text and style it was made from are the ones shown.
+void RichLabel::dropStaleLayouts() const
+{
+    if (m_laidStyle && *m_laidStyle == m_style && m_laidStorage == m_storage)
+        return;
+    m_laidStorage = m_storage;
+    m_laidStyle = m_style;
     m_layout.reset();
     m_inkBounds.reset();
+    m_fitted.reset();
     if (associatedValue(kMeasuredKey))
-        setAssociatedValue(kMeasuredKey, std::any());
-    setNeedsDisplay();
+        const_cast<RichLabel*>(this)->setAssociatedValue(kMeasuredKey, std::any());
 }
 
 const TextLayout& RichLabel::layoutForBounds() const
 {
+    dropStaleLayouts();
     Size bound = bounds().size;
     // The lines laid out at this width with no height limit are the lines
     // drawn when they all fit the height.
@@ -150,10 +163,16 @@ Size RichLabel::sizeThatFits(Size size) const
     if (m_storage.empty())
         return {};
     double w = size.width > 0 ? size.width : TextLayout::kUnbounded;
+    dropStaleLayouts();
+    // A bubble asks its natural size at the widest it may be and is then
+    // framed narrower: the size stays known while the text and style do.
+    if (m_fitted && m_fitted->first == w)
+        return m_fitted->second;
     if (m_layout && m_layout->bound() == Size { w, TextLayout::kUnbounded })
         return m_layout->size();
     auto layout = std::make_shared<TextLayout>(m_storage, m_style, Size { w, TextLayout::kUnbounded });
     const Size fits = layout->size();
+    m_fitted = { w, fits };
     if (TextLayout::isBound(w))
         const_cast<RichLabel*>(this)->setAssociatedValue(kMeasuredKey, std::move(layout));
     return fits;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -103,6 +104,7 @@ protected:
 
 private:
     void render();
+    void dropStaleLayouts() const;
     // Setters of the style: nothing when unchanged, else store and lay the
     // text out again.
     template<typename T>
@@ -121,6 +123,10 @@ private:
     std::shared_ptr<const TextExpression> m_expression;
     mutable std::optional<TextLayout> m_layout;
     mutable std::optional<Rect> m_inkBounds; // of m_layout
+    mutable std::optional<std::pair<double, Size>> m_fitted; // the last natural size and its width
+    // What m_layout, m_inkBounds and m_fitted were made from.
+    mutable AttributedString m_laidStorage;
+    mutable std::optional<TextStyle> m_laidStyle;
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace ui {
 namespace {
@@ -130,6 +131,44 @@ TEST(RichLabelTest, AMeasuredLabelDrawsAsOneNeverMeasured)
         measured->sizeThatFits({ 90, 0 });
         measured->setFrame(frame);
         EXPECT_TRUE(samePixels(*snapshotView(*measured, 2, true), *snapshotView(*fresh, 2, true)));
+    }
+}
+
+// A label given again the text and style it shows keeps its laid-out
+// lines; every change of text or style must still show as a fresh label
+// made with the result would.
+TEST(RichLabelTest, GivenAgainWhatItShowsItKeepsItsLinesAndAnyChangeIsDrawn)
+{
+    const std::string text = "宝宝八个月了[#x]，晚上总是醒好几次，正常吗？";
+    struct Change {
+        const char* name;
+        std::function<void(RichLabel&)> apply;
+    };
+    const Change changes[] = {
+        { "the same text and style again", [&](RichLabel& l) { l.setText(text); l.setFont(Font::systemFontOfSize(15)); } },
+        { "another text", [](RichLabel& l) { l.setText("今天带宝宝去打疫苗[#x]"); } },
+        { "another alignment", [](RichLabel& l) { l.setTextAlignment(TextAlignment::Right); } },
+        { "another colour", [](RichLabel& l) { l.setTextColor(Color::rgb(200, 30, 30)); } },
+        { "one line at most", [](RichLabel& l) { l.setNumberOfLines(1); } },
+        { "another font", [](RichLabel& l) { l.setFont(Font::systemFontOfSize(18)); } },
+    };
+    auto make = [&] {
+        auto label = View::make<RichLabel>(Rect { 0, 0, 150, 80 });
+        label->setFont(Font::systemFontOfSize(15));
+        label->setExpression(squares());
+        label->setText(text);
+        return label;
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        auto shown = make();
+        shown->sizeThatFits({ 150, 0 });
+        snapshotView(*shown, 2, true);
+        c.apply(*shown);
+        auto fresh = make();
+        c.apply(*fresh);
+        EXPECT_EQ(shown->sizeThatFits({ 150, 0 }), fresh->sizeThatFits({ 150, 0 }));
+        EXPECT_TRUE(samePixels(*snapshotView(*shown, 2, true), *snapshotView(*fresh, 2, true)));
     }
 }
 

@@ -49,6 +49,7 @@ struct TextStyle {
     int numberOfLines = 0; // 0: as many as needed
     double lineSpacing = 0;
     bool usesFontLeading = true;
+    bool operator==(const TextStyle&) const = default;
 };
 
 class TextLayout {
