@@ -7,8 +7,10 @@ std::shared_ptr<ui::Button> ZAVOHomeFeedTags::tagButton(const std::string& title
 {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame(frame);
+    // The rounded background is filled as a rounded shape; the title (two
+    // characters, centred) keeps clear of the corners, so no clip is needed
+    // to round them, and none makes the title be drawn through a mask.
     button->setCornerRadius(3);
-    button->setClipsToBounds(true);
     button->setBackgroundColor(colour);
     button->setTitle(title);
     button->setTitleColor(ui::Color::whiteColor());

@@ -101,6 +101,10 @@ ZAVOHomeTopicTableCell::ZAVOHomeTopicTableCell(ui::TableViewCellStyle style, std
 {
     contentView().setBackgroundColor(ui::Color::clear());
     m_backView = makeCardView();
+    // Everything on the card keeps ten points or more clear of its rounded
+    // corners, so a clip to them would change no pixel; it would only make
+    // every text and picture of the row be drawn through a mask.
+    m_backView->setClipsToBounds(false);
     contentView().addSubview(m_backView);
 
     m_tagButton = ZAVOHomeFeedTags::tagButton("", ui::Color::clear(), { 0, 20, 44, 22 });

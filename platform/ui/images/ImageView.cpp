@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/images/ScaledImageCache.h"
 
 #include <cairo.h>
 
@@ -52,14 +53,36 @@ constexpr double kMinResampledScale = 0.76;
 // is scaled once into a copy of the drawn pixel size, kept with the view
 // (as associated values, "ImageView.scaledCopy" and its source) until the
 // image, the drawn size or the scale changes; a redraw then only paints the
-// copy. Pictures drawn near their size are kept as a resampled part
-// instead, and stretchable ones keep their caps.
+// copy. The copy is shared through ui::ScaledImageCache, so another view
+// that draws the same picture at the same size (a reused row showing the
+// same entry, the row made again after a reload) takes it rather than
+// scaling the picture again. Pictures drawn near their size are kept as a
+// resampled part instead, and stretchable ones keep their caps.
 constexpr const char* kScaledCopyKey = "ImageView.scaledCopy";
 constexpr const char* kScaledSourceKey = "ImageView.scaledCopySource";
 
+// The drawn size in whole device pixels.
+int copyPixels(double points, double scale) { return int(std::ceil(points * scale - 1e-6)); }
+
+std::shared_ptr<Image> makeScaledCopy(const Image& image, int w, int h, double scale)
+{
+    auto made = std::make_shared<Image>(w, h, scale);
+    {
+        Canvas c(cairo_create(made->surface()), 1);
+        c.drawImage(image, { 0, 0, double(w), double(h) });
+        cairo_destroy(c.cairo());
+    }
+    return opaqueIfItIs(std::move(made));
+}
+
+std::shared_ptr<Image> sharedScaledCopy(const std::shared_ptr<Image>& image, int w, int h, double scale)
+{
+    return ScaledImageCache::shared().copyOf(image, w, h, scale, [&] { return makeScaledCopy(*image, w, h, scale); });
+}
+
 std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& image, const Rect& target, double scale)
 {
-    const int w = int(std::ceil(target.width() * scale - 1e-6)), h = int(std::ceil(target.height() * scale - 1e-6));
+    const int w = copyPixels(target.width(), scale), h = copyPixels(target.height(), scale);
     const bool shrunk = image->surface() && image->pixelWidth() > 0 && image->pixelHeight() > 0
         && (target.width() * scale < kMinResampledScale * image->pixelWidth()
             || target.height() * scale < kMinResampledScale * image->pixelHeight());
@@ -77,13 +100,7 @@ std::shared_ptr<Image> scaledCopy(View& view, const std::shared_ptr<Image>& imag
     if (copy && *copy && from && from->lock() == image && (*copy)->pixelWidth() == w && (*copy)->pixelHeight() == h
         && (*copy)->scale() == scale)
         return *copy;
-    auto made = std::make_shared<Image>(w, h, scale);
-    {
-        Canvas c(cairo_create(made->surface()), 1);
-        c.drawImage(*image, { 0, 0, double(w), double(h) });
-        cairo_destroy(c.cairo());
-    }
-    made = opaqueIfItIs(std::move(made));
+    auto made = sharedScaledCopy(image, w, h, scale);
     view.setAssociatedValue(kScaledCopyKey, made);
     view.setAssociatedValue(kScaledSourceKey, std::weak_ptr<const Image>(image));
     return made;
@@ -106,6 +123,30 @@ Rect pixelAlignedRect(cairo_t* cr, const Image& copy, const Rect& target, double
     x = std::floor(x + 0.5), y = std::floor(y + 0.5);
     cairo_device_to_user(cr, &x, &y);
     return { x, y, copy.pixelWidth() / scale, copy.pixelHeight() / scale };
+}
+
+// An animation's frame (the loading indicator in every cell of a list
+// waiting for its pictures) changes too often to keep with each view. It is
+// painted on whole device pixels, from the frame itself when drawn at its
+// own pixel size, else from its copy at the drawn size, which every view
+// showing that frame at that size shares (ui::ScaledImageCache): a tick
+// of each cell paints pixels as they are, rather than resampling the frame
+// for a cell that sits between pixels. False (nothing drawn) in a turned
+// or otherwise scaled context and for a stretchable frame.
+bool drawAnimationFrame(Canvas& canvas, const std::shared_ptr<Image>& frame, const Rect& target)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(canvas.cairo(), &m);
+    const double scale = canvas.scale();
+    if (m.xy != 0 || m.yx != 0 || m.xx != scale || m.yy != scale || frame->capInsets() != EdgeInsets {}
+        || !frame->surface() || frame->pixelWidth() <= 0 || frame->pixelHeight() <= 0)
+        return false;
+    const int w = copyPixels(target.width(), scale), h = copyPixels(target.height(), scale);
+    if (w <= 0 || h <= 0)
+        return false;
+    const auto shown = w == frame->pixelWidth() && h == frame->pixelHeight() ? frame : sharedScaledCopy(frame, w, h, scale);
+    canvas.drawImage(*shown, pixelAlignedRect(canvas.cairo(), *shown, target, scale));
+    return true;
 }
 
 // A picture drawn at another pixel size than its own, or between device
@@ -464,6 +505,8 @@ void ImageView::drawRect(Canvas& canvas, const Rect& rect)
     const bool animated = !m_animationImages.empty() || !image->images().empty();
     auto drawPlain = [&](Canvas& on) {
         Rect target = Canvas::imageRect(image->size(), rect, contentMode());
+        if (animated && drawAnimationFrame(on, image, target))
+            return;
         if (auto scaled = scaledCopy(*this, image, target, on.scale())) {
             forgetResampledPart(*this);
             on.drawImage(*scaled, pixelAlignedRect(on.cairo(), *scaled, target, on.scale()));

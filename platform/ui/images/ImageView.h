@@ -6,6 +6,11 @@
 // Animation runs on the main run loop's clock: the frame shown is worked out
 // from the time since startAnimating(), and a timer only asks for redraws,
 // so a manual clock in tests moves the frames exactly.
+//
+// Pictures are painted from copies kept with the view (docs/drawing.md);
+// a picture scaled to the drawn size and an animation's frame at another
+// size than its own come from ui::ScaledImageCache, shared by every view
+// drawing them at that size.
 #include "platform/ui/core/View.h"
 #include "platform/ui/images/Image.h"
 

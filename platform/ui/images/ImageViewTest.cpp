@@ -1,9 +1,11 @@
 #include "platform/ui/images/ImageView.h"
 
 #include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/core/Application.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/ViewSnapshot.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/images/ScaledImageCache.h"
 #include "testsupport/ManualClockTest.h"
 
 #include <cairo.h>
@@ -20,6 +22,16 @@ namespace {
 
 class ImageViewTest : public testsupport::ManualClockTest {
 protected:
+    void SetUp() override
+    {
+        ManualClockTest::SetUp();
+        ScaledImageCache::shared().clear();
+    }
+    void TearDown() override
+    {
+        ScaledImageCache::shared().clear();
+        ManualClockTest::TearDown();
+    }
     std::vector<std::shared_ptr<Image>> frames(int n)
     {
         std::vector<std::shared_ptr<Image>> out;
@@ -204,6 +216,124 @@ TEST_F(ImageViewTest, APhotoShrunkByAThirdIsScaledOnce)
     EXPECT_EQ(shot->pixelAt(220, 160), (Image::Pixel { 0, 0, 255, 255 }));
     snapshotView(*view, 2);
     EXPECT_EQ(scaledCopy(*view), copy) << "a redraw only paints";
+}
+
+// Rows that show one photo at one size (a list's rows made again after a
+// reload, reused rows showing the same entry) share one scaled copy; a row
+// of another size has its own; the memory warning lets the copies go, and
+// a row drawn afterwards scales the photo again.
+TEST_F(ImageViewTest, RowsShowingAPhotoAtOneSizeShareOneScaledCopy)
+{
+    auto& cache = ScaledImageCache::shared();
+    auto photo = twoHalves({ 0, 0, 1500, 4000 }, Color::red(), Color::blue());
+    std::vector<std::shared_ptr<ImageView>> rows;
+    for (int i = 0; i < 5; ++i) {
+        rows.push_back(thumbnailCell(photo, { 0, 0, 65, 65 }));
+        auto shot = snapshotView(*rows.back(), 2);
+        EXPECT_EQ(shot->pixelAt(20, 65), (Image::Pixel { 255, 0, 0, 255 }));
+        EXPECT_EQ(shot->pixelAt(110, 65), (Image::Pixel { 0, 0, 255, 255 }));
+    }
+    const auto shared = scaledCopy(*rows.front());
+    ASSERT_TRUE(shared);
+    for (const auto& row : rows)
+        EXPECT_EQ(scaledCopy(*row), shared);
+    EXPECT_EQ(cache.count(), 1u);
+
+    auto larger = thumbnailCell(photo, { 0, 0, 80, 80 });
+    snapshotView(*larger, 2);
+    ASSERT_TRUE(scaledCopy(*larger));
+    EXPECT_NE(scaledCopy(*larger), shared) << "another size, another copy";
+    EXPECT_EQ(scaledCopy(*larger)->pixelWidth(), 160);
+    auto other = thumbnailCell(twoHalves({ 0, 0, 1500, 4000 }, Color::blue(), Color::red()), { 0, 0, 65, 65 });
+    auto shot = snapshotView(*other, 2);
+    EXPECT_NE(scaledCopy(*other), shared) << "another photo, another copy";
+    EXPECT_EQ(shot->pixelAt(20, 65), (Image::Pixel { 0, 0, 255, 255 }));
+    EXPECT_EQ(cache.count(), 3u);
+
+    Application::shared().didReceiveMemoryWarning();
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+    auto after = thumbnailCell(photo, { 0, 0, 65, 65 });
+    shot = snapshotView(*after, 2);
+    ASSERT_TRUE(scaledCopy(*after));
+    EXPECT_NE(scaledCopy(*after), shared) << "scaled again";
+    EXPECT_EQ(shot->pixelAt(20, 65), (Image::Pixel { 255, 0, 0, 255 }));
+    EXPECT_EQ(cache.count(), 1u);
+}
+
+// Cells that show one loading animation at one size share each frame's
+// copy at that size: one scaled surface however many cells show the frame,
+// another for another size, none for a frame drawn at its own pixel size,
+// none left after the memory warning. Each cell paints the frame on whole
+// pixels, however its cell sits between them, so it stays as sharp as it is.
+TEST_F(ImageViewTest, CellsShowingOneAnimationShareEachFrame)
+{
+    auto& cache = ScaledImageCache::shared();
+    std::vector<std::shared_ptr<Image>> spinner;
+    for (const Color& c : { Color::red(), Color::blue() })
+        spinner.push_back(Image::imageWithColor(c.r, c.g, c.b, 1, { 20, 20 }, 2)); // 40 x 40 pixels
+    auto page = View::make<View>(Rect { 0, 0, 100, 200 });
+    auto cellAt = [&](Rect frame) {
+        auto view = View::make<ImageView>(frame);
+        view->setAnimationImages(spinner);
+        view->setAnimationDuration(0.2);
+        view->startAnimating();
+        page->addSubview(view);
+        return view;
+    };
+    for (int i = 0; i < 6; ++i)
+        cellAt({ 10, 5 + 25.3 * i, 10, 10 }); // 20 x 20 pixels, most between pixels
+    // The frames a column of the page shows: red and blue pixels, and
+    // pixels neither fully one nor the other (a resampled edge).
+    struct Column {
+        int red = 0, blue = 0, blended = 0;
+    };
+    auto column = [&](int x) {
+        auto shot = snapshotView(*page, 2);
+        Column seen;
+        for (int y = 0; y < shot->pixelHeight(); ++y) {
+            const auto p = shot->pixelAt(x, y);
+            if (p == Image::Pixel { 255, 0, 0, 255 })
+                ++seen.red;
+            else if (p == Image::Pixel { 0, 0, 255, 255 })
+                ++seen.blue;
+            else if (p.a != 0)
+                ++seen.blended;
+        }
+        return seen;
+    };
+    Column seen = column(30);
+    EXPECT_EQ(seen.red, 6 * 20);
+    EXPECT_EQ(seen.blended, 0);
+    EXPECT_EQ(cache.count(), 1u) << "one surface for the six cells";
+    EXPECT_TRUE(cache.find(spinner[0], 20, 20, 2));
+
+    loop().advance(0.1);
+    seen = column(30);
+    EXPECT_EQ(seen.blue, 6 * 20);
+    EXPECT_EQ(cache.count(), 2u) << "the next frame, once";
+
+    auto larger = cellAt({ 40, 20.5, 15, 15 }); // at its first frame
+    seen = column(2 * 47);
+    EXPECT_EQ(seen.red, 30);
+    EXPECT_EQ(seen.blended, 0);
+    EXPECT_TRUE(cache.find(spinner[0], 30, 30, 2)) << "another size, another surface";
+    EXPECT_EQ(cache.count(), 3u);
+
+    Application::shared().didReceiveMemoryWarning();
+    EXPECT_EQ(cache.count(), 0u);
+    larger->removeFromSuperview();
+    seen = column(30);
+    EXPECT_EQ(seen.blue, 6 * 20) << "drawn after the memory warning";
+    EXPECT_EQ(cache.count(), 1u);
+
+    cache.clear();
+    auto atItsSize = cellAt({ 60, 30.25, 20, 20 });
+    seen = column(2 * 70);
+    EXPECT_EQ(seen.red, 40);
+    EXPECT_EQ(seen.blended, 0);
+    EXPECT_FALSE(cache.find(spinner[0], 40, 40, 2)) << "a frame at its own size is painted as it is";
+    EXPECT_EQ(cache.count(), 1u) << "the small cells' frame only";
 }
 
 // The copy is painted pixel for pixel, on whole device pixels: a sharp edge
