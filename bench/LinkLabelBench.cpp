@@ -159,11 +159,17 @@ void BM_HostileText(benchmark::State& state)
     };
     const std::string shown = cut(whole);
     const ui::Font font = ui::Font::fontWithName("HiraginoSansGB-W3", 14);
-    auto label = MLLinkLabel::krCustomInit();
-    label->setFont(font);
-    label->setDataDetectorTypes(MLDataDetectorType::URL | MLDataDetectorType::PhoneNumber | MLDataDetectorType::Email
-        | MLDataDetectorType::UserHandle | MLDataDetectorType::Hashtag);
-    label->setFrame({ 0, 0, kWidth, 0 });
+    // A label keeps its lines while its text is set again, so each round
+    // lays out in a label that has not shown the text yet.
+    auto makeLabel = [&font] {
+        auto label = MLLinkLabel::krCustomInit();
+        label->setFont(font);
+        label->setDataDetectorTypes(MLDataDetectorType::URL | MLDataDetectorType::PhoneNumber | MLDataDetectorType::Email
+            | MLDataDetectorType::UserHandle | MLDataDetectorType::Hashtag);
+        label->setFrame({ 0, 0, kWidth, 0 });
+        return label;
+    };
+    auto label = makeLabel();
     // One untimed round of each first: the run's first label loads the
     // emoticon pictures, compiles the detectors and opens the font, which
     // the bare layouts after it would otherwise find done.
@@ -172,6 +178,7 @@ void BM_HostileText(benchmark::State& state)
     barePangoSeconds(shown, font);
     double labelSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
+        label = makeLabel();
         auto t0 = std::chrono::steady_clock::now();
         label->setText(cut(whole));
         benchmark::DoNotOptimize(label->sizeThatFits({ kWidth, 0 }));
@@ -277,6 +284,8 @@ void BM_ReplyRow(benchmark::State& state)
     for (auto _ : state) {
         if (!shown)
             ++next;
+        else
+            cell = ui::View::make<ZAVOReceivedReplyCell>(); // a row shown for the first time
         auto t0 = std::chrono::steady_clock::now();
         round();
         labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -334,6 +343,11 @@ void BM_ReplyDetail(benchmark::State& state)
     bare();
     double labelSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
+        if (!page) {
+            // A label keeps its lines while its text is set again.
+            label = MLLinkLabel::krCustomInit();
+            label->setFrame({ 0, 0, kWidth, 0 });
+        }
         auto t0 = std::chrono::steady_clock::now();
         round();
         labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
