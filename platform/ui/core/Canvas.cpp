@@ -220,7 +220,7 @@ void drawSlice(cairo_t* cr, const Image& image, double sx, double sy, double sw,
     cairo_clip(cr);
     cairo_translate(cr, dst.x(), dst.y());
     cairo_scale(cr, dst.width() / sw, dst.height() / sh);
-    cairo_set_source_surface(cr, image.surface(), -sx, -sy);
+    cairo_set_source_surface(cr, image.paintingSurface(), -sx, -sy);
     cairo_pattern_t* p = cairo_get_source(cr);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(p, Canvas::resamplingFilter(dst.width() / sw, dst.height() / sh));
@@ -266,7 +266,7 @@ void Canvas::drawPattern(const Image& image, const Rect& r, double alpha)
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
     cairo_clip(m_cr);
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(image.surface());
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(image.paintingSurface());
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
     cairo_matrix_t m;
     // Pattern space is pixels; one point is `scale` pixels.
@@ -513,6 +513,65 @@ bool Canvas::fillEdgesOverSameColour(const Rect& r, const Color& c)
 void Canvas::fillBackground(const Rect& r, const Color& c)
 {
     fillRect(r, c);
+    noteFilled(r, c);
+}
+
+void Canvas::fillBackgroundAround(const Rect& r, const Color& c, const std::vector<Rect>& holes)
+{
+    if (holes.empty() || c.pattern || c.isClear()) {
+        fillBackground(r, c);
+        return;
+    }
+    // One path: the area clockwise, each hole against it, so the holes
+    // wind to nothing and are left.
+    cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+    for (const auto& h : holes) {
+        cairo_move_to(m_cr, h.minX(), h.minY());
+        cairo_line_to(m_cr, h.minX(), h.maxY());
+        cairo_line_to(m_cr, h.maxX(), h.maxY());
+        cairo_line_to(m_cr, h.maxX(), h.minY());
+        cairo_close_path(m_cr);
+    }
+    setColor(c);
+    cairo_fill(m_cr);
+    noteFilled(r, c);
+    // The holes hold what they held: drawn over, as far as the canvas knows.
+    for (const auto& h : holes) {
+        if (auto box = pixelBox(h))
+            addDrawn(*box);
+        else
+            forgetPixels();
+    }
+}
+
+bool Canvas::changesNothingBut(const Rect& r, const Color& c, const std::vector<Rect>& holes) const
+{
+    if (!m_known || c.pattern || c.a < 1 || !samePixels(c, m_knownColor))
+        return false;
+    bool whole = false;
+    auto box = reach(r, &whole);
+    if (!box || !whole || !m_known->contains(*box))
+        return false;
+    std::vector<PixelBox> holeBoxes;
+    for (const auto& h : holes) {
+        auto hb = pixelBox(h);
+        if (!hb)
+            return false;
+        holeBoxes.push_back(*hb);
+    }
+    for (const auto& drawn : m_drawn) {
+        if (!drawn.intersects(*box))
+            continue;
+        const PixelBox in { std::max(drawn.x0, box->x0), std::max(drawn.y0, box->y0), std::min(drawn.x1, box->x1),
+            std::min(drawn.y1, box->y1) };
+        if (std::none_of(holeBoxes.begin(), holeBoxes.end(), [&](const PixelBox& hb) { return hb.contains(in); }))
+            return false;
+    }
+    return true;
+}
+
+void Canvas::noteFilled(const Rect& r, const Color& c)
+{
     bool whole = false;
     auto painted = reach(r, &whole);
     if (!painted) {

@@ -113,6 +113,14 @@ public:
     bool fillEdgesOverSameColour(const Rect& r, const Color& c);
     // fillRect() and noting what it painted.
     void fillBackground(const Rect& r, const Color& c);
+    // fillBackground() but for `holes`: disjoint rectangles on whole device
+    // pixels within `r` that views drawn next paint over opaquely (cards
+    // on a screen's grey); their pixels are left and noted as drawn over.
+    void fillBackgroundAround(const Rect& r, const Color& c, const std::vector<Rect>& holes);
+    // True when filling `r` with `c` would change no pixel outside `holes`
+    // (as fillBackgroundAround takes them): the canvas knows the colour over
+    // all of `r` but areas drawn over since, each within a hole.
+    bool changesNothingBut(const Rect& r, const Color& c, const std::vector<Rect>& holes) const;
     // Something was drawn within `r` (user space), or anywhere (forget all).
     void noteDrawn(const Rect& r);
     void forgetPixels();
@@ -131,6 +139,8 @@ public:
 
 private:
     void roundedRectPath(const Rect& r, double radius);
+    // Notes a fill of `r` with `c` just painted.
+    void noteFilled(const Rect& r, const Color& c);
     // Notes `box` (device pixels) as drawn over since the known fill.
     void addDrawn(const PixelBox& box);
     void setColor(const Color& c);

@@ -58,6 +58,102 @@ bool View::paintsOver(const View& view, const Rect& area)
     return false;
 }
 
+namespace {
+
+// A large background need not be painted under views drawn after it that
+// paint those pixels opaquely in another colour (the cards of a feed or of
+// a day's page on a screen's grey): the parts of `area` (bounds space of
+// `view`) under such views, each shrunk to whole device pixels, disjoint,
+// at most kMaxHoles of them. A view counts when it and every view between
+// are shown, opaque (alpha 1) and upright; its background is an opaque
+// solid colour (a rounded one counts without the bands of its corners);
+// clips on the way cut it. Views of the fill's own colour or clear are
+// looked through to their subviews.
+constexpr size_t kMaxHoles = 16;
+constexpr int kMaxViewsLookedAt = 400;
+constexpr double kMinPixelsToCut = 256.0 * 256.0;
+
+struct CoverSearch {
+    const Color& colour;
+    cairo_matrix_t m;
+    std::vector<Rect> holes;
+    int budget = kMaxViewsLookedAt;
+
+    // `r` (bounds space of the view filled) shrunk to whole device pixels.
+    std::optional<Rect> inward(const Rect& r) const
+    {
+        const double x0 = std::ceil(m.x0 + r.minX() * m.xx - 1e-9), x1 = std::floor(m.x0 + r.maxX() * m.xx + 1e-9);
+        const double y0 = std::ceil(m.y0 + r.minY() * m.yy - 1e-9), y1 = std::floor(m.y0 + r.maxY() * m.yy + 1e-9);
+        if (x1 <= x0 || y1 <= y0)
+            return std::nullopt;
+        return Rect { (x0 - m.x0) / m.xx, (y0 - m.y0) / m.yy, (x1 - x0) / m.xx, (y1 - y0) / m.yy };
+    }
+
+    void add(const Rect& r)
+    {
+        auto hole = inward(r);
+        if (!hole || holes.size() >= kMaxHoles)
+            return;
+        for (const auto& h : holes)
+            if (h.intersects(*hole))
+                return;
+        holes.push_back(*hole);
+    }
+
+    // A view whose frame is `frame` (bounds space of the view filled), seen
+    // within `clip`.
+    void look(const View& v, const Rect& frame, const Rect& clip)
+    {
+        if (--budget < 0 || v.isHidden() || v.alpha() < 1 || !v.transform().isIdentity())
+            return;
+        const Rect seen = frame.intersection(clip);
+        if (seen.isEmpty())
+            return;
+        const double radius = std::min(v.cornerRadius(), std::min(frame.width(), frame.height()) / 2);
+        // Within the corners' bands only the middle is sure to be painted.
+        const Rect middle = radius > 0 ? Rect { frame.x(), frame.y() + radius, frame.width(), frame.height() - 2 * radius } : frame;
+        const Color& bg = v.backgroundColor();
+        if (!bg.pattern && bg.a >= 1 && !Canvas::paintSamePixels(bg, colour)) {
+            add(middle.intersection(clip));
+            return;
+        }
+        if (!(bg.isClear() || (!bg.pattern && Canvas::paintSamePixels(bg, colour))))
+            return;
+        const Rect inner = v.clipsToBounds() ? middle.intersection(clip) : clip;
+        if (inner.isEmpty())
+            return;
+        const Rect b = v.bounds();
+        for (const auto& child : v.subviews()) {
+            if (holes.size() >= kMaxHoles)
+                return;
+            const Rect f = child->frame();
+            look(*child, f.offsetBy(frame.x() - b.x(), frame.y() - b.y()), inner);
+        }
+    }
+};
+
+std::vector<Rect> coveredParts(const View& view, const Canvas& canvas, const Rect& area, const Color& colour)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(canvas.cairo(), &m);
+    // Small views are not looked through: what they could leave out costs
+    // less than looking. (What is left of a large one to paint again may be
+    // small, and still have its holes.)
+    const Rect b = view.bounds();
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || colour.pattern || colour.a < 1
+        || b.width() * m.xx * b.height() * m.yy < kMinPixelsToCut)
+        return {};
+    CoverSearch search { colour, m, {} };
+    for (const auto& child : view.subviews()) {
+        if (search.holes.size() >= kMaxHoles)
+            break;
+        search.look(*child, child->frame(), area);
+    }
+    return std::move(search.holes);
+}
+
+} // namespace
+
 void View::draw(Canvas& canvas)
 {
     if (isHidden() || alpha() <= 0.0)
@@ -146,8 +242,14 @@ void View::draw(Canvas& canvas)
             if (!area.isEmpty()) {
                 if (auto left = leftShowing())
                     area = area.intersection(*left);
-                if (!area.isEmpty())
-                    canvas.fillBackground(area, bg);
+                if (!area.isEmpty()) {
+                    // Under views that paint over it in another colour the
+                    // fill is left out; over what is known to hold its
+                    // colour but where those views go, nothing is painted.
+                    const auto holes = coveredParts(*this, canvas, area, bg);
+                    if (!part || !canvas.changesNothingBut(b, bg, holes))
+                        canvas.fillBackgroundAround(area, bg, holes);
+                }
             }
         }
     }

@@ -394,6 +394,66 @@ TEST(ViewDrawingTest, LeftOutBackgroundsLeaveThePictureAsPaintedInFull)
                 s->addSubview(box({ 0, 41, 120, 40 }, kGrey));
                 return s;
             } },
+        { "a card cut by a clipping holder, one by a rounded holder, a hidden one",
+            [&] {
+                auto s = screen();
+                auto holder = View::make<View>(Rect { 10, 10, 100, 30 });
+                holder->setClipsToBounds(true);
+                holder->addSubview(box({ 0, 0, 100, 80 }, Color::whiteColor()));
+                s->addSubview(holder);
+                auto rounded = View::make<View>(Rect { 10, 100, 100, 50 });
+                rounded->setCornerRadius(20);
+                rounded->setClipsToBounds(true);
+                rounded->addSubview(box({ -10, -10, 120, 70 }, Color::red()));
+                s->addSubview(rounded);
+                auto hidden = box({ 10, 55, 100, 30 }, Color::blue());
+                hidden->setHidden(true);
+                s->addSubview(hidden);
+                return s;
+            } },
+        { "cards on a scrolled list of the screen's grey, between pixels, some not painting all they cover",
+            [&] {
+                auto s = screen();
+                auto list = box({ 0, 10, 120, 150 }, kGrey);
+                list->setBounds({ 0, 7.3, 120, 150 });
+                list->setClipsToBounds(true);
+                auto card = [](Rect frame, const Color& colour) {
+                    auto c = box(frame, colour);
+                    c->setCornerRadius(6);
+                    return c;
+                };
+                for (int row = 0; row < 6; ++row) {
+                    auto cell = View::make<View>(Rect { 0, row * 40.3, 120, 40.3 });
+                    auto c = card({ 5.25, 3.3, 109.5, 34.1 }, row == 3 ? Color::red() : Color::whiteColor());
+                    auto label = View::make<Label>(Rect { 8, 8, 90, 16 });
+                    label->setText("宝宝八个月了");
+                    c->addSubview(label);
+                    if (row == 0) {
+                        cell->setClipsToBounds(true);
+                        c->setFrame({ 5.25, 20.3, 109.5, 34.1 });
+                    }
+                    if (row == 1)
+                        c->setAlpha(0.6);
+                    if (row == 2)
+                        c->setTransform(AffineTransform::rotation(0.05));
+                    if (row == 3) {
+                        auto holder = View::make<View>(Rect { 2, 1, 116, 38 });
+                        holder->setCornerRadius(14);
+                        holder->setClipsToBounds(true);
+                        holder->addSubview(card({ -2, -1, 116, 38 }, Color::blue()));
+                        c->addSubview(holder);
+                    }
+                    if (row == 4)
+                        c->setHidden(true);
+                    cell->addSubview(c);
+                    list->addSubview(cell);
+                }
+                s->addSubview(list);
+                auto pattern = box({ 20, 2, 80, 7 }, kGrey);
+                pattern->setBackgroundColor(Color::withPatternImage(Image::imageWithColor(0, 0, 1, 0.5, { 3, 3 }, 1)));
+                s->addSubview(pattern);
+                return s;
+            } },
     };
     for (const auto& tree : trees) {
         SCOPED_TRACE(tree.name);
@@ -402,6 +462,59 @@ TEST(ViewDrawingTest, LeftOutBackgroundsLeaveThePictureAsPaintedInFull)
         auto leftOut = drawTree(*root, true);
         EXPECT_TRUE(samePixels(*full, *leftOut));
     }
+}
+
+// A view that reads, when drawn, the pixel of the surface at a point of
+// its superview: what the views drawn before it left there.
+class Probe : public View {
+public:
+    Probe(Point at) : View(Rect { 0, 0, 1, 1 }), m_at(at) { }
+    Image::Pixel seen;
+
+protected:
+    void drawRect(Canvas& canvas, const Rect&) override
+    {
+        cairo_t* cr = canvas.cairo();
+        double x = m_at.x - frame().x(), y = m_at.y - frame().y();
+        cairo_user_to_device(cr, &x, &y);
+        cairo_surface_t* target = cairo_get_target(cr);
+        cairo_surface_flush(target);
+        const auto* row = cairo_image_surface_get_data(target) + int(y) * cairo_image_surface_get_stride(target);
+        const uint32_t px = reinterpret_cast<const uint32_t*>(row)[int(x)];
+        seen = { int((px >> 16) & 0xff), int((px >> 8) & 0xff), int(px & 0xff), int(px >> 24) };
+    }
+
+private:
+    Point m_at;
+};
+
+// A screen's grey is not painted under cards that paint over it: what was
+// there before stays until the card is drawn, while the gaps between the
+// cards are grey; the picture is as with every background painted.
+TEST(ViewDrawingTest, AScreensBackgroundIsLeftOutUnderCardsThatPaintOverIt)
+{
+    auto make = [](std::shared_ptr<Probe>& underCard, std::shared_ptr<Probe>& inGap) {
+        auto s = box({ 0, 0, 120, 160 }, kGrey);
+        auto list = box({ 0, 0, 120, 160 }, kGrey);
+        underCard = View::make<Probe>(Point { 60, 30 });
+        inGap = View::make<Probe>(Point { 60, 62 });
+        list->addSubview(underCard);
+        list->addSubview(inGap);
+        for (int row = 0; row < 3; ++row) {
+            auto card = box({ 10, 5.5 + row * 55, 100, 50.25 }, Color::whiteColor());
+            card->setCornerRadius(8);
+            list->addSubview(card);
+        }
+        s->addSubview(list);
+        return s;
+    };
+    std::shared_ptr<Probe> underCard, inGap;
+    auto reference = drawTree(*make(underCard, inGap), false);
+    EXPECT_EQ(underCard->seen, (Image::Pixel { 244, 244, 244, 255 })) << "painted in full";
+    auto leftOut = drawTree(*make(underCard, inGap), true);
+    EXPECT_EQ(underCard->seen, (Image::Pixel { 255, 255, 255, 255 })) << "the surface's white, left";
+    EXPECT_EQ(inGap->seen, (Image::Pixel { 244, 244, 244, 255 }));
+    EXPECT_TRUE(samePixels(*reference, *leftOut));
 }
 
 // What the canvas knows of its pixels: a fill of whole pixels in an opaque

@@ -92,6 +92,33 @@ std::string loggable(const std::string& name)
 
 uint32_t* pixels(cairo_surface_t* s) { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)); }
 
+// A decoded picture's surface carries, when no pixel of it lets anything
+// through, an opaque-format view of the same pixels as user data; it goes
+// with the surface, into every image sharing it.
+const cairo_user_data_key_t kOpaqueViewKey {};
+
+void addOpaqueViewIfOpaque(cairo_surface_t* s)
+{
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    if (!data || w <= 0 || h <= 0 || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32
+        || cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w) != stride)
+        return;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff)
+                return;
+    }
+    cairo_surface_t* view = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, w, h, stride);
+    if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(s, &kOpaqueViewKey, view, [](void* v) { cairo_surface_destroy(static_cast<cairo_surface_t*>(v)); })
+            != CAIRO_STATUS_SUCCESS)
+        cairo_surface_destroy(view);
+}
+
 cairo_surface_t* surfaceFromRGBA(const unsigned char* rgba, int w, int h)
 {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -263,7 +290,10 @@ std::shared_ptr<Image> Image::imageWithData(const std::string& data, double scal
         return nullptr;
     if (JpegCodec::isJpeg(data)) {
         cairo_surface_t* s = JpegCodec::decode(data, kMaxPixels);
-        return s ? std::make_shared<Image>(s, scale) : nullptr;
+        if (!s)
+            return nullptr;
+        addOpaqueViewIfOpaque(s);
+        return std::make_shared<Image>(s, scale);
     }
     stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(data.size()), &w, &h, &n, 4);
     if (!rgba)
@@ -272,6 +302,7 @@ std::shared_ptr<Image> Image::imageWithData(const std::string& data, double scal
     stbi_image_free(rgba);
     if (!s)
         return nullptr;
+    addOpaqueViewIfOpaque(s);
     return std::make_shared<Image>(s, scale);
 }
 
@@ -306,6 +337,15 @@ std::shared_ptr<Image> Image::animatedImage(std::vector<std::shared_ptr<Image>> 
     image->m_frames = std::move(frames);
     image->m_duration = duration > 0 ? duration : image->m_frames.size() / 30.0;
     return image;
+}
+
+cairo_surface_t* Image::paintingSurface() const
+{
+    cairo_surface_t* s = surface();
+    if (!s)
+        return nullptr;
+    auto* view = static_cast<cairo_surface_t*>(cairo_surface_get_user_data(s, &kOpaqueViewKey));
+    return view ? view : s;
 }
 
 std::shared_ptr<Image> Image::resizableImageWithCapInsets(const EdgeInsets& insets) const

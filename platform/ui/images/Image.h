@@ -63,6 +63,13 @@ public:
         return m_surface;
     }
 
+    // The surface to paint from: for a decoded picture without a
+    // transparent or translucent pixel (a photo, a background), a view of
+    // its pixels in an opaque format, which the canvas copies onto the
+    // screen instead of blending each pixel; else surface(). The same
+    // pixels are drawn.
+    cairo_surface_t* paintingSurface() const;
+
     // Edges kept unstretched when the image is drawn larger (nine-slice).
     const EdgeInsets& capInsets() const { return m_capInsets; }
     std::shared_ptr<Image> resizableImageWithCapInsets(const EdgeInsets& insets) const;

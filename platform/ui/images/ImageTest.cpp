@@ -4,12 +4,15 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
+#include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/SurfaceBytesTestSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -198,6 +201,72 @@ TEST(ImageTest, CapInsetsKeepCornersWhenStretched)
     auto stretchable = base->resizableImageWithCapInsets({ 2, 3, 4, 5 });
     EXPECT_EQ(stretchable->capInsets(), (EdgeInsets { 2, 3, 4, 5 }));
     EXPECT_EQ(stretchable->size(), base->size());
+}
+
+// A decoded picture through which nothing shows is painted from an opaque
+// view of its pixels: wherever and however it is drawn (at its size on whole
+// pixels and between them, enlarged, shrunk, stretched, as a pattern) the
+// pixels are those the same picture with its alpha gives. A picture with
+// a single translucent pixel is painted as it is.
+TEST(ImageTest, AnOpaquePictureIsPaintedFromAnOpaqueViewOfTheSamePixels)
+{
+    auto photo = Image::imageWithData(gradient(40, 30)->jpegData(0.9), 2);
+    auto png = Image::imageWithData(gradient(40, 30)->pngData(), 2);
+    auto faint = gradient(40, 30);
+    {
+        cairo_t* cr = cairo_create(faint->surface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
+        cairo_rectangle(cr, 7, 7, 1, 1);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
+    auto translucent = Image::imageWithData(faint->pngData(), 2);
+    ASSERT_TRUE(photo && png && translucent);
+    EXPECT_NE(photo->paintingSurface(), photo->surface());
+    EXPECT_NE(png->paintingSurface(), png->surface());
+    EXPECT_EQ(translucent->paintingSurface(), translucent->surface());
+
+    // The same pixels in a surface of their own, painted with their alpha.
+    auto withAlpha = [](const Image& image) {
+        auto copy = std::make_shared<Image>(image.pixelWidth(), image.pixelHeight(), image.scale());
+        cairo_t* cr = cairo_create(copy->surface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, image.surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return copy;
+    };
+    struct Way {
+        const char* name;
+        std::function<void(Canvas&, const std::shared_ptr<Image>&)> draw;
+    };
+    const Way ways[] = {
+        { "at its size", [](Canvas& c, const auto& i) { c.drawImage(*i, { 2, 3, 20, 15 }); } },
+        { "between pixels", [](Canvas& c, const auto& i) { c.drawImage(*i, { 2.3, 3.7, 20, 15 }); } },
+        { "enlarged", [](Canvas& c, const auto& i) { c.drawImage(*i, { 1.5, 0.25, 47, 33 }); } },
+        { "shrunk", [](Canvas& c, const auto& i) { c.drawImage(*i, { 4, 4, 9.5, 7 }); } },
+        { "stretched", [](Canvas& c, const auto& i) { c.drawImage(*i->resizableImageWithCapInsets({ 4, 5, 4, 5 }), { 1, 2, 45.5, 30 }); } },
+        { "as a pattern", [](Canvas& c, const auto& i) { c.drawPattern(*i, { 0.5, 1, 48, 34 }, 1); } },
+        { "faded", [](Canvas& c, const auto& i) { c.drawImage(*i, { 2, 3, 20, 15 }, 0.6); } },
+    };
+    for (const auto& image : { photo, png }) {
+        auto reference = withAlpha(*image);
+        ASSERT_EQ(reference->paintingSurface(), reference->surface());
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
+            auto drawn = [&](const std::shared_ptr<Image>& picture) {
+                return surfaceBytes(100, 70, [&](cairo_t* cr) {
+                    cairo_set_source_rgb(cr, 0.2, 0.9, 0.4);
+                    cairo_paint(cr);
+                    cairo_scale(cr, 2, 2);
+                    Canvas canvas(cr, 2);
+                    way.draw(canvas, picture);
+                });
+            };
+            EXPECT_EQ(drawn(image), drawn(reference));
+        }
+    }
 }
 
 } // namespace

@@ -245,7 +245,7 @@ bool drawResampledPart(View& view, Canvas& canvas, const std::shared_ptr<Image>&
         cairo_translate(copyCr, target.x(), target.y());
         const double sw = image->pixelWidth(), sh = image->pixelHeight();
         cairo_scale(copyCr, target.width() / sw, target.height() / sh);
-        cairo_set_source_surface(copyCr, image->surface(), 0, 0);
+        cairo_set_source_surface(copyCr, image->paintingSurface(), 0, 0);
         cairo_pattern_t* pattern = cairo_get_source(copyCr);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(pattern, Canvas::resamplingFilter(target.width() / sw, target.height() / sh));
@@ -324,6 +324,70 @@ bool drawRoundedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& i
         cairo_surface_flush(made.copy->surface());
         view.setAssociatedValue(kRoundedCopyKey, std::move(made));
         held = std::any_cast<RoundedCopy>(view.associatedValue(kRoundedCopyKey));
+    }
+    paintKeptCopy(cr, *held->copy, x0, y0, nullptr);
+    return true;
+}
+
+// A stretchable picture (a mail's bubble, a pill behind a title) is nine
+// pieces, each resampled to its place on every frame. It is drawn once
+// into a copy on whole device pixels at the same offset within a pixel (so
+// the same samples and the same edges), kept with the view
+// ("ImageView.stretchedCopy") until the image, the drawn rectangle or that
+// offset changes; a redraw, a scrolled one too, only paints the copy (to two
+// levels of a channel where pieces meet between pixels: they are put
+// together in bytes before the copy is painted). False (nothing drawn) in a turned or skewed context,
+// for a picture cut by the view's bounds, or one too large to keep.
+constexpr const char* kStretchedCopyKey = "ImageView.stretchedCopy";
+
+struct StretchedCopy {
+    std::weak_ptr<const Image> source;
+    std::shared_ptr<Image> copy;
+    cairo_matrix_t matrix; // user space to the copy's pixels
+    Rect target;
+};
+
+void forgetStretchedCopy(View& view)
+{
+    if (view.associatedValue(kStretchedCopyKey))
+        view.setAssociatedValue(kStretchedCopyKey, std::any());
+}
+
+bool drawStretchedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& image, const Rect& target, const Rect& shown)
+{
+    cairo_t* cr = canvas.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || image->capInsets() == EdgeInsets {} || !image->surface()
+        || target.isEmpty() || target.intersection(shown) != target) {
+        forgetStretchedCopy(view);
+        return false;
+    }
+    const double x0 = std::floor(m.x0 + target.minX() * m.xx + 1e-6), y0 = std::floor(m.y0 + target.minY() * m.yy + 1e-6);
+    const double x1 = std::ceil(m.x0 + target.maxX() * m.xx - 1e-6), y1 = std::ceil(m.y0 + target.maxY() * m.yy - 1e-6);
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxResampledPixels) {
+        forgetStretchedCopy(view);
+        return false;
+    }
+    cairo_matrix_t local = m;
+    local.x0 -= x0;
+    local.y0 -= y0;
+    const int w = int(x1 - x0), h = int(y1 - y0);
+    const auto* kept = view.associatedValue(kStretchedCopyKey);
+    const auto* held = kept ? std::any_cast<StretchedCopy>(kept) : nullptr;
+    if (!held || held->source.lock() != image || !sameMatrix(held->matrix, local) || held->target != target
+        || held->copy->pixelWidth() != w || held->copy->pixelHeight() != h || held->copy->scale() != canvas.scale()) {
+        StretchedCopy made { image, std::make_shared<Image>(w, h, canvas.scale()), local, target };
+        cairo_t* copyCr = cairo_create(made.copy->surface());
+        cairo_set_matrix(copyCr, &local);
+        {
+            Canvas copyCanvas(copyCr, canvas.scale());
+            copyCanvas.drawImage(*image, target);
+        }
+        cairo_destroy(copyCr);
+        made.copy = opaqueIfItIs(std::move(made.copy));
+        view.setAssociatedValue(kStretchedCopyKey, std::move(made));
+        held = std::any_cast<StretchedCopy>(view.associatedValue(kStretchedCopyKey));
     }
     paintKeptCopy(cr, *held->copy, x0, y0, nullptr);
     return true;
@@ -496,6 +560,7 @@ void ImageView::drawRect(Canvas& canvas, const Rect& rect)
     auto image = displayedImage();
     if (!image) {
         forgetRoundedCopy(*this);
+        forgetStretchedCopy(*this);
         return;
     }
     // draw() leaves a rounded view without subviews unclipped: its corners
@@ -505,6 +570,8 @@ void ImageView::drawRect(Canvas& canvas, const Rect& rect)
     const bool animated = !m_animationImages.empty() || !image->images().empty();
     auto drawPlain = [&](Canvas& on) {
         Rect target = Canvas::imageRect(image->size(), rect, contentMode());
+        if (animated || image->capInsets() == EdgeInsets {})
+            forgetStretchedCopy(*this);
         if (animated && drawAnimationFrame(on, image, target))
             return;
         if (auto scaled = scaledCopy(*this, image, target, on.scale())) {
@@ -513,6 +580,8 @@ void ImageView::drawRect(Canvas& canvas, const Rect& rect)
             return;
         }
         if (!animated && drawResampledPart(*this, on, image, target, clipsToBounds() ? rect : target))
+            return;
+        if (!animated && drawStretchedCopy(*this, on, image, target, clipsToBounds() ? rect : target))
             return;
         on.drawImage(*image, target);
     };

@@ -490,6 +490,66 @@ TEST_F(ImageViewTest, AResampledPictureLooksAsDrawnStraight)
     }
 }
 
+// A stretchable picture (a mail's bubble) is painted from a kept copy of its
+// nine pieces put together: the screen shows what drawing the pieces
+// straight shows (to two levels of a channel), on whole pixels and between
+// them, when first drawn, scrolled, resized and given another picture.
+TEST_F(ImageViewTest, AStretchedPictureLooksAsDrawnStraight)
+{
+    struct Case {
+        const char* what;
+        double imageScale;
+        EdgeInsets caps;
+        Rect frame;
+        bool opaque = false;
+    };
+    const Case cases[] = {
+        { "a bubble on whole pixels", 2, { 6, 6, 6, 6 }, { 10, 10, 90, 40 } },
+        { "a bubble between pixels", 2, { 6, 8, 6, 5 }, { 5.25, 10.75, 83.5, 37.3 } },
+        { "an opaque pill, caps of another scale", 1, { 9, 9, 9, 9 }, { 4, 20.5, 60.5, 20 }, true },
+        { "pieces squeezed below the caps", 2, { 8, 8, 8, 8 }, { 10, 10, 12, 9 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int side = c.imageScale == 1 ? 20 : 40;
+        auto picture = [&](double scale) {
+            return (c.opaque ? opaqueQuarters(side, scale) : quarters(side, scale))->resizableImageWithCapInsets(c.caps);
+        };
+        auto page = greyPage();
+        auto reference = greyPage();
+        auto view = View::make<ImageView>(c.frame);
+        view->setImage(picture(c.imageScale));
+        auto straight = View::make<StraightPicture>(c.frame, view->image(), ContentMode::ScaleToFill);
+        page->addSubview(view);
+        reference->addSubview(straight);
+        auto same = [&](const char* when) {
+            auto shot = snapshotView(*page, 2, true);
+            auto expected = snapshotView(*reference, 2, true);
+            EXPECT_LE(largestChannelDifference(*shot, *expected), 2) << when;
+        };
+        same("first drawn");
+        EXPECT_NE(view->associatedValue("ImageView.stretchedCopy"), nullptr) << "the copy is kept";
+        same("drawn again");
+        for (const Point by : { Point { 0, -7 }, Point { 3, 0.25 } }) {
+            view->setOrigin({ view->frame().x() + by.x, view->frame().y() + by.y });
+            straight->setFrame(view->frame());
+            same("moved");
+        }
+        view->setSize({ view->width() + 7.5, view->height() + 4 });
+        straight->setFrame(view->frame());
+        same("resized");
+        auto other = picture(c.imageScale);
+        view->setImage(other);
+        reference->subviews().front()->removeFromSuperview();
+        straight = View::make<StraightPicture>(view->frame(), other, ContentMode::ScaleToFill);
+        reference->addSubview(straight);
+        same("another picture");
+        view->setImage(quarters(side, c.imageScale));
+        snapshotView(*page, 2, true);
+        EXPECT_EQ(view->associatedValue("ImageView.stretchedCopy"), nullptr) << "the copy is let go";
+    }
+}
+
 // A rounded, clipped picture (an avatar) is painted from a kept copy made
 // through the rounded clip: the screen shows what a rounded clip round the
 // picture shows (to one level of a channel: the copy's edge is rounded to

@@ -34,8 +34,28 @@ Label::~Label() = default;
 
 const std::string& Label::text() const { return m_attributed ? m_attributed->string() : m_text; }
 
+bool Label::sameLayoutStyle(const TextStyle& made, const TextStyle& style)
+{
+    TextStyle drawn = style;
+    drawn.color = made.color;
+    return made == drawn;
+}
+
 void Label::invalidate()
 {
+    if (m_madeFrom && (m_cache[0] || m_cache[1])) {
+        auto kept = std::move(m_before[1]);
+        if (!kept)
+            kept = std::make_unique<KeptLayouts>();
+        kept->text = std::move(m_madeFrom->first);
+        kept->style = m_madeFrom->second;
+        kept->cache[0] = std::move(m_cache[0]);
+        kept->cache[1] = std::move(m_cache[1]);
+        kept->lastUsed = m_lastUsed;
+        m_before[1] = std::move(m_before[0]);
+        m_before[0] = std::move(kept);
+    }
+    m_madeFrom.reset();
     m_cache[0].reset();
     m_cache[1].reset();
     if (associatedValue(kInkBoundsKey))
@@ -72,6 +92,12 @@ void Label::setTextColor(const Color& color)
     if (color == m_style.color)
         return;
     m_style.color = color;
+    // Plain text is laid out without its colour: its layouts stay.
+    if (!m_attributed && m_madeFrom) {
+        m_madeFrom->second.color = color;
+        setNeedsDisplay();
+        return;
+    }
     invalidate();
 }
 
@@ -190,6 +216,20 @@ const TextLayout& Label::layoutFor(Size bound) const
             return *m_cache[i];
         }
     }
+    for (auto& before : m_before) {
+        if (m_cache[0] || m_cache[1] || m_attributed || !before || before->text != m_text
+            || !sameLayoutStyle(before->style, m_style))
+            continue;
+        // Back to a text and style shown before.
+        m_cache[0] = std::move(before->cache[0]);
+        m_cache[1] = std::move(before->cache[1]);
+        m_lastUsed = before->lastUsed;
+        m_madeFrom.emplace(std::move(before->text), m_style);
+        before.reset();
+        if (associatedValue(kInkBoundsKey))
+            const_cast<Label*>(this)->setAssociatedValue(kInkBoundsKey, std::any());
+        return layoutFor(bound);
+    }
     int slot = 1 - m_lastUsed;
     if (associatedValue(kInkBoundsKey))
         const_cast<Label*>(this)->setAssociatedValue(kInkBoundsKey, std::any());
@@ -197,6 +237,10 @@ const TextLayout& Label::layoutFor(Size bound) const
         m_cache[slot].emplace(*m_attributed, m_style, bound);
     else
         m_cache[slot].emplace(m_text, m_style, bound);
+    if (m_attributed)
+        m_madeFrom.reset();
+    else if (!m_madeFrom)
+        m_madeFrom.emplace(m_text, m_style);
     m_lastUsed = slot;
     return *m_cache[slot];
 }

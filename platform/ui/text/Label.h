@@ -17,6 +17,7 @@
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
 
+#include <memory>
 #include <optional>
 
 namespace ui {
@@ -74,6 +75,9 @@ private:
     // Whether `layout` shows exactly what a layout within `bound` shows.
     bool servesBound(const TextLayout& layout, Size bound) const;
     void invalidate();
+    // Whether layouts of plain text made in `made` serve `style`: the
+    // colour is given when drawing.
+    static bool sameLayoutStyle(const TextStyle& made, const TextStyle& style);
 
     std::string m_text;
     std::optional<AttributedString> m_attributed;
@@ -86,6 +90,17 @@ private:
     // serve (a text cut by the height drawn in).
     mutable std::optional<TextLayout> m_cache[2];
     mutable int m_lastUsed = 0;
+    // What the layouts of plain text were made from, and the layouts of
+    // the last two texts and styles shown before: a label that goes back
+    // and forth between two fonts (a selected title) lays out each once.
+    struct KeptLayouts {
+        std::string text;
+        TextStyle style;
+        std::optional<TextLayout> cache[2];
+        int lastUsed = 0;
+    };
+    mutable std::optional<std::pair<std::string, TextStyle>> m_madeFrom;
+    mutable std::unique_ptr<KeptLayouts> m_before[2]; // the most recent first
 };
 
 } // namespace ui

@@ -298,6 +298,52 @@ TEST(LabelTest, AKeptLayoutGoesWithWhatItWasMadeFrom)
     }
 }
 
+// A label going back and forth between two looks (a selected title: a
+// larger font and another colour) keeps the layouts of the one it left; each
+// time it draws as a label set up that way from the start, and a change
+// made meanwhile to anything else is not lost on the way back.
+TEST(LabelTest, BackAndForthBetweenTwoLooksDrawsAsAFreshLabel)
+{
+    struct Look {
+        const char* name;
+        std::function<void(Label&)> apply;
+    };
+    auto plain = [](Label& l) { l.setFont(Font::systemFontOfSize(15)); l.setTextColor(Color::black()); };
+    auto selected = [](Label& l) { l.setFont(Font::boldSystemFontOfSize(17)); l.setTextColor(Color::rgb(255, 90, 120)); };
+    const Look looks[] = {
+        { "selected", selected },
+        { "plain again", plain },
+        { "selected again", selected },
+        { "plain, other text", [&](Label& l) { plain(l); l.setText("换了一句话，也要换行显示才行"); } },
+        { "selected, other text", selected },
+        { "plain, first text", [&](Label& l) { plain(l); l.setText(kKeptText); } },
+        { "centred", [](Label& l) { l.setTextAlignment(TextAlignment::Center); } },
+        { "selected, centred", selected },
+        { "attributed", [](Label& l) {
+             AttributedString spans("宝宝今天会翻身了");
+             spans.setForegroundColor(Color::red(), { 0, 6 });
+             l.setAttributedText(spans);
+         } },
+        { "plain text of the attributed", [&](Label& l) { plain(l); l.setText("宝宝今天会翻身了"); } },
+    };
+    auto used = keptLabel({ 10, 10, 200, 60 }, 0);
+    used->setFont(Font::systemFontOfSize(15));
+    std::vector<const Look*> applied;
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        used->sizeThatFits({ 200, 0 });
+        labelPicture(used);
+        look.apply(*used);
+        applied.push_back(&look);
+        auto fresh = keptLabel({ 10, 10, 200, 60 }, 0);
+        fresh->setFont(Font::systemFontOfSize(15));
+        for (const auto* a : applied)
+            a->apply(*fresh);
+        EXPECT_EQ(used->sizeThatFits({ 200, 0 }), fresh->sizeThatFits({ 200, 0 }));
+        EXPECT_TRUE(samePixels(*labelPicture(used), *labelPicture(fresh)));
+    }
+}
+
 // The layout measured serves the drawing where it shows the same lines, and
 // only there: each label measured first draws as one that never measured.
 TEST(LabelTest, AMeasuredLayoutDrawsAsAFreshOne)
