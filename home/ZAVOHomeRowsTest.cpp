@@ -126,6 +126,15 @@ TEST_F(ZAVOHomeRowsTest, AuthorCityCountsAndTags)
     }
     auto shop = filled(topic({ { "fromUser", { { "uid", 5 }, { "nickname", "店" }, { "userType", 2 } } } }));
     EXPECT_TRUE(shop->authorView()->shopTagImgView());
+    // Refreshed with the same row the author row stays; a change of what it
+    // shows makes it anew.
+    const auto shownRow = shop->authorView();
+    shop->refresh();
+    EXPECT_EQ(shop->authorView(), shownRow);
+    shop->feed()->fromUser()->setLevel(7);
+    shop->refresh();
+    EXPECT_NE(shop->authorView(), shownRow);
+    EXPECT_EQ(shop->authorView()->levelImgView()->image(), ui::Image::imageNamed("lv7"));
     auto negative = filled(topic({ { "viewCount", -4 }, { "commentCount", -1 } }));
     EXPECT_EQ(negative->viewCountButton()->currentTitle(), "0");
     EXPECT_EQ(negative->replyCountButton()->currentTitle(), "0");

@@ -175,11 +175,15 @@ void ZAVOHomeTopicTableCell::refresh()
             break;
         picture->removeFromSuperview();
     }
-    if (auto* old = m_backView->viewWithTag(kAuthorRowTag))
-        old->removeFromSuperview();
-    m_authorView.reset();
-
     auto row = feed();
+    auto author = row ? row->fromUser() : nullptr;
+    std::string posted = row && row->postTime() ? NSDateZAVOAdditions::shortRelativeDate(*row->postTime()) : std::string();
+    const bool sameAuthorRow = row && m_authorView && m_authorView->showsSameAs(author.get(), posted + "发帖");
+    if (!sameAuthorRow) {
+        if (auto* old = m_backView->viewWithTag(kAuthorRowTag))
+            old->removeFromSuperview();
+        m_authorView.reset();
+    }
     if (!row)
         return;
     const double rowHeight = heightForModel(row);
@@ -187,12 +191,12 @@ void ZAVOHomeTopicTableCell::refresh()
 
     // Author: avatar (opens the profile), name (red for the system's own
     // users), shop mark, and when the post was made.
-    auto author = row->fromUser();
-    std::string posted = row->postTime() ? NSDateZAVOAdditions::shortRelativeDate(*row->postTime()) : std::string();
-    m_authorView = ui::View::make<ZAVOAvatarNameTimeView>(author, posted + "发帖");
-    m_authorView->setTag(kAuthorRowTag);
-    m_authorView->setOrigin({ 10, 10 });
-    m_backView->addSubview(m_authorView);
+    if (!sameAuthorRow) {
+        m_authorView = ui::View::make<ZAVOAvatarNameTimeView>(author, posted + "发帖");
+        m_authorView->setTag(kAuthorRowTag);
+        m_authorView->setOrigin({ 10, 10 });
+        m_backView->addSubview(m_authorView);
+    }
 
     // City, views, replies on the bottom line.
     m_locationButton->setTitle(cityShown(author ? author->cityOptional() : std::nullopt));

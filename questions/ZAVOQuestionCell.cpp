@@ -185,16 +185,20 @@ void ZAVOQuestionCell::refresh()
     const double width = ZAVOScreen::width();
     const double rowHeight = heightForModel(q);
 
-    // Author row, made anew.
-    if (ui::View* old = contentView().viewWithTag(kAuthorRowTag))
-        old->removeFromSuperview();
+    // Author row, made anew unless the one shown shows the same.
     auto asker = q->account();
-    m_avatarNameTimeView = q->postTime() ? ui::View::make<ZAVOAvatarNameTimeView>(asker, *q->postTime())
-                                         : ui::View::make<ZAVOAvatarNameTimeView>(asker, std::string());
-    m_avatarNameTimeView->setTag(kAuthorRowTag);
-    m_avatarNameTimeView->setOrigin({ 15, 15 });
+    const std::string asked = q->postTime() ? ZAVOAvatarNameTimeView::timeText(*q->postTime()) : std::string();
+    ui::View* old = contentView().viewWithTag(kAuthorRowTag);
+    if (!old || old != m_avatarNameTimeView.get() || !m_avatarNameTimeView->showsSameAs(asker.get(), asked)) {
+        if (old)
+            old->removeFromSuperview();
+        m_avatarNameTimeView = q->postTime() ? ui::View::make<ZAVOAvatarNameTimeView>(asker, *q->postTime())
+                                             : ui::View::make<ZAVOAvatarNameTimeView>(asker, std::string());
+        m_avatarNameTimeView->setTag(kAuthorRowTag);
+        m_avatarNameTimeView->setOrigin({ 15, 15 });
+        contentView().addSubview(m_avatarNameTimeView);
+    }
     m_avatarNameTimeView->setAvatarBlock(m_avatarBlock);
-    contentView().addSubview(m_avatarNameTimeView);
 
     // Text, emoticons drawn by the label's expression.
     m_contentLabel->setFrame({ ZAVOAvatarNameTimeView::nameStartLeft() + kTextLeftPadding, 0, textWidth(), 0 });

@@ -169,8 +169,15 @@ TEST_F(ZAVOQuestionCellTest, TextAuthorAgeAndDoctor)
     EXPECT_EQ(cell->doctorButton()->left(), cell->babyAgeLabel()->right() + 5);
     EXPECT_EQ(cell->doctorButton()->centerY(), cell->babyAgeLabel()->centerY());
 
-    // Refreshing again replaces the author row rather than adding one.
+    // Refreshing again keeps the author row showing the same; a change of
+    // what it shows replaces it (never a second row).
+    const auto shownRow = cell->avatarNameTimeView();
     cell->refresh();
+    EXPECT_EQ(cell->avatarNameTimeView(), shownRow);
+    q->account()->setNickname("改了名的妈妈");
+    cell->refresh();
+    EXPECT_NE(cell->avatarNameTimeView(), shownRow);
+    EXPECT_EQ(cell->avatarNameTimeView()->nameLabel()->text(), "改了名的妈妈");
     int authorRows = 0;
     for (auto& v : cell->contentView().subviews())
         authorRows += v->tag() == ZAVOQuestionCell::kAuthorRowTag;

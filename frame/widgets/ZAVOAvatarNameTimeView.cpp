@@ -29,9 +29,31 @@ void ZAVOAvatarNameTimeView::setAvatarBlock(std::function<void()> block)
     m_avatarView->setAvatarBlock(std::move(block));
 }
 
+std::string ZAVOAvatarNameTimeView::timeText(const platform::Date& time) { return NSDateZAVOAdditions::shortRelativeDate(time); }
+
+std::string ZAVOAvatarNameTimeView::whatIsShown(const Account* a, const std::string& timeShown)
+{
+    if (!a)
+        return "|" + timeShown;
+    // Every field the row shows, each ended by a separator no field holds
+    // at its end unescaped (lengths first).
+    std::string shown;
+    for (const std::string& part : { std::to_string(a->uid()), a->profileImageOptional().value_or(std::string("\x01")),
+             std::to_string(a->isCounsellor()), a->shownNickname(), std::to_string(a->isSystemUser()),
+             std::to_string(a->level()), std::to_string(a->userType()), timeShown })
+        shown += std::to_string(part.size()) + ":" + part;
+    return shown;
+}
+
+bool ZAVOAvatarNameTimeView::showsSameAs(const Account* account, const std::string& timeShown) const
+{
+    return m_shown == whatIsShown(account, timeShown);
+}
+
 void ZAVOAvatarNameTimeView::build()
 {
     const Account* a = m_account.get();
+    m_shown = whatIsShown(a, m_timestr ? *m_timestr : (m_time ? timeText(*m_time) : std::string()));
     m_avatarView = std::make_shared<ZAVOAvatarView>(ui::Rect { 0, 0, 40, 40 }, std::nullopt, false, false, a ? a->uid() : 0);
     m_avatarView->setImageUrlString(a ? a->profileImageOptional() : std::nullopt);
     m_avatarView->setIsConsultant(a && a->isCounsellor());

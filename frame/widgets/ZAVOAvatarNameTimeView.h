@@ -41,10 +41,19 @@ public:
     const std::shared_ptr<ui::ImageView>& shopTagImgView() const { return m_shopTagImgView; }
     const std::shared_ptr<ui::Label>& askTimeLabel() const { return m_askTimeLabel; }
 
+    // Whether a row made now for `account` with the time text `timeShown`
+    // would show what this one shows: a list refreshing a row in place
+    // keeps the row (its avatar's rounded picture, its laid-out texts).
+    bool showsSameAs(const Account* account, const std::string& timeShown) const;
+    // The time text a row made for `time` shows.
+    static std::string timeText(const platform::Date& time);
+
     std::string className() const override { return "ZAVOAvatarNameTimeView"; }
 
 private:
     void build();
+    static std::string whatIsShown(const Account* account, const std::string& timeShown);
+    std::string m_shown;
 
     std::shared_ptr<Account> m_account;
     std::optional<platform::Date> m_time;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class ZAVOAvatarViewTest : public ZAVOWidgetTestFixture {
@@ -153,6 +155,41 @@ TEST_F(ZAVOAvatarNameTimeViewTest, ShopTagLevelsAndTimes)
     window->addSubview(shown);
     tapCentre(*shown->avatarView());
     EXPECT_EQ(opened, (std::vector<std::pair<int64_t, bool>> { { 57, false } }));
+}
+
+// A row tells whether one made now would show the same: any field it shows
+// changed (a list refreshing a row keeps it only when none did).
+TEST_F(ZAVOAvatarNameTimeViewTest, ARowShowsTheSameUntilAFieldItShowsChanges)
+{
+    auto a = account(57, "小雨妈妈");
+    a->setLevel(3);
+    ZAVOAvatarNameTimeView row(a, std::string("3分钟前发帖"));
+    EXPECT_TRUE(row.showsSameAs(a.get(), "3分钟前发帖"));
+    EXPECT_FALSE(row.showsSameAs(a.get(), "4分钟前发帖"));
+    EXPECT_FALSE(row.showsSameAs(nullptr, "3分钟前发帖"));
+    EXPECT_FALSE(row.showsSameAs(account(58, "小雨妈妈").get(), "3分钟前发帖"));
+    struct Change {
+        const char* name;
+        std::function<void(Account&)> apply;
+    };
+    const Change changes[] = {
+        { "name", [](Account& x) { x.setNickname("小雨"); } },
+        { "level", [](Account& x) { x.setLevel(4); } },
+        { "picture", [](Account& x) { x.setProfileImage("https://example.com/a.jpg"); } },
+        { "shop", [](Account& x) { x.setUserType(1); } },
+        { "consultant", [](Account& x) { x.setIsCounsellor(true); } },
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        auto other = account(57, "小雨妈妈");
+        other->setLevel(3);
+        ZAVOAvatarNameTimeView before(other, std::string("刚刚"));
+        EXPECT_TRUE(before.showsSameAs(other.get(), "刚刚"));
+        c.apply(*other);
+        EXPECT_FALSE(before.showsSameAs(other.get(), "刚刚"));
+    }
+    ZAVOAvatarNameTimeView timed(a, platform::Date(platform::Date::now().timeIntervalSince1970() - 120));
+    EXPECT_TRUE(timed.showsSameAs(a.get(), "2分钟前"));
 }
 
 } // namespace
