@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -283,6 +284,32 @@ void forgetRoundedCopy(View& view)
         view.setAssociatedValue(kRoundedCopyKey, std::any());
 }
 
+// Where a kept copy of what is drawn within `r` (user space) goes: the
+// whole device pixels it reaches, and the user space to the copy's pixels
+// (the context's, moved by whole pixels, so the same samples and edges).
+// None in a turned or skewed context, or past the largest copy kept.
+struct CopyPlace {
+    double x0, y0; // the copy's corner, in device pixels
+    int w, h;
+    cairo_matrix_t local;
+};
+
+std::optional<CopyPlace> copyPlace(cairo_t* cr, const Rect& r)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || r.isEmpty())
+        return std::nullopt;
+    const double x0 = std::floor(m.x0 + r.minX() * m.xx + 1e-6), y0 = std::floor(m.y0 + r.minY() * m.yy + 1e-6);
+    const double x1 = std::ceil(m.x0 + r.maxX() * m.xx - 1e-6), y1 = std::ceil(m.y0 + r.maxY() * m.yy - 1e-6);
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxResampledPixels)
+        return std::nullopt;
+    cairo_matrix_t local = m;
+    local.x0 -= x0;
+    local.y0 -= y0;
+    return CopyPlace { x0, y0, int(x1 - x0), int(y1 - y0), local };
+}
+
 // Paints the rounded picture through a kept copy; false (nothing drawn)
 // where a copy does not apply: a turned or skewed context, or bounds too
 // large to keep. `drawPlain` draws the picture unclipped on a canvas.
@@ -290,22 +317,12 @@ bool drawRoundedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& i
     const std::function<void(Canvas&)>& drawPlain)
 {
     cairo_t* cr = canvas.cairo();
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || b.isEmpty()) {
+    const auto place = copyPlace(cr, b);
+    if (!place) {
         forgetRoundedCopy(view);
         return false;
     }
-    const double x0 = std::floor(m.x0 + b.minX() * m.xx + 1e-6), y0 = std::floor(m.y0 + b.minY() * m.yy + 1e-6);
-    const double x1 = std::ceil(m.x0 + b.maxX() * m.xx - 1e-6), y1 = std::ceil(m.y0 + b.maxY() * m.yy - 1e-6);
-    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxResampledPixels) {
-        forgetRoundedCopy(view);
-        return false;
-    }
-    cairo_matrix_t local = m;
-    local.x0 -= x0;
-    local.y0 -= y0;
-    const int w = int(x1 - x0), h = int(y1 - y0);
+    const auto& [x0, y0, w, h, local] = *place;
     const auto* kept = view.associatedValue(kRoundedCopyKey);
     const auto* held = kept ? std::any_cast<RoundedCopy>(kept) : nullptr;
     if (!held || held->source.lock() != image || !sameMatrix(held->matrix, local) || held->bounds != b
@@ -356,23 +373,14 @@ void forgetStretchedCopy(View& view)
 bool drawStretchedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& image, const Rect& target, const Rect& shown)
 {
     cairo_t* cr = canvas.cairo();
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || image->capInsets() == EdgeInsets {} || !image->surface()
-        || target.isEmpty() || target.intersection(shown) != target) {
+    const auto place = image->capInsets() != EdgeInsets {} && image->surface() && target.intersection(shown) == target
+        ? copyPlace(cr, target)
+        : std::nullopt;
+    if (!place) {
         forgetStretchedCopy(view);
         return false;
     }
-    const double x0 = std::floor(m.x0 + target.minX() * m.xx + 1e-6), y0 = std::floor(m.y0 + target.minY() * m.yy + 1e-6);
-    const double x1 = std::ceil(m.x0 + target.maxX() * m.xx - 1e-6), y1 = std::ceil(m.y0 + target.maxY() * m.yy - 1e-6);
-    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxResampledPixels) {
-        forgetStretchedCopy(view);
-        return false;
-    }
-    cairo_matrix_t local = m;
-    local.x0 -= x0;
-    local.y0 -= y0;
-    const int w = int(x1 - x0), h = int(y1 - y0);
+    const auto& [x0, y0, w, h, local] = *place;
     const auto* kept = view.associatedValue(kStretchedCopyKey);
     const auto* held = kept ? std::any_cast<StretchedCopy>(kept) : nullptr;
     if (!held || held->source.lock() != image || !sameMatrix(held->matrix, local) || held->target != target
