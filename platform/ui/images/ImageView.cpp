@@ -177,6 +177,13 @@ bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
         && std::abs(a.y0 - b.y0) < 1e-9;
 }
 
+// Lets go of what a view keeps under `key`.
+void forgetKept(View& view, const char* key)
+{
+    if (view.associatedValue(key))
+        view.setAssociatedValue(key, std::any());
+}
+
 // Paints a kept copy with its corner on device pixel (x0, y0), within
 // `clip` (user space) when given.
 void paintKeptCopy(cairo_t* cr, const Image& copy, double x0, double y0, const Rect* clip)
@@ -192,11 +199,7 @@ void paintKeptCopy(cairo_t* cr, const Image& copy, double x0, double y0, const R
     cairo_restore(cr);
 }
 
-void forgetResampledPart(View& view)
-{
-    if (view.associatedValue(kResampledPartKey))
-        view.setAssociatedValue(kResampledPartKey, std::any());
-}
+void forgetResampledPart(View& view) { forgetKept(view, kResampledPartKey); }
 
 // Paints `image` into `target`, of which `shown` (user space) can show,
 // through a kept copy; false (nothing drawn) where a copy gains nothing or
@@ -278,11 +281,7 @@ struct RoundedCopy {
     ContentMode mode = ContentMode::ScaleToFill;
 };
 
-void forgetRoundedCopy(View& view)
-{
-    if (view.associatedValue(kRoundedCopyKey))
-        view.setAssociatedValue(kRoundedCopyKey, std::any());
-}
+void forgetRoundedCopy(View& view) { forgetKept(view, kRoundedCopyKey); }
 
 // Where a kept copy of what is drawn within `r` (user space) goes: the
 // whole device pixels it reaches, and the user space to the copy's pixels
@@ -310,6 +309,22 @@ std::optional<CopyPlace> copyPlace(cairo_t* cr, const Rect& r)
     return CopyPlace { x0, y0, int(x1 - x0), int(y1 - y0), local };
 }
 
+// A copy at `place` holding what `draw` draws on a canvas in the same user
+// space as the screen's.
+std::shared_ptr<Image> drawnCopy(const CopyPlace& place, double scale, const std::function<void(Canvas&)>& draw)
+{
+    auto copy = std::make_shared<Image>(place.w, place.h, scale);
+    cairo_t* copyCr = cairo_create(copy->surface());
+    cairo_set_matrix(copyCr, &place.local);
+    {
+        Canvas copyCanvas(copyCr, scale);
+        draw(copyCanvas);
+    }
+    cairo_destroy(copyCr);
+    cairo_surface_flush(copy->surface());
+    return copy;
+}
+
 // Paints the rounded picture through a kept copy; false (nothing drawn)
 // where a copy does not apply: a turned or skewed context, or bounds too
 // large to keep. `drawPlain` draws the picture unclipped on a canvas.
@@ -328,17 +343,11 @@ bool drawRoundedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& i
     if (!held || held->source.lock() != image || !sameMatrix(held->matrix, local) || held->bounds != b
         || held->radius != view.cornerRadius() || held->mode != view.contentMode() || held->copy->pixelWidth() != w
         || held->copy->pixelHeight() != h || held->copy->scale() != canvas.scale()) {
-        RoundedCopy made { image, std::make_shared<Image>(w, h, canvas.scale()), local, b, view.cornerRadius(),
-            view.contentMode() };
-        cairo_t* copyCr = cairo_create(made.copy->surface());
-        cairo_set_matrix(copyCr, &local);
-        {
-            Canvas copyCanvas(copyCr, canvas.scale());
-            copyCanvas.clipToRoundedRect(b, view.cornerRadius());
-            drawPlain(copyCanvas);
-        }
-        cairo_destroy(copyCr);
-        cairo_surface_flush(made.copy->surface());
+        auto copy = drawnCopy(*place, canvas.scale(), [&](Canvas& on) {
+            on.clipToRoundedRect(b, view.cornerRadius());
+            drawPlain(on);
+        });
+        RoundedCopy made { image, std::move(copy), local, b, view.cornerRadius(), view.contentMode() };
         view.setAssociatedValue(kRoundedCopyKey, std::move(made));
         held = std::any_cast<RoundedCopy>(view.associatedValue(kRoundedCopyKey));
     }
@@ -364,11 +373,7 @@ struct StretchedCopy {
     Rect target;
 };
 
-void forgetStretchedCopy(View& view)
-{
-    if (view.associatedValue(kStretchedCopyKey))
-        view.setAssociatedValue(kStretchedCopyKey, std::any());
-}
+void forgetStretchedCopy(View& view) { forgetKept(view, kStretchedCopyKey); }
 
 bool drawStretchedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>& image, const Rect& target, const Rect& shown)
 {
@@ -385,14 +390,8 @@ bool drawStretchedCopy(View& view, Canvas& canvas, const std::shared_ptr<Image>&
     const auto* held = kept ? std::any_cast<StretchedCopy>(kept) : nullptr;
     if (!held || held->source.lock() != image || !sameMatrix(held->matrix, local) || held->target != target
         || held->copy->pixelWidth() != w || held->copy->pixelHeight() != h || held->copy->scale() != canvas.scale()) {
-        StretchedCopy made { image, std::make_shared<Image>(w, h, canvas.scale()), local, target };
-        cairo_t* copyCr = cairo_create(made.copy->surface());
-        cairo_set_matrix(copyCr, &local);
-        {
-            Canvas copyCanvas(copyCr, canvas.scale());
-            copyCanvas.drawImage(*image, target);
-        }
-        cairo_destroy(copyCr);
+        StretchedCopy made { image, drawnCopy(*place, canvas.scale(), [&](Canvas& on) { on.drawImage(*image, target); }), local,
+            target };
         made.copy = opaqueIfItIs(std::move(made.copy));
         view.setAssociatedValue(kStretchedCopyKey, std::move(made));
         held = std::any_cast<StretchedCopy>(view.associatedValue(kStretchedCopyKey));

@@ -94,7 +94,6 @@ void Label::setTextColor(const Color& color)
     m_style.color = color;
     // Plain text is laid out without its colour: its layouts stay.
     if (!m_attributed && m_madeFrom) {
-        m_madeFrom->second.color = color;
         setNeedsDisplay();
         return;
     }
@@ -217,8 +216,9 @@ const TextLayout& Label::layoutFor(Size bound) const
         }
     }
     for (auto& before : m_before) {
-        if (m_cache[0] || m_cache[1] || m_attributed || !before || before->text != m_text
-            || !sameLayoutStyle(before->style, m_style))
+        if (m_cache[0] || m_cache[1] || m_attributed)
+            break;
+        if (!before || before->text != m_text || !sameLayoutStyle(before->style, m_style))
             continue;
         // Back to a text and style shown before.
         m_cache[0] = std::move(before->cache[0]);
