@@ -4,10 +4,10 @@
 #include "platform/sdk/AlipayNotice.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/MemoryRoutes.h"
-#include "tools/devservice/SampleFiles.h"
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceObjects.h"
 #include "tools/devservice/ServiceReplies.h"
 
 #include <algorithm>
@@ -521,32 +521,9 @@ private:
     }
 
 public:
-    // Reads every user object of the samples (the first met of each uid,
-    // filled in by later ones).
-    void indexUsers(const std::filesystem::path& dataRoot)
-    {
-        SampleFiles::forEachReply(dataRoot / "rest", [this](const std::filesystem::path&, const Json& reply) { indexUsersIn(reply); });
-    }
+    void setObjects(std::shared_ptr<const ServiceObjects> objects) { m_objects = std::move(objects); }
 
 private:
-    void indexUsersIn(const Json& node)
-    {
-        if (node.is_object() && node.contains("uid") && node.contains("nickname")) {
-            int64_t uid = SampleIndex::integerOf(node, "uid");
-            if (uid > 0) {
-                Json& user = m_users[uid];
-                if (!user.is_object())
-                    user = Json::object();
-                for (auto& [key, value] : node.items())
-                    if (!value.is_structured() && !user.contains(key) && key != "followStatus")
-                        user[key] = value;
-            }
-        }
-        if (node.is_structured())
-            for (const Json& value : node)
-                indexUsersIn(value);
-    }
-
     // The user's figures as the samples show them: their account reply,
     // else their row in the samples.
     Json sampleAccount(DevServer& server, int64_t uid) const
@@ -556,12 +533,11 @@ private:
         auto it = envelope.find("result");
         if (it != envelope.end() && it->is_object() && SampleIndex::integerOf(*it, "uid") == uid)
             return *it;
-        auto user = m_users.find(uid);
-        return user != m_users.end() ? user->second : Json::object();
+        return m_objects ? m_objects->user(uid).value_or(Json::object()) : Json::object();
     }
 
     std::shared_ptr<AccountState> m_state;
-    std::map<int64_t, Json> m_users;
+    std::shared_ptr<const ServiceObjects> m_objects;
     std::mutex m_photoMutex;
     int64_t m_photos = 0;
     std::map<std::pair<int64_t, std::string>, std::string> m_photoPaths; // (uid, field) -> its photo's path
@@ -599,11 +575,12 @@ void changeUsersIn(const AccountState& state, const std::set<int64_t>& changed, 
 
 } // namespace
 
-std::shared_ptr<AccountState> AccountMemory::install(DevServer& server, const std::filesystem::path& dataRoot)
+std::shared_ptr<AccountState> AccountMemory::install(DevServer& server, const std::filesystem::path& dataRoot,
+    std::shared_ptr<const ServiceObjects> objects)
 {
     auto state = std::make_shared<AccountState>();
     auto routes = std::make_shared<AccountRoutes>(server, state);
-    routes->indexUsers(dataRoot);
+    routes->setObjects(objects ? std::move(objects) : ServiceObjects::load(dataRoot));
     routes->installAll();
     return state;
 }

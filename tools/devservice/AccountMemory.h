@@ -34,12 +34,15 @@
 namespace devservice {
 
 class DevServer;
+class ServiceObjects;
 
 class AccountMemory {
 public:
     // Routes the paths above on `server` (which serves the samples); the
-    // routes keep the state, returned for tests to look into.
-    static std::shared_ptr<AccountState> install(DevServer& server, const std::filesystem::path& dataRoot);
+    // routes keep the state, returned for tests to look into. The users are
+    // those of `objects` (made from `dataRoot` when none are given).
+    static std::shared_ptr<AccountState> install(DevServer& server, const std::filesystem::path& dataRoot,
+        std::shared_ptr<const ServiceObjects> objects = nullptr);
 
     // Writes into every user object of `reply` (an object with "uid" and
     // "nickname") the run's changes to that user: the balances added to the

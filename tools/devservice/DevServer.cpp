@@ -441,46 +441,76 @@ std::optional<fs::path> DevServer::fileFor(const RecordedRequest& request) const
     return std::nullopt;
 }
 
-std::optional<Reply> DevServer::fileReply(const RecordedRequest& request)
+std::optional<fs::path> DevServer::answeringFile(const RecordedRequest& request)
 {
-    FileRenderer renderer;
+    std::lock_guard lock(m_mutex);
+    if (m_fileRoot.empty())
+        return std::nullopt;
+    auto found = fileFor(request);
+    if (!found) {
+        // Files added while the program runs are picked up on a miss.
+        indexFiles();
+        found = fileFor(request);
+    }
+    return found;
+}
+
+namespace {
+
+bool isJsonFile(const fs::path& file)
+{
+    return DevServer::contentTypeForFile(file).rfind("application/json", 0) == 0;
+}
+
+} // namespace
+
+std::optional<nlohmann::json> DevServer::sampleJson(const RecordedRequest& request)
+{
+    auto file = answeringFile(request);
+    if (!file || !isJsonFile(*file))
+        return std::nullopt;
+    SampleRenderer renderer;
     {
         std::lock_guard lock(m_mutex);
         renderer = m_renderer;
     }
-    std::optional<Reply> reply = servedFile(request);
     if (renderer)
-        renderer(request, reply);
-    return reply;
+        if (auto body = renderer(request, *file))
+            return body;
+    std::string text;
+    if (!readWholeFile(*file, text))
+        return std::nullopt;
+    nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
+    if (body.is_discarded())
+        return std::nullopt;
+    return body;
 }
 
-std::optional<Reply> DevServer::servedFile(const RecordedRequest& request)
+std::optional<Reply> DevServer::fileReply(const RecordedRequest& request)
 {
-    fs::path file;
+    auto file = answeringFile(request);
+    if (!file)
+        return std::nullopt;
+    SampleRenderer renderer;
     {
         std::lock_guard lock(m_mutex);
-        if (m_fileRoot.empty())
-            return std::nullopt;
-        auto found = fileFor(request);
-        if (!found) {
-            // Files added while the program runs are picked up on a miss.
-            indexFiles();
-            found = fileFor(request);
-            if (!found)
-                return std::nullopt;
-        }
-        file = *found;
+        renderer = m_renderer;
     }
     Reply reply;
-    if (!readWholeFile(file, reply.body))
+    reply.contentType = contentTypeForFile(*file);
+    std::optional<nlohmann::json> rendered;
+    if (renderer && isJsonFile(*file))
+        rendered = renderer(request, *file);
+    if (rendered)
+        reply.body = rendered->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    else if (!readWholeFile(*file, reply.body))
         return std::nullopt;
-    reply.contentType = contentTypeForFile(file);
     if (isTextType(reply.contentType))
         reply.body = withOwnAddress(std::move(reply.body));
     return reply;
 }
 
-void DevServer::setFileRenderer(FileRenderer renderer)
+void DevServer::setSampleRenderer(SampleRenderer renderer)
 {
     std::lock_guard lock(m_mutex);
     m_renderer = std::move(renderer);

@@ -11,6 +11,8 @@
 // the last repeated) or a function of the request. A held route keeps its
 // requests waiting until the test releases them, so tests can observe what
 // the client does while requests are in flight without sleeping.
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -157,12 +159,17 @@ public:
     // One filter at a time; an empty one removes it.
     void setReplyFilter(ReplyFilter filter);
 
-    // Sees a served file's reply to a request (nothing when no file
-    // answers it) before anyone else does, routes that read the samples
-    // included, and may answer in its place (nothing: not found). One at a
-    // time; an empty one removes it.
-    using FileRenderer = std::function<void(const RecordedRequest&, std::optional<Reply>&)>;
-    void setFileRenderer(FileRenderer renderer);
+    // Answers a request that a served JSON file answers (`file`, as found
+    // under the root) before anyone else does, routes that read the samples
+    // included: the reply's body as the renderer makes it from what it keeps
+    // of that file (a refusal included), or nothing to serve the file as it
+    // is written. One at a time; an empty one removes it.
+    using SampleRenderer = std::function<std::optional<nlohmann::json>(const RecordedRequest&, const std::filesystem::path& file)>;
+    void setSampleRenderer(SampleRenderer renderer);
+
+    // The served JSON file's reply to `request` as the renderer makes it,
+    // else the file as written; nothing when no JSON file answers it.
+    std::optional<nlohmann::json> sampleJson(const RecordedRequest& request);
 
     // Recording is on by default; a long run (a benchmark) turns it off so
     // that the server's own memory stays flat.
@@ -200,7 +207,8 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res, const std::string& body, std::vector<Part> parts);
     std::optional<Reply> replyFor(const RecordedRequest& rec, bool& held);
     std::optional<std::filesystem::path> fileFor(const RecordedRequest& request) const;
-    std::optional<Reply> servedFile(const RecordedRequest& request);
+    // The file that answers `request` (the index read again on a miss).
+    std::optional<std::filesystem::path> answeringFile(const RecordedRequest& request);
     void indexFiles();
     void waitInterruptibly(double seconds);
     bool waitForRelease();
@@ -222,7 +230,7 @@ private:
     bool m_recording = true;
     bool m_gateOpen = false; // releaseAll(): held requests pass until the next hold()
     ReplyFilter m_filter;
-    FileRenderer m_renderer;
+    SampleRenderer m_renderer;
     std::filesystem::path m_fileRoot;
     std::map<std::string, std::filesystem::path> m_files;
     // A served path's variants: the parameter, its value, the file.

@@ -84,27 +84,6 @@ std::string goodsId(const Json& row)
     return SampleIndex::textOf(row, "tbItemId");
 }
 
-// The words of a search, split at spaces (the ideographic space too), with
-// Latin letters in lower case.
-std::vector<std::string> goodsWords(const std::string& text)
-{
-    std::string plain = text;
-    for (size_t at = plain.find("\xe3\x80\x80"); at != std::string::npos; at = plain.find("\xe3\x80\x80", at))
-        plain.replace(at, 3, " ");
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : plain + " ") {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            if (!word.empty())
-                words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    return words;
-}
-
 // Standard Base64 (padding optional); nothing for text that is not.
 std::optional<std::string> fromBase64(const std::string& text)
 {
@@ -130,13 +109,6 @@ std::optional<std::string> fromBase64(const std::string& text)
     return out;
 }
 
-bool titleHoldsAll(const std::string& title, const std::vector<std::string>& words)
-{
-    std::string lower;
-    for (char c : title)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return std::all_of(words.begin(), words.end(), [&lower](const std::string& w) { return lower.find(w) != std::string::npos; });
-}
 
 } // namespace
 
@@ -155,8 +127,8 @@ Json GoodsSearch::searchPage(DevServer& server, const RecordedRequest& r)
     // other keywords take the goods of it whose titles hold every word.
     const std::string keywords = r.param("keywords");
     std::vector<std::string> words;
-    if (goodsWords(keywords) != goodsWords(SampleIndex::textOf(envelope, "keywords")))
-        words = goodsWords(keywords);
+    if (GoodsSearch::searchWords(keywords) != GoodsSearch::searchWords(SampleIndex::textOf(envelope, "keywords")))
+        words = GoodsSearch::searchWords(keywords);
     if (!order && words.empty())
         return nullptr;
 
@@ -169,7 +141,7 @@ Json GoodsSearch::searchPage(DevServer& server, const RecordedRequest& r)
         for (const Json& row : rows)
             if (seen.insert(goodsId(row)).second) {
                 ++added;
-                if (titleHoldsAll(SampleIndex::textOf(row, "title"), words))
+                if (GoodsSearch::holdsAll(SampleIndex::textOf(row, "title"), words))
                     goods.push_back(row);
             }
         return added;
@@ -228,6 +200,34 @@ void GoodsSearch::install(DevServer& server)
         }
         return ServiceReplies::jsonReply(searched);
     });
+}
+
+std::vector<std::string> GoodsSearch::searchWords(const std::string& text)
+{
+    std::string plain = text;
+    for (size_t at = plain.find("\xe3\x80\x80"); at != std::string::npos; at = plain.find("\xe3\x80\x80", at))
+        plain.replace(at, 3, " ");
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : plain + " ") {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return words;
+}
+
+
+bool GoodsSearch::holdsAll(const std::string& text, const std::vector<std::string>& words)
+{
+    std::string lower;
+    for (char c : text)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::all_of(words.begin(), words.end(), [&lower](const std::string& w) { return lower.find(w) != std::string::npos; });
 }
 
 } // namespace devservice

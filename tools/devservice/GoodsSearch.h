@@ -21,6 +21,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devservice {
 
@@ -44,6 +45,12 @@ public:
     // the text without the spaces around it; none for a text that holds a
     // link or nothing.
     static std::optional<std::string> typedWords(const std::string& text);
+
+    // The words of a search, split at spaces (the ideographic space too),
+    // with Latin letters in lower case.
+    static std::vector<std::string> searchWords(const std::string& text);
+    // Whether `text` holds every one of `words` (Latin letters in either case).
+    static bool holdsAll(const std::string& text, const std::vector<std::string>& words);
 };
 
 } // namespace devservice

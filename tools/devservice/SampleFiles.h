@@ -19,6 +19,10 @@ public:
     static std::vector<std::filesystem::path> replyFiles(const std::filesystem::path& folder);
     // Calls `visit` with each reply file that holds JSON, in that order.
     static void forEachReply(const std::filesystem::path& folder, const Visit& visit);
+
+    // A walk over the replies under a folder: forEachReply, or one over
+    // replies read before (ServiceObjects::forEachSample).
+    using Walk = std::function<void(const std::filesystem::path& folder, const Visit& visit)>;
 };
 
 } // namespace devservice

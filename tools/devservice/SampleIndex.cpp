@@ -62,15 +62,12 @@ std::string SampleIndex::textOf(const Json& object, const char* key)
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-SampleIndex SampleIndex::load(const fs::path& dataRoot)
+SampleIndex SampleIndex::load(const fs::path& dataRoot, const SampleFiles::Walk& walk)
 {
     SampleIndex index;
     const fs::path rest = dataRoot / "rest";
-    std::error_code ec;
-    if (!fs::is_directory(rest, ec))
-        return index;
     // Detail files first, so that their rows win over the shorter list rows.
-    SampleFiles::forEachReply(rest, [&](const fs::path& file, const Json& reply) {
+    walk(rest, [&](const fs::path& file, const Json& reply) {
         if (!reply.is_object())
             return;
         // "question/list~boardId=3.json" counts as "question/list.json".
@@ -82,7 +79,7 @@ SampleIndex SampleIndex::load(const fs::path& dataRoot)
         index.addNestedQuestions(reply);
     });
     // The search results name questions too; their rows are their detail.
-    SampleFiles::forEachReply(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { index.addNestedQuestions(reply); });
+    walk(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { index.addNestedQuestions(reply); });
     return index;
 }
 
@@ -92,8 +89,11 @@ void SampleIndex::addNestedQuestions(const Json& node)
     // met stands, so the question files' own rows win.
     if (node.is_object() && node.contains("questionId") && node.contains("content") && !node.contains("answerId")) {
         std::string questionId = textOf(node, "questionId");
-        if (!questionId.empty())
+        if (!questionId.empty()) {
             questions.emplace(questionId, node);
+            // Every question the service shows is numbered below the run's.
+            highestQuestionSeqId = std::max(highestQuestionSeqId, integerOf(node, "seqId"));
+        }
     }
     if (node.is_structured())
         for (const Json& value : node)
@@ -117,7 +117,6 @@ void SampleIndex::addFile(const std::string& relative, const Json& reply)
     for (const Json& row : rows) {
         if (!row.is_object())
             continue;
-        addUser(row);
         if (follow) {
             int64_t follower = integerOf(row.value("user", Json::object()), "uid");
             int64_t followed = integerOf(row.value("toUser", Json::object()), "uid");
@@ -148,16 +147,6 @@ void SampleIndex::addFile(const std::string& relative, const Json& reply)
             highestAppreciationSeqId = std::max(highestAppreciationSeqId, seqId);
         }
     }
-}
-
-void SampleIndex::addUser(const Json& row)
-{
-    auto user = row.find("user");
-    if (user == row.end() || !user->is_object())
-        return;
-    int64_t uid = integerOf(*user, "uid");
-    if (uid > 0)
-        users.emplace(uid, *user);
 }
 
 } // namespace devservice

@@ -9,6 +9,8 @@
 // "question/..." questions, "answer/list/.../best" accepted answers,
 // "answer/appreciation/..." thanks, the other "answer/list..." answers,
 // "follow/mail/..." private mails.
+#include "tools/devservice/SampleFiles.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -23,9 +25,9 @@ namespace devservice {
 
 class SampleIndex {
 public:
-    // Reads the service's files under `dataRoot`/rest; a missing folder
-    // gives an empty index.
-    static SampleIndex load(const std::filesystem::path& dataRoot);
+    // Reads the service's files under `dataRoot`/rest, through `walk`; a
+    // missing folder gives an empty index.
+    static SampleIndex load(const std::filesystem::path& dataRoot, const SampleFiles::Walk& walk = SampleFiles::forEachReply);
 
     // Question rows by "questionId": the detail file's row where there is
     // one, else the first list row met (feed entries and search results
@@ -35,8 +37,9 @@ public:
     std::map<std::string, nlohmann::json> answers;
     // Questions one of whose sample answers is accepted.
     std::set<std::string> questionsWithAcceptedAnswer;
-    // User objects by "uid" (the first met), for the follow status and for
-    // naming the user of a row the stand-in makes.
+    // User objects by "uid", for naming the user of a row the stand-in
+    // makes: the service's objects (ServiceObjects::users), put here by
+    // whoever loads the index.
     std::map<int64_t, nlohmann::json> users;
 
     // Every follow relation the follow and fans lists hold ("follow/list…",
@@ -61,7 +64,6 @@ public:
 
 private:
     void addFile(const std::string& relative, const nlohmann::json& reply);
-    void addUser(const nlohmann::json& row);
     void addNestedQuestions(const nlohmann::json& node);
 };
 

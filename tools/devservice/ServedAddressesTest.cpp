@@ -68,6 +68,14 @@ protected:
         return targets;
     }
 
+    // `target` asked by the demo user (where it names no caller itself).
+    static std::string asDemoUser(const std::string& target)
+    {
+        if (target.find("?uid=") != std::string::npos || target.find("&uid=") != std::string::npos)
+            return target;
+        return target + (target.find('?') == std::string::npos ? "?" : "&") + "uid=100231";
+    }
+
     // The addresses a reply gives the app to load: every JSON text that is
     // an address as a whole, every src, href and action of a page. (An
     // address inside a user's text is what the user wrote, not a link the
@@ -346,7 +354,9 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
     for (const std::string& target : sampleTargets()) {
         if (target.find(".json") == std::string::npos && target.find("/market/") == std::string::npos)
             continue;
-        auto res = fetch(target);
+        // Asked by the user every page below is opened for: what a row shows
+        // of its user (her follow state) is told to that caller.
+        auto res = fetch(asDemoUser(target));
         ASSERT_TRUE(res) << target;
         Json reply = Json::parse(res->body, nullptr, false);
         if (!reply.is_discarded())
@@ -577,6 +587,232 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             EXPECT_EQ(count, static_cast<int64_t>(answers.size()))
                 << questionId << " is shown with " << count << " answers and has " << answers.size();
     }
+}
+
+// Every user the replies show: her own lists hold her rows alone and every
+// row of hers any reply shows, her level and medals are her page's, her
+// counts are the lengths of her lists, and every user a row shows carries
+// the same follow state as her page, for the same caller.
+TEST_F(ServedAddressesTest, EveryUsersOwnListsLevelMedalsAndCountsAreHers)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    auto rowsOf = [](const Json& page) { return page.is_object() ? page.value("result", Json::array()) : Json::array(); };
+    // Every page of a list (each asked below the last row shown).
+    auto everyRow = [&](const std::string& target, const char* mark) {
+        Json all = Json::array();
+        std::string next = target;
+        for (int page = 0; page < 50; ++page) {
+            Json rows = rowsOf(reply(next));
+            for (const Json& row : rows)
+                all.push_back(row);
+            if (rows.size() < 20)
+                break;
+            next = target + "&" + mark + "=" + std::to_string(rows.back().value("seqId", int64_t(0)));
+        }
+        return all;
+    };
+    auto uidOf = [](const Json& row) {
+        auto user = row.find("user");
+        return user != row.end() && user->is_object() && (*user)["uid"].is_number() ? (*user)["uid"].get<int64_t>() : int64_t(0);
+    };
+
+    // What the replies show, asked by the demo user: every user, and every
+    // row of each kind that names its writer.
+    struct Kind {
+        const char* list;
+        const char* idKey;
+        const char* withKey;
+        const char* without;
+    };
+    const Kind kinds[] = {
+        { "/rest/question/list/his.json", "questionId", "content", "answerId" },
+        { "/rest/answer/list/post/his.json", "answerId", "content", "-" },
+        { "/rest/topic/list/his.json", "topicId", "title", "postId" },
+        { "/rest/post/list/post/his.json", "postId", "topicId", "-" },
+    };
+    std::map<int64_t, std::string> users;                          // uid -> a reply that shows her
+    std::map<std::pair<int, int64_t>, std::set<std::string>> shown; // (kind, writer) -> ids
+    std::set<std::string> tips; // the catalogue's posts, no user's own
+    for (const std::string& target : sampleTargets()) {
+        if (target.find(".json") == std::string::npos || target.find("/tips/") != std::string::npos)
+            continue;
+        Json body = reply(asDemoUser(target));
+        std::function<void(const Json&)> walk = [&](const Json& node) {
+            if (node.is_object()) {
+                if (node.contains("uid") && node.contains("nickname") && node.value("uid", int64_t(0)) > 0)
+                    users.emplace(node["uid"].get<int64_t>(), target);
+                for (int k = 0; k < int(std::size(kinds)); ++k)
+                    if (node.contains(kinds[k].idKey) && node.contains(kinds[k].withKey) && !node.contains(kinds[k].without) && uidOf(node) > 0)
+                        shown[{ k, uidOf(node) }].insert(node[kinds[k].idKey].get<std::string>());
+            }
+            if (node.is_structured())
+                for (const Json& value : node)
+                    walk(value);
+        };
+        walk(body);
+    }
+    collectIds(reply("/rest/tips/tipsKey/get.json?uid=100231"), "topicId", "title", "postId", tips);
+    ASSERT_GT(users.size(), 50u);
+
+    for (const auto& [uid, from] : users) {
+        const std::string who = std::to_string(uid);
+        SCOPED_TRACE("uid " + who + " (shown in " + from + ")");
+        Json profile = reply("/rest/user/profile/view.json?uid=100231&queryUid=" + who).value("result", Json::object());
+        ASSERT_EQ(profile.value("uid", int64_t(0)), uid);
+        // Her lists: her rows only, and every row of hers a reply shows.
+        for (int k = 0; k < int(std::size(kinds)); ++k) {
+            Json rows = everyRow(std::string(kinds[k].list) + "?uid=100231&queryUid=" + who, "maxSeqId");
+            std::set<std::string> listed;
+            for (const Json& row : rows) {
+                EXPECT_EQ(uidOf(row), uid) << kinds[k].list << " lists " << row.value(kinds[k].idKey, "") << " of another user";
+                listed.insert(row.value(kinds[k].idKey, ""));
+            }
+            for (const std::string& id : shown[{ k, uid }])
+                if (!tips.count(id)) {
+                    EXPECT_TRUE(listed.count(id)) << kinds[k].list << " misses " << id << ", shown elsewhere as hers";
+                }
+            if (k == 0) {
+                EXPECT_EQ(profile.value("questionCount", int64_t(-1)), int64_t(rows.size())) << "her question count";
+            }
+            if (k == 1) {
+                EXPECT_EQ(profile.value("answerCount", int64_t(-1)), int64_t(rows.size())) << "her answer count";
+            }
+        }
+        // Her level is her page's; her medals are those her page names.
+        Json level = reply("/rest/user/level.json?uid=100231&queryUid=" + who).value("result", Json::object());
+        EXPECT_EQ(level.value("curLevel", int64_t(-1)), profile.value("level", int64_t(-2)));
+        EXPECT_LE(level.value("curLevelW", int64_t(1)), level.value("userW", int64_t(0)));
+        EXPECT_LT(level.value("userW", int64_t(1)), level.value("nextLevelW", int64_t(0)));
+        std::set<std::string> owned;
+        for (const Json& medal : rowsOf(reply("/rest/medal/user/list.json?uid=100231&queryUid=" + who)))
+            if (medal.value("uid", int64_t(0)) > 0) {
+                EXPECT_EQ(medal.value("uid", int64_t(0)), uid) << "another user's medal " << medal.value("title", "");
+                owned.insert(std::to_string(medal.value("medalId", 0)));
+            }
+        std::set<std::string> named;
+        std::string ids = profile["medalIdListStr"].is_string() ? profile["medalIdListStr"].get<std::string>() : std::string();
+        for (size_t start = 0; start < ids.size();) {
+            size_t comma = std::min(ids.find(',', start), ids.size());
+            named.insert(ids.substr(start, comma - start));
+            start = comma + 1;
+        }
+        EXPECT_EQ(owned, named) << "her medals";
+        // Her follow and fans counts are the lengths of her lists; every
+        // fan and follow row is one way or both ways.
+        Json counts = reply("/rest/follow/count.json?uid=100231&queryUid=" + who).value("result", Json::object());
+        for (const auto& [list, count] : { std::pair { "/rest/follow/list.json", "fo" }, std::pair { "/rest/follow/fans/list.json", "fans" } }) {
+            Json rows = everyRow(std::string(list) + "?uid=100231&queryUid=" + who, "seqId");
+            EXPECT_EQ(counts.value(count, int64_t(-1)), int64_t(rows.size())) << count;
+            for (const Json& row : rows) {
+                EXPECT_TRUE(row.value("status", 0) == 1 || row.value("status", 0) == 2) << list << " row " << row.value("seqId", 0);
+                // A row's user shows the caller's follow state, as her page does.
+                const Json& other = row.value(count == std::string("fo") ? "toUser" : "user", Json::object());
+                Json page = reply("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(other.value("uid", 0)));
+                ASSERT_TRUE(page.value("result", Json()).is_object()) << list << " " << other.value("uid", 0);
+                EXPECT_EQ(other.value("followStatus", -1), page["result"].value("followStatus", -2)) << list << " " << other.value("uid", 0);
+            }
+        }
+    }
+
+    // A user the service does not know has no lists, as she has no page.
+    for (const char* list : { "/rest/topic/list/his.json", "/rest/question/list/his.json", "/rest/answer/list/post/his.json",
+             "/rest/post/list/post/his.json", "/rest/medal/user/list.json", "/rest/user/level.json" }) {
+        EXPECT_EQ(reply(std::string(list) + "?uid=100231&queryUid=999999").value("code", 0), -1002) << list;
+    }
+
+    // A guest follows no one: every user shows 0 to her.
+    for (const char* target : { "/rest/user/profile/view.json?uid=1000&queryUid=100458", "/rest/question/list.json?uid=1000",
+             "/rest/follow/list.json?uid=1000&queryUid=100231" }) {
+        std::function<void(const Json&)> none = [&](const Json& node) {
+            if (node.is_object() && node.contains("uid") && node.contains("followStatus")) {
+                EXPECT_EQ(node["followStatus"], 0) << target << " shows " << node["uid"] << " followed";
+            }
+            if (node.is_structured())
+                for (const Json& value : node)
+                    none(value);
+        };
+        none(reply(target));
+    }
+}
+
+// Every board's questions are its own, and every question a reply shows
+// on a board is in that board's list.
+TEST_F(ServedAddressesTest, EveryBoardsQuestionsAreItsOwn)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<std::string, std::set<std::string>> shown; // board -> question ids
+    for (const std::string& target : sampleTargets()) {
+        if (target.find(".json") == std::string::npos)
+            continue;
+        auto res = fetch(asDemoUser(target));
+        ASSERT_TRUE(res) << target;
+        std::function<void(const Json&)> walk = [&](const Json& node) {
+            if (node.is_object() && node.contains("questionId") && node.contains("content") && !node.contains("answerId")
+                && node.contains("boardId"))
+                shown[node["boardId"].dump()].insert(node["questionId"].get<std::string>());
+            if (node.is_structured())
+                for (const Json& value : node)
+                    walk(value);
+        };
+        walk(Json::parse(res->body, nullptr, false));
+    }
+    ASSERT_GT(shown.size(), 2u);
+    for (const auto& [board, ids] : shown) {
+        std::set<std::string> listed;
+        std::string mark;
+        for (int page = 0; page < 50; ++page) {
+            auto res = fetch("/rest/question/list/board.json?uid=100231&boardId=" + board + mark);
+            ASSERT_TRUE(res) << board;
+            Json rows = Json::parse(res->body, nullptr, false).value("result", Json::array());
+            for (const Json& row : rows) {
+                EXPECT_EQ(row["boardId"].dump(), board) << "board " << board << " lists " << row.value("questionId", "");
+                listed.insert(row.value("questionId", ""));
+            }
+            if (rows.size() < 20)
+                break;
+            mark = "&maxSeqId=" + std::to_string(rows.back().value("seqId", int64_t(0)));
+        }
+        for (const std::string& id : ids)
+            EXPECT_TRUE(listed.count(id)) << "board " << board << " misses " << id;
+    }
+}
+
+// A question search finds the questions that hold every word sent; a word
+// no question holds finds nothing; the samples' own searches stand.
+TEST_F(ServedAddressesTest, AQuestionSearchFindsTheQuestionsHoldingItsWords)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto search = [&](const std::string& words) {
+        auto res = fetch("/search/rest/search.json?uid=100231&actionType=0&pagesize=20&keywords=" + httplib::detail::encode_query_param(words));
+        EXPECT_TRUE(res) << words;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::object()) : Json::object();
+    };
+    struct Case {
+        const char* words;
+        std::vector<std::string> each; // what every question found holds
+        bool finds;
+    };
+    const Case cases[] = {
+        { "辅食", { "辅食" }, true },
+        { "宝宝 发烧", { "宝宝", "发烧" }, true },
+        { "湿疹", { "湿疹" }, true }, // the samples' own search
+        { "没有这个词的问题", {}, false },
+    };
+    for (const Case& c : cases) {
+        Json result = search(c.words);
+        Json found = result.value("resultList", Json::array());
+        EXPECT_EQ(!found.empty(), c.finds) << c.words;
+        for (const Json& question : found)
+            for (const std::string& word : c.each)
+                EXPECT_NE(question.value("content", "").find(word), std::string::npos) << c.words << ": " << question.value("content", "");
+    }
+    Json words = search("宝宝 发烧").value("spiltWords", Json::array());
+    EXPECT_EQ(words, Json::array({ "宝宝", "发烧" }));
 }
 
 } // namespace

@@ -71,6 +71,8 @@ const Count kCounts[] = {
 };
 
 const char* const kCountPath = "answer/util/count.json";
+// The rows of a follow or fans list page (the app asks for more after 20).
+constexpr std::ptrdiff_t kFollowPage = 20;
 const char* const kBoardNewestPath = "question/board/lastSeqId.json";
 const char* const kMessageListPath = "message/list.json";
 
@@ -204,29 +206,29 @@ public:
             m_accounts->answerTalentsPrompt(R::caller(r));
             return ServiceState::Outcome {};
         });
-        // A user's follows and fans: the samples' follow relations that are
-        // hers, whichever user's list holds them (never another user's
-        // list), as the run's follows changed them; her counts are the lengths of those lists, so a profile's
-        // figures and its lists agree (a count the sample hides, below
-        // zero, stays hidden).
+        // A user's follows and fans: the follow relations that are hers,
+        // whichever user's list the samples hold them in (never another
+        // user's list), as the run's follows changed them, 20 a page below
+        // the mark sent; her counts are the lengths of those lists, so a
+        // profile's figures and its lists agree.
         on("follow/count.json", [this](const RecordedRequest& r) {
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || !envelope.contains("result") || !envelope["result"].is_object())
                 return R::jsonReply(envelope);
             int64_t uid = queryUid(r);
-            Json& counts = envelope["result"];
-            const std::pair<const char*, size_t> figures[] = { { "fans", fans(uid).size() }, { "fo", follows(uid).size() } };
-            for (auto [key, length] : figures)
-                if (!counts.contains(key) || SampleIndex::integerOf(counts, key) >= 0)
-                    counts[key] = static_cast<int64_t>(length);
+            envelope["result"]["fans"] = static_cast<int64_t>(m_state->followRows(uid, true).size());
+            envelope["result"]["fo"] = static_cast<int64_t>(m_state->followRows(uid, false).size());
             return R::jsonReply(envelope);
         });
         for (bool fansList : { false, true })
             on(fansList ? "follow/fans/list.json" : "follow/list.json", [this, fansList](const RecordedRequest& r) {
                 Json envelope = R::sampleEnvelope(m_server, r);
-                if (!R::isSuccess(envelope) || R::mark(r, "seqId"))
+                if (!R::isSuccess(envelope))
                     return R::jsonReply(envelope);
-                envelope["result"] = fansList ? fans(queryUid(r)) : follows(queryUid(r));
+                Json rows = m_state->followRows(queryUid(r), fansList, R::mark(r, "seqId"));
+                if (rows.size() > kFollowPage)
+                    rows.erase(rows.begin() + kFollowPage, rows.end());
+                envelope["result"] = std::move(rows);
                 return R::jsonReply(envelope);
             });
         on("follow/list2.json", [this](const RecordedRequest& r) {
@@ -380,9 +382,6 @@ private:
         return newer;
     }
 
-    Json follows(int64_t uid) const { return m_state->followRows(uid, m_state->sampleFollowRows(uid, false)); }
-    Json fans(int64_t uid) const { return m_state->fanRows(uid, m_state->sampleFollowRows(uid, true)); }
-
     // The mails to the caller above `seen` (the mark the app raises as it
     // shows her conversations and their mails), in each of her
     // conversations (the samples' and the run's). Her own answer does not
@@ -447,18 +446,19 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     std::shared_ptr<AccountState>* accountsOut)
 {
     auto objects = ServiceObjects::install(server, dataRoot);
-    // The users' follow state as their pages show it.
-    SampleIndex index = SampleIndex::load(dataRoot);
-    for (auto& [uid, user] : index.users)
-        if (auto object = objects->user(uid))
-            user = *object;
+    // Every walk of the samples goes over what the objects read at start.
+    SampleFiles::Walk walk = [objects](const std::filesystem::path& folder, const SampleFiles::Visit& visit) {
+        objects->forEachSample(folder, visit);
+    };
+    SampleIndex index = SampleIndex::load(dataRoot, walk);
+    index.users = objects->users();
     for (Json& row : index.follows)
         for (const char* side : { "user", "toUser" })
             if (auto object = objects->user(SampleIndex::integerOf(row.value(side, Json::object()), "uid")))
                 row[side] = *object;
     auto state = std::make_shared<ServiceState>(std::move(index));
-    auto accounts = AccountMemory::install(server, dataRoot);
-    auto topics = TopicMemory::install(server, dataRoot, accounts);
+    auto accounts = AccountMemory::install(server, dataRoot, objects);
+    auto topics = TopicMemory::install(server, dataRoot, accounts, walk);
     GoodsSearch::install(server);
     std::make_shared<Installer>(server, state, accounts, topics)->installAll();
     if (accountsOut)
@@ -481,14 +481,15 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
             reply.body = withCaller(std::move(reply.body), request);
         if (reply.contentType.rfind("application/json", 0) != 0)
             return;
-        const int64_t caller = ServiceReplies::caller(request);
-        if (accounts->changedUsers().empty() && !state->followsChangedBy(caller))
+        // Every user a reply shows carries the caller's follow state.
+        const bool showsFollows = reply.body.find("\"followStatus\"") != std::string::npos;
+        if (accounts->changedUsers().empty() && !showsFollows)
             return;
         Json body = Json::parse(reply.body, nullptr, false);
         if (body.is_discarded())
             return;
         AccountMemory::usersChanged(*accounts, body);
-        state->showFollowsOf(caller, body);
+        state->showFollowsOf(ServiceReplies::caller(request), body);
         reply.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
     });
     return state;

@@ -141,7 +141,7 @@ TEST_F(ServiceMemoryTest, ANewQuestionIsNumberedAboveTheSamplesAndHeadsItsLists)
         { "question/reward/doctor/list.json", {}, false },
         { "question/list/recommended.json", {}, false },
         { "question/list/his.json", { { "queryUid", std::to_string(kOtherUser) } }, true },
-        { "question/list/his.json", { { "queryUid", "42" } }, false },
+        { "question/list/his.json", { { "queryUid", "100458" } }, false },
         { "question/list/his/unaccepted.json", { { "queryUid", std::to_string(kOtherUser) } }, true },
         { "question/list/board.json", { { "boardId", "3" } }, true },
         { "question/list/board.json", { { "boardId", "4" } }, false },
@@ -236,7 +236,12 @@ TEST_F(ServiceMemoryTest, ANewAnswerGoesUnderItsQuestionAndRaisesItsCount)
     EXPECT_EQ(last["referAnswerContent"], row(open, kOpenAnswer, "answerId")->at("content"));
     EXPECT_EQ(last["questionNickname"], "豆豆妈"); // the author of the answer replied to
     EXPECT_EQ(get("question/detail.json", { { "questionId", kOpenQuestion } })["result"]["commentCount"], 5);
-    EXPECT_EQ(row(get("question/list/board.json"), kOpenQuestion)->at("commentCount"), 5);
+    // Its board's page that begins with it shows the count too.
+    const int64_t openSeqId = get("question/detail.json", { { "questionId", kOpenQuestion } })["result"]["seqId"];
+    const Json board = get("question/list/board.json", { { "boardId", "3" }, { "maxSeqId", std::to_string(openSeqId + 1) } });
+    const Json* onBoard = row(board, kOpenQuestion);
+    ASSERT_NE(onBoard, nullptr);
+    EXPECT_EQ(onBoard->at("commentCount"), 5);
     // Upward paging finds it after the highest sample answer.
     Json after = get("answer/list.json", { { "questionId", kOpenQuestion }, { "minSeqId", "9273" } });
     EXPECT_EQ(ids(after, "answerId"), std::vector<std::string> { "A-REPLY" });
@@ -289,13 +294,14 @@ TEST_F(ServiceMemoryTest, AcceptsThanksFavouritesAndFollowsShowInLaterReplies)
     ASSERT_EQ(post("question/fav/del.json", { { "questionId", "FE3C9C8F-2B85-4C1F-A8AA-CA51B98C67C2" } })["code"], 0);
     ASSERT_EQ(post("answer/accept.json", { { "answerId", "DF703017-A01" } })["code"], 0);
     ASSERT_EQ(post("follow/create.json", { { "toUid", "103019" } })["code"], 0); // mutual in the samples: stays
-    ASSERT_EQ(post("follow/create.json", { { "toUid", "102266" } })["code"], 0); // none in the samples
+    ASSERT_EQ(post("follow/create.json", { { "toUid", "102266" } })["code"], 0); // a fan of hers in the samples
 
     Json answers = get("answer/list.json", { { "questionId", kRaceQuestion } });
     EXPECT_EQ(answers["result"][0]["isAccepted"], true);
     const char* const byFollowed = "2EAE05CF-96D0-4C5F-94C2-8C2E7C26847F"; // asked by 102266
-    EXPECT_EQ(get("question/detail.json", { { "questionId", byFollowed } })["result"]["user"]["followStatus"], 1);
-    EXPECT_EQ(row(get("question/list/race.json"), byFollowed)->at("user").at("followStatus"), 1);
+    // She follows her fan back: both ways.
+    EXPECT_EQ(get("question/detail.json", { { "questionId", byFollowed } })["result"]["user"]["followStatus"], 2);
+    EXPECT_EQ(row(get("question/list/race.json"), byFollowed)->at("user").at("followStatus"), 2);
     // Another user sees the asker as before.
     EXPECT_EQ(get("question/detail.json", { { "questionId", byFollowed } }, 42)["result"]["user"]["followStatus"], 0);
     // The asker's accepted answers, and the author's.
@@ -345,7 +351,12 @@ TEST_F(ServiceMemoryTest, FollowsAndMailsReachTheListsThatShowThem)
     ASSERT_EQ(after.size(), before + 2);
     EXPECT_EQ(after[0], 102266);
     EXPECT_EQ(after[1], 101305);
-    EXPECT_EQ(get("follow/list.json", { { "queryUid", std::to_string(kSampleUser) } })["result"][0]["toUser"].value("followStatus", -1), 1);
+    // Both are fans of hers: followed back, both ways, in the row and its user.
+    Json list = get("follow/list.json", { { "queryUid", std::to_string(kSampleUser) } });
+    for (size_t i : { 0u, 1u }) {
+        EXPECT_EQ(list["result"][i]["toUser"].value("followStatus", -1), 2) << i;
+        EXPECT_EQ(list["result"][i].value("status", -1), 2) << i;
+    }
     // One left leaves the list.
     ASSERT_EQ(post("follow/delete.json", { { "toUid", "100458" } })["code"], 0);
     after = followed();
@@ -568,7 +579,9 @@ TEST_F(ServiceMemoryTest, FollowsChangeTheFollowCounts)
     EXPECT_EQ(counts(103019), mutual);
     EXPECT_EQ(counts(101305), std::pair(other.first + 1, other.second));
     EXPECT_EQ(counts(kSampleUser), std::pair(mine.first, mine.second + 3));
-    EXPECT_EQ(get("follow/count.json", { { "queryUid", "100872" } })["result"]["fo"], -1) << "a hidden count stays hidden";
+    EXPECT_EQ(get("follow/count.json", { { "queryUid", "100872" } })["result"]["fo"],
+        get("follow/list.json", { { "queryUid", "100872" } })["result"].size())
+        << "a count is its list's length, never hidden";
 
     ASSERT_EQ(post("follow/delete.json", { { "toUid", "102266" } })["code"], 0);
     EXPECT_EQ(counts(102266), newcomer);

@@ -1,5 +1,6 @@
 #include "tools/devservice/ServiceObjects.h"
 
+#include "tools/devservice/GoodsSearch.h"
 #include "tools/devservice/SampleFiles.h"
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceReplies.h"
@@ -131,6 +132,11 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
 {
     auto objects = std::make_shared<ServiceObjects>();
     ServiceObjects& o = *objects;
+    // Every sample reply is read once, here; the walks below and every
+    // reply after go through what was read.
+    o.m_dataRoot = dataRoot;
+    SampleFiles::forEachReply(dataRoot, [&](const fs::path& file, const Json& reply) { o.m_seed.emplace(file, reply); });
+    auto walk = [&o](const fs::path& folder, const SampleFiles::Visit& visit) { o.forEachSample(folder, visit); };
     std::map<std::string, Json> users; // by uid text
     std::map<std::string, std::map<std::string, Json>> replies;
     std::map<std::string, Json> boards;
@@ -154,6 +160,11 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
                 keepFirst(o.m_commodities, idOf(node, "commodityId"), node);
             if (hasKeys(node, "subjectId", "title"))
                 keepFirst(o.m_subjects, idOf(node, "subjectId"), node);
+            if (hasKeys(node, "medalId", "medalDesc")) {
+                auto [medal, made] = o.m_medals.try_emplace(SampleIndex::integerOf(node, "medalId"), node);
+                if (made)
+                    medal->second["uid"] = 0;
+            }
             if (hasKeys(node, "answerId", "questionId") && node.contains("content"))
                 answers[idOf(node, "questionId")].try_emplace(idOf(node, "answerId"), node);
             if (hasKeys(node, "answerId", "questionId") && node.contains("questionContent"))
@@ -174,8 +185,8 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             for (const Json& value : node)
                 keys(value);
     };
-    SampleFiles::forEachReply(dataRoot / "rest" / "tips" / "tipsGroup", [&](const fs::path&, const Json& reply) { keys(reply); });
-    SampleFiles::forEachReply(dataRoot / "rest", [&](const fs::path&, const Json& reply) { collect(reply, true); });
+    walk(dataRoot / "rest" / "tips" / "tipsGroup", [&](const fs::path&, const Json& reply) { keys(reply); });
+    walk(dataRoot / "rest", [&](const fs::path&, const Json& reply) { collect(reply, true); });
     // The tips are the catalogue's, not posts of a board.
     std::function<void(const Json&)> tips = [&](const Json& node) {
         if (node.is_object() && hasKeys(node, "topicId", "title", "postId"))
@@ -184,10 +195,10 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             for (const Json& value : node)
                 tips(value);
     };
-    SampleFiles::forEachReply(dataRoot / "rest" / "tips" / "tipsKey", [&](const fs::path&, const Json& reply) { tips(reply); });
-    SampleFiles::forEachReply(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { collect(reply, false); });
+    walk(dataRoot / "rest" / "tips" / "tipsKey", [&](const fs::path&, const Json& reply) { tips(reply); });
+    walk(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { collect(reply, false); });
     // A post's detail is its page: its plain fields win over every row.
-    SampleFiles::forEachReply(dataRoot / "rest" / "topic", [&](const fs::path& file, const Json& reply) {
+    walk(dataRoot / "rest" / "topic", [&](const fs::path& file, const Json& reply) {
         if (file.filename().string().rfind("detail", 0) != 0 || !reply.is_object() || !reply.contains("result")
             || !reply["result"].is_object())
             return;
@@ -201,7 +212,7 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
                 post[key] = value;
     });
     // A user's profile is her page: it wins over every row.
-    SampleFiles::forEachReply(dataRoot / "rest" / "user" / "profile", [&](const fs::path& file, const Json& reply) {
+    walk(dataRoot / "rest" / "user" / "profile", [&](const fs::path& file, const Json& reply) {
         if (file.filename().string().rfind("view", 0) != 0 || !reply.is_object() || !reply.contains("result") || !reply["result"].is_object())
             return;
         const Json& profile = reply["result"];
@@ -211,7 +222,10 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
     });
     for (auto& [uid, user] : users)
         o.m_users.emplace(SampleIndex::integerOf(Json(uid)), std::move(user));
-    o.followStates(dataRoot);
+    // A user object carries no one's relation to her: each reply shows the
+    // caller's own.
+    for (auto& [uid, user] : o.m_users)
+        user["followStatus"] = 0;
     for (auto& [id, board] : boards)
         o.m_boards.emplace(SampleIndex::integerOf(Json(id)), std::move(board));
     for (auto& [topicId, rows] : replies) {
@@ -247,29 +261,12 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             }
         o.m_questions.emplace(questionId, std::move(question));
     }
+    // A user's counts are the lengths of her lists.
+    for (auto& [uid, user] : o.m_users) {
+        user["questionCount"] = o.userRows("question/list/his.json", uid).size();
+        user["answerCount"] = o.userRows("answer/list/post/his.json", uid).size();
+    }
     return objects;
-}
-
-// The follow state every row shows is the sample user's (the default
-// profile's) relation to that user, as her follows and fans lists say:
-// 1 she follows her, 2 they follow each other, 0 neither or only a fan.
-void ServiceObjects::followStates(const fs::path& dataRoot)
-{
-    auto rowsOf = [&](const char* file) {
-        std::ifstream in(dataRoot / "rest" / file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json reply = Json::parse(text.str(), nullptr, false);
-        return reply.is_object() && reply.contains("result") && reply["result"].is_array() ? reply["result"] : Json::array();
-    };
-    std::set<int64_t> follows;
-    std::set<int64_t> fans;
-    for (const Json& row : rowsOf("follow/list.json"))
-        follows.insert(SampleIndex::integerOf(row.value("toUser", Json::object()), "uid"));
-    for (const Json& row : rowsOf("follow/fans/list.json"))
-        fans.insert(SampleIndex::integerOf(row.value("user", Json::object()), "uid"));
-    for (auto& [uid, user] : m_users)
-        user["followStatus"] = follows.count(uid) ? (fans.count(uid) ? 2 : 1) : 0;
 }
 
 // A post with sample replies counts them; one without gets as many as its
@@ -310,8 +307,20 @@ void ServiceObjects::writeReplies()
 std::shared_ptr<const ServiceObjects> ServiceObjects::install(DevServer& server, const fs::path& dataRoot)
 {
     auto objects = load(dataRoot);
-    server.setFileRenderer([objects](const RecordedRequest& request, std::optional<Reply>& reply) { objects->render(request, reply); });
+    server.setSampleRenderer([objects](const RecordedRequest& request, const fs::path& file) { return objects->render(request, file); });
     return objects;
+}
+
+void ServiceObjects::forEachSample(const fs::path& folder, const SampleFiles::Visit& visit) const
+{
+    for (const fs::path& file : SampleFiles::replyFiles(folder))
+        if (auto it = m_seed.find(file); it != m_seed.end())
+            visit(file, it->second);
+}
+
+std::map<int64_t, Json> ServiceObjects::users() const
+{
+    return m_users;
 }
 
 std::optional<Json> ServiceObjects::user(int64_t uid) const
@@ -332,27 +341,59 @@ Json ServiceObjects::replies(const std::string& topicId) const
     return it == m_replies.end() ? Json::array() : it->second;
 }
 
-void ServiceObjects::render(const RecordedRequest& request, std::optional<Reply>& reply) const
+std::optional<Json> ServiceObjects::render(const RecordedRequest& request, const fs::path& file) const
 {
-    if (!reply || reply->contentType.rfind("application/json", 0) != 0)
-        return;
-    Json body = Json::parse(reply->body, nullptr, false);
-    if (body.is_discarded())
-        return;
-    static const std::string prefix = "/rest/";
-    int code = 0;
-    if (request.path.rfind(prefix, 0) == 0 && !renderRequest(request.path.substr(prefix.size()), request, body, code)) {
-        reply = ServiceReplies::errorReply(code);
-        return;
+    Json body;
+    if (auto it = m_seed.find(file); it != m_seed.end()) {
+        body = it->second;
+    } else {
+        // A file the start did not read (served from another folder, or
+        // added since): read as it is now.
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        body = Json::parse(text.str(), nullptr, false);
+        if (body.is_discarded())
+            return std::nullopt;
     }
+    int code = 0;
+    for (const char* prefix : { "/rest/", "/search/rest/" })
+        if (request.path.rfind(prefix, 0) == 0 && !renderRequest(request.path.substr(std::string(prefix).size()), request, file, body, code)) {
+            return ServiceReplies::errorBody(code);
+        }
     agree(body);
-    reply->body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return body;
 }
 
-bool ServiceObjects::renderRequest(const std::string& path, const RecordedRequest& request, Json& body, int& code) const
+bool ServiceObjects::renderRequest(const std::string& path, const RecordedRequest& request, const fs::path& file, Json& body, int& code) const
 {
     if (!body.is_object())
         return true;
+    if (userList(path, request, body, code))
+        return code == 0;
+    if (path == "question/list/board.json") {
+        body["code"] = 0;
+        body["result"] = boardQuestions(request);
+        return true;
+    }
+    // A question search: the sample reply to its own words (or to none),
+    // else the questions that hold every word sent.
+    if (path == "search.json" && body.contains("result") && body["result"].is_object()) {
+        const std::string keywords = request.param("keywords");
+        const std::string stem = file.stem().string();
+        const std::string own = "~keywords=";
+        bool samples = GoodsSearch::searchWords(keywords).empty()
+            || (stem.find(own) != std::string::npos && stem.substr(stem.find(own) + own.size()) == keywords);
+        if (!samples) {
+            Json& result = body["result"];
+            Json words = Json::array();
+            for (const std::string& word : GoodsSearch::searchWords(keywords))
+                words.push_back(word);
+            result["spiltWords"] = std::move(words);
+            result["resultList"] = pageOf(searchedQuestions(keywords), request, "seqId", std::nullopt, false);
+        }
+        return true;
+    }
     // A detail: the file's object when it is the one asked, else the
     // object of that id, else the service's refusal.
     auto detail = [&](const char* parameter, const char* idKey, const std::map<std::string, Json>& objects, int refusal) {
@@ -387,8 +428,14 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
     if (path == "user/profile/view.json" && request.hasParam("queryUid")) {
         int64_t uid = ServiceReplies::integerParam(request, "queryUid");
         Json* result = resultObject(body);
-        if (result && SampleIndex::integerOf(*result, "uid") == uid)
+        if (result && SampleIndex::integerOf(*result, "uid") == uid) {
+            // Her page shows all her object holds (her medals, her counts).
+            if (auto user = m_users.find(uid); user != m_users.end())
+                for (const auto& [key, value] : user->second.items())
+                    if (!value.is_structured() && !result->contains(key))
+                        (*result)[key] = value;
             return true;
+        }
         auto user = m_users.find(uid);
         if (user == m_users.end()) {
             code = kNoUser;
@@ -523,6 +570,135 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
     return true;
 }
 
+namespace {
+
+// The experience at which each level begins (level 1 at 0).
+constexpr int64_t kLevelExperience[] = { 0, 0, 50, 100, 200, 300, 600, 1000, 1500, 2100, 2800, 3600, 4500, 5500, 6600, 7800, 9100, 10500 };
+
+} // namespace
+
+bool ServiceObjects::userList(const std::string& path, const RecordedRequest& request, Json& body, int& code) const
+{
+    static const std::set<std::string> kLists { "topic/list/his.json", "question/list/his.json", "answer/list/post/his.json",
+        "post/list/post/his.json", "medal/user/list.json", "user/level.json" };
+    if (!kLists.count(path))
+        return false;
+    // Her own lists: "queryUid", else the caller's.
+    int64_t uid = ServiceReplies::integerParam(request, request.hasParam("queryUid") ? "queryUid" : "uid");
+    auto user = m_users.find(uid);
+    if (user == m_users.end()) {
+        code = kNoUser; // as her profile is
+        return true;
+    }
+    if (path == "medal/user/list.json") {
+        // Every medal there is; hers carry her uid.
+        std::set<int64_t> owned;
+        const std::string ids = SampleIndex::textOf(user->second, "medalIdListStr");
+        for (size_t start = 0; start < ids.size();) {
+            size_t comma = std::min(ids.find(',', start), ids.size());
+            owned.insert(SampleIndex::integerOf(Json(ids.substr(start, comma - start))));
+            start = comma + 1;
+        }
+        Json medals = Json::array();
+        for (const auto& [id, medal] : m_medals) {
+            medals.push_back(medal);
+            if (owned.count(id))
+                medals.back()["uid"] = uid;
+        }
+        body["code"] = 0;
+        body["result"] = std::move(medals);
+        return true;
+    } else if (path == "user/level.json") {
+        // Her level's bounds, and her experience within them: what she
+        // has written, never past the next level.
+        constexpr int64_t kTop = int64_t(std::size(kLevelExperience)) - 2;
+        int64_t level = std::clamp<int64_t>(SampleIndex::integerOf(user->second, "level", 1), 1, kTop);
+        int64_t from = kLevelExperience[level];
+        int64_t to = kLevelExperience[level + 1];
+        const int64_t written = 2 * int64_t(userRows("question/list/his.json", uid).size())
+            + 5 * int64_t(userRows("answer/list/post/his.json", uid).size());
+        body["code"] = 0;
+        body["result"] = Json { { "curLevel", level }, { "userW", from + std::min(written, to - from - 1) }, { "curLevelW", from },
+            { "nextLevelW", to } };
+        return true;
+    }
+    body["code"] = 0;
+    body["result"] = pageOf(userRows(path, uid), request, "seqId", ServiceReplies::mark(request, "maxSeqId"), false);
+    return true;
+}
+
+Json ServiceObjects::userRows(const std::string& path, int64_t uid) const
+{
+    auto hers = [uid](const Json& row) { return SampleIndex::integerOf(row.value("user", Json::object()), "uid") == uid; };
+    std::vector<Json> rows;
+    if (path == "topic/list/his.json") {
+        for (const auto& [id, post] : m_posts)
+            if (hers(post))
+                rows.push_back(post);
+    } else if (path == "question/list/his.json") {
+        for (const auto& [id, question] : m_questions)
+            if (hers(question))
+                rows.push_back(question);
+    } else if (path == "answer/list/post/his.json") {
+        for (const auto& [questionId, answers] : m_answers) {
+            auto question = m_questions.find(questionId);
+            for (const Json& answer : answers) {
+                if (!hers(answer))
+                    continue;
+                // A row of her answers names the question it answers.
+                Json row = answer;
+                if (question != m_questions.end()) {
+                    row["questionContent"] = question->second.value("content", "");
+                    row["questionNickname"] = SampleIndex::textOf(question->second.value("user", Json::object()), "nickname");
+                }
+                rows.push_back(std::move(row));
+            }
+        }
+    } else if (path == "post/list/post/his.json") {
+        for (const auto& [topicId, replies] : m_replies)
+            for (const Json& reply : replies)
+                if (hers(reply))
+                    rows.push_back(reply);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return Json(rows);
+}
+
+Json ServiceObjects::boardQuestions(const RecordedRequest& request) const
+{
+    // The app's board filter: the city, else the month of the birthday,
+    // else those preparing ("bbStatus" 1), else the board.
+    const std::string city = request.param("city");
+    const std::string birthday = request.param("babyBirthday");
+    const bool preparing = request.param("bbStatus") == "1";
+    const int64_t boardId = ServiceReplies::integerParam(request, "boardId");
+    std::vector<Json> rows;
+    for (const auto& [id, question] : m_questions) {
+        bool belongs = !city.empty()   ? SampleIndex::textOf(question, "city") == city
+            : !birthday.empty()        ? SampleIndex::textOf(question, "babyBirthday").substr(0, 7) == birthday.substr(0, 7)
+            : preparing                ? SampleIndex::integerOf(question, "bbStatus") == 1
+                                       : SampleIndex::integerOf(question, "boardId") == boardId;
+        if (belongs)
+            rows.push_back(question);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return pageOf(Json(rows), request, "seqId", ServiceReplies::mark(request, "maxSeqId"), false);
+}
+
+Json ServiceObjects::searchedQuestions(const std::string& keywords) const
+{
+    const std::vector<std::string> words = GoodsSearch::searchWords(keywords);
+    std::vector<Json> rows;
+    for (const auto& [id, question] : m_questions)
+        if (GoodsSearch::holdsAll(SampleIndex::textOf(question, "content"), words))
+            rows.push_back(question);
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return Json(rows);
+}
+
 Json ServiceObjects::boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const
 {
     // By the last reply, the newest, or the recommended, newest first.
@@ -579,6 +755,12 @@ void ServiceObjects::agree(Json& node) const
         else if (hasKeys(node, "subjectId", "title"))
             object = find(m_subjects, idOf(node, "subjectId"));
         if (object) {
+            // One author: a row names its object's writer.
+            auto user = node.find("user");
+            auto writer = object->find("user");
+            if (user != node.end() && user->is_object() && writer != object->end() && writer->is_object()
+                && SampleIndex::integerOf(*user, "uid") != SampleIndex::integerOf(*writer, "uid"))
+                *user = *writer;
             for (auto& [key, value] : node.items()) {
                 if (key == "seqId" || sessionOwn(key) || value.is_structured())
                     continue;

@@ -13,11 +13,21 @@
 //   and an id the service does not know as the service answers it (not
 //   found, with its error code), never with another object.
 //
+// - what belongs to a user, a board or a search is made of them: a user's
+//   questions, answers, posts, replies, level and medals, a board's
+//   questions, the questions holding the words searched.
+//
+// The sample files are read once, when the objects are made: they are the
+// objects' seed, and every reply after is rendered from what was read.
+// No object carries anyone's follow relation to its user: the routes show
+// the caller's own (ServiceState).
+//
 // An object is its detail file's row where there is one (a user's profile),
 // else the first row met, filled in by the later ones. A post counts the
 // replies it has: its sample replies, else as many replies as its sample
 // count says, written here once.
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/SampleFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,26 +54,41 @@ public:
     // Loads them and renders every served file of `server` through them.
     static std::shared_ptr<const ServiceObjects> install(DevServer& server, const std::filesystem::path& dataRoot);
 
-    // `reply`, the served file's answer to `request`, as the objects make it.
-    void render(const RecordedRequest& request, std::optional<Reply>& reply) const;
+    // The reply `file` (a served sample file) gives `request`, as the
+    // objects make it; nothing for a file that is no JSON.
+    std::optional<Json> render(const RecordedRequest& request, const std::filesystem::path& file) const;
+    // Visits the sample replies under `folder` as they were read at start,
+    // in SampleFiles' order.
+    void forEachSample(const std::filesystem::path& folder, const SampleFiles::Visit& visit) const;
 
+    std::map<int64_t, Json> users() const;
     std::optional<Json> user(int64_t uid) const;
     std::optional<Json> post(const std::string& topicId) const;
     // A post's replies, oldest first.
     Json replies(const std::string& topicId) const;
 
 private:
-    // Rewrites `body` (the reply to the service path `path`, without its
-    // "/rest/"); false when the reply is the service's refusal `code`.
-    bool renderRequest(const std::string& path, const RecordedRequest& request, Json& body, int& code) const;
+    // Rewrites `body` (the reply of the sample `file` to the service path
+    // `path`, without its "/rest/"); false when the reply is the service's
+    // refusal `code`.
+    bool renderRequest(const std::string& path, const RecordedRequest& request, const std::filesystem::path& file, Json& body,
+        int& code) const;
+    // The lists that are a user's own; false when the path is none of them.
+    bool userList(const std::string& path, const RecordedRequest& request, Json& body, int& code) const;
+    // The rows of the user list `path` that are `uid`'s, newest first.
+    Json userRows(const std::string& path, int64_t uid) const;
     // Every row of a known object shows that object's figures.
     void agree(Json& node) const;
 
     Json boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const;
+    Json boardQuestions(const RecordedRequest& request) const;
+    Json searchedQuestions(const std::string& keywords) const;
     Json keyTips(const std::string& keyName) const;
     void writeReplies();
-    void followStates(const std::filesystem::path& dataRoot);
 
+    std::filesystem::path m_dataRoot;
+    std::map<std::filesystem::path, Json> m_seed; // every sample reply, as read at start
+    std::map<int64_t, Json> m_medals;             // the medals there are, owned by no one
     std::map<int64_t, Json> m_users;
     std::map<int64_t, Json> m_boards;
     std::map<std::string, Json> m_posts;

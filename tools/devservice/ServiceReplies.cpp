@@ -27,12 +27,9 @@ int64_t ServiceReplies::caller(const RecordedRequest& r)
 
 Json ServiceReplies::sampleEnvelope(DevServer& server, const RecordedRequest& r)
 {
-    auto reply = server.fileReply(r);
-    if (reply) {
-        Json body = Json::parse(reply->body, nullptr, false);
-        if (body.is_object() && body.contains("code"))
-            return body;
-    }
+    auto body = server.sampleJson(r);
+    if (body && body->is_object() && body->contains("code"))
+        return std::move(*body);
     return Json { { "code", 0 } };
 }
 
@@ -64,10 +61,15 @@ Reply ServiceReplies::jsonReply(const Json& body)
 
 Reply ServiceReplies::errorReply(int code)
 {
+    return jsonReply(errorBody(code));
+}
+
+Json ServiceReplies::errorBody(int code)
+{
     Json body { { "code", code } };
     if (std::string message = AccountState::messageFor(code); !message.empty())
         body["message"] = message;
-    return jsonReply(body);
+    return body;
 }
 
 } // namespace devservice

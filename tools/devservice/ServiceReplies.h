@@ -34,6 +34,7 @@ struct ServiceReplies {
     static Reply jsonReply(const Json& body);
     // {"code": code} with the service's text for it where the stand-in has one.
     static Reply errorReply(int code);
+    static Json errorBody(int code);
 };
 
 } // namespace devservice

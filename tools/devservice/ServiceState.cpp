@@ -59,6 +59,8 @@ ServiceState::ServiceState(SampleIndex samples)
     , m_lastThanks(m_samples.highestAppreciationSeqId)
     , m_lastMail(m_samples.highestMailId)
 {
+    for (const Json& row : m_samples.follows)
+        m_lastFollow = std::max(m_lastFollow, integerOf(row, "seqId"));
 }
 
 ServiceState::Outcome ServiceState::sendMail(int64_t caller, int64_t toUid, const std::string& content,
@@ -300,124 +302,58 @@ std::optional<ServiceState::Json> ServiceState::followedBoards(int64_t caller, c
     return rows;
 }
 
-ServiceState::Json ServiceState::sampleFollowRows(int64_t uid, bool fans) const
-{
-    // A row's state is told from the owner's side, whichever list it came
-    // from: 2 when the two follow each other, else 1 in her follows and 0
-    // in her fans.
-    std::vector<Json> rows;
-    for (const Json& row : m_samples.follows) {
-        int64_t follower = integerOf(row.value("user", Json::object()), "uid");
-        int64_t followed = integerOf(row.value("toUser", Json::object()), "uid");
-        if ((fans ? followed : follower) != uid)
-            continue;
-        Json own = row;
-        own["status"] = m_samples.followPairs.count({ followed, follower }) ? 2 : fans ? 0 : 1;
-        rows.push_back(std::move(own));
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-        [](const Json& a, const Json& b) { return integerOf(a, "seqId") > integerOf(b, "seqId"); });
-    return Json(rows);
-}
-
-ServiceState::Json ServiceState::fanRows(int64_t uid, const Json& sampleRows) const
-{
-    std::lock_guard lock(m_mutex);
-    auto follows = [this, uid](int64_t follower) {
-        auto of = m_follows.find(follower);
-        if (of == m_follows.end())
-            return std::optional<int> {};
-        auto it = of->second.find(uid);
-        return it == of->second.end() ? std::optional<int> {} : std::optional<int>(it->second);
-    };
-    Json rows = Json::array();
-    std::set<int64_t> listed;
-    int64_t highest = 0;
-    if (sampleRows.is_array())
-        for (const Json& row : sampleRows) {
-            listed.insert(integerOf(row.value("user", Json::object()), "uid"));
-            highest = std::max(highest, integerOf(row, "seqId"));
-        }
-    // The run's new followers, newest first, numbered above the sample's.
-    std::vector<std::pair<std::string, int64_t>> added;
-    for (const auto& [follower, order] : m_followOrder)
-        for (const auto& [followed, when] : order)
-            if (followed == uid && !listed.count(follower) && follows(follower).value_or(0) != 0)
-                added.emplace_back(when, follower);
-    std::sort(added.begin(), added.end(), std::greater<>());
-    int64_t seqId = highest + static_cast<int64_t>(added.size());
-    for (const auto& [when, follower] : added) {
-        Json fan = userObject(follower);
-        rows.push_back(Json { { "seqId", seqId-- }, { "status", follows(follower).value_or(1) }, { "followTime", when },
-            { "user", std::move(fan) }, { "toUser", userObject(uid) } });
-    }
-    if (sampleRows.is_array())
-        for (const Json& row : sampleRows)
-            if (follows(integerOf(row.value("user", Json::object()), "uid")).value_or(1) != 0)
-                rows.push_back(row);
-    return rows;
-}
-
 ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, bool on)
 {
-    if (toUid <= 0)
+    if (toUid <= 0 || toUid == caller)
         return Outcome::error(kBadParameter);
     std::lock_guard lock(m_mutex);
-    int status = followStatus(caller, toUid);
-    int change = 0;
-    if (on && (status == 0 || status == 1))
-        change = 1;
-    else if (!on && (status == 1 || status == 2))
-        change = -1;
-    m_follows[caller][toUid] = status + change;
-    if (on && change > 0) {
-        auto& order = m_followOrder[caller];
-        std::erase_if(order, [toUid](const auto& followed) { return followed.first == toUid; });
-        order.emplace_back(toUid, ServiceClock::nowText());
+    if (follows(caller, toUid) == on)
+        return Outcome {}; // a follow in place, or none to leave: nothing changes
+    m_follows[caller][toUid] = on;
+    if (on) {
+        // Numbered above every relation before it, so it heads both lists.
+        m_followMade[{ caller, toUid }] = Json { { "seqId", ++m_lastFollow }, { "followTime", ServiceClock::nowText() } };
     }
     return Outcome {};
 }
 
-ServiceState::Json ServiceState::followRows(int64_t caller, const Json& sampleRows) const
+ServiceState::Json ServiceState::followRows(int64_t uid, bool fans, std::optional<int64_t> below) const
 {
     std::lock_guard lock(m_mutex);
-    Json rows = Json::array();
-    std::set<int64_t> listed;
-    int64_t highest = 0;
-    if (sampleRows.is_array())
-        for (const Json& row : sampleRows) {
-            listed.insert(integerOf(row.value("toUser", Json::object()), "uid"));
-            highest = std::max(highest, integerOf(row, "seqId"));
-        }
-    if (auto order = m_followOrder.find(caller); order != m_followOrder.end()) {
-        int64_t seqId = highest + static_cast<int64_t>(order->second.size());
-        for (auto it = order->second.rbegin(); it != order->second.rend(); ++it, --seqId) {
-            int status = followStatus(caller, it->first);
-            if (status == 0 || listed.count(it->first))
-                continue;
-            Json toUser = userObject(it->first);
-            toUser["followStatus"] = status;
-            rows.push_back(Json { { "seqId", seqId }, { "status", status }, { "followTime", it->second },
-                { "user", userObject(caller) }, { "toUser", std::move(toUser) } });
-        }
+    std::vector<Json> rows;
+    auto add = [&](int64_t follower, int64_t followed, const Json& made) {
+        if (!follows(follower, followed))
+            return;
+        Json row = made;
+        row["user"] = userObject(follower);
+        row["toUser"] = userObject(followed);
+        // Told from the list owner's side: one way, or both ways.
+        int64_t other = fans ? follower : followed;
+        row["status"] = follows(other, uid) && follows(uid, other) ? 2 : 1;
+        rows.push_back(std::move(row));
+    };
+    std::set<std::pair<int64_t, int64_t>> listed;
+    for (const Json& sample : m_samples.follows) {
+        int64_t follower = integerOf(sample.value("user", Json::object()), "uid");
+        int64_t followed = integerOf(sample.value("toUser", Json::object()), "uid");
+        if ((fans ? followed : follower) != uid || m_followMade.count({ follower, followed }))
+            continue;
+        listed.emplace(follower, followed);
+        Json made = sample;
+        made.erase("user");
+        made.erase("toUser");
+        add(follower, followed, made);
     }
-    if (sampleRows.is_array())
-        for (Json row : sampleRows) {
-            int64_t uid = integerOf(row.value("toUser", Json::object()), "uid");
-            auto follows = m_follows.find(caller);
-            if (follows == m_follows.end() || !follows->second.count(uid)) {
-                rows.push_back(std::move(row));
-                continue;
-            }
-            int status = follows->second.at(uid);
-            if (status == 0)
-                continue;
-            row["status"] = status;
-            if (row.contains("toUser") && row["toUser"].is_object())
-                row["toUser"]["followStatus"] = status;
-            rows.push_back(std::move(row));
-        }
-    return rows;
+    for (const auto& [pair, made] : m_followMade)
+        if ((fans ? pair.second : pair.first) == uid)
+            add(pair.first, pair.second, made);
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return integerOf(a, "seqId") > integerOf(b, "seqId"); });
+    Json page = Json::array();
+    for (Json& row : rows)
+        if (!below || integerOf(row, "seqId") < *below)
+            page.push_back(std::move(row));
+    return page;
 }
 
 ServiceState::Json ServiceState::conversationRows(int64_t caller, const Json& sampleRows) const
@@ -647,13 +583,6 @@ void ServiceState::change(Json& row, int64_t caller) const
         changeUser(*user, caller);
 }
 
-bool ServiceState::followsChangedBy(int64_t caller) const
-{
-    std::lock_guard lock(m_mutex);
-    auto follows = m_follows.find(caller);
-    return follows != m_follows.end() && !follows->second.empty();
-}
-
 void ServiceState::showFollowsOf(int64_t caller, Json& node) const
 {
     std::lock_guard lock(m_mutex);
@@ -669,21 +598,26 @@ void ServiceState::showFollowsOf(int64_t caller, Json& node) const
 
 void ServiceState::changeUser(Json& user, int64_t caller) const
 {
-    auto follows = m_follows.find(caller);
-    if (follows == m_follows.end())
-        return;
-    if (auto it = follows->second.find(integerOf(user, "uid")); it != follows->second.end())
-        user["followStatus"] = it->second;
+    if (user.contains("followStatus"))
+        user["followStatus"] = followStatus(caller, integerOf(user, "uid"));
 }
 
 int ServiceState::followStatus(int64_t caller, int64_t uid) const
 {
-    if (auto follows = m_follows.find(caller); follows != m_follows.end())
-        if (auto it = follows->second.find(uid); it != follows->second.end())
+    if (!follows(caller, uid))
+        return 0;
+    return follows(uid, caller) ? 2 : 1;
+}
+
+bool ServiceState::follows(int64_t follower, int64_t followed) const
+{
+    // A caller who is no one (no uid, or the guest's own) follows no one.
+    if (follower <= 0 || followed <= 0 || follower == followed)
+        return false;
+    if (auto of = m_follows.find(follower); of != m_follows.end())
+        if (auto it = of->second.find(followed); it != of->second.end())
             return it->second;
-    if (auto user = m_samples.users.find(uid); user != m_samples.users.end())
-        return int(integerOf(user->second, "followStatus"));
-    return 0;
+    return m_samples.followPairs.count({ follower, followed }) > 0;
 }
 
 // Answers the run added to a question, less the sample answers it deleted.

@@ -66,23 +66,23 @@ public:
     // One thank per user and answer.
     Outcome appreciateAnswer(const std::string& answerId, int64_t caller);
     Outcome setFavourite(const std::string& questionId, int64_t caller, bool on);
-    // Follow status as the app steps it: 0 -> 1 -> 2 when following, back
-    // one step when unfollowing.
+    // The caller follows `toUid` (`on`) or leaves her; a follow already in
+    // place, or none to leave, changes nothing.
     Outcome setFollowing(int64_t toUid, int64_t caller, bool on);
-    // The sample follow rows in which `uid` follows (`fans` false) or is
-    // followed (`fans` true), newest first.
-    Json sampleFollowRows(int64_t uid, bool fans) const;
-    // Every user object in `node` shows the caller's follow state as the
-    // run changed it.
+    // The users `uid` follows (`fans` false) or who follow her (`fans`
+    // true), as the samples and the run leave them, newest first, below the
+    // mark `below` when given. Each row's "status" is told from her side: 1
+    // one way, 2 both ways.
+    Json followRows(int64_t uid, bool fans, std::optional<int64_t> below = std::nullopt) const;
+    // Every user object in `node` shows the caller's follow state.
     void showFollowsOf(int64_t caller, Json& node) const;
-    bool followsChangedBy(int64_t caller) const;
-    // A user's fans: the sample's rows (fans of that user only) less those
-    // the run unfollowed, under the followers the run added (newest first).
-    Json fanRows(int64_t uid, const Json& sampleRows) const;
-    // The users the caller follows, `sampleRows` (the sample follows list)
-    // as the run changed them: those she began to follow head it, newest
-    // first, those she left are gone, each with the state it is now.
-    Json followRows(int64_t caller, const Json& sampleRows) const;
+    // The caller's relation to `uid`: 0 none, 1 she follows her, 2 both
+    // follow each other. One who is no one (uid 0) follows no one.
+    int followState(int64_t caller, int64_t uid) const
+    {
+        std::lock_guard lock(m_mutex);
+        return followStatus(caller, uid);
+    }
     // The caller's conversations, `sampleRows` (the sample list) with the
     // run's mails: a conversation shows its last mail and the newest
     // conversation comes first; one the run began is added.
@@ -171,6 +171,7 @@ private:
     void change(Json& row, int64_t caller) const;
     void changeUser(Json& user, int64_t caller) const;
     int followStatus(int64_t caller, int64_t uid) const;
+    bool follows(int64_t follower, int64_t followed) const;
 
     SampleIndex m_samples;
     mutable std::mutex m_mutex;
@@ -188,9 +189,10 @@ private:
     std::set<std::pair<int64_t, std::string>> m_thanked;
     std::map<int64_t, std::set<std::string>> m_favouritesAdded;
     std::map<int64_t, std::set<std::string>> m_favouritesRemoved;
-    std::map<int64_t, std::map<int64_t, int>> m_follows; // caller -> uid -> status
-    // caller -> the users she began to follow in the run, in order, and when
-    std::map<int64_t, std::vector<std::pair<int64_t, std::string>>> m_followOrder;
+    std::map<int64_t, std::map<int64_t, bool>> m_follows; // follower -> uid -> follows, as the run changed it
+    // (follower, followed) -> the number and time of a follow the run made
+    std::map<std::pair<int64_t, int64_t>, Json> m_followMade;
+    int64_t m_lastFollow = 0;
     std::map<int64_t, int64_t> m_mailMillis; // the run's mails: id -> when sent
     std::map<int64_t, Json> m_users; // the users the app sent with its creates
     int64_t m_lastMail = 0;

@@ -281,9 +281,9 @@ private:
 } // namespace
 
 std::shared_ptr<TopicState> TopicMemory::install(DevServer& server, const std::filesystem::path& dataRoot,
-    std::shared_ptr<AccountState> accounts)
+    std::shared_ptr<AccountState> accounts, const SampleFiles::Walk& walk)
 {
-    auto state = std::make_shared<TopicState>(TopicState::load(dataRoot));
+    auto state = std::make_shared<TopicState>(TopicState::load(dataRoot, walk));
     std::make_shared<TopicRoutes>(server, state, std::move(accounts))->installAll();
     return state;
 }

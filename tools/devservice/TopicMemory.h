@@ -15,6 +15,7 @@
 // - the coins a post or reply earns (as its reply says) are added to the
 //   writer's balance in `accounts`.
 #include "tools/devservice/AccountState.h"
+#include "tools/devservice/SampleFiles.h"
 #include "tools/devservice/TopicState.h"
 
 #include <filesystem>
@@ -26,8 +27,9 @@ class DevServer;
 
 class TopicMemory {
 public:
+    // The sample posts are read through `walk`.
     static std::shared_ptr<TopicState> install(DevServer& server, const std::filesystem::path& dataRoot,
-        std::shared_ptr<AccountState> accounts);
+        std::shared_ptr<AccountState> accounts, const SampleFiles::Walk& walk = SampleFiles::forEachReply);
 };
 
 } // namespace devservice

@@ -47,12 +47,12 @@ Json newestFirst(std::vector<Json> rows)
 
 } // namespace
 
-TopicState TopicState::load(const std::filesystem::path& dataRoot)
+TopicState TopicState::load(const std::filesystem::path& dataRoot, const SampleFiles::Walk& walk)
 {
     TopicState state;
     // Detail files first: their rows are the fullest.
     for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "rest/article", "search/rest" })
-        SampleFiles::forEachReply(dataRoot / folder, [&state](const std::filesystem::path&, const Json& reply) {
+        walk(dataRoot / folder, [&state](const std::filesystem::path&, const Json& reply) {
             readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics, state.m_sampleArticles);
         });
     return state;

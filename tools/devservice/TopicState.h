@@ -6,6 +6,7 @@
 // Every operation takes the caller's uid and is safe to call from the
 // server's threads at once.
 #include "tools/devservice/Outcome.h"
+#include "tools/devservice/SampleFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,7 @@ public:
     // Reads the sample posts and the highest post and reply numbers of the
     // samples under `dataRoot` (rows with a "topicId" and a "title" are
     // posts, rows with a "postId" replies).
-    static TopicState load(const std::filesystem::path& dataRoot);
+    static TopicState load(const std::filesystem::path& dataRoot, const SampleFiles::Walk& walk = SampleFiles::forEachReply);
     TopicState() = default;
     TopicState(TopicState&& other) noexcept;
 
