@@ -207,7 +207,7 @@ TEST_F(ZAVOReplyViewControllerTest, SuccessCountsTheAnswerClosesAndShowsTheNotic
         int16_t typeBefore, typeAfter;
     };
     const Case cases[] = {
-        { "coins granted", Json(), "回答成功，金币+2", 3, -1 },
+        { "coins granted", Json(), "回答成功，金币+1", 3, -1 },
         { "no coins", Json { { "seqId", 8902 }, { "coins", 0 }, { "noticeMsg", "回答成功，金币+2" } }, "发送成功", 1, 1 },
         { "empty notice", Json { { "seqId", 8903 }, { "coins", 2 }, { "noticeMsg", "" } }, "发送成功", 5, 5 },
         { "markup stays text", Json { { "seqId", 8904 }, { "coins", 1 }, { "noticeMsg", "<b>金币+1</b> [#微笑]" } },

@@ -211,7 +211,7 @@ TEST_F(ServiceMemoryTest, ANewAnswerGoesUnderItsQuestionAndRaisesItsCount)
     ASSERT_EQ(reply["code"], 0);
     // The sample reply with the service's number in it.
     EXPECT_GT(reply["result"]["seqId"].get<int64_t>(), 9273);
-    EXPECT_EQ(reply["result"]["noticeMsg"], "回答成功，金币+2");
+    EXPECT_EQ(reply["result"]["noticeMsg"], "回答成功，金币+1"); // as the answer box promises
     const int64_t seqId = reply["result"]["seqId"];
 
     Json answers = get("answer/list.json", { { "questionId", kRaceQuestion } });

@@ -261,6 +261,16 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             }
         o.m_questions.emplace(questionId, std::move(question));
     }
+    // A question or a post is about its writer: her city, her baby.
+    for (auto* objects : { &o.m_questions, &o.m_posts })
+        for (auto& [id, row] : *objects) {
+            auto writer = o.m_users.find(SampleIndex::integerOf(row.value("user", Json::object()), "uid"));
+            if (writer == o.m_users.end())
+                continue;
+            for (const char* key : { "city", "babyBirthday" })
+                if (row.contains(key) && !SampleIndex::textOf(writer->second, key).empty())
+                    row[key] = writer->second[key];
+        }
     // A user's counts are the lengths of her lists.
     for (auto& [uid, user] : o.m_users) {
         user["questionCount"] = o.userRows("question/list/his.json", uid).size();
@@ -371,6 +381,24 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         return true;
     if (userList(path, request, body, code))
         return code == 0;
+    // The answers others wrote to the caller's questions, newest first.
+    if (path == "answer/list/mine.json") {
+        const int64_t caller = ServiceReplies::caller(request);
+        std::vector<Json> rows;
+        for (const auto& [questionId, answers] : m_answers) {
+            auto question = m_questions.find(questionId);
+            if (question == m_questions.end() || SampleIndex::integerOf(question->second.value("user", Json::object()), "uid") != caller)
+                continue;
+            for (const Json& answer : answers)
+                if (SampleIndex::integerOf(answer.value("user", Json::object()), "uid") != caller)
+                    rows.push_back(answer);
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+            [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+        body["code"] = 0;
+        body["result"] = pageOf(Json(rows), request, "seqId", ServiceReplies::mark(request, "maxSeqId"), false);
+        return true;
+    }
     if (path == "question/list/board.json") {
         body["code"] = 0;
         body["result"] = boardQuestions(request);
@@ -769,12 +797,14 @@ void ServiceObjects::agree(Json& node) const
                     value = *same;
             }
         }
-        // A feed entry about a post shows the post's figures.
-        if (SampleIndex::integerOf(node, "feedType") == 3 && node.contains("referId")) {
-            if (const Json* post = find(m_posts, idOf(node, "referId")))
-                for (const char* key : { "title", "postTime", "viewCount", "commentCount" })
-                    if (node.contains(key) && post->contains(key))
-                        node[key] = (*post)[key];
+        // A feed entry about a post or a question shows its figures.
+        if (node.contains("referId") && (SampleIndex::integerOf(node, "feedType") == 3 || SampleIndex::integerOf(node, "feedType") == 2)) {
+            const Json* about = SampleIndex::integerOf(node, "feedType") == 3 ? find(m_posts, idOf(node, "referId"))
+                                                                               : find(m_questions, idOf(node, "referId"));
+            if (about)
+                for (const char* key : { "title", "content", "postTime", "viewCount", "commentCount", "city" })
+                    if (node.contains(key) && about->contains(key) && !(*about)[key].is_structured())
+                        node[key] = (*about)[key];
         }
     }
     if (node.is_structured())

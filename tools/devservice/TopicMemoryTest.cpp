@@ -100,8 +100,8 @@ TEST_F(TopicMemoryTest, WritingEarnsTheCoinsItsReplySays)
         { "the same post again", [&] { return createTopic("T-EARN-1", 3); }, 5 },
         { "a reply: 金币+2", [&] { return createReply("P-EARN-1", kSampleTopic); }, 7 },
         { "the same reply again", [&] { return createReply("P-EARN-1", kSampleTopic); }, 7 },
-        { "an answer: 金币+2", [&] { return post("answer/create.json", { { "jsonContent", answer.dump() } }); }, 9 },
-        { "a refused post (no board)", [&] { return createTopic("T-EARN-2", 0); }, 9 },
+        { "an answer: 金币+1", [&] { return post("answer/create.json", { { "jsonContent", answer.dump() } }); }, 8 },
+        { "a refused post (no board)", [&] { return createTopic("T-EARN-2", 0); }, 8 },
     };
     for (const Step& step : steps) {
         step.act();
