@@ -334,6 +334,11 @@ private:
                                              : AccountState::messageFor(outcome.code) + "，请返回后重试。";
         if (outcome.code == AccountState::kBadParameter || outcome.code == AccountState::kNotSignedIn)
             text = "请先登录后再申请。";
+        // A second application: applied already, as the trial list says.
+        if (outcome.code == AccountState::kAlreadyApplied) {
+            title = "已申请";
+            text = "结果请在“我的试用”中查看。";
+        }
         return Reply { 200, "text/html; charset=utf-8",
             "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" + title
                 + "</h1>\n<p>" + text + "</p>\n</body>\n</html>\n" };

@@ -418,6 +418,7 @@ TEST_F(AccountMemoryTest, TheTrialPagesFormIsAnsweredWithAPage)
         { "applied", { { "uid", "100231" }, { "token", token }, { "tryItemId", "3102" }, { "reason", "想试试" } }, "申请已提交" },
         { "no such trial", { { "uid", "100231" }, { "token", token }, { "tryItemId", "999" }, { "reason", "x" } }, "试用商品没找到" },
         { "no user", { { "uid", "" }, { "token", "" }, { "tryItemId", "3102" }, { "reason", "x" } }, "请先登录后再申请" },
+        { "applied already", { { "uid", "100231" }, { "token", token }, { "tryItemId", "3102" }, { "reason", "再来" } }, "<h1>已申请</h1>" },
     };
     for (const Case& c : cases) {
         httplib::Client client("127.0.0.1", server.port());
@@ -431,6 +432,25 @@ TEST_F(AccountMemoryTest, TheTrialPagesFormIsAnsweredWithAPage)
     ASSERT_FALSE(mine.empty());
     EXPECT_EQ(mine[0].value("tryItemId", 0), 3102);
     EXPECT_EQ(mine[0].value("reason", ""), "想试试");
+
+    // Her page of a trial she applied for says so in place of its form;
+    // another user's, and another trial's, still offer it.
+    httplib::Client client("127.0.0.1", server.port());
+    struct Page {
+        std::string target;
+        bool form;
+    };
+    const Page pages[] = {
+        { "/site/try/3102.html?uid=100231&token=" + token, false },
+        { "/site/try/3101.html?uid=100231&token=" + token, true },
+        { "/site/try/3102.html?uid=" + std::to_string(kSecondUser) + "&token=x", true },
+    };
+    for (const Page& page : pages) {
+        auto res = client.Get(page.target);
+        ASSERT_TRUE(res) << page.target;
+        EXPECT_EQ(res->body.find("<form") != std::string::npos, page.form) << page.target;
+        EXPECT_EQ(res->body.find("已申请") != std::string::npos, !page.form) << page.target;
+    }
 }
 
 // ---- the talents prompt ----

@@ -109,6 +109,20 @@ std::string withCaller(std::string page, const RecordedRequest& request)
     return page;
 }
 
+// A trial's page for a user who has applied says so in place of its form,
+// as the trial list does.
+std::string withoutFormOnceApplied(std::string page, const RecordedRequest& request, const AccountState& accounts)
+{
+    std::string name = request.path.substr(std::string(kTrialPages).size());
+    int64_t itemId = SampleIndex::integerOf(Json(name.substr(0, name.find('.'))));
+    size_t from = page.find("<form");
+    size_t to = page.find("</form>");
+    if (itemId <= 0 || from == std::string::npos || to == std::string::npos || to < from
+        || !accounts.trialOrderId(ServiceReplies::caller(request), itemId))
+        return page;
+    return page.replace(from, to + std::string("</form>").size() - from, "<p class=\"applied\">已申请</p>");
+}
+
 // The tools page is the same for every user; the app opens it at the
 // signed-in user's own address, so a user the samples have no page for
 // (a new registration among them) gets the sample user's page.
@@ -477,8 +491,10 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
         if (!DevServer::isTextType(reply.contentType))
             return;
         reply.body = server.withOwnAddress(std::move(reply.body));
-        if (request.path.rfind(kTrialPages, 0) == 0)
+        if (request.path.rfind(kTrialPages, 0) == 0) {
             reply.body = withCaller(std::move(reply.body), request);
+            reply.body = withoutFormOnceApplied(std::move(reply.body), request, *accounts);
+        }
         if (reply.contentType.rfind("application/json", 0) != 0)
             return;
         // Every user a reply shows carries the caller's follow state.
