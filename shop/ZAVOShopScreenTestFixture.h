@@ -7,9 +7,11 @@
 // the pay page, the vendor summary (a 90-point view), the binding page
 // (reached through the account action) and the web page.
 #include "frame/router/ZAVORouterTestFixture.h"
+#include "platform/foundation/Configuration.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpOperation.h"
+#include "platform/sdk/AlipaySDK.h"
 #include "platform/ui/controls/StyledAlertView.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -67,6 +69,8 @@ protected:
         std::shared_ptr<devservice::AccountState> accounts;
         devservice::ServiceMemory::install(server, sampleData(), &accounts);
         platform::UserDefaults::standard().setString("token", accounts->sessions()->issue(kMe));
+        // The payment service the payment library pays at is the stand-in's.
+        platform::Configuration::shared().setOverride(platform::sdk::AlipaySDK::kPayUrlKey, server.url("alipay/pay"));
         return accounts;
     }
     void TearDown() override
@@ -78,6 +82,7 @@ protected:
         ZAVOPaymentManage::resetForTests();
         ZAVORouterTestFixture::TearDown();
         platform::TimeZone::resetDefault();
+        platform::Configuration::shared().setOverride(platform::sdk::AlipaySDK::kPayUrlKey, std::nullopt);
     }
 
     static platform::store::Context& context() { return platform::store::Context::defaultContext(); }

@@ -9,6 +9,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/IFlySpeechUtility.h"
 #include "platform/sdk/MobClick.h"
 #include "platform/sdk/WXApi.h"
@@ -148,6 +149,9 @@ void ZAVOThirdPartManage::uploadVideo(const std::filesystem::path& path, const s
 void ZAVOThirdPartManage::upload(platform::sdk::TaeMediaEngine::UploadParameters parameters, const std::string& body,
     ProgressBlock progressBlock, SuccessBlock successBlock, ErrorBlock errorBlock)
 {
+    // The storage takes a file from a signed-in user only.
+    auto& defaults = platform::UserDefaults::standard();
+    parameters.fields = { { "uid", currentUidText() }, { "token", defaults.stringForKey("token") } };
     parameters.policy.callbackUrls = { attachmentCallbackUrl() };
     parameters.policy.callbackBody = body;
     parameters.policy.callbackBodyType = "application/x-www-form-urlencoded";

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include "platform/sdk/AlipayNotice.h"
 #include "platform/sdk/AlipayOrderString.h"
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/CallbackNonces.h"
@@ -46,16 +45,19 @@ std::string orderStringField(const std::string& orderString, const std::string& 
     return AlipayOrderString::value(orderString, key).value_or("");
 }
 
-// A paid order's notice goes to the service address the order names
-// ("notify_url") before the app hears of the payment, as the payment
-// service tells the merchant before it tells the buyer's app; `then` runs
-// on the main loop once the service answered or failed. An order without a
-// notice address (or any other outcome than paid) goes straight on.
+// A paid order is paid at the payment service (its address is the
+// configuration's "sdk_alipay_pay_url"), which tells the merchant's service
+// at the order's notice address ("notify_url") before the app hears of the
+// payment, with a notice signed by a key only the two hold; `then` runs on
+// the main loop once the payment service answered or failed. An order
+// without a notice address (or any other outcome than paid) goes straight
+// on.
 void noticeThen(const std::string& orderString, const AlipaySDK::Script& script, std::function<void()> then)
 {
     std::string address = orderStringField(orderString, "notify_url");
     std::string orderId = orderStringField(orderString, "out_trade_no");
-    if (script.resultStatus != "9000" || orderId.empty() || !Url(address).isWebAddress()) {
+    std::string payment = StandInConfiguration::text(AlipaySDK::kPayUrlKey, "");
+    if (script.resultStatus != "9000" || orderId.empty() || !Url(address).isWebAddress() || !Url(payment).isWebAddress()) {
         RunLoop::main().post(std::move(then));
         return;
     }
@@ -63,17 +65,9 @@ void noticeThen(const std::string& orderString, const AlipaySDK::Script& script,
     if (!s.notices)
         s.notices = std::make_shared<net::HttpClient>("");
     s.notices->setResponseSerializer(net::HttpResponseSerializer(net::HttpResponseSerializer::Kind::Data));
-    // Signed with the key agreed with the merchant's service, which takes
-    // no notice it cannot verify.
-    AlipayNotice::Fields fields = AlipayNotice::sign({ { "out_trade_no", orderId }, { "trade_status", "TRADE_SUCCESS" },
-                                                         { "total_fee", orderStringField(orderString, "total_fee") } },
-        StandInConfiguration::text(AlipayNotice::kKeyName, ""));
-    Json notice = Json::object();
-    for (const auto& [name, value] : fields)
-        notice[name] = value;
-    s.log.record("paymentNotice", { { "url", address }, { "notice", notice } });
+    s.log.record("pay", { { "url", payment }, { "orderString", orderString } });
     auto done = std::make_shared<std::function<void()>>(std::move(then));
-    s.notices->POST(address, notice, [done](const auto&, const Json&) { (*done)(); },
+    s.notices->POST(payment, Json { { "orderString", orderString } }, [done](const auto&, const Json&) { (*done)(); },
         [done](const auto&, const Error&) { (*done)(); });
 }
 

@@ -10,7 +10,10 @@
 // {"resultStatus", "result", "memo"} (values are texts, as the library gives
 // them); without it the payment's own callback receives the dictionary. An
 // address the library did not issue is refused. In the app the script is a
-// user who cancels (6001), or the status "sdk_alipay_status".
+// user who cancels (6001), or the status "sdk_alipay_status". A payment
+// made (9000) is first made at the payment service (kPayUrlKey), which
+// tells the merchant's service with a notice signed by a key the library
+// never holds.
 #include "platform/foundation/Json.h"
 #include "platform/sdk/SdkCallLog.h"
 
@@ -22,6 +25,9 @@ namespace platform::sdk {
 class AlipaySDK {
 public:
     using CompletionBlock = std::function<void(const Json& resultDic)>;
+
+    // The configuration key of the payment service's address.
+    static constexpr const char* kPayUrlKey = "sdk_alipay_pay_url";
 
     static AlipaySDK& defaultService();
 

@@ -1,10 +1,11 @@
 #include "platform/sdk/AlipaySDK.h"
 
 #include "platform/foundation/Configuration.h"
-#include "platform/sdk/AlipayNotice.h"
 #include "platform/sdk/StandInTestSupport.h"
 #include "testsupport/ManualClockTest.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/PaymentNotice.h"
+#include "tools/devservice/PaymentProvider.h"
 
 #include <gmock/gmock.h>
 
@@ -72,29 +73,35 @@ TEST_F(AlipaySDKTest, TheAlipayAppAnswersWithASafepayAddressOnlyOnce)
     EXPECT_FALSE(called);
 }
 
-// A paid order is told to the service address the order names before the
-// app hears of the payment; nothing else is told to anyone.
+// A paid order is paid at the payment service, which tells the service
+// address the order names before the app hears of the payment, with a key
+// the library never holds; nothing else is told to anyone.
 TEST_F(AlipaySDKTest, APaidOrderIsToldToItsServiceBeforeTheAppHearsOfIt)
 {
+    using devservice::PaymentNotice;
     devservice::DevServer service;
+    const std::string key = devservice::PaymentProvider::install(service);
     service.route("POST", "/rest/shopOrder/notify", devservice::Reply { 200, "text/plain", "success" });
     const std::string notice = service.url("rest/shopOrder/notify");
-    platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, "agreed-key");
+    platform::Configuration::shared().setOverride(AlipaySDK::kPayUrlKey, service.url("alipay/pay"));
     struct Case {
         const char* what;
         std::string status;
         bool installed;
         std::string orderString;
+        bool paid; // asked of the payment service
         bool told;
     };
     const Case cases[] = {
         { "paid in the web payment", "9000", false,
-            "partner=\"1\"&out_trade_no=\"SO1\"&total_fee=\"200.00\"&notify_url=\"" + notice + "\"&sign=\"x\"", true },
-        { "paid in the Alipay app", "9000", true, "out_trade_no=\"SO2\"&notify_url=\"" + notice + "\"", true },
-        { "cancelled", "6001", false, "out_trade_no=\"SO3\"&notify_url=\"" + notice + "\"", false },
-        { "no notice address", "9000", false, "out_trade_no=\"SO4\"", false },
-        { "a notice address that is no web address", "9000", false, "out_trade_no=\"SO5\"&notify_url=\"file:///etc/passwd\"", false },
-        { "a field that only ends like one", "9000", false, "xout_trade_no=\"SO6\"&notify_url=\"" + notice + "\"", false },
+            "partner=\"1\"&out_trade_no=\"SO1\"&total_fee=\"200.00\"&notify_url=\"" + notice + "\"&sign=\"x\"", true, true },
+        { "paid in the Alipay app", "9000", true, "out_trade_no=\"SO2\"&total_fee=\"1.00\"&notify_url=\"" + notice + "\"", true, true },
+        { "cancelled", "6001", false, "out_trade_no=\"SO3\"&notify_url=\"" + notice + "\"", false, false },
+        { "no notice address", "9000", false, "out_trade_no=\"SO4\"", false, false },
+        { "a notice address that is no web address", "9000", false, "out_trade_no=\"SO5\"&notify_url=\"file:///etc/passwd\"", false, false },
+        { "a field that only ends like one", "9000", false, "xout_trade_no=\"SO6\"&notify_url=\"" + notice + "\"", false, false },
+        { "a notice address of another service", "9000", false,
+            "out_trade_no=\"SO7\"&total_fee=\"1.00\"&notify_url=\"http://127.0.0.1:9/rest/shopOrder/notify\"", true, false },
     };
     for (const Case& c : cases) {
         service.clearRequests();
@@ -104,19 +111,24 @@ TEST_F(AlipaySDKTest, APaidOrderIsToldToItsServiceBeforeTheAppHearsOfIt)
         AlipaySDK::script().resultStatus = c.status;
         AlipaySDK::defaultService().payOrder(c.orderString, "zavo", callback());
         ASSERT_TRUE(loop().runUntil([&] { return fromURL.size() + fromCallback.size() == 1; }, 10)) << c.what;
+        auto pay = service.lastRequest(devservice::PaymentProvider::kPayPath);
+        EXPECT_EQ(pay.has_value(), c.paid) << c.what;
+        if (pay) {
+            EXPECT_EQ(pay->param("orderString"), c.orderString) << c.what;
+            EXPECT_GT(pay->answerOrder, 0u) << c.what << ": answered before the app heard of the payment";
+        }
         auto told = service.lastRequest("/rest/shopOrder/notify");
         EXPECT_EQ(told.has_value(), c.told) << c.what;
         if (told && c.told) {
             EXPECT_EQ(told->param("trade_status"), "TRADE_SUCCESS") << c.what;
             EXPECT_EQ(told->param("out_trade_no"), c.installed ? "SO2" : "SO1") << c.what;
-            EXPECT_GT(told->answerOrder, 0u) << c.what << ": answered before the app heard of the payment";
-            AlipayNotice::Fields fields(told->form.begin(), told->form.end());
-            EXPECT_TRUE(AlipayNotice::verify(fields, "agreed-key")) << c.what << ": signed with the configured key";
-            EXPECT_FALSE(AlipayNotice::verify(fields, "another-key")) << c.what;
+            PaymentNotice::Fields fields(told->form.begin(), told->form.end());
+            EXPECT_TRUE(PaymentNotice::verify(fields, key)) << c.what << ": signed with the payment service's key";
+            EXPECT_FALSE(PaymentNotice::verify(fields, "another-key")) << c.what;
         }
-        EXPECT_EQ(service.requestCount(), c.told ? 1u : 0u) << c.what;
+        EXPECT_EQ(service.requestCount(), (c.paid ? 1u : 0u) + (c.told ? 1u : 0u)) << c.what;
     }
-    platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, std::nullopt);
+    platform::Configuration::shared().setOverride(AlipaySDK::kPayUrlKey, std::nullopt);
 }
 
 TEST_F(AlipaySDKTest, WeChatStandInRecordsItsMessagesAndAnswersTheQuestionsAskedOfIt)

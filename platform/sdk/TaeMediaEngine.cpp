@@ -112,6 +112,8 @@ void TaeMediaEngine::upload(UploadParameters parameters, Notification notificati
     }
 
     net::MultipartFormData form;
+    for (const auto& [name, value] : upload->parameters.fields)
+        form.appendText(name, value);
     form.appendText("space", upload->parameters.space);
     form.appendText("dir", upload->parameters.dir);
     form.appendText("name", upload->parameters.fileName);

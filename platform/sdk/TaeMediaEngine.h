@@ -52,6 +52,8 @@ public:
         std::string fileName;
         std::string dir;
         UploadPolicy policy;
+        // Text fields of the uploader's sent with the file (who uploads).
+        std::vector<std::pair<std::string, std::string>> fields;
 
         static UploadParameters withData(std::string data, std::string space, std::string fileName, std::string dir);
         static UploadParameters withFilePath(std::filesystem::path path, std::string space, std::string fileName,

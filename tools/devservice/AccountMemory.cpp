@@ -1,9 +1,10 @@
 #include "tools/devservice/AccountMemory.h"
 
-#include "platform/foundation/Configuration.h"
-#include "platform/sdk/AlipayNotice.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/MemoryRoutes.h"
+#include "tools/devservice/PaymentNotice.h"
+#include "tools/devservice/PaymentProvider.h"
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
@@ -177,10 +178,16 @@ private:
             return AccountReplies::jsonReply(envelope);
         });
         on("user/pay/get.json", [this](const RecordedRequest& r) {
+            if (auto refused = privateReadRefusal(r))
+                return *refused;
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             auto binding = m_state->alipayBinding(AccountReplies::caller(r));
-            if (!binding)
+            if (!binding) {
+                // The sample binding is its user's alone.
+                if (SampleIndex::integerOf(envelope.value("result", Json::object()), "uid") != AccountReplies::caller(r))
+                    envelope.erase("result");
                 return AccountReplies::jsonReply(envelope);
+            }
             if (!envelope.contains("result") || !envelope["result"].is_object())
                 envelope["result"] = Json::object();
             envelope["code"] = 0;
@@ -200,10 +207,12 @@ private:
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
             std::string orderId = r.param("orderId");
-            auto outcome = m_state->refundOrder(orderId, r.param("refundMsg"), sampleOrder(orderId));
+            auto outcome = m_state->refundOrder(AccountReplies::caller(r), orderId, r.param("refundMsg"), sampleOrder(orderId));
             return outcomeReply(envelope, outcome);
         });
         on("shopOrder/list.json", [this](const RecordedRequest& r) {
+            if (auto refused = privateReadRefusal(r))
+                return *refused;
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
@@ -211,7 +220,13 @@ private:
             if (r.hasParam("paymentStatus"))
                 state = AccountReplies::integerParam(r, "paymentStatus");
             bool firstPage = AccountReplies::integerParam(r, "curPage") <= 1;
-            envelope["result"] = m_state->orderRows(AccountReplies::caller(r), state, AccountReplies::sampleRows(envelope), firstPage);
+            // A buyer's orders are hers alone.
+            const int64_t caller = AccountReplies::caller(r);
+            Json own = Json::array();
+            for (const Json& row : AccountReplies::sampleRows(envelope))
+                if (SampleIndex::integerOf(row, "uid") == caller)
+                    own.push_back(row);
+            envelope["result"] = m_state->orderRows(caller, state, own, firstPage);
             return AccountReplies::jsonReply(envelope);
         });
         on("shopOrder/detail.json", [this](const RecordedRequest& r) { return orderDetailReply(r); });
@@ -226,7 +241,7 @@ private:
         // the app's own calls with JSON.
         on("try/order/apply.json", [this](const RecordedRequest& r) {
             bool page = r.header("Accept").find("text/html") != std::string::npos;
-            if (auto refused = refusal(r, "try/order/apply.json", Change::AddsRow)) {
+            if (auto refused = refusal(r, Change::AddsRow)) {
                 if (!page)
                     return *refused;
                 Json body = Json::parse(refused->body, nullptr, false);
@@ -277,8 +292,9 @@ private:
                 }
                 // The prompt is offered once: a user who was shown it has
                 // answered it, with 确定 (the follows come next) or 取消
-                // (the app sends nothing for that).
-                if (!rows.empty())
+                // (the app sends nothing for that). Only her own signed
+                // request marks it: a read names anyone's uid.
+                if (!rows.empty() && signedIn(r))
                     m_state->answerTalentsPrompt(uid);
                 envelope["result"] = std::move(rows);
             }
@@ -402,18 +418,28 @@ private:
 
     // The payment service's notice: the order named by "out_trade_no" is
     // paid when "trade_status" says the trade succeeded, for a notice the
-    // payment service signed (the key both read from the configuration),
-    // posted, of the order's own amount, while the order is unpaid.
+    // payment service signed (with the key agreed with it), posted, of the
+    // order's own amount, while the order is unpaid. Every field is read
+    // from the signed form alone: the address's query is no part of it.
     Reply paymentNoticeReply(const RecordedRequest& r)
     {
         if (r.method != "POST")
             return Reply { 405, "text/plain", "fail" };
-        platform::sdk::AlipayNotice::Fields fields(r.form.begin(), r.form.end());
-        if (!platform::sdk::AlipayNotice::verify(fields, platform::Configuration::shared().string(platform::sdk::AlipayNotice::kKeyName)))
+        if (!r.query.empty())
+            return Reply { 400, "text/plain", "fail" };
+        PaymentNotice::Fields fields;
+        for (const auto& [name, value] : r.form)
+            if (!fields.emplace(name, value).second)
+                return Reply { 400, "text/plain", "fail" }; // a field sent twice is no signed set
+        if (!PaymentNotice::verify(fields, m_state->noticeKey()))
             return Reply { 403, "text/plain", "fail" };
-        std::string orderId = r.param("out_trade_no");
-        std::string status = r.param("trade_status");
-        auto amount = fenOfYuanText(r.param("total_fee"));
+        auto field = [&fields](const char* name) {
+            auto it = fields.find(name);
+            return it == fields.end() ? std::string() : it->second;
+        };
+        std::string orderId = field("out_trade_no");
+        std::string status = field("trade_status");
+        auto amount = fenOfYuanText(field("total_fee"));
         if (orderId.empty() || !amount || (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED"))
             return Reply { 400, "text/plain", "fail" };
         auto outcome = m_state->orderPaid(orderId, *amount, sampleOrder(orderId));
@@ -422,23 +448,115 @@ private:
         return Reply { 200, "text/plain", "success" };
     }
 
-    // Every login and registration answers with a token the stand-in issued
-    // to the user it names, in place of the sample's.
+    // Every login and registration answers with the account it names (the
+    // sample reply when it is hers, else her object) and a token the
+    // stand-in issued to her, in place of the sample's; a refused one
+    // issues nothing, so it expires none of her tokens.
     void installLogins()
     {
-        for (const char* path : { "user/login.json", "user/login/qq.json", "user/login/weibo.json", "user/reg.json",
-                 "user/phone/reg.json", "user/phone/password.json", "guest/reg.json" }) {
-            on(path, [this](const RecordedRequest& r) {
-                Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-                auto result = envelope.find("result");
-                if (AccountReplies::isSuccess(envelope) && result != envelope.end() && result->is_object()) {
-                    int64_t uid = SampleIndex::integerOf(*result, "uid");
-                    if (uid > 0)
-                        (*result)["token"] = m_sessions->issue(uid);
-                }
+        using Network = LoginAccounts::Network;
+        // The text message with a code (LoginAccounts says where it goes).
+        onPost("authcode/send.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            const std::string phone = r.param("phoneNumber");
+            if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
+            if (phone.empty() || phone.size() > 20)
+                return AccountReplies::errorReply(AccountState::kBadParameter);
+            m_logins->sendCode(phone);
+            return AccountReplies::jsonReply(envelope);
+        });
+        onPost("user/login.json", [this](const RecordedRequest& r) {
+            return signIn(r, m_logins->login(r.param("username"), r.param("password")), nullptr);
+        });
+        onPost("user/phone/password.json", [this](const RecordedRequest& r) {
+            return signIn(r, m_logins->resetPassword(r.param("phoneNumber"), r.param("authcode"), r.param("password")), nullptr);
+        });
+        onPost("user/phone/reg.json", [this](const RecordedRequest& r) {
+            const std::string phone = r.param("phoneNumber");
+            return signIn(r, m_logins->registerByPhone(phone, r.param("authcode"), r.param("password")), [phone](Json& user, int64_t uid) {
+                user["phoneNumber"] = phone;
+                user["email"] = "";
+                user["nickname"] = "新手妈妈" + std::to_string(uid);
             });
+        });
+        onPost("user/reg.json", [this](const RecordedRequest& r) {
+            const std::string email = r.param("email");
+            const std::string nickname = r.param("nickname");
+            return signIn(r, m_logins->registerByEmail(email, r.param("password")), [email, nickname](Json& user, int64_t uid) {
+                user["email"] = email;
+                user["phoneNumber"] = "";
+                user["nickname"] = nickname.empty() ? "新手妈妈" + std::to_string(uid) : nickname;
+            });
+        });
+        onPost("guest/reg.json", [this](const RecordedRequest& r) {
+            Outcome guest { 0, m_logins->newGuest(), true };
+            return signIn(r, guest, [](Json& user, int64_t uid) { user["nickname"] = "游客" + std::to_string(uid); });
+        });
+        // The network's user: QQ's open id, Weibo's user id in the details
+        // sent. Her name there names an account made for her.
+        for (auto [path, network] : { std::pair { "user/login/qq.json", Network::QQ }, std::pair { "user/login/weibo.json", Network::Weibo } })
+            onPost(path, [this, network](const RecordedRequest& r) {
+                Json details = sent(r);
+                std::string id = network == Network::QQ ? r.param("openid") : SampleIndex::textOf(details, "idstr");
+                if (network == Network::Weibo && id.empty())
+                    id = SampleIndex::textOf(details, "id");
+                std::string name = SampleIndex::textOf(details, network == Network::QQ ? "nickname" : "screen_name");
+                return signIn(r, m_logins->socialAccount(network, id), [name](Json& user, int64_t uid) {
+                    user["nickname"] = name.empty() || name.size() > 60 ? "新手妈妈" + std::to_string(uid) : name;
+                    user["email"] = "";
+                    user["phoneNumber"] = "";
+                });
+            });
+        // The page of an account made in the run.
+        on("user/profile/view.json", [this](const RecordedRequest& r) {
+            if (auto user = m_logins->runUser(queryUid(r)))
+                return AccountReplies::jsonReply(Json { { "code", 0 }, { "result", *user } });
+            return AccountReplies::jsonReply(AccountReplies::sampleEnvelope(m_server, r));
+        });
+    }
+
+    // A login, a registration or a text message is sent by POST: a read
+    // makes no account, texts no one and issues no token.
+    void onPost(const std::string& path, Handler handler)
+    {
+        on(path, [handler = std::move(handler)](const RecordedRequest& r) {
+            return r.method == "POST" ? handler(r) : notAllowed("POST");
+        });
+    }
+
+    // The reply of a login or registration that `account` answered (the
+    // uid; made: a new account, which `made` fills in over the sample
+    // registration's object).
+    Reply signIn(const RecordedRequest& r, const Outcome& account, const std::function<void(Json&, int64_t)>& made)
+    {
+        if (account.code != 0)
+            return AccountReplies::errorReply(account.code);
+        const int64_t uid = SampleIndex::integerOf(account.result);
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        Json user = envelope.value("result", Json());
+        if (account.made && made) {
+            // A new account starts as the service's new accounts do (a
+            // guest as its guests), nothing of a sample user's own.
+            const char* kind = r.path.find("guest/reg.json") != std::string::npos ? "guest/reg.json" : "user/phone/reg.json";
+            user = AccountReplies::sampleEnvelope(m_server, kind, Json::object()).value("result", Json::object());
+            if (!user.is_object())
+                user = Json::object();
+            user["uid"] = uid;
+            user["regTime"] = ServiceClock::nowText();
+            made(user, uid);
+            user.erase("token");
+            m_logins->keepUser(uid, user);
+        } else if (!AccountReplies::isSuccess(envelope) || !user.is_object() || SampleIndex::integerOf(user, "uid") != uid) {
+            if (auto runUser = m_logins->runUser(uid))
+                user = *runUser;
+            else
+                user = sampleAccount(m_server, uid);
+            if (!user.is_object() || SampleIndex::integerOf(user, "uid") != uid)
+                return AccountReplies::errorReply(AccountState::kNoUser);
         }
+        user["token"] = m_sessions->issue(uid);
+        return AccountReplies::jsonReply(Json { { "code", 0 }, { "result", user } });
     }
 
     // The order row of the sample detail of `orderId`, when it is that order's.
@@ -449,13 +567,24 @@ private:
         return row.is_object() && SampleIndex::textOf(row, "orderId") == orderId ? row : Json();
     }
 
+    // An order is shown to its buyer only, signed in: another buyer's is
+    // answered as an order that does not exist.
     Reply orderDetailReply(const RecordedRequest& r)
     {
+        if (auto refused = privateReadRefusal(r))
+            return *refused;
         std::string orderId = r.param("orderId");
+        const int64_t caller = AccountReplies::caller(r);
         auto kept = m_state->order(orderId);
         Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-        if (!kept)
+        if (!kept) {
+            Json row = envelope.value("result", Json::object()).value("shopOrder", Json::object());
+            if (row.is_object() && row.contains("uid") && SampleIndex::integerOf(row, "uid") != caller)
+                return AccountReplies::errorReply(AccountState::kBadParameter);
             return AccountReplies::jsonReply(envelope);
+        }
+        if (SampleIndex::integerOf(*kept, "uid") != caller)
+            return AccountReplies::errorReply(AccountState::kBadParameter);
         // A run order shows with the vendor and commodity of a sample
         // detail of the same commodity, else of the default detail.
         std::string commodityId = SampleIndex::textOf(*kept, "commodityId");
@@ -541,8 +670,21 @@ private:
         return m_objects ? m_objects->user(uid).value_or(Json::object()) : Json::object();
     }
 
+public:
+    // Makes who logs in as whom, numbering new accounts above every user
+    // the samples name.
+    void makeLogins()
+    {
+        auto users = m_objects ? m_objects->users() : std::map<int64_t, Json>{};
+        int64_t highest = users.empty() ? 0 : users.rbegin()->first;
+        m_logins = std::make_shared<LoginAccounts>(highest);
+        m_state->setLogins(m_logins);
+    }
+
+private:
     std::shared_ptr<AccountState> m_state;
     std::shared_ptr<const ServiceObjects> m_objects;
+    std::shared_ptr<LoginAccounts> m_logins;
     std::mutex m_photoMutex;
     int64_t m_photos = 0;
     std::map<std::pair<int64_t, std::string>, std::string> m_photoPaths; // (uid, field) -> its photo's path
@@ -586,6 +728,8 @@ std::shared_ptr<AccountState> AccountMemory::install(DevServer& server, const st
     auto state = std::make_shared<AccountState>();
     auto routes = std::make_shared<AccountRoutes>(server, state);
     routes->setObjects(objects ? std::move(objects) : ServiceObjects::load(dataRoot));
+    routes->makeLogins();
+    state->setNoticeKey(PaymentProvider::install(server));
     routes->installAll();
     return state;
 }

@@ -22,7 +22,13 @@
 //   stage ("status": 1 preparing, 2 pregnant, 3 a baby) follows the
 //   birthday or due date set, written back in the service's own form
 //   ("yyyy-MM-dd 00:00:00", null for none); every user the samples name has
-//   a profile ("user/profile/view.json").
+//   a profile ("user/profile/view.json"), and so does every account made in
+//   the run;
+// - the logins and registrations (LoginAccounts): a login answers the
+//   account whose password was sent, a registration a new account, each
+//   with a token issued to her (Sessions);
+// - an order is refunded, listed and shown to its buyer only, the binding
+//   read only with her token.
 // usersChanged() then writes the balances and profile fields into every
 // user object of a reply.
 #include "tools/devservice/AccountState.h"
@@ -38,9 +44,11 @@ class ServiceObjects;
 
 class AccountMemory {
 public:
-    // Routes the paths above on `server` (which serves the samples); the
-    // routes keep the state, returned for tests to look into. The users are
-    // those of `objects` (made from `dataRoot` when none are given).
+    // Routes the paths above on `server` (which serves the samples), with
+    // the payment service's side (PaymentProvider) and the logins
+    // (LoginAccounts); the routes keep the state, returned for tests to
+    // look into. The users are those of `objects` (made from `dataRoot`
+    // when none are given).
     static std::shared_ptr<AccountState> install(DevServer& server, const std::filesystem::path& dataRoot,
         std::shared_ptr<const ServiceObjects> objects = nullptr);
 

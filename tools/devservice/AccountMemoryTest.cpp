@@ -4,9 +4,10 @@
 #include "tools/devservice/AccountMemory.h"
 
 #include "platform/foundation/Configuration.h"
-#include "platform/sdk/AlipayNotice.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/MemoryRoutes.h"
+#include "tools/devservice/PaymentNotice.h"
+#include "tools/devservice/PaymentProvider.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
 #include "tools/devservice/StandInCalls.h"
@@ -30,15 +31,15 @@ using devservice::ServiceClock;
 using devservice::ServiceMemory;
 using Json = nlohmann::json;
 using Params = devservice::StandInCalls::Params;
-using platform::sdk::AlipayNotice;
+using devservice::PaymentNotice;
 
 namespace {
 
 const int64_t kDemoUser = 100231; // 小雨妈妈: 1260 coins, 120 app coins
 const int64_t kSecondUser = 100872;
+const int64_t kSampleBuyer = 103001; // the sample orders' buyer
 const int64_t kMorning = 1797454800000; // 2026-12-17 05:00 China time (2026-12-16 21:00 UTC)
 const int64_t kOneDay = 24 * 3600 * 1000;
-const char* const kNotifyKey = "key-agreed-with-the-payment";
 
 class AccountMemoryTest : public testing::Test {
 protected:
@@ -48,13 +49,8 @@ protected:
         ServiceClock::setNow(kMorning);
         server.serveFiles(ZAVO_DEVSERVICE_DATA);
         ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA, &accounts);
-        platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, kNotifyKey);
     }
-    void TearDown() override
-    {
-        ServiceClock::setNow(0);
-        platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, std::nullopt);
-    }
+    void TearDown() override { ServiceClock::setNow(0); }
 
     Json call(const std::string& method, const std::string& path, Params params, int64_t uid)
     {
@@ -76,10 +72,10 @@ protected:
     static Json rows(const Json& reply) { return devservice::StandInCalls::rows(reply); }
 
     // The orders of a state as the list answers them: id, amount, count.
-    std::vector<std::string> orderIds(int paymentStatus)
+    std::vector<std::string> orderIds(int paymentStatus, int64_t uid = kDemoUser)
     {
         std::vector<std::string> ids;
-        for (const Json& row : rows(get("shopOrder/list.json", { { "paymentStatus", std::to_string(paymentStatus) } })))
+        for (const Json& row : rows(get("shopOrder/list.json", { { "paymentStatus", std::to_string(paymentStatus) } }, uid)))
             ids.push_back(row.value("orderId", ""));
         return ids;
     }
@@ -91,19 +87,19 @@ protected:
     // What the payment service sends the service once the user paid: the
     // order's own amount, signed with the agreed key.
     int paymentNotice(const std::string& orderId, const std::string& status = "TRADE_SUCCESS", std::string amount = {},
-        const std::string& key = kNotifyKey)
+        std::optional<std::string> key = std::nullopt)
     {
         if (amount.empty())
             amount = yuanOf(orderId);
-        AlipayNotice::Fields fields = AlipayNotice::sign({ { "out_trade_no", orderId }, { "trade_status", status }, { "total_fee", amount } }, key);
+        PaymentNotice::Fields fields = PaymentNotice::sign({ { "out_trade_no", orderId }, { "trade_status", status }, { "total_fee", amount } }, key.value_or(accounts->noticeKey()));
         httplib::Client client("127.0.0.1", server.port());
         auto res = client.Post("/rest/shopOrder/notify", httplib::Params(fields.begin(), fields.end()));
         return res ? res->status : 0;
     }
     // The order's amount as the payment writes it ("136.00").
-    std::string yuanOf(const std::string& orderId)
+    std::string yuanOf(const std::string& orderId, int64_t uid = kDemoUser)
     {
-        int64_t fen = get("shopOrder/detail.json", { { "orderId", orderId } })["result"]["shopOrder"].value("amount", int64_t(0));
+        int64_t fen = get("shopOrder/detail.json", { { "orderId", orderId } }, uid)["result"]["shopOrder"].value("amount", int64_t(0));
         char text[32];
         std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100), static_cast<long long>(fen % 100));
         return text;
@@ -148,7 +144,7 @@ TEST_F(AccountMemoryTest, EveryReplyThatCarriesTheUserShowsTheNewBalance)
 {
     ASSERT_EQ(code(post("coin/daily/checkin.json")), 0);
     // The login, the user's own account page and a list carrying her rows.
-    EXPECT_EQ(post("user/login.json", { { "username", "13800138000" } }, 0)["result"].value("coins", 0), 1265);
+    EXPECT_EQ(post("user/login.json", { { "username", "13800138000" }, { "password", "123456" } }, 0)["result"].value("coins", 0), 1265);
     EXPECT_EQ(coins(), 1265);
     bool seen = false;
     for (const Json& row : rows(get("post/list.json", { { "topicId", "t1001" } }))) {
@@ -315,8 +311,9 @@ TEST_F(AccountMemoryTest, OrderKeepsTheCountAndTheTotalInFen)
         EXPECT_EQ(listed.value("amount", int64_t(0)), c.total);
     }
     EXPECT_EQ(code(makeOrder("C2001", 0)), -501);
-    EXPECT_TRUE(rows(get("shopOrder/list.json", { { "paymentStatus", "0" } }, kSecondUser)).size() == 2u)
-        << "another user sees only the samples";
+    EXPECT_TRUE(rows(get("shopOrder/list.json", { { "paymentStatus", "0" } }, kSecondUser)).empty())
+        << "another user sees none of them, nor the sample buyer's";
+    EXPECT_EQ(rows(get("shopOrder/list.json", { { "paymentStatus", "0" } }, kSampleBuyer)).size(), 2u) << "the sample buyer hers";
 }
 
 TEST_F(AccountMemoryTest, OrderIsPaidOnlyByThePaymentNoticeThenRefundedOnce)
@@ -354,17 +351,18 @@ TEST_F(AccountMemoryTest, OrderIsPaidOnlyByThePaymentNoticeThenRefundedOnce)
 TEST_F(AccountMemoryTest, SampleOrderPaidAndRefundedMovesBetweenLists)
 {
     const std::string unpaid = "SO1612150001";
-    ASSERT_EQ(orderIds(0).front(), unpaid);
-    EXPECT_EQ(paymentNotice(unpaid), 200);
-    auto stillUnpaid = orderIds(0);
+    ASSERT_EQ(orderIds(0, kSampleBuyer).front(), unpaid);
+    EXPECT_EQ(paymentNotice(unpaid, "TRADE_SUCCESS", yuanOf(unpaid, kSampleBuyer)), 200);
+    auto stillUnpaid = orderIds(0, kSampleBuyer);
     EXPECT_EQ(std::count(stillUnpaid.begin(), stillUnpaid.end(), unpaid), 0);
-    auto paid = orderIds(1);
+    auto paid = orderIds(1, kSampleBuyer);
     EXPECT_EQ(std::count(paid.begin(), paid.end(), unpaid), 1);
-    EXPECT_EQ(code(post("shopOrder/refundApply.json", { { "orderId", unpaid }, { "refundMsg", "x" } })), 0);
-    auto refunded = orderIds(-1);
+    EXPECT_EQ(code(post("shopOrder/refundApply.json", { { "orderId", unpaid }, { "refundMsg", "x" } }, kSampleBuyer)), 0);
+    auto refunded = orderIds(-1, kSampleBuyer);
     EXPECT_EQ(std::count(refunded.begin(), refunded.end(), unpaid), 1);
-    EXPECT_EQ(code(post("shopOrder/refundApply.json", { { "orderId", "SO1611200005" }, { "refundMsg", "x" } })), -1063)
+    EXPECT_EQ(code(post("shopOrder/refundApply.json", { { "orderId", "SO1611200005" }, { "refundMsg", "x" } }, kSampleBuyer)), -1063)
         << "the sample's own refusal stands";
+    EXPECT_TRUE(orderIds(1).empty()) << "the sample buyer's orders are hers alone";
 }
 
 // ---- free trials ----
@@ -534,7 +532,7 @@ TEST_F(AccountMemoryTest, LifeStageSetIsAnsweredBackToThatAccount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(code(post("user/profile/set.json", c.sent)), c.code);
-        Json login = post("user/login.json", { { "username", "13800138000" } }, 0).value("result", Json::object());
+        Json login = post("user/login.json", { { "username", "13800138000" }, { "password", "123456" } }, 0).value("result", Json::object());
         EXPECT_EQ(login.value("babyBirthday", Json("absent")), c.birthday);
         EXPECT_EQ(login.value("status", -1), c.status);
         EXPECT_EQ(login.value("babyGender", -1), c.babyGender);
@@ -701,11 +699,17 @@ TEST_F(AccountMemoryTest, APaymentNoticeIsTakenSignedForAnUnpaidOrderOfItsAmount
     const std::string amount = yuanOf(id);
     ASSERT_EQ(amount, "136.00");
     auto paid = [&] { return get("shopOrder/detail.json", { { "orderId", id } })["result"]["shopOrder"].value("paymentStatus", -9) == 1; };
-    auto raw = [&](const std::string& method, httplib::Params fields) {
+    auto raw = [&](const std::string& method, httplib::Params fields, const std::string& query = {}) {
         httplib::Client client("127.0.0.1", server.port());
-        auto res = method == "GET" ? client.Get("/rest/shopOrder/notify", fields, httplib::Headers {}) : client.Post("/rest/shopOrder/notify", fields);
+        const std::string path = "/rest/shopOrder/notify" + query;
+        auto res = method == "GET" ? client.Get(path, fields, httplib::Headers {}) : client.Post(path, fields);
         return res ? res->status : 0;
     };
+    // A genuine notice of another unpaid order, as the payment service sent it.
+    const std::string other = makeOrder("C2005", 1)["result"].value("orderId", "");
+    ASSERT_FALSE(other.empty());
+    const auto otherNotice = PaymentNotice::sign({ { "out_trade_no", other }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "68.00" } }, accounts->noticeKey());
+    auto otherPaid = [&] { return get("shopOrder/detail.json", { { "orderId", other } })["result"]["shopOrder"].value("paymentStatus", -9) == 1; };
     struct Case {
         const char* what;
         std::function<int()> send;
@@ -715,14 +719,23 @@ TEST_F(AccountMemoryTest, APaymentNoticeIsTakenSignedForAnUnpaidOrderOfItsAmount
         { "unsigned", [&] { return raw("POST", { { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", amount } }); }, 403 },
         { "signed with another key", [&] { return paymentNotice(id, "TRADE_SUCCESS", amount, "another-key"); }, 403 },
         { "signed, then the amount changed", [&] {
-             auto fields = AlipayNotice::sign({ { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "0.01" } }, kNotifyKey);
+             auto fields = PaymentNotice::sign({ { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "0.01" } }, accounts->noticeKey());
              fields["total_fee"] = amount;
              return raw("POST", httplib::Params(fields.begin(), fields.end()));
          }, 403 },
         { "signed as a GET", [&] {
-             auto fields = AlipayNotice::sign({ { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", amount } }, kNotifyKey);
+             auto fields = PaymentNotice::sign({ { "out_trade_no", id }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", amount } }, accounts->noticeKey());
              return raw("GET", httplib::Params(fields.begin(), fields.end()));
          }, 405 },
+        { "another order's signed notice, this order's fields in the address", [&] {
+             return raw("POST", httplib::Params(otherNotice.begin(), otherNotice.end()), "?out_trade_no=" + id + "&total_fee=" + amount);
+         }, 400 },
+        { "another order's signed notice, this order's fields sent again", [&] {
+             httplib::Params fields(otherNotice.begin(), otherNotice.end());
+             fields.emplace("out_trade_no", id);
+             fields.emplace("total_fee", amount);
+             return raw("POST", fields);
+         }, 400 },
         { "signed, for another amount", [&] { return paymentNotice(id, "TRADE_SUCCESS", "0.01"); }, 409 },
         { "signed, an amount that is no amount", [&] { return paymentNotice(id, "TRADE_SUCCESS", "136.000"); }, 400 },
         { "signed, for the order's amount", [&] { return paymentNotice(id); }, 200 },
@@ -732,11 +745,47 @@ TEST_F(AccountMemoryTest, APaymentNoticeIsTakenSignedForAnUnpaidOrderOfItsAmount
         bool paidBefore = paid();
         EXPECT_EQ(c.send(), c.status) << c.what;
         EXPECT_EQ(paid(), paidBefore || c.status == 200) << c.what;
+        EXPECT_FALSE(otherPaid()) << c.what;
     }
     EXPECT_TRUE(paid());
-    platform::Configuration::shared().setOverride(AlipayNotice::kKeyName, "");
-    EXPECT_EQ(paymentNotice(makeOrder("C2005", 1)["result"].value("orderId", ""), "TRADE_SUCCESS", "68.00", ""), 403)
-        << "without a configured key no notice is taken";
+    EXPECT_EQ(paymentNotice(other, "TRADE_SUCCESS", "68.00", ""), 403) << "signed with no key";
+    EXPECT_EQ(raw("POST", httplib::Params(otherNotice.begin(), otherNotice.end())), 200) << "the genuine notice pays its own order";
+    EXPECT_TRUE(otherPaid());
+}
+
+// The payment service's side: asked to pay an order string the service
+// made, it tells the service with a notice signed by the key they agreed.
+TEST_F(AccountMemoryTest, ThePaymentServicePaysAnOrderByTellingTheServiceItsNotice)
+{
+    Json made = makeOrder("C2005", 1)["result"];
+    const std::string id = made.value("orderId", "");
+    const std::string orderString = made.value("alipayInfo", "");
+    ASSERT_NE(orderString.find("notify_url="), std::string::npos) << orderString;
+    httplib::Client client("127.0.0.1", server.port());
+    auto pay = [&](const std::string& text) {
+        auto res = client.Post(devservice::PaymentProvider::kPayPath, httplib::Params { { "orderString", text } });
+        return res ? res->status : 0;
+    };
+    struct Case {
+        const char* what;
+        std::string orderString;
+        int status;
+    };
+    const Case cases[] = {
+        { "no order", "total_fee=\"68.00\"", 400 },
+        { "a notice address elsewhere", "out_trade_no=\"" + id + "\"&total_fee=\"68.00\"&notify_url=\"http://example.com/notify\"", 400 },
+        { "the order the service made", orderString, 200 },
+    };
+    for (const Case& c : cases) {
+        server.clearRequests();
+        EXPECT_EQ(pay(c.orderString), c.status) << c.what;
+        EXPECT_EQ(server.requestCount("/rest/shopOrder/notify"), c.status == 200 ? 1u : 0u) << c.what;
+    }
+    auto notice = server.lastRequest("/rest/shopOrder/notify");
+    ASSERT_TRUE(notice);
+    PaymentNotice::Fields fields(notice->form.begin(), notice->form.end());
+    EXPECT_TRUE(PaymentNotice::verify(fields, accounts->noticeKey()));
+    EXPECT_EQ(get("shopOrder/detail.json", { { "orderId", id } })["result"]["shopOrder"].value("paymentStatus", -9), 1);
 }
 
 TEST_F(AccountMemoryTest, WhatOneAccountSendsStaysWithinTheServicesLimits)

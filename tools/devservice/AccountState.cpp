@@ -243,15 +243,17 @@ AccountState::Outcome AccountState::orderPaid(const std::string& orderId, int64_
     return Outcome { 0, row };
 }
 
-AccountState::Outcome AccountState::refundOrder(const std::string& orderId, const std::string& message, const Json& sampleRow)
+AccountState::Outcome AccountState::refundOrder(int64_t caller, const std::string& orderId, const std::string& message, const Json& sampleRow)
 {
     std::lock_guard lock(m_mutex);
     auto it = m_orders.find(orderId);
     if (it == m_orders.end()) {
-        if (!sampleRow.is_object() || SampleIndex::textOf(sampleRow, "orderId") != orderId)
+        if (!sampleRow.is_object() || SampleIndex::textOf(sampleRow, "orderId") != orderId || SampleIndex::integerOf(sampleRow, "uid") != caller)
             return Outcome::error(kBadParameter);
         it = m_orders.emplace(orderId, KeptOrder { sampleRow, SampleIndex::integerOf(sampleRow, "uid"), false, 0 }).first;
     }
+    if (it->second.uid != caller)
+        return Outcome::error(kBadParameter);
     Json& row = it->second.row;
     int64_t state = paymentStatusOf(row);
     if (state != 1 && state != 2)

@@ -10,6 +10,7 @@
 // carries a user's "coins" shows the sample figure plus the run's change.
 // Every operation takes the caller's uid and is safe to call from the
 // server's threads at once.
+#include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/Outcome.h"
 #include "tools/devservice/Sessions.h"
 
@@ -49,6 +50,13 @@ public:
 
     // The logins issued: the tokens a change must carry.
     std::shared_ptr<Sessions> sessions() const { return m_sessions; }
+    // Who logs in as whom; set once as the routes are installed.
+    std::shared_ptr<LoginAccounts> logins() const { return m_logins; }
+    void setLogins(std::shared_ptr<LoginAccounts> logins) { m_logins = std::move(logins); }
+    // The key the payment service signs its notices to this service with,
+    // agreed as the routes are installed (PaymentProvider).
+    const std::string& noticeKey() const { return m_noticeKey; }
+    void setNoticeKey(std::string key) { m_noticeKey = std::move(key); }
 
     // ---- gold coins ----
     // The run's change to the user's gold coins and app coins.
@@ -110,9 +118,10 @@ public:
     // `sampleRow` is the order as the samples give it, for an order the run
     // did not make.
     Outcome orderPaid(const std::string& orderId, int64_t amount, const Json& sampleRow);
-    // A refund of a paid order: after-sales (-1) from then on; an unpaid
-    // order or a second refund is refused (-1063).
-    Outcome refundOrder(const std::string& orderId, const std::string& message, const Json& sampleRow);
+    // A refund of a paid order by its buyer: after-sales (-1) from then on;
+    // another user's order is refused as one that does not exist (-501),
+    // an unpaid order or a second refund (-1063).
+    Outcome refundOrder(int64_t caller, const std::string& orderId, const std::string& message, const Json& sampleRow);
     // The order as the run made or changed it; nullopt for one it did not touch.
     std::optional<Json> order(const std::string& orderId) const;
     // A list of orders: the caller's run orders in the state (all states
@@ -170,6 +179,8 @@ private:
     std::set<int64_t> m_talentsAnswered;
     std::map<int64_t, Json> m_profiles;
     std::shared_ptr<Sessions> m_sessions = std::make_shared<Sessions>();
+    std::shared_ptr<LoginAccounts> m_logins;
+    std::string m_noticeKey;
 };
 
 } // namespace devservice

@@ -21,8 +21,11 @@ namespace {
 httplib::Client clientFor(const DevServer& server)
 {
     httplib::Client c("127.0.0.1", server.port());
-    c.set_connection_timeout(2);
-    c.set_read_timeout(5);
+    // Bounds for a stand-in that never answers, not waits: a busy machine
+    // may take seconds over a 16 MiB body.
+    c.set_connection_timeout(30);
+    c.set_read_timeout(60);
+    c.set_write_timeout(60);
     return c;
 }
 } // namespace

@@ -1,10 +1,13 @@
 #include "tools/devservice/MediaUploads.h"
 
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/ServiceReplies.h"
+#include "tools/devservice/Sessions.h"
 
 #include <algorithm>
 #include <fstream>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -28,31 +31,49 @@ void serve(DevServer& server, const std::string& urlPath, const fs::path& file)
     });
 }
 
-// The files kept, oldest first, and their bytes in all.
+// The files kept, oldest first, whose they are, and their bytes in all.
 class KeptUploads {
 public:
-    KeptUploads(DevServer& server, uint64_t limit)
+    KeptUploads(DevServer& server, MediaUploads::Limits limits)
         : m_server(server)
-        , m_limit(limit)
+        , m_limits(limits)
     {
     }
 
-    // Takes `file` (served at `urlPath`) as the newest, then lets the
-    // oldest go while the folder holds more than its limit.
-    void keep(const std::string& urlPath, const fs::path& file, uint64_t bytes)
+    // Whether `owner` may write `urlPath`: a file of another account's is
+    // never written over (an earlier run's, uid 0, is no one's).
+    bool mayWrite(const std::string& urlPath, int64_t owner)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Kept& kept : m_files)
+            if (kept.urlPath == urlPath)
+                return kept.owner == 0 || kept.owner == owner;
+        return true;
+    }
+
+    // Takes `file` (served at `urlPath`) as the newest of `owner`'s, then
+    // lets her oldest go while she holds more than an account may, and
+    // the oldest of all while the folder holds more than its limit.
+    void keep(const std::string& urlPath, const fs::path& file, uint64_t bytes, int64_t owner)
     {
         std::lock_guard lock(m_mutex);
         forget(urlPath);
-        m_files.push_back({ urlPath, file, bytes });
+        m_files.push_back({ urlPath, file, bytes, owner });
         m_bytes += bytes;
-        while (m_bytes > m_limit && m_files.size() > 1) {
-            const Kept& oldest = m_files.front();
-            std::error_code ec;
-            fs::remove(oldest.file, ec);
-            m_server.removeRoute("GET", oldest.urlPath);
-            m_bytes -= oldest.bytes;
-            m_files.pop_front();
+        if (owner != 0) {
+            Account& account = m_accounts[owner];
+            account.bytes += bytes;
+            ++account.files;
+            for (auto it = m_files.begin(); it != m_files.end() && account.files > 1
+                 && (account.bytes > m_limits.accountBytes || account.files > m_limits.accountFiles);) {
+                if (it->owner == owner)
+                    it = remove(it);
+                else
+                    ++it;
+            }
         }
+        while (m_bytes > m_limits.folderBytes && m_files.size() > 1)
+            remove(m_files.begin());
     }
 
 private:
@@ -60,23 +81,48 @@ private:
         std::string urlPath;
         fs::path file;
         uint64_t bytes = 0;
+        int64_t owner = 0;
     };
+    struct Account {
+        uint64_t bytes = 0;
+        size_t files = 0;
+    };
+    using Files = std::list<Kept>;
+
+    Files::iterator remove(Files::iterator it)
+    {
+        std::error_code ec;
+        fs::remove(it->file, ec);
+        m_server.removeRoute("GET", it->urlPath);
+        return drop(it);
+    }
+    // No longer counted (the file stays where it is).
+    Files::iterator drop(Files::iterator it)
+    {
+        m_bytes -= it->bytes;
+        if (it->owner != 0) {
+            Account& account = m_accounts[it->owner];
+            account.bytes -= it->bytes;
+            --account.files;
+        }
+        return m_files.erase(it);
+    }
     // A file written again counts once, as the newest.
     void forget(const std::string& urlPath)
     {
         for (auto it = m_files.begin(); it != m_files.end(); ++it) {
             if (it->urlPath == urlPath) {
-                m_bytes -= it->bytes;
-                m_files.erase(it);
+                drop(it);
                 return;
             }
         }
     }
 
     DevServer& m_server;
-    uint64_t m_limit;
+    MediaUploads::Limits m_limits;
     std::mutex m_mutex;
-    std::list<Kept> m_files;
+    Files m_files;
+    std::map<int64_t, Account> m_accounts;
     uint64_t m_bytes = 0;
 };
 
@@ -119,11 +165,11 @@ bool MediaUploads::isSafeFolderPath(std::string_view path)
     return true;
 }
 
-void MediaUploads::install(DevServer& server, const fs::path& folder, uint64_t limitBytes)
+void MediaUploads::install(DevServer& server, const fs::path& folder, std::shared_ptr<Sessions> sessions, Limits limits)
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    auto kept = std::make_shared<KeptUploads>(server, limitBytes);
+    auto kept = std::make_shared<KeptUploads>(server, limits);
     // What an earlier run kept, oldest first.
     struct Found {
         fs::file_time_type time;
@@ -141,9 +187,12 @@ void MediaUploads::install(DevServer& server, const fs::path& folder, uint64_t l
     for (const Found& f : found) {
         std::string urlPath = kFilesPrefix + fs::relative(f.file, folder, ec).generic_string();
         serve(server, urlPath, f.file);
-        kept->keep(urlPath, f.file, f.bytes);
+        kept->keep(urlPath, f.file, f.bytes, 0);
     }
-    server.route("POST", kUploadPath, [&server, folder, kept](const RecordedRequest& r) {
+    server.route("POST", kUploadPath, [&server, folder, kept, sessions](const RecordedRequest& r) {
+        const int64_t uid = ServiceReplies::caller(r);
+        if (!sessions || !sessions->holds(uid, r.param("token")))
+            return Reply(403, "application/json", R"({"error":"not signed in"})");
         std::string space = r.param("space");
         std::string dir = r.param("dir");
         std::string name = r.param("name");
@@ -155,6 +204,8 @@ void MediaUploads::install(DevServer& server, const fs::path& folder, uint64_t l
         if (!file)
             return refused("no file");
         std::string relative = space + "/" + dir + "/" + name;
+        if (!kept->mayWrite(kFilesPrefix + relative, uid))
+            return Reply(403, "application/json", R"({"error":"another user's file"})");
         fs::path target = folder / space / dir / name;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
@@ -164,7 +215,7 @@ void MediaUploads::install(DevServer& server, const fs::path& folder, uint64_t l
             return Reply(500, "application/json", R"({"error":"not stored"})");
         out.close();
         serve(server, kFilesPrefix + relative, target);
-        kept->keep(kFilesPrefix + relative, target, file->content.size());
+        kept->keep(kFilesPrefix + relative, target, file->content.size(), uid);
         std::string url = server.url(std::string(kFilesPrefix + relative).substr(1));
         return Reply::json(R"({"url":")" + url + R"(","size":)" + std::to_string(file->content.size()) + "}");
     });

@@ -12,28 +12,45 @@
 // and the reply is {"url": that address, "size": bytes}. Files kept by an
 // earlier run are served again.
 //
-// The folder holds at most a limit of bytes in all (kDefaultLimitBytes):
-// past it the oldest files (earlier runs' first, by their time) are removed
-// and no longer served, so that uploads never grow it further.
+// An upload is taken only from a signed-in user: the text fields "uid" and
+// "token" name a token the stand-in issued her (Sessions), else 403. A file
+// another account uploaded is never written over (403). Each account keeps
+// at most `accountBytes` in at most `accountFiles` files (an empty file
+// counts as one): past either, her own oldest files are removed, nobody
+// else's. The folder holds at most `folderBytes` in all: past it the oldest
+// files (earlier runs' first, by their time) are removed and no longer
+// served, so that uploads never grow it further.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace devservice {
 
 class DevServer;
+class Sessions;
 
 class MediaUploads {
 public:
     static constexpr const char* kUploadPath = "/media/upload";
     static constexpr const char* kFilesPrefix = "/media/files/";
 
-    static constexpr uint64_t kDefaultLimitBytes = 256ull * 1024 * 1024;
+    struct Limits {
+        uint64_t folderBytes = 256ull * 1024 * 1024;
+        uint64_t accountBytes = 64ull * 1024 * 1024;
+        size_t accountFiles = 500;
+    };
 
-    // Installs the upload route on `server`, storing under `folder` at most
-    // `limitBytes` in all.
-    static void install(DevServer& server, const std::filesystem::path& folder, uint64_t limitBytes = kDefaultLimitBytes);
+    // Installs the upload route on `server`, storing under `folder` within
+    // `limits`, for the users `sessions` signed in.
+    static void install(DevServer& server, const std::filesystem::path& folder, std::shared_ptr<Sessions> sessions, Limits limits);
+    static void install(DevServer& server, const std::filesystem::path& folder, std::shared_ptr<Sessions> sessions)
+    {
+        install(server, folder, std::move(sessions), Limits {});
+    }
     static bool isSafeComponent(std::string_view component);
     // "a/b/c" with every component safe (and at least one).
     static bool isSafeFolderPath(std::string_view path);

@@ -1,6 +1,7 @@
 #include "tools/devservice/MediaUploads.h"
 
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/Sessions.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,6 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -17,11 +21,31 @@ namespace {
 namespace fs = std::filesystem;
 using devservice::DevServer;
 using devservice::MediaUploads;
+using devservice::Sessions;
+
+const int64_t kUploader = 100231;
+
+// The logins of the tests' stand-ins: kUploader signed in.
+std::shared_ptr<Sessions> uploadSessions()
+{
+    static auto made = std::make_shared<Sessions>();
+    return made;
+}
+std::string uploadTokenOf(int64_t uid)
+{
+    static std::map<int64_t, std::string> tokens;
+    std::string& token = tokens[uid];
+    if (token.empty())
+        token = uploadSessions()->issue(uid);
+    return token;
+}
 
 httplib::Result upload(httplib::Client& c, const std::string& space, const std::string& dir, const std::string& name,
-    const std::string& bytes)
+    const std::string& bytes, int64_t uid = kUploader, std::optional<std::string> token = std::nullopt)
 {
     httplib::MultipartFormDataItems items {
+        { "uid", std::to_string(uid), "", "" },
+        { "token", token.value_or(uploadTokenOf(uid)), "", "" },
         { "space", space, "", "" },
         { "dir", dir, "", "" },
         { "name", name, "", "" },
@@ -36,7 +60,7 @@ TEST(MediaUploads, KeepsUploadsUnderSafeNamesAndServesThemBack)
     fs::remove_all(folder);
     {
         DevServer server;
-        MediaUploads::install(server, folder);
+        MediaUploads::install(server, folder, uploadSessions());
         httplib::Client c("127.0.0.1", server.port());
         auto ok = upload(c, "zavoupload", "00/00/10/00/20231115", "a1.jpg", "JPEGBYTES");
         ASSERT_EQ(ok->status, 200);
@@ -64,7 +88,7 @@ TEST(MediaUploads, KeepsUploadsUnderSafeNamesAndServesThemBack)
     }
     // A new run serves what the last one kept.
     DevServer again;
-    MediaUploads::install(again, folder);
+    MediaUploads::install(again, folder, uploadSessions());
     httplib::Client c("127.0.0.1", again.port());
     EXPECT_EQ(c.Get("/media/files/zavoupload/00/00/10/00/20231115/a1.jpg")->body, "JPEGBYTES");
     fs::remove_all(folder);
@@ -79,7 +103,7 @@ TEST(MediaUploads, TheFolderKeepsItsBoundLettingTheOldestGoFirst)
     auto servedPath = [&](const std::string& name) { return std::string(MediaUploads::kFilesPrefix) + "zavoupload/" + dir + "/" + name; };
     {
         DevServer server;
-        MediaUploads::install(server, folder, 10);
+        MediaUploads::install(server, folder, uploadSessions(), { 10, 1000, 1000 });
         httplib::Client c("127.0.0.1", server.port());
         struct Step {
             const char* name;
@@ -108,12 +132,58 @@ TEST(MediaUploads, TheFolderKeepsItsBoundLettingTheOldestGoFirst)
         fs::last_write_time(fileOf("d.jpg"), now);
     }
     DevServer again;
-    MediaUploads::install(again, folder, 6);
+    MediaUploads::install(again, folder, uploadSessions(), { 6, 1000, 1000 });
     httplib::Client c("127.0.0.1", again.port());
     EXPECT_FALSE(fs::exists(fileOf("c.jpg")));
     EXPECT_EQ(c.Get(servedPath("c.jpg"))->status, 404);
     EXPECT_EQ(c.Get(servedPath("b.jpg"))->body, "BB");
     EXPECT_EQ(c.Get(servedPath("d.jpg"))->body, "dddd");
+    fs::remove_all(folder);
+}
+
+// Uploads are a signed-in user's, bounded per account: one account's
+// uploads let her own oldest go, never another's, and never write over
+// another's file.
+TEST(MediaUploads, EachAccountUploadsSignedInWithinItsOwnBound)
+{
+    auto folder = fs::temp_directory_path() / ("zavo-devservice-accounts-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const int64_t other = 100872;
+    const std::string dir = "00/00/10/00/20231116";
+    auto served = [&](const std::string& name) { return std::string(MediaUploads::kFilesPrefix) + "zavoupload/" + dir + "/" + name; };
+    {
+        DevServer server;
+        MediaUploads::install(server, folder, uploadSessions(), { 1000, 10, 3 });
+        httplib::Client c("127.0.0.1", server.port());
+        struct Case {
+            const char* what;
+            std::function<int()> send;
+            int status;
+        };
+        const Case refused[] = {
+            { "no token", [&] { return upload(c, "zavoupload", dir, "x.jpg", "x", kUploader, "")->status; }, 403 },
+            { "another user's token", [&] { return upload(c, "zavoupload", dir, "x.jpg", "x", kUploader, uploadTokenOf(other))->status; }, 403 },
+            { "the guest uid with a made-up token", [&] { return upload(c, "zavoupload", dir, "x.jpg", "x", Sessions::kGuestUid, "made-up")->status; }, 403 },
+        };
+        for (const Case& r : refused) {
+            EXPECT_EQ(r.send(), r.status) << r.what;
+            EXPECT_EQ(c.Get(served("x.jpg"))->status, 404) << r.what;
+        }
+        ASSERT_EQ(upload(c, "zavoupload", dir, "other.jpg", "oooooooo", other)->status, 200);
+        EXPECT_EQ(upload(c, "zavoupload", dir, "other.jpg", "mine", kUploader)->status, 403) << "another's file is not written over";
+        EXPECT_EQ(c.Get(served("other.jpg"))->body, "oooooooo");
+        // Her bytes: 6 + 6 passes 10, her first goes.
+        ASSERT_EQ(upload(c, "zavoupload", dir, "a.jpg", "aaaaaa")->status, 200);
+        ASSERT_EQ(upload(c, "zavoupload", dir, "b.jpg", "bbbbbb")->status, 200);
+        EXPECT_EQ(c.Get(served("a.jpg"))->status, 404);
+        EXPECT_EQ(c.Get(served("b.jpg"))->status, 200);
+        // Her files: empty ones count; the fourth lets her oldest go.
+        for (const char* name : { "e1.jpg", "e2.jpg", "e3.jpg" })
+            ASSERT_EQ(upload(c, "zavoupload", dir, name, "")->status, 200) << name;
+        EXPECT_EQ(c.Get(served("b.jpg"))->status, 404);
+        EXPECT_EQ(c.Get(served("e1.jpg"))->status, 200);
+        EXPECT_EQ(c.Get(served("other.jpg"))->body, "oooooooo") << "another's upload stays";
+    }
     fs::remove_all(folder);
 }
 

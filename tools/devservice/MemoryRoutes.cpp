@@ -1,6 +1,8 @@
 #include "tools/devservice/MemoryRoutes.h"
 
+#include "platform/foundation/Json.h"
 #include "tools/devservice/AccountState.h"
+#include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceMemory.h"
 #include "tools/devservice/ServiceReplies.h"
@@ -11,16 +13,42 @@ namespace devservice {
 
 namespace {
 
-// Whether every text in `value` fits a field and every list its entries.
-bool withinFieldLimits(const nlohmann::json& value, int depth = 0)
+// Whether every text in `value` fits a field, every name its bytes and
+// every list its entries (`value` nests kJsonDepth levels at most).
+bool withinFieldLimits(const nlohmann::json& value)
 {
     if (value.is_string())
         return value.get_ref<const std::string&>().size() <= MemoryRoutes::kFieldBytes;
     if (!value.is_structured())
         return true;
-    if (depth > 8 || (value.is_array() && value.size() > MemoryRoutes::kListEntries))
+    if (value.is_array() && value.size() > MemoryRoutes::kListEntries)
         return false;
-    return std::all_of(value.begin(), value.end(), [depth](const nlohmann::json& v) { return withinFieldLimits(v, depth + 1); });
+    if (value.is_object())
+        for (const auto& [name, field] : value.items())
+            if (name.size() > MemoryRoutes::kNameBytes)
+                return false;
+    return std::all_of(value.begin(), value.end(), [](const nlohmann::json& v) { return withinFieldLimits(v); });
+}
+
+// What a change sends as text: every name and value of the query, the form
+// and the text parts (a file part is a picture, bounded as a body).
+std::optional<size_t> changeBytes(const RecordedRequest& r)
+{
+    size_t bytes = 0;
+    auto add = [&bytes](const std::string& name, const std::string& value) {
+        if (name.size() > MemoryRoutes::kNameBytes || (value.size() > MemoryRoutes::kFieldBytes && name != "jsonContent"))
+            return false;
+        bytes += name.size() + value.size();
+        return true;
+    };
+    for (const auto* params : { &r.query, &r.form })
+        for (const auto& [name, value] : *params)
+            if (!add(name, value))
+                return std::nullopt;
+    for (const Part& part : r.parts)
+        if (!add(part.name, part.filename.empty() ? part.content : std::string()))
+            return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -38,42 +66,75 @@ void MemoryRoutes::onChange(const std::string& path, Change kind, Handler handle
 
 void MemoryRoutes::onChangeAt(const std::string& prefix, const std::string& path, Change kind, Handler handler)
 {
-    onAt(prefix, path, [this, path, kind, handler = std::move(handler)](const RecordedRequest& r) {
-        if (auto refused = refusal(r, path, kind))
+    onAt(prefix, path, [this, kind, handler = std::move(handler)](const RecordedRequest& r) {
+        if (auto refused = refusal(r, kind))
             return *refused;
         return handler(r);
     });
 }
 
-std::optional<Reply> MemoryRoutes::refusal(const RecordedRequest& r, const std::string& path, Change kind)
+std::optional<Reply> MemoryRoutes::refusal(const RecordedRequest& r, Change kind)
 {
-    if (r.method != "POST" && !(kind == Change::AddsRowByGet && r.method == "GET")) {
-        Reply reply = ServiceReplies::errorReply(AccountState::kBadParameter);
-        reply.status = 405;
-        reply.headers.emplace_back("Allow", kind == Change::AddsRowByGet ? "GET, POST" : "POST");
-        return reply;
-    }
-    int64_t uid = ServiceReplies::caller(r);
-    if (!m_sessions || !m_sessions->holds(uid, r.param("token")))
+    if (r.method != "POST" && !(kind == Change::AddsRowByGet && r.method == "GET"))
+        return notAllowed(kind == Change::AddsRowByGet ? "GET, POST" : "POST");
+    if (!signedIn(r))
         return ServiceReplies::errorReply(AccountState::kNotSignedIn);
-    for (const auto* params : { &r.query, &r.form })
-        for (const auto& [name, value] : *params) {
-            if (value.size() > kFieldBytes && name != "jsonContent")
-                return ServiceReplies::errorReply(AccountState::kBadParameter);
-        }
+    auto bytes = changeBytes(r);
+    if (!bytes || *bytes > kChangeBytes)
+        return ServiceReplies::errorReply(AccountState::kBadParameter);
     if (r.hasParam("jsonContent")) {
-        Json content = Json::parse(r.param("jsonContent"), nullptr, false);
-        if (!withinFieldLimits(content))
+        // The depth is judged before anything is parsed.
+        auto content = platform::parseJson(r.param("jsonContent"), kJsonDepth);
+        if (!content || !withinFieldLimits(*content))
             return ServiceReplies::errorReply(AccountState::kBadParameter);
     }
-    if (kind != Change::Edit) {
-        std::lock_guard lock(m_rowsMutex);
-        int& taken = m_rows[{ uid, path }];
-        if (taken >= kRowsPerAccount)
-            return ServiceReplies::errorReply(AccountState::kBadParameter);
-        ++taken;
-    }
+    if (kind != Change::Edit)
+        return takeRows(r, 1);
     return std::nullopt;
+}
+
+Reply MemoryRoutes::notAllowed(const char* allowed)
+{
+    Reply reply = ServiceReplies::errorReply(AccountState::kBadParameter);
+    reply.status = 405;
+    reply.headers.emplace_back("Allow", allowed);
+    return reply;
+}
+
+bool MemoryRoutes::signedIn(const RecordedRequest& r) const
+{
+    return m_sessions && m_sessions->holds(ServiceReplies::caller(r), r.param("token"));
+}
+
+std::optional<Reply> MemoryRoutes::privateReadRefusal(const RecordedRequest& r) const
+{
+    if (signedIn(r))
+        return std::nullopt;
+    return ServiceReplies::errorReply(AccountState::kNotSignedIn);
+}
+
+std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t rows)
+{
+    auto bytes = changeBytes(r);
+    if (!bytes || !m_sessions->takeRows(ServiceReplies::caller(r), rows, static_cast<int64_t>(*bytes), kRowsPerAccount, kBytesPerAccount))
+        return ServiceReplies::errorReply(AccountState::kBadParameter);
+    return std::nullopt;
+}
+
+Json MemoryRoutes::authorObject(DevServer& server, const AccountState& accounts, int64_t uid)
+{
+    static const char* const kRowFields[] = { "uid", "nickname", "city", "status", "babyBirthday", "babyGender", "gender",
+        "level", "isCounsellor", "userType", "coins", "profileImage" };
+    Json profile = ServiceReplies::sampleEnvelope(server, "user/profile/view.json",
+        Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } }).value("result", Json());
+    if (!profile.is_object() || SampleIndex::integerOf(profile, "uid") != uid)
+        profile = accounts.logins() ? accounts.logins()->runUser(uid).value_or(Json()) : Json();
+    Json user { { "uid", uid } };
+    if (profile.is_object())
+        for (const char* field : kRowFields)
+            if (auto it = profile.find(field); it != profile.end() && !it->is_structured())
+                user[field] = *it;
+    return user;
 }
 
 void MemoryRoutes::on(const std::string& path, Handler handler)
@@ -89,8 +150,8 @@ void MemoryRoutes::onAt(const std::string& prefix, const std::string& path, Hand
 
 MemoryRoutes::Json MemoryRoutes::sent(const RecordedRequest& r)
 {
-    Json content = Json::parse(r.param("jsonContent"), nullptr, false);
-    return content.is_object() ? content : Json::object();
+    auto content = platform::parseJson(r.param("jsonContent"), kJsonDepth);
+    return content && content->is_object() ? *content : Json::object();
 }
 
 int64_t MemoryRoutes::queryUid(const RecordedRequest& r)

@@ -10,9 +10,14 @@
 // service takes it: by POST (a path the app sends as a GET says so), from a
 // caller whose "token" the stand-in issued to her "uid" (Sessions), and
 // within the service's limits: a text field of what she sends at most
-// kFieldBytes, a list in it at most kListEntries, and at most
-// kRowsPerAccount of the changes that add a row (a post, a mail, an order)
-// per path and account while the stand-in runs.
+// kFieldBytes, a field's name at most kNameBytes, the whole change at most
+// kChangeBytes, its "jsonContent" nested at most kJsonDepth (judged before
+// it is parsed) with a list in it at most kListEntries; and an account adds
+// at most kRowsPerAccount rows (a post, a mail, an order, each user
+// followed) of kBytesPerAccount in all while the stand-in runs. A read
+// changes nothing of anyone's but the signed-in caller's own marks, and a
+// user's private things (her mail, her binding, her orders) are read only
+// with her token.
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/Outcome.h"
 #include "tools/devservice/Sessions.h"
@@ -21,14 +26,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace devservice {
+
+class AccountState;
 
 class MemoryRoutes : public std::enable_shared_from_this<MemoryRoutes> {
 public:
@@ -36,8 +41,12 @@ public:
 
     // A text the service keeps in one field: a TEXT column's bytes.
     static constexpr size_t kFieldBytes = 65535;
+    static constexpr size_t kNameBytes = 64;
+    static constexpr size_t kChangeBytes = 256 * 1024;
+    static constexpr size_t kJsonDepth = 8;
     static constexpr size_t kListEntries = 50;
-    static constexpr int kRowsPerAccount = 500;
+    static constexpr int64_t kRowsPerAccount = 500;
+    static constexpr int64_t kBytesPerAccount = 16 * 1024 * 1024;
 
 protected:
     using Json = nlohmann::json;
@@ -62,6 +71,19 @@ protected:
 
     // The "jsonContent" a create sends, as an object ({} when it holds none).
     static Json sent(const RecordedRequest& r);
+    // The refusal of a request sent by a method the path does not take.
+    static Reply notAllowed(const char* allowed);
+    // Whether the caller signed the request with a token issued to her.
+    bool signedIn(const RecordedRequest& r) const;
+    // The refusal of a read of the caller's private things without her token.
+    std::optional<Reply> privateReadRefusal(const RecordedRequest& r) const;
+    // Counts `rows` rows the caller adds (of what she sent) against her
+    // allowance; the refusal when it is used up.
+    std::optional<Reply> takeRows(const RecordedRequest& r, int64_t rows);
+    // The user object a row shows for what `uid` made: her object at the
+    // service (her profile, or the account made in the run), with the
+    // fields a row's user carries; never what the app sends.
+    static Json authorObject(DevServer& server, const AccountState& accounts, int64_t uid);
     // The user a list or profile is of: "queryUid", else the caller.
     static int64_t queryUid(const RecordedRequest& r);
 
@@ -74,16 +96,12 @@ protected:
     // sample rows `head` holds already.
     static void headFirstPage(Json& envelope, const Json& head, const char* idKey = nullptr);
 
-    // The refusal of a change of `path` that `r` asks for, when it is
-    // refused (counting it otherwise, when it adds a row).
-    std::optional<Reply> refusal(const RecordedRequest& r, const std::string& path, Change kind);
+    // The refusal of the change of kind `kind` that `r` asks for, when it
+    // is refused (counting it otherwise, when it adds a row).
+    std::optional<Reply> refusal(const RecordedRequest& r, Change kind);
 
     DevServer& m_server;
     std::shared_ptr<Sessions> m_sessions;
-
-private:
-    std::mutex m_rowsMutex;
-    std::map<std::pair<int64_t, std::string>, int> m_rows; // (uid, path) -> changes taken
 };
 
 } // namespace devservice

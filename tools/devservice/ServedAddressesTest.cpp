@@ -125,7 +125,7 @@ TEST_F(ServedAddressesTest, EveryKindOfReplyCarriesTheServersOwnAddress)
         const char* expected; // a text the reply holds, after the own address
     };
     const Case cases[] = {
-        { "JSON", "/rest/user/login.json", "/images/avatars/u1.jpg" },
+        { "JSON", "/rest/user/profile/view.json?uid=100231&queryUid=100231", "/images/avatars/u1.jpg" },
         { "JSON kept by the memory", "/rest/question/list.json?uid=100231", "/images/" },
         { "configuration", "/rest/admin/sys/config.json", "/web/topic/" },
         { "HTML", "/web/gift/401.html", "/images/shop/gift1.png" },

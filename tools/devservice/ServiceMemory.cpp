@@ -163,6 +163,7 @@ public:
         change("question/create.json", [this](const RecordedRequest& r) {
             Json question = sent(r);
             int64_t uid = R::caller(r);
+            question["user"] = authorObject(m_server, *m_accounts, uid);
             int64_t reward = question.is_object() ? SampleIndex::integerOf(question, "reward") : 0;
             std::string id = question.is_object() ? SampleIndex::textOf(question, "questionId") : std::string();
             const std::string what = "question " + id;
@@ -180,7 +181,9 @@ public:
             return outcome;
         }, Change::AddsRow);
         change("answer/create.json", [this](const RecordedRequest& r) {
-            return m_state->createAnswer(sent(r), R::caller(r));
+            Json answer = sent(r);
+            answer["user"] = authorObject(m_server, *m_accounts, R::caller(r));
+            return m_state->createAnswer(answer, R::caller(r));
         }, Change::AddsRow);
         change("answer/accept.json", [this](const RecordedRequest& r) {
             return m_state->acceptAnswer(r.param("answerId"), R::caller(r));
@@ -201,7 +204,7 @@ public:
             if (outcome.code == 0)
                 m_accounts->answerTalentsPrompt(R::caller(r));
             return outcome;
-        });
+        }, Change::AddsRow);
         // "toUid": decimal uids joined by ","; an empty list is the prompt
         // answered without a choice.
         change("follow/create/batch.json", [this](const RecordedRequest& r) {
@@ -215,6 +218,9 @@ public:
                 uids.push_back(uid);
                 start = comma + 1;
             }
+            // Each user followed is a row of the caller's.
+            if (takeRows(r, static_cast<int64_t>(uids.size())))
+                return ServiceState::Outcome::error(ServiceState::kBadParameter);
             for (int64_t uid : uids)
                 m_state->setFollowing(uid, R::caller(r), true);
             m_accounts->answerTalentsPrompt(R::caller(r));
@@ -245,7 +251,10 @@ public:
                 envelope["result"] = std::move(rows);
                 return R::jsonReply(envelope);
             });
+        // A user's mail is hers: read only with her token.
         on("follow/list2.json", [this](const RecordedRequest& r) {
+            if (auto refused = privateReadRefusal(r))
+                return *refused;
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || R::mark(r, "lastMessageTime"))
                 return R::jsonReply(envelope);
@@ -271,6 +280,8 @@ public:
             return outcome.code != 0 ? R::errorReply(outcome.code) : R::jsonReply(envelope);
         });
         on("follow/mail/list.json", [this](const RecordedRequest& r) {
+            if (auto refused = privateReadRefusal(r))
+                return *refused;
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope) || R::mark(r, "maxMailId"))
                 return R::jsonReply(envelope);
@@ -278,10 +289,10 @@ public:
             return R::jsonReply(envelope);
         });
         change("question/delete.json", [this](const RecordedRequest& r) {
-            return m_state->deleteQuestion(r.param("questionId"));
+            return m_state->deleteQuestion(r.param("questionId"), R::caller(r));
         });
         change("answer/delete.json", [this](const RecordedRequest& r) {
-            return m_state->deleteAnswer(r.param("answerId"));
+            return m_state->deleteAnswer(r.param("answerId"), R::caller(r));
         });
     }
 
@@ -382,10 +393,11 @@ private:
         return R::jsonReply(envelope);
     }
 
-    // The poll's mark as the service keeps it for the caller.
+    // The poll's mark as the service keeps it for the caller; only her own
+    // signed poll moves it (a read names anyone's uid).
     int64_t seenMark(const RecordedRequest& poll, const char* name) const
     {
-        return m_state->seenMark(R::caller(poll), name, R::integerParam(poll, name));
+        return m_state->seenMark(R::caller(poll), name, R::integerParam(poll, name), signedIn(poll));
     }
 
     static int64_t newerThan(const Json& rows, int64_t seen)

@@ -114,9 +114,12 @@ ServiceState::Outcome ServiceState::createQuestion(const Json& sent, int64_t cal
     std::lock_guard lock(m_mutex);
     if (m_samples.questions.count(id) || m_deletedQuestions.count(id))
         return Outcome::error(kDuplicate);
-    Json user = sent.contains("user") && sent["user"].is_object() ? sent["user"] : userObject(caller);
-    int64_t asker = integerOf(user, "uid", caller);
-    m_users[asker] = user;
+    // A repeat is the asker's own retry; an id another user's question has
+    // is taken.
+    if (auto it = m_questions.find(id); it != m_questions.end() && it->second.askerUid != caller)
+        return Outcome::error(kDuplicate);
+    const int64_t asker = caller;
+    Json user = authorObject(sent, caller);
 
     auto [it, fresh] = m_questions.try_emplace(id);
     KeptQuestion& kept = it->second;
@@ -154,9 +157,10 @@ ServiceState::Outcome ServiceState::createAnswer(const Json& sent, int64_t calle
         return Outcome::error(kQuestionGone);
     if (m_samples.answers.count(id) || m_deletedAnswers.count(id))
         return Outcome::error(kDuplicate);
-    Json user = sent.contains("user") && sent["user"].is_object() ? sent["user"] : userObject(caller);
-    int64_t author = integerOf(user, "uid", caller);
-    m_users[author] = user;
+    if (auto it = m_answers.find(id); it != m_answers.end() && it->second.authorUid != caller)
+        return Outcome::error(kDuplicate);
+    const int64_t author = caller;
+    Json user = authorObject(sent, caller);
 
     // The texts of what the answer replies to: the answer it names, else
     // the question.
@@ -195,12 +199,13 @@ ServiceState::Outcome ServiceState::createAnswer(const Json& sent, int64_t calle
 
 ServiceState::Outcome ServiceState::acceptAnswer(const std::string& answerId, int64_t caller)
 {
-    (void)caller;
     std::lock_guard lock(m_mutex);
     const Json* row = answer(answerId);
     if (!row)
         return Outcome::error(kAnswerGone);
     std::string questionId = textOf(*row, "questionId");
+    if (askerOf(questionId) != caller)
+        return Outcome::error(kNotTheAsker);
     if (hasAcceptedAnswer(questionId))
         return Outcome::error(kAlreadyAccepted);
     m_acceptedAnswers.insert(answerId);
@@ -278,9 +283,11 @@ ServiceState::Outcome ServiceState::setFollowedBoards(const std::string& ids, in
     return Outcome {};
 }
 
-int64_t ServiceState::seenMark(int64_t caller, const std::string& name, int64_t sent)
+int64_t ServiceState::seenMark(int64_t caller, const std::string& name, int64_t sent, bool keep)
 {
     std::lock_guard lock(m_mutex);
+    if (!keep)
+        return std::max(StateMaps::valueOr(m_seenMarks, { caller, name }), sent);
     int64_t& seen = m_seenMarks[{ caller, name }];
     seen = std::max(seen, sent);
     return seen;
@@ -405,21 +412,26 @@ ServiceState::Json ServiceState::conversationRows(int64_t caller, const Json& sa
     return Json(rows);
 }
 
-ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId)
+ServiceState::Outcome ServiceState::deleteQuestion(const std::string& questionId, int64_t caller)
 {
     std::lock_guard lock(m_mutex);
     if (!question(questionId))
         return Outcome::error(kQuestionGone);
+    if (askerOf(questionId) != caller)
+        return Outcome::error(kNotYourQuestion);
     m_deletedQuestions.insert(questionId);
     m_questions.erase(questionId);
     return Outcome {};
 }
 
-ServiceState::Outcome ServiceState::deleteAnswer(const std::string& answerId)
+ServiceState::Outcome ServiceState::deleteAnswer(const std::string& answerId, int64_t caller)
 {
     std::lock_guard lock(m_mutex);
-    if (!answer(answerId))
+    const Json* row = answer(answerId);
+    if (!row)
         return Outcome::error(kAnswerGone);
+    if (authorOf(answerId, *row) != caller)
+        return Outcome::error(kNotYourAnswer);
     m_deletedAnswers.insert(answerId);
     return Outcome {};
 }
@@ -677,6 +689,29 @@ bool ServiceState::isDeletedQuestion(const std::string& questionId) const
 bool ServiceState::isDeletedAnswer(const Json& row) const
 {
     return m_deletedAnswers.count(textOf(row, "answerId")) || isDeletedQuestion(textOf(row, "questionId"));
+}
+
+int64_t ServiceState::authorOf(const std::string& answerId, const Json& row) const
+{
+    if (auto it = m_answers.find(answerId); it != m_answers.end())
+        return it->second.authorUid;
+    return uidOf(row);
+}
+
+Json ServiceState::authorObject(const Json& sent, int64_t caller)
+{
+    // The service knows who is asking: the user sent is taken only as the
+    // caller's own object (the routes put the service's object there),
+    // never as another user.
+    auto user = sent.find("user");
+    if (user != sent.end() && user->is_object() && integerOf(*user, "uid") == caller) {
+        Json own = Json::object();
+        for (auto& [key, value] : user->items())
+            if (!value.is_structured())
+                own[key] = value;
+        m_users[caller] = own;
+    }
+    return userObject(caller);
 }
 
 Json ServiceState::userObject(int64_t uid) const

@@ -39,17 +39,21 @@ public:
     static constexpr int kDuplicate = -503;
     static constexpr int kAnswerGone = -1001;
     static constexpr int kQuestionGone = -1006;
+    static constexpr int kNotYourAnswer = -1004;
+    static constexpr int kNotYourQuestion = -1005;
     static constexpr int kAlreadyThanked = -1007;
+    static constexpr int kNotTheAsker = -1008;
     static constexpr int kAlreadyAccepted = -1009;
 
     explicit ServiceState(SampleIndex samples);
 
     using Outcome = devservice::Outcome;
 
-    // Creates from the "jsonContent" the app sends. A create repeated with
+    // Creates from the "jsonContent" the app sends, by the caller (the
+    // "user" sent names no one else). A create repeated by its author with
     // the same id (a retry after a lost reply) keeps its number and takes
-    // the new content. The result is the new question's number; for an
-    // answer, {"seqId": number}.
+    // the new content; an id that is taken otherwise is refused (-503). The
+    // result is the new question's number; for an answer, {"seqId": number}.
     Outcome createQuestion(const Json& sent, int64_t caller);
     Outcome createAnswer(const Json& sent, int64_t caller);
     // A private mail from the caller to `toUid` (1 or more, not the caller;
@@ -61,7 +65,8 @@ public:
     Json sentMails(int64_t caller, int64_t other) const;
     // The users the run's mails went between the caller and.
     std::set<int64_t> mailPartners(int64_t caller) const;
-    // One accepted answer per question; a second is refused.
+    // One accepted answer per question, by its asker only (-1008); a second
+    // is refused.
     Outcome acceptAnswer(const std::string& answerId, int64_t caller);
     // One thank per user and answer.
     Outcome appreciateAnswer(const std::string& answerId, int64_t caller);
@@ -97,10 +102,12 @@ public:
     // The count poll's mark `name` for the caller: the highest she has sent
     // under that name, `sent` included. The service keeps what each user
     // has seen, so a poll whose marks the app lost (its settings cleared at
-    // a logout) does not count what she read as new again.
-    int64_t seenMark(int64_t caller, const std::string& name, int64_t sent);
-    Outcome deleteQuestion(const std::string& questionId);
-    Outcome deleteAnswer(const std::string& answerId);
+    // a logout) does not count what she read as new again. With `keep`
+    // false (a poll she did not sign) `sent` counts for this answer only.
+    int64_t seenMark(int64_t caller, const std::string& name, int64_t sent, bool keep = true);
+    // By the asker or the author only (-1005, -1004).
+    Outcome deleteQuestion(const std::string& questionId, int64_t caller);
+    Outcome deleteAnswer(const std::string& answerId, int64_t caller);
 
     enum class List {
         AllQuestions,
@@ -166,6 +173,9 @@ private:
     bool isDeletedQuestion(const std::string& questionId) const;
     bool isDeletedAnswer(const Json& row) const;
     Json userObject(int64_t uid) const;
+    // The user object a create by `caller` shows (called with the lock held).
+    Json authorObject(const Json& sent, int64_t caller);
+    int64_t authorOf(const std::string& answerId, const Json& row) const;
     int64_t answerCountChange(const std::string& questionId) const;
     bool belongs(List list, const Query& query, const Json& row) const;
     void change(Json& row, int64_t caller) const;

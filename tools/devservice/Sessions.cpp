@@ -40,4 +40,15 @@ bool Sessions::holds(int64_t uid, const std::string& token) const
         && std::any_of(it->second.begin(), it->second.end(), [&](const std::string& t) { return platform::sameText(t, token); });
 }
 
+bool Sessions::takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes)
+{
+    std::lock_guard lock(m_mutex);
+    Added& added = m_added[uid];
+    if (rows < 0 || bytes < 0 || added.rows + rows > maxRows || added.bytes + bytes > maxBytes)
+        return false;
+    added.rows += rows;
+    added.bytes += bytes;
+    return true;
+}
+
 } // namespace devservice

@@ -5,6 +5,9 @@
 // older one has expired). The guest (uid 1000) signs with the guest token
 // agreed in the configuration ("guest_token"). A restart forgets every
 // login, as the rest of the run.
+//
+// It also keeps what each account has added while it runs (rows and their
+// bytes), so that every route set bounds one account alike.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -24,9 +27,18 @@ public:
     // Whether `token` is one issued to `uid` (or the guest's).
     bool holds(int64_t uid, const std::string& token) const;
 
+    // Counts `rows` new rows of `bytes` against `uid`'s allowance of
+    // `maxRows` and `maxBytes`; false (and nothing counted) past it.
+    bool takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes);
+
 private:
+    struct Added {
+        int64_t rows = 0;
+        int64_t bytes = 0;
+    };
     mutable std::mutex m_mutex;
     std::map<int64_t, std::deque<std::string>> m_tokens;
+    std::map<int64_t, Added> m_added;
 };
 
 } // namespace devservice

@@ -35,7 +35,8 @@ public:
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             if (!TopicReplies::isSuccess(envelope))
                 return TopicReplies::jsonReply(envelope);
-            auto outcome = m_state->createTopic(sent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            const int64_t caller = TopicReplies::caller(r);
+            auto outcome = m_state->createTopic(sent(r), authorObject(m_server, *m_accounts, caller), caller, ServiceClock::nowText());
             if (outcome.code != 0)
                 return TopicReplies::errorReply(outcome.code);
             if (outcome.made && m_accounts)
@@ -47,7 +48,8 @@ public:
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             if (!TopicReplies::isSuccess(envelope))
                 return TopicReplies::jsonReply(envelope);
-            auto outcome = m_state->createReply(sent(r), TopicReplies::caller(r), ServiceClock::nowText());
+            const int64_t caller = TopicReplies::caller(r);
+            auto outcome = m_state->createReply(sent(r), authorObject(m_server, *m_accounts, caller), caller, ServiceClock::nowText());
             if (outcome.code != 0)
                 return TopicReplies::errorReply(outcome.code);
             if (!envelope.contains("result") || !envelope["result"].is_object())

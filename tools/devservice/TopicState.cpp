@@ -14,8 +14,25 @@ using Json = nlohmann::json;
 
 namespace {
 
+// The fields of a post and of a reply the service keeps from what the app
+// sends; it sets the rest (the number, the time, the counts, the author).
+const char* const kPostFields[] = { "topicId", "title", "content", "boardId", "attachmentList", "city", "bbStatus",
+    "babyBirthday", "subjectId", "topicType", "type", "postFrom", "referId" };
+const char* const kReplyFields[] = { "postId", "topicId", "content", "attachmentList", "referPostId", "referPostContent",
+    "topicContent", "topicNickname" };
+
+template <size_t N>
+Json keptFields(const Json& sent, const char* const (&fields)[N])
+{
+    Json row = Json::object();
+    for (const char* field : fields)
+        if (auto it = sent.find(field); it != sent.end())
+            row[field] = *it;
+    return row;
+}
+
 void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<std::string, Json>& topics,
-    std::map<std::string, Json>& articles)
+    std::map<std::string, Json>& articles, std::set<std::string>& replies)
 {
     if (node.is_object() && node.contains("articleId") && node.contains("title")) {
         std::string id = SampleIndex::textOf(node, "articleId");
@@ -26,6 +43,8 @@ void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<s
         int64_t seq = SampleIndex::integerOf(node, "seqId");
         if (node.contains("postId")) {
             reply = std::max(reply, seq);
+            if (std::string id = SampleIndex::textOf(node, "postId"); !id.empty())
+                replies.insert(id);
         } else if (node.contains("topicId") && node.contains("title")) {
             topic = std::max(topic, seq);
             std::string id = SampleIndex::textOf(node, "topicId");
@@ -35,7 +54,7 @@ void readSampleRows(const Json& node, int64_t& topic, int64_t& reply, std::map<s
     }
     if (node.is_structured())
         for (const Json& value : node)
-            readSampleRows(value, topic, reply, topics, articles);
+            readSampleRows(value, topic, reply, topics, articles, replies);
 }
 
 Json newestFirst(std::vector<Json> rows)
@@ -53,7 +72,7 @@ TopicState TopicState::load(const std::filesystem::path& dataRoot, const SampleF
     // Detail files first: their rows are the fullest.
     for (const char* folder : { "rest/topic", "rest/post", "rest/feed", "rest/subject", "rest/portal", "rest/tips", "rest/article", "search/rest" })
         walk(dataRoot / folder, [&state](const std::filesystem::path&, const Json& reply) {
-            readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics, state.m_sampleArticles);
+            readSampleRows(reply, state.m_lastTopic, state.m_lastReply, state.m_sampleTopics, state.m_sampleArticles, state.m_sampleReplies);
         });
     return state;
 }
@@ -66,20 +85,27 @@ TopicState::TopicState(TopicState&& other) noexcept
     , m_replyCounts(std::move(other.m_replyCounts))
     , m_sampleTopics(std::move(other.m_sampleTopics))
     , m_sampleArticles(std::move(other.m_sampleArticles))
+    , m_sampleReplies(std::move(other.m_sampleReplies))
     , m_favourites(std::move(other.m_favourites))
     , m_unfavoured(std::move(other.m_unfavoured))
 {
 }
 
-TopicState::Outcome TopicState::createTopic(const Json& sent, int64_t caller, const std::string& time)
+TopicState::Outcome TopicState::createTopic(const Json& sent, const Json& author, int64_t caller, const std::string& time)
 {
     std::string id = SampleIndex::textOf(sent, "topicId");
     if (caller <= 0 || id.empty() || SampleIndex::integerOf(sent, "boardId") <= 0)
         return Outcome::error(kBadParameter);
     std::lock_guard lock(m_mutex);
+    // A repeat is the author's own retry; any other post's id is taken.
+    if (m_sampleTopics.count(id))
+        return Outcome::error(kDuplicate);
+    if (auto kept = m_topics.find(id); kept != m_topics.end() && kept->second.uid != caller)
+        return Outcome::error(kDuplicate);
     auto [it, made] = m_topics.try_emplace(id);
     int64_t number = made ? ++m_lastTopic : SampleIndex::integerOf(it->second.row, "seqId");
-    Json row = sent;
+    Json row = keptFields(sent, kPostFields);
+    row["user"] = author;
     row["seqId"] = number;
     row["postTime"] = time;
     row["commentCount"] = made ? 0 : it->second.row.value("commentCount", 0);
@@ -92,7 +118,7 @@ TopicState::Outcome TopicState::createTopic(const Json& sent, int64_t caller, co
     return Outcome { 0, number, made };
 }
 
-TopicState::Outcome TopicState::createReply(const Json& sent, int64_t caller, const std::string& time)
+TopicState::Outcome TopicState::createReply(const Json& sent, const Json& author, int64_t caller, const std::string& time)
 {
     std::string topicId = SampleIndex::textOf(sent, "topicId");
     if (caller <= 0 || topicId.empty())
@@ -100,12 +126,18 @@ TopicState::Outcome TopicState::createReply(const Json& sent, int64_t caller, co
     std::lock_guard lock(m_mutex);
     std::string postId = SampleIndex::textOf(sent, "postId");
     if (!postId.empty()) {
+        if (m_sampleReplies.count(postId))
+            return Outcome::error(kDuplicate);
         for (KeptRow& kept : m_replies) {
-            if (SampleIndex::textOf(kept.row, "postId") == postId)
-                return Outcome { 0, Json { { "seqId", kept.row["seqId"] } } };
+            if (SampleIndex::textOf(kept.row, "postId") != postId)
+                continue;
+            if (kept.uid != caller)
+                return Outcome::error(kDuplicate);
+            return Outcome { 0, Json { { "seqId", kept.row["seqId"] } } };
         }
     }
-    Json row = sent;
+    Json row = keptFields(sent, kReplyFields);
+    row["user"] = author;
     row["seqId"] = ++m_lastReply;
     row["postTime"] = time;
     m_replies.push_back(KeptRow { row, caller });

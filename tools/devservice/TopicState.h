@@ -26,6 +26,7 @@ public:
     using Json = nlohmann::json;
 
     static constexpr int kBadParameter = -501;
+    static constexpr int kDuplicate = -503;
 
     // Reads the sample posts and the highest post and reply numbers of the
     // samples under `dataRoot` (rows with a "topicId" and a "title" are
@@ -36,12 +37,15 @@ public:
 
     using Outcome = devservice::Outcome;
 
-    // A new post from the "jsonContent" the app sends (a "topicId", a
-    // "boardId"); a create repeated with the same id keeps its number. The
-    // result is the post's number.
-    Outcome createTopic(const Json& sent, int64_t caller, const std::string& time);
-    // A new reply to a post (its "topicId"); the result is {"seqId": number}.
-    Outcome createReply(const Json& sent, int64_t caller, const std::string& time);
+    // A new post by the caller from the "jsonContent" the app sends (a
+    // "topicId", a "boardId"), keeping the fields a post has, shown with
+    // `author` (the caller's object); a create repeated by its author with
+    // the same id keeps its number, an id that is another post's is refused
+    // (-503). The result is the post's number.
+    Outcome createTopic(const Json& sent, const Json& author, int64_t caller, const std::string& time);
+    // A new reply to a post (its "topicId"), likewise; the result is
+    // {"seqId": number}.
+    Outcome createReply(const Json& sent, const Json& author, int64_t caller, const std::string& time);
 
     // The run's posts of a board, or of a user, newest first.
     Json boardTopics(int64_t boardId) const;
@@ -87,6 +91,7 @@ private:
     std::map<std::string, int64_t> m_replyCounts;
     std::map<std::string, Json> m_sampleTopics; // read once, never changed
     std::map<std::string, Json> m_sampleArticles; // read once, never changed
+    std::set<std::string> m_sampleReplies;      // the ids of the sample replies
     // (kind, caller) -> the rows added in order, the ids removed
     std::map<std::pair<int, int64_t>, std::vector<Json>> m_favourites;
     std::map<std::pair<int, int64_t>, std::set<std::string>> m_unfavoured;

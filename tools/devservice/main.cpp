@@ -104,8 +104,16 @@ int main(int argc, char** argv)
     server.serveFiles(data);
     std::shared_ptr<devservice::AccountState> accounts;
     devservice::ServiceMemory::install(server, data, &accounts);
+    // The stand-in is the text messages' service too: a code it texts is
+    // written here, for whoever runs it to type.
+    accounts->logins()->setTextMessages([](const std::string& phone, const std::string& code) {
+        // The number masked, as every log of the project writes one.
+        std::string shown = phone.size() >= 7 ? phone.substr(0, 3) + "****" + phone.substr(phone.size() - 4) : "****";
+        std::printf("zavo-devservice: text message to %s: 验证码 %s\n", shown.c_str(), code.c_str());
+        std::fflush(stdout);
+    });
     devservice::KnowledgeDays::install(server, accounts);
-    devservice::MediaUploads::install(server, uploads);
+    devservice::MediaUploads::install(server, uploads, accounts->sessions());
     server.start();
     std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
     std::fflush(stdout);

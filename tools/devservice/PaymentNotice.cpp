@@ -1,10 +1,10 @@
-#include "platform/sdk/AlipayNotice.h"
+#include "tools/devservice/PaymentNotice.h"
 
 #include "platform/foundation/Digest.h"
 
-namespace platform::sdk {
+namespace devservice {
 
-std::string AlipayNotice::signature(const Fields& fields, std::string_view key)
+std::string PaymentNotice::signature(const Fields& fields, std::string_view key)
 {
     std::string text;
     for (const auto& [name, value] : fields) {
@@ -14,17 +14,17 @@ std::string AlipayNotice::signature(const Fields& fields, std::string_view key)
             text += '&';
         text += name + "=" + value;
     }
-    return hmacSha256Hex(key, text);
+    return platform::hmacSha256Hex(key, text);
 }
 
-AlipayNotice::Fields AlipayNotice::sign(Fields fields, std::string_view key)
+PaymentNotice::Fields PaymentNotice::sign(Fields fields, std::string_view key)
 {
     fields["sign_type"] = kSignType;
     fields["sign"] = signature(fields, key);
     return fields;
 }
 
-bool AlipayNotice::verify(const Fields& fields, std::string_view key)
+bool PaymentNotice::verify(const Fields& fields, std::string_view key)
 {
     if (key.empty())
         return false;
@@ -32,7 +32,7 @@ bool AlipayNotice::verify(const Fields& fields, std::string_view key)
     auto sent = fields.find("sign");
     if (type == fields.end() || type->second != kSignType || sent == fields.end())
         return false;
-    return sameText(sent->second, signature(fields, key));
+    return platform::sameText(sent->second, signature(fields, key));
 }
 
-} // namespace platform::sdk
+} // namespace devservice

@@ -1,7 +1,7 @@
 #pragma once
 // The notice the payment service sends to the merchant's service (the
 // order's "notify_url") when an order is paid: form fields, signed with a
-// key the two agreed (the configuration's "sdk_alipay_notify_key"), so that
+// key the two agreed and nobody else holds (not the buyer's app), so that
 // the merchant's service takes a notice only from the payment service.
 //
 // The signature is HMAC-SHA256, in lower-case hex, over every field but
@@ -11,16 +11,15 @@
 #include <string>
 #include <string_view>
 
-namespace platform::sdk {
+namespace devservice {
 
-class AlipayNotice {
+class PaymentNotice {
 public:
     using Fields = std::map<std::string, std::string>;
 
-    static constexpr const char* kKeyName = "sdk_alipay_notify_key";
     static constexpr const char* kSignType = "HMAC-SHA256";
 
-    AlipayNotice() = delete;
+    PaymentNotice() = delete;
 
     // The signature of `fields` under `key`.
     static std::string signature(const Fields& fields, std::string_view key);
@@ -31,4 +30,4 @@ public:
     static bool verify(const Fields& fields, std::string_view key);
 };
 
-} // namespace platform::sdk
+} // namespace devservice
