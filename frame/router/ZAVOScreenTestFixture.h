@@ -1,14 +1,16 @@
 #pragma once
-// Base of the questions area's tests: the frame fixture (service stand-in
-// with the sample replies, a 375 x 667 key window on the manual clock,
-// screenshots), the device's time zone pinned, the count poll kept from
-// changing the counters, the area's screens and the frame's routes
-// registered, a fresh router and login prompt, the router's destinations
-// recorded by screen name, a signed-in user or the guest, reply rows and
-// the touches a user makes.
+// Base of the feature areas' screen tests: the frame fixture (service
+// stand-in with the sample replies, a 375 x 667 key window on the manual
+// clock, screenshots), the device's time zone pinned, the count poll kept
+// from changing the counters, the frame's routes registered, a fresh router
+// and login prompt, the router's destinations recorded by screen name, a
+// signed-in user or the guest, question rows as the service sends them and
+// the touches a user makes. Each area's fixture registers its own screens
+// (and those of the areas its tests open) on top.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOFrameRegistration.h"
@@ -20,7 +22,6 @@
 #include "platform/ui/lists/InfiniteScrollingView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/navigation/NavigationController.h"
-#include "questions/ZAVOQuestionsRegistration.h"
 #include "service/account/Account.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 
@@ -28,7 +29,7 @@
 #include <string>
 #include <vector>
 
-class ZAVOQuestionsTestFixture : public ZAVOFrameTestFixture {
+class ZAVOScreenTestFixture : public ZAVOFrameTestFixture {
 protected:
     struct Performed {
         std::string name;
@@ -45,7 +46,6 @@ protected:
         ZAVOPromptLoginView::resetForTests();
         ZAVOViewControllerTransManage::resetForTests();
         ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
-        ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry::shared());
         // Until a test routes from its own screen, the router pushes onto a
         // navigation controller of its own.
         routeFrom(ui::ViewController::make<ui::NavigationController>(ui::ViewController::make<ZAVOBaseViewController>()));
