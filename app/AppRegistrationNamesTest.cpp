@@ -4,12 +4,22 @@
 // app, tests left out), so a name renamed on one side only, or asked before
 // anyone registers it, fails here:
 //   - a text handed straight to a registry call or the router
-//     (perform, makeScreen, makeView, open, registerCellNamed);
+//     (perform, makeScreen, makeView, open, registerCellNamed,
+//     pushBaseScreen);
 //   - a named action written as "Class.operation" anywhere;
 //   - a constant that names a screen, view or row ("…ViewController",
-//     "…Controller", "…View", "…Cell").
+//     "…Controller", "…View", "…Cell");
+//   - the names kept in tables, read from the tables themselves: the tab
+//     bar's screens and 我的收藏's lists.
+//   - the names the frame asks of its upper floors and of the features,
+//     the constants of frame/core/ZAVOFrameActions.h and
+//     ZAVOFeatureActions.h, which asker and owner both use (so a rename of
+//     the constant changes both; a side that writes the name out instead
+//     fails here).
+#include "account/lists/ZAVOCollectViewController.h"
 #include "app/AppRegistrationTestFixture.h"
 #include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/router/ZAVOTabBarManage.h"
 #include "platform/foundation/Bundle.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +63,7 @@ size_t lineOf(const std::string& text, size_t offset)
 AskedNames namesAskedInTheSources(const fs::path& root)
 {
     static const std::regex call(
-        R"re(\b(perform|makeScreen|makeView|open|registerCellNamed)\(\s*"([A-Za-z][A-Za-z0-9_.]*)")re");
+        R"re(\b(perform|makeScreen|makeView|open|registerCellNamed|pushBaseScreen)\(\s*"([A-Za-z][A-Za-z0-9_.]*)")re");
     static const std::regex action(R"re("([A-Z][A-Za-z0-9_]*\.[a-z][A-Za-z0-9_]*)")re");
     static const std::regex constant(
         R"re(constexpr\s+(?:const\s+)?char\s*\*\s*(k\w+)\s*=\s*"(ZAVO\w*(?:ViewController|Controller|View|Cell))")re");
@@ -84,6 +94,23 @@ AskedNames namesAskedInTheSources(const fs::path& root)
             }
         }
     }
+    static const std::regex named(R"re(constexpr\s+const\s+char\s*\*\s*(k\w+)\s*=\s*"([^"]+)")re");
+    for (const char* header : { "frame/core/ZAVOFrameActions.h", "frame/core/ZAVOFeatureActions.h" }) {
+        std::ifstream in(root / header);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) {
+            // An argument's key ("handledBlock"), not a name asked.
+            if ((*it)[1].str().ends_with("Block"))
+                continue;
+            note((*it)[2].str(), root / header, text, size_t(it->position(2)));
+        }
+    }
+    for (const auto& tab : ZAVOTabBarManage::kTabs)
+        asked.emplace(tab.screen, "ZAVOTabBarManage::kTabs");
+    for (const char* list : ZAVOCollectViewController::kListNames)
+        asked.emplace(list, "ZAVOCollectViewController::kListNames");
     return asked;
 }
 
@@ -98,7 +125,8 @@ TEST_F(AppRegistrationNamesTest, EveryNameAskedByNameIsRegistered)
     // The reading finds each way of asking: a call with the text, an action
     // one feature asks of another, a row constant, the frame's routes.
     for (const char* known : { "ZAVOBoardAction.getQuestionInfoFromBoardId", "ZAVOPaymentManage.alipayCallBack",
-             "ZAVOTopicCell", "ZAVOMineOrderListViewController", "ZAVOLaunchGuideViewController" })
+             "ZAVOTopicCell", "ZAVOMineOrderListViewController", "ZAVOLaunchGuideViewController", "ZAVOMasterTableView",
+             "ZAVOServiceViewController", "ZAVOKnowledgeCollectTableView", "pageBegin", "ZAVOSoundManager.pause" })
         EXPECT_TRUE(asked.count(known)) << known << " is not found in the sources";
 
     const auto& registry = ZAVOScreenRegistry::shared();

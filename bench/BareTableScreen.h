@@ -11,6 +11,7 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -267,6 +268,25 @@ inline void scrollBesideBareTable(benchmark::State& state, ui::Window& window, u
     timeBesideBare(state, [&] { scrollFrame(window, list, surface, step); },
         [&] { scrollFrame(*bareWindow, *bare, surface, step); }, [&] { content.draw(surface); });
     cairo_surface_destroy(surface);
+}
+
+// Every row of `list` shown once, half a screen at a time, each time until
+// its pictures have arrived and faded in, as a user who has looked through
+// the list sees it; then back at the top.
+inline void showEveryRowOnce(ui::Window& window, ui::ScrollView& list)
+{
+    auto& loop = platform::RunLoop::main();
+    for (double y = 0;; y += kHeight / 2) {
+        const double bottom = list.maximumContentOffset().y;
+        list.setContentOffset({ 0, std::min(y, bottom) });
+        window.layoutForDisplay();
+        loop.runUntil([] { return ui::ImageLoader::shared().pendingCount() == 0; }, 10);
+        loop.runFor(0.8); // the pictures' cross-dissolve
+        if (y >= bottom)
+            break;
+    }
+    list.setContentOffset({ 0, 0 });
+    ui::Animator::finishAll();
 }
 
 // A screen as the app shows it: in a navigation controller without a bar,

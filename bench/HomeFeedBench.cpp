@@ -31,7 +31,6 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "questions/ZAVOQuestionsRegistration.h"
 #include "tools/devservice/DevServer.h"
@@ -154,16 +153,8 @@ void BM_HomeFeedBesideBareTable(benchmark::State& state)
         state.SkipWithError("the question rows have no height (is the question row registered?)");
         return;
     }
-    if (served) {
-        // Every row shown once, so that its pictures are in the image cache.
-        for (double y = 0; y <= table.maximumContentOffset().y + kStep; y += kHeight / 2) {
-            table.setContentOffset({ 0, std::min(y, table.maximumContentOffset().y) });
-            window->layoutForDisplay();
-            loop.runUntil([] { return ui::ImageLoader::shared().pendingCount() == 0; }, 10);
-            loop.runFor(0.8); // the pictures' cross-dissolve
-        }
-        ui::Animator::finishAll();
-    }
+    if (served) // every row shown once, so that its pictures are in the image cache
+        showEveryRowOnce(*window, table);
 
     auto heights = std::make_shared<SameHeights>();
     for (int64_t row = 0; row < kEntries; ++row)

@@ -23,7 +23,6 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Animator.h"
-#include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "tools/devservice/DevServer.h"
 
@@ -87,14 +86,7 @@ void BM_TipsListScrollBesideBareTable(benchmark::State& state)
         return;
     }
     // Every card shown once, so that its picture is with its tip.
-    for (double y = 0; y <= table.maximumContentOffset().y + kStep; y += kHeight / 2) {
-        table.setContentOffset({ 0, std::min(y, table.maximumContentOffset().y) });
-        window->layoutForDisplay();
-        loop.runUntil([] { return ui::ImageLoader::shared().pendingCount() == 0; }, 10);
-        loop.runFor(0.8); // the pictures' cross-dissolve
-    }
-    table.setContentOffset({ 0, 0 });
-    ui::Animator::finishAll();
+    showEveryRowOnce(*window, table);
 
     scrollBesideBareTable(state, *window, table, kTips, kStep);
     window->setRootViewController(nullptr);

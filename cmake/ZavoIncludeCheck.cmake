@@ -20,8 +20,19 @@
 # program checks a lower floor as the app uses it, opened through the frame's
 # registration and the router on the top floors.
 # Test code (a file whose name holds "Test") may also include testsupport/
-# and tools/ (the service stand-in), and may name another feature only where
-# it registers that feature's screens: the pairs in ZAVO_TEST_FEATURE_PAIRS.
+# and tools/ (the service stand-in), and may include another feature's
+# screen registration (its <feature>/ZAVO…Registration.h, nothing else of
+# it) where it registers that feature's screens: the pairs in
+# ZAVO_TEST_FEATURE_PAIRS.
+#
+# Every include is read, "…" and <…> alike, and judged by where it leads:
+# the path is taken from the including file's folder (for "…") and from the
+# project root (the one include root), ".." collapsed, so
+# <community/X.h>, "../community/X.h" and "home/../community/X.h" are all
+# the community folder. A path that leaves the tree or leads to no folder of
+# it (<vector>, "nlohmann/json.hpp") is an outside library's. Every top-level
+# folder of the tree is named here, as a layer or as a folder without code;
+# a new one breaks the rule until it is given its place.
 #
 # Run at configure (included from the top CMakeLists.txt) and as the test
 # house.IncludeRule, so an edit made after configuring is caught too:
@@ -39,7 +50,34 @@ set(ZAVO_TEST_FEATURE_PAIRS
   "home>questions"
   "home>community")
 set(ZAVO_FRAME_FLOORS viewadditions core base widgets router startup)
-set(ZAVO_INCLUDE_TOP_FOLDERS platform service frame ${ZAVO_INCLUDE_FEATURES} app tools testsupport bench fuzz)
+# The layers whose includes are judged, the top layer (which may include
+# any of them) and the folders that hold no code of the app.
+set(ZAVO_INCLUDE_LAYERS platform service frame ${ZAVO_INCLUDE_FEATURES})
+set(ZAVO_INCLUDE_TOP_LAYER app tools testsupport bench fuzz)
+set(ZAVO_INCLUDE_NO_CODE cmake docs resources scripts)
+set(ZAVO_INCLUDE_TOP_FOLDERS ${ZAVO_INCLUDE_LAYERS} ${ZAVO_INCLUDE_TOP_LAYER} ${ZAVO_INCLUDE_NO_CODE})
+
+# `path` with "." and ".." taken out; empty when it climbs above the root.
+function(zavo_collapse_path path out)
+  string(REPLACE "/" ";" _parts "${path}")
+  set(_kept "")
+  foreach(_part IN LISTS _parts)
+    if(_part STREQUAL "" OR _part STREQUAL ".")
+      continue()
+    elseif(_part STREQUAL "..")
+      list(LENGTH _kept _n)
+      if(_n EQUAL 0)
+        set(${out} "" PARENT_SCOPE)
+        return()
+      endif()
+      list(POP_BACK _kept)
+    else()
+      list(APPEND _kept "${_part}")
+    endif()
+  endforeach()
+  list(JOIN _kept "/" _joined)
+  set(${out} "${_joined}" PARENT_SCOPE)
+endfunction()
 
 function(zavo_include_allowed layer is_test included out)
   set(_ok FALSE)
@@ -52,7 +90,7 @@ function(zavo_include_allowed layer is_test included out)
   else()
     set(_below ${layer} frame service platform)
   endif()
-  string(REGEX MATCH "^[A-Za-z_]+" _top "${included}")
+  string(REGEX MATCH "^[^/]+" _top "${included}")
   if(_top IN_LIST _below)
     set(_ok TRUE)
   endif()
@@ -62,7 +100,8 @@ function(zavo_include_allowed layer is_test included out)
   if(is_test AND NOT _ok)
     if(_top STREQUAL "testsupport" OR _top STREQUAL "tools")
       set(_ok TRUE)
-    elseif("${layer}>${_top}" IN_LIST ZAVO_TEST_FEATURE_PAIRS)
+    elseif("${layer}>${_top}" IN_LIST ZAVO_TEST_FEATURE_PAIRS
+        AND included MATCHES "^${_top}/ZAVO[A-Za-z]*Registration\\.h$")
       set(_ok TRUE)
     endif()
   endif()
@@ -71,9 +110,9 @@ endfunction()
 
 # Whether frame/<floor>/... file `file` may include `included` (a frame/ path).
 function(zavo_frame_floor_allowed file included out)
-  string(REGEX MATCH "^frame/([A-Za-z_]+)/" _m "${file}")
+  string(REGEX MATCH "^frame/([^/]+)/" _m "${file}")
   set(_from "${CMAKE_MATCH_1}")
-  string(REGEX MATCH "^frame/([A-Za-z_]+)/" _m "${included}")
+  string(REGEX MATCH "^frame/([^/]+)/" _m "${included}")
   set(_to "${CMAKE_MATCH_1}")
   list(FIND ZAVO_FRAME_FLOORS "${_from}" _from_floor)
   list(FIND ZAVO_FRAME_FLOORS "${_to}" _to_floor)
@@ -87,7 +126,30 @@ endfunction()
 function(zavo_check_includes root)
   set(_violations "")
   set(_files "")
-  foreach(_layer platform service frame ${ZAVO_INCLUDE_FEATURES})
+  # The tree's top-level folders; hidden ones and build folders (build*,
+  # as .gitignore has them, or any folder CMake builds in) left out.
+  file(GLOB _entries RELATIVE ${root} ${root}/*)
+  set(_tree_folders ${ZAVO_INCLUDE_TOP_FOLDERS})
+  foreach(_entry ${_entries})
+    if(NOT IS_DIRECTORY ${root}/${_entry} OR _entry MATCHES "^(\\.|build)"
+        OR EXISTS ${root}/${_entry}/CMakeCache.txt OR IS_DIRECTORY ${root}/${_entry}/CMakeFiles)
+      continue()
+    endif()
+    list(APPEND _tree_folders ${_entry})
+    if(NOT _entry IN_LIST ZAVO_INCLUDE_TOP_FOLDERS)
+      file(GLOB_RECURSE _found RELATIVE ${root} ${root}/${_entry}/*.h ${root}/${_entry}/*.cpp)
+      if(NOT _found)
+        set(_found ${_entry}/)
+      endif()
+      foreach(_file ${_found})
+        list(APPEND _violations "${_file} is in a top-level folder the include rule does not name")
+        list(APPEND _files ${_file})
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _tree_folders)
+
+  foreach(_layer ${ZAVO_INCLUDE_LAYERS})
     file(GLOB_RECURSE _found RELATIVE ${root} ${root}/${_layer}/*.h ${root}/${_layer}/*.cpp)
     foreach(_file ${_found})
       set(_is_test FALSE)
@@ -95,22 +157,39 @@ function(zavo_check_includes root)
       if(_name MATCHES "Test")
         set(_is_test TRUE)
       endif()
-      file(STRINGS ${root}/${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      get_filename_component(_folder ${_file} DIRECTORY)
+      file(STRINGS ${root}/${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
       foreach(_line ${_lines})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" _included "${_line}")
-        string(REGEX MATCH "^[A-Za-z_]+/" _top "${_included}")
-        string(REPLACE "/" "" _top "${_top}")
-        if(NOT _top OR NOT _top IN_LIST ZAVO_INCLUDE_TOP_FOLDERS)
+        if(NOT _line MATCHES "^[ \t]*#[ \t]*include[ \t]*(\"([^\"]*)\"|<([^>]*)>)")
           continue()
         endif()
-        zavo_include_allowed(${_layer} ${_is_test} "${_included}" _ok)
-        if(_ok AND _layer STREQUAL "frame" AND NOT _is_test AND _top STREQUAL "frame")
-          zavo_frame_floor_allowed(${_file} "${_included}" _ok)
+        # "…" is looked for beside the including file, then under the root;
+        # <…> under the root only. Each place it could lead is judged.
+        set(_places "")
+        if(CMAKE_MATCH_2)
+          set(_written "${CMAKE_MATCH_2}")
+          zavo_collapse_path("${_folder}/${_written}" _beside)
+          list(APPEND _places "${_beside}")
+        else()
+          set(_written "${CMAKE_MATCH_3}")
         endif()
-        if(NOT _ok)
-          list(APPEND _violations "${_file} includes \"${_included}\"")
-          list(APPEND _files ${_file})
-        endif()
+        zavo_collapse_path("${_written}" _under_root)
+        list(APPEND _places "${_under_root}")
+        foreach(_included ${_places})
+          string(REGEX MATCH "^[^/]+/" _top "${_included}")
+          string(REPLACE "/" "" _top "${_top}")
+          if(NOT _top OR NOT _top IN_LIST _tree_folders)
+            continue()
+          endif()
+          zavo_include_allowed(${_layer} ${_is_test} "${_included}" _ok)
+          if(_ok AND _layer STREQUAL "frame" AND NOT _is_test AND _top STREQUAL "frame")
+            zavo_frame_floor_allowed(${_file} "${_included}" _ok)
+          endif()
+          if(NOT _ok)
+            list(APPEND _violations "${_file} includes \"${_written}\" (${_included})")
+            list(APPEND _files ${_file})
+          endif()
+        endforeach()
       endforeach()
     endforeach()
   endforeach()
@@ -133,7 +212,8 @@ function(zavo_check_includes root)
       "and a feature never includes another: make the other area's screen, view or action by name in "
       "the screen registry (frame/core/ZAVOScreenRegistry.h), or move the shared piece down into "
       "frame/ or service/. Inside frame/ each folder includes only itself and those below it "
-      "(${_floors}): reach an upper floor by name (frame/core/ZAVOFrameActions.h) or a hook it sets.")
+      "(${_floors}): reach an upper floor by name (frame/core/ZAVOFrameActions.h) or a hook it sets. "
+      "A new top-level folder is given its place in cmake/ZavoIncludeCheck.cmake first.")
   endif()
 endfunction()
 

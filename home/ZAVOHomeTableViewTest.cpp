@@ -1,9 +1,9 @@
 #include "home/ZAVOHomeTableView.h"
 
+#include "frame/base/ZAVOBaseTableCell.h"
 #include "home/ZAVOHomeTestFixture.h"
 #include "home/ZAVOHomeTopicTableCell.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
-#include "questions/ZAVOQuestionCell.h"
 #include "service/questions/Question.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +30,11 @@ TEST_F(ZAVOHomeTableViewTest, EachTypeHasItsRowAndRowsThatOpenNothingAreLeftOut)
     EXPECT_EQ(shownCells(), (std::vector<std::string> { "ZAVOHomeTableCell", "ZAVOQuestionCell", "ZAVOHomeTopicTableCell",
                                 "ZAVOSubjectTableCell", "ZAVOHomeAdvCell" }));
     // The question row shows the question converted from the entry.
-    auto cell = std::dynamic_pointer_cast<ZAVOQuestionCell>(feed().cellForRowAtIndexPath(table(), { 0, 1 }));
+    auto cell = std::dynamic_pointer_cast<ZAVOBaseTableCell>(feed().cellForRowAtIndexPath(table(), { 0, 1 }));
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(cell->question());
-    EXPECT_EQ(cell->question()->questionId(), "q-89");
+    auto question = std::dynamic_pointer_cast<Question>(cell->model());
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->questionId(), "q-89");
     EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 0 }), 70);
     EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 3 }), 205);
     EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 4 }), 205);
@@ -204,7 +205,8 @@ TEST_F(ZAVOHomeTableViewTest, AKeptRowHeightFollowsTheRowWhenItChanges)
 
         auto row = feed().feedAt({ 0, 0 });
         ASSERT_TRUE(row);
-        const double measured = c.type == 2 ? ZAVOQuestionCell::heightForModel(row->FeedConvertToQuestion())
+        // The question row's own class measures it, made by name as the feed makes it.
+        const double measured = c.type == 2 ? ZAVOListSupport::makeNamedCell("ZAVOQuestionCell")->rowHeightForModel(row->FeedConvertToQuestion())
                                             : ZAVOHomeTopicTableCell::heightForModel(row);
         EXPECT_GT(measured, before);
         EXPECT_EQ(feed().heightForRowAtIndexPath(table(), { 0, 0 }), measured);

@@ -1,21 +1,24 @@
 #pragma once
-// Base of the home area's tests: the questions fixture (service stand-in,
+// Base of the home area's tests: the screen fixture (service stand-in,
 // key window on the manual clock, router and recorders, signed-in user),
-// the home page registered and its advertisement step made new, the
+// the questions area's screens (the feed's question rows) and the home page
+// registered and its advertisement step made new, the
 // destinations of other parts recorded, the talent list empty unless a
 // test gives one, feed rows as the service sends them, and the home page
 // opened in a navigation controller as the tab bar shows it.
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/router/ZAVOScreenTestFixture.h"
 #include "home/ZAVOHomeRegistration.h"
 #include "home/ZAVOHomeTableView.h"
 #include "home/ZAVOHomeViewController.h"
 #include "platform/ui/navigation/NavigationController.h"
-#include "questions/ZAVOQuestionsTestFixture.h"
+#include "questions/ZAVOQuestionsRegistration.h"
 #include "service/home/Feed.h"
 
 #include <memory>
 #include <string>
 
-class ZAVOHomeTestFixture : public ZAVOQuestionsTestFixture {
+class ZAVOHomeTestFixture : public ZAVOScreenTestFixture {
 protected:
     static constexpr const char* kFeedPath = "/rest/feed/list/v2.json";
     static constexpr const char* kTalentPath = "/rest/recomment/list.json";
@@ -24,13 +27,14 @@ protected:
 
     void SetUp() override
     {
-        ZAVOQuestionsTestFixture::SetUp();
+        ZAVOScreenTestFixture::SetUp();
+        ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry::shared());
         ZAVOHomeRegistration::registerAll(ZAVOScreenRegistry::shared());
         ZAVOHomeViewController::resetAdvertisementForTests();
         recordScreens({ "ZAVOHomeSearchViewController", "ZAVOQuestionDetailViewController", "ZAVOTopicDetailViewController",
             "ZAVOSubjectDetailViewController", "ZAVOBaseWebViewController", "ZAVOAskQuestionViewController",
             "ZAVOAskDoctorViewController", "ZAVOMyZAVOBoardViewController", "ZAVOKnowLedgeViewController" });
-        recordActions({ "pageBegin", "pageEnd", "gotoLogin" });
+        recordActions({ ZAVOFrameActions::kPageBegin, ZAVOFrameActions::kPageEnd, ZAVOFrameActions::kGotoLogin });
         server.route("GET", kTalentPath, entitytest::ok(platform::Json::array()));
     }
     void TearDown() override
@@ -38,7 +42,7 @@ protected:
         page.reset();
         nav.reset();
         ZAVOHomeViewController::resetAdvertisementForTests();
-        ZAVOQuestionsTestFixture::TearDown();
+        ZAVOScreenTestFixture::TearDown();
     }
 
     // A feed entry as the service sends it.

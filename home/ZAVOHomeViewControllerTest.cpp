@@ -1,5 +1,6 @@
 #include "home/ZAVOHomeViewController.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/widgets/ZAVOItemView.h"
 #include "frame/widgets/ZAVOselectItemView.h"
@@ -79,7 +80,7 @@ TEST_F(ZAVOHomeViewControllerTest, TheTabBarOpensOnTheHomePage)
     auto home = std::dynamic_pointer_cast<ZAVOHomeViewController>(manage.navigationControllerOfTab(0)->topViewController());
     ASSERT_TRUE(home);
     EXPECT_EQ(home->titleView()->title(), "禾禾育儿");
-    auto begun = performedNamed("pageBegin");
+    auto begun = performedNamed(ZAVOFrameActions::kPageBegin);
     ASSERT_FALSE(begun.empty());
     EXPECT_EQ(begun.front().arguments.text("title"), std::optional<std::string>("首页"));
     EXPECT_GT(home->tableView()->numberOfRowsInSection(*home->tableView()->tableview(), 0), 3);
@@ -345,7 +346,7 @@ TEST_F(ZAVOHomeViewControllerTest, AGuestsChoiceWaitsForTheLogin)
     server.route("POST", kFollowPath, entitytest::ok(nullptr));
     ASSERT_TRUE(openHome());
     confirmSheet();
-    EXPECT_EQ(performedNamed("gotoLogin").size(), 1u);
+    EXPECT_EQ(performedNamed(ZAVOFrameActions::kGotoLogin).size(), 1u);
     EXPECT_EQ(follows(), 0u);
     EXPECT_EQ(page->uids(), "7");
 

@@ -1,5 +1,6 @@
 #include "messages/ZAVOMainMessageData.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "service/account/Fans.h"
 #include "service/community/TopicReceived.h"
 #include "service/messages/Message.h"
@@ -17,7 +18,7 @@ ZAVOMainMessageData& ZAVOMainMessageData::sharedInstance()
 
 ZAVOMainMessageData::ZAVOMainMessageData()
 {
-    const std::string profile = "goToProfileViewControllerWithAccountUid:showShop:";
+    const std::string profile = ZAVOFrameActions::kGoToProfileViewController;
     auto received = key("type") == int64_t(1);
     m_dataDic["0"] = { "采纳我的", "采纳我的", "AcceptedAnswer", "AcceptedAnswer", "seqId", std::nullopt,
         { { "avatarBlcok", profile }, { "selectMethod", "goToQuestionDetailViewControllerWithQuestionId:" } },

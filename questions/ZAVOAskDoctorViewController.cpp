@@ -1,5 +1,6 @@
 #include "questions/ZAVOAskDoctorViewController.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/ui/controls/AlertController.h"
@@ -24,7 +25,7 @@ const std::shared_ptr<ZAVOAskDoctorTableView>& ZAVOAskDoctorViewController::zavo
         double top = titleView() ? titleView()->bottom() : 0;
         m_tableView = ui::View::make<ZAVOAskDoctorTableView>(ui::Rect { 0, top, view()->width(), view()->height() - top });
         m_tableView->setAvatarBlock([](int32_t uid) {
-            registry().perform("goToProfileViewControllerWithAccountUid", { { "uid", int64_t(uid) }, { "showShop", false } });
+            registry().perform(ZAVOFrameActions::kGoToProfileViewController, { { "uid", int64_t(uid) }, { "showShop", false } });
         });
     }
     return m_tableView;
@@ -55,7 +56,7 @@ void ZAVOAskDoctorViewController::viewDidLoad()
 void ZAVOAskDoctorViewController::putQuestion()
 {
     if (Account::isGuestAccount()) {
-        registry().perform("gotoLogin");
+        registry().perform(ZAVOFrameActions::kGotoLogin);
         return;
     }
     auto me = Account::me();

@@ -1,5 +1,6 @@
 #include "questions/ZAVOAskDoctorViewController.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "questions/ZAVOAskDoctorTableView.h"
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         ZAVOAskTestFixture::SetUp();
-        recordActions({ "gotoLogin", "goToGoldMissionViewController" });
+        recordActions({ ZAVOFrameActions::kGotoLogin, "goToGoldMissionViewController" });
     }
     std::shared_ptr<ZAVOAskDoctorViewController> openPage()
     {
@@ -99,7 +100,7 @@ TEST_F(ZAVOAskDoctorViewControllerTest, AGuestIsSentToLoginBeforeAnyCoinsCheck)
     auto page = openPage();
     tapView(*page->putQuestionButton());
     settle();
-    EXPECT_EQ(performedNamed("gotoLogin").size(), 1u);
+    EXPECT_EQ(performedNamed(ZAVOFrameActions::kGotoLogin).size(), 1u);
     EXPECT_EQ(lastPresented(), nullptr);
     EXPECT_EQ(topScreen(), page);
 }

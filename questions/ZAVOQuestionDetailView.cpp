@@ -479,7 +479,7 @@ void ZAVOQuestionDetailView::shareToWeibo()
 {
     if (!m_question)
         return;
-    ui::HUD::showWithStatus("发送中...");
+    HUDZAVOAddition::showLoading("发送中...");
     ZAVOWeiboHTTPClient::sharedClient().updateWithQuestion(*m_question,
         [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, "分享成功"); },
         [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, "分享失败，网络不给力"); });

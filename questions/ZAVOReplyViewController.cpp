@@ -136,7 +136,7 @@ void ZAVOReplyViewController::done()
         a.setReferAnswerContent(m_referAnswer->content());
         a.setReferAnswerId(m_referAnswer->answerId());
     }
-    ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
+    HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
 
     auto photos = photosToSend();
     upload(m_attempts.begin(), photos);

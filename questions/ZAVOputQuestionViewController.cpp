@@ -332,7 +332,7 @@ void ZAVOputQuestionViewController::done()
         return;
     if (!checkWordWithMinLength(kMinimumLength))
         return;
-    ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
+    HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
 
     auto& q = question();
     ZAVOComposerSupport::dropAttachments(*q);

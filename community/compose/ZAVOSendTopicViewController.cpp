@@ -404,7 +404,7 @@ void ZAVOSendTopicViewController::photoLibraryPickerDidFinishPicking(ui::PhotoLi
     picker.dismissViewController(true);
     if (photos.empty())
         return;
-    ui::HUD::show();
+    HUDZAVOAddition::showLoading("");
     std::weak_ptr<ZAVOSendTopicViewController> weak = self();
     // Scaled off the main loop, in the picker's order; placed on it.
     platform::DispatchQueue::global().async([weak, photos] {
@@ -508,7 +508,7 @@ void ZAVOSendTopicViewController::publicTopic()
         return;
     if (!m_topic || m_topic->isDeleted())
         m_topic = platform::store::Context::defaultContext().insert<Topic>();
-    ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
+    HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
     uploadPass(m_pipeline.begin(), m_contentArray);
 }
 
@@ -561,7 +561,7 @@ void ZAVOSendTopicViewController::showRetryPrompt(std::vector<Item> failed)
         auto composer = weak.lock();
         if (!composer || !composer->m_topic)
             return;
-        ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
+        HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
         composer->uploadPass(composer->m_pipeline.begin(), failed);
     }));
     presentViewController(alert, true);

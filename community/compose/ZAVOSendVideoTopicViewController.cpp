@@ -301,7 +301,7 @@ void ZAVOSendVideoTopicViewController::publicTopic()
         return;
     }
     m_baseName = platform::makeUuid();
-    ui::HUD::showWithStatus(kUploadingText);
+    HUDZAVOAddition::showLoading(kUploadingText);
     uploadCover(attempt);
 }
 
@@ -322,10 +322,10 @@ void ZAVOSendVideoTopicViewController::uploadCover(uint64_t attempt)
                 composer->uploadFailed();
                 return;
             }
-            ui::HUD::showWithStatus(kPictureDoneText);
+            HUDZAVOAddition::showLoading(kPictureDoneText);
             composer->uploadClip(attempt);
         },
-        [](const ZAVOSendPipeline::Upload&, unsigned long percent) { ui::HUD::showWithStatus(uploading(percent / 2)); });
+        [](const ZAVOSendPipeline::Upload&, unsigned long percent) { HUDZAVOAddition::showLoading(uploading(percent / 2)); });
 }
 
 void ZAVOSendVideoTopicViewController::uploadClip(uint64_t attempt)
@@ -346,7 +346,7 @@ void ZAVOSendVideoTopicViewController::uploadClip(uint64_t attempt)
             composer->clipIsUp(stored->url, stored->size);
             composer->syncSendTopic(attempt);
         },
-        [](const ZAVOSendPipeline::Upload&, unsigned long percent) { ui::HUD::showWithStatus(uploading(50 + percent / 2)); });
+        [](const ZAVOSendPipeline::Upload&, unsigned long percent) { HUDZAVOAddition::showLoading(uploading(50 + percent / 2)); });
 }
 
 void ZAVOSendVideoTopicViewController::uploadFailed()
@@ -359,7 +359,7 @@ void ZAVOSendVideoTopicViewController::clipIsUp(const std::string& url, int64_t 
 {
     m_serverVideoSaveUrl = url;
     m_videoSize = size;
-    ui::HUD::showWithStatus(kUploadsDoneText);
+    HUDZAVOAddition::showLoading(kUploadsDoneText);
     m_videoCache = platform::store::Context::defaultContext().insert<VideoCache>();
     m_videoCache->setWeburl(url);
     // The cache folder is made on first use.
@@ -377,7 +377,7 @@ void ZAVOSendVideoTopicViewController::clipIsUp(const std::string& url, int64_t 
 
 void ZAVOSendVideoTopicViewController::syncSendTopic(uint64_t attempt)
 {
-    ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
+    HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
     dropTopic();
     m_topic = platform::store::Context::defaultContext().insert<Topic>();
     auto attachment = platform::store::Context::defaultContext().insert<Attachment>();

@@ -100,7 +100,7 @@ void ZAVOTopicReplyViewController::sendReply()
         reply.setReferPostContent(m_quote->content);
         reply.setReferPostId(m_quote->postId);
     }
-    ui::HUD::showWithStatus(kSendingText, ui::HUDMaskType::Clear);
+    HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
 
     std::vector<ZAVOSendPipeline::Upload> uploads;
     for (auto& image : photosToSend()) {

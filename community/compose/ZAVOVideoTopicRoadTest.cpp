@@ -6,11 +6,13 @@
 #include "community/compose/ZAVOSendView.h"
 #include "frame/widgets/ZAVOPlayerView.h"
 #include "media/ZAVOMediaRegistration.h"
-#include "media/video/ZAVOVideoShootView.h"
 #include "platform/media/CaptureService.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Application.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -48,11 +50,22 @@ TEST_F(ZAVOVideoTopicRoadTest, RecordedOnTheCameraPreviewedAndPublished)
     window->layoutForDisplay();
     ASSERT_TRUE(loop().runUntil([] { return platform::media::CaptureService::pendingPermissionAnswers() == 0; }));
     settle(0.5);
-    auto camera = std::dynamic_pointer_cast<ZAVOVideoShootView>(composer->videoShootView());
-    ASSERT_TRUE(camera) << "the real camera view";
+    auto camera = composer->videoShootView();
+    ASSERT_TRUE(camera && camera->className() == "ZAVOVideoShootView") << "the real camera view";
+    // The camera's "按住拍" button, found as a user finds it: by its title.
+    std::function<ui::Button*(ui::View&)> holdButton = [&](ui::View& view) -> ui::Button* {
+        if (auto* button = dynamic_cast<ui::Button*>(&view); button && button->currentTitle() == "按住拍")
+            return button;
+        for (auto& child : view.subviews())
+            if (auto* found = holdButton(*child))
+                return found;
+        return nullptr;
+    };
+    ui::Button* hold = holdButton(*camera);
+    ASSERT_TRUE(hold);
 
     // Held three seconds on "按住拍", a preview frame at a time.
-    ui::Point button = centreOf(*camera->longGestureButton());
+    ui::Point button = centreOf(*hold);
     window->sendTouch(ui::TouchPhase::Began, button);
     for (double t = 0; t < 3.0 - 1e-9; t += 1.0 / 15)
         loop().advance(1.0 / 15);

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -105,7 +106,7 @@ void ZAVOBaseViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     comeOnTop();
-    reportPage("pageBegin");
+    reportPage(ZAVOFrameActions::kPageBegin);
     // Shown again (back from a pushed page, another tab): relative times
     // and what the pages above changed show as they are now.
     if (m_hasAppeared && isViewLoaded())
@@ -124,7 +125,7 @@ void ZAVOBaseViewController::viewDidDisappear(bool animated)
     ui::ViewController::viewDidDisappear(animated);
     if (showsOwnLoading())
         HUDZAVOAddition::dismiss();
-    reportPage("pageEnd");
+    reportPage(ZAVOFrameActions::kPageEnd);
 }
 
 // A page's time on top starts when its view loads for a push or when it
@@ -291,7 +292,7 @@ bool ZAVOBaseViewController::checkAndPromptIsGuestAccount()
 {
     if (!Account::isGuestAccount())
         return false;
-    ZAVOScreenRegistry::shared().perform("gotoLogin");
+    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoLogin);
     return true;
 }
 
@@ -314,7 +315,7 @@ std::shared_ptr<ui::Button> ZAVOBaseViewController::shopCarButton()
     button->setClipsToBounds(true);
     view()->addSubview(button);
     button->removeAllActions();
-    button->addAction([](ui::Control&) { ZAVOScreenRegistry::shared().perform("goToShopCarViewController"); },
+    button->addAction([](ui::Control&) { ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToShopCarViewController); },
         ui::ControlEvent::TouchUpInside);
     return button;
 }

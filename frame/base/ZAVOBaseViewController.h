@@ -13,8 +13,8 @@
 // ZAVOViewControllerProtocol (refresh); only such a screen hears
 // "ZAVONetWorkChange", and reloads on every status but "UnReachable".
 // Page statistics and the two router operations are named actions of the
-// screen registry: "pageBegin" / "pageEnd" with the title under "title",
-// "gotoLogin" and "goToShopCarViewController".
+// screen registry (frame/core/ZAVOFrameActions.h): page begin / end with
+// the title under "title", the login and the shopping cart.
 //
 // A page whose first load failed shows the standard failure with "点击重试"
 // in the area that stays empty (showLoadFailure), as well as the passing

@@ -1,6 +1,7 @@
 #include "frame/base/ZAVOBaseViewController.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
@@ -373,8 +374,8 @@ TEST_F(ZAVOBaseViewControllerTest, NetworkChangesReloadAScreenWithRefresh)
 
 TEST_F(ZAVOBaseViewControllerTest, PageStatisticsGoUnderTheTitleShown)
 {
-    recordAction("pageBegin");
-    recordAction("pageEnd");
+    recordAction(ZAVOFrameActions::kPageBegin);
+    recordAction(ZAVOFrameActions::kPageEnd);
     auto screen = ui::ViewController::make<TitledScreen>("问答");
     nav->pushViewController(screen, false);
     settle();
@@ -383,17 +384,18 @@ TEST_F(ZAVOBaseViewControllerTest, PageStatisticsGoUnderTheTitleShown)
     settle();
     // The platform's order: the new screen appears before the old one has
     // disappeared.
-    EXPECT_EQ(actions, (std::vector<std::string> { "pageBegin 问答", "pageEnd 首页", "pageBegin 首页", "pageEnd 我的问答" }));
+    const std::string begin = ZAVOFrameActions::kPageBegin, end = ZAVOFrameActions::kPageEnd;
+    EXPECT_EQ(actions, (std::vector<std::string> { begin + " 问答", end + " 首页", begin + " 首页", end + " 我的问答" }));
 }
 
 TEST_F(ZAVOBaseViewControllerTest, AGuestIsSentToTheLoginPrompt)
 {
-    recordAction("gotoLogin");
+    recordAction(ZAVOFrameActions::kGotoLogin);
     auto screen = ui::ViewController::make<TitledScreen>();
     EXPECT_TRUE(screen->checkAndPromptIsGuestAccount()) << "nobody is logged in";
     Account::makeTempAccount();
     EXPECT_TRUE(screen->checkAndPromptIsGuestAccount());
-    EXPECT_EQ(actions, (std::vector<std::string> { "gotoLogin", "gotoLogin" }));
+    EXPECT_EQ(actions, (std::vector<std::string> { ZAVOFrameActions::kGotoLogin, ZAVOFrameActions::kGotoLogin }));
 
     auto member = entitytest::context().insert<Account>();
     member->setUid(321);
@@ -495,7 +497,7 @@ TEST_F(ZAVOBaseViewControllerTest, ACountDownOutlivesItsScreen)
 
 TEST_F(ZAVOBaseViewControllerTest, TheShopCartButton)
 {
-    recordAction("goToShopCarViewController");
+    recordAction(ZAVOFrameActions::kGoToShopCarViewController);
     auto screen = ui::ViewController::make<TitledScreen>("商城");
     nav->pushViewController(screen, false);
     settle();
@@ -508,7 +510,7 @@ TEST_F(ZAVOBaseViewControllerTest, TheShopCartButton)
     EXPECT_NE(button->imageForState(ui::ControlState::Normal), nullptr);
     EXPECT_NE(screen->shopCarButton(), button) << "every call makes another";
     window->tap(centreOf(*button));
-    EXPECT_EQ(actions, (std::vector<std::string> { "goToShopCarViewController" }));
+    EXPECT_EQ(actions, (std::vector<std::string> { ZAVOFrameActions::kGoToShopCarViewController }));
 
     auto hidingBar = ui::ViewController::make<TitledScreen>("商城");
     hidingBar->setHidesBottomBarWhenPushed(true);

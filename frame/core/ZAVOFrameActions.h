@@ -8,6 +8,14 @@
 struct ZAVOFrameActions {
     // The login prompt, then the login screen.
     static constexpr const char* kGotoLogin = "gotoLogin";
+    // A user's profile: "uid" (an integer) and "showShop" (a flag, the
+    // shop's tab first); the avatars, the message rows, the doctors' list.
+    static constexpr const char* kGoToProfileViewController = "goToProfileViewControllerWithAccountUid:showShop:";
+    // The shopping cart (the cart button of a page's title bar).
+    static constexpr const char* kGoToShopCarViewController = "goToShopCarViewController";
+    // Page statistics: a page came on top / left the top, its "title".
+    static constexpr const char* kPageBegin = "pageBegin";
+    static constexpr const char* kPageEnd = "pageEnd";
     // A web page: "url" (a text) and, when given, "title".
     static constexpr const char* kGotoWebViewControllerWithUrl = "gotoWebViewControllerWithUrl:title:";
     // The reply composer of a topic: "topicId" (a text) and, when

@@ -1,5 +1,6 @@
 #include "frame/core/ZAVOThirdPartManage.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/startup/ZAVOFrameRegistration.h"
 #include "platform/foundation/Bundle.h"
@@ -77,8 +78,8 @@ TEST_F(ZAVOThirdPartManageTest, PageStatisticsAreNamedActionsOfTheRegistry)
     ZAVOScreenRegistry::reset();
     ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
     auto& registry = ZAVOScreenRegistry::shared();
-    EXPECT_TRUE(registry.perform("pageBegin", { { "title", std::string("问答详情") } }));
-    EXPECT_TRUE(registry.perform("pageEnd", { { "title", std::string("问答详情") } }));
+    EXPECT_TRUE(registry.perform(ZAVOFrameActions::kPageBegin, { { "title", std::string("问答详情") } }));
+    EXPECT_TRUE(registry.perform(ZAVOFrameActions::kPageEnd, { { "title", std::string("问答详情") } }));
     EXPECT_EQ(MobClick::log().names(), (std::vector<std::string> { "beginLogPageView", "endLogPageView" }));
     EXPECT_EQ(MobClick::log().last("endLogPageView")->arguments["pageName"], "问答详情");
 }

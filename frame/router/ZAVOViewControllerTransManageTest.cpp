@@ -1,5 +1,6 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/router/ZAVOJumpServeOrderViewProtocol.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/widgets/ZAVOselectItemView.h"
@@ -473,19 +474,21 @@ TEST_F(ZAVOViewControllerTransManageTest, NamedRoutesReachTheRouter)
     recordScreens({ "ZAVOAccountProfileViewController", "ZAVOBaseWebViewController" });
     showTabBar();
     auto home = ZAVOTabBarManage::sharedInstance().navigationControllerOfTab(0);
-    for (const char* name : { "goToProfileViewControllerWithAccountUid:showShop:", "goToProfileViewControllerWithAccountUid" }) {
+    // Asked under its selector and under its member's name (the selector's first keyword).
+    const std::string profile = ZAVOFrameActions::kGoToProfileViewController;
+    for (const std::string& name : { profile, profile.substr(0, profile.find(':')) }) {
         made.clear();
         EXPECT_TRUE(registry().perform(name, { { "uid", int64_t(9) }, { "showShop", false } }));
         settle();
         ASSERT_TRUE(lastMade("ZAVOAccountProfileViewController")) << name;
         EXPECT_EQ(lastMade("ZAVOAccountProfileViewController")->arguments().description(), "showShop=NO&uid=9");
     }
-    registry().perform("gotoWebViewControllerWithUrl:title:", { { "url", std::string("http://127.0.0.1:8090/web/x.html") } });
+    registry().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", std::string("http://127.0.0.1:8090/web/x.html") } });
     ASSERT_TRUE(wait([&] { return lastMade("ZAVOBaseWebViewController") != nullptr; }));
     EXPECT_EQ(lastMade("ZAVOBaseWebViewController")->arguments().text("url"), "http://127.0.0.1:8090/web/x.html");
     EXPECT_FALSE(lastMade("ZAVOBaseWebViewController")->arguments().has("title"));
-    EXPECT_TRUE(registry().hasAction("gotoLogin"));
-    EXPECT_TRUE(registry().hasAction("goToShopCarViewController"));
+    EXPECT_TRUE(registry().hasAction(ZAVOFrameActions::kGotoLogin));
+    EXPECT_TRUE(registry().hasAction(ZAVOFrameActions::kGoToShopCarViewController));
 }
 
 } // namespace

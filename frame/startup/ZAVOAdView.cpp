@@ -1,5 +1,6 @@
 #include "frame/startup/ZAVOAdView.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
@@ -122,7 +123,7 @@ std::optional<ZAVOAdView::Jump> ZAVOAdView::jumpFor(int64_t jumpType, const std:
         break;
     case 3:
         if (!value.empty())
-            return Jump { "gotoWebViewControllerWithUrl", { { "url", value } }, {} };
+            return Jump { ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", value } }, {} };
         break;
     case 4:
         // Only web addresses leave the app; nothing else may open another app.

@@ -1,5 +1,6 @@
 #include "frame/startup/ZAVOAdView.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Application.h"
@@ -22,7 +23,7 @@ protected:
     {
         ZAVORouterTestFixture::SetUp();
         for (const char* route : { "gotoBoardWithBoardId", "gotoAskViewController", "goToKnowledgeViewController",
-                 "gotoWebViewControllerWithUrl", "goToQuestionDetailViewControllerWithQuestionId",
+                 ZAVOFrameActions::kGotoWebViewControllerWithUrl, "goToQuestionDetailViewControllerWithQuestionId",
                  "goToTopicDetailViewControllerWithTopicId" }) {
             std::string name = route;
             ZAVOScreenRegistry::shared().registerAction(name, [this, name](const ZAVOScreenArguments& arguments) {
@@ -134,7 +135,8 @@ TEST_F(ZAVOAdViewTest, ATapOpensTheJumpAndAlwaysCloses)
              { 2, "2", "goToKnowledgeViewController", "" },
              { 2, "3", "", "" },
              { 2, "二", "", "" },
-             { 3, "http://127.0.0.1:8090/web/activity/1", "gotoWebViewControllerWithUrl url=http://127.0.0.1:8090/web/activity/1", "" },
+             { 3, "http://127.0.0.1:8090/web/activity/1",
+                 std::string(ZAVOFrameActions::kGotoWebViewControllerWithUrl) + " url=http://127.0.0.1:8090/web/activity/1", "" },
              { 4, "https://activity.example/spring", "", "https://activity.example/spring" },
              { 4, "javascript:alert(1)", "", "" },
              { 4, "weixin://dl/moments", "", "" },

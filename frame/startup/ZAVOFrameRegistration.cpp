@@ -159,9 +159,9 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     }, { .wholeWindow = true });
 
     registerRoute(registry, ZAVOFrameActions::kGotoLogin, [](const ZAVOScreenArguments&) { router().gotoLogin(); });
-    registerRoute(registry, "goToShopCarViewController", [](const ZAVOScreenArguments&) { router().goToShopCarViewController(); });
+    registerRoute(registry, ZAVOFrameActions::kGoToShopCarViewController, [](const ZAVOScreenArguments&) { router().goToShopCarViewController(); });
     registerRoute(registry, "goToServeOrderPayedList", [](const ZAVOScreenArguments&) { router().goToServeOrderPayedList(); });
-    registerRoute(registry, "goToProfileViewControllerWithAccountUid:showShop:", [](const ZAVOScreenArguments& arguments) {
+    registerRoute(registry, ZAVOFrameActions::kGoToProfileViewController, [](const ZAVOScreenArguments& arguments) {
         if (auto uid = arguments.integer("uid"))
             router().goToProfileViewControllerWithAccountUid(*uid, arguments.flag("showShop").value_or(false));
     });
@@ -230,9 +230,9 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerView("ZAVOselectItemView",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> { return ZAVOselectItemView::makeWithArguments(arguments); });
     // Page statistics of every screen, reported by the base screen.
-    registry.registerAction("pageBegin",
+    registry.registerAction(ZAVOFrameActions::kPageBegin,
         [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::beginLogPageView(pageName(arguments)); });
-    registry.registerAction("pageEnd",
+    registry.registerAction(ZAVOFrameActions::kPageEnd,
         [](const ZAVOScreenArguments& arguments) { platform::sdk::MobClick::endLogPageView(pageName(arguments)); });
     // The first screen of a first launch fills the window itself.
     registry.registerScreen("ZAVOLaunchGuideViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {

@@ -12,9 +12,10 @@ namespace {
 
 // The show that put the result up (HUD::showCount after it), 0 for none.
 uint64_t g_resultShow = 0;
-// A loading form asked for while a result was read: its text, and the ask
-// (a later ask or a dismissal replaces it).
+// A loading form asked for while a result was read: its text and mask, and
+// the ask (a later ask, a dismissal or a newer result replaces it).
 std::optional<std::string> g_pendingLoading;
+ui::HUDMaskType g_pendingMask = ui::HUDMaskType::None;
 uint64_t g_pendingAsk = 0;
 
 void showLoadingWhenRead(uint64_t ask)
@@ -30,7 +31,7 @@ void showLoadingWhenRead(uint64_t ask)
     }
     auto status = std::move(*g_pendingLoading);
     g_pendingLoading.reset();
-    ui::HUD::showWithStatus(status);
+    ui::HUD::showWithStatus(status, g_pendingMask);
 }
 
 } // namespace
@@ -44,10 +45,11 @@ bool isShowingResult()
 
 void showLoading() { showLoading("加载中"); }
 
-void showLoading(const std::string& status)
+void showLoading(const std::string& status, ui::HUDMaskType mask)
 {
     if (isShowingResult()) {
         g_pendingLoading = status;
+        g_pendingMask = mask;
         const uint64_t ask = ++g_pendingAsk;
         auto* hud = ui::HUD::current();
         platform::RunLoop::main().postDelayed(hud ? ui::HUD::displayDuration(hud->status()) : 0,
@@ -55,7 +57,7 @@ void showLoading(const std::string& status)
         return;
     }
     g_pendingLoading.reset();
-    ui::HUD::showWithStatus(status);
+    ui::HUD::showWithStatus(status, mask);
 }
 
 void dismiss()
@@ -79,10 +81,16 @@ void dismissAfterDelay(double seconds)
 
 void showResult(ui::HUDStyle style, const std::string& status)
 {
-    switch (style) {
-    case ui::HUDStyle::Loading:
+    if (style == ui::HUDStyle::Loading) {
         showLoading(status);
         return;
+    }
+    // The result answers what was loading: a loading form still waiting for
+    // an earlier result is not shown after it.
+    g_pendingLoading.reset();
+    switch (style) {
+    case ui::HUDStyle::Loading:
+        break;
     case ui::HUDStyle::Success:
         ui::HUD::showSuccessWithStatus(status);
         break;

@@ -6,8 +6,10 @@
 // shown through showResult and stays its whole display time over whatever
 // page comes next: while it shows, the app's dismissals (dismiss,
 // dismissAfterDelay) leave it, and a loading form asked for meanwhile shows
-// once it has gone (unless a dismissal came first). A newer result takes
-// its place at once.
+// once it has gone (unless a dismissal or a newer result came first: the
+// result answers what was loading). A newer result takes its place at once.
+// Every loading form of the app goes through showLoading, so none replaces
+// a result being read.
 //
 // Mapping: the class operations `+showLoading` and `+dismissAfterDelay:`
 // become showLoading() and dismissAfterDelay(seconds).
@@ -19,8 +21,9 @@ namespace HUDZAVOAddition {
 
 // The loading form with the text "加载中" (no progress value).
 void showLoading();
-// The loading form with its own text.
-void showLoading(const std::string& status);
+// The loading form with its own text (empty: none), and the mask it puts
+// over the window while it shows (ui::HUDMaskType::Clear: touches are taken).
+void showLoading(const std::string& status, ui::HUDMaskType mask = ui::HUDMaskType::None);
 // After `seconds` from now, on the main queue, dismisses whatever the HUD
 // shows then (also a display shown meanwhile) but a result being read; 0
 // means the next turn of the main queue.

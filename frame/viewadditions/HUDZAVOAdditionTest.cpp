@@ -1,5 +1,6 @@
 // A result is read whatever the page beneath does meanwhile: its loading
-// form and the dismissals of its loads wait for the result's time.
+// form and the dismissals of its loads wait for the result's time, and a
+// loading form still waiting is dropped by the next result.
 #include "frame/viewadditions/HUDZAVOAddition.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
@@ -67,6 +68,31 @@ TEST_F(HUDZAVOAdditionTest, AResultOutlastsThePageBeneathReloading)
     HUDZAVOAddition::showResult(ui::HUDStyle::Info, "已取消分享");
     HUDZAVOAddition::showResult(ui::HUDStyle::Success, "分享成功");
     EXPECT_EQ(hudText(), "分享成功");
+}
+
+TEST_F(HUDZAVOAdditionTest, ASendingFormWaitsForTheResultReadAndItsOwnAnswerReplacesIt)
+{
+    // Sent again while a refusal is read: the sending form, with the mask
+    // that takes touches, shows once the refusal has had its time.
+    HUDZAVOAddition::showResult(ui::HUDStyle::Error, "字数必须大于1");
+    HUDZAVOAddition::showLoading("发送中", ui::HUDMaskType::Clear);
+    EXPECT_EQ(hudText(), "字数必须大于1");
+    settle(ui::HUD::displayDuration("字数必须大于1") + 0.5);
+    EXPECT_EQ(hudText(), "发送中");
+    ASSERT_TRUE(ui::HUD::current());
+    EXPECT_EQ(ui::HUD::current()->maskType(), ui::HUDMaskType::Clear);
+    HUDZAVOAddition::dismiss();
+    settle(0.5);
+
+    // The answer comes while the refusal is still read: it takes the
+    // refusal's place, and the sending form it answers never shows after it.
+    HUDZAVOAddition::showResult(ui::HUDStyle::Error, "字数必须大于1");
+    HUDZAVOAddition::showLoading("发送中", ui::HUDMaskType::Clear);
+    settle(0.3);
+    HUDZAVOAddition::showResult(ui::HUDStyle::Success, "回复成功");
+    EXPECT_EQ(hudText(), "回复成功");
+    settle(ui::HUD::displayDuration("字数必须大于1") + ui::HUD::displayDuration("回复成功") + 1);
+    EXPECT_EQ(hudText(), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOAvatarView.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
 #include "platform/ui/core/Animator.h"
@@ -58,5 +59,5 @@ void ZAVOAvatarView::tap()
     if (m_uid == 0 || guest || m_uid == Account::kGuestUid)
         return;
     ZAVOSystemSettingRead::setGotoSubController(true);
-    ZAVOScreenRegistry::shared().perform(kProfileAction, { { "uid", int64_t(m_uid) }, { "showShop", false } });
+    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToProfileViewController, { { "uid", int64_t(m_uid) }, { "showShop", false } });
 }

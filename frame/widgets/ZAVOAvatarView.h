@@ -3,7 +3,7 @@
 // the user's picture (the default avatar meanwhile and when it cannot be
 // had), shows the adviser team's badge at its lower right, and opens the
 // user's profile when tapped, through the router's operation asked by name
-// in the screen registry ("goToProfileViewControllerWithAccountUid" with
+// in the screen registry (ZAVOFrameActions::kGoToProfileViewController with
 // "uid" and "showShop" NO). A tap does nothing for uid 0, the guest uid
 // 1000 or a user whose stored account is a guest.
 //
@@ -21,7 +21,6 @@
 
 class ZAVOAvatarView : public ZAVOBaseView {
 public:
-    static constexpr const char* kProfileAction = "goToProfileViewControllerWithAccountUid";
     static constexpr double kDissolve = 0.55;
 
     ZAVOAvatarView(ui::Rect frame, std::optional<std::string> imageUrlString, bool isConsultant, bool isBigAvatar, int32_t uid);

@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOAvatarNameTimeView.h"
 #include "frame/widgets/ZAVOAvatarView.h"
 
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -16,7 +17,7 @@ protected:
     {
         ZAVOWidgetTestFixture::SetUp();
         // A recorder in place of the router's profile operation.
-        ZAVOScreenRegistry::shared().registerAction(ZAVOAvatarView::kProfileAction, [this](const ZAVOScreenArguments& args) {
+        ZAVOScreenRegistry::shared().registerAction(ZAVOFrameActions::kGoToProfileViewController, [this](const ZAVOScreenArguments& args) {
             opened.push_back({ args.integer("uid").value_or(-1), args.flag("showShop").value_or(true) });
         });
     }
@@ -59,10 +60,10 @@ TEST_F(ZAVOAvatarViewTest, ATapOpensTheProfileExceptForGuests)
 
 TEST_F(ZAVOAvatarViewTest, WithoutTheRouterTheTapIsAskedByNameAndLoggedAsNotBuilt)
 {
-    ZAVOScreenRegistry::shared().unregister(ZAVOAvatarView::kProfileAction);
+    ZAVOScreenRegistry::shared().unregister(ZAVOFrameActions::kGoToProfileViewController);
     auto v = avatar(57);
     tapCentre(*v);
-    auto* request = ZAVOScreenRegistry::shared().lastRequest(ZAVOAvatarView::kProfileAction);
+    auto* request = ZAVOScreenRegistry::shared().lastRequest(ZAVOFrameActions::kGoToProfileViewController);
     ASSERT_NE(request, nullptr);
     EXPECT_FALSE(request->built);
     EXPECT_EQ(request->arguments.integer("uid"), 57);

@@ -179,7 +179,7 @@ void ZAVOBaseWebViewController::showShareView()
         auto self = page();
         if (!self)
             return;
-        ui::HUD::showWithStatus("发送中...");
+        HUDZAVOAddition::showLoading("发送中...");
         ZAVOWeiboHTTPClient::sharedClient().shareWithTitle(
             ZAVOShareLinks::kOfficialName, self->shareTitle(false), addressLeavingTheApp(self->m_url),
             [] { HUDZAVOAddition::showResult(ui::HUDStyle::Success, "分享成功"); },

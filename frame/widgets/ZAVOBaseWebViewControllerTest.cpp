@@ -367,21 +367,26 @@ TEST_F(ZAVOBaseWebViewControllerTest, ShareCallbacks)
     settle(0.1);
     EXPECT_EQ(hudText(), ZAVOWeiboHTTPClient::notLoggedInError().localizedDescription());
 
-    // Weibo with a login: "发送中..." while the post is under way, then
-    // "分享成功"; the post is the share title and the page's address.
+    // Weibo with a login, shared again while that message is still read:
+    // "发送中..." waits for it, and "分享成功" takes its place (the sending
+    // form it answers never shows after it); the post is the share title
+    // and the page's address.
     platform::Configuration::shared().setOverride(ZAVOWeiboHTTPClient::kWeiboApiBaseKey, server.url("weibo/"));
     ZAVOWeiboHTTPClient::resetSharedClient();
     platform::UserDefaults::standard().setObject(ZAVOWeiboHTTPClient::kUserInfoKey,
         Json { { "uid", "5012345678" }, { "access_token", "weibo-token" } });
     server.route("POST", "/weibo/2/statuses/upload_url_text.json", devservice::Reply::json("{}"));
     sheet->weiboBlock()();
-    EXPECT_EQ(hudText(), "发送中...");
-    ASSERT_TRUE(loop().runUntil([&] { return hudText() != "发送中..."; }, 10));
-    EXPECT_EQ(hudText(), "分享成功");
+    EXPECT_EQ(hudText(), ZAVOWeiboHTTPClient::notLoggedInError().localizedDescription());
+    ASSERT_TRUE(loop().runUntil([&] { return hudText() == "分享成功"; }, 10));
     EXPECT_EQ(server.lastRequest("/weibo/2/statuses/upload_url_text.json")->param("status"),
         "来自禾禾育儿的分享" + article(1001));
+    settle(ui::HUD::displayDuration("分享成功") + 0.5);
+    EXPECT_EQ(hudText(), "");
+    // With nothing to read, "发送中..." shows while the post is under way.
     server.route("POST", "/weibo/2/statuses/upload_url_text.json", devservice::Reply(500, "application/json", "{}"));
     sheet->weiboBlock()();
+    EXPECT_EQ(hudText(), "发送中...");
     ASSERT_TRUE(loop().runUntil([&] { return hudText() != "发送中..."; }, 10));
     EXPECT_NE(hudText(), "分享成功");
     EXPECT_NE(hudText(), "");

@@ -155,7 +155,7 @@ double ZAVOImageTextManage::addLabel(const std::string& text, double top)
     label->setText(shown);
     label->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
         if (link)
-            ZAVOScreenRegistry::shared().perform("gotoWebViewControllerWithUrl", { { "url", link->linkValue() } });
+            ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
     });
     label->setFrame({ kGap, top, width - 2 * kGap, 0 });
     ui::Size size = label->sizeThatFits({ width - 2 * kGap, 0 });

@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOImageTextManage.h"
 
 #include "frame/base/ZAVOFrameTestFixture.h"
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "platform/store/Context.h"
 #include "platform/ui/core/Screen.h"
@@ -177,7 +178,7 @@ TEST_F(ZAVOImageTextViewTest, ALinkTapAsksTheRouterForTheWebPage)
     ASSERT_EQ(label->links().size(), 1u);
     ASSERT_TRUE(label->didClickLinkBlock());
     label->didClickLinkBlock()(label->links()[0], "https://m.tmall.com/a", *label);
-    auto* asked = ZAVOScreenRegistry::shared().lastRequest("gotoWebViewControllerWithUrl");
+    auto* asked = ZAVOScreenRegistry::shared().lastRequest(ZAVOFrameActions::kGotoWebViewControllerWithUrl);
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->arguments.text("url"), "https://m.tmall.com/a");
     EXPECT_FALSE(asked->arguments.has("title"));

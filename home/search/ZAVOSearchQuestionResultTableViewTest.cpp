@@ -4,7 +4,6 @@
 // latest search counting, and the page's memory warning.
 #include "home/search/ZAVOSearchTestFixture.h"
 #include "platform/ui/core/Application.h"
-#include "questions/ZAVOQuestionCell.h"
 
 #include <gtest/gtest.h>
 
@@ -194,9 +193,12 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, ResultsShowInTheServicesOrderWithT
     ASSERT_EQ(ids.size(), 20u);
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 3), (std::vector<std::string> { "sq-0", "sq-1", "sq-2" }));
     EXPECT_EQ(list().keywordsArray(), (std::vector<std::string> { "湿疹", "(" }));
-    auto cell = std::dynamic_pointer_cast<ZAVOQuestionCell>(list().tableview()->cellForRowAtIndexPath({ 0, 0 }));
+    // The row is made by name with the words it marks.
+    auto cell = list().tableview()->cellForRowAtIndexPath({ 0, 0 });
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->keywordsArray(), list().keywordsArray());
+    auto* made = ZAVOScreenRegistry::shared().lastRequest("ZAVOQuestionCell");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->arguments.any<std::vector<std::string>>("keywordsArray"), list().keywordsArray());
     // 0.05 s after the reply the first row is at the top (the hot words
     // scrolled away), at most under the section title.
     const double rowTop = list().tableview()->rectForRowAtIndexPath({ 0, 0 }).origin.y - list().tableview()->contentOffset().y;

@@ -6,6 +6,7 @@
 #include "platform/store/Context.h"
 #include "service/media/VideoCache.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "testsupport/RawHttpServer.h"
 
 #include <sys/xattr.h>
 
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -186,12 +190,33 @@ TEST_F(ZAVODownloadHandlerTest, ARefusedDownloadLeavesNoBytesAndOldOnesGoAtStart
 TEST_F(ZAVODownloadHandlerTest, ASongPastTheSizeLimitLeavesNoBytesTryAfterTry)
 {
     platform::Configuration::shared().setOverride(platform::net::TransferLimits::kDownloadBytesKey, std::to_string(100 * 1024));
-    server.route("GET", "/files/huge.mp3", Reply(200, "audio/mpeg", std::string(300 * 1024, 'h')));
+    // Streamed in chunks without a length, so the limit is only found once
+    // bytes past it arrive and some were written to the temporary file.
+    std::mutex mutex;
+    std::vector<std::string> heads;
+    testsupport::RawHttpServer streaming([&](testsupport::RawHttpServer::Connection& c) {
+        {
+            std::lock_guard lock(mutex);
+            heads.push_back(c.requestHead());
+        }
+        if (!c.write(testsupport::RawHttpServer::head("audio/mpeg", { "Transfer-Encoding: chunked" })))
+            return;
+        const std::string chunk(0x4000, 'h'); // 16 KiB, twenty of them
+        for (int i = 0; i < 20; ++i)
+            if (!c.write("4000\r\n" + chunk + "\r\n"))
+                return;
+        c.write("0\r\n\r\n");
+    });
     const fs::path temp = ZAVODownloadHandler::getTempFileDirectory() / "huge.mp3";
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         Download d;
-        music(d, "huge.mp3", "files/huge.mp3");
+        handler().downloadFileWithUrlString(streaming.url("files/huge.mp3"), "huge.mp3", nullptr,
+            [&d](auto&, auto&) { ++d.successes; },
+            [&d](auto&, const platform::Error& e) {
+                ++d.failures;
+                d.error = e;
+            });
         ASSERT_TRUE(wait([&] { return d.done(); }));
         EXPECT_EQ(d.failures, 1);
         ASSERT_TRUE(d.error);
@@ -199,7 +224,9 @@ TEST_F(ZAVODownloadHandlerTest, ASongPastTheSizeLimitLeavesNoBytesTryAfterTry)
         EXPECT_FALSE(fs::exists(temp));
         EXPECT_FALSE(fs::exists(ZAVODownloadHandler::getLocalFileDirectory() / "huge.mp3"));
         // Asked from the start each time, never for a rest.
-        EXPECT_FALSE(server.lastRequest("/files/huge.mp3")->hasHeader("Range"));
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(heads.size(), size_t(attempt));
+        EXPECT_EQ(heads.back().find("Range:"), std::string::npos) << heads.back();
     }
     platform::Configuration::shared().setOverride(platform::net::TransferLimits::kDownloadBytesKey, std::nullopt);
 }

@@ -1,0 +1,3 @@
+#include "frame/base/ZAVOBaseTableCell.h"
+// A frame floor reaching one above it by "..".
+#include "../widgets/ZAVOAvatarView.h"
