@@ -21,7 +21,11 @@
 // media tag followed by 字 repeated to a megabyte, read and built as a
 // post's detail page (ZAVOImageTextManage: the tags found, the text cut
 // into pieces, the page's labels made and measured), beside bare Pango
-// laying out each text the page shows. Goal: ratio within 2.
+// laying out the post's text as a detail label shows it (its pieces a line
+// apart, cut at the detail bound). Goal: ratio within 2. The pieces the
+// page shows, each laid out bare on its own, are counted beside
+// ("pieces_bare_ms"): a page of a megabyte of tags reads them all, which
+// laying out fifty characters does not.
 //
 //   LinkLabelBench
 #include "BenchMain.h"
@@ -396,7 +400,22 @@ void BM_PostPage(benchmark::State& state)
         reader = std::make_shared<ZAVOImageTextManage>(content, std::vector<Attachment::Ptr> {});
         page = reader->getImageTextView();
     };
+    // The post's text as a detail label shows it (its pieces a line apart,
+    // cut at the detail bound), in the labels' font and width; beside it,
+    // the pieces the page shows, each laid out on its own.
+    std::string shown;
+    ui::Font font;
+    double width = 0;
     auto bare = [&] {
+        for (const auto& view : page->subviews())
+            if (auto label = std::dynamic_pointer_cast<MLLinkLabel>(view)) {
+                font = label->font();
+                width = label->width();
+            }
+        shown = ZAVORowText::shown(reader->wholeText(), ZAVORowText::kDetailUnits);
+        return barePangoSeconds(shown, font, width);
+    };
+    auto barePieces = [&] {
         double seconds = 0;
         for (const auto& view : page->subviews())
             if (auto label = std::dynamic_pointer_cast<MLLinkLabel>(view))
@@ -406,15 +425,17 @@ void BM_PostPage(benchmark::State& state)
     round();
     bare();
     size_t labels = 0;
-    double labelSeconds = 0, bareSeconds = 0;
+    double labelSeconds = 0, bareSeconds = 0, piecesSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         round();
         labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bareSeconds += bare();
+        piecesSeconds += barePieces();
         labels = page->subviews().size();
     }
     state.counters["views"] = benchmark::Counter(double(labels));
+    state.counters["pieces_bare_ms"] = benchmark::Counter(piecesSeconds * 1e3 / state.iterations());
     state.counters["label_ms"] = benchmark::Counter(labelSeconds * 1e3 / state.iterations());
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
     state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);

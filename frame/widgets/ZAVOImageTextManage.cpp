@@ -131,6 +131,8 @@ void ZAVOImageTextManage::read()
     // tags' places count the units every other counter counts.
     const std::string text = platform::validUtf8(m_content.value_or(""));
     const auto tags = ZAVOMediaTags::find(text);
+    m_attachmentsMatchArray.reserve(tags.size());
+    m_contentArray.reserve(tags.size() + 1);
     for (const auto& tag : tags) {
         TagRecord record;
         record.match = tag.units;

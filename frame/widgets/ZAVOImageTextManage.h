@@ -102,13 +102,15 @@ public:
     // Pauses and takes away the inline player (the owner's screen goes).
     void relaseReusorce();
 
+    // The text "查看全文" opens: the segments the page shows, a line apart.
+    std::string wholeText() const;
+
     // The hosts whose links are active.
     static std::vector<std::string> linkAllowList();
 
 private:
     void read();
     double addLabel(const std::string& text, double top);
-    std::string wholeText() const;
     double addPicture(size_t index, double top);
     void loadPicture(const std::shared_ptr<ui::ImageView>& picture, const std::string& url);
 
