@@ -34,20 +34,6 @@ const Regex& classValuePattern()
     return pattern;
 }
 
-bool sameLetters(std::string_view text, size_t at, std::string_view lower)
-{
-    if (text.size() - at < lower.size())
-        return false;
-    for (size_t i = 0; i < lower.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lower[i])
-            return false;
-    }
-    return true;
-}
-
 bool isIdCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
@@ -56,13 +42,14 @@ bool isIdCharacter(char c)
 // The length of classValuePattern's match at `at` in ASCII text, or 0.
 size_t classValueAt(std::string_view text, size_t at)
 {
-    if (!sameLetters(text, at, "class="))
+    if (!ZAVOMediaTags::wordAt(text, at, "class="))
         return 0;
     size_t p = at + 6;
-    if (!sameLetters(text, p, "image") && !sameLetters(text, p, "video") && !sameLetters(text, p, "audio"))
+    if (!ZAVOMediaTags::wordAt(text, p, "image") && !ZAVOMediaTags::wordAt(text, p, "video")
+        && !ZAVOMediaTags::wordAt(text, p, "audio"))
         return 0;
     p += 5;
-    if (!sameLetters(text, p, " value="))
+    if (!ZAVOMediaTags::wordAt(text, p, " value="))
         return 0;
     p += 7;
     size_t id = 0;

@@ -1,22 +1,8 @@
 #include "service/support/ZAVOMediaTags.h"
 
-namespace {
+#include <algorithm>
 
-// Whether `mark` stands at `at`, ASCII letters in any case (the marks'
-// letters have no other case forms).
-bool markAt(std::string_view text, size_t at, std::string_view mark)
-{
-    if (text.size() - at < mark.size())
-        return false;
-    for (size_t i = 0; i < mark.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c != mark[i])
-            return false;
-    }
-    return true;
-}
+namespace {
 
 // The bytes of the character at `at` when it ends a line as the pattern's
 // "." sees it (U+000A to U+000D, U+0085, U+2028, U+2029), else 0.
@@ -44,7 +30,7 @@ size_t closingAfter(std::string_view text, size_t from)
 {
     size_t at = from;
     for (size_t characters = 0; at < text.size(); ++characters) {
-        if (markAt(text, at, ZAVOMediaTags::kClosing))
+        if (ZAVOMediaTags::wordAt(text, at, ZAVOMediaTags::kClosing))
             return at;
         if (characters == ZAVOMediaTags::kMaxInside || lineEndAt(text, at))
             return std::string_view::npos;
@@ -67,7 +53,7 @@ std::vector<ZAVOMediaTags::Tag> ZAVOMediaTags::find(std::string_view text)
         }
     };
     for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at)) {
-        size_t close = markAt(text, at, kOpening) ? closingAfter(text, at + kOpening.size()) : std::string_view::npos;
+        size_t close = wordAt(text, at, kOpening) ? closingAfter(text, at + kOpening.size()) : std::string_view::npos;
         if (close == std::string_view::npos) {
             ++at;
             continue;
@@ -84,6 +70,14 @@ std::vector<ZAVOMediaTags::Tag> ZAVOMediaTags::find(std::string_view text)
         at = tag.end;
     }
     return tags;
+}
+
+bool ZAVOMediaTags::wordAt(std::string_view text, size_t at, std::string_view word)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return at <= text.size() && text.size() - at >= word.size()
+        && std::equal(word.begin(), word.end(), text.begin() + ptrdiff_t(at),
+            [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 std::string ZAVOMediaTags::removed(std::string_view text)

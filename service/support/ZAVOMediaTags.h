@@ -36,4 +36,8 @@ public:
     static std::vector<Tag> find(std::string_view text);
     // `text` without its tags.
     static std::string removed(std::string_view text);
+    // Whether `word` stands in `text` at byte `at`, ASCII letters in either
+    // case (the marks' and their inside's words, whose letters have no
+    // other case forms).
+    static bool wordAt(std::string_view text, size_t at, std::string_view word);
 };
