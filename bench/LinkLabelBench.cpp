@@ -17,10 +17,21 @@
 // whole-text page (the text view of its first screen), each beside bare
 // Pango laying out what that one shows. Goal: ratio within 2.
 //
+// The post page with hostile contents: "{#ZAVO" repeated to 64 KiB, and a
+// media tag followed by 字 repeated to a megabyte, read and built as a
+// post's detail page (ZAVOImageTextManage: the tags found, the text cut
+// into pieces, the page's labels made and measured), beside bare Pango
+// laying out the post's text as a detail label shows it (its pieces a line
+// apart, cut at the detail bound). Goal: ratio within 2. The pieces the
+// page shows, each laid out bare on its own, are counted beside
+// ("pieces_bare_ms"): a page of a megabyte of tags reads them all, which
+// laying out fifty characters does not.
+//
 //   LinkLabelBench
 #include "BenchMain.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOLongTextView.h"
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 #include "frame/widgets/ZAVORowText.h"
@@ -361,6 +372,75 @@ BENCHMARK(BM_ReplyDetail)
     ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
+
+const std::vector<std::pair<const char*, std::string>>& hostilePosts()
+{
+    static const std::vector<std::pair<const char*, std::string>> texts = {
+        { "openings_64KiB", [] {
+             std::string out;
+             while (out.size() < 64 * 1024)
+                 out += "{#ZAVO";
+             return out;
+         }() },
+        { "tag_and_han_1MB", repeated("{#ZAVO class=image value=img-001/ZAVO#}字") },
+    };
+    return texts;
+}
+
+// Argument 0: the post's contents. A round reads the contents and builds
+// the page's view, as a post's detail header does when it opens.
+void BM_PostPage(benchmark::State& state)
+{
+    platform::RunLoop::main();
+    const auto& [name, content] = hostilePosts().at(static_cast<size_t>(state.range(0)));
+    state.SetLabel(std::string(name) + " post page");
+    std::shared_ptr<ZAVOImageTextManage> reader;
+    std::shared_ptr<ui::View> page;
+    auto round = [&] {
+        reader = std::make_shared<ZAVOImageTextManage>(content, std::vector<Attachment::Ptr> {});
+        page = reader->getImageTextView();
+    };
+    // The post's text as a detail label shows it (its pieces a line apart,
+    // cut at the detail bound), in the labels' font and width; beside it,
+    // the pieces the page shows, each laid out on its own.
+    std::string shown;
+    ui::Font font;
+    double width = 0;
+    auto bare = [&] {
+        for (const auto& view : page->subviews())
+            if (auto label = std::dynamic_pointer_cast<MLLinkLabel>(view)) {
+                font = label->font();
+                width = label->width();
+            }
+        shown = ZAVORowText::shown(reader->wholeText(), ZAVORowText::kDetailUnits);
+        return barePangoSeconds(shown, font, width);
+    };
+    auto barePieces = [&] {
+        double seconds = 0;
+        for (const auto& view : page->subviews())
+            if (auto label = std::dynamic_pointer_cast<MLLinkLabel>(view))
+                seconds += barePangoSeconds(label->text(), label->font(), label->width());
+        return seconds;
+    };
+    round();
+    bare();
+    size_t labels = 0;
+    double labelSeconds = 0, bareSeconds = 0, piecesSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        round();
+        labelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        bareSeconds += bare();
+        piecesSeconds += barePieces();
+        labels = page->subviews().size();
+    }
+    state.counters["views"] = benchmark::Counter(double(labels));
+    state.counters["pieces_bare_ms"] = benchmark::Counter(piecesSeconds * 1e3 / state.iterations());
+    state.counters["label_ms"] = benchmark::Counter(labelSeconds * 1e3 / state.iterations());
+    state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1e3 / state.iterations());
+    state.counters["ratio"] = benchmark::Counter(bareSeconds > 0 ? labelSeconds / bareSeconds : 0);
+}
+BENCHMARK(BM_PostPage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -6,10 +6,14 @@
 // video first only the text before the first tag is a segment; otherwise
 // every tag is followed by exactly one segment, numbered in order; every
 // attachment placed is one of the post's; the clean text is the first
-// segment's when there is text.
+// segment's when there is text; the tags are where the pattern
+// "\{\#ZAVO(.{0,100}?)\/ZAVO\#\}" finds them (the inside bounded as the
+// reader bounds it), in UTF-16 units of the text as ICU reads it.
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/foundation/Regex.h"
 #include "platform/foundation/Utf16.h"
+#include "service/support/ZAVOMediaTags.h"
 #include "platform/store/Context.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -61,6 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(segments[textSegments + i].imgIndex == static_cast<int>(i));
         }
     }
+    static const auto pattern = platform::Regex::make("\\{\\#ZAVO(.{0," + std::to_string(ZAVOMediaTags::kMaxInside)
+            + "}?)\\/ZAVO\\#\\}",
+        platform::Regex::CaseInsensitive);
+    auto found = pattern->matches(text);
+    FUZZ_CHECK(found.size() == (tagged ? tags.size() : 0));
+    static const auto classValue = platform::Regex::make("class=(image|video|audio) value=([a-zA-Z0-9-]{5,36})",
+        platform::Regex::CaseInsensitive);
+    for (size_t i = 0; tagged && i < found.size(); ++i) {
+        FUZZ_CHECK(tags[i].match == found[i].range());
+        // Class and value as the inner pattern reads the inside: its last
+        // match, split at its one blank.
+        auto pairs = classValue->matches(found[i].textAt(1).value_or(""));
+        if (pairs.empty()) {
+            FUZZ_CHECK(!tags[i].className);
+        } else {
+            const std::string& pair = pairs.back().text();
+            FUZZ_CHECK(tags[i].className && *tags[i].className + " " + *tags[i].value == pair);
+        }
+    }
+
     for (const auto& attachment : reader->attachmentsArray())
         FUZZ_CHECK(std::find(set.begin(), set.end(), attachment) != set.end());
     if (reader->isHaveText())

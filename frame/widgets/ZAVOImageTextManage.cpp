@@ -8,6 +8,7 @@
 #include "frame/widgets/ZAVORowText.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Regex.h"
+#include "service/support/ZAVOMediaTags.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Animator.h"
@@ -19,16 +20,12 @@
 #include "platform/ui/images/PhotoBrowser.h"
 #include "platform/ui/text/Font.h"
 
-using platform::Range;
+#include <algorithm>
+#include <unordered_map>
+
 using platform::Regex;
 
 namespace {
-
-const Regex& tagPattern()
-{
-    static const Regex pattern = *Regex::make("\\{\\#ZAVO(.*?)\\/ZAVO\\#\\}", Regex::CaseInsensitive);
-    return pattern;
-}
 
 const Regex& classValuePattern()
 {
@@ -37,10 +34,59 @@ const Regex& classValuePattern()
     return pattern;
 }
 
-// The text between two UTF-16 positions, line breaks trimmed at both ends.
-std::string between(const std::string& text, size_t from, size_t to)
+bool isIdCharacter(char c)
 {
-    return platform::trimmingNewlines(platform::utf16Substring(text, { from, to > from ? to - from : 0 }));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// The length of classValuePattern's match at `at` in ASCII text, or 0.
+size_t classValueAt(std::string_view text, size_t at)
+{
+    if (!ZAVOMediaTags::wordAt(text, at, "class="))
+        return 0;
+    size_t p = at + 6;
+    if (!ZAVOMediaTags::wordAt(text, p, "image") && !ZAVOMediaTags::wordAt(text, p, "video")
+        && !ZAVOMediaTags::wordAt(text, p, "audio"))
+        return 0;
+    p += 5;
+    if (!ZAVOMediaTags::wordAt(text, p, " value="))
+        return 0;
+    p += 7;
+    size_t id = 0;
+    while (id < 36 && p + id < text.size() && isIdCharacter(text[p + id]))
+        ++id;
+    return id >= 5 ? p + id - at : 0;
+}
+
+// The last "class=… value=…" of a tag's inside, split at its blank. An
+// inside of ASCII is read here, as the pattern reads it (its letters have
+// no case forms outside ASCII); any other goes to the pattern, which folds
+// cases fully. Either way the inside is short (ZAVOMediaTags::kMaxInside).
+std::optional<std::pair<std::string, std::string>> classAndValue(std::string_view inside)
+{
+    std::string pair;
+    if (std::all_of(inside.begin(), inside.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (size_t at = 0; at < inside.size();) {
+            if (size_t length = classValueAt(inside, at)) {
+                pair = inside.substr(at, length);
+                at += length;
+            } else {
+                ++at;
+            }
+        }
+    } else if (auto found = classValuePattern().matches(inside); !found.empty()) {
+        pair = found.back().text();
+    }
+    size_t blank = pair.find(' ');
+    if (pair.empty() || blank == std::string::npos || pair.find(' ', blank + 1) != std::string::npos)
+        return std::nullopt;
+    return std::make_pair(pair.substr(0, blank), pair.substr(blank + 1));
+}
+
+// The text between two byte offsets, line breaks trimmed at both ends.
+std::string between(std::string_view text, size_t from, size_t to)
+{
+    return platform::trimmingNewlines(text.substr(from, to > from ? to - from : 0));
 }
 
 } // namespace
@@ -68,20 +114,18 @@ ZAVOImageTextManage::~ZAVOImageTextManage()
 
 void ZAVOImageTextManage::read()
 {
-    const std::string text = m_content.value_or("");
-    for (auto& match : tagPattern().matches(text)) {
+    // Read as ICU reads text, an ill-formed byte as U+FFFD, so that the
+    // tags' places count the units every other counter counts.
+    const std::string text = platform::validUtf8(m_content.value_or(""));
+    const auto tags = ZAVOMediaTags::find(text);
+    m_attachmentsMatchArray.reserve(tags.size());
+    m_contentArray.reserve(tags.size() + 1);
+    for (const auto& tag : tags) {
         TagRecord record;
-        record.match = match.range();
-        auto inner = match.textAt(1).value_or("");
-        auto found = classValuePattern().matches(inner);
-        if (!found.empty()) {
-            // The last match counts; it splits at its one blank.
-            const std::string& pair = found.back().text();
-            size_t blank = pair.find(' ');
-            if (blank != std::string::npos && pair.find(' ', blank + 1) == std::string::npos) {
-                record.className = pair.substr(0, blank);
-                record.value = pair.substr(blank + 1);
-            }
+        record.match = tag.units;
+        if (auto pair = classAndValue(tag.inside)) {
+            record.className = std::move(pair->first);
+            record.value = std::move(pair->second);
         }
         m_attachmentsMatchArray.push_back(std::move(record));
     }
@@ -91,7 +135,7 @@ void ZAVOImageTextManage::read()
     if (m_attachmentsMatchArray.empty()) {
         if (m_content) {
             m_isHaveText = true;
-            m_contentArray.push_back({ text, -1 });
+            m_contentArray.push_back({ *m_content, -1 });
         }
         for (auto& attachment : Attachment::getAttachmentArrayListFromNSSetArray(m_attachmentsSet)) {
             TagRecord record;
@@ -100,28 +144,27 @@ void ZAVOImageTextManage::read()
             m_attachmentsMatchArray.push_back(std::move(record));
         }
     } else {
-        const auto& tags = m_attachmentsMatchArray;
-        if (tags.front().match->location > 0) {
+        if (tags.front().begin > 0) {
             m_isHaveText = true;
-            m_contentArray.push_back({ between(text, 0, tags.front().match->location), -1 });
+            m_contentArray.push_back({ between(text, 0, tags.front().begin), -1 });
         }
         if (!m_containVideo) {
-            size_t length = platform::utf16Length(text);
             for (size_t i = 0; i < tags.size(); ++i) {
-                size_t end = tags[i].match->location + tags[i].match->length;
-                size_t next = i + 1 < tags.size() ? tags[i + 1].match->location : length;
-                m_contentArray.push_back({ between(text, end, next), static_cast<int>(i) });
+                size_t next = i + 1 < tags.size() ? tags[i + 1].begin : text.size();
+                m_contentArray.push_back({ between(text, tags[i].end, next), static_cast<int>(i) });
             }
         }
     }
 
     if (!m_attachmentsSet.empty()) {
-        for (auto& record : m_attachmentsMatchArray) {
-            std::string id = record.attachmentId();
-            for (auto& attachment : m_attachmentsSet)
-                if (attachment && attachment->attId() == id)
-                    m_attachmentsArray.push_back(attachment);
-        }
+        // Each tag's attachments found by id, not by a walk of the set.
+        std::unordered_map<std::string, std::vector<Attachment::Ptr>> byId;
+        for (auto& attachment : m_attachmentsSet)
+            if (attachment)
+                byId[attachment->attId()].push_back(attachment);
+        for (auto& record : m_attachmentsMatchArray)
+            if (auto found = byId.find(record.attachmentId()); found != byId.end())
+                m_attachmentsArray.insert(m_attachmentsArray.end(), found->second.begin(), found->second.end());
     }
 
     if (m_isHaveText)
@@ -144,36 +187,66 @@ std::vector<std::string> ZAVOImageTextManage::linkAllowList()
 
 double ZAVOImageTextManage::addLabel(const std::string& text, double top)
 {
+    if (m_textCut)
+        return top;
     double width = ui::Screen::main().bounds().size.width;
-    auto label = MLLinkLabel::krCustomInit();
-    label->setBackgroundColor(ui::Color(0, 0, 0, 0));
-    label->setAllowLinkArray(linkAllowList());
-    // A text longer than a detail label is bounded at shows cut, and a
-    // button under it opens it whole on a page that lays out only what
-    // shows.
-    const std::string shown = ZAVORowText::shown(text, ZAVORowText::kDetailUnits);
-    label->setText(shown);
-    label->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
-        if (link)
-            ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
-    });
-    label->setFrame({ kGap, top, width - 2 * kGap, 0 });
-    ui::Size size = label->sizeThatFits({ width - 2 * kGap, 0 });
-    label->setFrame({ kGap, top, width - 2 * kGap, size.height });
-    m_imgTextMixView->addSubview(label);
-    if (shown.size() == text.size())
-        return label->bottom() + kGap;
+    // The page's text as a whole is bounded as a detail label is: the
+    // pieces show while their units stay within ZAVORowText::kDetailUnits
+    // and their labels within kDetailLabels; the piece that reaches past
+    // shows cut, those after it not at all, and one button where the text
+    // stops opens the whole on a page that lays out only what shows.
+    bool cut = m_labelsLeft == 0 || m_unitsLeft == 0;
+    if (!cut) {
+        std::string shown = ZAVORowText::capped(text, m_unitsLeft);
+        cut = shown.size() < text.size();
+        m_unitsLeft -= std::min(m_unitsLeft, platform::utf16Length(shown));
+        --m_labelsLeft;
+        if (cut)
+            shown += ZAVORowText::kCutMark;
+        auto label = MLLinkLabel::krCustomInit();
+        label->setBackgroundColor(ui::Color(0, 0, 0, 0));
+        label->setAllowLinkArray(m_linkHosts);
+        label->setText(shown);
+        label->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
+            if (link)
+                ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
+        });
+        label->setFrame({ kGap, top, width - 2 * kGap, 0 });
+        ui::Size size = label->sizeThatFits({ width - 2 * kGap, 0 });
+        label->setFrame({ kGap, top, width - 2 * kGap, size.height });
+        m_imgTextMixView->addSubview(label);
+        if (!cut)
+            return label->bottom() + kGap;
+        top = label->bottom();
+    }
+    m_textCut = true;
     auto whole = ui::Button::buttonWithType(ui::ButtonType::Custom);
     whole->setTitle(kWholeTextTitle, ui::ControlState::Normal);
     whole->setTitleColor(ui::Color(0.061, 0.515, 0.862), ui::ControlState::Normal);
     whole->titleLabel()->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 15));
-    whole->setFrame({ kGap, label->bottom(), width - 2 * kGap, kWholeTextButtonHeight });
+    whole->setFrame({ kGap, top, width - 2 * kGap, kWholeTextButtonHeight });
     whole->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    whole->addAction([text](ui::Control&) {
+    whole->addAction([text = wholeText()](ui::Control&) {
         ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToFullTextViewController, { { "text", text } });
     }, ui::ControlEvent::TouchUpInside);
     m_imgTextMixView->addSubview(whole);
     return whole->bottom() + kGap;
+}
+
+std::string ZAVOImageTextManage::wholeText() const
+{
+    // The pieces the page would show, a line apart.
+    std::string whole;
+    size_t pieces = m_containVideo ? std::min<size_t>(m_contentArray.size(), 1) : m_contentArray.size();
+    for (size_t i = 0; i < pieces; ++i) {
+        const std::string& desc = m_contentArray[i].desc;
+        if (desc.empty())
+            continue;
+        if (!whole.empty())
+            whole += '\n';
+        whole += desc;
+    }
+    return whole;
 }
 
 double ZAVOImageTextManage::addPicture(size_t index, double top)
@@ -261,6 +334,10 @@ std::shared_ptr<ui::View> ZAVOImageTextManage::getImageTextView()
     m_playerView.reset();
     m_imgTextMixView = ui::View::make<ui::View>(ui::Rect { 0, 0, width, 0 });
     m_imgTextMixView->setBackgroundColor(ui::Color(1, 1, 1, 1));
+    m_linkHosts = linkAllowList();
+    m_unitsLeft = ZAVORowText::kDetailUnits;
+    m_labelsLeft = kDetailLabels;
+    m_textCut = false;
     double top = 0;
     if (m_isHaveText)
         top = addLabel(m_contentArray.front().desc, 0);

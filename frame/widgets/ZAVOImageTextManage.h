@@ -15,9 +15,17 @@
 // the attachments as pictures (or, for a video, one inline player); a tap on
 // a picture opens the photo browser on it; a tap on a link opens it in the
 // in-app web page through the router ("gotoWebViewControllerWithUrl").
-// A text segment longer than ZAVORowText::kDetailUnits shows cut, with a
-// "查看全文" button under it that opens it whole on
-// "ZAVOFullTextViewController", which lays out only what shows.
+// The text as a whole is bounded as a detail label is: the segments show
+// while their UTF-16 units stay within ZAVORowText::kDetailUnits and their
+// labels within kDetailLabels. The segment that reaches past shows cut
+// (with "…"), the segments after it not at all, and one "查看全文" button
+// where the text stops opens the whole text (the segments a line apart) on
+// "ZAVOFullTextViewController", which lays out only what shows; the
+// pictures keep their places.
+//
+// Tags are found by ZAVOMediaTags: in one pass, a tag's inside at most
+// ZAVOMediaTags::kMaxInside characters (an opening whose end lies further
+// is text).
 // Links are active only for the hosts of the allow-list: the service's own
 // two web domains (of "product_web_url" and "service_base") and ten
 // shopping and video sites.
@@ -72,10 +80,14 @@ public:
 
     static constexpr int64_t kPictureTagBase = 9999;
     static constexpr double kGap = 15;
-    // Under a text segment longer than a detail label shows
-    // (ZAVORowText::kDetailUnits): opens it whole.
+    // Where the page's text is cut (ZAVORowText::kDetailUnits, or more
+    // than kDetailLabels segments): opens it whole.
     static constexpr const char* kWholeTextTitle = "查看全文";
     static constexpr double kWholeTextButtonHeight = 30;
+    // Labels of text segments on the page: a composer's post has at most
+    // ten segments (nine pictures), a goods description a few dozen; each
+    // label costs a layout of its own.
+    static constexpr size_t kDetailLabels = 50;
 
     // A new view of the content, the screen's width wide and as high as its
     // contents; kept as imgTextMixView.
@@ -89,6 +101,9 @@ public:
     bool pictureFailed(int64_t tag) const;
     // Pauses and takes away the inline player (the owner's screen goes).
     void relaseReusorce();
+
+    // The text "查看全文" opens: the segments the page shows, a line apart.
+    std::string wholeText() const;
 
     // The hosts whose links are active.
     static std::vector<std::string> linkAllowList();
@@ -110,4 +125,9 @@ private:
     std::shared_ptr<ui::View> m_imgTextMixView;
     std::shared_ptr<ZAVOPlayerView> m_playerView;
     std::set<int64_t> m_failedPictures;
+    // While the view is built: the link hosts, what the text bound leaves.
+    std::vector<std::string> m_linkHosts;
+    size_t m_unitsLeft = 0;
+    size_t m_labelsLeft = 0;
+    bool m_textCut = false;
 };

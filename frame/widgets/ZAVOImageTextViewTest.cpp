@@ -3,7 +3,9 @@
 #include "frame/base/ZAVOFrameTestFixture.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/widgets/MLLinkLabel.h"
+#include "frame/widgets/ZAVORowText.h"
 #include "platform/store/Context.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -222,6 +225,86 @@ TEST_F(ZAVOImageTextViewTest, AFailedPictureStopsItsSpinnerAndATapLoadsItAgain)
     EXPECT_EQ(asked.load(), 2);
     for (auto& v : window->subviews())
         EXPECT_FALSE(std::dynamic_pointer_cast<ui::PhotoBrowser>(v));
+}
+
+// The page's text is bounded as a whole: the pieces show until their
+// units reach a detail label's bound or their labels kDetailLabels; the
+// piece that reaches past shows cut, one "查看全文" follows, later pieces
+// are left out while the pictures keep their places, and a tap opens the
+// whole text.
+TEST_F(ZAVOImageTextViewTest, ThePagesTextIsBoundedAsAWholeAndOneButtonOpensItWhole)
+{
+    auto a1 = attachment("img-001", 600, 300), a2 = attachment("img-002", 400, 400);
+    const size_t bound = ZAVORowText::kDetailUnits;
+    auto han = [](size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i)
+            out += "字";
+        return out;
+    };
+    std::string many, manyWhole;
+    for (size_t i = 0; i < 4000; ++i) {
+        many += tag("img-001") + "字";
+        manyWhole += i ? "\n字" : "字";
+    }
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<Attachment::Ptr> set;
+        // Views in order ("B" the button) and the labels' texts.
+        std::vector<std::string> order;
+        std::vector<std::string> labels;
+        std::string whole;
+    };
+    const Case cases[] = {
+        { "two pieces past the bound together", han(bound - 1000) + tag("img-001") + "\n" + han(2000) + tag("img-002") + "尾",
+            { a1, a2 }, { "L", "P0", "L", "B", "P1" },
+            { han(bound - 1000), han(1000) + ZAVORowText::kCutMark }, han(bound - 1000) + "\n" + han(2000) + "\n尾" },
+        { "the bound reached at a piece's end", han(bound) + tag("img-001") + "尾", { a1 }, { "L", "P0", "B" },
+            { han(bound) }, han(bound) + "\n尾" },
+        { "more pieces than labels", many, {}, {}, {}, manyWhole },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reader = std::make_shared<ZAVOImageTextManage>(c.content, c.set);
+        auto scroll = ui::View::make<ui::ScrollView>(window->bounds());
+        auto view = reader->getImageTextView();
+        scroll->addSubview(view);
+        scroll->setContentSize({ window->width(), view->bottom() });
+        window->addSubview(scroll);
+        std::vector<std::string> order, labels;
+        std::shared_ptr<ui::Button> whole;
+        size_t units = 0;
+        for (auto& v : view->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<MLLinkLabel>(v)) {
+                order.push_back("L");
+                labels.push_back(label->text());
+                units += platform::utf16Length(label->text());
+            } else if (auto button = std::dynamic_pointer_cast<ui::Button>(v)) {
+                order.push_back("B");
+                whole = button;
+            } else if (std::dynamic_pointer_cast<ui::ImageView>(v)) {
+                order.push_back("P" + std::to_string(v->tag() - ZAVOImageTextManage::kPictureTagBase));
+            }
+        }
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(std::count(order.begin(), order.end(), "B"), 1);
+        EXPECT_EQ(whole->titleForState(ui::ControlState::Normal), ZAVOImageTextManage::kWholeTextTitle);
+        EXPECT_LE(units, bound + 1); // and the cut mark
+        if (c.order.empty()) {
+            EXPECT_EQ(labels.size(), ZAVOImageTextManage::kDetailLabels);
+            EXPECT_EQ(order.back(), "B");
+        } else {
+            EXPECT_EQ(order, c.order);
+            EXPECT_EQ(labels, c.labels);
+        }
+        scroll->setContentOffset({ 0, std::max(0.0, whole->top() - 100) });
+        tapView(*whole);
+        auto* asked = ZAVOScreenRegistry::shared().lastRequest(ZAVOFrameActions::kGoToFullTextViewController);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->arguments.text("text"), c.whole);
+        scroll->removeFromSuperview();
+    }
 }
 
 } // namespace

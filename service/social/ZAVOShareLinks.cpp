@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
-#include "platform/foundation/Regex.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
@@ -10,6 +9,7 @@
 #include "service/knowledge/Article.h"
 #include "service/questions/Question.h"
 #include "service/shop/Commodity.h"
+#include "service/support/ZAVOMediaTags.h"
 #include "service/system/SysConfig.h"
 
 #include <cstdlib>
@@ -63,8 +63,7 @@ std::string ZAVOShareLinks::commodityLink(const Commodity& commodity)
 
 std::string ZAVOShareLinks::commodityShareText(const Commodity& commodity)
 {
-    static const auto mediaTag = platform::Regex::make("\\{\\#ZAVO.*?\\/ZAVO\\#\\}", platform::Regex::CaseInsensitive);
-    std::string text = mediaTag ? mediaTag->replaceAll(commodity.commodityDesc(), "") : commodity.commodityDesc();
+    std::string text = ZAVOMediaTags::removed(platform::validUtf8(commodity.commodityDesc()));
     const char* space = " \t\r\n";
     size_t first = text.find_first_not_of(space);
     if (first == std::string::npos)

@@ -1,5 +1,6 @@
 #include "platform/ui/text/TextView.h"
 
+#include "platform/foundation/StreamSafeText.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/text/Keyboard.h"
 #include "testsupport/ManualClockTest.h"
@@ -64,6 +65,28 @@ TEST_F(TextViewTest, ALongTextScrollsToItsEndWhileEditing)
     auto readOnly = View::make<TextView>(Rect { 0, 0, 10, 10 });
     readOnly->setEditable(false);
     EXPECT_FALSE(readOnly->becomeFirstResponder());
+}
+
+// A text of one character and tens of thousands of marks (a web page's
+// textarea) is laid out in the stream-safe format, a joiner before every
+// 31st mark in a row; the text itself stays as given, and real text is
+// laid out as it is.
+TEST_F(TextViewTest, ACharacterOfManyMarksIsLaidOutInTheStreamSafeFormat)
+{
+    auto view = View::make<TextView>(Rect { 0, 0, 200, 60 });
+    std::string marks = "a";
+    for (int i = 0; i < 30000; ++i)
+        marks += "\u0301";
+    const std::string formatted = platform::StreamSafeText::format(marks);
+    ASSERT_EQ(formatted.size(), marks.size() + 999 * platform::StreamSafeText::kGraphemeJoiner.size());
+    view->setText(marks);
+    view->contentSize();
+    EXPECT_EQ(view->laidOutLength(), formatted.size());
+    EXPECT_EQ(view->text(), marks);
+
+    view->setText("宝宝 café e\u0301");
+    view->contentSize();
+    EXPECT_EQ(view->laidOutLength(), view->text().size());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -102,6 +103,58 @@ size_t findEndTag(std::string_view html, size_t from, const std::string& name)
             return at;
     }
     return html.size();
+}
+
+// The value of attribute `name` in a start tag (its text as the page gives
+// it, quotes taken off, character references not decoded), or nothing.
+std::optional<std::string_view> attributeValue(std::string_view tag, std::string_view name)
+{
+    size_t p = 1;
+    while (p < tag.size() && isNameChar(tag[p]))
+        ++p; // the tag's own name
+    auto space = [&] {
+        while (p < tag.size() && (std::isspace(static_cast<unsigned char>(tag[p])) || tag[p] == '/'))
+            ++p;
+    };
+    for (space(); p < tag.size() && tag[p] != '>'; space()) {
+        size_t nameStart = p;
+        while (p < tag.size() && tag[p] != '=' && tag[p] != '>' && tag[p] != '/'
+            && !std::isspace(static_cast<unsigned char>(tag[p])))
+            ++p;
+        std::string_view attribute = tag.substr(nameStart, p - nameStart);
+        if (p == nameStart)
+            ++p; // a stray character
+        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p])))
+            ++p;
+        std::string_view value;
+        bool hasValue = p < tag.size() && tag[p] == '=';
+        if (hasValue) {
+            ++p;
+            while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p])))
+                ++p;
+            if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
+                size_t close = tag.find(tag[p], p + 1);
+                close = close == std::string_view::npos ? tag.size() : close;
+                value = tag.substr(p + 1, close - p - 1);
+                p = close + 1;
+            } else {
+                size_t start = p;
+                while (p < tag.size() && tag[p] != '>' && !std::isspace(static_cast<unsigned char>(tag[p])))
+                    ++p;
+                value = tag.substr(start, p - start);
+            }
+        }
+        if (attribute.size() == name.size()
+            && std::equal(attribute.begin(), attribute.end(), name.begin(),
+                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return value;
+    }
+    return std::nullopt;
+}
+
+size_t characterCount(std::string_view text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The longest prefix within `maxBytes` that ends on a character and not
@@ -239,6 +292,8 @@ private:
             return m_html.size();
         if (isOneOf(name, kControls) && !admitControl())
             return m_html.size();
+        if ((name == "input" || name == "button") && kept && !admitValue(tag))
+            return m_html.size();
         if (isOneOf(name, kVoid) || (selfClosing && foreign)) {
             if (kept)
                 m_out.append(tag);
@@ -303,6 +358,23 @@ private:
             return false;
         }
         ++m_elements;
+        return true;
+    }
+
+    // Counts the characters of a control's value (what an input shows, a
+    // button's caption, what a form sends) as text of the page: false, and
+    // the page ends before the control, when they would pass the bound.
+    // Counted as the page writes them, each character reference whole, so
+    // never fewer than the value holds.
+    bool admitValue(std::string_view tag)
+    {
+        auto value = attributeValue(tag, "value");
+        size_t characters = value ? characterCount(*value) : 0;
+        if (characters > m_maxText - m_text) {
+            m_full = m_textFull = true;
+            return false;
+        }
+        m_text += characters;
         return true;
     }
 

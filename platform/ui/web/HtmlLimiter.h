@@ -17,8 +17,11 @@
 // megabytes of text would escape the element limit. The page also ends
 // once it has held maxText characters of text (outside its tags; the text
 // of style sheets and scripts counts too, which the engine splits alike),
-// cut between characters. Form controls cost a widget each, so a page
-// ends before its (kMaxControls + 1)th control.
+// cut between characters. The value of an input or a button is text too
+// (shown in a field, measured and laid out as a caption): it counts as
+// written, and the page ends before a control whose value would pass the
+// bound. Form controls cost a widget each, so a page ends before its
+// (kMaxControls + 1)th control.
 //
 // Tables nested in tables cost the engine time that multiplies with every
 // level (each table lays its cells out several times to size its columns:

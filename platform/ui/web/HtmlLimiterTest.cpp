@@ -234,6 +234,42 @@ TEST(HtmlLimiterTest, APageEndsAtItsTextBoundCutBetweenCharacters)
     EXPECT_EQ(whole.html, article);
 }
 
+// A control's value (an input's text, a button's caption) is text of the
+// page: the page ends before the control whose value would pass the
+// bound. Only the value attribute counts, however it is written.
+TEST(HtmlLimiterTest, ControlValuesCountAsTextOfThePage)
+{
+    constexpr size_t kBound = 100;
+    const std::string v90(90, 'v'), v200(200, 'v');
+    struct Case {
+        const char* name;
+        std::string html;
+        bool ended;
+    };
+    const std::vector<Case> cases {
+        { "a value past the bound", "<p>前</p><form><input type=\"submit\" value=\"" + v200 + "\"></form>", true },
+        { "text and a value together", "<p>" + std::string(20, 't') + "</p><input value='" + v90 + "'>", true },
+        { "a button's value", "<button value=\"" + v200 + "\">按</button>", true },
+        { "a value in capitals, unquoted", "<input VALUE=" + v200 + " name=a>", true },
+        { "a value alone, no name", "<input value = \"" + v200 + "\">", true },
+        { "within the bound, text after", "<p>" + std::string(9, 't') + "</p><input value=" + v90 + "><p>x</p>", false },
+        { "other attributes", "<input data-value=\"" + v200 + "\" title='" + v200 + "' placeholder=" + v200 + " value=\"a>b\">",
+            false },
+        { "no value at all", "<input name=\"" + v200 + "\" checked><button>按</button>", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto limited = HtmlLimiter::limit(c.html, HtmlLimiter::kMaxBytes, HtmlLimiter::kMaxDepth, HtmlLimiter::kMaxElements, kBound);
+        EXPECT_EQ(limited.tooMuchText, c.ended);
+        if (c.ended) {
+            EXPECT_EQ(limited.html.find(v90), std::string::npos) << limited.html;
+            EXPECT_EQ(c.html.compare(0, limited.html.size(), limited.html), 0);
+        } else {
+            EXPECT_EQ(limited.html, c.html);
+        }
+    }
+}
+
 // Every form control costs the page a widget: the page ends before the
 // control past kMaxControls, whatever its kind.
 TEST(HtmlLimiterTest, APageEndsAtItsControlLimit)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/TextFit.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
 
@@ -26,7 +27,7 @@ KeyboardType keyboardFor(const std::string& type)
 
 } // namespace
 
-std::shared_ptr<View> WebFormControls::make(const WebFormControl& c, size_t i, const Handlers& handlers)
+std::shared_ptr<View> WebFormControls::make(const WebFormControl& c, size_t i, const Handlers& handlers, double widest)
 {
     auto tapped = [tap = handlers.tapped, i](Control&) {
         if (tap)
@@ -97,10 +98,12 @@ std::shared_ptr<View> WebFormControls::make(const WebFormControl& c, size_t i, c
         // the widget takes the taps and shows a plain button's caption.
         auto button = View::make<Button>();
         if (!c.drawnByPage) {
-            button->setTitle(c.caption);
+            button->titleLabel()->setFont(Font::systemFontOfSize(15));
+            TextStyle title = button->titleLabel()->textStyle();
+            title.numberOfLines = 1;
+            button->setTitle(TextFit::shownText(c.caption, title, { widest, TextLayout::kUnbounded }));
             button->setTitleColor(Color::black());
             button->setTitleColor(Color::rgb(140, 140, 140), ControlState::Highlighted);
-            button->titleLabel()->setFont(Font::systemFontOfSize(15));
         }
         button->setEnabled(!c.disabled);
         button->addAction(tapped, ControlEvent::TouchUpInside);

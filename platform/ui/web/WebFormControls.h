@@ -33,8 +33,13 @@ public:
     };
 
     // The widget for `control` (the `index`-th of its page), null for a
-    // hidden input.
-    static std::shared_ptr<View> make(const WebFormControl& control, size_t index, const Handlers& handlers);
+    // hidden input. A button's caption is cut as a one-line label cuts its
+    // text (ui::TextFit: as much of each end as `widest` points could
+    // show), so that a caption of a hundred thousand characters, which
+    // shows its two ends, is not laid out whole; `widest` is the widest
+    // the page can place a control.
+    static std::shared_ptr<View> make(const WebFormControl& control, size_t index, const Handlers& handlers,
+        double widest);
     // Shows in `view` what the document holds for `control`.
     static void refresh(View& view, const WebFormControl& control);
     // Puts `view` on the control's box and rounds or arranges it by its kind.

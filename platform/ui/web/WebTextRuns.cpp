@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebTextRuns.h"
 
+#include "platform/foundation/StreamSafeText.h"
 #include "platform/ui/text/PangoUnits.h"
 #include "platform/ui/text/TextLayout.h"
 
@@ -399,7 +400,7 @@ void WebTextRuns::split(std::string_view text, const PieceHandler& onWord, const
     if (auto* record = runsMeasure().record)
         record->push_back({ true, std::string(text), Font() });
     auto run = std::make_unique<Run>();
-    run->text = wellFormedText(text);
+    run->text = platform::StreamSafeText::format(wellFormedText(text));
     m_spaces.clear();
     splitRun(*run, m_spaces);
     Run* kept = run.get();
@@ -474,11 +475,21 @@ void WebTextRuns::splitRun(Run& run, std::vector<bool>& spaces)
                 characters = nullptr;
         }
         if (longWord && characters) {
-            // Each character (grapheme cluster) a word of its own.
+            // Each character (grapheme cluster) a word of its own, and a
+            // cluster longer than the stream-safe format allows a word
+            // up to each joiner it holds (a joiner extends a cluster).
+            auto pastJoiner = [&](int32_t from, int32_t to) {
+                size_t j = std::string_view(bytes + from, size_t(to - from)).find(platform::StreamSafeText::kGraphemeJoiner);
+                return j == std::string_view::npos ? to : from + int32_t(j + platform::StreamSafeText::kGraphemeJoiner.size());
+            };
             for (int32_t at = start; at < wordEnd;) {
                 int32_t next = characters->following(at);
                 if (next == icu::BreakIterator::DONE || next > wordEnd)
                     next = wordEnd;
+                for (int32_t cut = pastJoiner(at, next); cut < next; cut = pastJoiner(at, next)) {
+                    add(at, cut, false);
+                    at = cut;
+                }
                 add(at, next, false);
                 at = next;
             }
@@ -612,6 +623,13 @@ void WebTextRuns::shape(const Run& run, InFont& in)
 
 const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& font)
 {
+    // A text that came in no run (a button's caption) is shaped in the
+    // stream-safe format too; a piece of a run is in it already.
+    std::string safe;
+    if (!platform::StreamSafeText::isStreamSafe(text)) {
+        safe = platform::StreamSafeText::format(text);
+        text = safe;
+    }
     InFont& in = inFont(font);
     uint32_t word = findWord(text, wordHash(text));
     if (word != kNoWord) {

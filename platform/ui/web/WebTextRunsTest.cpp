@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebTextRuns.h"
 
+#include "platform/foundation/StreamSafeText.h"
 #include "platform/ui/core/SurfaceBytesTestSupport.h"
 #include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/text/TextLayout.h"
@@ -304,6 +305,40 @@ TEST(WebTextRunsTest, TextIsSplitIntoWordsAndSpacesAndALongWordIntoItsCharacters
     }
 }
 
+
+// A character of tens of thousands of marks is put in the stream-safe
+// format before it is split or shaped: a joiner before every 31st mark in
+// a row, and the long word broken after each joiner, so that no piece (and
+// no cluster shaped) holds more than 30 marks.
+TEST(WebTextRunsTest, ACharacterOfManyMarksIsSplitAndShapedInTheStreamSafeFormat)
+{
+    const std::string acute = "\u0301", joiner(platform::StreamSafeText::kGraphemeJoiner);
+    const std::string text = "a" + repeatedText(acute, 99000);
+    WebTextRuns runs;
+    std::vector<std::string> words;
+    std::string joined;
+    runs.split(text, [&](const char* w) { words.emplace_back(w); joined += w; }, [&](const char*) { ADD_FAILURE(); });
+    EXPECT_EQ(joined, platform::StreamSafeText::format(text));
+    size_t joiners = 0;
+    for (size_t at = joined.find(joiner); at != std::string::npos; at = joined.find(joiner, at + 1))
+        ++joiners;
+    EXPECT_EQ(joiners, (99000 - 1) / platform::StreamSafeText::kMaxNonStarters);
+    ASSERT_EQ(words.size(), joiners + 1);
+    EXPECT_EQ(words.front(), "a" + repeatedText(acute, 30) + joiner);
+    for (const auto& word : words)
+        EXPECT_LE(word.size(), 1 + 30 * acute.size() + joiner.size());
+    const Font font = Font::systemFontOfSize(16);
+    for (const auto& word : words)
+        EXPECT_GE(runs.width(word, font), 0);
+    EXPECT_EQ(runs.layoutCount(), 1u);
+
+    // A text that came in no run (a button's caption) is shaped in the
+    // format too, as one word with its formatted self.
+    const std::string caption = "b" + repeatedText(acute, 5000);
+    const double width = runs.width(caption, font);
+    EXPECT_EQ(runs.width(platform::StreamSafeText::format(caption), font), width);
+    EXPECT_EQ(runs.layoutCount(), 2u);
+}
 
 // Chinese and Latin text is mostly broken without ICU; the words and
 // spaces must be those ICU's line breaks give, for every text of up to

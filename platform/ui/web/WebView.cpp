@@ -10,6 +10,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/TransferLimits.h"
 #include "platform/ui/core/Canvas.h"
+#include "platform/ui/core/Screen.h"
 #include "platform/ui/core/Touch.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
@@ -601,8 +602,10 @@ void WebView::buildControls()
             self->controlTapped(i);
     };
     const auto& controls = m_document->controls();
+    // No control reaches past the page's width, nor the page past the screen's.
+    const double widest = std::max(bounds().width(), Screen::main().bounds().width());
     for (size_t i = 0; i < controls.size(); ++i) {
-        std::shared_ptr<View> view = WebFormControls::make(controls[i], i, handlers);
+        std::shared_ptr<View> view = WebFormControls::make(controls[i], i, handlers, widest);
         if (view) {
             m_contentView->addSubview(view);
             m_formInputs->indexOf[view.get()] = i;

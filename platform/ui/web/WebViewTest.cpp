@@ -331,6 +331,43 @@ TEST_F(WebViewTest, LongWordsWrapAndAPagesTextIsBounded)
     EXPECT_NEAR(web->scrollView()->contentSize().height, bounded / 2, bounded / 10) << "half the text, half the lines";
 }
 
+// A control's value is text of the page: the page ends before the control
+// whose value would pass its text bound. A button's caption within it
+// shows cut as a one-line label cuts its text, with its two ends.
+TEST_F(WebViewTest, ControlValuesCountAsTextAndAButtonsCaptionIsCutAsALabelIs)
+{
+    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "20000");
+    const std::string caption = "头" + std::string(15000, 'w') + "尾";
+    server.route("GET", "/button.html",
+        devservice::Reply(200, "text/html", "<form><input type=\"submit\" value=\"" + caption + "\"></form>"));
+    server.route("GET", "/buttons.html",
+        devservice::Reply(200, "text/html",
+            "<form>" + repeatedText("<input type=\"submit\" value=\"" + std::string(4500, 'v') + "\">", 10) + "</form>"));
+    server.route("GET", "/word.html",
+        devservice::Reply(200, "text/html",
+            "<p>" + std::string(19990, 'x') + "</p><form><input name=\"a\" value=\"0123456789ab\"></form>"));
+    web->loadRequest(server.url("button.html"));
+    ASSERT_TRUE(settled(1));
+    ASSERT_EQ(web->document()->controls().size(), 1u);
+    EXPECT_EQ(web->document()->controls()[0].caption, caption);
+    const std::string title = static_cast<Button&>(*web->controlView(0)).currentTitle();
+    EXPECT_LT(title.size(), caption.size() / 10);
+    EXPECT_EQ(title.rfind("头", 0), 0u);
+    EXPECT_EQ(title.substr(title.size() - 3), "尾");
+
+    struct Case {
+        const char* path;
+        size_t controls;
+    };
+    const Case cases[] = { { "buttons.html", 4 }, { "word.html", 0 } };
+    int loads = 1;
+    for (const auto& c : cases) {
+        web->loadRequest(server.url(c.path));
+        ASSERT_TRUE(settled(++loads)) << c.path;
+        EXPECT_EQ(web->document()->controls().size(), c.controls) << c.path;
+    }
+}
+
 TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
 {
     const std::string bomb = testsupport::RawHttpServer::gzipOfZeros(256 << 20);
