@@ -156,10 +156,13 @@ bool AppLauncher::waitUntilQuiet(double timeoutSeconds)
     auto settle = [&] {
         loop.runUntilIdle();
         bool done = loop.runUntil([] { return !inFlight(); }, timeoutSeconds);
-        // Completions may have started animations (and delayed work).
+        // Completions may have started animations (and delayed work). A
+        // transition is waited for; an animation longer than any transition
+        // is the screen's own show (the launch advertisement's zoom, whose
+        // end takes it away) and is drawn where it stands.
         loop.runUntilIdle();
-        loop.runUntil([] { return ui::Animator::runningCount() == 0; }, timeoutSeconds);
-        ui::Animator::finishAll();
+        loop.runUntil([] { return ui::Animator::runningCount(kLongestTransition) == 0; }, timeoutSeconds);
+        ui::Animator::finishAll(kLongestTransition);
         loop.runUntilIdle();
         return done;
     };

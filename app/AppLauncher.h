@@ -45,7 +45,9 @@ public:
 
     // Runs the main loop until no request is in flight (HTTP operations
     // and picture loads, at most `timeoutSeconds` of real time) and then no
-    // animation runs (at most as long again; what still runs is finished).
+    // transition runs (at most as long again; what still runs is finished).
+    // Animations longer than kLongestTransition are left where they stand.
     // Returns whether the requests were all done.
     static bool waitUntilQuiet(double timeoutSeconds = kQuietTimeout);
+    static constexpr double kLongestTransition = 2.0;
 };

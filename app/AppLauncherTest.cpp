@@ -209,6 +209,46 @@ TEST_F(AppLauncherTest, TheScreenshotWaitsForRequestsInFlightButNotForever)
     EXPECT_TRUE(answered);
 }
 
+TEST_F(AppLauncherTest, TheScreenshotEndsTransitionsButDrawsALongShowWhereItStands)
+{
+    // A view that zooms for five seconds and then leaves, as the launch
+    // advertisement does: the picture is taken while it shows.
+    ZAVOScreenRegistry::shared().registerView("LongShowView", [](const ZAVOScreenArguments&) {
+        auto shown = ui::View::make<ui::View>(ui::Rect { 0, 0, 375, 600 });
+        shown->setBackgroundColor(ui::Color::rgb(250, 120, 160));
+        ui::BasicAnimation zoom;
+        zoom.property = ui::AnimatedProperty::Scale;
+        zoom.from = { 1.0, 1.0 };
+        zoom.to = { 1.1, 1.1 };
+        zoom.duration = 2.5;
+        zoom.autoreverses = true;
+        std::weak_ptr<ui::View> weak = shown;
+        ui::Animator::add(shown, "show", zoom, [weak](bool) {
+            if (auto view = weak.lock())
+                view->removeFromSuperview();
+        });
+        return shown;
+    });
+    std::string message;
+    auto opened = AppLauncher::open("LongShowView", message);
+    ASSERT_TRUE(opened) << message;
+    show(*opened);
+    auto host = opened->screen->view();
+    ASSERT_FALSE(host->subviews().empty());
+    auto shown = host->subviews().back();
+    // A fade of a second beside it is a transition: it ends first.
+    auto faded = ui::View::make<ui::View>(ui::Rect { 0, 0, 50, 50 });
+    host->addSubview(faded);
+    bool ended = false;
+    ui::Animator::animate(1.0, [&] { faded->setAlpha(0); }, [&](bool) { ended = true; });
+
+    AppLauncher::waitUntilQuiet(5);
+    EXPECT_EQ(shown->window(), window.get()) << "still on screen when drawn";
+    EXPECT_GT(inked(), 375 * 500) << "drawn, not blank";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(faded->alpha(), 0);
+}
+
 TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
 {
     server.serveFiles(sampleData());

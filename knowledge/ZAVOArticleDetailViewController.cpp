@@ -3,6 +3,7 @@
 #include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
+#include "frame/widgets/ZAVOShareOutcome.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/WXApi.h"
@@ -92,10 +93,7 @@ void ZAVOArticleDetailViewController::shareToQQ(int type)
         return;
     std::weak_ptr<ZAVOArticleDetailViewController> weak = page();
     ZAVOQQHTTPClient::sharedClient().sendToFriendWithArticle(*m_article, type,
-        [weak] {
-            if (auto self = weak.lock())
-                self->checkShareDateForCoins();
-        },
+        [weak] { awaitShared(ZAVOShareOutcome::Party::QQ, weak); },
         [](const platform::Error& error) {
             // The QQ client names the library's result in the domain.
             std::string message = error.domain.empty() ? std::string() : error.localizedDescription();
@@ -116,7 +114,18 @@ void ZAVOArticleDetailViewController::wxshare(int scene)
                 self->presentViewController(alert, true);
         });
     if (taken)
-        checkShareDateForCoins();
+        awaitShared(ZAVOShareOutcome::Party::WeChat, weak);
+}
+
+void ZAVOArticleDetailViewController::awaitShared(ZAVOShareOutcome::Party party,
+    std::weak_ptr<ZAVOArticleDetailViewController> page)
+{
+    // Taking the message is not sharing it: the user may still cancel in
+    // the other app, so the reward waits for its answer.
+    ZAVOShareOutcome::shared().awaitShare(party, [page] {
+        if (auto self = page.lock())
+            self->checkShareDateForCoins();
+    });
 }
 
 void ZAVOArticleDetailViewController::checkShareDateForCoins()

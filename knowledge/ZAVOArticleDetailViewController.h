@@ -3,14 +3,13 @@
 // page. Its share button offers the favourite (flipped at once, put back
 // when the service refuses, one request at a time) and sharing to WeChat
 // chat and moments and to QQ and Qzone. The first share of a day that
-// reached WeChat or QQ claims the daily share reward: the coins the service
-// grants are added to the current user's and a short notice names them.
-//
-// The reward is claimed as soon as WeChat took the message, before anyone
-// knows whether it was sent: the service has to judge the claim. What the
-// service grants must be a whole number of 0 or more (a number or decimal
-// text); anything else counts as a failed claim, which stores nothing, so a
-// later share tries again.
+// WeChat or QQ answers as shared claims the daily share reward: the coins
+// the service grants are added to the current user's and a short notice
+// names them. A share cancelled or failed in the other app claims nothing
+// (ZAVOShareOutcome carries the answer). What the service grants must be a
+// whole number of 0 or more (a number or decimal text); anything else
+// counts as a failed claim, which stores nothing, so a later share tries
+// again.
 //
 // The page works on the article it was given even after the knowledge
 // list's refresh deleted that row: a favourite change is still sent, and
@@ -21,6 +20,7 @@
 // applied even when that page has closed meanwhile.
 #include "frame/widgets/ZAVOBaseWebViewController.h"
 #include "frame/widgets/ZAVOFavouriteToggle.h"
+#include "frame/widgets/ZAVOShareOutcome.h"
 #include "platform/foundation/Json.h"
 
 #include <cstdint>
@@ -64,6 +64,8 @@ private:
     std::shared_ptr<ZAVOArticleDetailViewController> page();
     void toggleFavourite();
     void shareToQQ(int type);
+    // The reward once `party` answers that the message was shared.
+    static void awaitShared(ZAVOShareOutcome::Party party, std::weak_ptr<ZAVOArticleDetailViewController> page);
     static void rewardGranted(const platform::Json& result);
     static inline bool s_rewardInFlight = false;
 

@@ -1,10 +1,12 @@
 #include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
+#include "frame/widgets/ZAVOShareOutcome.h"
 #include "knowledge/ArticleLogical.h"
 #include "knowledge/ZAVOArticleDetailViewController.h"
 #include "knowledge/ZAVOKnowledgePagesTestFixture.h"
 #include "knowledge/ZAVOToolsViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/AppSwitch.h"
 #include "platform/ui/controls/AlertController.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/knowledge/Article.h"
@@ -15,6 +17,7 @@
 namespace {
 
 using platform::Json;
+using platform::sdk::AppSwitch;
 using platform::sdk::QQApiInterface;
 using platform::sdk::WXApi;
 
@@ -29,6 +32,21 @@ protected:
         ZAVOKnowledgePagesTestFixture::SetUp();
         me = signIn(57);
         me->setCoins(100);
+        // WeChat and QQ come back to the app as they do through the app
+        // delegate; the user shares unless a test says otherwise.
+        ZAVOShareOutcome::shared().resetForTests();
+        AppSwitch::shared().setOpenURLHandler([](const std::string& url) {
+            return WXApi::handleOpenURL(url, &ZAVOShareOutcome::shared())
+                || QQApiInterface::handleOpenURL(url, &ZAVOShareOutcome::shared());
+        });
+        WXApi::script().shareAnswer = WXApi::kErrCodeSuccess;
+        QQApiInterface::script().shareAnswer = QQApiInterface::kResultSuccess;
+    }
+    void TearDown() override
+    {
+        AppSwitch::shared().resetForTests();
+        ZAVOShareOutcome::shared().resetForTests();
+        ZAVOKnowledgePagesTestFixture::TearDown();
     }
 
     std::shared_ptr<Article> storedArticle(bool isFav = false, const std::string& query = {})
@@ -265,7 +283,7 @@ TEST_F(ArticlePageTest, QQResultsAndTheirTexts)
         size_t rewards;
     };
     const Case cases[] = {
-        { "QQ", QQApiInterface::kSendSuccess, "", 1 },
+        { "QQ", QQApiInterface::kSendSuccess, "分享成功", 1 },
         { "QQ空间", QQApiInterface::kQQNotInstalled, "您的手机没有安装QQ", 0 },
         { "QQ", QQApiInterface::kQQNotSupportApiWithErrorShow, "分享失败", 0 },
     };
@@ -284,6 +302,63 @@ TEST_F(ArticlePageTest, QQResultsAndTheirTexts)
     }
     ASSERT_FALSE(QQApiInterface::log().calls().empty());
     EXPECT_EQ(QQApiInterface::log().calls().back().arguments.value("url", ""), server.url("web/article/a501.html?type=other"));
+}
+
+TEST_F(ArticlePageTest, OnlyAShareTheOtherAppAnswersAsSharedIsRewarded)
+{
+    struct Case {
+        const char* target;
+        std::optional<int> weChat;
+        std::optional<std::string> qq;
+        std::string hud;
+        size_t rewards;
+    };
+    const Case cases[] = {
+        { "微信", WXApi::kErrCodeUserCancel, {}, "已取消分享", 0 },
+        { "朋友圈", WXApi::kErrCodeCommon, {}, "分享失败", 0 },
+        { "QQ", {}, QQApiInterface::kResultCancelled, "已取消分享", 0 },
+        { "QQ空间", {}, QQApiInterface::kResultFailed, "分享失败", 0 },
+        // No answer at all: nothing is known to be shared.
+        { "微信", std::nullopt, {}, "", 0 },
+        { "朋友圈", WXApi::kErrCodeSuccess, {}, "分享成功", 1 },
+        { "QQ", {}, QQApiInterface::kResultSuccess, "分享成功", 1 },
+    };
+    server.route("POST", kReward, entitytest::ok(3));
+    auto page = openArticle(storedArticle());
+    ASSERT_TRUE(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " " + c.hud);
+        platform::UserDefaults::standard().removeObjectForKey(ZAVOSystemSettingRead::kUserShareDate);
+        server.clearRequests();
+        me->setCoins(100);
+        WXApi::script().shareAnswer = c.weChat;
+        QQApiInterface::script().shareAnswer = c.qq;
+        tapTarget(*page, c.target);
+        EXPECT_EQ(hudText(), c.hud);
+        settleReplies();
+        EXPECT_EQ(server.requestCount(kReward), c.rewards);
+        EXPECT_EQ(me->coins(), c.rewards ? 103 : 100);
+        EXPECT_EQ(windowShows("分享完成，获得3金币"), c.rewards > 0);
+        settle(3);
+    }
+}
+
+TEST_F(ArticlePageTest, AWeChatAnswerRewardsOnlyTheMessageItBelongsTo)
+{
+    // The article's message gets no answer; another page's message then
+    // comes back shared: that answer is not the article's.
+    auto page = openArticle(storedArticle());
+    ASSERT_TRUE(page);
+    WXApi::script().shareAnswer = std::nullopt;
+    tapTarget(*page, "微信");
+    EXPECT_TRUE(ZAVOShareOutcome::shared().isAwaiting(ZAVOShareOutcome::Party::WeChat));
+    WXApi::script().shareAnswer = WXApi::kErrCodeSuccess;
+    ZAVOShareView::sendWebPageToWeChat("帖子", "", server.url("web/t1001.html"), WXApi::kSceneSession,
+        [](const std::shared_ptr<ui::AlertController>&) {});
+    settleReplies();
+    EXPECT_EQ(hudText(), "分享成功");
+    EXPECT_EQ(server.requestCount(kReward), 0u);
+    EXPECT_EQ(me->coins(), 100);
 }
 
 TEST_F(ArticlePageTest, TheDailyRewardIsClaimedOnceADay)

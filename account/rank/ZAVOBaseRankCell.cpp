@@ -129,7 +129,12 @@ std::string ZAVOBaseRankCell::countText(int16_t accountType, const Account& acco
 
 int32_t ZAVOBaseRankCell::followStatus() const
 {
-    return m_follow ? m_follow->status() : -1;
+    if (m_follow)
+        return m_follow->status();
+    // No relation stored (the follow list was never loaded since login):
+    // the row's own state, as the service sent it and the follow
+    // operations keep it.
+    return m_account && m_account->followStatus() > 0 ? m_account->followStatus() : -1;
 }
 
 void ZAVOBaseRankCell::setFollowBlock(std::function<void(int32_t status)> block)

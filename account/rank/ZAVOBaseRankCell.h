@@ -9,9 +9,10 @@
 //   9 "被采纳: %d" (accInLastWeek)   10, 11 " %d" coins with the coin icon
 //
 // Counts below 0 show 0. The follow button shows the current user's stored
-// relation to the user (none: not followed); the relation is looked up
-// again at every refresh. The follow action is the same in both rank
-// tables: `setUp` binds it.
+// relation to the user; without one (a logout empties them and a login
+// does not fill them) the row's own follow state from the service's reply.
+// The relation is looked up again at every refresh. The follow action is
+// the same in both rank tables: `setUp` binds it.
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -56,12 +57,14 @@ public:
     void setIndex(int32_t index) { m_index = index; }
     const std::optional<int64_t>& count() const { return m_count; }
     void setCount(std::optional<int64_t> count) { m_count = count; }
-    // Called with the relation's status at the moment of the tap (-1 when
-    // none is stored).
+    // Called with the follow status at the moment of the tap (-1 when not
+    // followed).
     const std::function<void(int32_t status)>& followBlock() const { return m_followBlock; }
     void setFollowBlock(std::function<void(int32_t status)> block);
     // The current user's stored relation to this row's user, null for none.
     const std::shared_ptr<Follows>& follow() const { return m_follow; }
+    // The stored relation's status, else the account's own when followed,
+    // else -1.
     int32_t followStatus() const;
 
     const std::shared_ptr<ui::Button>& header() const { return m_header; }

@@ -409,6 +409,38 @@ TEST_F(ZAVORankTest, FollowButtonFollowsAndUnfollowsOnce)
     EXPECT_EQ(performed[0].arguments.integer("uid"), 401);
 }
 
+TEST_F(ZAVORankTest, AfterLoggingInAgainTheRowsShowWhomSheFollowsFromTheReply)
+{
+    // A logout emptied her stored relations and the login filled none:
+    // the reply's own follow states tell the buttons.
+    signIn(57);
+    ASSERT_TRUE(context().fetch<Follows>({}).empty());
+    Json reply = Json::array({ rankUser(401, "丁丁", { { "coins", 50 }, { "followStatus", 1 } }),
+        rankUser(402, "糖糖麻麻", { { "coins", 40 }, { "followStatus", 2 } }),
+        rankUser(403, "乐乐妈", { { "coins", 30 }, { "followStatus", 0 } }) });
+    server.route("GET", "/rest/user/list.json", entitytest::ok(reply));
+    server.route("POST", "/rest/follow/create.json", entitytest::ok(Json()));
+    server.route("POST", "/rest/follow/delete.json", entitytest::ok(Json()));
+    auto list = showTable<ZAVOBaseRankTableView>("ZAVOBaseRankTableView", 11);
+    ASSERT_EQ(rows(*list), 3);
+    const bool followed[] = { true, true, false };
+    for (int64_t row = 0; row < 3; ++row)
+        EXPECT_EQ(cellAt(*list, row)->followButton()->isSelected(), followed[row]) << row;
+
+    // A followed row's button unfollows, and then offers to follow again.
+    tapView(*cellAt(*list, 0)->followButton());
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(server.requestCount("/rest/follow/delete.json"), 1u);
+    EXPECT_EQ(server.requestCount("/rest/follow/create.json"), 0u);
+    EXPECT_EQ(hudText(), "取消关注成功");
+    EXPECT_FALSE(cellAt(*list, 0)->followButton()->isSelected());
+    settle(2);
+    tapView(*cellAt(*list, 0)->followButton());
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(server.requestCount("/rest/follow/create.json"), 1u);
+    EXPECT_TRUE(cellAt(*list, 0)->followButton()->isSelected());
+}
+
 TEST_F(ZAVORankTest, GoldAndCounsellorPagesScreenshots)
 {
     // A coin list is asked for when its table first counts its rows.

@@ -80,3 +80,18 @@ inline void artworkCentredText(cairo_t* cr, const char* text, double cx, double 
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
 }
+
+// A disc filled and outlined, then the pen set for the strokes drawn on it.
+inline void outlinedDisc(cairo_t* cr, double cx, double cy, double r, ArtworkColour fill, ArtworkColour outline,
+    ArtworkColour pen, double penWidth)
+{
+    circle(cr, cx, cy, r);
+    cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, outline.r, outline.g, outline.b);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, pen.r, pen.g, pen.b);
+    cairo_set_line_width(cr, penWidth);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}

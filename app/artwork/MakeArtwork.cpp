@@ -31,6 +31,7 @@
 #include "app/artwork/MessagesArtwork.h"
 #include "app/artwork/CommodityArtwork.h"
 #include "app/artwork/CoinsArtwork.h"
+#include "app/artwork/EmoticonArtwork.h"
 #include "app/artwork/ShopArtwork.h"
 #include "app/artwork/StageArtwork.h"
 
@@ -120,71 +121,6 @@ void gradient(cairo_t* cr, double w, double h, double x1, double y1, ArtworkColo
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-}
-
-// A disc filled and outlined, then the pen set for the strokes drawn on it.
-void outlinedDisc(cairo_t* cr, double cx, double cy, double r, ArtworkColour fill, ArtworkColour outline, ArtworkColour pen, double penWidth)
-{
-    circle(cr, cx, cy, r);
-    cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, outline.r, outline.g, outline.b);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, pen.r, pen.g, pen.b);
-    cairo_set_line_width(cr, penWidth);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-}
-
-// A round yellow face; `mood` picks eyes and mouth.
-void face(cairo_t* cr, int mood)
-{
-    const double c = 12;
-    outlinedDisc(cr, c, c, 11, { 1.0, 0.82, 0.25 }, { 0.85, 0.6, 0.1 }, { 0.35, 0.2, 0.05 }, 1.4);
-    // Eyes.
-    switch (mood % 4) {
-    case 0: // dots
-        circle(cr, 8, 10, 1.4), circle(cr, 16, 10, 1.4);
-        cairo_fill(cr);
-        break;
-    case 1: // smiling arcs
-        cairo_arc(cr, 8, 11, 2, M_PI, 2 * M_PI);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 16, 11, 2, M_PI, 2 * M_PI);
-        cairo_stroke(cr);
-        break;
-    case 2: // lines
-        cairo_move_to(cr, 6, 10), cairo_line_to(cr, 10, 10);
-        cairo_move_to(cr, 14, 10), cairo_line_to(cr, 18, 10);
-        cairo_stroke(cr);
-        break;
-    default: // wide
-        circle(cr, 8, 10, 2.2), circle(cr, 16, 10, 2.2);
-        cairo_fill(cr);
-        break;
-    }
-    // Mouth.
-    switch (mood / 4) {
-    case 0: cairo_arc(cr, c, 13, 5, 0.15 * M_PI, 0.85 * M_PI); break;
-    case 1: cairo_arc_negative(cr, c, 19, 4, -0.2 * M_PI, -0.8 * M_PI); break;
-    case 2:
-        circle(cr, c, 16, 2.2);
-        cairo_fill(cr);
-        break;
-    default: cairo_move_to(cr, 8, 16), cairo_line_to(cr, 16, 16); break;
-    }
-    cairo_stroke(cr);
-    // Cheeks or tears for some.
-    if (mood == 2 || mood == 4 || mood == 8) {
-        cairo_set_source_rgba(cr, 1, 0.45, 0.5, 0.6);
-        circle(cr, 5.5, 14, 2), circle(cr, 18.5, 14, 2);
-        cairo_fill(cr);
-    }
-    if (mood == 3 || mood == 13) {
-        cairo_set_source_rgba(cr, 0.3, 0.6, 1, 0.9);
-        circle(cr, 7, 15, 1.5);
-        cairo_fill(cr);
-    }
 }
 
 // The four tab pictures, 30 x 30 points, drawn with a pen of `colour`.
@@ -504,12 +440,7 @@ int main(int argc, char** argv)
         cairo_stroke(cr);
     });
 
-    // The emoticons of resources/emoticons.json, "face01".."face16".
-    for (int mood = 0; mood < 16; ++mood) {
-        char name[16];
-        std::snprintf(name, sizeof name, "face%02d", mood + 1);
-        ok &= draw(out, name, 24, 24, [mood](cairo_t* cr) { face(cr, mood); });
-    }
+    ok &= drawEmoticonArtwork(out, &draw);
     ok &= drawQuestionsArtwork(out, &draw);
     if (argc >= 3) {
         // The stand-in's pictures at one pixel a point, like the other samples.

@@ -4,6 +4,8 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/text/Label.h"
+#include "service/account/Account.h"
 #include "service/coins/UserPayExt.h"
 #include "service/coins/ZCoinsPay.h"
 
@@ -25,6 +27,24 @@ std::string ZAVOCashCoinsViewController::hintText() const
     std::string account = payExt ? payExt->account() : std::string();
     return "提示:\r\n您的收款支付宝账户为: " + account
         + "\r\n1集分宝=1禾币, 集分宝可以淘宝购物时抵现, 兑换的申请将会在48小时内审核并放到您的支付宝账户上.";
+}
+
+void ZAVOCashCoinsViewController::viewDidLoad()
+{
+    ZAVOChangeCoinsViewController::viewDidLoad();
+    auto me = Account::me();
+    if (UserPayExt::curUserPayExt() || !me || Account::isGuestAccount())
+        return;
+    // Opened without the payout data stored (not through the account
+    // page): the hint names the account once the service has said it.
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    UserPayExt::retrieveUserPayExtWithUid(me->uid(),
+        [weak](const UserPayExt::Ptr&) {
+            auto self = selfIfAlive<ZAVOCashCoinsViewController>(weak);
+            if (self && self->hintLabel())
+                setHintText(*self->hintLabel(), self->hintText(), self->hintMaxHeight());
+        },
+        [](const platform::Error&) {});
 }
 
 int16_t ZAVOCashCoinsViewController::payType() const { return ZCoinsPay::kCashOut; }

@@ -1,7 +1,9 @@
 #pragma once
 // ZAVOCashCoinsViewController: "兑换集分宝", app coins to Alipay points
 // (集分宝), one for one, paid to the bound Alipay account (named in the
-// hint, read once when the form is built). The exchange page with at least
+// hint, read when the form is built; a page opened before the payout data
+// was fetched asks for it and names the account once it is known). The
+// exchange page with at least
 // 120 coins per application, pay type -1, and the service's refusal of a
 // too small amount (-1041) shown as the same alert as the local minimum.
 #include "coins/account/ZAVOChangeCoinsViewController.h"
@@ -19,6 +21,7 @@ public:
     std::string className() const override { return "ZAVOCashCoinsViewController"; }
 
 protected:
+    void viewDidLoad() override;
     std::string formTitle() const override { return "兑换集分宝"; }
     std::string unitText() const override { return " 集分宝"; }
     std::string hintText() const override;

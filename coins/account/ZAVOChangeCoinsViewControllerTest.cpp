@@ -316,6 +316,36 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, TheBackButtonReturnsToTheAccountPage)
     }
 }
 
+TEST_F(ZAVOChangeCoinsViewControllerTest, WithoutTheAccountPageBeneathBackGoesToThePageBelow)
+{
+    // The binding opened from elsewhere leads to the cash-out: back goes
+    // back rather than nowhere.
+    haveBalance(500);
+    auto below = open<ZAVOCoinsFormViewController>("ZAVOBindAliPayForCoinsViewController");
+    ASSERT_TRUE(below);
+    auto page = openForm<ZAVOCashCoinsViewController>("ZAVOCashCoinsViewController");
+    ASSERT_TRUE(page);
+    tapView(*page->titleView()->leftButton());
+    settle();
+    EXPECT_EQ(nav->topViewController(), below);
+    tapView(*below->titleView()->leftButton());
+    settle();
+    EXPECT_NE(nav->topViewController(), below);
+}
+
+TEST_F(ZAVOChangeCoinsViewControllerTest, ACashOutOpenedBeforeThePayoutDataWasFetchedNamesTheAccount)
+{
+    haveBalance(500);
+    ASSERT_FALSE(UserPayExt::curUserPayExt());
+    auto page = openForm<ZAVOCashCoinsViewController>("ZAVOCashCoinsViewController");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kPayDataPath) == 1 && delivered(); }));
+    settle();
+    EXPECT_NE(page->hintLabel()->text().find("您的收款支付宝账户为: wang.xiaoyu@example.com\r\n"), std::string::npos)
+        << page->hintLabel()->text();
+    EXPECT_LE(page->hintLabel()->height(), 100);
+}
+
 TEST_F(ZAVOChangeCoinsViewControllerTest, CashOutNeedsAtLeast120AndShowsTheBoundAccount)
 {
     haveBalance(500);
@@ -356,6 +386,7 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, CashOutNeedsAtLeast120AndShowsTheBound
 TEST_F(ZAVOChangeCoinsViewControllerTest, WithoutPayoutDataTheHintNamesNoAccount)
 {
     haveBalance(100);
+    server.route("GET", kPayDataPath, devservice::Reply::envelope("null"));
     auto page = openForm<ZAVOCashCoinsViewController>("ZAVOCashCoinsViewController");
     EXPECT_NE(page->hintLabel()->text().find("您的收款支付宝账户为: \r\n"), std::string::npos);
     // Below the minimum every amount is held to the balance.

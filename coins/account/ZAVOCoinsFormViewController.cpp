@@ -52,7 +52,12 @@ bool ZAVOCoinsFormViewController::popToAccountPage()
             return true;
         }
     }
-    return false;
+    // Reached without the account page beneath (from a binding opened
+    // elsewhere): back is still back.
+    if (nav->viewControllers().size() < 2)
+        return false;
+    nav->popViewController(true);
+    return true;
 }
 
 void ZAVOCoinsFormViewController::textFieldDidChange()
@@ -144,16 +149,22 @@ std::shared_ptr<ui::Label> ZAVOCoinsFormViewController::addHint(ui::View& form, 
     double maxHeight)
 {
     const double width = form.width();
-    auto hint = ui::View::make<ui::Label>();
+    auto hint = ui::View::make<ui::Label>(ui::Rect { 0, top, width, 0 });
     hint->setFont(ui::Font::systemFontOfSize(13));
     hint->setTextColor(ui::Color::white(153 / 255.0));
     hint->setBackgroundColor(ui::Color::clear());
     hint->setNumberOfLines(0);
-    hint->setText(text);
-    ui::Size fit = hint->sizeThatFits({ width - 50, maxHeight });
-    hint->setFrame({ (width - fit.width) / 2, top, fit.width, std::min(fit.height, maxHeight) });
     form.addSubview(hint);
+    setHintText(*hint, text, maxHeight);
     return hint;
+}
+
+void ZAVOCoinsFormViewController::setHintText(ui::Label& hint, const std::string& text, double maxHeight)
+{
+    const double width = hint.superview() ? hint.superview()->width() : hint.width();
+    hint.setText(text);
+    ui::Size fit = hint.sizeThatFits({ width - 50, maxHeight });
+    hint.setFrame({ (width - fit.width) / 2, hint.top(), fit.width, std::min(fit.height, maxHeight) });
 }
 
 void ZAVOCoinsFormViewController::sendCode(const ZAVOValidateCodeRequest::Send& sender, ZAVOFailure failure)

@@ -3,7 +3,8 @@
 // exchange to gold coins, the cash-out to Alipay points, the Alipay
 // binding): the page frame on the grey 240 page with the form below the
 // title bar, a back button that returns to the app-coin account page
-// (skipping the binding pages between), the code button with its 30-second
+// (skipping the binding pages between; without one beneath, to the page
+// below), the code button with its 30-second
 // count-down, the confirm button that turns green while the code holds
 // exactly 6 characters and reacts in both colours, the alert titled
 // "禾禾育儿", and the keyboard closing on a touch outside the fields.
@@ -48,8 +49,9 @@ public:
     void textFieldDidChange();
     // An alert titled "禾禾育儿" with one "确定" that only closes it.
     void showAlertViewWithMessage(const std::string& message);
-    // Pops to the first app-coin account page of the stack, animated; false
-    // (and nothing) without one.
+    // Pops to the first app-coin account page of the stack, animated;
+    // without one (the form reached another way) back to the page below.
+    // False when there is no stack to go back in.
     bool popToAccountPage();
 
 protected:
@@ -79,6 +81,8 @@ protected:
     void addConfirmButton(ui::View& panel, double top, const std::string& title);
     // The grey 13-point hint centred below the panel, at most `maxHeight`.
     static std::shared_ptr<ui::Label> addHint(ui::View& form, double top, const std::string& text, double maxHeight);
+    // A hint's text changed: the label fits it again, centred where it was.
+    static void setHintText(ui::Label& hint, const std::string& text, double maxHeight);
 
     // --- requests --------------------------------------------------------------
     // Sends a code request through the code button (nothing while one runs

@@ -200,6 +200,8 @@ void ZAVOSendVideoTopicViewController::cellViewTaped(int64_t tag)
                 if (auto t = weakText.lock())
                     t->setText(text);
             });
+        // A tap beside the sheet (on 发布, say) keeps what was typed.
+        box->setTapOutsideKeepsText(true);
         window->addSubview(box);
     }
 }

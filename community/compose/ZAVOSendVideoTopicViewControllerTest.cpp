@@ -138,6 +138,33 @@ TEST_F(ZAVOSendVideoTopicViewControllerTest, RecordedClipGoesUpCoverFirstUnderOn
     EXPECT_TRUE(waitSettling([&] { return topScreen() != composer; })) << "closed 2 s after";
 }
 
+TEST_F(ZAVOSendVideoTopicViewControllerTest, ADescriptionTypedStaysWhenTheUserTapsBesideTheSheet)
+{
+    // Short, and longer than the box's leave prompt: neither is lost.
+    for (const std::string typed : { "宝宝第一次游泳啦好开心", "宝宝第一次游泳啦好开心，一点都不怕水，还会自己踢腿了呢" }) {
+        SCOPED_TRACE(typed);
+        auto composer = openComposer(5);
+        ASSERT_TRUE(composer);
+        record();
+        tapView(*composer->descTextView());
+        auto box = enterBox();
+        ASSERT_TRUE(box);
+        type(*box->contentTextView(), typed);
+        // The tap meant for 发布 lands beside the sheet.
+        tapSend(*composer);
+        settle(1);
+        EXPECT_FALSE(enterBox());
+        EXPECT_FALSE(alertOnTop()) << "nothing asks whether to throw the text away";
+        EXPECT_EQ(composer->descTextView()->text(), typed);
+        tapSend(*composer);
+        ASSERT_TRUE(waitCreates(kTopicCreatePath));
+        std::string content = lastCreateContent(kTopicCreatePath)["content"];
+        EXPECT_TRUE(content.starts_with(typed + "{#ZAVO class=video value=")) << content;
+        ASSERT_TRUE(waitSettling([&] { return topScreen() != composer; }));
+        server.clearRequests();
+    }
+}
+
 TEST_F(ZAVOSendVideoTopicViewControllerTest, UntouchedDescriptionSendsOnlyTheTag)
 {
     auto composer = openComposer(5);

@@ -11,7 +11,6 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
@@ -616,11 +615,11 @@ void ZAVOViewControllerTransManage::goToServeOrderPayedList()
     auto screen = open("ZAVOMineOrderListViewController", {}, Opening::Push, true, true);
     if (!screen)
         return;
-    std::weak_ptr<ui::ViewController> weak = screen;
-    platform::RunLoop::main().postDelayed(0.5, [weak] {
-        if (auto* list = dynamic_cast<ZAVOJumpServeOrderViewProtocol*>(weak.lock().get()))
-            list->jumpServeOrderView();
-    });
+    // On the paid service orders from its first frame: a jump half a second
+    // later would first show the rebate orders, as if the payment were one.
+    screen->loadViewIfNeeded();
+    if (auto* list = dynamic_cast<ZAVOJumpServeOrderViewProtocol*>(screen.get()))
+        list->jumpServeOrderView();
 }
 
 void ZAVOViewControllerTransManage::goToShopOrderDetailViewControllerWithShopOrderId(const std::string& shopOrderId)

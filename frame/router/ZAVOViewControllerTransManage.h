@@ -179,7 +179,7 @@ public:
 
     // --- shop ---------------------------------------------------------------
     void goToOrderListViewController();
-    // The order list, and 0.5 s later its paid service orders.
+    // The order list, opened on its paid service orders.
     void goToServeOrderPayedList();
     void goToShopOrderDetailViewControllerWithShopOrderId(const std::string& shopOrderId);
     void goToHomeMarketViewController();

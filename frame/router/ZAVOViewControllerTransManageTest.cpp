@@ -441,7 +441,7 @@ public:
     int jumps = 0;
 };
 
-TEST_F(ZAVOViewControllerTransManageTest, PaidServiceOrdersShowHalfASecondLater)
+TEST_F(ZAVOViewControllerTransManageTest, PaidServiceOrdersShowFromTheFirstFrame)
 {
     signIn();
     std::shared_ptr<ServeOrders> orders;
@@ -452,10 +452,9 @@ TEST_F(ZAVOViewControllerTransManageTest, PaidServiceOrdersShowHalfASecondLater)
     showTabBar();
     registry().perform("goToServeOrderPayedList");
     ASSERT_TRUE(orders);
-    loop().advance(0.49);
-    EXPECT_EQ(orders->jumps, 0);
-    loop().advance(0.02);
-    EXPECT_EQ(orders->jumps, 1);
+    EXPECT_EQ(orders->jumps, 1) << "before anything is drawn";
+    loop().advance(1);
+    EXPECT_EQ(orders->jumps, 1) << "once";
 }
 
 TEST_F(ZAVOViewControllerTransManageTest, WebAddressesJoinTheConfiguredHosts)

@@ -67,7 +67,7 @@ ZAVOEnterView::ZAVOEnterView(std::optional<std::string> title, std::optional<std
     addSubview(backImgView());
     addSubview(backUpView());
     addSubview(contentView());
-    auto tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { removeAction(); });
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tapOutside(); });
     tap->setDelegate(m_relay);
     addGestureRecognizer(tap);
     ZAVOAutoLayoutSubViews();
@@ -265,6 +265,14 @@ void ZAVOEnterView::sureAction()
     auto keep = shared_from_this();
     m_callBackBlock(contentTextView()->text());
     removeFromSuperview();
+}
+
+void ZAVOEnterView::tapOutside()
+{
+    if (m_tapOutsideKeepsText && m_sureEnable)
+        sureAction();
+    else
+        removeAction();
 }
 
 void ZAVOEnterView::removeAction()

@@ -14,8 +14,9 @@
 // (removeFromSuperview).
 //
 // Lengths are UTF-16 units, compared as unsigned values. A tap on the veil
-// leaves as "取消" does; the panel keeps its own taps. Without a confirm
-// callback the confirm button never acts.
+// leaves as "取消" does, or, for a box told to keep its text there, as
+// "确定" does while confirming acts; the panel keeps its own taps. Without
+// a confirm callback the confirm button never acts.
 #include "frame/base/ZAVOBaseView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
@@ -64,6 +65,10 @@ public:
 
     void removeAction();
     void sureAction();
+    // A tap on the veil: "取消", or "确定" when the box keeps its text there.
+    void tapOutside();
+    bool tapOutsideKeepsText() const { return m_tapOutsideKeepsText; }
+    void setTapOutsideKeepsText(bool keeps) { m_tapOutsideKeepsText = keeps; }
     // The animated close: the panel slides out, then the box leaves.
     void removeFromSuperview() override;
     void textViewDidChange();
@@ -93,6 +98,7 @@ private:
     TextBlock m_callBackBlock;
     TextBlock m_textChangeBlock;
     bool m_sureEnable = false;
+    bool m_tapOutsideKeepsText = false;
     int32_t m_lastTextLength = 0;
     std::shared_ptr<ui::ImageView> m_backImgView;
     std::shared_ptr<ui::View> m_backUpView;

@@ -267,6 +267,9 @@ void ZAVOReceivedReplyCell::addPicture(const std::shared_ptr<Attachment>& attach
     picture->setTag(kPictureTag);
     picture->setContentMode(ui::ContentMode::ScaleAspectFill);
     picture->setClipsToBounds(true);
+    // In the cell before the load is asked for: a picture the memory cache
+    // holds is handed back at once, and lands only in the cell's view.
+    m_backView->addSubview(picture);
     // The picture lands only in the view it was asked for, and only while
     // the cell still shows that reply.
     std::weak_ptr<ui::View> weakCell = weak_from_this();
@@ -277,7 +280,6 @@ void ZAVOReceivedReplyCell::addPicture(const std::shared_ptr<Attachment>& attach
         auto view = weakPicture.lock();
         return cell && view && cell->model() == shown.lock() && cell->pictureView() == view.get();
     });
-    m_backView->addSubview(picture);
     picture->setUserInteractionEnabled(true);
     picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>([weakCell](ui::GestureRecognizer& tap) {
         if (tap.state() != ui::GestureRecognizerState::Recognized)

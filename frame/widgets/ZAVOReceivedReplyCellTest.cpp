@@ -176,6 +176,20 @@ TEST_F(ZAVOReceivedReplyCellTest, OnlyTheHighestAttIdShowsAndOpens)
     EXPECT_EQ(shown->photos()[0]->sourceView.lock().get(), picture);
 }
 
+TEST_F(ZAVOReceivedReplyCellTest, APictureTheMemoryCacheHoldsShows)
+{
+    // The browser, or another row, brought the picture into memory first.
+    auto first = cellFor(reply({ { "attachmentList", photos(1) } }));
+    ASSERT_TRUE(wait([&] { return ui::ImageLoader::shared().imageFromMemoryCache(server.url("legacy/q/p1.jpg")) != nullptr; }));
+    auto cached = ui::ImageLoader::shared().imageFromMemoryCache(server.url("legacy/q/p1.jpg"));
+
+    // Another reply with the same picture: handed back at once, it shows.
+    auto again = cellFor(reply({ { "attachmentList", photos(1) } }), 0, 300);
+    settle();
+    ASSERT_TRUE(again->pictureView());
+    EXPECT_EQ(again->pictureView()->image(), cached);
+}
+
 TEST_F(ZAVOReceivedReplyCellTest, QuoteTexts)
 {
     struct Case {

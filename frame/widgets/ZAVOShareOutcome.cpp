@@ -12,11 +12,34 @@ ZAVOShareOutcome& ZAVOShareOutcome::shared()
     return outcome;
 }
 
+void ZAVOShareOutcome::awaitShare(Party party, std::function<void()> onShared)
+{
+    m_awaited = Awaited { party, std::move(onShared) };
+}
+
+void ZAVOShareOutcome::forgetAwaited(Party party)
+{
+    if (isAwaiting(party))
+        m_awaited.reset();
+}
+
+std::function<void()> ZAVOShareOutcome::takeAwaited(Party party)
+{
+    if (!isAwaiting(party))
+        return {};
+    auto block = std::move(m_awaited->onShared);
+    m_awaited.reset();
+    return block;
+}
+
 void ZAVOShareOutcome::onResp(const WXApi::SendMessageToWXResp& resp)
 {
-    if (resp.errCode == WXApi::kErrCodeSuccess)
+    auto awaited = takeAwaited(Party::WeChat);
+    if (resp.errCode == WXApi::kErrCodeSuccess) {
         HUDZAVOAddition::showResult(ui::HUDStyle::Success, kSharedText);
-    else if (resp.errCode == WXApi::kErrCodeUserCancel)
+        if (awaited)
+            awaited();
+    } else if (resp.errCode == WXApi::kErrCodeUserCancel)
         HUDZAVOAddition::showResult(ui::HUDStyle::Info, kCancelledText);
     else
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, resp.errStr.empty() ? std::string(kFailedText) : resp.errStr);
@@ -24,9 +47,12 @@ void ZAVOShareOutcome::onResp(const WXApi::SendMessageToWXResp& resp)
 
 void ZAVOShareOutcome::onResp(const QQApiInterface::QQBaseResp& resp)
 {
-    if (resp.result == QQApiInterface::kResultSuccess)
+    auto awaited = takeAwaited(Party::QQ);
+    if (resp.result == QQApiInterface::kResultSuccess) {
         HUDZAVOAddition::showResult(ui::HUDStyle::Success, kSharedText);
-    else if (resp.result == QQApiInterface::kResultCancelled)
+        if (awaited)
+            awaited();
+    } else if (resp.result == QQApiInterface::kResultCancelled)
         HUDZAVOAddition::showResult(ui::HUDStyle::Info, kCancelledText);
     else
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, resp.errorDescription.empty() ? std::string(kFailedText) : resp.errorDescription);

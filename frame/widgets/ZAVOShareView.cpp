@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOShareView.h"
 
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
+#include "frame/widgets/ZAVOShareOutcome.h"
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/WXApi.h"
 #include "platform/ui/core/Animator.h"
@@ -316,5 +317,8 @@ bool ZAVOShareView::sendWebPageToWeChat(const std::string& title, const std::str
     request.message.description = description;
     request.message.mediaObject.webpageUrl = url;
     request.scene = scene;
+    // WeChat's next answer belongs to this message: what an earlier one
+    // awaited is no longer due.
+    ZAVOShareOutcome::shared().forgetAwaited(ZAVOShareOutcome::Party::WeChat);
     return WXApi::sendReq(request);
 }

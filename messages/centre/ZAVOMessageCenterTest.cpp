@@ -6,6 +6,7 @@
 #include "messages/cells/ZAVOReplyUserCell.h"
 #include "messages/centre/ZAVOMessageCenterTableView.h"
 #include "messages/centre/ZAVOMessageCenterViewController.h"
+#include "messages/tab/ZAVOMainMessageViewController.h"
 #include "platform/ui/controls/AlertController.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
@@ -291,6 +292,63 @@ TEST_F(ZAVOMessageCenterTest, ConversationsWithUnseenMailsAreMarkedUntilOpened)
     page = open(4);
     ASSERT_TRUE(page);
     EXPECT_EQ(marked(), (std::vector<bool> { false, false, false }));
+}
+
+TEST_F(ZAVOMessageCenterTest, OpeningOneConversationBeforeTheListLeavesTheOthersMarkedAndTheCountAgrees)
+{
+    // Seen up to 100. A profile's 私信 opens the conversation with 103019
+    // first: its mails (up to 999) raise the service's mark past the others.
+    defaults().setInteger("maxMailID", 100);
+    server.route("GET", "/rest/follow/mail/list.json",
+        entitytest::ok(Json::array({ { { "mailId", 999 }, { "fromUser", user(103019, "月亮船") }, { "toUser", user(kMe, "小雨妈妈") },
+            { "postTime", "2026-12-14 09:00:00" }, { "content", "你好" } } })));
+    registry().perform("ZAVOAccountAction.goToMailDetailViewControllerWithFansId", { { "fansId", std::string("103019") } });
+    settleAll();
+    ASSERT_EQ(server.requestCount("/rest/follow/mail/list.json"), 1u);
+    EXPECT_EQ(defaults().integerForKey("maxMailID"), 999);
+    nav->popToRootViewController(false);
+    settle();
+
+    server.route("GET", "/rest/follow/list2.json",
+        entitytest::ok(Json::array({ conversation(kMe, 103019, 1718000000999), conversation(100458, kMe, 1718000000123),
+            conversation(kMe, 100872, 1718000000150), conversation(kMe, 102266, 1718000000050) })));
+    // The service has nothing new to count once the list was seen.
+    server.route("GET", "/rest/answer/util/count.json", entitytest::ok(Json { { "mailCount", 0 } }));
+    auto page = open(4);
+    ASSERT_TRUE(page);
+    auto marked = [&] {
+        std::vector<bool> dots;
+        for (int64_t row = 0; row < table(*page).numberOfRowsInSection(0); ++row) {
+            auto cell = std::dynamic_pointer_cast<ZAVOPrivateMessageCell>(visibleCell(table(*page), row));
+            dots.push_back(cell && !cell->unreadDot()->isHidden());
+        }
+        return dots;
+    };
+    EXPECT_EQ(marked(), (std::vector<bool> { false, true, true, false })) << "only the opened one and the one seen before are clear";
+
+    // 私信 counts the marked conversations while the service counts none.
+    ZAVOCountChangeUtilities::checkCount();
+    settleAll();
+    EXPECT_EQ(defaults().integerForKey("newMailCount"), 0);
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 2);
+    EXPECT_EQ(ZAVOMainMessageViewController::badgeText(), "2");
+
+    // Each opened clears its mark and its share of the count.
+    const int before = countNotifications;
+    tapView(*visibleCell(table(*page), 1));
+    settleAll();
+    nav->popToViewController(page.get(), false);
+    settleAll();
+    EXPECT_EQ(marked(), (std::vector<bool> { false, false, true, false }));
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 1);
+    EXPECT_GT(countNotifications, before) << "the badges are told";
+    tapView(*visibleCell(table(*page), 2));
+    settleAll();
+    nav->popToViewController(page.get(), false);
+    settleAll();
+    EXPECT_EQ(marked(), (std::vector<bool> { false, false, false, false }));
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 0);
+    EXPECT_EQ(ZAVOMainMessageViewController::badgeText(), std::nullopt);
 }
 
 TEST_F(ZAVOMessageCenterTest, TapsOpenTheRowsDestination)

@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +56,13 @@ int64_t ZAVOMainMessageViewController::storedCount(size_t row)
 {
     if (row >= kCountKeys.size())
         return 0;
-    return std::max<int64_t>(0, platform::UserDefaults::standard().integerForKey(kCountKeys[row]));
+    int64_t stored = std::max<int64_t>(0, platform::UserDefaults::standard().integerForKey(kCountKeys[row]));
+    // The service counts mails the list has not shown; a conversation
+    // marked unread counts until it is opened, so the count and the marks
+    // agree.
+    if (kCountKeys[row] == std::string_view(ZAVOCountChangeUtilities::kNewMailCount))
+        return std::max(stored, ZAVOUnreadConversations::unreadCount());
+    return stored;
 }
 
 std::shared_ptr<ZAVOMainMessageTableView> ZAVOMainMessageViewController::viewWithTableView()

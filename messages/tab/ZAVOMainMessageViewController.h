@@ -42,7 +42,8 @@ public:
     // The badge text for the stored counts and account: none, a number
     // below 99, or "99+".
     static std::optional<std::string> badgeText();
-    // The stored count of a kind (0 to 5), at least 0.
+    // The stored count of a kind (0 to 5), at least 0; the mails' at least
+    // the conversations still marked unread.
     static int64_t storedCount(size_t row);
 
     std::string className() const override { return "ZAVOMainMessageViewController"; }

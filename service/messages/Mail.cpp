@@ -28,7 +28,9 @@ std::vector<ZAVOEntityListImport::Mark> marks()
 
 void Mail::retrieveMailByFansId(const std::string& fansId, ZAVOSuccess success, ZAVOFailure failure)
 {
-    // The conversation's mails are now seen: it is no longer unread.
+    // The conversation's mails are now seen: it is no longer unread. The
+    // others' marks are judged from the mark as it stood before.
+    ZAVOUnreadConversations::willOpen();
     ZAVOEntityListImport::retrieveFirstPage<Mail>(ZAVORequestType::kBasic, kMailListPath,
         Json { { "queryUid", fansId } }, { .list = List::of<Mail>({}, {}), .marks = marks() },
         [fansId, success = std::move(success)] {

@@ -3,12 +3,21 @@
 //
 // The conversation rows carry no read state; the service judges new mails
 // against the mark "maxMailID", which the conversation list itself raises
-// (so the counter clears once the list is seen). Before that list's first
-// page the mark still says what the user had seen: every conversation whose
-// last mail lies above it is remembered here as unread, and stays so until
-// its mails are fetched (the conversation opened), even when a later list
-// load or another conversation raises the mark past it. A mail the user
-// sent herself is never marked: sending reloads its conversation.
+// (so the counter clears once the list is seen) and so does every
+// conversation's fetch. The marks here keep a mark of their own, the list
+// mark: the last mail the conversation list had judged, seeded from
+// "maxMailID" as it stood before the first list page or the first
+// conversation opened, whichever came first. A conversation whose last mail
+// lies above the list mark, and above what was seen when it was last
+// opened, is remembered as unread and stays so until it is opened (its
+// mails fetched), even when a later list load or another conversation
+// raises "maxMailID" past it: opening one conversation first leaves the
+// others' marks alone. A mail the user sent herself is never marked:
+// sending reloads its conversation.
+//
+// The mail count shown counts the conversations still marked: opening one
+// posts the counters' notification (the list that marks them clears the
+// mail counter, which posts it already).
 //
 // Kept in the settings store for the current user, so a restart keeps the
 // marks; another user's marks are ignored. Main run loop only.
@@ -28,10 +37,15 @@ public:
         int64_t lastMailId = 0;
     };
 
-    // The conversations of a first page, judged against `seenMark`, the
-    // "maxMailID" as it stood before that page was asked for.
+    // The conversations of a first page; `seenMark` is "maxMailID" as it
+    // stood before that page was asked for (the list mark's seed).
     static void noteConversations(int64_t seenMark, const std::vector<Conversation>& conversations);
     static bool isUnread(int64_t otherUid);
-    // The conversation with `otherUid` was opened.
+    // How many conversations are marked.
+    static int64_t unreadCount();
+    // A conversation is about to be fetched: seeds the list mark from
+    // "maxMailID" before the fetch raises it.
+    static void willOpen();
+    // The conversation with `otherUid` was opened: read up to "maxMailID".
     static void markRead(int64_t otherUid);
 };

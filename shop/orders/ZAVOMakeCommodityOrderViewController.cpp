@@ -219,6 +219,7 @@ void ZAVOMakeCommodityOrderViewController::makeOrder()
             if (!self)
                 return;
             self->m_creating = false;
+            self->m_madeOrderId = order->orderId();
             ZAVOShopOrderAction::goToPayForTheCommodityOrderViewControllerWithOrderId(order->orderId());
         },
         [weak](const platform::Error& error) {

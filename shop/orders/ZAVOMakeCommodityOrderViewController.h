@@ -13,7 +13,8 @@
 // the binding page (type 3), with a quantity of 0 it asks for one; nothing
 // is sent then. One create at a time: while it runs under the loading HUD
 // taps do nothing; success opens the pay page once, a failure shows its
-// message and frees the button.
+// message and frees the button. Once the order it made is paid, the form
+// leaves the stack with its pay page (a paid form offers no second order).
 //
 // A form opened without the commodity stored (a link, `zavo --open`) loads
 // it first; "确认下单" does nothing until it is known.
@@ -48,6 +49,8 @@ public:
     int64_t totalPrice() const { return m_totalPrice; }
     const std::string& phoneNumber() const { return m_phoneNumber; }
     void setPhoneNumber(std::string number) { m_phoneNumber = std::move(number); }
+    // The order the form made, empty before one.
+    const std::string& madeOrderId() const { return m_madeOrderId; }
 
     // The masked number ("138****5678") for an order phone, else nothing.
     static std::string maskedPhoneNumber(const std::string& number);
@@ -97,4 +100,5 @@ private:
     int64_t m_totalPrice = 0;
     std::string m_phoneNumber;
     bool m_creating = false;
+    std::string m_madeOrderId;
 };

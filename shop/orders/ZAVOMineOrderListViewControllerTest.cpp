@@ -142,11 +142,16 @@ TEST_F(ZAVOMineOrderListViewControllerTest, EveryAppearanceRebuildsTheFirstLists
 TEST_F(ZAVOMineOrderListViewControllerTest, AfterAPaymentThePaidServiceOrdersShow)
 {
     router().goToServeOrderPayedList();
-    settle(0.1);
     auto page = std::dynamic_pointer_cast<ZAVOMineOrderListViewController>(topScreen());
     ASSERT_TRUE(page);
-    EXPECT_TRUE(page->serveOrderView()->isHidden()) << "not before half a second";
-    settle(0.5);
+    // From its first frame: the rebate orders never show after a payment.
+    for (double step : { 0.0, 0.1, 0.3, 0.6 }) {
+        settle(step);
+        EXPECT_TRUE(page->tbOrderView()->isHidden()) << step;
+        EXPECT_FALSE(page->serveOrderView()->isHidden()) << step;
+        EXPECT_EQ(page->selectedButton(), page->rightButton()) << step;
+        EXPECT_EQ(page->otherSegementView()->currentSelectedIndex(), 1u) << step;
+    }
     settleAll();
     EXPECT_FALSE(page->serveOrderView()->isHidden());
     EXPECT_EQ(page->otherSegementView()->currentSelectedIndex(), 1u);

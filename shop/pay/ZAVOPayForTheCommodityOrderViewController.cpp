@@ -11,6 +11,7 @@
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/shop/ShopOrder.h"
+#include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVOShopOrderStyle.h"
 #include "shop/pay/ZAVOOrderAmount.h"
 #include "shop/pay/ZAVOPaymentConfirmation.h"
@@ -112,14 +113,22 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidDisappear(bool animated)
     ZAVOBaseViewController::viewDidDisappear(animated);
     auto* nav = navigationController();
     auto order = m_orderId.empty() ? nullptr : ShopOrder::findByOrderId(m_orderId);
-    if (!nav || !order || order->isDeleted() || !order->isPaidOrUsed())
+    // Paid as the page last showed it, or as the store has it now (the
+    // paid list opened over the page may have replaced its row meanwhile).
+    const bool paid = m_shownPaid || (order && !order->isDeleted() && order->isPaidOrUsed());
+    if (!nav || !paid)
         return;
     auto stack = nav->viewControllers();
     auto self = shared_from_this();
     // Gone from the stack already (popped), or on top (nothing covers it).
     if (std::find(stack.begin(), stack.end(), self) == stack.end() || stack.back() == self)
         return;
-    std::erase(stack, self);
+    // The form that made the order goes with it: back never lands on a
+    // live "确认下单" for an order already paid.
+    std::erase_if(stack, [this, &self](const std::shared_ptr<ui::ViewController>& screen) {
+        auto form = std::dynamic_pointer_cast<ZAVOMakeCommodityOrderViewController>(screen);
+        return screen == self || (form && form->madeOrderId() == m_orderId);
+    });
     nav->setViewControllers(std::move(stack), false);
 }
 
@@ -173,6 +182,8 @@ void ZAVOPayForTheCommodityOrderViewController::fetchOrder(
 void ZAVOPayForTheCommodityOrderViewController::showOrder()
 {
     double width = view()->bounds().width();
+    if (m_shopOrder && !m_shopOrder->isDeleted() && m_shopOrder->isPaidOrUsed())
+        m_shownPaid = true;
     m_chargedFen = m_shopOrder && !m_shopOrder->isDeleted()
         ? ZAVOOrderAmount::fenToCharge(m_shopOrder->alipayInfo(), m_shopOrder->amount())
         : std::nullopt;

@@ -26,7 +26,8 @@
 // "订单支付失败!" before the library is called; one the store knows as paid
 // (a status other than 0) shows the button grey and inert.
 // Covered once its order is paid (the paid orders opened over it), the page
-// leaves the stack: going back never comes to paying a paid order.
+// leaves the stack, and so does the order form that made the order: going
+// back never comes to paying, or ordering, again.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -97,6 +98,8 @@ private:
 
     std::string m_orderId;
     std::shared_ptr<ShopOrder> m_shopOrder;
+    // The order was shown paid once: the page leaves the stack when covered.
+    bool m_shownPaid = false;
     bool m_loading = false;
     std::optional<int64_t> m_chargedFen;
     platform::NotificationCenter::Token m_paymentState;

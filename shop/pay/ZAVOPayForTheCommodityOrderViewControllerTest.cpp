@@ -175,11 +175,12 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, AConfirmedSuccessOpensTheP
         EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u) << "the service is asked";
         auto list = orderList();
         ASSERT_TRUE(list);
+        // Once the paid orders have come over it.
+        settle(0.6);
+        settleAll();
         const auto& stack = nav->viewControllers();
         EXPECT_EQ(std::count(stack.begin(), stack.end(), page), 0) << "the paid order's pay page has left";
         EXPECT_EQ(stack.at(stack.size() - 2), opener) << "back lands on the page it was opened from";
-        settle(0.6);
-        settleAll();
         EXPECT_FALSE(list->serveOrderView()->isHidden());
         EXPECT_EQ(list->otherSegementView()->currentSelectedIndex(), 1u);
         EXPECT_EQ(list->selectedButton(), list->rightButton());
@@ -707,6 +708,15 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OneRoadFromTheCommodityToI
     ASSERT_TRUE(call);
     EXPECT_NE(call->arguments["orderString"].get<std::string>().find("SO1612150105"), std::string::npos);
     expectScreenshot("my-orders-paid");
+
+    // Back from the paid orders: the commodity, never the filled form nor
+    // the pay page.
+    const auto stack = nav->viewControllers();
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), pay), 0);
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), form), 0) << "the form of a paid order has left";
+    tapView(*orders->titleView()->leftButton());
+    settleAll();
+    EXPECT_EQ(topScreen(), detail);
 }
 
 // The same road against the remembering stand-in, with two pieces: the

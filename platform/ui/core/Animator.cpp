@@ -713,12 +713,40 @@ bool Animator::isAnimating(const View* view)
 
 size_t Animator::runningCount() { return state().animations.size(); }
 
-void Animator::finishAll()
+namespace {
+
+// How long an animation runs from its start to its end (infinity for one
+// that repeats without end).
+double length(const Animation& a)
+{
+    switch (a.timing) {
+    case Timing::PhysicalSpring:
+        return a.settle;
+    case Timing::Basic:
+        return a.repeatCount * (a.autoreverses ? 2 : 1) * a.duration;
+    default:
+        return a.duration;
+    }
+}
+
+} // namespace
+
+size_t Animator::runningCount(double lastingAtMost)
+{
+    const auto& list = state().animations;
+    return size_t(std::count_if(list.begin(), list.end(), [lastingAtMost](const auto& a) { return length(*a) <= lastingAtMost; }));
+}
+
+void Animator::finishAll() { finishAll(kInfinity); }
+
+void Animator::finishAll(double lastingAtMost)
 {
     std::vector<std::pair<AnimationCompletion, bool>> completions;
     auto& list = state().animations;
     for (auto& a : std::vector(list)) {
         if (a->timing == Timing::Basic && !std::isfinite(a->repeatCount))
+            continue;
+        if (length(*a) > lastingAtMost)
             continue;
         bool done = false;
         double p = a->timing == Timing::Basic ? progress(*a, std::numeric_limits<double>::infinity(), done) : 1;

@@ -124,9 +124,13 @@ public:
     // Whether any animation is moving a property of the view.
     static bool isAnimating(const View* view);
     static size_t runningCount();
+    // Those that run `lastingAtMost` seconds or less from start to end.
+    static size_t runningCount(double lastingAtMost);
     // Jumps every running animation to its end (finite ones) and runs the
     // completions.
     static void finishAll();
+    // Only those that run `lastingAtMost` seconds or less from start to end.
+    static void finishAll(double lastingAtMost);
     // Drops everything without completions (tests).
     static void reset();
 
