@@ -1,8 +1,10 @@
 #include "community/ZAVOBoardTalentListViewController.h"
 
 #include "community/ZAVOTalentTableCell.h"
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"
 #include "platform/ui/text/Font.h"
@@ -19,19 +21,57 @@ std::shared_ptr<ZAVOBoardTalentListViewController> ZAVOBoardTalentListViewContro
             board = platform::store::Context::defaultContext().findFirst<Board>(platform::store::key("boardId") == int32_t(*id));
             // A link or a fresh install names a board the store does not
             // hold yet: its details carry the moderators and talents.
-            if (!board) {
-                std::weak_ptr<ZAVOBoardTalentListViewController> weak = screen;
-                Board::retrieveDetailWithBoardId(int32_t(*id),
-                    [weak](const Board::Ptr& fetched) {
-                        if (auto self = weak.lock(); self && fetched)
-                            self->setBoard(fetched);
-                    },
-                    {});
-            }
+            if (!board)
+                screen->fetchBoard(int32_t(*id));
         }
     }
     screen->setBoard(board);
     return screen;
+}
+
+void ZAVOBoardTalentListViewController::fetchBoard(int32_t boardId)
+{
+    std::weak_ptr<ZAVOBoardTalentListViewController> weak
+        = std::static_pointer_cast<ZAVOBoardTalentListViewController>(shared_from_this());
+    auto failed = [weak, boardId](const platform::Error& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_fetchFailure = std::make_pair(boardId, error);
+        self->showFetchFailure();
+    };
+    Board::retrieveDetailWithBoardId(boardId,
+        [weak, failed](const Board::Ptr& fetched) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!fetched) {
+                failed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
+                return;
+            }
+            self->m_fetchFailure.reset();
+            ZAVOListSupport::dismissLoading();
+            self->hideLoadFailure();
+            self->setBoard(fetched);
+        },
+        failed);
+}
+
+// Headings over nothing would look like a board without moderators: the
+// page tells the failure and asks again (once it is in place).
+void ZAVOBoardTalentListViewController::showFetchFailure()
+{
+    if (!m_fetchFailure || !isViewLoaded())
+        return;
+    auto [boardId, error] = *m_fetchFailure;
+    std::weak_ptr<ZAVOBoardTalentListViewController> weak
+        = std::static_pointer_cast<ZAVOBoardTalentListViewController>(shared_from_this());
+    showLoadFailure(error, [weak, boardId] {
+        if (auto self = weak.lock()) {
+            HUDZAVOAddition::showLoading();
+            self->fetchBoard(boardId);
+        }
+    });
 }
 
 void ZAVOBoardTalentListViewController::setBoard(std::shared_ptr<Board> board)
@@ -73,6 +113,7 @@ void ZAVOBoardTalentListViewController::viewDidLoad()
     titleView()->setTitle(kTitle);
     fillFromBoard();
     view()->addSubview(tableView());
+    showFetchFailure();
 }
 
 std::shared_ptr<Account> ZAVOBoardTalentListViewController::getAccountFromIndexpath(const ui::IndexPath& indexPath) const

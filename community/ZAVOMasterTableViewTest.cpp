@@ -7,6 +7,7 @@
 #include "community/ZAVOCommunityTestFixture.h"
 #include "community/ZAVOMasterCell.h"
 #include "community/ZAVOTalentTableCell.h"
+#include "frame/core/ZAVOScreenArguments.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
 #include "service/account/Follows.h"
@@ -95,6 +96,34 @@ TEST_F(ZAVOMasterTableViewTest, ABoardsTalentsPage)
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->arguments().integer("uid"), 100872);
     EXPECT_EQ(profile->arguments().flag("showShop"), false);
+}
+
+// A board known only by id that could not be fetched: the failure with
+// "点击重试" in place of headings over nothing; the retry brings the board's
+// people once the service serves.
+TEST_F(ZAVOMasterTableViewTest, TheTalentsOfABoardThatDidNotComeShowTheFailureAndRetryBringsThem)
+{
+    server.route("GET", "/rest/board/detail.json", devservice::Reply(503, "text/plain", ""));
+    ZAVOScreenArguments arguments;
+    arguments.set("boardId", int64_t(3));
+    auto page = ZAVOBoardTalentListViewController::makeWithArguments(arguments);
+    ASSERT_TRUE(page);
+    nav->pushViewController(page, false);
+    waitSettling([this] { return delivered(); });
+    settle(0.5);
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+
+    server.removeRoute("GET", "/rest/board/detail.json");
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*failure->retryButton());
+    waitSettling([this] { return delivered(); });
+    settle(0.5);
+    EXPECT_FALSE(shownFailure(*page));
+    ASSERT_TRUE(page->board());
+    auto& table = *page->tableView();
+    EXPECT_GT(table.numberOfRowsInSection(0) + table.numberOfRowsInSection(1), 0);
 }
 
 TEST_F(ZAVOMasterTableViewTest, PagesOfTwentyKeepLoadMore)

@@ -129,20 +129,13 @@ std::function<void()> ZAVOMyBoardView::boardRetriecveBlock()
 void ZAVOMyBoardView::boardsCame(const platform::Error* error)
 {
     appendBoardViews();
-    if (m_loadFailureView) {
-        m_loadFailureView->removeFromSuperview();
-        m_loadFailureView.reset();
-    }
-    if (error) {
-        std::weak_ptr<ui::View> weak = weak_from_this();
-        bool hasTiles = m_containsBoardsView && !m_containsBoardsView->subviews().empty();
-        m_loadFailureView = ZAVOLoadFailureView::forEmptyList(bounds(), hasTiles, *error, [weak] {
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    bool hasTiles = m_containsBoardsView && !m_containsBoardsView->subviews().empty();
+    ZAVOLoadFailureView::replaceIn(*this, m_loadFailureView, bounds(), hasTiles,
+        error ? std::optional<platform::Error>(*error) : std::nullopt, [weak] {
             if (auto self = std::static_pointer_cast<ZAVOMyBoardView>(weak.lock()))
                 self->refresh();
         });
-        if (m_loadFailureView)
-            addSubview(m_loadFailureView);
-    }
     std::optional<platform::Error> shown = error ? std::optional<platform::Error>(*error) : m_bannerError;
     m_bannerError.reset();
     if (shown)

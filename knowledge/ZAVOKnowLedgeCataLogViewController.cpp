@@ -44,17 +44,33 @@ const std::shared_ptr<ui::TableView>& ZAVOKnowLedgeCataLogViewController::tableV
 void ZAVOKnowLedgeCataLogViewController::viewDidAppear(bool animated)
 {
     ZAVOBaseViewController::viewDidAppear(animated);
-    if (!m_tipsGroupArray.empty())
-        return;
+    if (m_tipsGroupArray.empty())
+        loadGroups();
+}
+
+void ZAVOKnowLedgeCataLogViewController::loadGroups()
+{
     HUDZAVOAddition::showLoading();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     ZAVOTipsGroup::retrieveAllTipsGroupSuccess(
         [weak](const platform::Json& result) {
             HUDZAVOAddition::dismiss();
-            if (auto self = std::static_pointer_cast<ZAVOKnowLedgeCataLogViewController>(weak.lock()))
+            if (auto self = std::static_pointer_cast<ZAVOKnowLedgeCataLogViewController>(weak.lock())) {
+                self->hideLoadFailure();
                 self->handleReriveDataWithObject(result);
+            }
         },
-        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
+        [weak](const platform::Error& error) {
+            HUDZAVOAddition::dismiss();
+            auto self = std::static_pointer_cast<ZAVOKnowLedgeCataLogViewController>(weak.lock());
+            if (!self || !self->m_tipsGroupArray.empty())
+                return;
+            // Not the empty page: the groups could not be had.
+            self->showLoadFailure(error, [weak] {
+                if (auto again = std::static_pointer_cast<ZAVOKnowLedgeCataLogViewController>(weak.lock()))
+                    again->loadGroups();
+            });
+        });
 }
 
 void ZAVOKnowLedgeCataLogViewController::handleReriveDataWithObject(const platform::Json& result)

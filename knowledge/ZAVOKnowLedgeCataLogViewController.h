@@ -4,7 +4,8 @@
 // through the router. The groups live in memory for the page's lifetime:
 // fetched when the page appears while it has none (so a failed fetch is
 // asked again on the next appearance), never stored. While there are none
-// the page shows the empty-page picture.
+// the page shows the empty-page picture; after a failed fetch, the standard
+// failure, whose "点击重试" (or a pull) asks again.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/lists/TableView.h"
@@ -43,6 +44,8 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    void loadGroups();
+
     std::shared_ptr<ui::TableView> m_tableView;
     std::vector<platform::Json> m_tipsGroupArray;
 };

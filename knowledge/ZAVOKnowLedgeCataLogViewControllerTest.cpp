@@ -219,6 +219,7 @@ TEST_F(KnowLedgeCatalogueTest, EmptyOrFailedRepliesShowThePictureAndAskAgainOnTh
     EXPECT_NEAR(picture->center().x, page->view()->bounds().midX(), 0.5);
     EXPECT_NEAR(picture->center().y, page->view()->bounds().midY(), 0.5);
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(shownFailure(*page)) << "an empty reply is no failure";
 
     // Coming back to it asks again: the failure only dismisses the HUD.
     auto reappear = [&] {
@@ -232,11 +233,15 @@ TEST_F(KnowLedgeCatalogueTest, EmptyOrFailedRepliesShowThePictureAndAskAgainOnTh
     EXPECT_EQ(server.requestCount(kListAllPath), 2u);
     EXPECT_EQ(hudText(), "");
     EXPECT_TRUE(showsEmptyPicture(*page));
+    // The failed reply: the failure over the page, not the empty picture alone.
+    ASSERT_TRUE(shownFailure(*page));
+    EXPECT_EQ(shownFailure(*page)->frame(), page->tableView()->frame());
 
     reappear();
     EXPECT_EQ(server.requestCount(kListAllPath), 3u);
     EXPECT_EQ(rowNames(*page), (std::vector<std::string> { "孕期检查" }));
     EXPECT_FALSE(showsEmptyPicture(*page));
+    EXPECT_FALSE(shownFailure(*page));
     reappear();
     EXPECT_EQ(server.requestCount(kListAllPath), 3u) << "groups shown: nothing more asked";
 }

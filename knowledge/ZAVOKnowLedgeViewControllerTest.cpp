@@ -346,6 +346,14 @@ TEST_F(KnowLedgeHomeTest, TheShownDaysFailureIsToldAndItsRetryAndCardAskAgain)
     EXPECT_GT(requestedCodes().size(), asked) << "the day is asked again";
     EXPECT_FALSE(home->loadFailureView()->isHidden()) << "failed again, told again";
 
+    // A pull of the failure asks again as its "点击重试" does.
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    const size_t beforePull = requestedCodes().size();
+    pullFailure(*home->loadFailureView());
+    settleFetches();
+    EXPECT_GT(requestedCodes().size(), beforePull) << "the pull asked for the day";
+    EXPECT_FALSE(home->loadFailureView()->isHidden()) << "failed again, told again";
+
     refuse = false;
     settle(ui::HUD::kMaximumDisplayTime + 0.5);
     tapView(*home->loadFailureView()->retryButton());

@@ -78,22 +78,36 @@ void ZAVOQuestionDetailViewController::fetchQuestion()
                 self->questionCame(question);
         },
         [weak](const platform::Error& error) {
-            if (!weak.lock())
-                return;
-            if (error.code == platform::Error::kCancelled)
-                HUDZAVOAddition::dismiss();
-            else
-                HUDZAVOAddition::showResult(ui::HUDStyle::Error, kFailureText);
+            if (auto self = std::static_pointer_cast<ZAVOQuestionDetailViewController>(weak.lock()))
+                self->fetchFailed(error);
         });
+}
+
+void ZAVOQuestionDetailViewController::fetchFailed(const platform::Error& error)
+{
+    // A page shown keeps its question and only says so.
+    if (hasQuestionDetailView()) {
+        if (error.code == platform::Error::kCancelled)
+            HUDZAVOAddition::dismiss();
+        else
+            showResult(ui::HUDStyle::Error, kFailureText);
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    firstLoadFailed(error, [weak] {
+        if (auto self = std::static_pointer_cast<ZAVOQuestionDetailViewController>(weak.lock()))
+            self->fetchQuestion();
+    }, kFailureText);
 }
 
 void ZAVOQuestionDetailViewController::questionCame(const std::shared_ptr<Question>& question)
 {
-    HUDZAVOAddition::dismiss();
     if (!question) {
-        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kFailureText);
+        fetchFailed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
         return;
     }
+    HUDZAVOAddition::dismiss();
+    hideLoadFailure();
     m_qusetion = question;
     bool existed = hasQuestionDetailView();
     auto& detail = questionDetailView();

@@ -8,7 +8,8 @@
 // share sheet, or sends a guest to login.
 //
 // A failed fetch shows "获取问题详情失败" (a cancelled one shows nothing);
-// so does a page without a question id.
+// so does a page without a question id. Before the first success the page
+// shows the standard failure, whose "点击重试" (or a pull) asks again.
 #include "frame/base/ZAVOBaseViewController.h"
 
 #include <cstdint>
@@ -54,6 +55,7 @@ protected:
 
 private:
     void fetchQuestion();
+    void fetchFailed(const platform::Error& error);
     void questionCame(const std::shared_ptr<Question>& question);
 
     std::string m_questionId;

@@ -156,6 +156,44 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, AFailedFetchSaysSoUnlessItWasCancel
     }
 }
 
+// While the service refuses, the page is the failure with "点击重试" (no
+// empty page); a retry that fails again tells it again, and a pull once the
+// service serves brings the question.
+TEST_F(ZAVOQuestionDetailViewControllerTest, RefusedTheFailureShowsAndRetryAndPullBringTheQuestionOnceServed)
+{
+    signIn();
+    storeConfig();
+    routeQuestion(questionRow(7), Json::array({ answerRow("q-7", 71) }));
+    server.route("GET", kDetailPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openPage("q-7");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(hudText(), "获取问题详情失败") << "the passing message stays";
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 }));
+    EXPECT_FALSE(page->hasQuestionDetailView());
+    settle(2);
+    EXPECT_EQ(hudText(), "");
+    EXPECT_TRUE(shownFailure(*page)) << "told once the message has gone";
+
+    tapView(*failure->retryButton());
+    waitSettling([this] { return delivered(); });
+    settle(0.3);
+    EXPECT_EQ(server.requestCount(kDetailPath), 2u);
+    ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
+
+    routeQuestion(questionRow(7), Json::array({ answerRow("q-7", 71) }));
+    pullFailure(*shownFailure(*page));
+    waitSettling([this] { return delivered(); });
+    settle();
+    EXPECT_EQ(server.requestCount(kDetailPath), 3u);
+    EXPECT_FALSE(shownFailure(*page));
+    ASSERT_TRUE(page->hasQuestionDetailView());
+    EXPECT_EQ(body(*page).headView()->detailLael()->text(), "问题7：宝宝晚上总是醒，怎么办？");
+    EXPECT_EQ(hudText(), "");
+}
+
 TEST_F(ZAVOQuestionDetailViewControllerTest, ComingBackAfterAnotherQuestionsPageShowsThisQuestionsAnswersAgain)
 {
     signIn();

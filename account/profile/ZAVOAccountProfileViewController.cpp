@@ -281,9 +281,11 @@ void ZAVOAccountProfileViewController::refresh()
             HUDZAVOAddition::dismiss();
             if (!account) {
                 self->showHeaderAlone();
+                self->showRetry(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
                 return;
             }
             self->m_loaded = true;
+            self->hideLoadFailure();
             self->setCurrentAccount(account);
             if (!self->followButton()->superview())
                 self->bottomToolBar()->addSubview(self->followButton());
@@ -298,7 +300,25 @@ void ZAVOAccountProfileViewController::refresh()
                 return;
             self->errorBlock()(error);
             self->showHeaderAlone();
+            self->showRetry(error);
         });
+}
+
+void ZAVOAccountProfileViewController::showRetry(const platform::Error& error)
+{
+    // A profile shown stays; before one came, the page under the header
+    // says so and asks again.
+    if (m_loaded)
+        return;
+    ui::Rect page = view()->bounds();
+    const double top = headView()->convertRectTo(headView()->bounds(), view().get()).maxY();
+    page.origin.y = top;
+    page.size.height -= top;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    showLoadFailure(error, [weak] {
+        if (auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock()))
+            self->refresh();
+    }, page);
 }
 
 void ZAVOAccountProfileViewController::showHeaderAlone()

@@ -10,7 +10,9 @@
 //
 // The profile loads on opening, after a login ("ZAVOUserLogInFinish") and
 // when the network comes back; a failed load leaves the header alone with
-// the account stored under that uid. A uid below 1 sends nothing.
+// the account stored under that uid and, until a profile came, the standard
+// failure under it, whose "点击重试" (or a pull) loads again. A uid below 1
+// sends nothing.
 //
 // One follow or unfollow runs at a time: taps meanwhile send nothing (a
 // second follow would otherwise raise the stored status twice). The follow
@@ -107,6 +109,7 @@ private:
     void refreshVendor();
     void refreshData();
     void showHeaderAlone();
+    void showRetry(const platform::Error& error);
     static bool isShopOwnerType(int16_t type) { return type == 1 || type == 2; }
     void openMail();
     void presentPicker(ui::ImagePickerSourceType source);

@@ -174,6 +174,40 @@ TEST_F(ZAVOAccountProfileViewControllerTest, AFailedLoadLeavesTheHeaderAloneWith
     }
 }
 
+// While the service refuses, the page under the header is the failure with
+// "点击重试" (not a blank body); a retry that fails tells it again, and a
+// pull once the service serves brings the profile with its 关注/私信 bar.
+TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeaderAndRetryAndPullBringTheProfileOnceServed)
+{
+    signIn();
+    server.route("GET", kProfileViewPath, Reply(503, "text/plain", ""));
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), (ui::Rect { 0, 244, 375, 667 - 244 })) << "under the header";
+    EXPECT_TRUE(page->bottomToolBar()->isHidden());
+
+    settle(2);
+    tapView(*failure->retryButton());
+    EXPECT_TRUE(waitSettling([this] { return delivered(); }));
+    settle(0.6);
+    EXPECT_EQ(server.requestCount(kProfileViewPath), 2u);
+    ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
+
+    server.route("GET", kProfileViewPath, profile({}));
+    settle(2);
+    pullFailure(*shownFailure(*page));
+    EXPECT_TRUE(waitSettling([this] { return delivered(); }));
+    settle(0.6);
+    EXPECT_EQ(server.requestCount(kProfileViewPath), 3u);
+    EXPECT_FALSE(shownFailure(*page));
+    EXPECT_EQ(page->headView()->nameLabel()->text(), "孕味十足");
+    EXPECT_FALSE(page->bottomToolBar()->isHidden());
+    EXPECT_EQ(followTitle(*page), "关注");
+}
+
 TEST_F(ZAVOAccountProfileViewControllerTest, OnesOwnPageOffersThePersonalDataForm)
 {
     signIn(100231);

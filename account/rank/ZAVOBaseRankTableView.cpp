@@ -27,6 +27,7 @@ const std::vector<std::shared_ptr<Account>>& ZAVOBaseRankTableView::accounts()
             if (!self)
                 return;
             self->m_accounts = accounts;
+            self->dropLoadFailure();
             self->tableview()->reloadData();
             self->checkNoContentView();
         };
@@ -57,10 +58,19 @@ std::function<void(const platform::Error&)> ZAVOBaseRankTableView::noContentView
             HUDZAVOAddition::dismiss();
             return;
         }
-        if (auto* self = weak.get())
-            self->checkNoContentView();
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, ZAVORankRows::kFailureText);
+        if (auto* self = weak.get()) {
+            self->checkNoContentView();
+            self->showLoadFailure(error);
+        }
     };
+}
+
+void ZAVOBaseRankTableView::retryFirstPage()
+{
+    HUDZAVOAddition::showLoading();
+    m_asked = false;
+    accounts();
 }
 
 void ZAVOBaseRankTableView::checkNoContentView()

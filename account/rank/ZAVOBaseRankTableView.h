@@ -3,8 +3,9 @@
 // 11) and the counsellors (9) in one table of rank rows. The list is asked
 // for once, when the table first counts its rows, and kept in `accounts`;
 // an empty reply shows the empty picture and asks no more. A failure shows
-// "获取排行榜列表失败" (nothing for a cancel) and the empty picture. No
-// pull or paging. A row opens the user's profile unless the name is empty
+// "获取排行榜列表失败" (nothing for a cancel) and, in place of the rows,
+// the standard failure, whose "点击重试" (or a pull of it) asks again. No
+// pull of the list or paging. A row opens the user's profile unless the name is empty
 // or the guest's ("禾禾访客").
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
@@ -34,6 +35,7 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void checkNoContentView() override;
+    void retryFirstPage() override;
 
     std::string className() const override { return "ZAVOBaseRankTableView"; }
 

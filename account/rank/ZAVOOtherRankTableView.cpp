@@ -36,17 +36,21 @@ void ZAVOOtherRankTableView::pullDate()
     auto weak = weakSelf();
     Account::retrieveAllGloriousWithType(m_accountType, [weak] {
         HUDZAVOAddition::dismiss();
-        if (auto* self = weak.get())
+        if (auto* self = weak.get()) {
+            self->dropLoadFailure();
             self->checkNoContentView();
+        }
     },
         [weak](const platform::Error& error) {
             if (error.code == platform::Error::kCancelled) {
                 HUDZAVOAddition::dismiss();
                 return;
             }
-            if (auto* self = weak.get())
-                self->checkNoContentView();
             HUDZAVOAddition::showResult(ui::HUDStyle::Error, ZAVORankRows::kFailureText);
+            if (auto* self = weak.get()) {
+                self->checkNoContentView();
+                self->showLoadFailure(error);
+            }
         });
 }
 

@@ -4,8 +4,10 @@
 // shows that list's cached rows, count descending and reply order on ties,
 // each user with the list's own count, and asks the service once, when
 // made; the reply replaces the list's rows and the table follows the
-// store. A failure shows "获取排行榜列表失败" (nothing for a cancel); the
-// empty picture shows only without cached rows. No pull or paging.
+// store. A failure shows "获取排行榜列表失败" (nothing for a cancel) and,
+// without cached rows, the standard failure in their place, whose "点击重试"
+// (or a pull of it) asks again; the empty picture shows only without cached
+// rows. No pull of the list or paging.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
 #include <cstdint>
@@ -22,6 +24,7 @@ public:
     // Asks the service for the list (with the loading form while none is
     // cached).
     void pullDate();
+    void retryFirstPage() override { pullDate(); }
 
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;

@@ -263,7 +263,18 @@ TEST_F(ZAVORankTest, FailuresAndAnEmptyReplyAskedOnce)
     server.route("GET", "/rest/user/list.json", entitytest::serviceError(-1));
     auto failed = showTable<ZAVOBaseRankTableView>("ZAVOBaseRankTableView", 11);
     EXPECT_EQ(hudText(), "获取排行榜列表失败");
-    EXPECT_TRUE(failed->nocontentImgView());
+    // The rows' place says the list failed, not that it is empty, and asks again.
+    ASSERT_TRUE(failed->loadFailureView());
+    EXPECT_EQ(failed->tableview()->tableFooterView(), failed->loadFailureView());
+    EXPECT_EQ(failed->loadFailureView()->message(), "网络不给力");
+    ASSERT_TRUE(failed->loadFailureView()->pullArea()) << "a list without a pull lets its failure be pulled";
+    server.route("GET", "/rest/user/list.json", entitytest::ok(Json::array({ rankUser(301, "甲", Json::object()) })));
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*failed->loadFailureView()->retryButton());
+    loaded();
+    settle(0.6);
+    EXPECT_FALSE(failed->loadFailureView());
+    EXPECT_EQ(failed->tableview()->numberOfRowsInSection(0), 1);
     failed->removeFromSuperview();
     ui::HUD::reset();
 

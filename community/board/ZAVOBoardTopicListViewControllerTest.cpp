@@ -292,6 +292,12 @@ TEST_F(ZAVOBoardTopicListViewControllerTest, AFailedBoardIsToldAndRetryBringsIts
     settleLists();
     EXPECT_EQ(server.requestCount(kDetailPath), 2u);
     EXPECT_FALSE(page->loadFailureView()->isHidden());
+    // A pull of the failure asks again as well.
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    pullFailure(*page->loadFailureView());
+    settleLists();
+    EXPECT_EQ(server.requestCount(kDetailPath), 3u);
+    EXPECT_FALSE(page->loadFailureView()->isHidden());
 
     server.removeRoute("GET", kDetailPath);
     settle(ui::HUD::kMaximumDisplayTime + 0.5);

@@ -96,11 +96,27 @@ void ZAVOTopicDetailViewController::fetchTopic()
             if (!self)
                 return;
             self->m_fetching = false;
-            if (error.code == platform::Error::kCancelled)
+            if (error.code == platform::Error::kCancelled) {
                 HUDZAVOAddition::dismiss();
-            else
-                self->showFailure(error.code == kDeletedCode ? kDeletedText : kFailureText);
+                return;
+            }
+            self->showFailure(error.code == kDeletedCode ? kDeletedText : kFailureText);
+            self->showRetry(error);
         });
+}
+
+void ZAVOTopicDetailViewController::showRetry(const platform::Error& error)
+{
+    if (m_topic)
+        return;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    showLoadFailure(error, [weak] {
+        auto self = std::static_pointer_cast<ZAVOTopicDetailViewController>(weak.lock());
+        if (!self)
+            return;
+        HUDZAVOAddition::showLoading();
+        self->fetchTopic();
+    });
 }
 
 void ZAVOTopicDetailViewController::showFailure(const char* text)
@@ -117,8 +133,10 @@ void ZAVOTopicDetailViewController::topicCame(const std::shared_ptr<Topic>& topi
 {
     if (!topic) {
         showFailure(kFailureText);
+        showRetry(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
         return;
     }
+    hideLoadFailure();
     m_topic = topic;
     m_topic->setType(int16_t(m_topicType));
     auto& list = tableView();

@@ -4,9 +4,10 @@
 // the loaded post's `type`). The post is fetched once per page, when it is
 // first about to show; its success builds the list (ZAVOTopicDetailTableView)
 // below the title bar and the reply bar at the foot, 5 points above the
-// screen's edge. A failed fetch is not asked again until the page is opened
-// again: -1020 says "该帖子已删除", a cancel only dismisses the HUD,
-// anything else (a reply without a post, a page without an id) "获取帖子详情失败".
+// screen's edge. A failed fetch says why: -1020 "该帖子已删除", a cancel
+// only dismisses the HUD, anything else (a reply without a post, a page
+// without an id) "获取帖子详情失败"; the page then shows the standard
+// failure, whose "点击重试" (or a pull) asks again.
 //
 // "更多" opens the share sheet, or sends a guest to login. The reply bar
 // opens the reply composer for the post, or sends a guest to login.
@@ -59,6 +60,7 @@ private:
     void fetchTopic();
     void topicCame(const std::shared_ptr<Topic>& topic);
     void showFailure(const char* text);
+    void showRetry(const platform::Error& error);
 
     std::string m_topicId;
     int64_t m_topicType = 0;

@@ -96,6 +96,42 @@ TEST_F(ZAVOTopicDetailViewControllerTest, AFailedLoadSaysWhyOnce)
     }
 }
 
+// While the service refuses, the page is the failure with "点击重试" (not a
+// grey page); a retry that fails tells it again, and one once the service
+// serves brings the post and its floors.
+TEST_F(ZAVOTopicDetailViewControllerTest, RefusedTheFailureShowsAndRetryBringsThePostOnceServed)
+{
+    signIn();
+    server.route("GET", kDetailPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openPage("t-7");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(hudText(), "获取帖子详情失败");
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 }));
+    EXPECT_FALSE(page->hasTableView());
+
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*failure->retryButton());
+    waitSettling([this] { return delivered(); });
+    settle(0.3);
+    EXPECT_EQ(server.requestCount(kDetailPath), 2u);
+    EXPECT_EQ(hudText(), "获取帖子详情失败");
+    ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
+
+    routeTopic("t-7", 3, 3);
+    settle(2);
+    tapView(*shownFailure(*page)->retryButton());
+    waitSettling([this] { return delivered(); });
+    settle();
+    waitSettling([this] { return delivered(); });
+    EXPECT_FALSE(shownFailure(*page));
+    ASSERT_TRUE(page->hasTableView());
+    EXPECT_EQ(list(*page).headerView()->titleLabel()->text(), "帖子7");
+    EXPECT_EQ(floors(*page), (std::vector<int64_t> { 1, 2, 3 }));
+}
+
 TEST_F(ZAVOTopicDetailViewControllerTest, GuestsGoToLoginFromMoreAndTheReplyBar)
 {
     beGuest();

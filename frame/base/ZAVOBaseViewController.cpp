@@ -5,6 +5,7 @@
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -254,17 +255,54 @@ void ZAVOBaseViewController::showLoadFailure(const std::optional<platform::Error
         if (retry)
             retry();
     });
+    // Pulled like the page's list, unless it lies on a list that pulls.
+    auto* list = dynamic_cast<ui::ScrollView*>(into);
+    if (!list || !UIScrollViewDropspin::pullToRefreshView(*list))
+        m_loadFailureView->setPullToRetry();
     if (m_loadFailureView->superview() != into)
         into->addSubview(m_loadFailureView);
     else
         into->bringSubviewToFront(m_loadFailureView.get());
     m_loadFailureView->setHidden(false);
+    m_loadFailureView->setNeedsLayout();
+}
+
+void ZAVOBaseViewController::firstLoadFailed(const platform::Error& error, std::function<void()> reload,
+    const std::string& text, std::optional<ui::Rect> area, ui::View* host)
+{
+    if (error.code == platform::Error::kCancelled) {
+        ZAVOListSupport::dismissLoading();
+        return;
+    }
+    if (text.empty())
+        errorBlock()(error);
+    else
+        showResult(ui::HUDStyle::Error, text);
+    showLoadFailure(error, [reload = std::move(reload)] {
+        HUDZAVOAddition::showLoading();
+        if (reload)
+            reload();
+    }, area, host);
 }
 
 void ZAVOBaseViewController::hideLoadFailure()
 {
     if (m_loadFailureView)
         m_loadFailureView->setHidden(true);
+}
+
+void ZAVOBaseViewController::objectCame()
+{
+    ZAVOListSupport::dismissLoading();
+    hideLoadFailure();
+}
+
+void ZAVOBaseViewController::objectLoadFailed(const platform::Error& error, bool objectShown, std::function<void()> reload)
+{
+    if (objectShown)
+        errorBlock()(error);
+    else
+        firstLoadFailed(error, std::move(reload));
 }
 
 void ZAVOBaseViewController::reportPage(const char* action)

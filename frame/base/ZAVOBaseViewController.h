@@ -18,8 +18,9 @@
 //
 // A page whose first load failed shows the standard failure with "点击重试"
 // in the area that stays empty (showLoadFailure), as well as the passing
-// message; the retry, a pull or a later load that comes hides it
-// (hideLoadFailure). A page that has content keeps it and only says so.
+// message; the retry, a pull (of the list, or of the failure itself) or a
+// later load that comes hides it (hideLoadFailure). A page that has content
+// keeps it and only says so.
 //
 // A page shown again (back from the page above, another tab) has every
 // row its lists show draw itself again from its model (ZAVOBaseTableCell's
@@ -77,9 +78,53 @@ public:
     // The standard failure of a first load over `area` of `host` (the
     // page below its title bar by default), its "点击重试" running `retry`;
     // nothing for a cancelled load. Shown again, it is moved and told anew.
+    // A pull of it retries too (unless it lies on a list with its own pull).
     void showLoadFailure(const std::optional<platform::Error>& error, std::function<void()> retry,
         std::optional<ui::Rect> area = std::nullopt, ui::View* host = nullptr);
+    // A failed first load of what the page is about (a question, an
+    // order): `text` as this page's passing message (without one, the
+    // standard failure callback's), and the standard failure over `area`
+    // (all below the title bar by default, so nothing of a page without its
+    // object is shown or offered), whose retry shows the loading form and
+    // runs `reload`. A cancelled load only takes the loading form away.
+    void firstLoadFailed(const platform::Error& error, std::function<void()> reload, const std::string& text = {},
+        std::optional<ui::Rect> area = std::nullopt, ui::View* host = nullptr);
+    // A failed load of the page's object: with the object shown only the
+    // standard failure callback's message, else firstLoadFailed.
+    void objectLoadFailed(const platform::Error& error, bool objectShown, std::function<void()> reload);
+    // The two callbacks of a call that loads the page's object, holding the
+    // page weakly: an object that comes takes the loading form and the
+    // failure away and goes to `came`; a failure, or a reply without the
+    // object, is a failed first load whose retry runs `reload`.
+    template <class Page, class Object>
+    static std::pair<std::function<void(const std::shared_ptr<Object>&)>, std::function<void(const platform::Error&)>>
+    objectLoad(const std::shared_ptr<Page>& page, void (Page::*reload)(), void (Page::*came)(std::shared_ptr<Object>))
+    {
+        std::weak_ptr<Page> weak = page;
+        std::function<void(const platform::Error&)> failed = [weak, reload](const platform::Error& error) {
+            if (auto self = weak.lock())
+                self->firstLoadFailed(error, [weak, reload] {
+                    if (auto again = weak.lock())
+                        ((*again).*reload)();
+                });
+        };
+        auto success = [weak, failed, came](const std::shared_ptr<Object>& object) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!object) {
+                failed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
+                return;
+            }
+            self->objectCame();
+            ((*self).*came)(object);
+        };
+        return { std::move(success), std::move(failed) };
+    }
     void hideLoadFailure();
+    // What a page whose object came leaves behind: the loading form and the
+    // failure go.
+    void objectCame();
     // Null before the first failure; hidden while none shows.
     const std::shared_ptr<ZAVOLoadFailureView>& loadFailureView() const { return m_loadFailureView; }
     bool isViewDidLoad() const { return m_isViewDidLoad; }

@@ -415,6 +415,50 @@ TEST_F(ZAVOBaseViewControllerTest, TheStandardFailureCallback)
     EXPECT_FALSE(ui::HUD::isVisible()) << "no description: only dismissed, whatever the code";
 }
 
+// The failure of a first load shows with the page's passing message, its
+// words and "点击重试" clear of the message's box (a tap works at once), and
+// both a tap and a pull load again; a cancelled load shows nothing.
+TEST_F(ZAVOBaseViewControllerTest, AFailedFirstLoadIsToldBesideItsMessageAndATapOrAPullLoadsAgain)
+{
+    auto screen = ui::ViewController::make<TitledScreen>();
+    nav->pushViewController(screen, false);
+    settle();
+    int reloads = 0;
+    const platform::Error offline(platform::Error::kURLErrorDomain, platform::Error::kCannotConnect);
+    screen->firstLoadFailed(offline, [&] { ++reloads; }, "获取问题详情失败");
+    settle(0.1);
+    EXPECT_EQ(hudText(), "获取问题详情失败");
+    auto* failure = shownFailure(*screen);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 }));
+    EXPECT_EQ(failure->message(), "网络不给力");
+    window->layoutForDisplay();
+    const ui::Rect box = ui::HUD::current()->panel()->convertRectTo(ui::HUD::current()->panel()->bounds(), nullptr);
+    for (const ui::View* shown : { static_cast<const ui::View*>(failure->messageLabel().get()), static_cast<const ui::View*>(failure->retryButton().get()) }) {
+        const ui::Rect at = shown->convertRectTo(shown->bounds(), nullptr);
+        EXPECT_TRUE(at.maxY() <= box.minY() || at.minY() >= box.maxY()) << "under the message's box";
+        EXPECT_GE(at.minY(), 64) << "inside the page";
+    }
+
+    tapView(*failure->retryButton());
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(shownFailure(*screen));
+    settle(ui::HUD::kMaximumDisplayTime);
+    EXPECT_EQ(hudText(), "加载中") << "the loading form, once the message had its time";
+
+    screen->firstLoadFailed(offline, [&] { ++reloads; }, "获取问题详情失败");
+    settle(2);
+    ASSERT_TRUE(shownFailure(*screen));
+    pullFailure(*screen->loadFailureView());
+    EXPECT_EQ(reloads, 2);
+    EXPECT_FALSE(shownFailure(*screen));
+
+    ui::HUD::showWithStatus("加载中");
+    screen->firstLoadFailed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCancelled), [&] { ++reloads; });
+    EXPECT_FALSE(ui::HUD::isVisible());
+    EXPECT_FALSE(shownFailure(*screen));
+}
+
 TEST(ZAVOBaseViewControllerChecks, NumberChecks)
 {
     struct Case {

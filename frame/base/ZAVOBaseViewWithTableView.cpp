@@ -201,10 +201,12 @@ void ZAVOBaseViewWithTableView::showLoadFailure(const std::optional<platform::Er
     auto failure = ZAVOLoadFailureView::forEmptyList(ui::Rect { 0, 0, table.width(), table.height() }, hasData(), error,
         [weak = weakSelf()] {
             if (auto* self = weak.get(); self && !self->isGone())
-                self->refreshWithShowLoading(true);
+                self->retryFirstPage();
         });
     if (!failure)
         return;
+    if (!UIScrollViewDropspin::pullToRefreshView(table))
+        failure->setPullToRetry();
     m_loadFailureView = failure;
     // The footer is as tall as the list shows, not the list's own growth.
     m_loadFailureView->setAutoresizingMask(ui::AutoresizingMask::None);

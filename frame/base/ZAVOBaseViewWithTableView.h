@@ -109,7 +109,11 @@ public:
     // failure with "点击重试" (which refreshes with the loading HUD) in
     // place of the empty-list picture, until a first page comes or rows
     // show; with rows nothing changes here (the passing message says it).
+    // A list without a pull of its own lets the failure be pulled instead.
     void showLoadFailure(const std::optional<platform::Error>& error);
+    // What the failure's "点击重试" (or pull) does: refreshWithShowLoading(true);
+    // a list that loads otherwise asks again its own way.
+    virtual void retryFirstPage() { refreshWithShowLoading(true); }
     // A page came: the failure goes (the empty-list check then decides).
     void dropLoadFailure();
     // Null while no failure shows.

@@ -4,6 +4,7 @@
 // replies), a key window of the device's size on the manual clock, the
 // animator, the HUD and the screen registry reset around each test, and a
 // headless screenshot that must not be blank.
+#include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/Folders.h"
@@ -126,8 +127,8 @@ protected:
     }
 
     // Lists, as a user pulls them.
-    // Drags a list down past the band's threshold and lets go.
-    void pullDown(ui::TableView& table)
+    // Drags a list (or any scroller) down past the band's threshold and lets go.
+    void pullDown(ui::ScrollView& table)
     {
         ui::Point start = centreOf(table);
         double y = start.y - 150;
@@ -165,6 +166,18 @@ protected:
 
 
     // The HUD's status while it shows, "" otherwise.
+    // A page's standard failure while it shows, else null.
+    static ZAVOLoadFailureView* shownFailure(const ZAVOBaseViewController& page)
+    {
+        auto& failure = page.loadFailureView();
+        return failure && !failure->isHidden() && failure->superview() ? failure.get() : nullptr;
+    }
+    // Pulls a page's failure down as its list would be pulled.
+    void pullFailure(ZAVOLoadFailureView& failure)
+    {
+        ASSERT_TRUE(failure.pullArea()) << "the failure is not pulled";
+        pullDown(*failure.pullArea());
+    }
     static std::string hudText()
     {
         ui::HUD* hud = ui::HUD::current();

@@ -1,7 +1,10 @@
 #include "frame/base/ZAVOLoadFailureView.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/viewadditions/ZAVOColor.h"
+#include "platform/ui/core/Screen.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/web/WebView.h"
 
 #include <algorithm>
@@ -13,6 +16,9 @@ constexpr double kRetryWidth = 110;
 constexpr double kRetryHeight = 34;
 constexpr double kMessageHeight = 24;
 constexpr double kSpacing = 14;
+// Half the height the passing message takes in the middle of the window
+// (its box is at least 100 points high), with a margin.
+constexpr double kMessageBoxClearance = 60;
 
 } // namespace
 
@@ -42,9 +48,57 @@ void ZAVOLoadFailureView::layoutSubviews()
 {
     ZAVOBaseView::layoutSubviews();
     const ui::Rect b = bounds();
-    const double top = std::floor((b.height() - kMessageHeight - kSpacing - kRetryHeight) / 2);
+    if (m_pullArea) {
+        m_pullArea->setFrame(b);
+        m_pullArea->setContentSize(b.size);
+    }
+    const double top = contentTop(kMessageHeight + kSpacing + kRetryHeight);
     m_messageLabel->setFrame({ 10, top, std::max(0.0, b.width() - 20), kMessageHeight });
     m_retryButton->setFrame({ std::floor((b.width() - kRetryWidth) / 2), top + kMessageHeight + kSpacing, kRetryWidth, kRetryHeight });
+}
+
+double ZAVOLoadFailureView::contentTop(double contentHeight) const
+{
+    const ui::Rect b = bounds();
+    const double centred = std::floor((b.height() - contentHeight) / 2);
+    const ui::Window* shownIn = window();
+    const double windowHeight = shownIn ? shownIn->bounds().height() : ui::Screen::main().bounds().height();
+    const double boxTop = std::floor(windowHeight / 2) - kMessageBoxClearance;
+    const double boxBottom = std::floor(windowHeight / 2) + kMessageBoxClearance;
+    const ui::Rect placed = convertRectTo({ 0, centred, b.width(), contentHeight }, nullptr);
+    if (placed.maxY() <= boxTop || placed.minY() >= boxBottom)
+        return centred;
+    // Above the message's box where the area has room, else below it.
+    const double above = centred - (placed.maxY() - boxTop);
+    if (above >= kSpacing)
+        return above;
+    const double below = centred + (boxBottom - placed.minY());
+    if (below + contentHeight <= b.height() - kSpacing)
+        return below;
+    return centred;
+}
+
+void ZAVOLoadFailureView::setPullToRetry()
+{
+    if (m_pullArea)
+        return;
+    m_pullArea = ui::View::make<ui::ScrollView>(bounds());
+    m_pullArea->setBackgroundColor(ui::Color::clear());
+    m_pullArea->setAlwaysBounceVertical(true);
+    m_pullArea->setShowsVerticalScrollIndicator(false);
+    // Behind the words and the button: a drag anywhere but on "点击重试"
+    // pulls, and the button keeps its own touches.
+    insertSubview(m_pullArea, 0);
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    UIScrollViewDropspin::addPullToRefreshWithActionHandler(*m_pullArea, [weak] {
+        auto self = std::static_pointer_cast<ZAVOLoadFailureView>(weak.lock());
+        if (!self)
+            return;
+        if (DropspinView* band = UIScrollViewDropspin::pullToRefreshView(*self->m_pullArea))
+            band->stopAnimating();
+        self->retryTapped();
+    });
+    setNeedsLayout();
 }
 
 std::string ZAVOLoadFailureView::message() const { return m_messageLabel->text(); }
@@ -93,4 +147,20 @@ std::shared_ptr<ZAVOLoadFailureView> ZAVOLoadFailureView::forEmptyList(ui::Rect 
     view->setMessage(*message);
     view->setRetryBlock(std::move(retry));
     return view;
+}
+
+void ZAVOLoadFailureView::replaceIn(ui::View& host, std::shared_ptr<ZAVOLoadFailureView>& slot, ui::Rect frame,
+    bool hasContent, const std::optional<platform::Error>& error, Block retry)
+{
+    if (slot) {
+        slot->removeFromSuperview();
+        slot.reset();
+    }
+    if (!error)
+        return;
+    slot = forEmptyList(frame, hasContent, error, std::move(retry));
+    if (!slot)
+        return;
+    slot->setPullToRetry();
+    host.addSubview(slot);
 }

@@ -17,9 +17,16 @@
 // be: nothing when the list has rows or the failure is none to tell (a
 // cancelled load), else the view with loadFailureText()'s message that
 // hands "点击重试" to the retry callback.
+//
+// A view that stands in for a whole page (not a list's footer, whose list
+// pulls itself) can be pulled down like the page's list: setPullToRetry()
+// makes a pull do what "点击重试" does. The message and "点击重试" keep out
+// of the middle of the window, where the passing message (the HUD) tells
+// the same failure at the same time, when the area leaves room beside it.
 #include "frame/base/ZAVOBaseView.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/text/Label.h"
 
 #include <functional>
@@ -37,10 +44,21 @@ public:
     static std::optional<std::string> messageForError(const platform::Error& error);
     static std::shared_ptr<ZAVOLoadFailureView> forEmptyList(ui::Rect frame, bool listHasRows,
         const std::optional<platform::Error>& error, Block retry);
+    // For a view (not a page) whose content did not come: the failure in
+    // `slot` goes, and forEmptyList's takes its place over `frame` of
+    // `host`, pulled as well as tapped; nothing more with content or
+    // without a failure to tell.
+    static void replaceIn(ui::View& host, std::shared_ptr<ZAVOLoadFailureView>& slot, ui::Rect frame, bool hasContent,
+        const std::optional<platform::Error>& error, Block retry);
 
     std::string message() const;
     void setMessage(const std::string& message);
     void setRetryBlock(Block block);
+    // A pull of the view runs the retry callback too (see above); once on,
+    // it stays on.
+    void setPullToRetry();
+    // The scroll view a pull drags; null until setPullToRetry().
+    const std::shared_ptr<ui::ScrollView>& pullArea() const { return m_pullArea; }
 
     const std::shared_ptr<ui::Label>& messageLabel() const { return m_messageLabel; }
     const std::shared_ptr<ui::Button>& retryButton() const { return m_retryButton; }
@@ -49,11 +67,14 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void didMoveToWindow() override { setNeedsLayout(); }
 
 private:
     void retryTapped();
+    double contentTop(double contentHeight) const;
 
     std::shared_ptr<ui::Label> m_messageLabel;
     std::shared_ptr<ui::Button> m_retryButton;
+    std::shared_ptr<ui::ScrollView> m_pullArea;
     Block m_retryBlock;
 };

@@ -101,7 +101,33 @@ uint64_t ZAVOCateItemSearchViewController::beginLookup()
     // replace the stored results before any callback could refuse them.
     ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(kSearchRequestType)->cancelAllOperations();
     m_linkClient->cancelAllOperations();
+    hideLoadFailure();
     return ++m_lookup;
+}
+
+void ZAVOCateItemSearchViewController::showFoundNothing()
+{
+    auto& table = *tableView();
+    auto footer = table.tableFooterView();
+    const bool shown = footer && footer->tag() == ZAVOListSupport::kNoContentTag;
+    if (hasResults()) {
+        if (shown)
+            table.setTableFooterView(nullptr);
+    } else if (!shown) {
+        table.setTableFooterView(ZAVOListSupport::makeNoContentImageView(table, kNoResultText));
+    }
+}
+
+void ZAVOCateItemSearchViewController::searchFailed(const platform::Error& error, std::function<void()> again)
+{
+    errorBlock()(error);
+    if (hasResults())
+        return;
+    // Not "nothing found": the search could not be made.
+    auto& table = *tableView();
+    if (auto footer = table.tableFooterView(); footer && footer->tag() == ZAVOListSupport::kNoContentTag)
+        table.setTableFooterView(nullptr);
+    showLoadFailure(error, std::move(again), table.frame());
 }
 
 std::optional<ZAVOCateItemSearchViewController::LinkServiceResult> ZAVOCateItemSearchViewController::readLinkServiceResult(
@@ -501,9 +527,12 @@ void ZAVOCateItemSearchViewController::retrieveCateItemDetailUrl()
                     page->showSearchNoResult();
             });
         },
-        [weak, lookup](const platform::Error&) {
+        [weak, lookup](const platform::Error& error) {
             if (auto self = current(weak, lookup))
-                self->showSearchNoResult();
+                self->searchFailed(error, [weak] {
+                    if (auto page = weak.lock())
+                        page->retrieveCateItemDetailUrl();
+                });
         });
 }
 
@@ -582,6 +611,7 @@ void ZAVOCateItemSearchViewController::retriveCateIteDetailWithUrlString(const s
             self->m_curPage = 2;
             self->restSearchResultView(true);
             self->showResultControls(true);
+            self->showFoundNothing();
         },
         [weak, lookup, urlString](const platform::Error& error) {
             auto self = current(weak, lookup);
@@ -596,7 +626,10 @@ void ZAVOCateItemSearchViewController::retriveCateIteDetailWithUrlString(const s
                     self->showSearchNoResult();
                 return;
             }
-            self->errorBlock()(error);
+            self->searchFailed(error, [weak] {
+                if (auto page = weak.lock())
+                    page->retrieveSearchCateItemOfSortString();
+            });
         });
 }
 
@@ -638,14 +671,20 @@ void ZAVOCateItemSearchViewController::refresh()
             self->showResultControls(true);
             HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
             self->restSearchResultView(true);
+            self->showFoundNothing();
         },
         [weak, lookup, stopIndicators](const platform::Error& error) {
             auto self = current(weak, lookup);
             if (!self)
                 return;
-            self->errorBlock()(error);
             stopIndicators(*self);
             self->restSearchResultView(false);
+            self->searchFailed(error, [weak] {
+                if (auto page = weak.lock()) {
+                    HUDZAVOAddition::showLoading();
+                    page->refresh();
+                }
+            });
         });
 }
 

@@ -19,6 +19,12 @@
 // request; at most 11 link requests per lookup; bodies are dropped. Neither
 // the typed or pasted text nor a link is logged.
 //
+// A search answered with no goods shows "未找到商品" in the list's empty
+// area. One the service could not answer (the link service or the search
+// failed) says so: the failure's message and, without goods listed, the
+// standard failure in the list's place, whose "点击重试" (or a pull) looks
+// up again.
+//
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOViewControllerProtocol.h"
@@ -168,6 +174,11 @@ protected:
 private:
     using Weak = std::weak_ptr<ZAVOCateItemSearchViewController>;
     Weak weakSelf();
+    // After an answered search: "未找到商品" in the empty list, or nothing.
+    void showFoundNothing();
+    // A search that could not be made: its message, and without goods the
+    // standard failure in the list's place, whose retry runs `again`.
+    void searchFailed(const platform::Error& error, std::function<void()> again);
     // The page while it lives and `lookup` is still the current lookup.
     static std::shared_ptr<ZAVOCateItemSearchViewController> current(const Weak& weak, uint64_t lookup);
     // A new lookup number; the searches and link requests of earlier ones

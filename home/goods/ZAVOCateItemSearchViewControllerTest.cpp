@@ -133,7 +133,7 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, LookupTable)
         { "the link service answers no texts", [&] {
               server.route("POST", kLinkPath, ok(Json { { "key", 5 }, { "value", Json::array() } })); }, 0, 0, "-", "未找到商品", "", 0 },
         { "the link service answers a list", [&] { server.route("POST", kLinkPath, ok(Json::array({ "x" }))); }, 0, 0, "-", "未找到商品", "", 0 },
-        { "the link service fails", [&] { server.route("POST", kLinkPath, devservice::Reply(500, "text/html", "")); }, 0, 0, "-", "未找到商品", "", 0 },
+        { "the link service fails", [&] { server.route("POST", kLinkPath, devservice::Reply(500, "text/html", "")); }, 0, 0, "-", "", "", 0 },
         { "-1 three times", [&] { routeLink(std::nullopt, "连体衣"); server.route("POST", kSearchPath, entitytest::serviceError(-1)); }, 0, 3, "", "未找到商品", "", 0 },
         { "-1 then goods", [&] {
               routeLink(std::nullopt, "连体衣");
@@ -184,6 +184,42 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, LookupTable)
         for (const auto& r : server.requests())
             EXPECT_NE(r.path, "/etc/passwd");
     }
+}
+
+// A lookup the service could not answer says so in the list's place (not
+// "未找到商品"), and its "点击重试" looks up again; a search answered with no
+// goods says "未找到商品" in the empty list; goods take its place.
+TEST_F(ZAVOCateItemSearchViewControllerTest, AFailedLookupSaysSoAndAnEmptySearchSaysNothingWasFound)
+{
+    auto page = openSearch();
+    ASSERT_TRUE(page);
+    auto foundNothing = [&] {
+        auto footer = results().tableFooterView();
+        return footer && footer->tag() == ZAVOListSupport::kNoContentTag ? ZAVOListSupport::noContentText(*footer) : std::string();
+    };
+    server.route("POST", kLinkPath, devservice::Reply(503, "text/plain", ""));
+    typeAndSearch("纸尿裤");
+    EXPECT_EQ(takeAlert(), "") << "no 未找到商品 for a failure";
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), results().frame());
+    EXPECT_EQ(foundNothing(), "");
+
+    routeLink(std::nullopt, "纸尿裤");
+    routeSearch(Json::array(), "纸尿裤");
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*failure->retryButton());
+    settleSearch();
+    EXPECT_EQ(takeAlert(), "");
+    EXPECT_FALSE(shownFailure(*page));
+    EXPECT_TRUE(shownTitles().empty());
+    EXPECT_EQ(foundNothing(), "未找到商品") << "the empty list says nothing was found";
+
+    routeSearch(goodsPage(3), "纸尿裤");
+    typeAndSearch("纸尿裤");
+    EXPECT_EQ(shownTitles().size(), 3u);
+    EXPECT_EQ(foundNothing(), "");
 }
 
 TEST_F(ZAVOCateItemSearchViewControllerTest, AnEarlierLookupChangesNothingOnceANewerOneStarted)

@@ -99,6 +99,17 @@ void ZAVOSearchResultList::takeFailure(uint64_t number, const std::optional<plat
         return;
     m_latestAnswered = true;
     ZAVOListSupport::showFailureMessage(error);
+    showLoadFailure(error);
+    if (loadFailureView()) {
+        showNoneResultView(false, {});
+        didShowSearchFailure();
+    }
+}
+
+void ZAVOSearchResultList::retryFirstPage()
+{
+    HUDZAVOAddition::showLoading();
+    startSearch();
 }
 
 ZAVOSearchResultList::HasMoreBlock ZAVOSearchResultList::currentMoreSuccessBlock()

@@ -54,6 +54,8 @@ public:
     uint64_t searchNumber() const { return m_searchNumber; }
 
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    // The failure's retry: the latest search again, under the loading form.
+    void retryFirstPage() override;
     // The fetched rows' sections, each under the section title when the
     // list has one.
     int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -102,9 +104,14 @@ protected:
     // again when that is needed) otherwise.
     bool takeSuccess(uint64_t number);
     // A failed search `number`: the latest one's shows the error's text,
-    // nothing for a cancelled request, else "网络不给力"; the list keeps what
-    // it showed. An earlier one's shows nothing.
+    // nothing for a cancelled request, else "网络不给力"; the list keeps the
+    // rows it showed, and without any says in their place that the search
+    // failed (the standard failure, whose "点击重试" or pull searches again)
+    // rather than that nothing was found or what to type. An earlier one's
+    // shows nothing.
     void takeFailure(uint64_t number, const std::optional<platform::Error>& error);
+    // The failure took the rows' place: a hint over them goes.
+    virtual void didShowSearchFailure() { }
     // Load-more callbacks that drop the replies of an earlier search.
     HasMoreBlock currentMoreSuccessBlock();
     FailureBlock currentMoreFailureBlock();

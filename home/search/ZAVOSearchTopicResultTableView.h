@@ -8,7 +8,8 @@
 // a made cell serves its row until the rows or the words change.
 //
 // Before a search the hint "请输入帖子搜索关键字" shows; it goes with the
-// first answered search and comes back when a no-result view fades out. A
+// first answered or failed search and comes back when a no-result view
+// fades out. A
 // row opens the post (list type 8). Making the list's query deletes the
 // tag-8 posts, so a list opened anew shows no old results. Main loop only.
 #include "home/search/ZAVOSearchResultList.h"
@@ -55,6 +56,7 @@ public:
     std::string className() const override { return "ZAVOSearchTopicResultTableView"; }
 
 protected:
+    void didShowSearchFailure() override { m_tipsLabel->setHidden(true); }
     void sendSearch(uint64_t number) override;
     void didDismissNoneResultView() override;
 

@@ -115,14 +115,34 @@ TEST_F(ZAVOSearchTopicResultTableViewTest, ARowOpensThePostAsASearchResult)
     EXPECT_EQ(searchNav->viewControllers().size(), 2u);
 }
 
-TEST_F(ZAVOSearchTopicResultTableViewTest, AFailedSearchKeepsTheRowsAndTheHint)
+// A failed search says the search failed where the rows would be (not the
+// hint to type a word, nor that nothing was found); its "点击重试" searches
+// again, and the rows that come take its place. Rows shown stay on a
+// failure.
+TEST_F(ZAVOSearchTopicResultTableViewTest, AFailedSearchSaysSoInPlaceOfTheHintAndRetrySearchesAgain)
 {
     ASSERT_TRUE(openHomeSearch());
-    server.route("GET", kTopicSearchPath, entitytest::serviceError(-1));
+    server.route("GET", kTopicSearchPath, devservice::Reply(503, "text/plain", ""));
     searchTopics("辅食");
-    EXPECT_FALSE(list().tipsLabel()->isHidden());
+    EXPECT_TRUE(list().tipsLabel()->isHidden());
     EXPECT_FALSE(list().noneResultView());
     EXPECT_TRUE(shownCellsAndIds().empty());
+    ASSERT_TRUE(list().loadFailureView());
+    EXPECT_EQ(table().tableFooterView(), list().loadFailureView());
+    EXPECT_EQ(list().loadFailureView()->message(), "网络不给力");
+
+    server.route("GET", kTopicSearchPath, entitytest::ok(topicResults(platform::Json::array({ topicRow("a", 10, false, "辅食一") }))));
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    tapView(*list().loadFailureView()->retryButton());
+    settleSearch();
+    EXPECT_EQ(server.lastRequest(kTopicSearchPath)->param("keywords"), "辅食");
+    EXPECT_FALSE(list().loadFailureView());
+    EXPECT_EQ(shownCellsAndIds(), (std::vector<std::string> { "ZAVOTopicCell a" }));
+
+    server.route("GET", kTopicSearchPath, entitytest::serviceError(-1));
+    searchTopics("辅食");
+    EXPECT_EQ(shownCellsAndIds(), (std::vector<std::string> { "ZAVOTopicCell a" })) << "the rows shown stay";
+    EXPECT_FALSE(list().loadFailureView());
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // once (pushed on the search's own navigation controller); none leaves the
 // message "您输入的用户uid不存在,请重新输入" on the list. The uid asked for is
 // the keyword's integer prefix (queryUidFromText). The hint
-// "请输入准确的用户uid" stays shown. Main loop only.
+// "请输入准确的用户uid" stays shown, but for a failed search, whose failure
+// takes its place until a search is answered. Main loop only.
 #include "home/search/ZAVOSearchResultList.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ public:
     std::string className() const override { return "ZAVOSearchUserResultTableView"; }
 
 protected:
+    void didShowSearchFailure() override { m_tipsLabel->setHidden(true); }
     void sendSearch(uint64_t number) override;
     // The store keeps no result of this list.
     bool resendsAfterStaleReply() const override { return false; }

@@ -112,7 +112,12 @@ void ZAVOMusicListViewController::getMusicArray()
             if (auto self = std::dynamic_pointer_cast<ZAVOMusicListViewController>(weak.lock()))
                 self->songsArrived();
         },
-        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
+        [weak](const platform::Error& error) {
+            if (auto self = std::dynamic_pointer_cast<ZAVOMusicListViewController>(weak.lock()))
+                self->songsFailed(error);
+            else
+                HUDZAVOAddition::dismiss();
+        });
 }
 
 // An album opened by its id that is not stored yet: it comes with its songs.
@@ -136,12 +141,33 @@ void ZAVOMusicListViewController::fetchAlbum()
             self->reloadHeader();
             self->songsArrived();
         },
-        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
+        [weak](const platform::Error& error) {
+            if (auto self = std::dynamic_pointer_cast<ZAVOMusicListViewController>(weak.lock()))
+                self->songsFailed(error);
+            else
+                HUDZAVOAddition::dismiss();
+        });
+}
+
+// Songs shown stay; without any the list's place tells the failure and
+// asks again (the album, if that is what did not come, or its songs).
+void ZAVOMusicListViewController::songsFailed(const platform::Error& error)
+{
+    HUDZAVOAddition::dismiss();
+    if (!musicArray().empty())
+        return;
+    auto table = tableView();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    showLoadFailure(error, [weak] {
+        if (auto self = std::dynamic_pointer_cast<ZAVOMusicListViewController>(weak.lock()))
+            self->getMusicArray();
+    }, table->frame(), table->superview());
 }
 
 void ZAVOMusicListViewController::songsArrived()
 {
     HUDZAVOAddition::dismiss();
+    hideLoadFailure();
     setMusicArray(storedSongs(m_topicMusic->referId()));
     if (!musicArray().empty()) {
         if (beginPlay())

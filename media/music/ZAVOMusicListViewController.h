@@ -10,6 +10,9 @@
 // done and then shows "已下载" (it is not taken for a failure). A song whose
 // downloaded file has gone is read as not downloaded: it streams and can be
 // downloaded again.
+//
+// Songs that could not be had (no album, no songs stored) are told where
+// the list would be, with "点击重试" (or a pull) that asks again.
 #include "media/music/ZAVOMusicPlayerViewController.h"
 
 #include <memory>
@@ -50,6 +53,7 @@ protected:
 
 private:
     void songsArrived();
+    void songsFailed(const platform::Error& error);
     void fetchAlbum();
     void download(const std::shared_ptr<Music>& music, bool cancel, const std::weak_ptr<ZAVOMusicListCell>& row);
 

@@ -56,8 +56,23 @@ void ZAVOMusicPageView::refreshMusicList()
             if (!self->m_albumArray.empty())
                 self->m_collectionView->reloadData();
             self->checkNoContentView();
+            self->albumsFailed(std::nullopt);
         },
-        [](const platform::Error&) { HUDZAVOAddition::dismiss(); });
+        [weak](const platform::Error& error) {
+            HUDZAVOAddition::dismiss();
+            if (auto self = std::static_pointer_cast<ZAVOMusicPageView>(weak.lock()))
+                self->albumsFailed(error);
+        });
+}
+
+// No albums because none came: the failure, not the empty picture.
+void ZAVOMusicPageView::albumsFailed(const std::optional<platform::Error>& error)
+{
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    ZAVOLoadFailureView::replaceIn(*this, m_loadFailureView, bounds(), !m_albumArray.empty(), error, [weak] {
+        if (auto self = std::static_pointer_cast<ZAVOMusicPageView>(weak.lock()))
+            self->refreshMusicList();
+    });
 }
 
 void ZAVOMusicPageView::checkNoContentView()

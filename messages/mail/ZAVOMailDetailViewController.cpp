@@ -153,6 +153,14 @@ void ZAVOMailDetailViewController::pageFailed(const platform::Error& error)
 {
     ZAVOListSupport::showFailureMessage(error);
     checkNoContentView();
+    if (!m_mailsArray.empty())
+        return;
+    // No mail shown: the failure takes the empty picture's place and asks again.
+    std::weak_ptr<ZAVOMailDetailViewController> weak = self();
+    showLoadFailure(error, [weak] {
+        if (auto page = weak.lock())
+            page->refreshMailsData(true);
+    }, tableView()->frame());
 }
 
 void ZAVOMailDetailViewController::refreshMailsData(bool showLoading)
@@ -173,6 +181,7 @@ void ZAVOMailDetailViewController::refreshMailsData(bool showLoading)
             ZAVOListSupport::stopPullToRefresh(*page->tableView());
             page->m_hasMore = true;
             page->m_lastUpdateDate = platform::Date::now();
+            page->hideLoadFailure();
             page->showStoredMails(true);
             page->checkNoContentView();
         },

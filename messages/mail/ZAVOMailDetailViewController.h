@@ -11,7 +11,9 @@
 // without them (another conversation opened meanwhile). A fansId that is no
 // decimal uid of 1 or more asks nothing. Failures are told ("网络不给力"
 // for one without text; a cancelled request stays silent) and keep the
-// mails shown. A pull-down with no mail to page from stops at once.
+// mails shown; with none shown, the standard failure takes the list's
+// place, and its "点击重试" (or a pull) loads the first page again. A
+// pull-down with no mail to page from stops at once.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"

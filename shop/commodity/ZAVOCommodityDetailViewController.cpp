@@ -276,16 +276,34 @@ void ZAVOCommodityDetailViewController::refresh()
     Commodity::retrieveCommodityDetailWithCommodityId(
         m_commodityId,
         [weak](const std::shared_ptr<Commodity>& commodity) {
-            if (auto self = weak.lock())
+            auto self = weak.lock();
+            if (self && !commodity) {
+                self->loadFailed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
+                return;
+            }
+            if (self) {
+                self->hideLoadFailure();
                 self->setCommodity(commodity);
+            }
             HUDZAVOAddition::dismiss();
         },
         [weak](const platform::Error& error) {
             if (auto self = weak.lock())
-                self->errorBlock()(error);
+                self->loadFailed(error);
             else
                 HUDZAVOAddition::dismiss();
         });
+}
+
+void ZAVOCommodityDetailViewController::loadFailed(const platform::Error& error)
+{
+    // A commodity shown stays; without one the page neither shows a price
+    // nor books: the failure covers it until a load brings the commodity.
+    auto weak = weakSelf();
+    objectLoadFailed(error, m_commodity != nullptr, [weak] {
+        if (auto self = weak.lock())
+            self->refresh();
+    });
 }
 
 void ZAVOCommodityDetailViewController::setCommodity(std::shared_ptr<Commodity> commodity)

@@ -11,7 +11,9 @@
 //
 // The page asks the service for the commodity when it loads and again when
 // the network comes back; "立即预约" books by the id before the answer
-// arrives. Without a commodity id it asks nothing and books nothing.
+// arrives. Without a commodity id it asks nothing and books nothing. A load
+// that fails before a commodity came covers the page with the standard
+// failure (no price, no booking), whose "点击重试" (or a pull) asks again.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -99,6 +101,7 @@ private:
     void setViewFromCommodityData();
     void showBookable(bool bookable);
     std::weak_ptr<ZAVOCommodityDetailViewController> weakSelf();
+    void loadFailed(const platform::Error& error);
 
     std::string m_commodityId;
     std::shared_ptr<Commodity> m_commodity;

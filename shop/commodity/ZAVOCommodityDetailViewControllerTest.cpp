@@ -207,6 +207,37 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, BookingWorksBeforeTheAnswerAndNotW
     EXPECT_FALSE(ZAVOShareView::sharedView()->superview() && ZAVOShareView::sharedView()->contentVew()->top() < 667);
 }
 
+// While the service refuses, the page is the failure with "点击重试": no
+// deposit without a figure and no booking (a tap where "立即预约" lies books
+// nothing); a retry that fails tells it again, and one once the service
+// serves shows the commodity and books it.
+TEST_F(ZAVOCommodityDetailViewControllerTest, RefusedTheFailureCoversThePageAndRetryBringsTheCommodityOnceServed)
+{
+    server.route("GET", kDetailPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 }));
+    tapView(*page->appointmentNowButton());
+    EXPECT_FALSE(lastMade("ZAVOMakeCommodityOrderViewController")) << "nothing to book on a failure";
+
+    tapView(*failure->retryButton());
+    settleAll();
+    EXPECT_EQ(server.requestCount(kDetailPath), 2u);
+    ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
+
+    server.route("GET", kDetailPath, ok(commodity()));
+    tapView(*shownFailure(*page)->retryButton());
+    settleAll();
+    EXPECT_FALSE(shownFailure(*page));
+    ASSERT_TRUE(page->commodity());
+    EXPECT_EQ(page->appointmentPriceLabel()->text(), "￥50.00");
+    tapView(*page->appointmentNowButton());
+    EXPECT_TRUE(lastMade("ZAVOMakeCommodityOrderViewController"));
+}
+
 TEST_F(ZAVOCommodityDetailViewControllerTest, AGuestsShareButtonAsksForTheLogin)
 {
     server.route("GET", kDetailPath, ok(commodity()));

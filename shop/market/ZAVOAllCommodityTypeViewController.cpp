@@ -88,6 +88,7 @@ void ZAVOAllCommodityTypeViewController::refreshRootCommodityType()
             auto self = weak.lock();
             if (!self)
                 return;
+            self->hideLoadFailure();
             self->setRootCommodityTypeTransedItemInfoArray(rowsWithParent(CommodityType::kRoot));
             HUDZAVOAddition::dismiss();
         },
@@ -96,7 +97,15 @@ void ZAVOAllCommodityTypeViewController::refreshRootCommodityType()
             if (!self)
                 return;
             self->setRootCommodityTypeTransedItemInfoArray(rowsWithParent(CommodityType::kRoot));
-            self->errorBlock()(error);
+            if (!self->m_roots.empty()) {
+                self->errorBlock()(error);
+                return;
+            }
+            // Nothing stored to choose from: the page says so and asks again.
+            self->firstLoadFailed(error, [weak] {
+                if (auto again = weak.lock())
+                    again->refreshRootCommodityType();
+            });
         });
 }
 
@@ -121,14 +130,24 @@ void ZAVOAllCommodityTypeViewController::refreshChildCommodityTypeWithItemInfo(c
             auto self = weak.lock();
             if (!self)
                 return;
+            if (parentId == self->m_selectedRootId)
+                self->hideLoadFailure();
             self->showChildrenOf(parentId);
             HUDZAVOAddition::dismiss();
         },
-        [weak, parentId](const platform::Error& error) {
+        [weak, parentId, root](const platform::Error& error) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->showChildrenOf(parentId);
-            self->errorBlock()(error);
+            if (parentId != self->m_selectedRootId || !self->m_children.empty()) {
+                self->errorBlock()(error);
+                return;
+            }
+            // The chosen category's area says so and asks again.
+            self->firstLoadFailed(error, [weak, root] {
+                if (auto again = weak.lock())
+                    again->refreshChildCommodityTypeWithItemInfo(root);
+            }, {}, self->gidSelectView()->frame());
         });
 }

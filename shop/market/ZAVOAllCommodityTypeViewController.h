@@ -5,7 +5,9 @@
 // on the right; a child opens its commodity list. Every selection shows
 // the loading HUD and asks for the children again; children that answer
 // after another category was selected are not shown. A failed request
-// shows the cached rows and the error.
+// shows the cached rows and the error; with none cached, the standard
+// failure (over the page, or over the tiles for children), whose "点击重试"
+// (or a pull) asks again.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOItemInfo.h"
 

@@ -162,4 +162,31 @@ TEST_F(ZAVOAllCommodityTypeViewControllerTest, AStaleAnswerIsDroppedAndAFailureW
     EXPECT_TRUE(failed->childCommodityTypeTransedItemInfoArray().empty());
 }
 
+// Nothing stored and the service refusing: the page is the failure with
+// "点击重试" (not grey once the message has gone); the retry brings the
+// categories once the service serves.
+TEST_F(ZAVOAllCommodityTypeViewControllerTest, RefusedWithNothingStoredTheFailureShowsAndRetryBringsTheCategories)
+{
+    context().truncate<CommodityType>();
+    auto serve = [](const devservice::RecordedRequest& request) {
+        std::string parent = paramsOf(request).value("parentId", "");
+        return parent == "root" ? ok(Json::array({ type("2", "月子中心") })) : ok(Json::array({ type(parent + "1", "子类 " + parent, parent) }));
+    };
+    server.route("GET", kChildTypesPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    settle(ui::HUD::kMaximumDisplayTime);
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 }));
+
+    server.route("GET", kChildTypesPath, serve);
+    tapView(*failure->retryButton());
+    settleAll();
+    EXPECT_FALSE(shownFailure(*page));
+    EXPECT_EQ(titles(page->RootCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "月子中心" }));
+    EXPECT_EQ(titles(page->childCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "子类 2" }));
+}
+
 } // namespace

@@ -104,18 +104,17 @@ void ZAVOMakeCommodityOrderViewController::viewDidLoad()
 
     m_count = 1;
     setCommodity(Commodity::findByCommodityId(m_commodityId));
-    if (!m_commodity && !m_commodityId.empty()) {
-        Commodity::retrieveCommodityDetailWithCommodityId(
-            m_commodityId,
-            [weak](const std::shared_ptr<Commodity>& commodity) {
-                if (auto self = weak.lock())
-                    self->setCommodity(commodity);
-            },
-            [weak](const platform::Error& error) {
-                if (auto self = weak.lock())
-                    self->errorBlock()(error);
-            });
-    }
+    if (!m_commodity && !m_commodityId.empty())
+        loadCommodity();
+}
+
+void ZAVOMakeCommodityOrderViewController::loadCommodity()
+{
+    // Until the commodity is known the form is no form: the failure covers
+    // it (no nameless item at ¥0.00, no "确认下单").
+    auto [came, failed] = objectLoad(weakSelf().lock(), &ZAVOMakeCommodityOrderViewController::loadCommodity,
+        &ZAVOMakeCommodityOrderViewController::setCommodity);
+    Commodity::retrieveCommodityDetailWithCommodityId(m_commodityId, came, failed);
 }
 
 void ZAVOMakeCommodityOrderViewController::setCommodity(std::shared_ptr<Commodity> commodity)

@@ -17,7 +17,9 @@
 // leaves the stack with its pay page (a paid form offers no second order).
 //
 // A form opened without the commodity stored (a link, `zavo --open`) loads
-// it first; "确认下单" does nothing until it is known.
+// it first; "确认下单" does nothing until it is known. A load that fails
+// covers the form with the standard failure, whose "点击重试" (or a pull)
+// asks again.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -82,6 +84,7 @@ private:
     void setCommodity(std::shared_ptr<Commodity> commodity);
     void ZAVOautoLayoutSubviews();
     std::weak_ptr<ZAVOMakeCommodityOrderViewController> weakSelf();
+    void loadCommodity();
 
     std::string m_commodityId;
     std::shared_ptr<Commodity> m_commodity;

@@ -78,20 +78,19 @@ void ZAVORefundCommodityOrderViewController::viewDidLoad()
 
     if (!m_shopOrder && !m_orderId.empty()) {
         m_shopOrder = ShopOrder::findByOrderId(m_orderId);
-        if (!m_shopOrder) {
-            ShopOrder::retrieveShopOrder(
-                m_orderId,
-                [weak](const ShopOrder::Ptr& order) {
-                    if (auto self = weak.lock())
-                        self->setShopOrder(order);
-                },
-                [weak](const platform::Error& error) {
-                    if (auto self = weak.lock())
-                        self->errorBlock()(error);
-                });
-        }
+        if (!m_shopOrder)
+            loadOrder();
     }
     showOrder();
+}
+
+void ZAVORefundCommodityOrderViewController::loadOrder()
+{
+    // Until the order is known there is nothing to refund: the failure
+    // covers the form (no "¥0.00", no "申请退款").
+    auto [came, failed] = objectLoad(weakSelf().lock(), &ZAVORefundCommodityOrderViewController::loadOrder,
+        &ZAVORefundCommodityOrderViewController::setShopOrder);
+    ShopOrder::retrieveShopOrder(m_orderId, came, failed);
 }
 
 void ZAVORefundCommodityOrderViewController::showOrder()

@@ -13,7 +13,8 @@
 // The store is not saved here.
 //
 // Given only an order id that is not stored, the page asks for the order's
-// detail first.
+// detail first; a load that fails covers the form with the standard
+// failure, whose "点击重试" (or a pull) asks again.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -67,6 +68,7 @@ private:
     void close();
     void ZAVOautoLayourSubViews();
     std::weak_ptr<ZAVORefundCommodityOrderViewController> weakSelf();
+    void loadOrder();
 
     std::shared_ptr<ShopOrder> m_shopOrder;
     std::string m_orderId;

@@ -126,7 +126,10 @@ void ZAVOShopOrderDetailViewController::refresh()
                 return;
             if (!order) {
                 self->showPlaceholders();
+                self->loadFailed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
+                return;
             } else {
+                self->hideLoadFailure();
                 self->setShopOrder(order);
                 if (auto vendor = Vendor::findByVendorId(order->vendorId()))
                     self->setVendor(vendor);
@@ -137,8 +140,19 @@ void ZAVOShopOrderDetailViewController::refresh()
         },
         [weak](const platform::Error& error) {
             if (auto self = weak.lock())
-                self->errorBlock()(error);
+                self->loadFailed(error);
         });
+}
+
+void ZAVOShopOrderDetailViewController::loadFailed(const platform::Error& error)
+{
+    // An order shown stays; without one nothing of an order is shown as if
+    // it were one, nor offered: the failure covers the page.
+    auto weak = weakSelf();
+    objectLoadFailed(error, m_shopOrder != nullptr, [weak] {
+        if (auto self = weak.lock())
+            self->refresh();
+    });
 }
 
 const std::shared_ptr<ui::ScrollView>& ZAVOShopOrderDetailViewController::scrollView()

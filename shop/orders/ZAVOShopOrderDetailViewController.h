@@ -8,7 +8,9 @@
 //
 // The page keeps nothing of its own: it asks the service for the order on
 // every appearance (and on a change of the network) and shows its last
-// successful load; a failed load keeps what it showed. An unpaid order
+// successful load; a failed load keeps what it showed, and before any
+// order came covers the page with the standard failure, whose "点击重试"
+// (or a pull) asks again. An unpaid order
 // never shows its password nor its order lines. The title bar fades in
 // with the scroll (alpha min(1, y / 230)).
 //
@@ -92,6 +94,7 @@ private:
     void scrollViewDidScroll(ui::ScrollView& scrollView);
     void ZAVOautoLayoutSubviews();
     void showPlaceholders();
+    void loadFailed(const platform::Error& error);
     void showOrderAction();
     void loadCommodityPicture(const std::string& url);
     std::weak_ptr<ZAVOShopOrderDetailViewController> weakSelf();

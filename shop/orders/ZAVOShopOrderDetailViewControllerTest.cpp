@@ -236,6 +236,34 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, AFirstLoadThatFailsLeavesThePlaceh
     EXPECT_FALSE(shown(page->gotoPayButton()));
     EXPECT_FALSE(shown(page->applyRefundButton()));
     EXPECT_TRUE(vendorSummaries.empty());
+    ASSERT_TRUE(shownFailure(*page)) << "the placeholders are not shown as an order";
+    EXPECT_EQ(shownFailure(*page)->frame(), (ui::Rect { 0, 64, 375, 603 }));
+}
+
+// While the service refuses, the page is the failure with "点击重试"; a
+// retry that fails tells it again, and a pull once the service serves shows
+// the order with its next step.
+TEST_F(ZAVOShopOrderDetailViewControllerTest, RefusedTheFailureShowsAndRetryAndPullBringTheOrderOnceServed)
+{
+    server.route("GET", kOrderDetailPath, devservice::Reply(503, "text/plain", ""));
+    auto page = openDetail();
+    ASSERT_TRUE(page);
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+
+    tapView(*failure->retryButton());
+    settleAll();
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 2u);
+    ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
+
+    server.route("GET", kOrderDetailPath, ok(detail(1)));
+    pullFailure(*shownFailure(*page));
+    settleAll();
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 3u);
+    EXPECT_FALSE(shownFailure(*page));
+    EXPECT_EQ(groups(*page), (std::vector<std::string> { "H4J7", "L2N9", "Q3S6" }));
+    EXPECT_TRUE(shown(page->applyRefundButton()));
 }
 
 TEST_F(ZAVOShopOrderDetailViewControllerTest, TheVendorSummaryIsMadeOnceWithTheVendor)

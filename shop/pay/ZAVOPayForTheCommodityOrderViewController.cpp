@@ -138,8 +138,12 @@ void ZAVOPayForTheCommodityOrderViewController::loadOrder()
 {
     fetchOrder(
         [](ZAVOPayForTheCommodityOrderViewController& self) {
-            if (!self.m_shopOrder)
-                alert(kPayFailed);
+            if (self.m_shopOrder) {
+                self.hideLoadFailure();
+                return;
+            }
+            alert(kPayFailed);
+            self.showRetry(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
         },
         [](ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error) {
             if (!self)
@@ -148,7 +152,19 @@ void ZAVOPayForTheCommodityOrderViewController::loadOrder()
             // way in, and nothing on it can be used until this is read.
             std::string message = error.localizedDescription();
             alert(message.empty() ? ZAVOListSupport::kFailureText : message);
+            self->showRetry(error);
         });
+}
+
+// Without its order the page is no form to pay with: the failure covers it
+// until a load brings the order.
+void ZAVOPayForTheCommodityOrderViewController::showRetry(const platform::Error& error)
+{
+    auto weak = weakSelf();
+    showLoadFailure(error, [weak] {
+        if (auto self = weak.lock())
+            self->loadOrder();
+    });
 }
 
 void ZAVOPayForTheCommodityOrderViewController::fetchOrder(

@@ -6,7 +6,8 @@
 //
 // The page shows the stored order; one the store does not hold is asked
 // of the service ("shopOrder/detail.json"), and "确认支付" stays grey until
-// it answers (a failure is said). The amount rows show the one figure the
+// it answers (a failure is said, and the standard failure covers the page;
+// its "点击重试" or a pull asks again). The amount rows show the one figure the
 // payment library will be asked to charge (ZAVOOrderAmount: the order
 // text's total, checked against the stored amount), and nothing when it
 // does not read exactly.
@@ -90,6 +91,7 @@ private:
     // the reply the page shows the order as the store then holds
     // it and `then` runs; a failure goes to `failed`, with the page when it
     // is still open.
+    void showRetry(const platform::Error& error);
     void fetchOrder(std::function<void(ZAVOPayForTheCommodityOrderViewController& self)> then,
         std::function<void(ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error)> failed);
     void pay();

@@ -392,9 +392,11 @@ void ZAVOServiceViewController::appendSubViews()
             ui::Rect { 0, top, container->width(), std::max(0.0, container->height() - top) }, container.get());
     } else {
         hideLoadFailure();
-        // What shows stays, and the page says that it could not be renewed.
-        if (auto text = m_roundError ? ZAVOListSupport::loadFailureText(m_roundError) : std::nullopt)
-            showResult(ui::HUDStyle::Error, *text);
+        // What shows stays. The failed source said why (errorBlock); only a
+        // failure without words is said here, so a round tells it once.
+        if (m_roundError && m_roundError->localizedDescription().empty())
+            if (auto text = ZAVOListSupport::loadFailureText(m_roundError))
+                showResult(ui::HUDStyle::Error, *text);
     }
 }
 
