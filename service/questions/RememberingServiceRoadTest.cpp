@@ -286,19 +286,20 @@ TEST_F(RememberingServiceRoadTest, AFollowHoldsWhenTheQuestionIsFetchedAgain)
     run(follow);
     EXPECT_EQ(question->account()->followStatus(), 1);
 
+    // 102266 is a fan of hers: followed back, the service says both ways.
     question = fetchDetail(askedByFollowed);
-    EXPECT_EQ(question->account()->followStatus(), 1);
+    EXPECT_EQ(question->account()->followStatus(), 2);
     Outcome race;
     Question::retrieveRaceSuccess(race.success(), race.failure());
     run(race);
-    EXPECT_EQ(Question::findByQuestionId(askedByFollowed)->account()->followStatus(), 1);
+    EXPECT_EQ(Question::findByQuestionId(askedByFollowed)->account()->followStatus(), 2);
 
     Outcome unfollow;
     Account::deleteAttentionUserWithUserUid(102266, unfollow.success(), unfollow.failure());
     run(unfollow);
     EXPECT_EQ(fetchDetail(askedByFollowed)->account()->followStatus(), 0);
     poll();
-    EXPECT_EQ(count(Counts::kNewAnswerCount), 8); // nothing read: the sample's received answers
+    EXPECT_EQ(count(Counts::kNewAnswerCount), 106); // nothing read: every answer others wrote to her questions
 }
 
 TEST_F(RememberingServiceRoadTest, AThankRaisesTheAnswersCountOnceAndReachesItsAuthor)

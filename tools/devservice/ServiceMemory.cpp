@@ -359,6 +359,8 @@ private:
         r.path = std::string(ServiceMemory::kServicePrefix) + path;
         r.query.emplace("uid", std::to_string(R::caller(poll)));
         r.query.emplace("queryUid", std::to_string(R::caller(poll)));
+        // The whole list, not its first page: every row newer counts.
+        r.query.emplace("pagesize", "1000");
         return rowsOf(r, list);
     }
 

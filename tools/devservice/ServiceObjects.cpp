@@ -100,12 +100,12 @@ Json* resultObject(Json& body)
 
 // A page of `rows` (in list order): those after `mark` (below it for a
 // descending list) where the app sent one, else the numbered page; of the
-// size the app asks for, else 20.
+// size asked for (the count poll asks for the whole list), else 20.
 Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKey, std::optional<int64_t> mark, bool ascending)
 {
     int64_t page = std::max<int64_t>(ServiceReplies::integerParam(request, "curPage"), 1);
     size_t size = kObjectsPageSize;
-    if (int64_t asked = ServiceReplies::integerParam(request, "pagesize"); asked > 0 && asked <= 100)
+    if (int64_t asked = ServiceReplies::integerParam(request, "pagesize"); asked > 0 && asked <= 1000)
         size = static_cast<size_t>(asked);
     Json out = Json::array();
     size_t skip = mark ? 0 : static_cast<size_t>(page - 1) * size;
