@@ -794,18 +794,66 @@ TEST_F(AccountMemoryTest, WhatOneAccountSendsStaysWithinTheServicesLimits)
     auto mail = [&](const std::string& content, int64_t uid = kDemoUser, int64_t to = kSecondUser) {
         return code(post("follow/mail/compose.json", { { "toUid", std::to_string(to) }, { "content", content } }, uid));
     };
-    // A field: as long as the service keeps, not longer.
-    EXPECT_EQ(mail(std::string(Limits::kFieldBytes, 'a')), 0);
-    EXPECT_EQ(mail(std::string(Limits::kFieldBytes + 1, 'a')), -501);
-    Json longTopic { { "topicId", "T-LONG" }, { "title", "t" }, { "content", std::string(Limits::kFieldBytes + 1, 'a') }, { "boardId", 3 } };
-    EXPECT_EQ(code(post("topic/create.json", { { "jsonContent", longTopic.dump() } })), -501);
-    Json manyPictures { { "topicId", "T-PICS" }, { "title", "t" }, { "content", "c" }, { "boardId", 3 },
-        { "attachmentList", Json(std::vector<Json>(Limits::kListEntries + 1, Json { { "attId", "a" } })) } };
-    EXPECT_EQ(code(post("topic/create.json", { { "jsonContent", manyPictures.dump() } })), -501);
-    // Rows: as many as the service keeps for one account, then none.
-    for (int sent = 1; sent < Limits::kRowsPerAccount; ++sent)
+    auto topic = [&](const std::string& id, Json fields) {
+        Json sent { { "topicId", id }, { "title", "t" }, { "content", "c" }, { "boardId", 3 } };
+        sent.update(fields);
+        return code(post("topic/create.json", { { "jsonContent", sent.dump() } }));
+    };
+    // Nested `depth` levels: [[[...]]].
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* what;
+        std::function<int()> send;
+        int code;
+    };
+    const Case cases[] = {
+        { "a field as long as the service keeps", [&] { return mail(std::string(Limits::kFieldBytes, 'a')); }, 0 },
+        { "a field longer", [&] { return mail(std::string(Limits::kFieldBytes + 1, 'a')); }, -501 },
+        { "a post's field longer", [&] { return topic("T-LONG", { { "content", std::string(Limits::kFieldBytes + 1, 'a') } }); }, -501 },
+        { "a list longer", [&] {
+             return topic("T-PICS", { { "attachmentList", Json(std::vector<Json>(Limits::kListEntries + 1, Json { { "attId", "a" } })) } });
+         }, -501 },
+        { "fields each within bounds, more than a change in all", [&] {
+             Json many = Json::object();
+             for (int i = 0; i < 5; ++i)
+                 many["extra" + std::to_string(i)] = std::string(Limits::kFieldBytes, 'x');
+             return topic("T-MANY", many);
+         }, -501 },
+        { "a field name longer than a name", [&] { return topic("T-NAME", { { std::string(Limits::kNameBytes + 1, 'n'), 1 } }); }, -501 },
+        { "a form field name longer than a name",
+            [&] { return code(post("follow/mail/compose.json", { { "toUid", "100872" }, { "content", "x" }, { std::string(Limits::kNameBytes + 1, 'n'), "1" } })); },
+            -501 },
+        { "nested as deep as allowed", [&] { return topic("T-DEEP", { { "referObj", Json::parse(nested(Limits::kJsonDepth - 1)) } }); }, 0 },
+        { "nested deeper", [&] {
+             Json sent { { "topicId", "T-DEEPER" }, { "title", "t" }, { "content", "c" }, { "boardId", 3 } };
+             std::string text = sent.dump();
+             text.insert(text.size() - 1, ",\"referObj\":" + nested(Limits::kJsonDepth));
+             return code(post("topic/create.json", { { "jsonContent", text } }));
+         }, -501 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.send(), c.code) << c.what;
+    // A post keeps the fields a post has: what else it sends is not kept.
+    ASSERT_EQ(topic("T-KEPT", { { "isTop", true }, { "commentCount", 9999 }, { "madeUp", std::string(1000, 'm') } }), 0);
+    Json kept = get("topic/detail.json", { { "topicId", "T-KEPT" } })["result"];
+    Json row = kept.contains("topic") ? kept["topic"] : kept;
+    EXPECT_EQ(row.value("isTop", true), false);
+    EXPECT_EQ(row.value("commentCount", -1), 0);
+    EXPECT_FALSE(row.contains("madeUp"));
+    EXPECT_FALSE(row.contains("referObj"));
+    // Rows: as many as the service keeps for one account, then none; a
+    // follow is a row, each user of a batch one.
+    const int64_t taken = 3; // the mail and the two posts above
+    std::string batch;
+    for (int64_t uid = 1; uid <= 100; ++uid)
+        batch += std::to_string(900000 + uid) + ",";
+    batch.pop_back();
+    EXPECT_EQ(code(post("follow/create/batch.json", { { "toUid", batch } })), 0);
+    EXPECT_EQ(code(post("follow/create.json", { { "toUid", "100872" } })), 0);
+    for (int64_t sent = taken + 101; sent < Limits::kRowsPerAccount; ++sent)
         ASSERT_EQ(mail("第" + std::to_string(sent) + "封"), 0) << sent;
     EXPECT_EQ(mail("one too many"), -501);
+    EXPECT_EQ(code(post("follow/create.json", { { "toUid", "100458" } })), -501) << "a follow too";
     EXPECT_EQ(mail("another account's", kSecondUser, kDemoUser), 0) << "the bound is per account";
 }
 
