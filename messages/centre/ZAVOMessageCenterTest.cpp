@@ -53,6 +53,16 @@ protected:
         waitDelivered();
         loop().advance(0.2);
     }
+    // Which conversation rows show the unread dot, top to bottom.
+    std::vector<bool> unreadDots(ZAVOMessageCenterViewController& page)
+    {
+        std::vector<bool> dots;
+        for (int64_t row = 0; row < table(page).numberOfRowsInSection(0); ++row) {
+            auto cell = std::dynamic_pointer_cast<ZAVOPrivateMessageCell>(visibleCell(table(page), row));
+            dots.push_back(cell && !cell->unreadDot()->isHidden());
+        }
+        return dots;
+    }
     static Json user(int32_t uid, const std::string& nickname)
     {
         return { { "uid", uid }, { "nickname", nickname }, { "level", 3 } };
@@ -257,14 +267,7 @@ TEST_F(ZAVOMessageCenterTest, ConversationsWithUnseenMailsAreMarkedUntilOpened)
             conversation(kMe, 100872, 1718000000050) })));
     auto page = open(4);
     ASSERT_TRUE(page);
-    auto marked = [&] {
-        std::vector<bool> dots;
-        for (int64_t row = 0; row < table(*page).numberOfRowsInSection(0); ++row) {
-            auto cell = std::dynamic_pointer_cast<ZAVOPrivateMessageCell>(visibleCell(table(*page), row));
-            dots.push_back(cell && !cell->unreadDot()->isHidden());
-        }
-        return dots;
-    };
+    auto marked = [&] { return unreadDots(*page); };
     EXPECT_EQ(marked(), (std::vector<bool> { true, true, false }));
     // The list raised the mark (the counter is clear), yet the marks stay.
     EXPECT_EQ(defaults().integerForKey("maxMailID"), 999);
@@ -316,14 +319,7 @@ TEST_F(ZAVOMessageCenterTest, OpeningOneConversationBeforeTheListLeavesTheOthers
     server.route("GET", "/rest/answer/util/count.json", entitytest::ok(Json { { "mailCount", 0 } }));
     auto page = open(4);
     ASSERT_TRUE(page);
-    auto marked = [&] {
-        std::vector<bool> dots;
-        for (int64_t row = 0; row < table(*page).numberOfRowsInSection(0); ++row) {
-            auto cell = std::dynamic_pointer_cast<ZAVOPrivateMessageCell>(visibleCell(table(*page), row));
-            dots.push_back(cell && !cell->unreadDot()->isHidden());
-        }
-        return dots;
-    };
+    auto marked = [&] { return unreadDots(*page); };
     EXPECT_EQ(marked(), (std::vector<bool> { false, true, true, false })) << "only the opened one and the one seen before are clear";
 
     // 私信 counts the marked conversations while the service counts none.
