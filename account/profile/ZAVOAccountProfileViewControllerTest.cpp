@@ -196,7 +196,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeade
     EXPECT_EQ(server.requestCount(kProfileViewPath), 2u);
     ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
 
-    server.route("GET", kProfileViewPath, profile({}));
+    server.route("GET", kProfileViewPath, profile(Json::object()));
     settle(2);
     pullFailure(*shownFailure(*page));
     EXPECT_TRUE(waitSettling([this] { return delivered(); }));
