@@ -175,9 +175,9 @@ TEST_F(ZAVOAccountProfileViewControllerTest, AFailedLoadLeavesTheHeaderAloneWith
 }
 
 // While the service refuses, the page under the header is the failure with
-// "点击重试" (not a blank body); a retry that fails tells it again, and a
-// pull once the service serves brings the profile with its 关注/私信 bar.
-TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeaderAndRetryAndPullBringTheProfileOnceServed)
+// "点击重试" (not a blank body); a retry that fails tells it again, and one
+// once the service serves brings the profile with its 关注/私信 bar.
+TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeaderAndRetryBringsTheProfileOnceServed)
 {
     signIn();
     server.route("GET", kProfileViewPath, Reply(503, "text/plain", ""));
@@ -196,9 +196,9 @@ TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeade
     EXPECT_EQ(server.requestCount(kProfileViewPath), 2u);
     ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
 
-    server.route("GET", kProfileViewPath, profile({}));
+    server.route("GET", kProfileViewPath, profile(Json::object()));
     settle(2);
-    pullFailure(*shownFailure(*page));
+    tapView(*shownFailure(*page)->retryButton());
     EXPECT_TRUE(waitSettling([this] { return delivered(); }));
     settle(0.6);
     EXPECT_EQ(server.requestCount(kProfileViewPath), 3u);

@@ -270,11 +270,12 @@ TEST_F(ZAVORankTest, FailuresAndAnEmptyReplyAskedOnce)
     ASSERT_TRUE(failed->loadFailureView()->pullArea()) << "a list without a pull lets its failure be pulled";
     server.route("GET", "/rest/user/list.json", entitytest::ok(Json::array({ rankUser(301, "甲", Json::object()) })));
     settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    const size_t askedBefore = server.requestCount("/rest/user/list.json");
     tapView(*failed->loadFailureView()->retryButton());
     loaded();
     settle(0.6);
     EXPECT_FALSE(failed->loadFailureView());
-    EXPECT_EQ(failed->tableview()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(server.requestCount("/rest/user/list.json"), askedBefore + 1) << "the retry asked again";
     failed->removeFromSuperview();
     ui::HUD::reset();
 

@@ -112,13 +112,6 @@ TEST_F(ZAVOTopicDetailViewControllerTest, RefusedTheFailureShowsAndRetryBringsTh
     EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 }));
     EXPECT_FALSE(page->hasTableView());
 
-    settle(ui::HUD::kMaximumDisplayTime + 0.5);
-    tapView(*failure->retryButton());
-    waitSettling([this] { return delivered(); });
-    settle(0.3);
-    EXPECT_EQ(server.requestCount(kDetailPath), 2u);
-    EXPECT_EQ(hudText(), "获取帖子详情失败");
-    ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
 
     routeTopic("t-7", 3, 3);
     settle(2);

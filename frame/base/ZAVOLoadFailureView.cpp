@@ -3,8 +3,6 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/viewadditions/ZAVOColor.h"
-#include "platform/ui/core/Screen.h"
-#include "platform/ui/core/Window.h"
 #include "platform/ui/web/WebView.h"
 
 #include <algorithm>
@@ -16,9 +14,6 @@ constexpr double kRetryWidth = 110;
 constexpr double kRetryHeight = 34;
 constexpr double kMessageHeight = 24;
 constexpr double kSpacing = 14;
-// Half the height the passing message takes in the middle of the window
-// (its box is at least 100 points high), with a margin.
-constexpr double kMessageBoxClearance = 60;
 
 } // namespace
 
@@ -52,30 +47,9 @@ void ZAVOLoadFailureView::layoutSubviews()
         m_pullArea->setFrame(b);
         m_pullArea->setContentSize(b.size);
     }
-    const double top = contentTop(kMessageHeight + kSpacing + kRetryHeight);
+    const double top = std::floor((b.height() - kMessageHeight - kSpacing - kRetryHeight) / 2);
     m_messageLabel->setFrame({ 10, top, std::max(0.0, b.width() - 20), kMessageHeight });
     m_retryButton->setFrame({ std::floor((b.width() - kRetryWidth) / 2), top + kMessageHeight + kSpacing, kRetryWidth, kRetryHeight });
-}
-
-double ZAVOLoadFailureView::contentTop(double contentHeight) const
-{
-    const ui::Rect b = bounds();
-    const double centred = std::floor((b.height() - contentHeight) / 2);
-    const ui::Window* shownIn = window();
-    const double windowHeight = shownIn ? shownIn->bounds().height() : ui::Screen::main().bounds().height();
-    const double boxTop = std::floor(windowHeight / 2) - kMessageBoxClearance;
-    const double boxBottom = std::floor(windowHeight / 2) + kMessageBoxClearance;
-    const ui::Rect placed = convertRectTo({ 0, centred, b.width(), contentHeight }, nullptr);
-    if (placed.maxY() <= boxTop || placed.minY() >= boxBottom)
-        return centred;
-    // Above the message's box where the area has room, else below it.
-    const double above = centred - (placed.maxY() - boxTop);
-    if (above >= kSpacing)
-        return above;
-    const double below = centred + (boxBottom - placed.minY());
-    if (below + contentHeight <= b.height() - kSpacing)
-        return below;
-    return centred;
 }
 
 void ZAVOLoadFailureView::setPullToRetry()

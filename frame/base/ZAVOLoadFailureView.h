@@ -20,9 +20,7 @@
 //
 // A view that stands in for a whole page (not a list's footer, whose list
 // pulls itself) can be pulled down like the page's list: setPullToRetry()
-// makes a pull do what "点击重试" does. The message and "点击重试" keep out
-// of the middle of the window, where the passing message (the HUD) tells
-// the same failure at the same time, when the area leaves room beside it.
+// makes a pull do what "点击重试" does.
 #include "frame/base/ZAVOBaseView.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/controls/Button.h"
@@ -67,11 +65,9 @@ public:
 
 protected:
     void layoutSubviews() override;
-    void didMoveToWindow() override { setNeedsLayout(); }
 
 private:
     void retryTapped();
-    double contentTop(double contentHeight) const;
 
     std::shared_ptr<ui::Label> m_messageLabel;
     std::shared_ptr<ui::Button> m_retryButton;

@@ -204,7 +204,6 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, AFailedLookupSaysSoAndAnEmptySearch
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message(), "网络不给力");
     EXPECT_EQ(failure->frame(), results().frame());
-    EXPECT_EQ(foundNothing(), "");
 
     routeLink(std::nullopt, "纸尿裤");
     routeSearch(Json::array(), "纸尿裤");

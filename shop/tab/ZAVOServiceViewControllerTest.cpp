@@ -395,7 +395,8 @@ TEST_F(ZAVOServiceViewControllerTest, AFailedPageIsToldUnderTheTilesAndComesBack
         const size_t typesAsked = asked(kTypesPath);
         UIScrollViewDropspin::triggerPullToRefresh(*page->containerScrollView());
         ASSERT_TRUE(waitSettling([&] { return asked(kTypesPath) > typesAsked && assembled(*page); }));
-        EXPECT_EQ(hudText(), "网络不给力") << "the page says it could not be renewed";
+        // Told once, by the sources' own message (not a second "网络不给力").
+        EXPECT_EQ(hudText(), "Request failed: service unavailable (503)") << "the page says it could not be renewed";
         settleAll();
         EXPECT_TRUE(shown(page->cycleImageCycleScrollView())) << "the banners stay";
         EXPECT_TRUE(shown(page->recommendShopView()));
