@@ -254,7 +254,7 @@ TEST_F(ZAVOReplyViewControllerTest, AQuestionNotStoredIsLeftAloneAndTheSendStill
     EXPECT_EQ(question->commentCount(), 4);
     EXPECT_EQ(question->type(), 3);
     EXPECT_EQ(topScreen(), home);
-    EXPECT_EQ(hudText(), "回答成功，金币+2");
+    EXPECT_EQ(hudText(), "回答成功，金币+1");
 }
 
 TEST_F(ZAVOReplyViewControllerTest, OnePhotoIsSentAfterItsUploadAndASecondIsRefused)
