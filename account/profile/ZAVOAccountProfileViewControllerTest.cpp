@@ -175,9 +175,9 @@ TEST_F(ZAVOAccountProfileViewControllerTest, AFailedLoadLeavesTheHeaderAloneWith
 }
 
 // While the service refuses, the page under the header is the failure with
-// "点击重试" (not a blank body); a retry that fails tells it again, and one
-// once the service serves brings the profile with its 关注/私信 bar.
-TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeaderAndRetryBringsTheProfileOnceServed)
+// "点击重试" (not a blank body); a retry that fails tells it again, and a
+// pull once the service serves brings the profile with its 关注/私信 bar.
+TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeaderAndRetryAndPullBringTheProfileOnceServed)
 {
     signIn();
     server.route("GET", kProfileViewPath, Reply(503, "text/plain", ""));
@@ -197,8 +197,9 @@ TEST_F(ZAVOAccountProfileViewControllerTest, RefusedTheFailureShowsUnderTheHeade
     ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
 
     server.route("GET", kProfileViewPath, profile(Json::object()));
-    settle(2);
-    tapView(*shownFailure(*page)->retryButton());
+    // The failed retry's message has gone from the middle of the screen.
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    pullFailure(*shownFailure(*page));
     EXPECT_TRUE(waitSettling([this] { return delivered(); }));
     settle(0.6);
     EXPECT_EQ(server.requestCount(kProfileViewPath), 3u);

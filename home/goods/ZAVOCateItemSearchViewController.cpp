@@ -105,17 +105,24 @@ uint64_t ZAVOCateItemSearchViewController::beginLookup()
     return ++m_lookup;
 }
 
+bool ZAVOCateItemSearchViewController::foundNothingShown()
+{
+    auto footer = tableView()->tableFooterView();
+    return footer && footer->tag() == ZAVOListSupport::kNoContentTag;
+}
+
+void ZAVOCateItemSearchViewController::hideFoundNothing()
+{
+    if (foundNothingShown())
+        tableView()->setTableFooterView(nullptr);
+}
+
 void ZAVOCateItemSearchViewController::showFoundNothing()
 {
-    auto& table = *tableView();
-    auto footer = table.tableFooterView();
-    const bool shown = footer && footer->tag() == ZAVOListSupport::kNoContentTag;
-    if (hasResults()) {
-        if (shown)
-            table.setTableFooterView(nullptr);
-    } else if (!shown) {
-        table.setTableFooterView(ZAVOListSupport::makeNoContentImageView(table, kNoResultText));
-    }
+    if (hasResults())
+        hideFoundNothing();
+    else if (!foundNothingShown())
+        tableView()->setTableFooterView(ZAVOListSupport::makeNoContentImageView(*tableView(), kNoResultText));
 }
 
 void ZAVOCateItemSearchViewController::searchFailed(const platform::Error& error, std::function<void()> again)
@@ -124,10 +131,8 @@ void ZAVOCateItemSearchViewController::searchFailed(const platform::Error& error
     if (hasResults())
         return;
     // Not "nothing found": the search could not be made.
-    auto& table = *tableView();
-    if (auto footer = table.tableFooterView(); footer && footer->tag() == ZAVOListSupport::kNoContentTag)
-        table.setTableFooterView(nullptr);
-    showLoadFailure(error, std::move(again), table.frame());
+    hideFoundNothing();
+    showLoadFailure(error, std::move(again), tableView()->frame());
 }
 
 std::optional<ZAVOCateItemSearchViewController::LinkServiceResult> ZAVOCateItemSearchViewController::readLinkServiceResult(
@@ -807,6 +812,10 @@ void ZAVOCateItemSearchViewController::controllerDidChangeObject(platform::store
 void ZAVOCateItemSearchViewController::controllerDidChangeContent(platform::store::FetchedResultsController&)
 {
     tableView()->endUpdates();
+    // The goods of a search reach the list after its reply was handled:
+    // "nothing found" left from an empty search goes as they come.
+    if (hasResults())
+        hideFoundNothing();
 }
 
 // --- search field ----------------------------------------------------------------

@@ -176,6 +176,9 @@ private:
     Weak weakSelf();
     // After an answered search: "未找到商品" in the empty list, or nothing.
     void showFoundNothing();
+    // "未找到商品" goes from the list, if it shows.
+    void hideFoundNothing();
+    bool foundNothingShown();
     // A search that could not be made: its message, and without goods the
     // standard failure in the list's place, whose retry runs `again`.
     void searchFailed(const platform::Error& error, std::function<void()> again);

@@ -108,7 +108,9 @@ HUD::~HUD() = default;
 
 View* HUD::hitTest(Point point)
 {
-    if (isHidden())
+    // A HUD on its way out (fading after a dismissal) takes no touch: what
+    // it leaves uncovered is usable at once.
+    if (isHidden() || (this == hudState().hud.get() && !hudState().visible))
         return nullptr;
     // Without a mask only the panel takes touches; the screen around it
     // stays usable. A mask blocks from the moment of the show, also while

@@ -102,6 +102,29 @@ TEST_F(HUDTest, ClearMaskKeepsTouchesFromTheScreen)
     EXPECT_EQ(taps, 2) << "without a mask touches around the display reach the screen";
 }
 
+// The panel in the middle takes the touches on it while it shows; once
+// dismissed it lets them through to what lies under it at once, though it
+// is still fading out.
+TEST_F(HUDTest, ADismissedPanelLetsATapThroughWhileItFades)
+{
+    auto button = View::make<Control>(Rect { 0, 0, 320, 480 });
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    window->insertSubview(button, 0);
+    const Point middle { 160, 240 };
+    HUD::showErrorWithStatus("服务器错误");
+    loop().advance(HUD::kFadeDuration);
+    window->tap(middle);
+    EXPECT_EQ(taps, 0) << "the shown panel takes the tap";
+    HUD* hud = HUD::current();
+    ASSERT_NE(hud, nullptr);
+    HUD::dismiss();
+    loop().advance(HUD::kFadeDuration / 3);
+    ASSERT_EQ(hud->superview(), window.get()) << "still fading";
+    window->tap(middle);
+    EXPECT_EQ(taps, 1) << "a dismissed panel lets the tap through";
+}
+
 TEST_F(HUDTest, BackgroundColourIsSharedByEveryDisplay)
 {
     HUD::setBackgroundColorForAll(Color(229 / 255.0, 229 / 255.0, 229 / 255.0, 0.9));
