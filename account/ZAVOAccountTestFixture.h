@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         resetShared();
         // The count poll of a new user would only add requests to the record.
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
@@ -181,7 +181,6 @@ protected:
         }
         return true;
     }
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     // Waits until the button shows `title` (count-down values come from a
     // background tick through the main loop).
     bool waitTitle(const ui::Button& button, const std::string& title)
@@ -204,6 +203,4 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<Performed> performed;
 
-private:
-    size_t m_undeliveredBefore = 0;
 };

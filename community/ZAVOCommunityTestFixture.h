@@ -26,7 +26,7 @@ protected:
         ZAVORouterTestFixture::SetUp();
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearFailedURLs();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         // The count poll would set the counters from the sample reply.
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
@@ -49,9 +49,6 @@ protected:
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
     static bool loginPrompted() { return ZAVOPromptLoginView::isShowing(); }
 
-    // Every request this test sent has been answered and its callbacks run.
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
-    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
 
     // Lets replies, pictures and animations finish, as before a screenshot.
     void settleAll()
@@ -129,6 +126,4 @@ protected:
 
     std::shared_ptr<ui::NavigationController> nav;
 
-private:
-    size_t m_undeliveredBefore = 0;
 };

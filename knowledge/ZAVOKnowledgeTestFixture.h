@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ZAVORouterTestFixture::SetUp();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
         ZAVOKnowledgeRegistration::registerAll(registry());
@@ -121,7 +121,6 @@ protected:
         return out;
     }
 
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     // Lets the fetch-ahead run and its replies arrive.
     void settleFetches()
     {
@@ -133,6 +132,4 @@ protected:
 
     std::shared_ptr<ui::NavigationController> nav;
 
-private:
-    size_t m_undeliveredBefore = 0;
 };

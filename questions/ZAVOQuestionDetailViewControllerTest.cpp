@@ -1,6 +1,7 @@
 #include "questions/ZAVOQuestionDetailTestFixture.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "platform/ui/controls/HUD.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
 
@@ -173,15 +174,24 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, RefusedTheFailureShowsAndRetryAndPu
     EXPECT_EQ(failure->message(), "网络不给力");
     EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 }));
     EXPECT_FALSE(page->hasQuestionDetailView());
-    settle(2);
-    EXPECT_EQ(hudText(), "");
-    EXPECT_TRUE(shownFailure(*page)) << "told once the message has gone";
-
-    tapView(*failure->retryButton());
+    // The message does not hide "点击重试", and a tap on it while the
+    // message shows retries.
+    window->layoutForDisplay();
+    ASSERT_TRUE(ui::HUD::current());
+    const ui::View& box = *ui::HUD::current()->panel();
+    const ui::Rect boxInWindow = box.convertRectTo(box.bounds(), nullptr);
+    const ui::View& retry = *failure->retryButton();
+    const ui::Rect retryInWindow = retry.convertRectTo(retry.bounds(), nullptr);
+    EXPECT_FALSE(boxInWindow.intersects(retryInWindow));
+    EXPECT_TRUE(failure->frame().contains(retryInWindow.origin));
+    tapView(retry);
     waitSettling([this] { return delivered(); });
     settle(0.3);
     EXPECT_EQ(server.requestCount(kDetailPath), 2u);
     ASSERT_TRUE(shownFailure(*page)) << "a retry that fails tells it again";
+    settle(2);
+    EXPECT_EQ(hudText(), "");
+    EXPECT_TRUE(shownFailure(*page)) << "told once the message has gone";
 
     routeQuestion(questionRow(7), Json::array({ answerRow("q-7", 71) }));
     pullFailure(*shownFailure(*page));

@@ -8,6 +8,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/Folders.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
@@ -226,5 +227,16 @@ protected:
         EXPECT_GT(double(differing) / double(total), 0.02) << name << " looks blank";
     }
 
+    // Requests: those sent from now on count for delivered(); a fixture
+    // notes the count once its own set-up is done. delivered(): every
+    // request since has been answered and its callbacks have run (requests
+    // an earlier test left in flight are not waited for).
+    void noteUndelivered() { m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount(); }
+    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
+    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
+
     std::shared_ptr<ui::Window> window;
+
+private:
+    size_t m_undeliveredBefore = 0;
 };

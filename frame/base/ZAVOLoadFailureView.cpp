@@ -3,6 +3,8 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
 #include "frame/viewadditions/ZAVOColor.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/web/WebView.h"
 
 #include <algorithm>
@@ -47,9 +49,27 @@ void ZAVOLoadFailureView::layoutSubviews()
         m_pullArea->setFrame(b);
         m_pullArea->setContentSize(b.size);
     }
-    const double top = std::floor((b.height() - kMessageHeight - kSpacing - kRetryHeight) / 2);
+    constexpr double block = kMessageHeight + kSpacing + kRetryHeight;
+    double top = std::floor((b.height() - block) / 2);
+    if (const ui::Window* w = window()) {
+        // Keep out of the band where a passing message shows.
+        const ui::Rect band = convertRectFrom(ui::HUD::messageBand(w->bounds()), nullptr);
+        const double gap = 8;
+        if (top < band.maxY() && top + block > band.minY()) {
+            if (band.minY() - gap - block >= 0)
+                top = std::floor(band.minY() - gap - block);
+            else if (band.maxY() + gap + block <= b.height())
+                top = std::ceil(band.maxY() + gap);
+        }
+    }
     m_messageLabel->setFrame({ 10, top, std::max(0.0, b.width() - 20), kMessageHeight });
     m_retryButton->setFrame({ std::floor((b.width() - kRetryWidth) / 2), top + kMessageHeight + kSpacing, kRetryWidth, kRetryHeight });
+}
+
+void ZAVOLoadFailureView::didMoveToWindow()
+{
+    ZAVOBaseView::didMoveToWindow();
+    setNeedsLayout();
 }
 
 void ZAVOLoadFailureView::setPullToRetry()
@@ -60,9 +80,12 @@ void ZAVOLoadFailureView::setPullToRetry()
     m_pullArea->setBackgroundColor(ui::Color::clear());
     m_pullArea->setAlwaysBounceVertical(true);
     m_pullArea->setShowsVerticalScrollIndicator(false);
-    // Behind the words and the button: a drag anywhere but on "点击重试"
-    // pulls, and the button keeps its own touches.
+    // The words and the button move onto it: a drag pulls wherever it
+    // starts (on "点击重试" too, whose touch the drag then takes, as a
+    // list's drag takes its rows'), and a tap on the button still retries.
     insertSubview(m_pullArea, 0);
+    m_pullArea->addSubview(m_messageLabel);
+    m_pullArea->addSubview(m_retryButton);
     std::weak_ptr<ui::View> weak = weak_from_this();
     UIScrollViewDropspin::addPullToRefreshWithActionHandler(*m_pullArea, [weak] {
         auto self = std::static_pointer_cast<ZAVOLoadFailureView>(weak.lock());

@@ -18,6 +18,12 @@
 // cancelled load), else the view with loadFailureText()'s message that
 // hands "点击重试" to the retry callback.
 //
+// The words and the button sit in the middle of the view unless that is
+// where a passing message (ui::HUD) would cover them: then just above the
+// message's band, or below it where there is no room above, so that
+// "点击重试" can be seen and tapped while the message that told the
+// failure is still showing.
+//
 // A view that stands in for a whole page (not a list's footer, whose list
 // pulls itself) can be pulled down like the page's list: setPullToRetry()
 // makes a pull do what "点击重试" does.
@@ -65,6 +71,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void didMoveToWindow() override;
 
 private:
     void retryTapped();

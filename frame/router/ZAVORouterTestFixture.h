@@ -132,15 +132,11 @@ protected:
         return account;
     }
 
-    // The centre of a view in window coordinates.
-    static ui::Point centreOf(const ui::View& view)
-    {
-        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
-    }
+    // A tap where the view shows, then a second for what it brings.
     void tapView(const ui::View& view)
     {
-        window->tap(centreOf(view));
-        settle();
+        ZAVOFrameTestFixture::tapView(view);
+        settle(0.9);
     }
 
     // The start every screen library's fixture shares: no picture kept or
@@ -166,11 +162,6 @@ protected:
         return stack;
     }
 
-    // Requests: those sent from now on count for delivered(); a screen
-    // fixture notes the count once its own set-up is done.
-    void noteUndelivered() { m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount(); }
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
-    bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
     // Replies, pictures and animations all finished.
     void settleAll()
     {
@@ -184,6 +175,4 @@ protected:
 
     std::vector<std::shared_ptr<ZAVORecordedScreen>> made;
 
-private:
-    size_t m_undeliveredBefore = 0;
 };

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
         // The count poll would set the counters from the sample reply.
         server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
@@ -142,34 +142,6 @@ protected:
     }
     void routePage(const std::string& path, const platform::Json& rows) { server.route("GET", path, entitytest::ok(rows)); }
 
-    // --- touches --------------------------------------------------------------------
-    static ui::Point centreOf(const ui::View& view)
-    {
-        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
-    }
-    void tapView(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(centreOf(view));
-        settle(0.1);
-    }
-    // Waits for replies while the manual clock moves on, so that the
-    // indicators' own animations can end too.
-    bool waitSettling(const std::function<bool()>& done, double seconds = 10)
-    {
-        for (double waited = 0; !done(); waited += 0.02) {
-            if (waited > seconds)
-                return false;
-            loop().runUntil(done, 0.02);
-            loop().advance(0.05);
-        }
-        return true;
-    }
-    // Every request this test sent has been answered and its callbacks have
-    // run (requests a test before left in flight are not waited for).
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     std::vector<Performed> performed;
 
-private:
-    size_t m_undeliveredBefore = 0;
 };

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
-        m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount();
+        noteUndelivered();
         auto scripted = std::make_unique<musictest::ScriptedPlayer>();
         player = scripted.get();
         ZAVOSoundManager::resetForTests(std::move(scripted));
@@ -100,7 +100,6 @@ protected:
         FAIL() << "no button " << title;
     }
 
-    bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     // The song under way ends (the scripted player reaches its end).
     void songEnds()
     {
@@ -114,6 +113,4 @@ protected:
     std::shared_ptr<ZAVOBaseViewController> home;
     std::shared_ptr<ui::NavigationController> nav;
 
-private:
-    size_t m_undeliveredBefore = 0;
 };

@@ -252,6 +252,15 @@ double HUD::displayDuration(const std::string& status)
     return std::clamp(0.5 + 0.06 * double(chars), kMinimumDisplayTime, kMaximumDisplayTime);
 }
 
+Rect HUD::messageBand(const Rect& windowBounds)
+{
+    // The height layoutSubviews gives a message box of two lines.
+    const double twoLines = 2 * std::ceil(Font::systemFontOfSize(16).lineHeight());
+    const double height = std::max(100.0, 16 + kIconSize + 8 + twoLines + 16);
+    const double top = std::round((windowBounds.size.height - height) / 2);
+    return { windowBounds.origin.x, windowBounds.origin.y + top, windowBounds.size.width, height };
+}
+
 HUD* HUD::current()
 {
     auto& s = hudState();

@@ -57,6 +57,10 @@ public:
 
     // How long a message form stays: longer for longer texts.
     static double displayDuration(const std::string& status);
+    // The band across the middle of a window of `windowBounds` that the
+    // box of a message of one or two lines covers. What must stay usable
+    // while a message passes (a page's "retry", say) keeps out of it.
+    static Rect messageBand(const Rect& windowBounds);
 
     // The display now on screen (tests), or null.
     static HUD* current();
