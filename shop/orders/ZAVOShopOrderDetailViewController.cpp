@@ -103,7 +103,26 @@ void ZAVOShopOrderDetailViewController::viewDidLoad()
     view()->addSubview(scrollView());
     view()->bringSubviewToFront(titleView().get());
     scrollView()->setFrame({ 0, 0, view()->bounds().width(), view()->bounds().height() });
+    showOrderParts(m_shopOrder != nullptr);
     ZAVOautoLayoutSubviews();
+}
+
+void ZAVOShopOrderDetailViewController::showOrderParts(bool shown)
+{
+    // Until an order has come (while it loads, or when it could not be
+    // had) nothing of one shows as if it were one: no name, price, code or
+    // order lines, only the dark band the title bar lies on.
+    commodityBackImgView();
+    for (const auto* part : { &m_lineView, &m_badges[0], &m_badges[1] })
+        (*part)->setHidden(!shown);
+    m_commodityImgView->setHidden(!shown);
+    m_commodityTitleLabel->setHidden(!shown);
+    m_discountPriceButton->setHidden(!shown);
+    m_priceLabel->setHidden(!shown);
+    passwordView()->setHidden(!shown);
+    shopOrderInfoView()->setHidden(!shown);
+    if (m_venderInfoView)
+        m_venderInfoView->setHidden(!shown);
 }
 
 void ZAVOShopOrderDetailViewController::viewWillAppear(bool animated)
@@ -307,7 +326,7 @@ void ZAVOShopOrderDetailViewController::setShopOrder(std::shared_ptr<ShopOrder> 
     m_shopOrder = std::move(order);
     if (!m_shopOrder)
         return;
-    commodityBackImgView();
+    showOrderParts(true);
     m_commodityTitleLabel->setText(m_shopOrder->commodityTitle());
     const std::string& code = m_shopOrder->authCode();
     if (platform::utf16Length(code) >= kAuthCodeUnits) {
@@ -397,7 +416,7 @@ void ZAVOShopOrderDetailViewController::showOrderAction()
 void ZAVOShopOrderDetailViewController::showPlaceholders()
 {
     m_shopOrder.reset();
-    commodityBackImgView();
+    showOrderParts(false);
     m_commodityTitleLabel->setText("商品名称");
     for (auto& label : m_passWordLabels)
         label->setText("0000");

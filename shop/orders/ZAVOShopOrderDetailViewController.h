@@ -91,6 +91,7 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    void showOrderParts(bool shown);
     void scrollViewDidScroll(ui::ScrollView& scrollView);
     void ZAVOautoLayoutSubviews();
     void showPlaceholders();

@@ -224,19 +224,55 @@ TEST_F(ZAVOShopOrderDetailViewControllerTest, EveryAppearanceAsksAgainAndAFailur
     EXPECT_TRUE(shown(page->applyRefundButton()));
 }
 
-TEST_F(ZAVOShopOrderDetailViewControllerTest, AFirstLoadThatFailsLeavesThePlaceholders)
+// Nothing of an order shows before one has come: not while the order loads
+// (a slow service shows the loading form over the dark band), not after a
+// first load that failed (the failure covers the page), and what the reply
+// brings then shows whole.
+TEST_F(ZAVOShopOrderDetailViewControllerTest, NoPartOfAnOrderShowsWhileItLoadsOrAfterAFailedFirstLoad)
 {
-    server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
-    auto page = openDetail("SO-none");
+    const auto partsShown = [](ZAVOShopOrderDetailViewController& page) {
+        std::vector<std::string> shownParts;
+        const std::pair<const char*, const ui::View*> parts[] = {
+            { "name", page.commodityTitleLabel().get() },
+            { "price", page.priceLabel().get() },
+            { "deposit", page.discountPriceButton().get() },
+            { "picture", page.commodityImgView().get() },
+            { "code", page.passwordView().get() },
+            { "order lines", page.shopOrderInfoView().get() },
+        };
+        for (const auto& [name, view] : parts)
+            if (view && !view->isHidden())
+                shownParts.push_back(name);
+        return shownParts;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> all { "name", "price", "deposit", "picture", "code", "order lines" };
+
+    server.route("GET", kOrderDetailPath, ok(detail(1)));
+    server.hold("GET", kOrderDetailPath);
+    router().goToShopOrderDetailViewControllerWithShopOrderId("SO900");
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() >= 1; }));
+    settle(0.5);
+    auto page = std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(topScreen());
     ASSERT_TRUE(page);
-    EXPECT_EQ(groups(*page), (std::vector<std::string> { "0000", "0000", "0000" }));
-    EXPECT_EQ(page->commodityTitleLabel()->text(), "商品名称");
-    EXPECT_EQ(page->priceLabel()->text(), "0.00");
-    EXPECT_EQ(page->orderIdLabel()->text(), "订单号:");
+    EXPECT_EQ(partsShown(*page), none) << "while the order loads";
+    EXPECT_EQ(hudText(), "加载中");
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(partsShown(*page), all);
+    EXPECT_EQ(groups(*page), (std::vector<std::string> { "H4J7", "L2N9", "Q3S6" }));
+    nav->popViewController(false);
+    settle();
+    vendorSummaries.clear();
+
+    server.route("GET", kOrderDetailPath, entitytest::serviceError(-1));
+    page = openDetail("SO-none");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(partsShown(*page), none) << "after a failed first load";
     EXPECT_FALSE(shown(page->gotoPayButton()));
     EXPECT_FALSE(shown(page->applyRefundButton()));
     EXPECT_TRUE(vendorSummaries.empty());
-    ASSERT_TRUE(shownFailure(*page)) << "the placeholders are not shown as an order";
+    ASSERT_TRUE(shownFailure(*page));
     EXPECT_EQ(shownFailure(*page)->frame(), (ui::Rect { 0, 64, 375, 603 }));
 }
 
