@@ -112,6 +112,28 @@ protected:
                 collectIds(value, idKey, withKey, without, out);
     }
 
+    // Visits every object of every JSON reply of the samples, asked by the
+    // demo user (the catalogue's tips aside: no user's own).
+    void visitEveryReply(const std::function<void(const Json& object, const std::string& target)>& visit)
+    {
+        for (const std::string& target : sampleTargets()) {
+            if (target.find("/tips/") != std::string::npos)
+                continue;
+            auto res = fetch(asDemoUser(target));
+            ASSERT_TRUE(res) << target;
+            if (res->get_header_value("Content-Type").rfind("application/json", 0) != 0)
+                continue;
+            std::function<void(const Json&)> walk = [&](const Json& node) {
+                if (node.is_object())
+                    visit(node, target);
+                if (node.is_structured())
+                    for (const Json& value : node)
+                        walk(value);
+            };
+            walk(Json::parse(res->body, nullptr, false));
+        }
+    }
+
     DevServer server;
 };
 
@@ -836,30 +858,18 @@ TEST_F(ServedAddressesTest, NoTwoQuestionsOrPostsShareATextAndEachIdHasOne)
             textsOfId[id].insert(normal);
         }
     } questions, posts;
-    for (const std::string& target : sampleTargets()) {
-        if (target.find(".json") == std::string::npos || target.find("/tips/") != std::string::npos)
-            continue;
-        auto res = fetch(asDemoUser(target));
-        ASSERT_TRUE(res) << target;
-        std::function<void(const Json&)> walk = [&](const Json& node) {
-            if (node.is_object()) {
-                auto text = [&](const char* key) { return node.contains(key) && node[key].is_string() ? words(node[key].get<std::string>()) : ""; };
-                std::string questionId = node.contains("questionId") && node["questionId"].is_string() ? node["questionId"].get<std::string>() : "";
-                if (node.contains("content") && !node.contains("answerId"))
-                    questions.add(questionId, node["content"], text("content"));
-                if (node.contains("questionContent"))
-                    questions.add(questionId, node["questionContent"], text("questionContent"));
-                if (node.value("feedType", 0) == 2 && node.contains("content"))
-                    questions.add(node.value("referId", ""), node["content"], text("content"));
-                if (node.contains("topicId") && node.contains("title") && !node.contains("postId") && node["topicId"].is_string())
-                    posts.add(node["topicId"].get<std::string>(), node["title"], text("title"));
-            }
-            if (node.is_structured())
-                for (const Json& value : node)
-                    walk(value);
-        };
-        walk(Json::parse(res->body, nullptr, false));
-    }
+    visitEveryReply([&](const Json& node, const std::string&) {
+        auto text = [&](const char* key) { return node.contains(key) && node[key].is_string() ? words(node[key].get<std::string>()) : ""; };
+        std::string questionId = node.contains("questionId") && node["questionId"].is_string() ? node["questionId"].get<std::string>() : "";
+        if (node.contains("content") && !node.contains("answerId"))
+            questions.add(questionId, node["content"], text("content"));
+        if (node.contains("questionContent"))
+            questions.add(questionId, node["questionContent"], text("questionContent"));
+        if (node.value("feedType", 0) == 2 && node.contains("content"))
+            questions.add(node.value("referId", ""), node["content"], text("content"));
+        if (node.contains("topicId") && node.contains("title") && !node.contains("postId") && node["topicId"].is_string())
+            posts.add(node["topicId"].get<std::string>(), node["title"], text("title"));
+    });
     for (const auto& [what, shown] : { std::pair { "question", &questions }, std::pair { "post", &posts } }) {
         ASSERT_GT(shown->textsOfId.size(), 20u) << what;
         for (const auto& [text, ids] : shown->idsOfText)
@@ -877,22 +887,12 @@ TEST_F(ServedAddressesTest, EveryVendorShowsTheFansOfItsUser)
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
     std::map<int64_t, std::set<int64_t>> shown; // uid -> the fans figures her shops show
     std::map<int64_t, std::string> where;
-    for (const std::string& target : sampleTargets()) {
-        if (target.find(".json") == std::string::npos && target.find("/market/") == std::string::npos)
-            continue;
-        auto res = fetch(asDemoUser(target));
-        ASSERT_TRUE(res) << target;
-        std::function<void(const Json&)> walk = [&](const Json& node) {
-            if (node.is_object() && node.contains("vendorId") && node.contains("fansCount") && node.value("uid", int64_t(0)) > 0) {
-                shown[node["uid"].get<int64_t>()].insert(node["fansCount"].get<int64_t>());
-                where.emplace(node["uid"].get<int64_t>(), target);
-            }
-            if (node.is_structured())
-                for (const Json& value : node)
-                    walk(value);
-        };
-        walk(Json::parse(res->body, nullptr, false));
-    }
+    visitEveryReply([&](const Json& node, const std::string& target) {
+        if (node.contains("vendorId") && node.contains("fansCount") && node.value("uid", int64_t(0)) > 0) {
+            shown[node["uid"].get<int64_t>()].insert(node["fansCount"].get<int64_t>());
+            where.emplace(node["uid"].get<int64_t>(), target);
+        }
+    });
     ASSERT_GE(shown.size(), 3u);
     for (const auto& [uid, figures] : shown) {
         auto counts = fetch("/rest/follow/count.json?uid=100231&queryUid=" + std::to_string(uid));
