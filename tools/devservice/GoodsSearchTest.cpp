@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -136,6 +137,17 @@ TEST_F(GoodsSearchTest, SortedSearchGoesOnInOrderAcrossPages)
             EXPECT_TRUE(c.descending ? before >= after : before <= after) << "row " << i << ": " << before << " then " << after;
         }
     }
+}
+
+// One title is one goods item: a search never shows two items alike.
+TEST_F(GoodsSearchTest, EveryGoodsItemOfTheSampleSearchHasATitleOfItsOwn)
+{
+    std::map<std::string, std::string> titles; // title -> the first item of it
+    for (const Json& row : sampleGoods()) {
+        auto [first, made] = titles.emplace(row.value("title", ""), row.value("tbItemId", ""));
+        EXPECT_TRUE(made) << row.value("tbItemId", "") << " and " << first->second << " are both \"" << first->first << "\"";
+    }
+    EXPECT_GT(titles.size(), 40u);
 }
 
 TEST_F(GoodsSearchTest, SearchWithoutAKnownOrderIsTheSamples)
