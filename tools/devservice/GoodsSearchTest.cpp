@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -56,6 +57,36 @@ protected:
         return body.is_object() && body.contains("result") ? body["result"] : Json();
     }
 
+    // Every goods item of the sample search, page after page (past its last
+    // page the samples answer with the first again).
+    std::vector<Json> sampleGoods()
+    {
+        std::vector<Json> all;
+        std::set<std::string> seen;
+        for (int p = 1; p <= 10; ++p) {
+            Json rows = page("", p);
+            if (!rows.is_array() || rows.empty() || seen.count(rows[0].value("tbItemId", "")))
+                break;
+            for (const Json& row : rows)
+                if (seen.insert(row.value("tbItemId", "")).second)
+                    all.push_back(row);
+        }
+        return all;
+    }
+
+    // The pages of a search up to and with the first empty one (at most ten).
+    std::vector<Json> pagesUntilEmpty(const std::string& keywords, const std::string& order)
+    {
+        std::vector<Json> pages;
+        for (int p = 1; p <= 10; ++p) {
+            pages.push_back(search(keywords, order, p));
+            const Json& body = pages.back();
+            if (!body.is_object() || !body["result"].is_array() || body["result"].empty())
+                break;
+        }
+        return pages;
+    }
+
     static double figure(const Json& row, const char* field)
     {
         const Json& value = row.at(field);
@@ -69,10 +100,9 @@ TEST_F(GoodsSearchTest, SortedSearchGoesOnInOrderAcrossPages)
 {
     // The service's own order: every goods item of the search, page by page.
     std::set<std::string> all;
-    for (int p = 1; p <= 2; ++p)
-        for (const Json& row : page("", p))
-            all.insert(row.value("tbItemId", ""));
-    ASSERT_GT(all.size(), 30u) << "the sample search has two pages";
+    for (const Json& row : sampleGoods())
+        all.insert(row.value("tbItemId", ""));
+    ASSERT_GT(all.size(), 40u) << "the sample search has three pages";
 
     struct Case {
         const char* order;
@@ -89,15 +119,14 @@ TEST_F(GoodsSearchTest, SortedSearchGoesOnInOrderAcrossPages)
         SCOPED_TRACE(c.order);
         std::vector<Json> rows;
         std::vector<size_t> sizes;
-        for (int p = 1; p <= 3; ++p) {
-            Json result = page(c.order, p);
-            ASSERT_TRUE(result.is_array()) << "page " << p;
-            sizes.push_back(result.size());
-            for (const Json& row : result)
+        for (const Json& body : pagesUntilEmpty("婴儿", c.order)) {
+            ASSERT_TRUE(body.is_object() && body["result"].is_array()) << "page " << sizes.size() + 1;
+            sizes.push_back(body["result"].size());
+            for (const Json& row : body["result"])
                 rows.push_back(row);
         }
         EXPECT_EQ(sizes[0], 20u) << "the first page is full";
-        EXPECT_EQ(sizes[2], 0u) << "past the last page there is nothing";
+        EXPECT_EQ(sizes.back(), 0u) << "past the last page there is nothing";
         std::set<std::string> ids;
         for (const Json& row : rows)
             EXPECT_TRUE(ids.insert(row.value("tbItemId", "")).second) << row.value("tbItemId", "") << " comes twice";
@@ -108,6 +137,17 @@ TEST_F(GoodsSearchTest, SortedSearchGoesOnInOrderAcrossPages)
             EXPECT_TRUE(c.descending ? before >= after : before <= after) << "row " << i << ": " << before << " then " << after;
         }
     }
+}
+
+// One title is one goods item: a search never shows two items alike.
+TEST_F(GoodsSearchTest, EveryGoodsItemOfTheSampleSearchHasATitleOfItsOwn)
+{
+    std::map<std::string, std::string> titles; // title -> the first item of it
+    for (const Json& row : sampleGoods()) {
+        auto [first, made] = titles.emplace(row.value("title", ""), row.value("tbItemId", ""));
+        EXPECT_TRUE(made) << row.value("tbItemId", "") << " and " << first->second << " are both \"" << first->first << "\"";
+    }
+    EXPECT_GT(titles.size(), 40u);
 }
 
 TEST_F(GoodsSearchTest, SearchWithoutAKnownOrderIsTheSamples)
@@ -127,10 +167,9 @@ TEST_F(GoodsSearchTest, OtherKeywordsFindTheGoodsWhoseTitlesHoldEveryWord)
 {
     // Every goods item of the sample search, by its title.
     std::vector<std::pair<std::string, std::string>> all;
-    for (int p = 1; p <= 2; ++p)
-        for (const Json& row : page("", p))
-            all.emplace_back(row.value("tbItemId", ""), row.value("title", ""));
-    ASSERT_GT(all.size(), 30u);
+    for (const Json& row : sampleGoods())
+        all.emplace_back(row.value("tbItemId", ""), row.value("title", ""));
+    ASSERT_GT(all.size(), 40u);
 
     struct Case {
         const char* keywords;
@@ -160,8 +199,7 @@ TEST_F(GoodsSearchTest, OtherKeywordsFindTheGoodsWhoseTitlesHoldEveryWord)
             std::set<std::string> got;
             std::vector<size_t> sizes;
             double lastPrice = 0;
-            for (int p = 1; p <= 3; ++p) {
-                Json body = search(c.keywords, order, p);
+            for (const Json& body : pagesUntilEmpty(c.keywords, order)) {
                 ASSERT_TRUE(body.is_object());
                 EXPECT_EQ(body["code"], 0);
                 EXPECT_EQ(body["keywords"], c.keywords) << "the reply names the keywords searched";
@@ -178,7 +216,7 @@ TEST_F(GoodsSearchTest, OtherKeywordsFindTheGoodsWhoseTitlesHoldEveryWord)
             }
             EXPECT_EQ(got, expected);
             EXPECT_LE(sizes[0], 20u);
-            EXPECT_EQ(sizes[2], 0u) << "past the last page there is nothing";
+            EXPECT_EQ(sizes.back(), 0u) << "past the last page there is nothing";
             if (expected.size() > 20) {
                 EXPECT_EQ(sizes[0], 20u) << "a first page is full when more were found";
             }

@@ -112,6 +112,28 @@ protected:
                 collectIds(value, idKey, withKey, without, out);
     }
 
+    // Visits every object of every JSON reply of the samples, asked by the
+    // demo user (the catalogue's tips aside: no user's own).
+    void visitEveryReply(const std::function<void(const Json& object, const std::string& target)>& visit)
+    {
+        for (const std::string& target : sampleTargets()) {
+            if (target.find("/tips/") != std::string::npos)
+                continue;
+            auto res = fetch(asDemoUser(target));
+            ASSERT_TRUE(res) << target;
+            if (res->get_header_value("Content-Type").rfind("application/json", 0) != 0)
+                continue;
+            std::function<void(const Json&)> walk = [&](const Json& node) {
+                if (node.is_object())
+                    visit(node, target);
+                if (node.is_structured())
+                    for (const Json& value : node)
+                        walk(value);
+            };
+            walk(Json::parse(res->body, nullptr, false));
+        }
+    }
+
     DevServer server;
 };
 
@@ -813,6 +835,147 @@ TEST_F(ServedAddressesTest, AQuestionSearchFindsTheQuestionsHoldingItsWords)
     }
     Json words = search("宝宝 发烧").value("spiltWords", Json::array());
     EXPECT_EQ(words, Json::array({ "宝宝", "发烧" }));
+}
+
+// One text is one question (or post): no two ids are shown with the same
+// words, and an id is shown with its own words wherever it appears (its
+// rows, the answers naming it, the feed). Emoticon codes and spaces aside.
+TEST_F(ServedAddressesTest, NoTwoQuestionsOrPostsShareATextAndEachIdHasOne)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto words = [](const std::string& text) {
+        static const std::regex marks(R"(\[#[^\]]*\]|\s)");
+        return std::regex_replace(text, marks, "");
+    };
+    struct Shown {
+        std::map<std::string, std::set<std::string>> idsOfText; // words -> ids
+        std::map<std::string, std::set<std::string>> textsOfId; // id -> words
+        void add(const std::string& id, const Json& text, const std::string& normal)
+        {
+            if (id.empty() || !text.is_string() || normal.empty())
+                return;
+            idsOfText[normal].insert(id);
+            textsOfId[id].insert(normal);
+        }
+    } questions, posts;
+    visitEveryReply([&](const Json& node, const std::string&) {
+        auto text = [&](const char* key) { return node.contains(key) && node[key].is_string() ? words(node[key].get<std::string>()) : ""; };
+        std::string questionId = node.contains("questionId") && node["questionId"].is_string() ? node["questionId"].get<std::string>() : "";
+        if (node.contains("content") && !node.contains("answerId"))
+            questions.add(questionId, node["content"], text("content"));
+        if (node.contains("questionContent"))
+            questions.add(questionId, node["questionContent"], text("questionContent"));
+        if (node.value("feedType", 0) == 2 && node.contains("content"))
+            questions.add(node.value("referId", ""), node["content"], text("content"));
+        if (node.contains("topicId") && node.contains("title") && !node.contains("postId") && node["topicId"].is_string())
+            posts.add(node["topicId"].get<std::string>(), node["title"], text("title"));
+    });
+    for (const auto& [what, shown] : { std::pair { "question", &questions }, std::pair { "post", &posts } }) {
+        ASSERT_GT(shown->textsOfId.size(), 20u) << what;
+        for (const auto& [text, ids] : shown->idsOfText)
+            EXPECT_EQ(ids.size(), 1u) << what << " \"" << text << "\" under " << ids.size() << " ids, e.g. " << *ids.begin() << " and "
+                                      << *ids.rbegin();
+        for (const auto& [id, texts] : shown->textsOfId)
+            EXPECT_EQ(texts.size(), 1u) << what << " " << id << " shown as \"" << *texts.begin() << "\" and \"" << *texts.rbegin() << "\"";
+    }
+}
+
+// A shop's card shows as many fans as its owner's page: the length of her
+// fans list.
+TEST_F(ServedAddressesTest, EveryVendorShowsTheFansOfItsUser)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<int64_t, std::set<int64_t>> shown; // uid -> the fans figures her shops show
+    std::map<int64_t, std::string> where;
+    visitEveryReply([&](const Json& node, const std::string& target) {
+        if (node.contains("vendorId") && node.contains("fansCount") && node.value("uid", int64_t(0)) > 0) {
+            shown[node["uid"].get<int64_t>()].insert(node["fansCount"].get<int64_t>());
+            where.emplace(node["uid"].get<int64_t>(), target);
+        }
+    });
+    ASSERT_GE(shown.size(), 3u);
+    for (const auto& [uid, figures] : shown) {
+        auto counts = fetch("/rest/follow/count.json?uid=100231&queryUid=" + std::to_string(uid));
+        ASSERT_TRUE(counts);
+        int64_t fans = Json::parse(counts->body, nullptr, false)["result"].value("fans", int64_t(-1));
+        EXPECT_EQ(figures, std::set<int64_t> { fans }) << "the shops of " << uid << " (e.g. in " << where[uid] << ") show other fans than her page";
+    }
+}
+
+// The lists of photo packages hold that kind alone, each package once (no
+// copy of another under a mark), and every one is a package of the shop
+// that opens its own page (none is a Taobao item).
+TEST_F(ServedAddressesTest, ThePhotoPackageListsHoldTheirOwnPackagesOnce)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    struct Case {
+        const char* type;
+        const char* kind; // what every name begins with
+    };
+    const Case cases[] = { { "101", "满月照 · " }, { "102", "百天照 · " } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<Json> rows;
+        for (int page = 1; page < 10; ++page) {
+            auto res = fetch(std::string("/rest/commodity/list.json?sametype=1&type=") + c.type + "&curpage=" + std::to_string(page));
+            ASSERT_TRUE(res);
+            Json result = Json::parse(res->body, nullptr, false).value("result", Json::array());
+            for (const Json& row : result)
+                rows.push_back(row);
+            if (result.size() < 20)
+                break;
+        }
+        ASSERT_GE(rows.size(), 2u);
+        std::set<std::string> names, ids;
+        for (const Json& row : rows) {
+            const std::string id = row.value("commodityId", "");
+            const std::string name = row.value("commodityName", "");
+            EXPECT_TRUE(ids.insert(id).second) << id << " twice";
+            EXPECT_TRUE(names.insert(name).second) << name << " twice";
+            EXPECT_EQ(name.rfind(c.kind, 0), 0u) << id << " " << name;
+            EXPECT_EQ(row.value("commodityType", ""), c.type) << id;
+            EXPECT_EQ(row.value("commodityTag", -1), 1) << id << " " << name << " is not the shop's own";
+            EXPECT_FALSE(row.contains("tbItemId")) << id;
+            auto detail = fetch("/rest/commodity/detail.json?commodityId=" + id);
+            ASSERT_TRUE(detail);
+            Json page = Json::parse(detail->body, nullptr, false).value("result", Json::object());
+            EXPECT_EQ(page.value("commodityId", ""), id);
+            EXPECT_EQ(page.value("commodityTag", -1), 1) << id;
+        }
+        for (const std::string& name : names)
+            for (const std::string& other : names)
+                EXPECT_NE(other.rfind(name + " · ", 0), 0u) << other << " is a copy of " << name;
+    }
+}
+
+// Every tile of the market page and every hot word of the goods search
+// finds goods.
+TEST_F(ServedAddressesTest, EveryMarketTileAndHotWordFindsGoods)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto result = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
+    };
+    std::set<std::string> words;
+    std::vector<std::string> menus { "/market/openApi/category/secondMenus" };
+    for (const Json& root : result("/market/openApi/category/menus"))
+        menus.push_back("/market/openApi/category/secondMenus?xid=" + std::to_string(root.value("cateId", 0)));
+    for (const std::string& menu : menus)
+        for (const Json& tile : result(menu))
+            words.insert(tile.value("name", ""));
+    ASSERT_GT(words.size(), 10u);
+    size_t tiles = words.size();
+    for (const Json& word : result("/rest/hotWords/list.json"))
+        words.insert(word.value("word", ""));
+    ASSERT_GT(words.size(), tiles);
+    for (const std::string& word : words) {
+        Json goods = result("/market/item/search.json?keywords=" + httplib::detail::encode_query_param(word));
+        EXPECT_FALSE(goods.empty()) << word << " finds no goods";
+        for (const Json& row : goods)
+            EXPECT_NE(row.value("title", "").find(word), std::string::npos) << word << ": " << row.value("title", "");
+    }
 }
 
 } // namespace

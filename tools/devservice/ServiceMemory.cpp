@@ -511,8 +511,10 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
         }
         if (reply.contentType.rfind("application/json", 0) != 0)
             return;
-        // Every user a reply shows carries the caller's follow state.
-        const bool showsFollows = reply.body.find("\"followStatus\"") != std::string::npos;
+        // Every user a reply shows carries the caller's follow state, every
+        // vendor her user's fans.
+        const bool showsFollows = reply.body.find("\"followStatus\"") != std::string::npos
+            || reply.body.find("\"fansCount\"") != std::string::npos;
         if (accounts->changedUsers().empty() && !showsFollows)
             return;
         Json body = Json::parse(reply.body, nullptr, false);

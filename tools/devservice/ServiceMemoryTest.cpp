@@ -559,9 +559,9 @@ TEST_F(ServiceMemoryTest, TheMailCountFollowsTheMarkTheAppSends)
     EXPECT_EQ(mails(0, kOtherUser), 1) << "her answer is new to the other user";
 }
 
-// A follow raises the followed user's fans and the follower's follows, the
-// talents prompt's batch once for each user; a follow already in place
-// changes nothing; an unfollow takes them back.
+// A follow raises the followed user's fans (on her shop's card too) and
+// the follower's follows, the talents prompt's batch once for each user; a
+// follow already in place changes nothing; an unfollow takes them back.
 TEST_F(ServiceMemoryTest, FollowsChangeTheFollowCounts)
 {
     auto counts = [&](int64_t uid) {
@@ -572,6 +572,8 @@ TEST_F(ServiceMemoryTest, FollowsChangeTheFollowCounts)
     const auto newcomer = counts(102266); // followed by nobody of the run
     const auto mutual = counts(103019);   // the sample user follows her already
     const auto other = counts(101305);
+    auto shopFans = [&] { return get("vendor/detail.json", { { "vendorId", "V1001" } })["result"].value("fansCount", int64_t(-9)); };
+    ASSERT_EQ(shopFans(), counts(20101).first) << "the shop of 20101";
 
     ASSERT_EQ(post("follow/create.json", { { "toUid", "102266" } })["code"], 0);
     ASSERT_EQ(post("follow/create.json", { { "toUid", "103019" } })["code"], 0);
@@ -580,6 +582,7 @@ TEST_F(ServiceMemoryTest, FollowsChangeTheFollowCounts)
     EXPECT_EQ(counts(103019), mutual);
     EXPECT_EQ(counts(101305), std::pair(other.first + 1, other.second));
     EXPECT_EQ(counts(kSampleUser), std::pair(mine.first, mine.second + 3));
+    EXPECT_EQ(shopFans(), counts(20101).first);
     EXPECT_EQ(get("follow/count.json", { { "queryUid", "100872" } })["result"]["fo"],
         get("follow/list.json", { { "queryUid", "100872" } })["result"].size())
         << "a count is its list's length, never hidden";

@@ -601,6 +601,8 @@ void ServiceState::showFollowsOf(int64_t caller, Json& node) const
     std::function<void(Json&)> walk = [&](Json& at) {
         if (at.is_object() && at.contains("uid") && at.contains("nickname") && at.contains("followStatus"))
             changeUser(at, caller);
+        if (at.is_object() && at.contains("vendorId") && at.contains("fansCount") && integerOf(at, "uid") > 0)
+            at["fansCount"] = fanCount(integerOf(at, "uid"));
         if (at.is_structured())
             for (Json& value : at)
                 walk(value);
@@ -630,6 +632,18 @@ bool ServiceState::follows(int64_t follower, int64_t followed) const
         if (auto it = of->second.find(followed); it != of->second.end())
             return it->second;
     return m_samples.followPairs.count({ follower, followed }) > 0;
+}
+
+int64_t ServiceState::fanCount(int64_t uid) const
+{
+    std::set<int64_t> fans;
+    for (const auto& [follower, followed] : m_samples.followPairs)
+        if (followed == uid && follows(follower, uid))
+            fans.insert(follower);
+    for (const auto& [pair, made] : m_followMade)
+        if (pair.second == uid && follows(pair.first, uid))
+            fans.insert(pair.first);
+    return static_cast<int64_t>(fans.size());
 }
 
 // Answers the run added to a question, less the sample answers it deleted.

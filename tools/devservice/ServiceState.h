@@ -79,7 +79,9 @@ public:
     // mark `below` when given. Each row's "status" is told from her side: 1
     // one way, 2 both ways.
     Json followRows(int64_t uid, bool fans, std::optional<int64_t> below = std::nullopt) const;
-    // Every user object in `node` shows the caller's follow state.
+    // Every user object in `node` shows the caller's follow state, and
+    // every vendor the fans of her user (the length of that user's fans
+    // list), so a shop's card and its owner's page agree.
     void showFollowsOf(int64_t caller, Json& node) const;
     // The caller's relation to `uid`: 0 none, 1 she follows her, 2 both
     // follow each other. One who is no one (uid 0) follows no one.
@@ -182,6 +184,8 @@ private:
     void changeUser(Json& user, int64_t caller) const;
     int followStatus(int64_t caller, int64_t uid) const;
     bool follows(int64_t follower, int64_t followed) const;
+    // How many users follow `uid`, as her fans list holds them.
+    int64_t fanCount(int64_t uid) const;
 
     SampleIndex m_samples;
     mutable std::mutex m_mutex;
