@@ -121,7 +121,7 @@ std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t ro
     return std::nullopt;
 }
 
-Json MemoryRoutes::authorObject(DevServer& server, const AccountState& accounts, int64_t uid)
+MemoryRoutes::Json MemoryRoutes::authorObject(DevServer& server, const AccountState& accounts, int64_t uid)
 {
     static const char* const kRowFields[] = { "uid", "nickname", "city", "status", "babyBirthday", "babyGender", "gender",
         "level", "isCounsellor", "userType", "coins", "profileImage" };
