@@ -67,9 +67,11 @@ void ZAVOServiceViewController::viewWillAppear(bool animated)
 {
     ZAVOBaseViewController::viewWillAppear(animated);
     // Back from a Taobao page the router opened over the tab: no reload
-    // this once.
+    // this once. The flag is also set by pages opened elsewhere (a profile
+    // from any avatar), so it never keeps a first appearance from loading:
+    // the tab would stay empty with nothing to say why.
     bool fromSubController = platform::UserDefaults::standard().boolForKey(ZAVOSystemSettingRead::kGotoSubController);
-    if (!fromSubController) {
+    if (!fromSubController || !isFirstRefreshed()) {
         if (!isFirstRefreshed() && !m_refreshing) {
             HUDZAVOAddition::showLoading();
             setIsFirstRefreshed(true);

@@ -167,6 +167,21 @@ TEST_F(ZAVOServiceViewControllerTest, LaterAppearancesReloadSilentlyAndNotOnTheW
     EXPECT_EQ(asked(kBannersPath), banners + 2);
 }
 
+// A profile opened from an avatar anywhere in the app sets the same flag
+// before the tab was ever shown: the tab's first appearance still loads.
+TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceLoadsEvenWhenAPageElsewhereSetTheFlag)
+{
+    ZAVOSystemSettingRead::setGotoSubController(true);
+    const size_t types = asked(kTypesPath);
+    auto page = openTab();
+    settleAll();
+    EXPECT_EQ(asked(kTypesPath), types + 1);
+    ASSERT_TRUE(assembled(*page));
+    ASSERT_TRUE(page->segementView());
+    EXPECT_EQ(page->segementView()->superview(), page->containerScrollView().get());
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(ZAVOSystemSettingRead::kGotoSubController));
+}
+
 TEST_F(ZAVOServiceViewControllerTest, MissingSectionsCloseUpAndFewerCategoriesShowTheLast)
 {
     struct Case {
