@@ -94,7 +94,10 @@ TEST_F(HttpStreamByteSourceTest, TheSpoolStaysAFixedAmountAheadOfTheReader)
 
     // Nothing reads: the transfer stops with the read-ahead spooled.
     // The pause is told before the last bytes reach the file: wait for both.
-    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() >= kAhead - kPiece; }));
+    // A bound, not a wait: on a loaded machine spooling 8 MiB and more
+    // (written and flushed) can take longer than the default 10 s.
+    constexpr double kBound = 60;
+    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() >= kAhead - kPiece; }, kBound));
     int64_t held = spooledBytes();
     EXPECT_GE(held, kAhead - kPiece);
     EXPECT_LE(held, kAhead + kPiece);
@@ -108,7 +111,7 @@ TEST_F(HttpStreamByteSourceTest, TheSpoolStaysAFixedAmountAheadOfTheReader)
         ASSERT_GT(n, 0);
         taken += n;
     }
-    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() >= taken + kAhead - kPiece; }));
+    ASSERT_TRUE(loop().runUntil([&] { return stream.waitsForReader() && spooledBytes() >= taken + kAhead - kPiece; }, kBound));
     EXPECT_GE(spooledBytes(), taken + kAhead - kPiece);
     EXPECT_LE(spooledBytes(), taken + kAhead + kPiece);
 }
