@@ -324,13 +324,32 @@ ServiceState::Outcome ServiceState::setFollowing(int64_t toUid, int64_t caller, 
     return Outcome {};
 }
 
+void ServiceState::forEachFollow(int64_t uid, bool fans,
+    const std::function<void(int64_t follower, int64_t followed, const Json& made)>& row) const
+{
+    // Called with m_mutex held. A relation made in the run stands for the
+    // sample row of the same pair.
+    for (const Json& sample : m_samples.follows) {
+        int64_t follower = integerOf(sample.value("user", Json::object()), "uid");
+        int64_t followed = integerOf(sample.value("toUser", Json::object()), "uid");
+        if ((fans ? followed : follower) != uid || m_followMade.count({ follower, followed })
+            || !follows(follower, followed))
+            continue;
+        Json made = sample;
+        made.erase("user");
+        made.erase("toUser");
+        row(follower, followed, made);
+    }
+    for (const auto& [pair, made] : m_followMade)
+        if ((fans ? pair.second : pair.first) == uid && follows(pair.first, pair.second))
+            row(pair.first, pair.second, made);
+}
+
 ServiceState::Json ServiceState::followRows(int64_t uid, bool fans, std::optional<int64_t> below) const
 {
     std::lock_guard lock(m_mutex);
     std::vector<Json> rows;
-    auto add = [&](int64_t follower, int64_t followed, const Json& made) {
-        if (!follows(follower, followed))
-            return;
+    forEachFollow(uid, fans, [&](int64_t follower, int64_t followed, const Json& made) {
         Json row = made;
         row["user"] = userObject(follower);
         row["toUser"] = userObject(followed);
@@ -338,22 +357,7 @@ ServiceState::Json ServiceState::followRows(int64_t uid, bool fans, std::optiona
         int64_t other = fans ? follower : followed;
         row["status"] = follows(other, uid) && follows(uid, other) ? 2 : 1;
         rows.push_back(std::move(row));
-    };
-    std::set<std::pair<int64_t, int64_t>> listed;
-    for (const Json& sample : m_samples.follows) {
-        int64_t follower = integerOf(sample.value("user", Json::object()), "uid");
-        int64_t followed = integerOf(sample.value("toUser", Json::object()), "uid");
-        if ((fans ? followed : follower) != uid || m_followMade.count({ follower, followed }))
-            continue;
-        listed.emplace(follower, followed);
-        Json made = sample;
-        made.erase("user");
-        made.erase("toUser");
-        add(follower, followed, made);
-    }
-    for (const auto& [pair, made] : m_followMade)
-        if ((fans ? pair.second : pair.first) == uid)
-            add(pair.first, pair.second, made);
+    });
     std::stable_sort(rows.begin(), rows.end(),
         [](const Json& a, const Json& b) { return integerOf(a, "seqId") > integerOf(b, "seqId"); });
     Json page = Json::array();
@@ -636,14 +640,11 @@ bool ServiceState::follows(int64_t follower, int64_t followed) const
 
 int64_t ServiceState::fanCount(int64_t uid) const
 {
-    std::set<int64_t> fans;
-    for (const auto& [follower, followed] : m_samples.followPairs)
-        if (followed == uid && follows(follower, uid))
-            fans.insert(follower);
-    for (const auto& [pair, made] : m_followMade)
-        if (pair.second == uid && follows(pair.first, uid))
-            fans.insert(pair.first);
-    return static_cast<int64_t>(fans.size());
+    // Called with m_mutex held: the length of her fans list, without
+    // building its rows.
+    int64_t count = 0;
+    forEachFollow(uid, true, [&](int64_t, int64_t, const Json&) { ++count; });
+    return count;
 }
 
 // Answers the run added to a question, less the sample answers it deleted.

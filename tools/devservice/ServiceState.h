@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -184,7 +185,10 @@ private:
     void changeUser(Json& user, int64_t caller) const;
     int followStatus(int64_t caller, int64_t uid) const;
     bool follows(int64_t follower, int64_t followed) const;
-    // How many users follow `uid`, as her fans list holds them.
+    // Each relation of `uid`'s fans (or follows) list, as followRows
+    // lists them; and the length of her fans list.
+    void forEachFollow(int64_t uid, bool fans,
+        const std::function<void(int64_t follower, int64_t followed, const Json& made)>& row) const;
     int64_t fanCount(int64_t uid) const;
 
     SampleIndex m_samples;
