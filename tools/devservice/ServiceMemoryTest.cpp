@@ -238,7 +238,7 @@ TEST_F(ServiceMemoryTest, ANewAnswerGoesUnderItsQuestionAndRaisesItsCount)
     EXPECT_EQ(get("question/detail.json", { { "questionId", kOpenQuestion } })["result"]["commentCount"], 5);
     // Its board's page that begins with it shows the count too.
     const int64_t openSeqId = get("question/detail.json", { { "questionId", kOpenQuestion } })["result"]["seqId"];
-    const Json board = get("question/list/board.json", { { "boardId", "3" }, { "maxSeqId", std::to_string(openSeqId + 1) } });
+    const Json board = get("question/list/board.json", { { "boardId", "5" }, { "maxSeqId", std::to_string(openSeqId + 1) } });
     const Json* onBoard = row(board, kOpenQuestion);
     ASSERT_NE(onBoard, nullptr);
     EXPECT_EQ(onBoard->at("commentCount"), 5);
@@ -449,7 +449,8 @@ TEST_F(ServiceMemoryTest, TheCountsRememberWhatEachUserHasSeen)
     for (const char* count : { "answerCount", "messageCount", "postCount", "mailCount" })
         EXPECT_EQ(again[count], 0) << count << " after the app forgot its marks";
     Json other = get("answer/util/count.json", forgotten, kOtherUser)["result"];
-    EXPECT_EQ(other["messageCount"], unread["messageCount"]) << "another user has read nothing";
+    EXPECT_GT(other["answerCount"], 0) << "another user has read nothing";
+    EXPECT_EQ(other["messageCount"], 0) << "no system message is addressed to her";
 
     // What comes after what she saw still counts.
     ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kSampleUser) }, { "content", "在吗" } }, kOtherUser)["code"], 0);

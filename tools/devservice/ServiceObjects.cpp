@@ -381,6 +381,8 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         return true;
     if (userList(path, request, body, code))
         return code == 0;
+    if (ownMessages(path, request, body))
+        return true;
     // The answers others wrote to the caller's questions, newest first.
     if (path == "answer/list/mine.json") {
         const int64_t caller = ServiceReplies::caller(request);
@@ -655,6 +657,83 @@ bool ServiceObjects::userList(const std::string& path, const RecordedRequest& re
     return true;
 }
 
+bool ServiceObjects::ownMessages(const std::string& path, const RecordedRequest& request, Json& body) const
+{
+    static const std::set<std::string> kMessages { "answer/list/mypost/best.json", "answer/appreciation/list.json", "message/list.json",
+        "post/list/mine.json" };
+    if (!kMessages.count(path))
+        return false;
+    const int64_t caller = ServiceReplies::caller(request);
+    auto uidOf = [](const Json& row) { return SampleIndex::integerOf(row.value("user", Json::object()), "uid"); };
+    std::vector<Json> rows;
+    if (path == "answer/list/mypost/best.json") {
+        // The accepted answers others wrote to her questions ("queryUid",
+        // else the caller's), as those answers are.
+        const int64_t uid = ServiceReplies::integerParam(request, request.hasParam("queryUid") ? "queryUid" : "uid");
+        for (const auto& [questionId, answers] : m_answers) {
+            auto question = m_questions.find(questionId);
+            if (question == m_questions.end() || uidOf(question->second) != uid)
+                continue;
+            for (const Json& answer : answers)
+                if (answer.value("isAccepted", false) && uidOf(answer) != uid)
+                    rows.push_back(Json { { "seqId", answer.value("seqId", int64_t(0)) }, { "answerId", answer.value("answerId", "") },
+                        { "answerContent", answer.value("content", "") }, { "questionId", questionId },
+                        { "postTime", answer.value("postTime", "") }, { "user", answer.value("user", Json::object()) } });
+        }
+        // Newest accepted first, each numbered in this list (below the
+        // sample's highest number, so the run's accepts come above them).
+        std::stable_sort(rows.begin(), rows.end(),
+            [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+        int64_t number = 0;
+        if (body.contains("result") && body["result"].is_array())
+            for (const Json& row : body["result"])
+                number = std::max(number, SampleIndex::integerOf(row, "seqId"));
+        for (Json& row : rows)
+            row["seqId"] = number--;
+    } else {
+        const Json& sample = body.contains("result") && body["result"].is_array() ? body["result"] : Json::array();
+        for (const Json& row : sample) {
+            bool hers = false;
+            if (path == "message/list.json") {
+                // A system message is addressed to one user.
+                hers = SampleIndex::integerOf(row, "uid") == caller;
+            } else if (path == "post/list/mine.json") {
+                // A reply another wrote to one of her posts.
+                auto post = m_posts.find(idOf(row, "topicId"));
+                hers = post != m_posts.end() && uidOf(post->second) == caller && uidOf(row) != caller;
+            } else {
+                // A thank for an answer of hers: it names the answer, and
+                // shows it as it is.
+                if (const Json* answer = answerById(idOf(row, "answerId")); answer && uidOf(*answer) == caller) {
+                    Json own = row;
+                    own["answerContent"] = answer->value("content", "");
+                    own["questionId"] = answer->value("questionId", "");
+                    rows.push_back(std::move(own));
+                }
+                continue;
+            }
+            if (hers)
+                rows.push_back(row);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    body["code"] = 0;
+    body["result"] = pageOf(Json(rows), request, "seqId", ServiceReplies::mark(request, "maxSeqId"), false);
+    return true;
+}
+
+const nlohmann::json* ServiceObjects::answerById(const std::string& answerId) const
+{
+    if (answerId.empty())
+        return nullptr;
+    for (const auto& [questionId, answers] : m_answers)
+        for (const Json& answer : answers)
+            if (idOf(answer, "answerId") == answerId)
+                return &answer;
+    return nullptr;
+}
+
 Json ServiceObjects::userRows(const std::string& path, int64_t uid) const
 {
     auto hers = [uid](const Json& row) { return SampleIndex::integerOf(row.value("user", Json::object()), "uid") == uid; };
@@ -796,6 +875,12 @@ void ServiceObjects::agree(Json& node) const
                 if (same != object->end() && !same->is_structured())
                     value = *same;
             }
+            // A user shown anywhere is who her page says: her name, city,
+            // level, stage and baby, also where a row left them out.
+            if (hasKeys(node, "uid", "nickname"))
+                for (const char* key : { "nickname", "city", "level", "status", "babyBirthday", "babyGender", "gender", "profileImage" })
+                    if (auto same = object->find(key); same != object->end() && !same->is_structured() && !node.contains(key))
+                        node[key] = *same;
         }
         // A feed entry about a post or a question shows its figures.
         if (node.contains("referId") && (SampleIndex::integerOf(node, "feedType") == 3 || SampleIndex::integerOf(node, "feedType") == 2)) {

@@ -75,6 +75,12 @@ private:
         int& code) const;
     // The lists that are a user's own; false when the path is none of them.
     bool userList(const std::string& path, const RecordedRequest& request, Json& body, int& code) const;
+    // The caller's messages: the accepted answers in her questions, the
+    // thanks for her answers, the replies others wrote to her posts and the
+    // system messages addressed to her, newest first, 20 a page below
+    // "maxSeqId"; false when `path` is none of them.
+    bool ownMessages(const std::string& path, const RecordedRequest& request, Json& body) const;
+    const Json* answerById(const std::string& answerId) const;
     // The rows of the user list `path` that are `uid`'s, newest first.
     Json userRows(const std::string& path, int64_t uid) const;
     // Every row of a known object shows that object's figures.

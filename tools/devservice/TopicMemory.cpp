@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace devservice {
 
@@ -59,13 +61,17 @@ public:
                 m_accounts->awardCoins(TopicReplies::caller(r), AccountMemory::awardedCoins(envelope));
             return TopicReplies::jsonReply(envelope);
         });
-        // A board's newest posts: the run's at the head of the first page.
+        // A board's newest posts and a user's posts: the run's and the
+        // samples', newest first, paged as the samples are (below the mark
+        // of the last post shown).
         on("topic/list2.json", [this](const RecordedRequest& r) {
-            return firstPageHeaded(r, TopicReplies::integerParam(r, "actionType") != 1 && !TopicReplies::mark(r, "seqId"),
-                m_state->boardTopics(TopicReplies::integerParam(r, "boardId")), "topicId");
+            std::optional<int64_t> mark;
+            if (TopicReplies::integerParam(r, "actionType") == 1)
+                mark = TopicReplies::mark(r, "seqId");
+            return pagedWithTheRun(r, mark, m_state->boardTopics(TopicReplies::integerParam(r, "boardId")));
         });
         on("topic/list/his.json", [this](const RecordedRequest& r) {
-            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userTopics(queryUid(r)), "topicId");
+            return pagedWithTheRun(r, TopicReplies::mark(r, "maxSeqId"), m_state->userTopics(queryUid(r)));
         });
         // The replies others wrote to the caller's posts; the caller's own
         // are "post/list/post/his.json".
@@ -122,6 +128,34 @@ private:
         if (!TopicReplies::isSuccess(envelope) || !firstPage || head.empty())
             return TopicReplies::jsonReply(envelope);
         headFirstPage(envelope, head, idKey);
+        return TopicReplies::jsonReply(envelope);
+    }
+
+    // One page of a list of posts newest first: the run's posts (`run`,
+    // newest first, numbered above every sample post) below `mark`, then
+    // the samples' below it, as many as the page asked for holds (20
+    // unless "pagesize" says). The samples' reply to the same request is
+    // their page below the mark, the first when the mark lies above them.
+    Reply pagedWithTheRun(const RecordedRequest& r, std::optional<int64_t> mark, const Json& run)
+    {
+        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
+        if (!TopicReplies::isSuccess(envelope) || run.empty())
+            return TopicReplies::jsonReply(envelope);
+        size_t size = PageByMarks::kPageSize;
+        if (int64_t asked = TopicReplies::integerParam(r, "pagesize"); asked > 0 && asked <= 1000)
+            size = static_cast<size_t>(asked);
+        auto below = [&](const Json& row) { return !mark || SampleIndex::integerOf(row, "seqId") < *mark; };
+        Json rows = Json::array();
+        std::set<std::string> shown;
+        for (const Json& row : run)
+            if (rows.size() < size && below(row)) {
+                rows.push_back(row);
+                shown.insert(SampleIndex::textOf(row, "topicId"));
+            }
+        for (const Json& row : TopicReplies::sampleRows(envelope))
+            if (rows.size() < size && below(row) && !shown.count(SampleIndex::textOf(row, "topicId")))
+                rows.push_back(row);
+        envelope["result"] = std::move(rows);
         return TopicReplies::jsonReply(envelope);
     }
 
