@@ -258,7 +258,8 @@ TEST_F(ServiceMemoryTest, ChangesTheServiceRefuses)
     createAnswer("A-1", kOpenQuestion);
     createQuestion("Q-GONE");
     post("question/delete.json", { { "questionId", "Q-GONE" } }, kOtherUser);
-    const int64_t asker = 103019; // of the open and the decided question
+    const int64_t asker = 103019; // of the open question
+    const int64_t decidedAsker = 100412; // of the decided question
     const Case cases[] = {
         { "question without id", post("question/create.json", { { "jsonContent", "{\"content\":\"x\"}" } }), -501 },
         { "answer that is no JSON", post("answer/create.json", { { "jsonContent", "not json" } }), -501 },
@@ -266,7 +267,7 @@ TEST_F(ServiceMemoryTest, ChangesTheServiceRefuses)
         { "answer to a deleted question", createAnswer("A-2", "Q-GONE"), -1006 },
         { "detail of a deleted question", get("question/detail.json", { { "questionId", "Q-GONE" } }), -1006 },
         { "accepting an answer of a question with one accepted",
-            post("answer/accept.json", { { "answerId", "1E27A1C0-A01" } }, asker), -1009 },
+            post("answer/accept.json", { { "answerId", "1E27A1C0-A01" } }, decidedAsker), -1009 },
         { "accepting an answer no one knows", post("answer/accept.json", { { "answerId", "nothing" } }, asker), -1001 },
         { "first accept", post("answer/accept.json", { { "answerId", "A-1" } }, asker), 0 },
         { "second accept on the same question", post("answer/accept.json", { { "answerId", kOpenAnswer } }, asker), -1009 },
