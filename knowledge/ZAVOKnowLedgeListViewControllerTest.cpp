@@ -218,16 +218,16 @@ TEST_F(FavouriteArticlesTest, StartsEmptyUnderTheLoadingHUDThenShowsTheServices)
     EXPECT_EQ(hudText(), "加载中");
     server.releaseAll();
     settleReplies();
-    EXPECT_EQ(ids(*list), (std::vector<std::string> { "a504", "a502" }));
+    EXPECT_EQ(ids(*list), (std::vector<std::string> { "a502", "a504" })); // newest favourite (highest number) first
     EXPECT_EQ(server.lastRequest(kFavPath)->param("queryUid"), "57");
     EXPECT_EQ(hudText(), "");
     EXPECT_EQ(list->heightForRowAtIndexPath(*list->tableview(), { 0, 0 }), 130);
     auto cell = std::dynamic_pointer_cast<ZAVOKnowledgeCell>(list->cellForRowAtIndexPath(*list->tableview(), { 0, 0 }));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->titleLabel()->text(), "宝宝发烧物理降温的正确做法");
+    EXPECT_EQ(cell->titleLabel()->text(), "唐筛和无创DNA怎么选");
     // In the app's list form, as every other list writes its times.
-    EXPECT_EQ(cell->timeLabel()->text(), "12-10 08:00");
-    EXPECT_EQ(cell->detailLabel()->text(), "温水擦浴即可，不要用酒精擦身，也不要捂汗。");
+    EXPECT_EQ(cell->timeLabel()->text(), "12-13 08:00");
+    EXPECT_EQ(cell->detailLabel()->text(), "两者都是筛查，无创准确率更高，高龄或唐筛高风险的准妈妈可以优先考虑。");
 }
 
 TEST_F(FavouriteArticlesTest, TimesReadAsTheOtherListsWriteThem)

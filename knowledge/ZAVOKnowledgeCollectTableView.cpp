@@ -33,7 +33,8 @@ void ZAVOKnowledgeCollectTableView::initfetchedResultsController()
     for (auto& stale : context.fetch<Article>(key("isFav") == true))
         context.deleteObject(stale);
     FetchedResultsController::deleteCacheWithName({});
-    auto request = FetchRequest::of<Article>(key("isFav") == true, { SortDescriptor("articleId", false) }, kPageSize);
+    // Newest favourite first, in the order the list pages by.
+    auto request = FetchRequest::of<Article>(key("isFav") == true, { SortDescriptor("seqId", false) }, kPageSize);
     request.fetchBatchSize = kPageSize;
     auto controller = std::make_shared<FetchedResultsController>(std::move(request), context, std::string(), kCacheName);
     setFetchedResultsController(controller);

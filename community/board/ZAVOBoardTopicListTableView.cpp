@@ -93,9 +93,10 @@ void ZAVOBoardTopicListTableView::initfetchedResultsController()
     FetchedResultsController::deleteCacheWithName({});
     auto request = m_topicType != kUserTopicType
         ? FetchRequest::of<Topic>(getPredicateWithIstop(false), getSortDescriptorArray(m_topicType), kBoardTopicPageSize)
-        // The user's pinned posts stay among the rows and come first.
+        // A user's posts, pinned ones among them, newest first (as the
+        // service lists them), so what she posts heads the list.
         : FetchRequest::of<Topic>(ZAVOBoardContext::userTopicPredicate(m_uid),
-              { SortDescriptor("isTop", false), SortDescriptor("postTime", false) }, kBoardTopicPageSize);
+              { SortDescriptor("postTime", false), SortDescriptor("seqId", false) }, kBoardTopicPageSize);
     request.fetchBatchSize = kBoardTopicPageSize;
     auto controller = std::make_shared<FetchedResultsController>(std::move(request), Context::defaultContext(),
         std::string(), kCacheName);

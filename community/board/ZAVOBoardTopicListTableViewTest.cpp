@@ -208,13 +208,14 @@ TEST_F(ZAVOBoardTopicListTableViewTest, PinnedPostsAreHeaderLinesNewestFirstAndN
     EXPECT_EQ(rowsOf(*list).back(), "帖子32");
 }
 
-TEST_F(ZAVOBoardTopicListTableViewTest, TheUserListHasPinnedPostsFirstAndNoHeader)
+TEST_F(ZAVOBoardTopicListTableViewTest, TheUserListIsNewestFirstPinnedPostsAmongItsRowsAndHasNoHeader)
 {
     auto me = signIn(57);
     Json page = Json::array();
-    for (int64_t seq : { 90, 80 })
-        page.push_back(topicRow(seq, { { "user", user(57) } }));
-    page.push_back(topicRow(70, { { "user", user(57) }, { "isTop", true }, { "title", "我的置顶" } }));
+    page.push_back(topicRow(90, { { "user", user(57) }, { "postTime", "2026-12-13 10:00:00" } }));
+    page.push_back(topicRow(80, { { "user", user(57) }, { "postTime", "2026-12-12 10:00:00" } }));
+    // Pinned in its board, yet older: below the newer posts.
+    page.push_back(topicRow(70, { { "user", user(57) }, { "isTop", true }, { "title", "我的置顶" }, { "postTime", "2026-12-11 10:00:00" } }));
     page.push_back(topicRow(95, { { "user", user(58) }, { "title", "别人的" } }));
     page.push_back(topicRow(0, { { "user", user(57) }, { "title", "未编号的" } }));
     server.route("GET", kHisPath, entitytest::ok(page));
@@ -230,13 +231,13 @@ TEST_F(ZAVOBoardTopicListTableViewTest, TheUserListHasPinnedPostsFirstAndNoHeade
     this->page->view()->addSubview(list);
     ASSERT_TRUE(load(*list));
     EXPECT_EQ(server.lastRequest(kHisPath)->param("queryUid"), "57");
-    EXPECT_EQ(rowsOf(*list), (std::vector<std::string> { "我的置顶", "帖子90", "帖子80" }));
+    EXPECT_EQ(rowsOf(*list), (std::vector<std::string> { "帖子90", "帖子80", "我的置顶" }));
     EXPECT_FALSE(list->tableview()->tableHeaderView());
 
     // The next page goes by the last row shown.
     server.route("GET", kHisPath, entitytest::ok(Json::array()));
     ASSERT_TRUE(loadMore(*list, kHisPath));
-    EXPECT_EQ(server.lastRequest(kHisPath)->param("maxSeqId"), "80");
+    EXPECT_EQ(server.lastRequest(kHisPath)->param("maxSeqId"), "70");
     EXPECT_FALSE(list->tableview()->tableHeaderView());
     (void)me;
 }

@@ -210,6 +210,17 @@ AccountState::Outcome AccountState::createOrder(int64_t uid, Json row, const std
     char id[32];
     std::snprintf(id, sizeof id, "SO%s%04lld", orderDay(time).c_str(), static_cast<long long>(number));
     row["orderId"] = id;
+    if (row.contains("authCode")) {
+        // Twelve letters and digits that cannot be misread for another.
+        static constexpr char kLetters[] = "ACDEFGHJKLMNPQRTUVWXY34679";
+        std::string code;
+        do {
+            code.clear();
+            for (int i = 0; i < 12; ++i)
+                code += kLetters[std::uniform_int_distribution<size_t>(0, sizeof kLetters - 2)(m_codeSource)];
+        } while (!m_reservationCodes.insert(code).second);
+        row["authCode"] = code;
+    }
     row["uid"] = uid;
     row["createTime"] = time;
     row["status"] = 0;

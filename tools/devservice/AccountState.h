@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,6 +172,10 @@ private:
     std::map<int64_t, std::vector<Json>> m_coinApplications;
     std::map<int64_t, Json> m_alipay;
     int64_t m_lastOrder = 0;
+    // Each order's reservation code is its own: drawn at random, never one
+    // issued before.
+    std::mt19937_64 m_codeSource { std::random_device {}() };
+    std::set<std::string> m_reservationCodes;
     std::map<std::string, KeptOrder> m_orders;
     // The app lists applications by their number, ascending: the service
     // numbers a new one below every earlier one, so it heads the list.

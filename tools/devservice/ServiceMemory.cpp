@@ -236,6 +236,14 @@ public:
             if (!R::isSuccess(envelope) || !envelope.contains("result") || !envelope["result"].is_object())
                 return R::jsonReply(envelope);
             int64_t uid = queryUid(r);
+            // A user the service does not know has no counts, as she has
+            // no page.
+            Json page = R::sampleEnvelope(m_server, "user/profile/view.json",
+                Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } });
+            const bool known = (R::isSuccess(page) && SampleIndex::integerOf(page.value("result", Json::object()), "uid") == uid)
+                || (m_accounts->logins() && m_accounts->logins()->runUser(uid));
+            if (!known)
+                return R::errorReply(ServiceObjects::kNoUser);
             envelope["result"]["fans"] = static_cast<int64_t>(m_state->followRows(uid, true).size());
             envelope["result"]["fo"] = static_cast<int64_t>(m_state->followRows(uid, false).size());
             return R::jsonReply(envelope);

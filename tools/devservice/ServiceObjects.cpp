@@ -401,6 +401,27 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         body["result"] = pageOf(Json(rows), request, "seqId", ServiceReplies::mark(request, "maxSeqId"), false);
         return true;
     }
+    // The answer rankings count no more answers than each user's answer
+    // list holds, most first.
+    if ((path == "user/tongji/answerList.json" || path == "user/tongji/allAnswerList.json") && body.contains("result")
+        && body["result"].is_array()) {
+        std::vector<Json> rows;
+        for (Json row : body["result"]) {
+            const int64_t uid = SampleIndex::integerOf(row, "uid");
+            if (row.is_object() && row.contains("answerNum") && m_users.count(uid)) {
+                const int64_t written = static_cast<int64_t>(userRows("answer/list/post/his.json", uid).size());
+                row["answerNum"] = std::min(SampleIndex::integerOf(row, "answerNum"), written);
+                if (row.contains("accInLastWeek"))
+                    row["accInLastWeek"] = std::min(SampleIndex::integerOf(row, "accInLastWeek"), SampleIndex::integerOf(row, "answerNum"));
+            }
+            rows.push_back(std::move(row));
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+            return SampleIndex::integerOf(a, "answerNum") > SampleIndex::integerOf(b, "answerNum");
+        });
+        body["result"] = Json(rows);
+        return true;
+    }
     if (path == "question/list/board.json") {
         body["code"] = 0;
         body["result"] = boardQuestions(request);
@@ -767,8 +788,19 @@ Json ServiceObjects::userRows(const std::string& path, int64_t uid) const
                 if (hers(reply))
                     rows.push_back(reply);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    // Newest first by the time each was written; the list numbers its rows
+    // in that order (the mark it is paged by is its own), below the highest
+    // number among them, so what the run adds comes above.
+    int64_t top = 0;
+    for (const Json& row : rows)
+        top = std::max(top, SampleIndex::integerOf(row, "seqId"));
+    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+        const std::string at = SampleIndex::textOf(a, "postTime");
+        const std::string bt = SampleIndex::textOf(b, "postTime");
+        return at != bt ? at > bt : SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId");
+    });
+    for (Json& row : rows)
+        row["seqId"] = top--;
     return Json(rows);
 }
 

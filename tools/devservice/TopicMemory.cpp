@@ -235,9 +235,21 @@ private:
         for (const Json& row : TopicReplies::sampleRows(envelope))
             if (!m_state->removedFavourite(kind, uid, SampleIndex::textOf(row, idKey)))
                 rows.push_back(row);
+        Json added = m_state->addedFavourites(kind, uid);
+        if (kind == TopicState::Favourite::Article) {
+            // An article made a favourite in the run is numbered in this
+            // list above every sample favourite, the newest highest, so the
+            // list (which pages by that number) shows it first.
+            int64_t top = 0;
+            for (const Json& row : TopicReplies::sampleRows(TopicReplies::sampleEnvelope(m_server, "article/fav/list.json", Json::object())))
+                top = std::max(top, SampleIndex::integerOf(row, "seqId"));
+            top += static_cast<int64_t>(added.size());
+            for (Json& row : added)
+                row["seqId"] = top--;
+        }
         envelope["result"] = std::move(rows);
         if (firstPage)
-            headFirstPage(envelope, m_state->addedFavourites(kind, uid), idKey);
+            headFirstPage(envelope, added, idKey);
         return TopicReplies::jsonReply(envelope);
     }
 
