@@ -93,9 +93,12 @@ TEST_F(AlipaySDKTest, APaidOrderIsToldToItsServiceBeforeTheAppHearsOfIt)
         bool told;
     };
     const Case cases[] = {
+        // Order texts the merchant's service signed (with the key it shares
+        // with the payment service): only such are paid.
         { "paid in the web payment", "9000", false,
-            "partner=\"1\"&out_trade_no=\"SO1\"&total_fee=\"200.00\"&notify_url=\"" + notice + "\"&sign=\"x\"", true, true },
-        { "paid in the Alipay app", "9000", true, "out_trade_no=\"SO2\"&total_fee=\"1.00\"&notify_url=\"" + notice + "\"", true, true },
+            PaymentNotice::signOrderText("partner=\"1\"&out_trade_no=\"SO1\"&total_fee=\"200.00\"&notify_url=\"" + notice + "\"", key), true, true },
+        { "paid in the Alipay app", "9000", true,
+            PaymentNotice::signOrderText("out_trade_no=\"SO2\"&total_fee=\"1.00\"&notify_url=\"" + notice + "\"", key), true, true },
         { "cancelled", "6001", false, "out_trade_no=\"SO3\"&notify_url=\"" + notice + "\"", false, false },
         { "no notice address", "9000", false, "out_trade_no=\"SO4\"", false, false },
         { "a notice address that is no web address", "9000", false, "out_trade_no=\"SO5\"&notify_url=\"file:///etc/passwd\"", false, false },

@@ -65,6 +65,10 @@ void setOrderStringField(std::string& orderString, const std::string& key, const
     orderString.replace(start, end - start, value);
 }
 
+// The longest nickname the service keeps, in bytes (20 Chinese characters):
+// every registration and change refuses a longer one with -501 "参数错误".
+constexpr size_t kNicknameBytes = 60;
+
 // The service's life stages, as its user objects carry them in "status".
 constexpr int kPreparing = 1;
 constexpr int kPregnant = 2;
@@ -315,6 +319,8 @@ private:
                 if (!r.hasParam(key))
                     continue;
                 std::string value = r.param(key);
+                if (std::string(key) == "nickname" && value.size() > kNicknameBytes)
+                    return AccountReplies::errorReply(AccountState::kBadParameter);
                 bool number = std::string(key) == "gender" || std::string(key) == "babyGender" || std::string(key) == "status";
                 if (number)
                     fields[key] = SampleIndex::integerOf(Json(value));
@@ -409,7 +415,7 @@ private:
             std::string orderString = outcome.result["alipayInfo"].get<std::string>();
             setOrderStringField(orderString, "out_trade_no", outcome.result["orderId"].get<std::string>());
             setOrderStringField(orderString, "total_fee", yuanText(unit * count));
-            outcome.result["alipayInfo"] = orderString;
+            outcome.result["alipayInfo"] = merchantSigned(orderString);
             m_state->updateOrder(outcome.result);
         }
         envelope["result"] = outcome.result;
@@ -463,14 +469,20 @@ private:
                 return AccountReplies::jsonReply(envelope);
             if (phone.empty() || phone.size() > 20)
                 return AccountReplies::errorReply(AccountState::kBadParameter);
-            m_logins->sendCode(phone);
+            if (auto sent = m_logins->sendCode(phone); sent.code != 0)
+                return AccountReplies::errorReply(sent.code);
             return AccountReplies::jsonReply(envelope);
         });
         onPost("user/login.json", [this](const RecordedRequest& r) {
             return signIn(r, m_logins->login(r.param("username"), r.param("password")), nullptr);
         });
+        // A reset ends every login she had: whoever held her old password
+        // holds none of her tokens; the reply's token is her only one.
         onPost("user/phone/password.json", [this](const RecordedRequest& r) {
-            return signIn(r, m_logins->resetPassword(r.param("phoneNumber"), r.param("authcode"), r.param("password")), nullptr);
+            auto reset = m_logins->resetPassword(r.param("phoneNumber"), r.param("authcode"), r.param("password"));
+            if (reset.code == 0)
+                m_sessions->endTokens(SampleIndex::integerOf(reset.result));
+            return signIn(r, reset, nullptr);
         });
         onPost("user/phone/reg.json", [this](const RecordedRequest& r) {
             const std::string phone = r.param("phoneNumber");
@@ -483,6 +495,8 @@ private:
         onPost("user/reg.json", [this](const RecordedRequest& r) {
             const std::string email = r.param("email");
             const std::string nickname = r.param("nickname");
+            if (nickname.size() > kNicknameBytes)
+                return AccountReplies::errorReply(AccountState::kBadParameter);
             return signIn(r, m_logins->registerByEmail(email, r.param("password")), [email, nickname](Json& user, int64_t uid) {
                 user["email"] = email;
                 user["phoneNumber"] = "";
@@ -490,8 +504,7 @@ private:
             });
         });
         onPost("guest/reg.json", [this](const RecordedRequest& r) {
-            Outcome guest { 0, m_logins->newGuest(), true };
-            return signIn(r, guest, [](Json& user, int64_t uid) { user["nickname"] = "游客" + std::to_string(uid); });
+            return signIn(r, m_logins->newGuest(), [](Json& user, int64_t uid) { user["nickname"] = "游客" + std::to_string(uid); });
         });
         // The network's user: QQ's open id, Weibo's user id in the details
         // sent. Her name there names an account made for her.
@@ -502,8 +515,12 @@ private:
                 if (network == Network::Weibo && id.empty())
                     id = SampleIndex::textOf(details, "id");
                 std::string name = SampleIndex::textOf(details, network == Network::QQ ? "nickname" : "screen_name");
+                // A name longer than a nickname may be is refused as a
+                // registration's is, before an account is made for it.
+                if (name.size() > kNicknameBytes && !m_logins->hasSocialAccount(network, id))
+                    return AccountReplies::errorReply(AccountState::kBadParameter);
                 return signIn(r, m_logins->socialAccount(network, id), [name](Json& user, int64_t uid) {
-                    user["nickname"] = name.empty() || name.size() > 60 ? "新手妈妈" + std::to_string(uid) : name;
+                    user["nickname"] = name.empty() ? "新手妈妈" + std::to_string(uid) : name;
                     user["email"] = "";
                     user["phoneNumber"] = "";
                 });
@@ -559,6 +576,16 @@ private:
         return AccountReplies::jsonReply(Json { { "code", 0 }, { "result", user } });
     }
 
+    // An order string as the service hands it to the payer: its notice goes
+    // to this service's notice path, and it carries the service's signature
+    // (the key it shares with the payment service), so that only what the
+    // service made is paid.
+    std::string merchantSigned(std::string orderString) const
+    {
+        setOrderStringField(orderString, "notify_url", m_server.ownAddress() + PaymentProvider::kNoticePath);
+        return PaymentNotice::signOrderText(orderString, m_state->noticeKey());
+    }
+
     // The order row of the sample detail of `orderId`, when it is that order's.
     Json sampleOrder(const std::string& orderId)
     {
@@ -581,6 +608,8 @@ private:
             Json row = envelope.value("result", Json::object()).value("shopOrder", Json::object());
             if (row.is_object() && row.contains("uid") && SampleIndex::integerOf(row, "uid") != caller)
                 return AccountReplies::errorReply(AccountState::kBadParameter);
+            if (row.is_object() && row.contains("alipayInfo") && row["alipayInfo"].is_string())
+                envelope["result"]["shopOrder"]["alipayInfo"] = merchantSigned(row["alipayInfo"].get<std::string>());
             return AccountReplies::jsonReply(envelope);
         }
         if (SampleIndex::integerOf(*kept, "uid") != caller)

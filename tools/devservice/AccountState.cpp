@@ -36,8 +36,14 @@ std::string AccountState::messageFor(int code)
     switch (code) {
     case kNotSignedIn:
         return "帐号验证失败";
+    case kServerFull:
+        return "服务器数据库错误";
     case kBadParameter:
         return "参数错误";
+    case kBusy:
+        return "网络异常, 请稍后重试!";
+    case kTooManyCodes:
+        return "获取验证码次数过多";
     case kNoUser:
         return "用户不存在";
     case kTooFewCoins:

@@ -34,10 +34,13 @@ public:
 
     // The service's errors the stand-in answers with.
     static constexpr int kNotSignedIn = -403;
+    static constexpr int kServerFull = -500; // what every account together keeps is full
     static constexpr int kBadParameter = -501;
     static constexpr int kNoUser = -1002;
     static constexpr int kTooFewCoins = -1003;
+    static constexpr int kBusy = -1012; // too many new accounts this minute
     static constexpr int kCheckedInToday = -1013;
+    static constexpr int kTooManyCodes = -1033; // codes asked, or tried, too often for a number
     static constexpr int kTrialNotFound = -1060;
     static constexpr int kAlreadyApplied = -503; // a second application for one trial
     static constexpr int kNoRefund = -1063;

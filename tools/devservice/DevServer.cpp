@@ -1,5 +1,7 @@
 #include "tools/devservice/DevServer.h"
 
+#include "tools/devservice/HeadBoundServer.h"
+
 #include <malloc.h>
 
 #include <httplib.h>
@@ -144,10 +146,11 @@ struct DevServer::Record {
 };
 
 DevServer::DevServer(int port, std::string host, int keepAliveSeconds, Start start)
-    : m_server(std::make_unique<httplib::Server>())
+    : m_server(std::make_unique<HeadBoundServer>())
     , m_host(std::move(host))
 {
-    // Enough workers that held and delayed requests never starve the others.
+    // Enough workers that held and delayed requests never starve the others;
+    // slow clients hold none for long (HeadBoundServer).
     m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     m_server->set_keep_alive_max_count(100000);
     m_server->set_tcp_nodelay(true); // headers and body leave at once, not after a delayed ack
@@ -250,6 +253,11 @@ void DevServer::stop()
         shutDownAcceptedConnections(m_port);
         m_thread.join();
     }
+}
+
+void DevServer::setHeadTimeLimit(std::chrono::milliseconds limit)
+{
+    m_server->setHeadTimeLimit(limit);
 }
 
 std::string DevServer::baseUrl() const

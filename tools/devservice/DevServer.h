@@ -34,6 +34,8 @@ struct Response;
 
 namespace devservice {
 
+class HeadBoundServer;
+
 struct Reply {
     Reply() = default;
     Reply(int status, std::string contentType, std::string body, double delay = 0)
@@ -171,6 +173,11 @@ public:
     // else the file as written; nothing when no JSON file answers it.
     std::optional<nlohmann::json> sampleJson(const RecordedRequest& request);
 
+    // A request's whole head must come within `limit` (HeadBoundServer,
+    // which also bounds the heads one client address keeps waiting); a
+    // test of slow clients makes it short.
+    void setHeadTimeLimit(std::chrono::milliseconds limit);
+
     // Recording is on by default; a long run (a benchmark) turns it off so
     // that the server's own memory stays flat.
     void setRecording(bool on);
@@ -213,7 +220,7 @@ private:
     void waitInterruptibly(double seconds);
     bool waitForRelease();
 
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<HeadBoundServer> m_server;
     std::thread m_thread;
     bool m_started = false;
     std::string m_host;

@@ -1,6 +1,7 @@
 #include "tools/devservice/LoginAccounts.h"
 
 #include "platform/foundation/Digest.h"
+#include "tools/devservice/ServiceClock.h"
 
 #include <random>
 
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int64_t kSampleUser = 100231; // 小雨妈妈
 constexpr const char* kSamplePassword = "123456";
+constexpr int64_t kMinute = 60 * 1000;
+constexpr int64_t kHour = 60 * kMinute;
 
 } // namespace
 
@@ -33,7 +36,7 @@ Outcome LoginAccounts::login(const std::string& name, const std::string& passwor
     return Outcome { 0, it->second.uid };
 }
 
-std::string LoginAccounts::sendCode(const std::string& phone)
+Outcome LoginAccounts::sendCode(const std::string& phone)
 {
     std::random_device random;
     std::string digits;
@@ -42,12 +45,26 @@ std::string LoginAccounts::sendCode(const std::string& phone)
     TextMessages handler;
     {
         std::lock_guard lock(m_mutex);
-        m_codes[phone] = Code { digits, kCodeTries };
+        const int64_t now = ServiceClock::epochMillis();
+        auto it = m_numbers.find(phone);
+        if (it == m_numbers.end() && m_numbers.size() >= kNumbersKept) {
+            for (auto kept = m_numbers.begin(); kept != m_numbers.end();)
+                kept = stillKept(kept->second, now) ? std::next(kept) : m_numbers.erase(kept);
+            if (m_numbers.size() >= kNumbersKept)
+                return Outcome::error(kBusy);
+        }
+        Number& number = it != m_numbers.end() ? it->second : m_numbers[phone];
+        stillKept(number, now);
+        if (number.lockedUntil > now || number.sends.size() >= static_cast<size_t>(kCodesPerHour))
+            return Outcome::error(kTooManyCodes);
+        number.digits = digits;
+        number.sentAt = now;
+        number.sends.push_back(now);
         handler = m_textMessages;
     }
     if (handler)
         handler(phone, digits);
-    return digits;
+    return Outcome { 0, digits };
 }
 
 void LoginAccounts::setTextMessages(TextMessages handler)
@@ -59,21 +76,56 @@ void LoginAccounts::setTextMessages(TextMessages handler)
 std::optional<std::string> LoginAccounts::codeSentTo(const std::string& phone) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_codes.find(phone);
-    return it == m_codes.end() ? std::nullopt : std::optional<std::string>(it->second.digits);
+    auto it = m_numbers.find(phone);
+    if (it == m_numbers.end() || it->second.digits.empty() || ServiceClock::epochMillis() - it->second.sentAt >= kCodeMinutes * kMinute)
+        return std::nullopt;
+    return it->second.digits;
 }
 
-bool LoginAccounts::takeCode(const std::string& phone, const std::string& code)
+bool LoginAccounts::stillKept(Number& number, int64_t now)
 {
-    auto it = m_codes.find(phone);
-    if (it == m_codes.end())
-        return false;
-    if (code.empty() || !platform::sameText(it->second.digits, code)) {
-        if (--it->second.triesLeft <= 0)
-            m_codes.erase(it);
-        return false;
+    std::erase_if(number.sends, [now](int64_t sent) { return now - sent >= kHour; });
+    if (!number.digits.empty() && now - number.sentAt >= kCodeMinutes * kMinute)
+        number.digits.clear();
+    if (number.lockedUntil != 0 && number.lockedUntil <= now) {
+        number.lockedUntil = 0;
+        number.wrongTries = 0;
     }
-    m_codes.erase(it);
+    return !number.digits.empty() || !number.sends.empty() || number.lockedUntil != 0 || number.wrongTries != 0;
+}
+
+int LoginAccounts::takeCode(const std::string& phone, const std::string& code)
+{
+    auto it = m_numbers.find(phone);
+    if (it == m_numbers.end())
+        return kWrongCode;
+    Number& number = it->second;
+    const int64_t now = ServiceClock::epochMillis();
+    stillKept(number, now);
+    if (number.lockedUntil > now)
+        return kTooManyCodes;
+    if (number.digits.empty() || code.empty() || !platform::sameText(number.digits, code)) {
+        // A wrong code counts whether or not a code is waiting: tries are
+        // the number's, not a code's.
+        if (++number.wrongTries >= kCodeTries) {
+            number.lockedUntil = now + kLockMinutes * kMinute;
+            number.digits.clear();
+        }
+        return kWrongCode;
+    }
+    number.digits.clear();
+    number.wrongTries = 0;
+    return 0;
+}
+
+bool LoginAccounts::takeNewAccount()
+{
+    const int64_t now = ServiceClock::epochMillis();
+    while (!m_madeTimes.empty() && now - m_madeTimes.front() >= kMinute)
+        m_madeTimes.pop_front();
+    if (m_madeTimes.size() >= static_cast<size_t>(kAccountsPerMinute))
+        return false;
+    m_madeTimes.push_back(now);
     return true;
 }
 
@@ -84,8 +136,10 @@ Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::stri
     std::lock_guard lock(m_mutex);
     if (m_accounts.count(phone))
         return Outcome::error(kPhoneTaken);
-    if (!takeCode(phone, code))
-        return Outcome::error(kWrongCode);
+    if (int refused = takeCode(phone, code))
+        return Outcome::error(refused);
+    if (!takeNewAccount())
+        return Outcome::error(kBusy);
     int64_t uid = ++m_lastUid;
     m_accounts[phone] = Account { uid, password };
     return Outcome { 0, uid, true };
@@ -98,6 +152,8 @@ Outcome LoginAccounts::registerByEmail(const std::string& email, const std::stri
     std::lock_guard lock(m_mutex);
     if (m_accounts.count(email))
         return Outcome::error(kEmailTaken);
+    if (!takeNewAccount())
+        return Outcome::error(kBusy);
     int64_t uid = ++m_lastUid;
     m_accounts[email] = Account { uid, password };
     return Outcome { 0, uid, true };
@@ -111,8 +167,8 @@ Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string
     auto it = m_accounts.find(phone);
     if (it == m_accounts.end())
         return Outcome::error(kNoUser);
-    if (!takeCode(phone, code))
-        return Outcome::error(kWrongCode);
+    if (int refused = takeCode(phone, code))
+        return Outcome::error(refused);
     // Her other names log in with the new password too.
     const int64_t uid = it->second.uid;
     for (auto& [name, account] : m_accounts)
@@ -126,16 +182,28 @@ Outcome LoginAccounts::socialAccount(Network network, const std::string& id)
     if (id.empty())
         return Outcome::error(kBadParameter);
     std::lock_guard lock(m_mutex);
-    auto [it, made] = m_social.try_emplace({ network, id }, 0);
-    if (made)
-        it->second = ++m_lastUid;
-    return Outcome { 0, it->second, made };
+    auto it = m_social.find({ network, id });
+    if (it != m_social.end())
+        return Outcome { 0, it->second, false };
+    if (!takeNewAccount())
+        return Outcome::error(kBusy);
+    const int64_t uid = ++m_lastUid;
+    m_social[{ network, id }] = uid;
+    return Outcome { 0, uid, true };
 }
 
-int64_t LoginAccounts::newGuest()
+bool LoginAccounts::hasSocialAccount(Network network, const std::string& id) const
 {
     std::lock_guard lock(m_mutex);
-    return ++m_lastUid;
+    return m_social.count({ network, id }) > 0;
+}
+
+Outcome LoginAccounts::newGuest()
+{
+    std::lock_guard lock(m_mutex);
+    if (!takeNewAccount())
+        return Outcome::error(kBusy);
+    return Outcome { 0, ++m_lastUid, true };
 }
 
 void LoginAccounts::keepUser(int64_t uid, const Json& user)

@@ -13,8 +13,18 @@
 //   number registered already -1031, a wrong code -1032), by e-mail
 //   (one registered already -1010). A password reset takes the code as a
 //   registration does, for a number that has an account (-1002 else).
-// - A code is six random digits, good for kCodeTries tries; asking for a
-//   new one replaces it.
+// - A code is six random digits, good for kCodeMinutes and one use; asking
+//   for a new one replaces it. A number is sent at most kCodesPerHour codes
+//   an hour, and takes kCodeTries wrong codes, whichever codes they were
+//   tried against; then it is locked for kLockMinutes (-1033 "获取验证码次
+//   数过多" for a code asked or tried then), so a six-digit code is guessed
+//   at kCodeTries tries an hour at most. The numbers kept (their codes,
+//   tries and locks) are at most kNumbersKept; past that a new number is
+//   sent no code (-1012) until one's hour is over.
+// - Every registration, a guest's and a first social sign-in included,
+//   makes an account: at most kAccountsPerMinute a minute in the whole
+//   stand-in (-1012 past it), as a service bounds sign-ups against scripts.
+//   The times are the service's clock (ServiceClock).
 // - A QQ open id or Weibo user id signs in to its account: the sample users'
 //   ids to theirs, any other id to an account made for it the first time.
 //   A guest registration makes a new guest account each time.
@@ -25,11 +35,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devservice {
 
@@ -41,10 +53,17 @@ public:
     static constexpr int kNoUser = -1002;
     static constexpr int kEmailTaken = -1010;
     static constexpr int kWrongPassword = -1011;
+    static constexpr int kBusy = -1012;
     static constexpr int kPhoneTaken = -1031;
     static constexpr int kWrongCode = -1032;
+    static constexpr int kTooManyCodes = -1033;
 
     static constexpr int kCodeTries = 5;
+    static constexpr int64_t kLockMinutes = 60;
+    static constexpr int kCodesPerHour = 5;
+    static constexpr int64_t kCodeMinutes = 10;
+    static constexpr size_t kNumbersKept = 10000;
+    static constexpr int kAccountsPerMinute = 60;
 
     enum class Network { QQ, Weibo };
 
@@ -53,12 +72,12 @@ public:
 
     // The uid of the account `name` names, when `password` is hers.
     Outcome login(const std::string& name, const std::string& password) const;
-    // A new code texted to `phone`: handed to the text messages' handler
-    // (the stand-in's console), when one is set.
-    std::string sendCode(const std::string& phone);
+    // A new code texted to `phone` (the result holds its digits): handed to
+    // the text messages' handler (the stand-in's console), when one is set.
+    Outcome sendCode(const std::string& phone);
     using TextMessages = std::function<void(const std::string& phone, const std::string& code)>;
     void setTextMessages(TextMessages handler);
-    // The code last texted to `phone` and not used up.
+    // The code last texted to `phone`, not used up nor expired.
     std::optional<std::string> codeSentTo(const std::string& phone) const;
     Outcome registerByPhone(const std::string& phone, const std::string& code, const std::string& password);
     Outcome registerByEmail(const std::string& email, const std::string& password);
@@ -66,7 +85,9 @@ public:
     // The account of the network's user `id` (made now when she has none);
     // the result is {"uid": n, "made": bool}.
     Outcome socialAccount(Network network, const std::string& id);
-    int64_t newGuest();
+    bool hasSocialAccount(Network network, const std::string& id) const;
+    // A new guest account (its uid), or the refusal past the minute's bound.
+    Outcome newGuest();
 
     // The user objects of the accounts made while the stand-in runs.
     void keepUser(int64_t uid, const Json& user);
@@ -77,18 +98,29 @@ private:
         int64_t uid = 0;
         std::string password;
     };
-    struct Code {
-        std::string digits;
-        int triesLeft = 0;
+    // What a number was sent and tried.
+    struct Number {
+        std::string digits; // the code texted last, "" once used
+        int64_t sentAt = 0;
+        int wrongTries = 0; // since the last lock, whichever codes
+        int64_t lockedUntil = 0;
+        std::vector<int64_t> sends; // when codes were sent, within the hour
     };
-    // Whether `code` is the one texted to `phone`; a wrong one uses a try.
-    bool takeCode(const std::string& phone, const std::string& code);
+    // 0 when `code` is the one texted to `phone` (and uses it up), else the
+    // refusal; a wrong one uses a try of the number's.
+    int takeCode(const std::string& phone, const std::string& code);
+    // Drops what a number no longer needs kept: its hour's sends, an
+    // expired code, a lock over (false: nothing left of it).
+    static bool stillKept(Number& number, int64_t now);
+    // Whether a new account may be made now (counting it).
+    bool takeNewAccount();
 
     mutable std::mutex m_mutex;
     TextMessages m_textMessages;
     int64_t m_lastUid = 0;
     std::map<std::string, Account> m_accounts; // phone number or e-mail -> account
-    std::map<std::string, Code> m_codes;       // phone number -> the code texted to it
+    std::map<std::string, Number> m_numbers;   // phone number -> what it was sent and tried
+    std::deque<int64_t> m_madeTimes;           // accounts made within the minute
     std::map<std::pair<Network, std::string>, int64_t> m_social;
     std::map<int64_t, Json> m_runUsers;
 };

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -32,56 +33,97 @@ void serve(DevServer& server, const std::string& urlPath, const fs::path& file)
 }
 
 // The files kept, oldest first, whose they are, and their bytes in all.
+// Whose each file is is also written beside them (kOwnersFile, a line
+// "<uid> <path>" per upload, the last line of a path holding), so that a
+// run after a restart knows it as well.
 class KeptUploads {
 public:
-    KeptUploads(DevServer& server, MediaUploads::Limits limits)
+    KeptUploads(DevServer& server, fs::path folder, MediaUploads::Limits limits)
         : m_server(server)
+        , m_folder(std::move(folder))
         , m_limits(limits)
     {
     }
 
-    // Whether `owner` may write `urlPath`: a file of another account's is
-    // never written over (an earlier run's, uid 0, is no one's).
-    bool mayWrite(const std::string& urlPath, int64_t owner)
+    // Takes what an earlier run kept (oldest first), whoever's it is, and
+    // writes down again only whose the files still there are.
+    void keepFound(const std::vector<std::pair<std::string, fs::path>>& found)
     {
+        std::map<std::string, int64_t> owners;
+        {
+            std::ifstream in(m_folder / MediaUploads::kOwnersFile);
+            int64_t uid = 0;
+            std::string relative;
+            while (in >> uid >> relative)
+                owners[relative] = uid;
+        }
         std::lock_guard lock(m_mutex);
-        for (const Kept& kept : m_files)
-            if (kept.urlPath == urlPath)
-                return kept.owner == 0 || kept.owner == owner;
-        return true;
+        std::ofstream out(m_folder / MediaUploads::kOwnersFile, std::ios::trunc);
+        for (const auto& [relative, file] : found) {
+            std::error_code ec;
+            const uint64_t bytes = static_cast<uint64_t>(fs::file_size(file, ec));
+            auto owner = owners.find(relative);
+            const int64_t uid = owner == owners.end() ? 0 : owner->second;
+            add(relative, file, ec ? 0 : bytes, uid);
+            if (uid != 0)
+                out << uid << ' ' << relative << '\n';
+        }
     }
 
-    // Takes `file` (served at `urlPath`) as the newest of `owner`'s, then
-    // lets her oldest go while she holds more than an account may, and
-    // the oldest of all while the folder holds more than its limit.
-    void keep(const std::string& urlPath, const fs::path& file, uint64_t bytes, int64_t owner)
+    // Stores `content` at `relative` (under the folder) for `owner`: never
+    // over a file another account uploaded, or one whose uploader is not
+    // known; her own oldest files go while she, or the folder, would hold
+    // more than the bounds, and past them the upload is refused: another's
+    // file is never removed to make room. The refusal, or nothing.
+    std::optional<Reply> store(const std::string& relative, const std::string& content, int64_t owner)
     {
         std::lock_guard lock(m_mutex);
-        forget(urlPath);
-        m_files.push_back({ urlPath, file, bytes, owner });
-        m_bytes += bytes;
-        if (owner != 0) {
-            Account& account = m_accounts[owner];
-            account.bytes += bytes;
-            ++account.files;
-            for (auto it = m_files.begin(); it != m_files.end() && account.files > 1
-                 && (account.bytes > m_limits.accountBytes || account.files > m_limits.accountFiles);) {
-                if (it->owner == owner)
-                    it = remove(it);
-                else
-                    ++it;
-            }
+        const uint64_t bytes = content.size();
+        auto existing = find(relative);
+        if (existing != m_files.end() && existing->owner != owner)
+            return Reply(403, "application/json", R"({"error":"another user's file"})");
+        const uint64_t replaced = existing != m_files.end() ? existing->bytes : 0;
+        const Account& account = m_accounts[owner];
+        uint64_t herBytes = account.bytes - replaced + bytes;
+        size_t herFiles = account.files + (existing == m_files.end() ? 1 : 0);
+        uint64_t folderBytes = m_bytes - replaced + bytes;
+        std::vector<Files::iterator> going;
+        for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+            if (herBytes <= m_limits.accountBytes && herFiles <= m_limits.accountFiles && folderBytes <= m_limits.folderBytes)
+                break;
+            if (it->owner != owner || it == existing)
+                continue;
+            going.push_back(it);
+            herBytes -= it->bytes;
+            --herFiles;
+            folderBytes -= it->bytes;
         }
-        while (m_bytes > m_limits.folderBytes && m_files.size() > 1)
-            remove(m_files.begin());
+        if (herBytes > m_limits.accountBytes || herFiles > m_limits.accountFiles || folderBytes > m_limits.folderBytes)
+            return Reply(507, "application/json", R"({"error":"no room"})");
+        const fs::path target = m_folder / relative;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.close();
+        if (!out)
+            return Reply(500, "application/json", R"({"error":"not stored"})");
+        for (auto it : going)
+            remove(it);
+        if (existing != m_files.end())
+            drop(existing); // written again: counted once, as the newest
+        add(relative, target, bytes, owner);
+        std::ofstream owners(m_folder / MediaUploads::kOwnersFile, std::ios::app);
+        owners << owner << ' ' << relative << '\n';
+        return std::nullopt;
     }
 
 private:
     struct Kept {
-        std::string urlPath;
+        std::string relative;
         fs::path file;
         uint64_t bytes = 0;
-        int64_t owner = 0;
+        int64_t owner = 0; // 0: not known (kept before owners were written down)
     };
     struct Account {
         uint64_t bytes = 0;
@@ -89,36 +131,40 @@ private:
     };
     using Files = std::list<Kept>;
 
-    Files::iterator remove(Files::iterator it)
+    static std::string urlPath(const std::string& relative) { return MediaUploads::kFilesPrefix + relative; }
+
+    Files::iterator find(const std::string& relative)
+    {
+        return std::find_if(m_files.begin(), m_files.end(), [&](const Kept& k) { return k.relative == relative; });
+    }
+    void add(const std::string& relative, const fs::path& file, uint64_t bytes, int64_t owner)
+    {
+        serve(m_server, urlPath(relative), file);
+        m_files.push_back({ relative, file, bytes, owner });
+        m_bytes += bytes;
+        Account& account = m_accounts[owner];
+        account.bytes += bytes;
+        ++account.files;
+    }
+    void remove(Files::iterator it)
     {
         std::error_code ec;
         fs::remove(it->file, ec);
-        m_server.removeRoute("GET", it->urlPath);
-        return drop(it);
+        m_server.removeRoute("GET", urlPath(it->relative));
+        drop(it);
     }
     // No longer counted (the file stays where it is).
-    Files::iterator drop(Files::iterator it)
+    void drop(Files::iterator it)
     {
         m_bytes -= it->bytes;
-        if (it->owner != 0) {
-            Account& account = m_accounts[it->owner];
-            account.bytes -= it->bytes;
-            --account.files;
-        }
-        return m_files.erase(it);
-    }
-    // A file written again counts once, as the newest.
-    void forget(const std::string& urlPath)
-    {
-        for (auto it = m_files.begin(); it != m_files.end(); ++it) {
-            if (it->urlPath == urlPath) {
-                drop(it);
-                return;
-            }
-        }
+        Account& account = m_accounts[it->owner];
+        account.bytes -= it->bytes;
+        --account.files;
+        m_files.erase(it);
     }
 
     DevServer& m_server;
+    const fs::path m_folder;
     MediaUploads::Limits m_limits;
     std::mutex m_mutex;
     Files m_files;
@@ -169,27 +215,25 @@ void MediaUploads::install(DevServer& server, const fs::path& folder, std::share
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    auto kept = std::make_shared<KeptUploads>(server, limits);
-    // What an earlier run kept, oldest first.
+    auto kept = std::make_shared<KeptUploads>(server, folder, limits);
+    // What an earlier run kept, oldest first (the owners' list is no file).
     struct Found {
         fs::file_time_type time;
         fs::path file;
-        uint64_t bytes;
     };
     std::vector<Found> found;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         std::error_code fileError;
-        if (it->is_regular_file(fileError) && !it->is_symlink(fileError))
-            found.push_back({ it->last_write_time(fileError), it->path(), static_cast<uint64_t>(it->file_size(fileError)) });
+        if (it->is_regular_file(fileError) && !it->is_symlink(fileError) && it->path() != folder / kOwnersFile)
+            found.push_back({ it->last_write_time(fileError), it->path() });
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time != b.time ? a.time < b.time : a.file < b.file; });
-    for (const Found& f : found) {
-        std::string urlPath = kFilesPrefix + fs::relative(f.file, folder, ec).generic_string();
-        serve(server, urlPath, f.file);
-        kept->keep(urlPath, f.file, f.bytes, 0);
-    }
-    server.route("POST", kUploadPath, [&server, folder, kept, sessions](const RecordedRequest& r) {
+    std::vector<std::pair<std::string, fs::path>> relatives;
+    for (const Found& f : found)
+        relatives.emplace_back(fs::relative(f.file, folder, ec).generic_string(), f.file);
+    kept->keepFound(relatives);
+    server.route("POST", kUploadPath, [&server, kept, sessions](const RecordedRequest& r) {
         const int64_t uid = ServiceReplies::caller(r);
         if (!sessions || !sessions->holds(uid, r.param("token")))
             return Reply(403, "application/json", R"({"error":"not signed in"})");
@@ -204,18 +248,8 @@ void MediaUploads::install(DevServer& server, const fs::path& folder, std::share
         if (!file)
             return refused("no file");
         std::string relative = space + "/" + dir + "/" + name;
-        if (!kept->mayWrite(kFilesPrefix + relative, uid))
-            return Reply(403, "application/json", R"({"error":"another user's file"})");
-        fs::path target = folder / space / dir / name;
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(file->content.data(), static_cast<std::streamsize>(file->content.size()));
-        if (!out)
-            return Reply(500, "application/json", R"({"error":"not stored"})");
-        out.close();
-        serve(server, kFilesPrefix + relative, target);
-        kept->keep(kFilesPrefix + relative, target, file->content.size(), uid);
+        if (auto refusal = kept->store(relative, file->content, uid))
+            return *refusal;
         std::string url = server.url(std::string(kFilesPrefix + relative).substr(1));
         return Reply::json(R"({"url":")" + url + R"(","size":)" + std::to_string(file->content.size()) + "}");
     });

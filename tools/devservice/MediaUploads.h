@@ -10,16 +10,18 @@
 // so an upload never writes outside the storage folder. The file is kept at
 // <folder>/<space>/<dir>/<name>, served at "/media/files/<space>/<dir>/<name>",
 // and the reply is {"url": that address, "size": bytes}. Files kept by an
-// earlier run are served again.
+// earlier run are served again (all of them, whatever the bounds now).
 //
 // An upload is taken only from a signed-in user: the text fields "uid" and
-// "token" name a token the stand-in issued her (Sessions), else 403. A file
-// another account uploaded is never written over (403). Each account keeps
-// at most `accountBytes` in at most `accountFiles` files (an empty file
-// counts as one): past either, her own oldest files are removed, nobody
-// else's. The folder holds at most `folderBytes` in all: past it the oldest
-// files (earlier runs' first, by their time) are removed and no longer
-// served, so that uploads never grow it further.
+// "token" name a token the stand-in issued her (Sessions), else 403. Whose
+// each file is is kept beside them (kOwnersFile, in the folder, which no
+// upload can name), so across restarts too: a file another account uploaded,
+// or one whose uploader is not known, is never written over (403). Each
+// account keeps at most `accountBytes` in at most `accountFiles` files (an
+// empty file counts as one), the folder at most `folderBytes` in all: past
+// either her own oldest files are removed to make room, and when hers do
+// not make enough the upload is refused (507), as another's file is never
+// removed for it.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +39,7 @@ class MediaUploads {
 public:
     static constexpr const char* kUploadPath = "/media/upload";
     static constexpr const char* kFilesPrefix = "/media/files/";
+    static constexpr const char* kOwnersFile = ".owners";
 
     struct Limits {
         uint64_t folderBytes = 256ull * 1024 * 1024;

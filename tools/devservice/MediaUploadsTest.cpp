@@ -94,7 +94,10 @@ TEST(MediaUploads, KeepsUploadsUnderSafeNamesAndServesThemBack)
     fs::remove_all(folder);
 }
 
-TEST(MediaUploads, TheFolderKeepsItsBoundLettingTheOldestGoFirst)
+// Past the folder's bound the uploader's own oldest files make room; a run
+// started later serves every file kept, whatever its bound, and makes room
+// the same way.
+TEST(MediaUploads, TheFolderKeepsItsBoundLettingTheUploadersOldestGoFirst)
 {
     auto folder = fs::temp_directory_path() / ("zavo-devservice-bound-" + std::to_string(::getpid()));
     fs::remove_all(folder);
@@ -113,7 +116,7 @@ TEST(MediaUploads, TheFolderKeepsItsBoundLettingTheOldestGoFirst)
         const Step steps[] = {
             { "a.jpg", "aaaa", { "a.jpg" } },
             { "b.jpg", "bbbb", { "a.jpg", "b.jpg" } },
-            { "c.jpg", "cccc", { "b.jpg", "c.jpg" } }, // 12 bytes: the oldest goes
+            { "c.jpg", "cccc", { "b.jpg", "c.jpg" } }, // 12 bytes: her oldest goes
             { "b.jpg", "BB", { "c.jpg", "b.jpg" } }, // written again: the newest, counted once
             { "d.jpg", "dddd", { "c.jpg", "b.jpg", "d.jpg" } },
         };
@@ -125,19 +128,24 @@ TEST(MediaUploads, TheFolderKeepsItsBoundLettingTheOldestGoFirst)
                 EXPECT_EQ(c.Get(servedPath(name))->status, kept ? 200 : 404) << "after " << step.name << ": " << name;
             }
         }
-        // c is 4 days old, b 2, d new: a run started later lets the oldest go first.
+        EXPECT_EQ(upload(c, "zavoupload", dir, "e.jpg", "eeeeeeeeeee")->status, 507) << "past the bound with all of hers gone";
+        EXPECT_EQ(c.Get(servedPath("d.jpg"))->body, "dddd") << "a refused upload removes nothing";
+        // c is 4 days old, b 2, d new: a run started later knows the oldest.
         auto now = fs::file_time_type::clock::now();
         fs::last_write_time(fileOf("c.jpg"), now - std::chrono::hours(96));
         fs::last_write_time(fileOf("b.jpg"), now - std::chrono::hours(48));
         fs::last_write_time(fileOf("d.jpg"), now);
     }
     DevServer again;
-    MediaUploads::install(again, folder, uploadSessions(), { 6, 1000, 1000 });
+    MediaUploads::install(again, folder, uploadSessions(), { 8, 1000, 1000 });
     httplib::Client c("127.0.0.1", again.port());
-    EXPECT_FALSE(fs::exists(fileOf("c.jpg")));
+    EXPECT_EQ(c.Get(servedPath("c.jpg"))->body, "cccc") << "served, though the folder is past its bound";
+    ASSERT_EQ(upload(c, "zavoupload", dir, "f.jpg", "ff")->status, 200);
+    EXPECT_FALSE(fs::exists(fileOf("c.jpg"))) << "her oldest made room";
     EXPECT_EQ(c.Get(servedPath("c.jpg"))->status, 404);
     EXPECT_EQ(c.Get(servedPath("b.jpg"))->body, "BB");
     EXPECT_EQ(c.Get(servedPath("d.jpg"))->body, "dddd");
+    EXPECT_EQ(c.Get(servedPath("f.jpg"))->body, "ff");
     fs::remove_all(folder);
 }
 

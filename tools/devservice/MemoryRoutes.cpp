@@ -116,9 +116,18 @@ std::optional<Reply> MemoryRoutes::privateReadRefusal(const RecordedRequest& r) 
 std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t rows)
 {
     auto bytes = changeBytes(r);
-    if (!bytes || !m_sessions->takeRows(ServiceReplies::caller(r), rows, static_cast<int64_t>(*bytes), kRowsPerAccount, kBytesPerAccount))
+    if (!bytes)
         return ServiceReplies::errorReply(AccountState::kBadParameter);
-    return std::nullopt;
+    switch (m_sessions->takeRows(ServiceReplies::caller(r), rows, static_cast<int64_t>(*bytes), kRowsPerAccount, kBytesPerAccount)) {
+    case Sessions::Allowance::Taken:
+        return std::nullopt;
+    case Sessions::Allowance::AccountFull:
+        return ServiceReplies::errorReply(AccountState::kBadParameter);
+    case Sessions::Allowance::RunFull:
+        break;
+    }
+    // Every account together has filled what the service keeps.
+    return ServiceReplies::errorReply(AccountState::kServerFull);
 }
 
 MemoryRoutes::Json MemoryRoutes::authorObject(DevServer& server, const AccountState& accounts, int64_t uid)

@@ -7,6 +7,12 @@
 // The signature is HMAC-SHA256, in lower-case hex, over every field but
 // "sign" and "sign_type", ordered by name and written "name=value" joined by
 // "&"; "sign_type" names the method.
+//
+// The order text the merchant's service hands the payer (key="value" items
+// joined by "&", as platform::sdk::AlipayOrderString reads them) is signed
+// with the same key and method, so that the payment service pays only what
+// the merchant made: the signature covers the text's items but "sign" and
+// "sign_type", as written and in their order.
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +34,13 @@ public:
     // Whether `fields` carry the signature `key` makes over them. With no
     // key nothing is signed, so nothing verifies.
     static bool verify(const Fields& fields, std::string_view key);
+
+    // `orderText` with its "sign" and "sign_type" items replaced by the
+    // ones `key` makes.
+    static std::string signOrderText(std::string_view orderText, std::string_view key);
+    // Whether `orderText` carries the signature `key` makes over it (not
+    // for a text that does not read, or with a signature twice).
+    static bool verifyOrderText(std::string_view orderText, std::string_view key);
 };
 
 } // namespace devservice

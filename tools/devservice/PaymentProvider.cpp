@@ -36,16 +36,21 @@ std::string PaymentProvider::install(DevServer& server)
         const std::string orderId = field("out_trade_no");
         const std::string amount = field("total_fee");
         const std::string address = field("notify_url");
-        const std::string own = server.ownAddress() + "/";
-        if (orderId.empty() || amount.empty() || address.rfind(own, 0) != 0)
+        if (orderId.empty() || amount.empty() || address != server.ownAddress() + kNoticePath)
             return Reply { 400, "text/plain", "fail" };
+        if (!PaymentNotice::verifyOrderText(orderString, key))
+            return Reply { 403, "text/plain", "fail" };
         PaymentNotice::Fields notice = PaymentNotice::sign(
             { { "out_trade_no", orderId }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", amount } }, key);
         httplib::Client merchant("127.0.0.1", server.port());
         merchant.set_read_timeout(10);
-        auto told = merchant.Post(address.substr(own.size() - 1), httplib::Params(notice.begin(), notice.end()));
+        auto told = merchant.Post(kNoticePath, httplib::Params(notice.begin(), notice.end()));
         if (!told)
             return Reply { 502, "text/plain", "fail" };
+        // Paid only when the merchant took the notice: an order it does not
+        // know, or has paid, is refused there and so here.
+        if (told->status != 200 || told->body != "success")
+            return Reply { 409, "text/plain", "fail" };
         return Reply { 200, "text/plain", "success" };
     });
     return key;

@@ -9,9 +9,13 @@
 // it is installed and given only to the merchant's routes: the app never
 // holds it.
 //
-// A notice goes only to an address of this server (the merchant it
-// serves); an order string without an order, an amount or such an address
-// is refused with 400, and nothing is sent.
+// It pays only an order string the merchant's service signed with that key
+// (PaymentNotice::signOrderText; 403 else). A notice goes only to the
+// merchant's notice path on this server (kNoticePath); an order string
+// without an order, an amount or that address is refused with 400, and
+// nothing is sent. The payer hears what the merchant answered: "success"
+// (200) only when the merchant took the notice, 409 when it refused it (an
+// order it does not know, paid already), 502 when it did not answer.
 #include <string>
 
 namespace devservice {
@@ -21,6 +25,7 @@ class DevServer;
 class PaymentProvider {
 public:
     static constexpr const char* kPayPath = "/alipay/pay";
+    static constexpr const char* kNoticePath = "/rest/shopOrder/notify";
 
     PaymentProvider() = delete;
 

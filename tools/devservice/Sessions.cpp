@@ -40,15 +40,25 @@ bool Sessions::holds(int64_t uid, const std::string& token) const
         && std::any_of(it->second.begin(), it->second.end(), [&](const std::string& t) { return platform::sameText(t, token); });
 }
 
-bool Sessions::takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes)
+void Sessions::endTokens(int64_t uid)
+{
+    std::lock_guard lock(m_mutex);
+    m_tokens.erase(uid);
+}
+
+Sessions::Allowance Sessions::takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes)
 {
     std::lock_guard lock(m_mutex);
     Added& added = m_added[uid];
     if (rows < 0 || bytes < 0 || added.rows + rows > maxRows || added.bytes + bytes > maxBytes)
-        return false;
+        return Allowance::AccountFull;
+    if (m_run.rows + rows > kRowsPerRun || m_run.bytes + bytes > kBytesPerRun)
+        return Allowance::RunFull;
     added.rows += rows;
     added.bytes += bytes;
-    return true;
+    m_run.rows += rows;
+    m_run.bytes += bytes;
+    return Allowance::Taken;
 }
 
 } // namespace devservice

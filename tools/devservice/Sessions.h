@@ -6,8 +6,10 @@
 // agreed in the configuration ("guest_token"). A restart forgets every
 // login, as the rest of the run.
 //
-// It also keeps what each account has added while it runs (rows and their
-// bytes), so that every route set bounds one account alike.
+// It also keeps what each account, and the whole run, has added (rows and
+// their bytes), so that every route set bounds one account, and all of them
+// together, alike: accounts are cheap to make, so a bound per account alone
+// bounds nothing.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -27,9 +29,17 @@ public:
     // Whether `token` is one issued to `uid` (or the guest's).
     bool holds(int64_t uid, const std::string& token) const;
 
+    // Rows and their bytes every account together adds while the stand-in runs.
+    static constexpr int64_t kRowsPerRun = 20000;
+    static constexpr int64_t kBytesPerRun = 128 * 1024 * 1024;
+
+    // Ends every token issued to `uid` (her password was reset).
+    void endTokens(int64_t uid);
+
     // Counts `rows` new rows of `bytes` against `uid`'s allowance of
-    // `maxRows` and `maxBytes`; false (and nothing counted) past it.
-    bool takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes);
+    // `maxRows` and `maxBytes` and the run's; nothing counted past either.
+    enum class Allowance { Taken, AccountFull, RunFull };
+    Allowance takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes);
 
 private:
     struct Added {
@@ -39,6 +49,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<int64_t, std::deque<std::string>> m_tokens;
     std::map<int64_t, Added> m_added;
+    Added m_run;
 };
 
 } // namespace devservice
