@@ -126,19 +126,24 @@ endfunction()
 function(zavo_check_includes root)
   set(_violations "")
   set(_files "")
-  # The tree's top-level folders; hidden ones and build folders (build*,
-  # as .gitignore has them, or any folder CMake builds in) left out.
+  # The tree's top-level folders; hidden ones and build trees (a folder CMake
+  # builds in: it holds CMakeCache.txt or CMakeFiles/) left out. A name is no
+  # pass: "build-extras/" holding code is judged as any folder the rule does
+  # not name, and only a build-like folder without code (an emptied build
+  # folder, logs) is let be.
   file(GLOB _entries RELATIVE ${root} ${root}/*)
   set(_tree_folders ${ZAVO_INCLUDE_TOP_FOLDERS})
   foreach(_entry ${_entries})
-    if(NOT IS_DIRECTORY ${root}/${_entry} OR _entry MATCHES "^(\\.|build)"
+    if(NOT IS_DIRECTORY ${root}/${_entry} OR _entry MATCHES "^\\."
         OR EXISTS ${root}/${_entry}/CMakeCache.txt OR IS_DIRECTORY ${root}/${_entry}/CMakeFiles)
       continue()
     endif()
     list(APPEND _tree_folders ${_entry})
     if(NOT _entry IN_LIST ZAVO_INCLUDE_TOP_FOLDERS)
       file(GLOB_RECURSE _found RELATIVE ${root} ${root}/${_entry}/*.h ${root}/${_entry}/*.cpp)
-      if(NOT _found)
+      if(NOT _found AND _entry MATCHES "^build")
+        continue()
+      elseif(NOT _found)
         set(_found ${_entry}/)
       endif()
       foreach(_file ${_found})

@@ -21,8 +21,8 @@ void ReceiverAddress::syncUpdateAddressWithSuccessBlock(AddressSuccess success, 
     ZAVOEntityListImport::jsonPost(2, "receiverAddress/address/set.json",
         Json { { "jsonContent", NSManagedObjectZAVOAddition::toJson(*this) } },
         [self, success = std::move(success), failure](const Json& result) {
-            // Not the number the Part's reading would give for anything else
-            // (0): an exchange must never go to address 0.
+            // Only a positive id is an address: a reply that is not a number
+            // would read as 0, and an exchange must never go to address 0.
             auto id = NSDictionaryVerified::integerValue(result);
             if (!id || *id < 1 || *id > std::numeric_limits<int32_t>::max()) {
                 if (failure)

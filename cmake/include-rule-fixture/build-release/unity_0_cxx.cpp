@@ -1,0 +1,2 @@
+// Generated into a build tree: not the tree's code.
+#include "community/ZAVOBoardCell.h"
