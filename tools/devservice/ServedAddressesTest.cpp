@@ -8,14 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 using devservice::DevServer;
 using devservice::ServiceMemory;
@@ -531,6 +538,7 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         token = Json::parse(login->body, nullptr, false).value("result", Json::object()).value("token", "");
         ASSERT_FALSE(token.empty());
     }
+    std::set<std::string> reservationCodes;
     for (const std::string& id : commodities) {
         Json commodity = detailOf(kinds[8], id);
         httplib::Client client("127.0.0.1", server.port());
@@ -544,6 +552,8 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             continue;
         }
         Json order = reply.value("result", Json::object());
+        // Each order its own reservation code.
+        EXPECT_TRUE(reservationCodes.insert(order.value("authCode", "")).second) << id << " has another order's code";
         EXPECT_EQ(order.value("commodityId", ""), id) << "an order for another commodity: " << res->body.substr(0, 200);
         EXPECT_EQ(order.value("commodityTitle", ""), commodity.value("commodityName", "")) << id;
         EXPECT_EQ(order.value("vendorId", ""), commodity.value("vendorId", "")) << id;
@@ -975,6 +985,443 @@ TEST_F(ServedAddressesTest, EveryMarketTileAndHotWordFindsGoods)
         EXPECT_FALSE(goods.empty()) << word << " finds no goods";
         for (const Json& row : goods)
             EXPECT_NE(row.value("title", "").find(word), std::string::npos) << word << ": " << row.value("title", "");
+    }
+}
+
+
+// ---- a new account, the boards, the rows against their writers, the order ----
+
+// Months from a wall-clock text to another ("2025-03-18 00:00:00"), whole.
+int monthsBetween(const std::string& from, const std::string& to)
+{
+    int fy = 0, fm = 0, fd = 0, ty = 0, tm = 0, td = 0;
+    if (std::sscanf(from.c_str(), "%d-%d-%d", &fy, &fm, &fd) != 3 || std::sscanf(to.c_str(), "%d-%d-%d", &ty, &tm, &td) != 3)
+        return -1;
+    return (ty - fy) * 12 + (tm - fm) - (td < fd ? 1 : 0);
+}
+
+// The baby's age a question names, as a range of months; nothing when it
+// names none.
+std::optional<std::pair<int, int>> namedAge(const std::string& text)
+{
+    static const char* const kNumber = "(\\d+|一|二|两|三|四|五|六|七|八|九|十)";
+    auto number = [](const std::string& n) {
+        static const std::map<std::string, int> kWords { { "一", 1 }, { "二", 2 }, { "两", 2 }, { "三", 3 }, { "四", 4 }, { "五", 5 },
+            { "六", 6 }, { "七", 7 }, { "八", 8 }, { "九", 9 }, { "十", 10 } };
+        auto it = kWords.find(n);
+        return it != kWords.end() ? it->second : std::atoi(n.c_str());
+    };
+    const std::string n = kNumber;
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex(n + "岁" + n + "个月")))
+        return std::pair { 12 * number(m[1]) + number(m[2]) - 1, 12 * number(m[1]) + number(m[2]) + 1 };
+    if (std::regex_search(text, m, std::regex(n + "岁半")))
+        return std::pair { 12 * number(m[1]) + 4, 12 * number(m[1]) + 9 };
+    if (std::regex_search(text, m, std::regex("快" + n + "岁")))
+        return std::pair { 12 * number(m[1]) - 6, 12 * number(m[1]) };
+    if (std::regex_search(text, m, std::regex(n + "岁多")))
+        return std::pair { 12 * number(m[1]), 12 * number(m[1]) + 12 };
+    if (std::regex_search(text, m, std::regex(n + "岁")))
+        return std::pair { 12 * number(m[1]) - 1, 12 * number(m[1]) + 12 };
+    if (std::regex_search(text, m, std::regex(n + "个月")))
+        return std::pair { number(m[1]) - 1, number(m[1]) + 2 };
+    return std::nullopt;
+}
+
+bool holdsAny(const std::string& text, std::initializer_list<const char*> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
+}
+
+// What a text is about, by its words: a question and its answers share it.
+std::set<std::string> topicsOf(const std::string& text)
+{
+    static const std::vector<std::pair<std::string, std::vector<const char*>>> kTopics {
+        { "pregnancy", { "孕中期", "孕晚期", "孕早期", "孕期", "胎动", "宫缩", "产检", "孕妇", "乘机", "航空", "唐筛", "黄体酮", "孕酮", "妊娠" } },
+        { "preparing", { "排卵", "备孕", "怀上", "同房", "叶酸", "二胎" } },
+        { "after birth", { "侧切", "恶露", "缝线", "伤口", "盆底", "42天" } },
+        { "feeding", { "辅食", "米粉", "蛋黄", "要奶", "夜奶", "奶瓣" } },
+        { "speech", { "叫妈妈", "开口", "语言", "说话晚", "多说话" } },
+        { "eczema", { "湿疹", "保湿霜" } },
+        { "school", { "作业", "小学", "近视", "一年级", "七岁", "十岁" } },
+    };
+    std::set<std::string> topics;
+    for (const auto& [topic, words] : kTopics)
+        for (const char* word : words)
+            if (text.find(word) != std::string::npos)
+                topics.insert(topic);
+    return topics;
+}
+
+// A new account sees no one's messages: every count of the poll is 0 and
+// every list of 消息 is empty; the demo user's are hers, each row made of
+// her own objects.
+TEST_F(ServedAddressesTest, ANewAccountsMessagesAreHerOwnAndTheDemoUsersAreHers)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    httplib::Client client("127.0.0.1", server.port());
+    auto made = client.Post("/rest/user/reg.json",
+        httplib::Params { { "email", "new.mother@example.com" }, { "password", "secret1" }, { "nickname", "新来的妈妈" } });
+    ASSERT_TRUE(made);
+    const Json account = Json::parse(made->body, nullptr, false).value("result", Json::object());
+    const std::string uid = std::to_string(account.value("uid", int64_t(0)));
+    const std::string token = account.value("token", "");
+    ASSERT_NE(uid, "0") << made->body;
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    const std::string marks = "&answerMaxSeqId=0&appreciationMaxSeqId=0&accAnswerMaxSeqId=0&messageMaxSeqId=0&topicReplyMaxSeqId=0&mailMaxSeqId=0";
+    Json counts = reply("/rest/answer/util/count.json?uid=" + uid + "&token=" + token + marks).value("result", Json::object());
+    for (const char* count : { "answerCount", "appreciationCount", "accAnswerCount", "messageCount", "postCount", "mailCount" })
+        EXPECT_EQ(counts.value(count, int64_t(-1)), 0) << count << " of a new account";
+    const char* const lists[] = { "/rest/answer/list/mypost/best.json", "/rest/answer/appreciation/list.json", "/rest/message/list.json",
+        "/rest/post/list/mine.json", "/rest/answer/list/mine.json" };
+    for (const char* list : lists)
+        EXPECT_EQ(reply(std::string(list) + "?uid=" + uid + "&token=" + token).value("result", Json()), Json::array()) << list;
+
+    // The demo user's: every row is about her own.
+    auto askerOf = [&](const std::string& questionId) {
+        return reply("/rest/question/detail.json?uid=100231&questionId=" + questionId).value("result", Json::object()).value("user", Json::object()).value("uid", int64_t(0));
+    };
+    auto answerOf = [&](const std::string& questionId, const std::string& answerId) {
+        for (const Json& row : reply("/rest/answer/list.json?uid=100231&questionId=" + questionId).value("result", Json::array()))
+            if (row.value("answerId", "") == answerId)
+                return row;
+        return Json::object();
+    };
+    Json accepted = reply("/rest/answer/list/mypost/best.json?uid=100231").value("result", Json::array());
+    EXPECT_FALSE(accepted.empty());
+    for (const Json& row : accepted) {
+        EXPECT_EQ(askerOf(row.value("questionId", "")), 100231) << "an accepted answer in another's question " << row.value("questionId", "");
+        Json answer = answerOf(row.value("questionId", ""), row.value("answerId", ""));
+        EXPECT_EQ(answer.value("content", "-"), row.value("answerContent", "")) << row.value("answerId", "");
+        EXPECT_TRUE(answer.value("isAccepted", false)) << row.value("answerId", "");
+    }
+    Json thanks = reply("/rest/answer/appreciation/list.json?uid=100231").value("result", Json::array());
+    EXPECT_FALSE(thanks.empty());
+    for (const Json& row : thanks) {
+        Json answer = answerOf(row.value("questionId", ""), row.value("answerId", ""));
+        EXPECT_EQ(answer.value("user", Json::object()).value("uid", int64_t(0)), 100231) << "a thank for another's answer";
+        EXPECT_EQ(answer.value("content", "-"), row.value("answerContent", ""));
+    }
+    for (const Json& row : reply("/rest/message/list.json?uid=100231").value("result", Json::array()))
+        EXPECT_EQ(row.value("uid", int64_t(0)), 100231);
+    Json replies = reply("/rest/post/list/mine.json?uid=100231").value("result", Json::array());
+    EXPECT_FALSE(replies.empty());
+    for (const Json& row : replies) {
+        Json post = reply("/rest/topic/detail.json?uid=100231&topicId=" + row.value("topicId", "")).value("result", Json::object());
+        EXPECT_EQ(post.value("user", Json::object()).value("uid", int64_t(0)), 100231) << "a reply to another's post";
+        EXPECT_NE(row.value("user", Json::object()).value("uid", int64_t(0)), 100231) << "her own reply among those she received";
+    }
+}
+
+// Every board of the board list lists questions that fit its theme, on that
+// board; the city and age filters the app sends find that city's and that
+// month's; a question asked on a board heads its list.
+TEST_F(ServedAddressesTest, EveryBoardListsQuestionsThatFitIt)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto rows = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
+    };
+    auto fits = [](int64_t board, const std::string& text) {
+        switch (board) {
+        case 3: return holdsAny(text, { "备孕", "排卵", "月经", "要宝宝" });
+        case 5: return text.find("孕") != std::string::npos && text.find("备孕") == std::string::npos;
+        case 8: return text.find("孕") == std::string::npos;
+        case 11: return holdsAny(text, { "胎教", "音乐" });
+        case 12: return holdsAny(text, { "辅食", "米粉", "吃饭", "饭量", "挑食", "勺子" });
+        case 16: return holdsAny(text, { "杭州", "上海", "北京", "南京", "深圳", "成都" });
+        case 17: return holdsAny(text, { "出生", "岁", "个月" });
+        case 20: return holdsAny(text, { "晒", "拍照", "照片" });
+        default: return false;
+        }
+    };
+    Json boards = rows("/rest/board/list.json?uid=100231");
+    ASSERT_GT(boards.size(), 5u);
+    for (const Json& board : boards) {
+        const int64_t id = board.value("boardId", int64_t(0));
+        const std::string name = board.value("boardName", "");
+        Json listed = rows("/rest/question/list/board.json?uid=100231&boardId=" + std::to_string(id));
+        EXPECT_FALSE(listed.empty()) << name << " lists no question";
+        for (const Json& row : listed) {
+            EXPECT_EQ(row.value("boardId", int64_t(0)), id) << name << " lists " << row.value("questionId", "");
+            EXPECT_TRUE(fits(id, row.value("content", ""))) << name << " lists \"" << row.value("content", "") << "\"";
+        }
+    }
+    // The app's filters: the city, the birthday's month, those preparing.
+    for (const Json& row : rows("/rest/question/list/board.json?uid=100231&boardId=16&city=" + httplib::detail::encode_query_param("浙江省-杭州市-西湖区")))
+        EXPECT_EQ(row.value("city", ""), "浙江省-杭州市-西湖区");
+    Json sameAge = rows("/rest/question/list/board.json?uid=100231&boardId=17&babyBirthday=2025-03-18");
+    EXPECT_FALSE(sameAge.empty());
+    for (const Json& row : sameAge)
+        EXPECT_EQ(row.value("babyBirthday", "").substr(0, 7), "2025-03");
+    Json preparing = rows("/rest/question/list/board.json?uid=100231&boardId=17&bbStatus=1");
+    EXPECT_FALSE(preparing.empty());
+    for (const Json& row : preparing)
+        EXPECT_TRUE(fits(3, row.value("content", ""))) << "among those preparing: " << row.value("content", "");
+
+    // Asked on a board, a question heads it.
+    std::string token;
+    {
+        httplib::Client client("127.0.0.1", server.port());
+        auto login = client.Post("/rest/user/login.json", httplib::Params { { "username", "13800138000" }, { "password", "123456" } });
+        ASSERT_TRUE(login);
+        token = Json::parse(login->body, nullptr, false).value("result", Json::object()).value("token", "");
+        Json question { { "questionId", "Q-ON-BOARD-12" }, { "content", "宝宝快两岁了，辅食里可以放酱油了吗？" }, { "boardId", 12 }, { "type", 1 } };
+        auto made = client.Post("/rest/question/create.json",
+            httplib::Params { { "uid", "100231" }, { "token", token }, { "jsonContent", question.dump() } });
+        ASSERT_TRUE(made);
+        ASSERT_EQ(Json::parse(made->body, nullptr, false).value("code", -1), 0) << made->body;
+    }
+    Json board12 = rows("/rest/question/list/board.json?uid=100231&boardId=12");
+    ASSERT_FALSE(board12.empty());
+    EXPECT_EQ(board12[0].value("questionId", ""), "Q-ON-BOARD-12");
+}
+
+// Every answer is about what its question asks (where an answer's words
+// name a topic, its question shares it), wherever it is shown: under its
+// question, in 我收到的回答, among a user's answers.
+TEST_F(ServedAddressesTest, EveryAnswerFitsItsQuestion)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<std::string, std::pair<std::string, int64_t>> questions; // id -> text, board
+    std::vector<std::tuple<std::string, std::string, std::string>> answers; // question id, text, where
+    visitEveryReply([&](const Json& node, const std::string& target) {
+        if (!node.contains("questionId") || !node["questionId"].is_string())
+            return;
+        const std::string id = node["questionId"].get<std::string>();
+        if (node.contains("content") && node["content"].is_string() && !node.contains("answerId"))
+            questions[id] = { node["content"].get<std::string>(), node.value("boardId", int64_t(0)) };
+        for (const char* key : { "content", "answerContent" })
+            if (node.contains("answerId") && node.contains(key) && node[key].is_string())
+                answers.emplace_back(id, node[key].get<std::string>(), target);
+    });
+    for (const char* list : { "/rest/answer/list/mine.json?uid=100231", "/rest/answer/list/mine.json?uid=100872" }) {
+        auto res = fetch(list);
+        ASSERT_TRUE(res);
+        for (const Json& row : Json::parse(res->body, nullptr, false).value("result", Json::array()))
+            answers.emplace_back(row.value("questionId", ""), row.value("content", ""), list);
+    }
+    ASSERT_GT(answers.size(), 300u);
+    const std::map<int64_t, const char*> boardTopic { { 3, "preparing" }, { 5, "pregnancy" }, { 12, "feeding" } };
+    size_t checked = 0;
+    for (const auto& [questionId, text, where] : answers) {
+        auto question = questions.find(questionId);
+        if (question == questions.end())
+            continue;
+        std::set<std::string> asked = topicsOf(question->second.first);
+        if (auto topic = boardTopic.find(question->second.second); topic != boardTopic.end())
+            asked.insert(topic->second);
+        std::set<std::string> answered = topicsOf(text);
+        if (answered.empty())
+            continue;
+        ++checked;
+        EXPECT_TRUE(std::any_of(answered.begin(), answered.end(), [&](const std::string& t) { return asked.count(t) > 0; }))
+            << "\"" << text << "\" answers \"" << question->second.first << "\" (" << where << ")";
+    }
+    EXPECT_GT(checked, 100u);
+}
+
+// Every user a reply shows is who her page says (name, city, level, baby),
+// every question has an asker with a page, and a question asks what its
+// asker's stage can ask: preparing, expecting, or about a baby of the age
+// hers was then.
+TEST_F(ServedAddressesTest, EveryRowsWriterIsHerPageAndAsksWhatHerStageFits)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<int64_t, Json> profiles;
+    auto profile = [&](int64_t uid) -> const Json& {
+        auto it = profiles.find(uid);
+        if (it == profiles.end()) {
+            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
+            Json page = res ? Json::parse(res->body, nullptr, false) : Json();
+            it = profiles.emplace(uid, page.value("code", -1) == 0 ? page.value("result", Json::object()) : Json()).first;
+        }
+        return it->second;
+    };
+    std::map<std::string, Json> questions;
+    visitEveryReply([&](const Json& node, const std::string& target) {
+        if (node.contains("uid") && node.contains("nickname") && node["uid"].is_number() && node["uid"].get<int64_t>() > 1000
+            && !node.contains("medalId") && !node.contains("vendorId")) {
+            const Json& page = profile(node["uid"].get<int64_t>());
+            if (!page.is_object()) {
+                ADD_FAILURE() << target << " shows uid " << node["uid"] << ", who has no page";
+                return;
+            }
+            for (const char* key : { "nickname", "city", "level", "babyBirthday", "babyGender", "gender" })
+                if (page.contains(key)) {
+                    EXPECT_EQ(node.value(key, Json()), page[key]) << target << ": " << key << " of " << node["uid"] << " "
+                                                                  << page.value("nickname", "");
+                }
+        }
+        if (node.contains("questionId") && node.contains("content") && !node.contains("answerId") && node["questionId"].is_string())
+            questions.emplace(node["questionId"].get<std::string>(), node);
+    });
+    ASSERT_GT(questions.size(), 80u);
+    for (const auto& [id, question] : questions) {
+        const std::string text = question.value("content", "");
+        const std::string asked = question.value("postTime", "");
+        const Json& user = question.value("user", Json());
+        ASSERT_TRUE(user.is_object()) << id << " is asked by no one";
+        const int64_t uid = user.value("uid", int64_t(0));
+        EXPECT_GT(uid, 1000) << id << " is asked by the guest";
+        const Json& page = profile(uid);
+        ASSERT_TRUE(page.is_object()) << id;
+        const std::string birthday = page.value("babyBirthday", Json()).is_string() ? page["babyBirthday"].get<std::string>() : "";
+        const std::string who = page.value("nickname", "") + " asks \"" + text + "\" (" + id + ")";
+        if (holdsAny(text, { "备孕", "排卵", "月经", "要宝宝" })) {
+            EXPECT_TRUE(birthday.empty()) << who << " with a baby";
+        } else if (text.find("孕") != std::string::npos) {
+            if (text.find("老婆") == std::string::npos) {
+                EXPECT_GT(birthday, asked) << who << ", not expecting";
+            }
+        } else if (holdsAny(text, { "宝宝", "孩子", "闺女", "儿子", "老大", "产后", "侧切", "剖腹" })) {
+            ASSERT_FALSE(birthday.empty()) << who << " without a baby";
+            EXPECT_LE(birthday, asked) << who << " before her baby was born";
+            // After a birth the months named are the mother's, not the baby's.
+            if (auto age = holdsAny(text, { "产后", "侧切", "剖腹" }) ? std::nullopt : namedAge(text)) {
+                const int months = monthsBetween(birthday, asked);
+                EXPECT_TRUE(months >= age->first && months <= age->second) << who << ": her baby was " << months << " months old";
+            }
+        }
+    }
+}
+
+// A user's own lists are newest first by when each row was written, page
+// after page; posts made in the run head a board's newest posts and her
+// posts, 20 a page, the next page going on below the last one shown.
+TEST_F(ServedAddressesTest, OwnListsAreNewestFirstAndTheRunsPostsArePaged)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto rows = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
+    };
+    auto everyRow = [&](const std::string& target, const char* mark) {
+        Json all = Json::array();
+        std::string next = target;
+        for (int page = 0; page < 40; ++page) {
+            Json shown = rows(next);
+            for (const Json& row : shown)
+                all.push_back(row);
+            if (shown.size() < 20)
+                break;
+            next = target + "&" + mark + "=" + std::to_string(shown.back().value("seqId", int64_t(0)));
+        }
+        return all;
+    };
+    auto newestFirst = [](const Json& all, const std::string& what) {
+        for (size_t i = 1; i < all.size(); ++i)
+            EXPECT_GE(all[i - 1].value("postTime", ""), all[i].value("postTime", "")) << what << " row " << i;
+    };
+    for (int64_t uid : { 100231, 100458, 100872, 103019, 12001 })
+        for (const char* list : { "/rest/topic/list/his.json", "/rest/question/list/his.json", "/rest/answer/list/post/his.json",
+                 "/rest/post/list/post/his.json" })
+            newestFirst(everyRow(std::string(list) + "?uid=100231&queryUid=" + std::to_string(uid), "maxSeqId"),
+                std::string(list) + " of " + std::to_string(uid));
+
+    // 25 posts of the demo user on board 3.
+    httplib::Client client("127.0.0.1", server.port());
+    auto login = client.Post("/rest/user/login.json", httplib::Params { { "username", "13800138000" }, { "password", "123456" } });
+    ASSERT_TRUE(login);
+    const std::string token = Json::parse(login->body, nullptr, false).value("result", Json::object()).value("token", "");
+    const Json sampleBoard = everyRow("/rest/topic/list2.json?uid=100231&boardId=3&actionType=0", "seqId");
+    std::vector<std::string> made;
+    for (int n = 0; n < 25; ++n) {
+        Json topic { { "topicId", "T-RUN-" + std::to_string(n) }, { "title", "备孕打卡第" + std::to_string(n + 1) + "天" }, { "content", "今天也在坚持" },
+            { "boardId", 3 } };
+        auto res = client.Post("/rest/topic/create.json", httplib::Params { { "uid", "100231" }, { "token", token }, { "jsonContent", topic.dump() } });
+        ASSERT_TRUE(res);
+        ASSERT_EQ(Json::parse(res->body, nullptr, false).value("code", -1), 0) << res->body;
+        made.push_back(topic["topicId"]);
+    }
+    for (const auto& [first, next] : { std::pair<std::string, std::string> { "/rest/topic/list2.json?uid=100231&boardId=3&actionType=0",
+                                           "/rest/topic/list2.json?uid=100231&boardId=3&actionType=1&seqId=" },
+             std::pair<std::string, std::string> { "/rest/topic/list/his.json?uid=100231", "/rest/topic/list/his.json?uid=100231&maxSeqId=" } }) {
+        Json page = rows(first);
+        ASSERT_EQ(page.size(), 20u) << first;
+        EXPECT_EQ(page[0].value("topicId", ""), made.back()) << first << ": the newest post first";
+        std::vector<std::string> ids;
+        Json all = Json::array();
+        for (int n = 0; n < 40 && !page.empty(); ++n) {
+            for (const Json& row : page) {
+                ids.push_back(row.value("topicId", ""));
+                all.push_back(row);
+            }
+            if (page.size() < 20)
+                break;
+            page = rows(next + std::to_string(page.back().value("seqId", int64_t(0))));
+        }
+        std::set<std::string> distinct(ids.begin(), ids.end());
+        EXPECT_EQ(distinct.size(), ids.size()) << first << ": a post shown twice";
+        for (const std::string& id : made)
+            EXPECT_TRUE(distinct.count(id)) << first << " misses " << id;
+        newestFirst(all, first);
+        if (first.find("list2") != std::string::npos) {
+            EXPECT_EQ(ids.size(), made.size() + sampleBoard.size()) << "every post of the board, once";
+        }
+    }
+}
+
+// Smaller figures: the answer rankings count no more than each user's
+// answers; an unknown uid has no follow counts; the daily article names
+// its figures; the unpaid Taobao orders and their payment page agree, at
+// the search's price.
+TEST_F(ServedAddressesTest, RankingsArticlesAndTaobaoOrdersAgreeWithWhatTheyCount)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    for (const char* ranking : { "/rest/user/tongji/answerList.json?uid=100231", "/rest/user/tongji/allAnswerList.json?uid=100231" }) {
+        Json rows = reply(ranking).value("result", Json::array());
+        ASSERT_FALSE(rows.empty());
+        for (const Json& row : rows) {
+            const std::string uid = std::to_string(row.value("uid", int64_t(0)));
+            size_t written = 0;
+            std::string mark;
+            for (int page = 0; page < 40; ++page) {
+                Json answers = reply("/rest/answer/list/post/his.json?uid=100231&queryUid=" + uid + mark).value("result", Json::array());
+                written += answers.size();
+                if (answers.size() < 20)
+                    break;
+                mark = "&maxSeqId=" + std::to_string(answers.back().value("seqId", int64_t(0)));
+            }
+            EXPECT_LE(row.value("answerNum", int64_t(0)), int64_t(written)) << ranking << ": " << row.value("nickname", "");
+        }
+    }
+    EXPECT_EQ(reply("/rest/follow/count.json?uid=100231&queryUid=999999").value("code", 0), -1002);
+
+    Json day = reply("/rest/article/today/detail_2.json?uid=100231&dayType=3").value("result", Json::object());
+    ASSERT_FALSE(day.value("articlePropertys", Json::array()).empty());
+    for (const Json& figure : day["articlePropertys"])
+        EXPECT_NE(day.value("content", "").find(figure.value("title", "-")), std::string::npos)
+            << day.value("title", "") << " does not name " << figure.value("note", "");
+
+    Json unpaid = reply("/market/openApi/order/my?type=1&curPage=1").value("result", Json::array());
+    auto page = fetch("/web/order/wait4pay/index.html");
+    ASSERT_TRUE(page);
+    size_t shown = 0;
+    for (size_t at = page->body.find("class=\"order\""); at != std::string::npos; at = page->body.find("class=\"order\"", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, unpaid.size()) << "the unpaid list and its payment page";
+    for (const Json& order : unpaid) {
+        const std::string title = order.value("tbItemTitle", "");
+        EXPECT_NE(page->body.find(title), std::string::npos) << title;
+        EXPECT_NE(page->body.find("¥ " + order.value("itemUpmPrice", "")), std::string::npos) << title;
+        Json found = reply("/market/item/search.json?keywords=" + httplib::detail::encode_query_param(title)).value("result", Json::array());
+        for (const Json& item : found)
+            if (item.value("tbItemId", "") == order.value("tbItemId", "-")) {
+                EXPECT_EQ(item.value("umpPrice", ""), order.value("itemUpmPrice", "")) << title;
+            }
     }
 }
 

@@ -224,8 +224,15 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
         o.m_users.emplace(SampleIndex::integerOf(Json(uid)), std::move(user));
     // A user object carries no one's relation to her: each reply shows the
     // caller's own.
-    for (auto& [uid, user] : o.m_users)
+    for (auto& [uid, user] : o.m_users) {
         user["followStatus"] = 0;
+        // A user the samples name no level of is at the first, as her page says.
+        if (!user.contains("level"))
+            user["level"] = 1;
+        // A ranking's figures are its list's, not the user's.
+        for (const char* figure : { "answerNum", "appreciationNum", "postNum", "accInLastWeek", "accInLastWeekRank" })
+            user.erase(figure);
+    }
     for (auto& [id, board] : boards)
         o.m_boards.emplace(SampleIndex::integerOf(Json(id)), std::move(board));
     for (auto& [topicId, rows] : replies) {
