@@ -118,14 +118,19 @@ int LoginAccounts::takeCode(const std::string& phone, const std::string& code)
     return 0;
 }
 
-bool LoginAccounts::takeNewAccount()
+bool LoginAccounts::roomForAccount()
 {
     const int64_t now = ServiceClock::epochMillis();
     while (!m_madeTimes.empty() && now - m_madeTimes.front() >= kMinute)
         m_madeTimes.pop_front();
-    if (m_madeTimes.size() >= static_cast<size_t>(kAccountsPerMinute))
+    return m_madeTimes.size() < static_cast<size_t>(kAccountsPerMinute);
+}
+
+bool LoginAccounts::takeNewAccount()
+{
+    if (!roomForAccount())
         return false;
-    m_madeTimes.push_back(now);
+    m_madeTimes.push_back(ServiceClock::epochMillis());
     return true;
 }
 
@@ -136,10 +141,12 @@ Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::stri
     std::lock_guard lock(m_mutex);
     if (m_accounts.count(phone))
         return Outcome::error(kPhoneTaken);
+    // A registration the minute has no room for leaves her code unused.
+    if (!roomForAccount())
+        return Outcome::error(kBusy);
     if (int refused = takeCode(phone, code))
         return Outcome::error(refused);
-    if (!takeNewAccount())
-        return Outcome::error(kBusy);
+    takeNewAccount();
     int64_t uid = ++m_lastUid;
     m_accounts[phone] = Account { uid, password };
     return Outcome { 0, uid, true };

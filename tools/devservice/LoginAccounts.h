@@ -112,8 +112,9 @@ private:
     // Drops what a number no longer needs kept: its hour's sends, an
     // expired code, a lock over (false: nothing left of it).
     static bool stillKept(Number& number, int64_t now);
-    // Whether a new account may be made now (counting it).
+    // Whether a new account may be made now (counting it, or not).
     bool takeNewAccount();
+    bool roomForAccount();
 
     mutable std::mutex m_mutex;
     TextMessages m_textMessages;

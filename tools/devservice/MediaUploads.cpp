@@ -33,7 +33,7 @@ void serve(DevServer& server, const std::string& urlPath, const fs::path& file)
 }
 
 // The files kept, oldest first, whose they are, and their bytes in all.
-// Whose each file is is also written beside them (kOwnersFile, a line
+// Each file's uploader is also written beside them (kOwnersFile, a line
 // "<uid> <path>" per upload, the last line of a path holding), so that a
 // run after a restart knows it as well.
 class KeptUploads {

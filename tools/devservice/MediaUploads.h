@@ -13,8 +13,8 @@
 // earlier run are served again (all of them, whatever the bounds now).
 //
 // An upload is taken only from a signed-in user: the text fields "uid" and
-// "token" name a token the stand-in issued her (Sessions), else 403. Whose
-// each file is is kept beside them (kOwnersFile, in the folder, which no
+// "token" name a token the stand-in issued her (Sessions), else 403. Each
+// file's uploader is kept beside them (kOwnersFile, in the folder, which no
 // upload can name), so across restarts too: a file another account uploaded,
 // or one whose uploader is not known, is never written over (403). Each
 // account keeps at most `accountBytes` in at most `accountFiles` files (an

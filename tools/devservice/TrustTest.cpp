@@ -6,6 +6,7 @@
 #include "platform/foundation/Configuration.h"
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/HeadBoundServer.h"
 #include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/MediaUploads.h"
 #include "tools/devservice/MemoryRoutes.h"
@@ -428,15 +429,24 @@ void slowClientsDoNotStopTheStandIn(TrustTest& t)
 {
     t.server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
     std::atomic<bool> done { false };
+    std::atomic<int> underway { 0 }; // slow clients in the middle of a head, or turned away
     std::vector<std::thread> slow;
     for (int i = 0; i < 33; ++i)
         slow.emplace_back([&] {
             SlowClient client(t.server.port());
-            for (int n = 0; n < 600 && !done && client.sendLine(n); ++n)
+            int n = 0;
+            for (; n < 600 && !done && client.sendLine(n); ++n) {
+                if (n == 1)
+                    ++underway;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (n <= 1)
+                ++underway;
         });
-    // Every slow client has sent its first lines by now, or is turned away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The plain request comes after every slow client is underway.
+    for (int i = 0; i < 3000 && underway < 33; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(underway, 33);
     httplib::Client plain("127.0.0.1", t.server.port());
     plain.set_read_timeout(20);
     plain.set_connection_timeout(20);
@@ -461,6 +471,7 @@ void aSlowHeadIsCutAtItsTimeLimit(TrustTest& t)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_LT(n, 2000) << "the server never closed a head that never ended";
+    t.server.setHeadTimeLimit(devservice::HeadBoundServer::kHeadTimeLimit);
     t.server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
     httplib::Client plain("127.0.0.1", t.server.port());
     auto answer = plain.Get("/ping");
