@@ -17,7 +17,6 @@
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
@@ -159,9 +158,8 @@ int main(int argc, char** argv)
 
     NetworkLibraryHold networkHold;
     int code = run(*options, start, steps, networkHold);
-    AppDelegate::shared().applicationWillTerminate();
-    // Work still off the main loop (a blur, a picture in flight) stops
-    // before the main queue and the screens it would reach go.
-    platform::DispatchQueue::stopWorkers();
+    // The store is saved, work off the main loop stops, and the app's
+    // screens go before the platform's state they use.
+    AppDelegate::quit();
     return code;
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
@@ -83,6 +84,20 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedPointer()
 }
 
 void AppDelegate::resetForTests() { sharedDelegate().reset(); }
+
+void AppDelegate::quit()
+{
+    if (auto& delegate = sharedDelegate())
+        delegate->applicationWillTerminate();
+    // Work still off the main loop (a blur, a picture in flight) stops
+    // before the screens it would reach go.
+    platform::DispatchQueue::stopWorkers();
+    // The delegate is a static made before much of the platform's state (the
+    // animator's is made at the first animation), so it would go after that
+    // state at exit, and its screens with it.
+    auto going = std::move(sharedDelegate());
+    going.reset();
+}
 
 AppDelegate::AppDelegate() = default;
 

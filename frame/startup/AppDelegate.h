@@ -77,6 +77,12 @@ public:
     static std::shared_ptr<AppDelegate> sharedPointer();
     // Tests: the next use makes a new delegate (no window).
     static void resetForTests();
+    // The app's way out, last thing before main returns: the delegate
+    // terminates (applicationWillTerminate), work off the main loop stops,
+    // and then the delegate, its window and every screen in it go while the
+    // platform state they use is whole (views remove their animations and
+    // observers as they go); the statics go after, in whatever order.
+    static void quit();
 
     AppDelegate();
     ~AppDelegate();

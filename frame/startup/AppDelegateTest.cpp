@@ -10,6 +10,7 @@
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/client/ZAVONetWorkManage.h"
@@ -601,6 +602,49 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
     EXPECT_EQ(me->formattedBirthday(), "2016年01月20日");
     EXPECT_EQ(context().count<Account>(), 1u);
     EXPECT_EQ(server.requestCount(kGuestPath), 1u) << "one registration at a time";
+}
+
+// --- quitting -------------------------------------------------------------------
+
+// A view that removes its animations as it goes, as the app's animated
+// views do (the video shooting's focus square).
+class RemovesItsAnimations : public ui::View {
+public:
+    using ui::View::View;
+    ~RemovesItsAnimations() override { ui::Animator::removeAllAnimations(this); }
+};
+
+// As the app runs: the delegate is made before the animator first runs, a
+// view in its window and one kept by a static of the app's are animating,
+// and the app quits while they still are.
+[[noreturn]] void quitWithAnimationsRunning()
+{
+    auto& app = AppDelegate::shared();
+    app.setWindow(std::make_shared<ui::Window>());
+    auto inWindow = ui::View::make<RemovesItsAnimations>(ui::Rect { 0, 0, 100, 100 });
+    app.window()->addSubview(inWindow);
+    static std::shared_ptr<RemovesItsAnimations> keptByAStatic;
+    keptByAStatic = ui::View::make<RemovesItsAnimations>(ui::Rect { 0, 0, 50, 50 });
+    app.window()->addSubview(keptByAStatic);
+    ui::BasicAnimation zoom;
+    zoom.property = ui::AnimatedProperty::Scale;
+    zoom.from = { 1.0, 1.0 };
+    zoom.to = { 1.2, 1.2 };
+    zoom.duration = 5;
+    ui::Animator::add(inWindow, "zoom", zoom);
+    ui::Animator::add(keptByAStatic, "zoom", zoom);
+    inWindow.reset();
+    bool running = ui::Animator::hasAnimation(app.window()->subviews().front().get(), "zoom");
+    AppDelegate::quit();
+    std::exit(running ? 0 : 3);
+}
+
+// Quitting is for good, so it is tried in a process of its own; run under
+// the sanitizers, a read of the animator's state after it went fails it.
+TEST(AppDelegateDeathTest, AQuitWithAnAnimationRunningExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(quitWithAnimationsRunning(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -66,4 +66,14 @@ std::string StreamSafeText::format(std::string_view utf8)
     return out;
 }
 
+std::vector<size_t> StreamSafeText::joinerOffsets(std::string_view utf8)
+{
+    std::vector<size_t> offsets;
+    findJoiners(utf8, [&offsets](size_t at) {
+        offsets.push_back(at);
+        return true;
+    });
+    return offsets;
+}
+
 } // namespace platform

@@ -5,11 +5,13 @@
 // in, a starter that changes neither how the text reads nor its normal
 // forms. Text shaping spends time with the square of a cluster's marks
 // ("a" and 99,000 accents held a web page's main loop for seconds), so
-// text from a web page is put in this format before it is split or shaped.
-// Real text never holds such runs and passes unchanged.
+// text is put in this format before it is shaped, in one place:
+// ui::TextLayout (which also maps offsets between the text given and the
+// text shaped). Real text never holds such runs and passes unchanged.
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +27,9 @@ public:
     // `utf8` with a joiner before the 31st non-starter of every run (and
     // the 31st after that joiner, and so on); ill-formed bytes are kept.
     static std::string format(std::string_view utf8);
+    // The byte offsets of `utf8` before which format() puts a joiner, in
+    // order.
+    static std::vector<size_t> joinerOffsets(std::string_view utf8);
 };
 
 } // namespace platform

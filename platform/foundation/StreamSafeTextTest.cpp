@@ -41,6 +41,12 @@ TEST(StreamSafeTextTest, AJoinerGoesBeforeThe31stNonStarterAsATable)
         EXPECT_EQ(StreamSafeText::isStreamSafe(c.text), c.text == c.formatted);
         EXPECT_TRUE(StreamSafeText::isStreamSafe(c.formatted));
         EXPECT_EQ(StreamSafeText::format(c.formatted), c.formatted);
+        // The joiners' offsets name where format() put them.
+        std::string joined = c.text;
+        auto offsets = StreamSafeText::joinerOffsets(c.text);
+        for (size_t i = offsets.size(); i-- > 0;)
+            joined.insert(offsets[i], joiner);
+        EXPECT_EQ(joined, c.formatted);
     }
 }
 

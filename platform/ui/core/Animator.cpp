@@ -215,7 +215,9 @@ struct State {
 
 State& state()
 {
-    static State s;
+    // Kept past exit: a view that goes with a static of the app at exit
+    // removes its animations as it goes, whenever that is.
+    static State& s = *new State;
     return s;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageMemoryBudget.h"
 
+#include <algorithm>
+
 namespace ui {
 
 ScaledImageCache& ScaledImageCache::shared()
@@ -46,14 +48,8 @@ std::shared_ptr<Image> ScaledImageCache::copyOf(const std::shared_ptr<Image>& im
     const size_t bytes = ImageMemoryBudget::costOf(*made);
     if (bytes > m_limit)
         return made;
-    // Entries of pictures that have gone are let go before room is made
-    // among those still shown.
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        auto next = std::next(it);
-        if (it->source.expired())
-            erase(it);
-        it = next;
-    }
+    if (m_entries.size() >= m_lookAt)
+        letGoOfGonePictures();
     trimTo(m_limit - bytes);
     const Key key { image.get(), pixelWidth, pixelHeight, scale };
     m_entries.push_front(Entry { key, image, made, bytes });
@@ -73,6 +69,20 @@ void ScaledImageCache::clear()
     m_entries.clear();
     m_index.clear();
     m_bytes = 0;
+    m_lookAt = kFirstLook;
+}
+
+void ScaledImageCache::letGoOfGonePictures()
+{
+    // One look at every entry per doubling: constant work per store.
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        auto next = std::next(it);
+        ++m_examined;
+        if (it->source.expired())
+            erase(it);
+        it = next;
+    }
+    m_lookAt = std::max(kFirstLook, 2 * m_entries.size());
 }
 
 void ScaledImageCache::erase(std::list<Entry>::iterator it)

@@ -9,7 +9,11 @@
 // An entry is keyed by the picture and the copy's pixel size and scale. The
 // picture is held weakly: a copy does not keep its picture alive, and an
 // entry whose picture has gone is never answered (another picture may come
-// to live at the same address) and is let go. The copies hold at most
+// to live at the same address) and is let go: the entries are looked over
+// for gone pictures whenever their number has doubled since the last look,
+// so that each store costs the same however many pictures are alive (a
+// look at every store cost seconds per 10,000 with 40,000 alive). The
+// copies hold at most
 // limit() bytes of pixels, the least recently used let go first; the memory
 // warning (ui::Application) empties the cache, as the other caches of
 // pictures are emptied when memory runs short.
@@ -48,6 +52,9 @@ public:
     size_t count() const { return m_entries.size(); }
     size_t bytes() const { return m_bytes; }
     size_t limit() const { return m_limit; }
+    // Entries looked at for gone pictures since the cache was made (for
+    // tests: the work per store stays constant).
+    size_t examined() const { return m_examined; }
     void setLimit(size_t bytes);
     void clear();
 
@@ -61,6 +68,13 @@ private:
     };
     void erase(std::list<Entry>::iterator it);
     void trimTo(size_t bytes);
+    void letGoOfGonePictures();
+
+    // The number of entries at which the next look for gone pictures is
+    // made: twice those left after the last.
+    static constexpr size_t kFirstLook = 64;
+    size_t m_lookAt = kFirstLook;
+    size_t m_examined = 0;
 
     std::list<Entry> m_entries; // most recently used first
     std::map<Key, std::list<Entry>::iterator> m_index;

@@ -59,17 +59,37 @@ TEST_F(ScaledImageCacheTest, KeepsWithinItsLimitLettingTheLeastRecentlyUsedGo)
     EXPECT_EQ(cache.count(), 0u);
 }
 
-TEST_F(ScaledImageCacheTest, CopiesOfPicturesThatHaveGoneAreLetGo)
+// The copies of pictures that have gone are let go, those of pictures alive
+// kept, and the entries are looked over for gone pictures a constant number
+// of times per store whatever the number alive.
+TEST_F(ScaledImageCacheTest, CopiesOfPicturesThatHaveGoneAreLetGoAtAConstantCostPerStore)
 {
-    auto gone = Image::imageWithColor(1, 0, 0, 1, { 40, 40 }, 1);
-    auto copy = copyOf(gone);
-    std::weak_ptr<Image> watched = gone;
-    gone.reset();
-    EXPECT_TRUE(watched.expired()) << "a copy does not keep its picture alive";
-    auto kept = Image::imageWithColor(0, 1, 0, 1, { 40, 40 }, 1);
-    copyOf(kept);
-    EXPECT_EQ(cache.count(), 1u) << "storing lets the copies of gone pictures go";
-    EXPECT_EQ(cache.bytes(), 400u);
+    std::vector<std::shared_ptr<Image>> alive, gone;
+    std::vector<std::shared_ptr<Image>> copies;
+    for (int i = 0; i < 1000; ++i) {
+        auto picture = std::make_shared<Image>(40, 40, 1);
+        copies.push_back(copyOf(picture));
+        (i % 2 ? alive : gone).push_back(picture);
+    }
+    std::vector<std::weak_ptr<Image>> watched(gone.begin(), gone.end());
+    gone.clear();
+    for (const auto& w : watched)
+        EXPECT_TRUE(w.expired()) << "a copy does not keep its picture alive";
+    copies.clear();
+    // Storing more copies lets the gone pictures' go by the time their
+    // number has doubled.
+    const size_t examinedBefore = cache.examined();
+    for (int i = 0; i < 1000; ++i) {
+        auto picture = std::make_shared<Image>(40, 40, 1);
+        copyOf(picture);
+        alive.push_back(picture);
+    }
+    EXPECT_EQ(cache.count(), alive.size()) << "only the copies of pictures alive are held";
+    EXPECT_EQ(cache.bytes(), alive.size() * 400);
+    for (const auto& picture : alive)
+        EXPECT_TRUE(cache.find(picture, 10, 10, 2)) << "a copy of a picture alive is kept";
+    EXPECT_LE(cache.examined() - examinedBefore, 4 * 1000u) << "entries looked at for 1,000 stores";
+    EXPECT_EQ(made, 2000);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "platform/ui/text/TextFit.h"
 
+#include "platform/foundation/StreamSafeText.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace ui {
 
@@ -34,8 +37,21 @@ size_t graphemeOffset(const std::string& text, size_t count, bool fromEnd)
     if (U_SUCCESS(status)) {
         graphemes->setText(utext, status);
         int32_t at = fromEnd ? graphemes->last() : graphemes->first();
-        for (size_t n = 0; n < count && at != icu::BreakIterator::DONE; ++n)
+        for (size_t n = 0; n < count && at != icu::BreakIterator::DONE; ++n) {
+            const int32_t from = at;
             at = fromEnd ? graphemes->previous() : graphemes->next();
+            // A character of more than 30 marks is laid out in the
+            // stream-safe form, as one piece per 30 marks drawn over it: each
+            // piece counts as a character, and a prefix may end between them
+            // (a name of "a" and 32,000 accents is otherwise one character
+            // that a label of one line lays out whole).
+            if (!fromEnd && at != icu::BreakIterator::DONE && size_t(at - from) > 2 * platform::StreamSafeText::kMaxNonStarters)
+                for (size_t joiner : platform::StreamSafeText::joinerOffsets(std::string_view(text).substr(size_t(from), size_t(at - from))))
+                    if (++n == count) {
+                        at = int32_t(size_t(from) + joiner);
+                        break;
+                    }
+        }
         // Native indexes of a UTF-8 text are byte offsets.
         if (U_SUCCESS(status) && at != icu::BreakIterator::DONE && at > 0 && size_t(at) < text.size())
             cut = size_t(at);

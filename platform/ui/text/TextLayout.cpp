@@ -1,5 +1,6 @@
 #include "platform/ui/text/TextLayout.h"
 
+#include "platform/foundation/StreamSafeText.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/PangoUnits.h"
@@ -610,10 +611,66 @@ void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const
 static const char* kTailKey = "zavo-tail";
 static const char* kTailTopKey = "zavo-tail-top";
 
+namespace {
+
+constexpr size_t kJoinerBytes = platform::StreamSafeText::kGraphemeJoiner.size();
+
+// `text` with a joiner before each of the byte offsets `joiners`.
+std::string withJoiners(std::string_view text, const std::vector<size_t>& joiners)
+{
+    std::string out;
+    out.reserve(text.size() + joiners.size() * kJoinerBytes);
+    size_t copied = 0;
+    for (size_t at : joiners) {
+        out.append(text.substr(copied, at - copied));
+        out.append(platform::StreamSafeText::kGraphemeJoiner);
+        copied = at;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+// The first `shown` bytes of `text` with a joiner before each of the byte
+// offsets `joiners`, each span moved past the joiners before it. A joiner
+// goes with the span that ends where it stands (it extends the cluster
+// before it).
+AttributedString withJoiners(const AttributedString& text, size_t shown, const std::vector<size_t>& joiners)
+{
+    std::vector<size_t> units; // the joiners' UTF-16 indexes in the text given
+    units.reserve(joiners.size());
+    const std::string& s = text.string();
+    size_t unit = 0, at = 0;
+    for (size_t joiner : joiners) {
+        while (at < joiner) {
+            size_t n = std::min(AttributedString::utf8SequenceLength(static_cast<unsigned char>(s[at])), s.size() - at);
+            unit += n == 4 ? 2 : 1;
+            at += n;
+        }
+        units.push_back(unit);
+    }
+    auto laid = [&units](size_t index) { return index + size_t(std::upper_bound(units.begin(), units.end(), index) - units.begin()); };
+    const auto& spans = text.spans();
+    const bool firstWhole = !spans.empty() && spans.front().range == Range { 0, text.length() };
+    AttributedString out(withJoiners(std::string_view(s).substr(0, shown), joiners), firstWhole ? spans.front().attributes : TextAttributes {});
+    out.reserveSpans(spans.size() + 1);
+    for (size_t i = firstWhole ? 1 : 0; i < spans.size(); ++i) {
+        size_t from = laid(spans[i].range.location), to = laid(spans[i].range.end());
+        out.addAttributes(spans[i].attributes, { from, to - from });
+    }
+    return out;
+}
+
+} // namespace
+
 TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size bound)
 {
     // A long text given a line limit is laid out only as far as it can show.
-    build(TextFit::shownText(text, style, bound), nullptr, style, bound);
+    std::string shown = TextFit::shownText(text, style, bound);
+    m_joiners = platform::StreamSafeText::joinerOffsets(shown);
+    if (m_joiners.empty())
+        build(shown, nullptr, style, bound);
+    else
+        build(withJoiners(shown, m_joiners), nullptr, style, bound);
 }
 
 TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Size bound)
@@ -621,11 +678,53 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, Siz
     // As for plain text: under a line limit only what can show is laid out
     // (the attributes past the cut are dropped with it).
     size_t shown = TextFit::shownLength(text.string(), style, bound);
-    if (shown < text.string().size())
+    m_joiners = platform::StreamSafeText::joinerOffsets(std::string_view(text.string()).substr(0, shown));
+    if (!m_joiners.empty()) {
+        AttributedString laid = withJoiners(text, shown, m_joiners);
+        build(laid.string(), &laid, style, bound);
+    } else if (shown < text.string().size())
         build(text.string().substr(0, shown), &text, style, bound);
     else
         build(text.string(), &text, style, bound);
 }
+
+size_t TextLayout::laidOffset(size_t givenOffset) const
+{
+    return givenOffset + kJoinerBytes * size_t(std::upper_bound(m_joiners.begin(), m_joiners.end(), givenOffset) - m_joiners.begin());
+}
+
+size_t TextLayout::givenOffset(size_t laidOffset) const
+{
+    // The k-th joiner (from 0) stands at m_joiners[k] + k * kJoinerBytes
+    // of the text laid out; an offset at a joiner is the given offset the
+    // joiner stands before.
+    size_t low = 0, high = m_joiners.size(); // joiners wholly before laidOffset: [0, low)
+    while (low < high) {
+        size_t mid = (low + high) / 2;
+        if (m_joiners[mid] + mid * kJoinerBytes < laidOffset)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return laidOffset - low * kJoinerBytes;
+}
+
+std::string TextLayout::laidOutText() const
+{
+    if (!m_layout)
+        return {};
+    if (m_pieces.empty())
+        return pango_layout_get_text(m_layout.get());
+    std::string out;
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        const char* piece = pango_layout_get_text(m_pieces[i].layout.get());
+        size_t end = i + 1 < m_pieces.size() ? m_pieces[i + 1].base - m_pieces[i].base : std::string::npos;
+        out.append(piece, std::min(end, std::char_traits<char>::length(piece)));
+    }
+    return out;
+}
+
+std::string TextLayout::shapedText(std::string_view text) { return platform::StreamSafeText::format(text); }
 
 TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(TextLayout&&) noexcept = default;
@@ -885,10 +984,11 @@ Rect TextLayout::inkBounds() const
     return Rect { 0, 0, area, m_size.height }.insetBy(-margin - 1, -margin - 1);
 }
 
-Rect TextLayout::caretRect(size_t byteOffset) const
+Rect TextLayout::caretRect(size_t givenByteOffset) const
 {
     if (!m_layout)
         return {};
+    const size_t byteOffset = laidOffset(givenByteOffset);
     PangoLayout* layout = m_layout.get();
     size_t base = 0;
     double top = 0;
@@ -942,7 +1042,7 @@ std::optional<size_t> TextLayout::byteIndexAtPoint(Point point) const
     Point p { point.x - dx, point.y - dy };
     if (p.x < x0 || p.x >= x1 || p.y < y0 || p.y >= y1)
         return std::nullopt;
-    return base + static_cast<size_t>(index);
+    return givenOffset(base + static_cast<size_t>(index));
 }
 
 Size TextLayout::measure(const std::string& text, const TextStyle& style, Size bound) { return TextLayout(text, style, bound).size(); }

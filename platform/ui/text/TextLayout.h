@@ -22,6 +22,16 @@
 // thousands of pictures whose lines all show (a detail page) is laid out in
 // pieces that meet at line starts, each given only the spans that meet it:
 // Pango's work per picture grows with the number in one layout.
+//
+// Text is shaped here, and only here, in Unicode's stream-safe form
+// (platform::StreamSafeText: U+034F before the 31st non-starter in a row):
+// shaping one cluster of tens of thousands of marks (a user name of "a"
+// and 32,000 accents) takes time that grows with the square of its marks,
+// and held every page showing it for seconds. Real text holds no such run
+// and is laid out as given. The view keeps its text as given; byte offsets
+// in and out of a layout (caretRect, byteIndexAtPoint) are those of the
+// text given, mapped past the joiners put in. The web page's runs, which
+// shape their own words, put their text in the same form (shapedText).
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/AttributedString.h"
@@ -31,6 +41,8 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
@@ -104,6 +116,13 @@ public:
     // line or below the last line shown.
     std::optional<size_t> byteIndexAtPoint(Point point) const;
 
+    // The text Pango lays out (the text given in the stream-safe form, an
+    // inline picture's hidden characters joined), for inspection.
+    std::string laidOutText() const;
+
+    // A text as the platform shapes it: in the stream-safe form.
+    static std::string shapedText(std::string_view text);
+
     // Convenience: the size a text needs within a bound.
     static Size measure(const std::string& text, const TextStyle& style, Size bound);
     static Size measure(const AttributedString& text, const TextStyle& style, Size bound);
@@ -115,6 +134,9 @@ public:
 
 private:
     void build(const std::string& text, const AttributedString* attributed, const TextStyle& style, Size bound);
+    // Byte offsets of the text given <-> of the text laid out.
+    size_t laidOffset(size_t givenOffset) const;
+    size_t givenOffset(size_t laidOffset) const;
 
     struct LayoutDeleter {
         void operator()(PangoLayout* layout) const;
@@ -139,6 +161,9 @@ private:
     double m_spacing = 0; // between lines
     size_t m_tailStart = 0; // byte where the truncated last line begins
     bool m_colorOmitted = false; // the text's colour over all of it is m_color, given to cairo
+    // Byte offsets of the text given before which the text laid out holds
+    // a joiner (see the stream-safe form above); none for real text.
+    std::vector<size_t> m_joiners;
 };
 
 } // namespace ui

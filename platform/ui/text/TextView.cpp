@@ -1,7 +1,6 @@
 #include "platform/ui/text/TextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/StreamSafeText.h"
 #include "platform/ui/core/AppearanceTint.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/core/Touch.h"
@@ -88,15 +87,7 @@ AttributedString TextView::displayed() const
 {
     if (m_attributed && !m_buffer.hasMarkedText())
         return *m_attributed;
-    // Shown in the stream-safe format: a text of one character and tens of
-    // thousands of marks (a web page's textarea) would otherwise be shaped
-    // as one cluster, in time that grows with its square. Real text passes
-    // unchanged; a text that changes loses the underline of what is being
-    // composed, whose range counts the text without the joiners.
-    std::string plain = m_buffer.text();
-    if (!platform::StreamSafeText::isStreamSafe(plain))
-        return AttributedString(platform::StreamSafeText::format(plain));
-    AttributedString text(std::move(plain));
+    AttributedString text(m_buffer.text());
     if (auto marked = m_buffer.markedRange()) {
         TextAttributes underline;
         underline.underline = true;

@@ -68,20 +68,19 @@ TEST_F(TextViewTest, ALongTextScrollsToItsEndWhileEditing)
 }
 
 // A text of one character and tens of thousands of marks (a web page's
-// textarea) is laid out in the stream-safe format, a joiner before every
-// 31st mark in a row; the text itself stays as given, and real text is
-// laid out as it is.
-TEST_F(TextViewTest, ACharacterOfManyMarksIsLaidOutInTheStreamSafeFormat)
+// textarea) is handed to the layout as given, which lays it out in the
+// stream-safe form (TextLayoutTest); the view keeps no form of its own, and
+// its text and what is being composed stay as given.
+TEST_F(TextViewTest, ACharacterOfManyMarksIsHandedToTheLayoutAsGiven)
 {
     auto view = View::make<TextView>(Rect { 0, 0, 200, 60 });
     std::string marks = "a";
     for (int i = 0; i < 30000; ++i)
         marks += "\u0301";
-    const std::string formatted = platform::StreamSafeText::format(marks);
-    ASSERT_EQ(formatted.size(), marks.size() + 999 * platform::StreamSafeText::kGraphemeJoiner.size());
+    ASSERT_FALSE(platform::StreamSafeText::isStreamSafe(marks));
     view->setText(marks);
     view->contentSize();
-    EXPECT_EQ(view->laidOutLength(), formatted.size());
+    EXPECT_EQ(view->laidOutLength(), marks.size());
     EXPECT_EQ(view->text(), marks);
 
     view->setText("宝宝 café e\u0301");

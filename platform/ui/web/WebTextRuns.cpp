@@ -400,7 +400,7 @@ void WebTextRuns::split(std::string_view text, const PieceHandler& onWord, const
     if (auto* record = runsMeasure().record)
         record->push_back({ true, std::string(text), Font() });
     auto run = std::make_unique<Run>();
-    run->text = platform::StreamSafeText::format(wellFormedText(text));
+    run->text = TextLayout::shapedText(wellFormedText(text));
     m_spaces.clear();
     splitRun(*run, m_spaces);
     Run* kept = run.get();
@@ -627,7 +627,7 @@ const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& 
     // stream-safe format too; a piece of a run is in it already.
     std::string safe;
     if (!platform::StreamSafeText::isStreamSafe(text)) {
-        safe = platform::StreamSafeText::format(text);
+        safe = TextLayout::shapedText(text);
         text = safe;
     }
     InFont& in = inFont(font);

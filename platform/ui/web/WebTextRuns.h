@@ -30,8 +30,9 @@
 // instead of running off it as one box the engine can only measure whole.
 // One pass, linear in the run.
 //
-// Text is split and shaped in Unicode's stream-safe format
-// (platform::StreamSafeText: a joiner before every 31st mark in a row), and
+// Text is split and shaped in Unicode's stream-safe format, as
+// TextLayout::shapedText gives it (a joiner before every 31st mark in a
+// row), and
 // a long word also breaks after each joiner, so that no cluster shaped
 // holds more than 30 marks: shaping one of tens of thousands ("a" and
 // 99,000 accents) took seconds, in time that grows with its square. A text

@@ -1,0 +1,162 @@
+#include "platform/ui/text/TextLayout.h"
+
+#include "platform/foundation/StreamSafeText.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/RepeatedText.h"
+#include "platform/ui/text/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ui {
+namespace {
+
+using platform::StreamSafeText;
+
+const std::string kAcute = "\u0301";
+const std::string kJoiner(StreamSafeText::kGraphemeJoiner);
+
+TextStyle styleOf(int lines, LineBreakMode mode)
+{
+    TextStyle style;
+    style.font = Font::systemFontOfSize(15);
+    style.numberOfLines = lines;
+    style.lineBreakMode = mode;
+    return style;
+}
+
+// Every text is laid out in the stream-safe form, a joiner before every
+// 31st mark in a row, whichever way it comes (plain or attributed, one line
+// or many); real text is laid out as given.
+TEST(TextLayoutTest, ACharacterOfManyMarksIsLaidOutInTheStreamSafeForm)
+{
+    const std::string marks = "a" + repeatedText(kAcute, 3000) + "b";
+    const std::string formatted = StreamSafeText::format(marks);
+    ASSERT_EQ(formatted.size(), marks.size() + 99 * kJoiner.size());
+    struct Case {
+        const char* name;
+        std::string text;
+        bool attributed;
+        TextStyle style;
+        Size bound;
+    };
+    const Case cases[] = {
+        { "plain, many lines", marks, false, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 } },
+        { "attributed, many lines", marks, true, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 } },
+        { "plain, one line", marks, false, styleOf(1, LineBreakMode::ByTruncatingTail), { 200, 0 } },
+        { "attributed, one line", marks, true, styleOf(1, LineBreakMode::ByTruncatingTail), { 200, 0 } },
+        { "plain, unbounded", marks, false, styleOf(0, LineBreakMode::ByClipping), { 0, 0 } },
+        { "real text", "宝宝 café e\u0301\u0323 ẹ́ 😀👩‍👧", false, styleOf(0, LineBreakMode::ByWordWrapping), { 300, 0 } },
+        { "real text, attributed", "宝宝 café e\u0301\u0323 ẹ́ 😀👩‍👧", true, styleOf(0, LineBreakMode::ByWordWrapping), { 300, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout = c.attributed ? TextLayout(AttributedString(c.text), c.style, c.bound) : TextLayout(c.text, c.style, c.bound);
+        EXPECT_EQ(layout.laidOutText(), StreamSafeText::format(c.text));
+        EXPECT_TRUE(StreamSafeText::isStreamSafe(layout.laidOutText()));
+        EXPECT_EQ(layout.lineCount(), 1);
+    }
+    EXPECT_EQ(TextLayout::shapedText(marks), formatted);
+}
+
+// The views keep their text as given; their layouts put it in the form.
+TEST(TextLayoutTest, ViewsShowingManyMarksKeepTheirTextAsGiven)
+{
+    const std::string marks = "a" + repeatedText(kAcute, 3000);
+    auto label = View::make<Label>(Rect { 0, 0, 200, 20 });
+    label->setText(marks);
+    EXPECT_GT(label->sizeThatFits({ 200, 0 }).width, 0);
+    EXPECT_EQ(label->text(), marks);
+
+    auto attributed = View::make<Label>(Rect { 0, 0, 200, 20 });
+    attributed->setNumberOfLines(0);
+    attributed->setAttributedText(AttributedString(marks));
+    EXPECT_GT(attributed->sizeThatFits({ 200, 0 }).height, 0);
+    EXPECT_EQ(attributed->text(), marks);
+    EXPECT_EQ(attributed->attributedText()->string(), marks);
+
+    auto field = View::make<TextField>(Rect { 0, 0, 200, 30 });
+    field->setText(marks);
+    EXPECT_GT(field->sizeThatFits({ 200, 0 }).width, 0);
+    EXPECT_EQ(field->text(), marks);
+
+}
+
+// Offsets in and out of a layout are those of the text given: each maps to
+// the same place in the text laid out, past the joiners put in before it.
+TEST(TextLayoutTest, OffsetsAreThoseOfTheTextGivenPastTheJoiners)
+{
+    const std::string text = "a" + repeatedText(kAcute, 70) + "bc" + "e" + repeatedText(kAcute, 31) + "宝d";
+    const std::string formatted = StreamSafeText::format(text);
+    const std::vector<size_t> joiners = StreamSafeText::joinerOffsets(text);
+    ASSERT_EQ(joiners.size(), 3u);
+    const TextStyle style = styleOf(0, LineBreakMode::ByWordWrapping);
+    TextLayout given(text, style, { 300, 0 });
+    // Already in the form: laid out as it is, its offsets are the laid-out
+    // text's.
+    TextLayout laid(formatted, style, { 300, 0 });
+    ASSERT_EQ(laid.laidOutText(), given.laidOutText());
+    auto laidOffset = [&](size_t offset) {
+        size_t before = 0;
+        while (before < joiners.size() && joiners[before] <= offset)
+            ++before;
+        return offset + before * kJoiner.size();
+    };
+    for (size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;
+        SCOPED_TRACE(at);
+        EXPECT_EQ(given.caretRect(at), laid.caretRect(laidOffset(at)));
+    }
+    // A point on each letter gives the letter's offset in the text given.
+    for (const char* letter : { "b", "c", "宝", "d" }) {
+        SCOPED_TRACE(letter);
+        const size_t at = text.find(letter);
+        const Rect caret = given.caretRect(at);
+        const Rect next = given.caretRect(at + std::string(letter).size());
+        ASSERT_GT(next.x(), caret.x());
+        const Point middle { (caret.x() + next.x()) / 2, caret.midY() };
+        EXPECT_EQ(laid.byteIndexAtPoint(middle), laidOffset(at));
+        EXPECT_EQ(given.byteIndexAtPoint(middle), at);
+    }
+}
+
+// The spans of an attributed text stay over the characters they were given
+// for: a large font over "c" alone, after a character of many marks, makes
+// "c" wide and leaves "b" as it is.
+TEST(TextLayoutTest, SpansStayOverTheirCharactersPastTheJoiners)
+{
+    const std::string text = "a" + repeatedText(kAcute, 70) + "bc";
+    AttributedString attributed(text);
+    attributed.setFont(Font::systemFontOfSize(40), { AttributedString::utf16Length(text) - 1, 1 });
+    const TextStyle style = styleOf(0, LineBreakMode::ByWordWrapping);
+    TextLayout layout(attributed, style, { 300, 0 });
+    ASSERT_NE(layout.laidOutText(), text) << "laid out in the stream-safe form";
+    // Up to "c" the text is as wide as in the small font.
+    TextLayout small(text, style, { 300, 0 });
+    EXPECT_DOUBLE_EQ(layout.caretRect(text.size() - 1).x(), small.caretRect(text.size() - 1).x());
+    EXPECT_GT(layout.size().width - layout.caretRect(text.size() - 1).x(), 2 * (small.size().width - small.caretRect(text.size() - 1).x()));
+}
+
+// A label of one line lays out no more of a character of tens of thousands
+// of marks than it can show; without a line limit the whole text is laid
+// out, in the form.
+TEST(TextLayoutTest, OneLineLaysOutNoMoreOfManyMarksThanItCanShow)
+{
+    const std::string marks = "a" + repeatedText(kAcute, 60000);
+    for (auto mode : { LineBreakMode::ByTruncatingTail, LineBreakMode::ByClipping, LineBreakMode::ByWordWrapping }) {
+        TextLayout one(marks, styleOf(1, mode), { 200, 0 });
+        EXPECT_LT(one.laidOutText().size(), marks.size() / 4);
+        EXPECT_TRUE(StreamSafeText::isStreamSafe(one.laidOutText()));
+        TextLayout attributed(AttributedString(marks), styleOf(1, mode), { 200, 0 });
+        EXPECT_LT(attributed.laidOutText().size(), marks.size() / 4);
+        EXPECT_EQ(one.size(), attributed.size());
+    }
+    TextLayout whole(marks, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 });
+    EXPECT_EQ(whole.laidOutText(), StreamSafeText::format(marks));
+}
+
+} // namespace
+} // namespace ui
