@@ -159,9 +159,12 @@ void ZAVOArticleDetailViewController::rewardGranted(const platform::Json& result
         platform::store::Context::defaultContext().save();
     }
     ZAVOSystemSettingRead::setUserShareWithCoins(*coins);
+    // The reward comes with the share's "分享成功" still showing over the
+    // middle of the screen: it shows once that has been read.
     if (*coins > 0)
-        ZAVOCustomAlert::showCustomtitle("", rewardMessage(*coins), kRewardAlertType, "", std::nullopt,
-            kRewardAlertDuration, {}, {});
+        HUDZAVOAddition::afterResult([message = rewardMessage(*coins)] {
+            ZAVOCustomAlert::showCustomtitle("", message, kRewardAlertType, "", std::nullopt, kRewardAlertDuration, {}, {});
+        });
 }
 
 std::optional<int64_t> ZAVOArticleDetailViewController::rewardCoins(const platform::Json& result)

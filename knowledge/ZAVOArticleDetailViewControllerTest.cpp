@@ -93,6 +93,20 @@ protected:
         tapView(*openSheet(page)->favoriteButton());
         settle(0.3);
     }
+    // Waits (5 s at most on the manual clock) for the reward's message;
+    // true once it shows. It must never show while the HUD's message (the
+    // share's "分享成功") lies over it.
+    bool rewardShownAfterTheHud(const std::string& text)
+    {
+        for (int step = 0; step < 100; ++step) {
+            if (windowShows(text)) {
+                EXPECT_EQ(hudText(), "") << "the reward shows under the HUD's message";
+                return true;
+            }
+            settle(0.05);
+        }
+        return false;
+    }
     std::string rewardDate() { return platform::UserDefaults::standard().stringForKey(ZAVOSystemSettingRead::kUserShareDate); }
 
     Account::Ptr me;
@@ -338,7 +352,7 @@ TEST_F(ArticlePageTest, OnlyAShareTheOtherAppAnswersAsSharedIsRewarded)
         settleReplies();
         EXPECT_EQ(server.requestCount(kReward), c.rewards);
         EXPECT_EQ(me->coins(), c.rewards ? 103 : 100);
-        EXPECT_EQ(windowShows("分享完成，获得3金币"), c.rewards > 0);
+        EXPECT_EQ(rewardShownAfterTheHud("分享完成，获得3金币"), c.rewards > 0);
         settle(3);
     }
 }
@@ -380,7 +394,7 @@ TEST_F(ArticlePageTest, TheDailyRewardIsClaimedOnceADay)
     EXPECT_EQ(me->coins(), 105);
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey(ZAVOSystemSettingRead::kUserShareCoins), 5);
     EXPECT_EQ(rewardDate(), ZAVOSystemSettingRead::nowDateString());
-    EXPECT_TRUE(windowShows("分享完成，获得5金币"));
+    EXPECT_TRUE(rewardShownAfterTheHud("分享完成，获得5金币"));
     EXPECT_FALSE(context().hasChanges()) << "the account is saved";
 
     // Shared again the same day: nothing asked.

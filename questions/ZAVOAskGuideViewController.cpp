@@ -168,18 +168,6 @@ const std::shared_ptr<ui::View>& ZAVOAskGuideViewController::headerView()
     m_onlineImage->setTop(40);
     m_headerView->addSubview(m_onlineImage);
 
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    OnlineNumber::retrieveOnlineNumberSuccess(
-        [weak](const OnlineNumber::Ptr& number) {
-            auto self = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock());
-            if (self && number)
-                self->showOnlineNumber(onlineNumberShown(number->count(), number->ratio(), nextRandom()));
-        },
-        [weak](const platform::Error& error) {
-            if (auto self = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock()))
-                self->errorBlock()(error);
-        });
-
     auto answering = fittedLabel("位宝妈在线解答", "HiraginoSansGB-W3", 12, ui::Color::whiteColor());
     answering->setCenterX(m_onlineImage->centerX());
     answering->setTop(m_onlineImage->centerY() + 10);
@@ -197,6 +185,35 @@ const std::shared_ptr<ui::View>& ZAVOAskGuideViewController::headerView()
     line->setTop(m_headerView->bottom());
     m_headerView->addSubview(line);
     return m_headerView;
+}
+
+void ZAVOAskGuideViewController::retrieveOnlineNumber()
+{
+    // The guide is its number: until it came the page shows that it loads,
+    // and one that did not come covers the page with the failure (no
+    // "位宝妈在线解答" without a number, no kinds offered).
+    HUDZAVOAddition::showLoading();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto failed = [weak](const platform::Error& error) {
+        if (auto self = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock()))
+            self->firstLoadFailed(error, [weak] {
+                if (auto again = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock()))
+                    again->retrieveOnlineNumber();
+            });
+    };
+    OnlineNumber::retrieveOnlineNumberSuccess(
+        [weak, failed](const OnlineNumber::Ptr& number) {
+            auto self = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock());
+            if (!self)
+                return;
+            if (!number) {
+                failed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
+                return;
+            }
+            self->objectCame();
+            self->showOnlineNumber(onlineNumberShown(number->count(), number->ratio(), nextRandom()));
+        },
+        failed);
 }
 
 void ZAVOAskGuideViewController::showOnlineNumber(int64_t number)
@@ -230,6 +247,7 @@ void ZAVOAskGuideViewController::viewDidLoad()
             self->dismissViewController(true);
     }, ui::ControlEvent::TouchUpInside);
     view()->addSubview(tableView());
+    retrieveOnlineNumber();
 }
 
 int64_t ZAVOAskGuideViewController::numberOfRowsInSection(ui::TableView&, int64_t)

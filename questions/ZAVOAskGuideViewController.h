@@ -2,7 +2,10 @@
 // ZAVOAskGuideViewController: "提问", the first screen of asking: how many
 // mothers are online to answer, the user's coins, and the four kinds of
 // question with their prices (free, a reward of 20 or 50 coins, the clinic
-// at 100). Choosing a kind checks the coins and opens the question composer
+// at 100). The number online is loaded under the loading form; one that
+// could not be had covers the page with the standard failure, whose
+// "点击重试" (or a pull) asks again. Choosing a kind checks the coins and
+// opens the question composer
 // on the guide's own stack; the router presents the guide as the root of a
 // navigation stack of its own, and its left button dismisses that stack.
 //
@@ -85,6 +88,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void retrieveOnlineNumber();
     void showOnlineNumber(int64_t number);
 
     std::optional<platform::Json> m_questionInfo;

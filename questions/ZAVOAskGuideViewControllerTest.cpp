@@ -1,6 +1,7 @@
 #include "questions/ZAVOAskGuideViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
 #include "platform/ui/images/PhotoPickerView.h"
 #include "platform/ui/lists/TableView.h"
@@ -189,6 +190,44 @@ TEST_F(ZAVOAskGuideViewControllerTest, OnlineNumberIsTheCountPlusARandomShare)
     ASSERT_TRUE(waitSettling([this] { return delivered(); }));
     EXPECT_EQ(guide->onlineLabel(), nullptr);
     EXPECT_EQ(hudText(), "服务器数据库错误");
+}
+
+// Offline the guide is its failure: "点击重试" whole on screen, no
+// "位宝妈在线解答" without a number, no kind to choose. It shows that it
+// loads, and the retry brings the number.
+TEST_F(ZAVOAskGuideViewControllerTest, AnOnlineNumberThatDidNotComeIsAFailureWithARetry)
+{
+    const char* path = "/rest/admin/sys/online.json";
+    server.route("GET", path, devservice::Reply(503, "text/plain", ""));
+    server.hold("GET", path);
+    ZAVOScreenRegistry::shared().perform("goToAskGuideViewControllerWithQuestionInfo");
+    settle();
+    auto guide = topAs<ZAVOAskGuideViewController>();
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(hudText(), "加载中");
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered(); }));
+    settle();
+    auto* failure = shownFailure(*guide);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_TRUE(retryWholeOnScreen(*failure));
+    settle(ui::HUD::kMaximumDisplayTime); // the message has been read
+    EXPECT_TRUE(retryWholeOnScreen(*failure));
+    EXPECT_FALSE(tapReaches(*guide->tableView())) << "a kind is offered";
+
+    server.route("GET", path, entitytest::ok(Json { { "seqId", 1 }, { "count", 100 }, { "ratio", 0.2 } }));
+    server.hold("GET", path);
+    tapView(*failure->retryButton());
+    EXPECT_EQ(hudText(), "加载中");
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered(); }));
+    settle();
+    EXPECT_FALSE(shownFailure(*guide));
+    ASSERT_TRUE(guide->onlineLabel());
+    EXPECT_EQ(guide->onlineLabel()->text(), "107");
+    EXPECT_TRUE(tapReaches(*guide->tableView()));
+    EXPECT_EQ(hudText(), "");
 }
 
 TEST_F(ZAVOAskGuideViewControllerTest, TheLeftButtonClosesTheGuideAndItShowsTheKinds)

@@ -37,14 +37,46 @@ void ZAVOCashCoinsViewController::viewDidLoad()
         return;
     // Opened without the payout data stored (not through the account
     // page): the hint names the account once the service has said it.
+    HUDZAVOAddition::showLoading();
+    retrievePayExt();
+}
+
+void ZAVOCashCoinsViewController::retrievePayExt()
+{
+    auto me = Account::me();
+    if (!me)
+        return;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     UserPayExt::retrieveUserPayExtWithUid(me->uid(),
         [weak](const UserPayExt::Ptr&) {
             auto self = selfIfAlive<ZAVOCashCoinsViewController>(weak);
-            if (self && self->hintLabel())
+            if (!self)
+                return;
+            self->m_payExtFailed = false;
+            if (self->hintLabel())
                 setHintText(*self->hintLabel(), self->hintText(), self->hintMaxHeight());
+            self->neededCame();
         },
-        [](const platform::Error&) {});
+        [weak](const platform::Error& error) {
+            auto self = selfIfAlive<ZAVOCashCoinsViewController>(weak);
+            if (!self)
+                return;
+            // No account to pay to: nothing of the form is offered.
+            self->m_payExtFailed = error.code != platform::Error::kCancelled;
+            self->neededFailed(error);
+        });
+}
+
+bool ZAVOCashCoinsViewController::missesNeeded() const
+{
+    return m_payExtFailed || ZAVOChangeCoinsViewController::missesNeeded();
+}
+
+void ZAVOCashCoinsViewController::loadMissing()
+{
+    ZAVOChangeCoinsViewController::loadMissing();
+    if (m_payExtFailed)
+        retrievePayExt();
 }
 
 int16_t ZAVOCashCoinsViewController::payType() const { return ZCoinsPay::kCashOut; }

@@ -2,7 +2,9 @@
 // ZAVOCashCoinsViewController: "兑换集分宝", app coins to Alipay points
 // (集分宝), one for one, paid to the bound Alipay account (named in the
 // hint, read when the form is built; a page opened before the payout data
-// was fetched asks for it and names the account once it is known). The
+// was fetched asks for it under the loading form and names the account once
+// it is known; one that could not be had covers the form with the standard
+// failure, as a balance that did not come does). The
 // exchange page with at least
 // 120 coins per application, pay type -1, and the service's refusal of a
 // too small amount (-1041) shown as the same alert as the local minimum.
@@ -29,4 +31,10 @@ protected:
     int16_t payType() const override;
     std::string checkAmountFurther(int64_t amount) const override;
     void showApplyFailure(const platform::Error& error) override;
+    bool missesNeeded() const override;
+    void loadMissing() override;
+
+private:
+    void retrievePayExt();
+    bool m_payExtFailed = false;
 };

@@ -106,10 +106,42 @@ void ZAVOChangeCoinsViewController::retrieveProfileData()
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     Account::retrieveProfileWithUid(me->uid(),
         [weak](const Account::Ptr&) {
-            if (auto self = selfIfAlive<ZAVOChangeCoinsViewController>(weak))
+            if (auto self = selfIfAlive<ZAVOChangeCoinsViewController>(weak)) {
+                self->m_balanceFailed = false;
                 self->showBalance(balance());
+                self->neededCame();
+            }
         },
-        [](const platform::Error&) {});
+        [weak](const platform::Error& error) {
+            if (auto self = selfIfAlive<ZAVOChangeCoinsViewController>(weak)) {
+                self->m_balanceFailed = error.code != platform::Error::kCancelled;
+                self->neededFailed(error);
+            }
+        });
+}
+
+void ZAVOChangeCoinsViewController::neededCame()
+{
+    if (missesNeeded())
+        HUDZAVOAddition::dismiss();
+    else
+        objectCame();
+}
+
+void ZAVOChangeCoinsViewController::neededFailed(const platform::Error& error)
+{
+    endEditing();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    firstLoadFailed(error, [weak] {
+        if (auto self = selfIfAlive<ZAVOChangeCoinsViewController>(weak))
+            self->loadMissing();
+    });
+}
+
+void ZAVOChangeCoinsViewController::loadMissing()
+{
+    if (m_balanceFailed)
+        retrieveProfileData();
 }
 
 void ZAVOChangeCoinsViewController::coinsNumberChanged()

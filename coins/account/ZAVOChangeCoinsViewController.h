@@ -8,8 +8,13 @@
 // is posted and the page pops to the app-coin account page. A failure, or
 // a page gone before the reply, changes nothing and keeps the fields.
 //
+// The balance the form acts on is asked for on opening; one that could not
+// be had covers the form with the standard failure (no "我的禾币: 0" to
+// exchange from), whose "点击重试" (or a pull) asks again.
+//
 // The cash-out page is this page with its own title, unit, hint, pay type,
-// minimum and refusal (virtual members below).
+// minimum and refusal (virtual members below), and the payout account it
+// needs too.
 #include "coins/account/ZAVOCoinsFormViewController.h"
 
 #include <cstdint>
@@ -67,6 +72,14 @@ protected:
     static int64_t balance();
     void showBalance(int64_t value);
 
+    // What the form needs came (the failure goes once nothing is missing),
+    // or could not be had (the failure covers the form).
+    void neededCame();
+    void neededFailed(const platform::Error& error);
+    // Something the form needs did not come; asks again for what did not.
+    virtual bool missesNeeded() const { return m_balanceFailed; }
+    virtual void loadMissing();
+
 private:
     std::shared_ptr<ui::View> m_changeCoinsView;
     std::shared_ptr<ui::Label> m_coinsLabel;
@@ -74,4 +87,5 @@ private:
     std::shared_ptr<ui::Label> m_factCoinsLabel;
     std::shared_ptr<ui::Label> m_coinsPromptLabel;
     std::shared_ptr<ui::Label> m_hintLabel;
+    bool m_balanceFailed = false;
 };

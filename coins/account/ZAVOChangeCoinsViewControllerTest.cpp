@@ -396,6 +396,48 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, WithoutPayoutDataTheHintNamesNoAccount
     EXPECT_EQ(takeAlert(), "请输大于等于120的禾币数!");
 }
 
+// What the cash-out needs (the payout account, the balance) that did not
+// come is a failure over the form with "点击重试" whole on screen: no
+// "我的禾币: 0" to exchange from, no account-less hint, nothing of the form
+// to tap. The retry shows that it loads and brings the form.
+TEST_F(ZAVOChangeCoinsViewControllerTest, WhatTheCashOutNeedsThatDidNotComeIsAFailureWithARetry)
+{
+    haveBalance(500);
+    for (const char* path : { kPayDataPath, kProfilePath }) {
+        SCOPED_TRACE(path);
+        me->setZcoins(0); // what a balance never fetched shows
+        context().truncate<UserPayExt>();
+        server.route("GET", path, devservice::Reply(503, "text/plain", ""));
+        auto page = openForm<ZAVOCashCoinsViewController>("ZAVOCashCoinsViewController");
+        ASSERT_TRUE(page);
+        auto* failure = shownFailure(*page);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message(), "网络不给力");
+        EXPECT_TRUE(retryWholeOnScreen(*failure));
+        settle(ui::HUD::kMaximumDisplayTime); // the message has been read
+        EXPECT_TRUE(retryWholeOnScreen(*failure));
+        EXPECT_FALSE(tapReaches(*page->confirmButton()));
+        EXPECT_FALSE(tapReaches(*page->coinsNumberTextField()));
+
+        if (std::string(path) == kProfilePath)
+            server.route("GET", kProfilePath, devservice::Reply::envelope(R"({"uid":100231,"nickname":"王小雨","zcoins":500})"));
+        else
+            server.removeRoute("GET", path);
+        server.hold("GET", path);
+        tapView(*failure->retryButton());
+        EXPECT_EQ(hudText(), "加载中");
+        server.releaseAll();
+        settleAll();
+        EXPECT_FALSE(shownFailure(*page));
+        EXPECT_EQ(balanceText(*page), "我的禾币: 500");
+        EXPECT_NE(page->hintLabel()->text().find("您的收款支付宝账户为: wang.xiaoyu@example.com\r\n"), std::string::npos);
+        EXPECT_EQ(hudText(), "");
+        EXPECT_TRUE(tapReaches(*page->confirmButton()));
+        nav->popViewController(false);
+        settleAll();
+    }
+}
+
 TEST_F(ZAVOChangeCoinsViewControllerTest, ScreenshotsOfTheExchangeCountingDownAndTheCashOut)
 {
     haveBalance(860);

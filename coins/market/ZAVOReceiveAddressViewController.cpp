@@ -147,6 +147,8 @@ void ZAVOReceiveAddressViewController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
     titleView()->setTitle("金币兑换");
+    if (m_giftsLoading)
+        HUDZAVOAddition::showLoading();
     m_scrollView = ui::View::make<ui::ScrollView>(getFullFrameWithoutTitleView());
     m_scrollView->setBackgroundColor(ui::Color::clear());
     m_scrollView->setClipsToBounds(true);
@@ -209,18 +211,42 @@ void ZAVOReceiveAddressViewController::setGiftIds(std::vector<int64_t> ids)
     setGiftArray(storedGifts(ids));
     if (m_giftArray.size() >= ids.size())
         return;
+    // Asked before the page is pushed: its loading form is the page's, shown
+    // with it (the page leaving would take it away).
+    m_giftsLoading = true;
+    if (isViewLoaded())
+        HUDZAVOAddition::showLoading();
+    retrieveGifts(std::move(ids));
+}
+
+void ZAVOReceiveAddressViewController::retrieveGifts(std::vector<int64_t> ids)
+{
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     Gift::retrieveGiftsSuccess(
-        [weak, ids = std::move(ids)](const std::vector<Gift::Ptr>&) {
+        [weak, ids](const std::vector<Gift::Ptr>&) {
             // The reply is merged into the store.
             auto self = std::static_pointer_cast<ZAVOReceiveAddressViewController>(weak.lock());
             if (!self)
                 return;
+            self->m_giftsLoading = false;
+            self->objectCame();
             auto named = storedGifts(ids);
             if (named.size() > self->giftArray().size())
                 self->setGiftArray(std::move(named));
         },
-        {});
+        [weak, ids](const platform::Error& error) {
+            auto self = std::static_pointer_cast<ZAVOReceiveAddressViewController>(weak.lock());
+            if (!self)
+                return;
+            // The gifts to order did not come: the form is not offered
+            // without them (no "确定" for nothing).
+            self->m_giftsLoading = false;
+            self->endEditing();
+            self->firstLoadFailed(error, [weak, ids] {
+                if (auto again = std::static_pointer_cast<ZAVOReceiveAddressViewController>(weak.lock()))
+                    again->retrieveGifts(ids);
+            });
+        });
 }
 
 void ZAVOReceiveAddressViewController::buildWareInfoView()

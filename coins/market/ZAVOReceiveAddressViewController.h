@@ -63,8 +63,9 @@ public:
     void setGiftArray(std::vector<Gift::Ptr> gifts);
     // The gifts of `ids` (a link, `zavo --open`): the stored ones at once
     // (storedGifts); when the store lacks some (a fresh install), the gifts
-    // are fetched as the gold market does and the page lists them once
-    // they came.
+    // are fetched as the gold market does, under the loading form, and the
+    // page lists them once they came. A fetch that fails covers the page
+    // with the standard failure, whose "点击重试" (or a pull) asks again.
     void setGiftIds(std::vector<int64_t> ids);
     // The stored gifts of `ids`, ticked, in that order, each once; ids
     // without a stored gift are left out.
@@ -111,6 +112,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void retrieveGifts(std::vector<int64_t> ids);
     void buildWareInfoView();
     void buildAddressInfoView();
     void buildDescriptionInfoView();
@@ -143,4 +145,6 @@ private:
     ZAVORegionWheels m_wheels;
     bool m_isAddressChange = false;
     bool m_exchanging = false;
+    // The gifts are being fetched (their loading form shows with the page).
+    bool m_giftsLoading = false;
 };

@@ -1,6 +1,7 @@
 #include "coins/ZAVOCoinPagesTestFixture.h"
 #include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Label.h"
 #include "service/coins/Gift.h"
@@ -375,6 +376,38 @@ TEST_F(ZAVOReceiveAddressViewControllerTest, GiftsFromOpenAndTheirBlock)
     EXPECT_TRUE(formOnly->giftArray().empty());
     EXPECT_EQ(formOnly->wareInfoView()->height(), 0);
     EXPECT_EQ(formOnly->addressInfoView()->top(), 0);
+}
+
+// Opened by a link on a fresh install, the gifts are fetched: meanwhile
+// the page shows that it loads; a fetch that fails covers the page with
+// "点击重试" whole on screen (no gift-less form with "确定" live), and the
+// retry lists the gifts.
+TEST_F(ZAVOReceiveAddressViewControllerTest, GiftsThatDidNotComeAreAFailureWithARetry)
+{
+    const char* listPath = "/rest/gift/list.json";
+    server.route("GET", listPath, devservice::Reply(503, "text/plain", ""));
+    server.hold("GET", listPath);
+    auto page = open<Page>("ZAVOReceiveAddressViewController", { { "giftIds", std::string("402,403") } });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(hudText(), "加载中");
+    server.releaseAll();
+    settleAll();
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_TRUE(retryWholeOnScreen(*failure));
+    settle(ui::HUD::kMaximumDisplayTime); // the message has been read
+    EXPECT_TRUE(retryWholeOnScreen(*failure));
+    EXPECT_FALSE(tapReaches(*page->scrollView())) << "the form is offered";
+
+    server.removeRoute("GET", listPath);
+    tapView(*failure->retryButton());
+    settleAll();
+    EXPECT_FALSE(shownFailure(*page));
+    ASSERT_EQ(page->giftArray().size(), 2u);
+    EXPECT_EQ(page->giftArray()[0]->giftDesc(), "宝宝硅胶软勺 2支装");
+    EXPECT_EQ(hudText(), "");
+    EXPECT_TRUE(tapReaches(*page->scrollView()));
 }
 
 TEST_F(ZAVOReceiveAddressViewControllerTest, ThePickerBuildsTheRegionText)

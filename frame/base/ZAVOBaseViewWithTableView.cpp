@@ -9,6 +9,8 @@
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/lists/InfiniteScrollingView.h"
 
+#include <algorithm>
+
 using platform::store::ChangeType;
 
 ZAVOBaseViewWithTableView::ZAVOBaseViewWithTableView(ui::Rect frame)
@@ -198,7 +200,12 @@ void ZAVOBaseViewWithTableView::showLoadFailure(const std::optional<platform::Er
     if (!m_tableview)
         return;
     auto& table = *m_tableview;
-    auto failure = ZAVOLoadFailureView::forEmptyList(ui::Rect { 0, 0, table.width(), table.height() }, hasData(), error,
+    // The footer fills what the list shows below its header (a search's hot
+    // words), so "点击重试" in its middle stays on screen.
+    constexpr double kLeastHeight = 160;
+    double header = table.tableHeaderView() && !table.tableHeaderView()->isHidden() ? table.tableHeaderView()->height() : 0;
+    double height = std::max(kLeastHeight, table.height() - header);
+    auto failure = ZAVOLoadFailureView::forEmptyList(ui::Rect { 0, 0, table.width(), height }, hasData(), error,
         [weak = weakSelf()] {
             if (auto* self = weak.get(); self && !self->isGone())
                 self->retryFirstPage();

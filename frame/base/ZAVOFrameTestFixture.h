@@ -173,6 +173,33 @@ protected:
         auto& failure = page.loadFailureView();
         return failure && !failure->isHidden() && failure->superview() ? failure.get() : nullptr;
     }
+    // Whether a failure's "点击重试" lies whole inside the window and a tap
+    // on its middle reaches it (nothing over it, not cut by an edge).
+    bool retryWholeOnScreen(ZAVOLoadFailureView& failure)
+    {
+        window->layoutForDisplay();
+        auto& retry = *failure.retryButton();
+        ui::Rect shown = retry.convertRectTo(retry.bounds(), nullptr);
+        ui::Rect screen = window->bounds();
+        if (retry.isHidden() || shown.minY() < screen.minY() || shown.maxY() > screen.maxY() || shown.minX() < screen.minX()
+            || shown.maxX() > screen.maxX())
+            return false;
+        for (ui::View* hit = window->hitTest({ shown.midX(), shown.midY() }); hit; hit = hit->superview())
+            if (hit == &retry)
+                return true;
+        return false;
+    }
+    // Whether a tap on the middle of `view` would reach it (it shows and
+    // nothing lies over it there).
+    bool tapReaches(const ui::View& view)
+    {
+        window->layoutForDisplay();
+        ui::Rect shown = view.convertRectTo(view.bounds(), nullptr);
+        for (ui::View* hit = window->hitTest({ shown.midX(), shown.midY() }); hit; hit = hit->superview())
+            if (hit == &view)
+                return true;
+        return false;
+    }
     // Pulls a page's failure down as its list would be pulled.
     void pullFailure(ZAVOLoadFailureView& failure)
     {

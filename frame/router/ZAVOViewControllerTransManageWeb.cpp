@@ -158,9 +158,12 @@ void ZAVOViewControllerTransManage::gotoWebWithUrl(const std::string& url, const
 
 void ZAVOViewControllerTransManage::gotoEverydayRebate()
 {
+    // The page to open is asked for first: the tap shows that it loads.
+    HUDZAVOAddition::showLoading();
     std::weak_ptr<Router> weak = weak_from_this();
     ViewPicture::retrieveViewPictureWithViewType(8,
         [weak](const std::vector<ViewPicture::Ptr>& pictures) {
+            HUDZAVOAddition::dismiss();
             auto self = weak.lock();
             if (!self)
                 return;

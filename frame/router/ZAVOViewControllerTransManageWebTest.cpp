@@ -151,6 +151,25 @@ TEST_F(ZAVOViewControllerTransManageWebTest, APageOfAGoneRouterOpensNothing)
     EXPECT_TRUE(made.empty());
 }
 
+// 每日折扣 asks the service for its page first: while it answers slowly the
+// tap shows that it loads; the page opens once it came, and the loading
+// form goes.
+TEST_F(ZAVOViewControllerTransManageWebTest, TheDailyRebateShowsThatItLoadsUntilItsPageOpens)
+{
+    showTabBar();
+    server.hold("GET", "/rest/viewPicture/list.json");
+    router().gotoEverydayRebate();
+    ASSERT_TRUE(server.waitForHeld(1));
+    settle();
+    EXPECT_EQ(hudText(), "加载中");
+    EXPECT_TRUE(made.empty());
+    server.releaseAll();
+    ASSERT_TRUE(wait([&] { return !made.empty(); }));
+    settle();
+    EXPECT_EQ(lastMade("ZAVOBaseWebViewController")->arguments().text("url"), server.url("web/rebate/today"));
+    EXPECT_EQ(hudText(), "");
+}
+
 TEST_F(ZAVOViewControllerTransManageWebTest, TheDailyRebateOpensTheFirstRebatePage)
 {
     // The stand-in's sample.

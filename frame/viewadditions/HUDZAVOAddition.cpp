@@ -43,6 +43,19 @@ bool isShowingResult()
         && ui::HUD::showCount() == g_resultShow;
 }
 
+void afterResult(std::function<void()> then)
+{
+    if (!then)
+        return;
+    if (!isShowingResult()) {
+        then();
+        return;
+    }
+    auto* hud = ui::HUD::current();
+    platform::RunLoop::main().postDelayed(hud ? ui::HUD::displayDuration(hud->status()) : 0,
+        [then = std::move(then)]() mutable { afterResult(std::move(then)); });
+}
+
 void showLoading() { showLoading("加载中"); }
 
 void showLoading(const std::string& status, ui::HUDMaskType mask)

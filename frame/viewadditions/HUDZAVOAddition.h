@@ -15,6 +15,7 @@
 // become showLoading() and dismissAfterDelay(seconds).
 #include "platform/ui/controls/HUD.h"
 
+#include <functional>
 #include <string>
 
 namespace HUDZAVOAddition {
@@ -35,5 +36,9 @@ void dismiss();
 void showResult(ui::HUDStyle style, const std::string& status);
 // A result shows and has not had its time yet.
 bool isShowingResult();
+// Runs `then` on the main loop once no result is being read: at once when
+// none is, else when the one showing (or a result shown after it) has had
+// its time, so a message shown by `then` never covers it.
+void afterResult(std::function<void()> then);
 
 } // namespace HUDZAVOAddition

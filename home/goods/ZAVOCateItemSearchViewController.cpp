@@ -615,6 +615,11 @@ void ZAVOCateItemSearchViewController::retriveCateIteDetailWithUrlString(const s
             HUDZAVOAddition::dismiss();
             self->m_curPage = 2;
             self->restSearchResultView(true);
+            // A new first page (a sort after scrolling far down, too) shows
+            // from its top, not at the old list's offset.
+            auto& table = *self->tableView();
+            table.stopScrolling();
+            table.setContentOffset(table.minimumContentOffset());
             self->showResultControls(true);
             self->showFoundNothing();
         },

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/text/Keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -414,6 +415,49 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, SortTabsAndThePanelSearchAgainWithT
     EXPECT_EQ(bar->selectedButton(), bar->compButton());
 }
 
+// The sort after scrolling: with the second page loaded and the list
+// flung far down, 返利 and 销量 show their goods from the top, not at the
+// old offset below them. 筛选 opened and closed again without "确定" leaves
+// the marks on the order the list has.
+TEST_F(ZAVOCateItemSearchViewControllerTest, ASortAfterScrollingShowsItsListFromTheTop)
+{
+    routeLink(std::nullopt, "婴儿");
+    routeSearch(goodsPage(20), "婴儿");
+    auto page = openSearch("婴儿");
+    ASSERT_TRUE(page);
+    server.route("POST", kSearchPath, searchReply(goodsPage(20, 20), "婴儿"));
+    pullUp(results());
+    ASSERT_TRUE(waitSettling([&] { return shownTitles().size() == 40; }));
+    settle(2);
+    auto bar = page->searchCategoryView();
+    int first = 100;
+    for (auto* tab : { bar->cashButton().get(), bar->sellButton().get() }) {
+        SCOPED_TRACE(tab->currentTitle());
+        results().setContentOffset(results().maximumContentOffset());
+        settle(0.1);
+        routeSearch(goodsPage(20, first), "婴儿");
+        tapView(*tab);
+        settleSearch();
+        ASSERT_EQ(shownTitles().size(), 20u);
+        EXPECT_EQ(results().contentOffset().y, results().minimumContentOffset().y);
+        auto rows = results().indexPathsForVisibleRows();
+        ASSERT_FALSE(rows.empty()) << "a grey area under the bar";
+        EXPECT_EQ(rows.front().row, 0);
+        first += 100;
+    }
+
+    // 筛选 opened and closed by itself: 销量 stays marked, 筛选 not.
+    tapView(*bar->compButton());
+    ASSERT_TRUE(page->compconditionView());
+    EXPECT_EQ(bar->compLabel()->textColor(), ZAVOSearchCategoryView::accentColor());
+    tapView(*bar->compButton());
+    EXPECT_FALSE(page->compconditionView());
+    EXPECT_EQ(page->orderString(), "commissionNum_desc");
+    EXPECT_EQ(bar->selectedButton(), bar->sellButton());
+    EXPECT_TRUE(bar->sellButton()->isSelected());
+    EXPECT_NE(bar->compLabel()->textColor(), ZAVOSearchCategoryView::accentColor());
+}
+
 TEST_F(ZAVOCateItemSearchViewControllerTest, HotWordsComeBackWithAnEmptyFieldAndAWordSearches)
 {
     routeLink(std::nullopt, "吸奶器");
@@ -457,6 +501,39 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, HotWordsComeBackWithAnEmptyFieldAnd
     EXPECT_TRUE(shownTitles().empty());
     EXPECT_FALSE(page->hotwordTableView());
     EXPECT_EQ(hudText(), "");
+}
+
+// The search opens with the keyboard up over the lower hot words: dragged
+// up, the list brings its last word above the keyboard, where a tap
+// searches for it.
+TEST_F(ZAVOCateItemSearchViewControllerTest, TheLastHotWordScrollsClearOfTheKeyboard)
+{
+    auto page = openSearch();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->hotwordTableView());
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    auto words = page->hotwordTableView();
+    auto& list = *words->tableView();
+    const int64_t last = int64_t(words->hotwordArray().size()) - 1;
+    ASSERT_GT(last, 0);
+    const double keyboardTop = ui::Keyboard::shownFrame().minY();
+    for (int drag = 0; drag < 3; ++drag) {
+        ui::Point from { list.convertRectTo(list.bounds(), nullptr).midX(), keyboardTop - 20 };
+        window->drag(from, { from.x, from.y - 250 }, 10, 0.4);
+        settle(1.5);
+    }
+    window->layoutForDisplay();
+    auto cell = list.cellForRowAtIndexPath({ 0, last });
+    ASSERT_TRUE(cell) << "the last word is not on screen";
+    ui::Rect shown = cell->convertRectTo(cell->bounds(), nullptr);
+    EXPECT_LE(shown.maxY(), keyboardTop + 0.5);
+
+    routeLink(std::nullopt, "待产包");
+    routeSearch(goodsPage(2));
+    window->tap({ shown.midX(), shown.midY() });
+    settleSearch();
+    EXPECT_EQ(page->textField()->text(), words->hotwordArray()[size_t(last)]->word());
+    EXPECT_EQ(shownTitles().size(), 2u);
 }
 
 TEST_F(ZAVOCateItemSearchViewControllerTest, ARowOpensTheRebateGoodsAndAGuestIsOfferedTheLoginFirst)

@@ -1,9 +1,12 @@
 #include "home/goods/ZAVOHotwordTableView.h"
 
 #include "platform/ui/core/Screen.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 #include "service/search/HotWordsDTO.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +48,31 @@ ZAVOHotwordTableView::ZAVOHotwordTableView(ui::Rect frame, std::vector<std::shar
     header->addSubview(line({ 0, 0.5, width(), 0.5 }));
     header->addSubview(line({ 0, kRowHeight - 0.5, width(), 0.5 }));
     table->setTableHeaderView(header);
+
+    // The page opens with the keyboard up, before the words come.
+    auto* raw = this;
+    m_keyboardObserver = platform::NotificationCenter::defaultCenter().observe(ui::Keyboard::kWillChangeFrameNotification,
+        [raw](const platform::Notification& notification) {
+            raw->keepClearOf(ui::Keyboard::frameFromUserInfo(notification.userInfo, ui::Keyboard::kFrameEndUserInfoKey));
+        });
+}
+
+void ZAVOHotwordTableView::didMoveToWindow()
+{
+    ZAVOBaseViewWithTableView::didMoveToWindow();
+    if (window())
+        keepClearOf(ui::Keyboard::shared().isVisible() ? ui::Keyboard::shownFrame() : ui::Keyboard::hiddenFrame());
+}
+
+void ZAVOHotwordTableView::keepClearOf(const ui::Rect& keyboard)
+{
+    auto& table = tableview();
+    if (!window() || !table)
+        return;
+    double bottom = convertRectTo(bounds(), nullptr).maxY();
+    auto inset = table->contentInset();
+    inset.bottom = std::max(0.0, bottom - keyboard.minY());
+    table->setContentInset(inset);
 }
 
 void ZAVOHotwordTableView::setExtraCellLineHidden(ui::TableView& table)

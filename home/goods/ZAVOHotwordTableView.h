@@ -1,10 +1,12 @@
 #pragma once
 // ZAVOHotwordTableView: the goods search's hot words under the header
 // "   热门搜索", one word a row of 45 points in blue; a tap hands the word to
-// the page, which searches for it.
+// the page, which searches for it. The words keep clear of the keyboard:
+// while it is up the list scrolls on to its last word above it.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <functional>
 #include <memory>
@@ -38,7 +40,15 @@ public:
 
     std::string className() const override { return "ZAVOHotwordTableView"; }
 
+protected:
+    void didMoveToWindow() override;
+
 private:
+    // The list's bottom inset: the part of it the keyboard (its frame in
+    // the window) covers.
+    void keepClearOf(const ui::Rect& keyboard);
+
     std::vector<std::shared_ptr<HotWordsDTO>> m_hotwordArray;
     HotWordBlock m_hotWordBlock;
+    platform::NotificationCenter::Token m_keyboardObserver;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // ZAVOSearchCategoryView: the goods search's sort bar, four tabs side by side:
 // 综合 (the service's order), 返利 (rebate), 销量 (sales) and 筛选 with its
-// arrow, which opens and closes the filter panel. The bar talks to nobody:
-// each tab runs its own rule and then the block the page set.
+// arrow, which opens and closes the filter panel (closed by 筛选 again, the
+// marks go back to what they were, as the list's order does). The bar talks
+// to nobody: each tab runs its own rule and then the block the page set.
 //
 // Main loop only.
 #include "frame/viewadditions/ZAVOColor.h"
@@ -55,6 +56,9 @@ private:
 
     std::shared_ptr<ui::Button> m_sampleButton, m_cashButton, m_sellButton, m_compButton;
     std::shared_ptr<ui::Button> m_selectedButton;
+    // The chosen tab when the panel opened, chosen again when it closes
+    // without a choice (null: none was, a filter being in force).
+    std::shared_ptr<ui::Button> m_tabBeforePanel;
     std::shared_ptr<ui::Label> m_compLabel;
     std::shared_ptr<ui::ImageView> m_compImgView;
     Block m_conditionBlock;

@@ -2,6 +2,7 @@
 // button by the visible list, clearing the bar, the no-result views fading
 // while typing, "取消", and the user search by uid.
 #include "home/search/ZAVOSearchTestFixture.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,38 @@ TEST_F(ZAVOHomeSearchViewControllerTest, AUserFoundOpensTheProfileOnTheSearchsNa
     auto& users = *page().userResultTableView();
     EXPECT_FALSE(users.noneResultView());
     EXPECT_TRUE(users.tipsLabel()->isHidden()) << "back from the profile: no hint about the uid";
-    EXPECT_TRUE(users.titleLabel()->isHidden());
+}
+
+// Back from the profile found by uid, the search keeps its result: the list
+// under "搜索到的用户" shows the user, and her row opens the profile again.
+TEST_F(ZAVOHomeSearchViewControllerTest, BackFromTheProfileFoundTheSearchKeepsItsResult)
+{
+    ASSERT_TRUE(openHomeSearch());
+    tapView(*bar().searchField());
+    type("100458");
+    tapView(*page().iconButton(3));
+    settleSearch();
+    ASSERT_EQ(searchNav->viewControllers().size(), 2u);
+    searchNav->popViewController(false);
+    settleSearch();
+    ASSERT_EQ(searchNav->topViewController(), homeSearch);
+    EXPECT_EQ(shown(), "3");
+    EXPECT_EQ(bar().text(), "100458");
+    auto& users = *page().userResultTableView();
+    window->layoutForDisplay();
+    EXPECT_FALSE(users.titleLabel()->isHidden());
+    auto texts = ui::shownTexts(users);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "糖糖麻麻"), texts.end()) << "an empty search page";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "uid 100458"), texts.end());
+
+    auto row = users.tableview()->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(row);
+    tapView(*row);
+    settleSearch();
+    auto opened = performedNamed("ZAVOAccountProfileViewController");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].arguments.integer("uid"), 100458);
+    EXPECT_EQ(searchNav->viewControllers().size(), 2u);
 }
 
 TEST_F(ZAVOHomeSearchViewControllerTest, NoSuchUserShowsTheMessageAndOpensNothing)

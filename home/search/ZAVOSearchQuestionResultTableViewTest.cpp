@@ -308,6 +308,30 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, AFailedSearchShowsItsMessageAndThe
     }
 }
 
+// A first search that fails offline: the failure under the hot words has
+// "点击重试" whole on screen, with the passing message showing and after,
+// and the retry lists the questions.
+TEST_F(ZAVOSearchQuestionResultTableViewTest, AFailedFirstSearchsRetryIsWholeOnScreen)
+{
+    ASSERT_TRUE(openQuestionSearch());
+    server.route("GET", kSearchPath, devservice::Reply(503, "text/plain", ""));
+    typeAndReturnHeld("湿疹");
+    settle(0.3);
+    auto& failure = list().loadFailureView();
+    ASSERT_TRUE(failure);
+    ASSERT_FALSE(failure->isHidden());
+    EXPECT_FALSE(hudText().empty());
+    EXPECT_TRUE(retryWholeOnScreen(*failure)) << "with the message showing";
+    settle(3);
+    EXPECT_TRUE(retryWholeOnScreen(*failure));
+
+    server.route("GET", kSearchPath, entitytest::ok(questionResults(2, 0)));
+    window->tap(centreOf(*failure->retryButton()));
+    waitSettling([this] { return delivered(); });
+    settle(0.7);
+    EXPECT_EQ(shownQuestionIds().size(), 2u);
+}
+
 TEST_F(ZAVOSearchQuestionResultTableViewTest, AnEarlierKeywordsLateReplyIsDroppedAndTheLatestSentAgain)
 {
     ASSERT_TRUE(openQuestionSearch());

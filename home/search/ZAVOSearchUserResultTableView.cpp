@@ -1,11 +1,19 @@
 #include "home/search/ZAVOSearchUserResultTableView.h"
 
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOAvatarNameTimeView.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 
 #include <limits>
+
+namespace {
+
+constexpr const char* kUserRowIdentifier = "SearchUserRow";
+constexpr double kUserRowHeight = 80;
+
+} // namespace
 
 ZAVOSearchUserResultTableView::ZAVOSearchUserResultTableView(ui::Rect frame)
     : ZAVOSearchResultList(frame)
@@ -78,10 +86,10 @@ void ZAVOSearchUserResultTableView::reloadDataTableView()
     // The hint is for an empty search; back from the user found it would
     // read as a complaint about the uid.
     m_tipsLabel->setHidden(m_resultAccount != nullptr);
+    // The user found stays listed for her return from the profile.
+    m_titleLabel->setHidden(m_resultAccount == nullptr);
     if (m_resultAccount)
         ZAVOViewControllerTransManage::sharedInstance().goToProfileViewControllerWithAccountUid(m_resultAccount->uid(), false);
-    else
-        m_titleLabel->setHidden(true);
 }
 
 void ZAVOSearchUserResultTableView::checkNoContentView()
@@ -92,9 +100,25 @@ void ZAVOSearchUserResultTableView::checkNoContentView()
 
 int64_t ZAVOSearchUserResultTableView::numberOfSectionsInTableView(ui::TableView&) { return 1; }
 
-int64_t ZAVOSearchUserResultTableView::numberOfRowsInSection(ui::TableView&, int64_t) { return 0; }
+int64_t ZAVOSearchUserResultTableView::numberOfRowsInSection(ui::TableView&, int64_t) { return m_resultAccount ? 1 : 0; }
 
 std::shared_ptr<ui::TableViewCell> ZAVOSearchUserResultTableView::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
 {
-    return nullptr;
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kUserRowIdentifier);
+    cell->setBackgroundColor(ui::Color::whiteColor());
+    if (!m_resultAccount)
+        return cell;
+    auto author = ui::View::make<ZAVOAvatarNameTimeView>(m_resultAccount, "uid " + std::to_string(m_resultAccount->uid()));
+    author->setLeft(10);
+    author->setCenterY(kUserRowHeight / 2);
+    cell->contentView().addSubview(author);
+    return cell;
+}
+
+double ZAVOSearchUserResultTableView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return kUserRowHeight; }
+
+void ZAVOSearchUserResultTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    if (m_resultAccount)
+        ZAVOViewControllerTransManage::sharedInstance().goToProfileViewControllerWithAccountUid(m_resultAccount->uid(), false);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // ZAVOSearchUserResultTableView: the third segment of the home search, one
-// user by uid. It shows no rows: a user found opens the profile page at
-// once (pushed on the search's own navigation controller); none leaves the
+// user by uid. A user found opens the profile page at once (pushed on the
+// search's own navigation controller) and stays listed under
+// "   搜索到的用户" as one row (avatar, name, uid) that opens it again, so
+// the search keeps its result when she comes back; none leaves the
 // message "您输入的用户uid不存在,请重新输入" on the list. The uid asked for is
 // the keyword's integer prefix (queryUidFromText). The hint
 // "请输入准确的用户uid" stays shown, but for a failed search, whose failure
@@ -39,6 +41,8 @@ public:
     int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
     int64_t numberOfRowsInSection(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     std::string className() const override { return "ZAVOSearchUserResultTableView"; }
 

@@ -96,17 +96,42 @@ void ZAVOAllCommodityTypeViewController::refreshRootCommodityType()
             auto self = weak.lock();
             if (!self)
                 return;
-            self->setRootCommodityTypeTransedItemInfoArray(rowsWithParent(CommodityType::kRoot));
-            if (!self->m_roots.empty()) {
+            auto stored = rowsWithParent(CommodityType::kRoot);
+            if (!stored.empty()) {
                 self->errorBlock()(error);
+                self->showStoredAfterFailure(std::move(stored), error);
                 return;
             }
+            self->setRootCommodityTypeTransedItemInfoArray({});
             // Nothing stored to choose from: the page says so and asks again.
             self->firstLoadFailed(error, [weak] {
                 if (auto again = weak.lock())
                     again->refreshRootCommodityType();
             });
         });
+}
+
+void ZAVOAllCommodityTypeViewController::showStoredAfterFailure(ZAVOItemInfo::Rows roots, const platform::Error& error)
+{
+    // The service did not answer just now: the first category shows what
+    // is stored of it, without waiting for a second time-out in a blank
+    // area; with nothing stored its area is the failure, whose retry asks.
+    m_roots = std::move(roots);
+    verticalSelectView()->setItemInfoArray(m_roots);
+    auto first = m_roots.front();
+    m_selectedRootId = first ? first->parentObjNSStringId().value_or("") : std::string();
+    auto children = rowsWithParent(m_selectedRootId);
+    if (!children.empty()) {
+        setChildCommodityTypeTransedItemInfoArray(std::move(children));
+        return;
+    }
+    m_children.clear();
+    gidSelectView()->setItemInfoArray({}, false);
+    auto weak = weakSelf();
+    showLoadFailure(error, [weak, first] {
+        if (auto again = weak.lock())
+            again->refreshChildCommodityTypeWithItemInfo(first);
+    }, gidSelectView()->frame());
 }
 
 void ZAVOAllCommodityTypeViewController::showChildrenOf(const std::string& parentId)
@@ -122,6 +147,12 @@ void ZAVOAllCommodityTypeViewController::refreshChildCommodityTypeWithItemInfo(c
         return;
     std::string parentId = root->parentObjNSStringId().value_or("");
     m_selectedRootId = parentId;
+    // The tiles are the chosen category's from the tap on: its stored ones
+    // while they load (none: the area is empty under the loading form), never
+    // the category before, whose tiles would open lists not asked for.
+    hideLoadFailure();
+    m_children = rowsWithParent(parentId);
+    gidSelectView()->setItemInfoArray(m_children, false);
     HUDZAVOAddition::showLoading();
     auto weak = weakSelf();
     CommodityType::retureveChildCommodityTypeWithParentId(

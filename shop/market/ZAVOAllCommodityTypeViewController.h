@@ -3,11 +3,14 @@
 // commodity categories: the top level in the selector on the left (ids
 // ordered as text: "10" before "2"), the selected one's children as tiles
 // on the right; a child opens its commodity list. Every selection shows
-// the loading HUD and asks for the children again; children that answer
-// after another category was selected are not shown. A failed request
+// the selected category's stored children at once (never the previous
+// one's), shows the loading HUD and asks for them again; children that
+// answer after another category was selected are not shown. A failed request
 // shows the cached rows and the error; with none cached, the standard
 // failure (over the page, or over the tiles for children), whose "点击重试"
-// (or a pull) asks again.
+// (or a pull) asks again. Categories that failed with stored ones show the
+// first one's stored children without asking again (the service just did
+// not answer), or at once the failure over its tiles.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOItemInfo.h"
 
@@ -37,6 +40,7 @@ protected:
 private:
     std::weak_ptr<ZAVOAllCommodityTypeViewController> weakSelf();
     void showChildrenOf(const std::string& parentId);
+    void showStoredAfterFailure(ZAVOItemInfo::Rows roots, const platform::Error& error);
 
     std::shared_ptr<ZAVOVerticalSelectView> m_verticalSelectView;
     std::shared_ptr<ZAVOGidSelcetView> m_gidSelectView;

@@ -34,12 +34,15 @@ protected:
     {
         ZAVOShopScreenTestFixture::SetUp();
         recordScreens({ "ZAVOCommodityListViewController" });
-        server.route("GET", kChildTypesPath, [](const devservice::RecordedRequest& request) {
-            std::string parent = paramsOf(request).value("parentId", "");
-            if (parent == "root")
-                return ok(Json::array({ type("2", "月子中心"), type("9", "产后修复"), type("10", "孕婴摄影") }));
-            return ok(Json::array({ type(parent + "1", "子类 " + parent, parent), type(parent + "2", "子类二 " + parent, parent) }));
-        });
+        server.route("GET", kChildTypesPath, serveTypes);
+    }
+    // Three categories with two children each.
+    static devservice::Reply serveTypes(const devservice::RecordedRequest& request)
+    {
+        std::string parent = paramsOf(request).value("parentId", "");
+        if (parent == "root")
+            return ok(Json::array({ type("2", "月子中心"), type("9", "产后修复"), type("10", "孕婴摄影") }));
+        return ok(Json::array({ type(parent + "1", "子类 " + parent, parent), type(parent + "2", "子类二 " + parent, parent) }));
     }
     std::shared_ptr<ZAVOAllCommodityTypeViewController> openPage()
     {
@@ -85,6 +88,86 @@ TEST_F(ZAVOAllCommodityTypeViewControllerTest, RootsAreOrderedAsTextAndAChildOpe
     auto list = lastMade("ZAVOCommodityListViewController");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->arguments().text("commodityType"), std::optional<std::string>("102"));
+}
+
+// Switching category while the service is slow: the previous category's
+// tiles go with the tap (a tap there opens no list not asked for); the
+// chosen category's stored tiles, or none, show under the loading form.
+TEST_F(ZAVOAllCommodityTypeViewControllerTest, ASwitchShowsOnlyTheChosenCategorysTilesWhileItLoads)
+{
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    auto& grid = *page->gidSelectView();
+    ASSERT_EQ(titles(grid.itemInfoArray()), (std::vector<std::string> { "子类 10", "子类二 10" }));
+    ui::Point firstTile = centreOf(*grid.collectionView()->cellForItemAtIndexPath({ 0, 0 }));
+
+    server.hold("GET", kChildTypesPath);
+    tapView(*page->verticalSelectView()->buttons()[1]); // 月子中心, nothing stored
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(hudText(), "加载中");
+    EXPECT_TRUE(grid.itemInfoArray().empty()) << "the previous category's tiles";
+    EXPECT_FALSE(grid.emptyView()) << "no \"暂无分类\" before the answer";
+    size_t opened = made.size();
+    window->tap(firstTile);
+    settle(0.5);
+    EXPECT_EQ(made.size(), opened) << "a list not asked for";
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(titles(grid.itemInfoArray()), (std::vector<std::string> { "子类 2", "子类二 2" }));
+
+    // Back to a stored category: its own tiles at once.
+    server.hold("GET", kChildTypesPath);
+    tapView(*page->verticalSelectView()->buttons()[0]);
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(titles(grid.itemInfoArray()), (std::vector<std::string> { "子类 10", "子类二 10" }));
+    server.releaseAll();
+    settleAll();
+}
+
+// The service failing with the categories stored (a later visit): the
+// first category shows its stored tiles, or at once the failure over its
+// tiles with "点击重试" whole on screen, never a blank grey area waiting for
+// a second time-out; the retry brings its tiles.
+TEST_F(ZAVOAllCommodityTypeViewControllerTest, AFailureWithStoredCategoriesShowsTheFirstOnesTilesOrItsFailureAtOnce)
+{
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    nav->popViewController(false);
+    settle();
+    page.reset();
+    server.route("GET", kChildTypesPath, devservice::Reply(503, "text/plain", ""));
+    for (bool childrenStored : { true, false }) {
+        SCOPED_TRACE(childrenStored ? "the first one's tiles stored" : "none of its tiles stored");
+        if (!childrenStored)
+            for (auto& child : CommodityType::typesWithParentId("10"))
+                context().deleteObject(child);
+        context().save();
+        size_t asked = server.requests(kChildTypesPath).size();
+        auto failed = openPage();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(server.requests(kChildTypesPath).size(), asked + 1) << "a second wait for the first category";
+        EXPECT_FALSE(failed->verticalSelectView()->isHidden());
+        auto& grid = *failed->gidSelectView();
+        if (childrenStored) {
+            EXPECT_EQ(titles(grid.itemInfoArray()), (std::vector<std::string> { "子类 10", "子类二 10" }));
+            EXPECT_FALSE(shownFailure(*failed));
+        } else {
+            auto* failure = shownFailure(*failed);
+            ASSERT_TRUE(failure) << "a blank grey area";
+            EXPECT_EQ(failure->frame(), grid.frame());
+            EXPECT_TRUE(retryWholeOnScreen(*failure));
+            settle(ui::HUD::kMaximumDisplayTime);
+            EXPECT_TRUE(retryWholeOnScreen(*failure));
+            server.route("GET", kChildTypesPath, serveTypes);
+            tapView(*failure->retryButton());
+            settleAll();
+            EXPECT_FALSE(shownFailure(*failed));
+            EXPECT_EQ(titles(grid.itemInfoArray()), (std::vector<std::string> { "子类 10", "子类二 10" }));
+            server.route("GET", kChildTypesPath, devservice::Reply(503, "text/plain", ""));
+        }
+        nav->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ZAVOAllCommodityTypeViewControllerTest, ACategoryWithoutChildrenSaysSo)

@@ -12,7 +12,7 @@ ZAVOGidSelcetView::ZAVOGidSelcetView(ui::Rect frame, SelectBlock selectBlock)
 {
 }
 
-void ZAVOGidSelcetView::setItemInfoArray(ZAVOItemInfo::Rows rows)
+void ZAVOGidSelcetView::setItemInfoArray(ZAVOItemInfo::Rows rows, bool answered)
 {
     m_itemInfoArray = std::move(rows);
     reloadTiles();
@@ -20,7 +20,7 @@ void ZAVOGidSelcetView::setItemInfoArray(ZAVOItemInfo::Rows rows)
     if (m_emptyView)
         m_emptyView->removeFromSuperview();
     m_emptyView = nullptr;
-    if (m_itemInfoArray.empty()) {
+    if (m_itemInfoArray.empty() && answered) {
         m_emptyView = ZAVOListSupport::makeNoContentImageView(*this, kEmptyText);
         m_emptyView->setFrame(bounds());
         m_emptyView->setUserInteractionEnabled(false);

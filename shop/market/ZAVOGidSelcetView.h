@@ -17,7 +17,9 @@ public:
     ZAVOGidSelcetView(ui::Rect frame, SelectBlock selectBlock);
 
     const ZAVOItemInfo::Rows& itemInfoArray() const { return m_itemInfoArray; }
-    void setItemInfoArray(ZAVOItemInfo::Rows rows);
+    // `answered` false: the rows are still asked for, and an empty grid
+    // says nothing yet (the page shows that it loads).
+    void setItemInfoArray(ZAVOItemInfo::Rows rows, bool answered = true);
     void setSubMenuCell(ZAVOItemInfoCell& cell, const ui::IndexPath& indexPath);
     // The empty state shown while the category has no children (none else).
     const std::shared_ptr<ui::View>& emptyView() const { return m_emptyView; }

@@ -112,7 +112,7 @@ void ZAVOMakeCommodityOrderViewController::loadCommodity()
 {
     // Until the commodity is known the form is no form: the failure covers
     // it (no nameless item at ¥0.00, no "确认下单").
-    auto [came, failed] = objectLoad(weakSelf().lock(), &ZAVOMakeCommodityOrderViewController::loadCommodity,
+    auto [came, failed] = objectLoad(weakSelf().lock(), &ZAVOMakeCommodityOrderViewController::loadMissing,
         &ZAVOMakeCommodityOrderViewController::setCommodity);
     Commodity::retrieveCommodityDetailWithCommodityId(m_commodityId, came, failed);
 }
@@ -124,22 +124,62 @@ void ZAVOMakeCommodityOrderViewController::setCommodity(std::shared_ptr<Commodit
     m_nameRow.title->setText(m_commodity ? m_commodity->commodityName() : std::string());
     m_nameRow.value->setText(Style::yuan(m_singlePrice));
     newPrice();
+    // The commodity came, the phone did not: the form is still no form.
+    if (m_commodity && m_phoneFailure)
+        firstLoadFailed(*m_phoneFailure, [weak = weakSelf()] {
+            if (auto self = weak.lock())
+                self->loadMissing();
+        });
 }
 
 void ZAVOMakeCommodityOrderViewController::viewWillAppear(bool animated)
 {
     ZAVOBaseViewController::viewWillAppear(animated);
+    loadPhone();
+}
+
+void ZAVOMakeCommodityOrderViewController::loadMissing()
+{
+    if (!m_commodity && !m_commodityId.empty())
+        loadCommodity();
+    if (!m_phoneKnown)
+        loadPhone();
+}
+
+void ZAVOMakeCommodityOrderViewController::loadPhone()
+{
+    // Asked on every appearance, so a return from the binding page shows
+    // the new number.
     auto weak = weakSelf();
     ShopOrder::getPhoneNumberWithsuccess(
         [weak](const std::string& number) {
-            if (auto self = weak.lock()) {
-                self->m_phoneNumber = number;
-                self->BindNewPhone();
-            }
+            auto self = weak.lock();
+            if (!self)
+                return;
+            bool wasFailed = self->m_phoneFailure.has_value();
+            self->m_phoneKnown = true;
+            self->m_phoneFailure.reset();
+            self->m_phoneNumber = number;
+            self->BindNewPhone();
+            if (wasFailed && (self->m_commodity || self->m_commodityId.empty()))
+                self->objectCame();
         },
         [weak](const platform::Error& error) {
-            if (auto self = weak.lock())
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->m_phoneKnown) {
+                // The number she has keeps showing; the failure is told.
                 self->errorBlock()(error);
+                return;
+            }
+            // Not "您尚未绑定手机号码": nobody knows yet whether she has one.
+            if (error.code != platform::Error::kCancelled)
+                self->m_phoneFailure = error;
+            self->firstLoadFailed(error, [weak] {
+                if (auto again = weak.lock())
+                    again->loadMissing();
+            });
         });
 }
 
@@ -182,6 +222,7 @@ void ZAVOMakeCommodityOrderViewController::bindPhone()
     ZAVOScreenArguments arguments { { "bindType", int64_t(kOrderPhoneBindType) } };
     arguments.setAny("CallBackPhone", CallBackPhone([weak](const std::string& number) {
         if (auto self = weak.lock()) {
+            self->m_phoneKnown = true;
             self->m_phoneNumber = number;
             self->BindNewPhone();
         }
@@ -191,7 +232,8 @@ void ZAVOMakeCommodityOrderViewController::bindPhone()
 
 void ZAVOMakeCommodityOrderViewController::makeOrder()
 {
-    if (m_creating)
+    // Until the phone is known nothing can be said about it.
+    if (m_creating || !m_phoneKnown)
         return;
     if (m_phoneRow.value->text().empty()) {
         auto weak = weakSelf();

@@ -17,9 +17,11 @@
 // leaves the stack with its pay page (a paid form offers no second order).
 //
 // A form opened without the commodity stored (a link, `zavo --open`) loads
-// it first; "确认下单" does nothing until it is known. A load that fails
-// covers the form with the standard failure, whose "点击重试" (or a pull)
-// asks again.
+// it first; "确认下单" does nothing until it and the phone are known. A
+// load that fails (the commodity's, or the phone's before any number was
+// known: a number that did not come is no fact about her account) covers
+// the form with the standard failure, whose "点击重试" (or a pull) asks for
+// what is missing again.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -29,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class Commodity;
@@ -85,6 +88,9 @@ private:
     void ZAVOautoLayoutSubviews();
     std::weak_ptr<ZAVOMakeCommodityOrderViewController> weakSelf();
     void loadCommodity();
+    void loadPhone();
+    // Asks again for what did not come: the commodity, the phone.
+    void loadMissing();
 
     std::string m_commodityId;
     std::shared_ptr<Commodity> m_commodity;
@@ -102,6 +108,10 @@ private:
     int64_t m_singlePrice = 0;
     int64_t m_totalPrice = 0;
     std::string m_phoneNumber;
+    // The service answered for the phone (a number or none) at least once.
+    bool m_phoneKnown = false;
+    // The last phone load failed before any number was known.
+    std::optional<platform::Error> m_phoneFailure;
     bool m_creating = false;
     std::string m_madeOrderId;
 };

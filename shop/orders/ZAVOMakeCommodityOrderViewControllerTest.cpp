@@ -5,8 +5,11 @@
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 #include "service/shop/Commodity.h"
 #include "service/shop/ZAVOShopMoney.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -203,6 +206,59 @@ TEST_F(ZAVOMakeCommodityOrderViewControllerTest, BackFromBindingShowsTheServices
     settleAll();
     EXPECT_EQ(server.requestCount(kPhonePath), asked + 1);
     EXPECT_EQ(form->phoneNumberLabel()->text(), "139****2222");
+}
+
+// The order form's failure offline: the commodity is stored but the phone
+// does not come. The form is covered by the failure with "点击重试" (nothing
+// of it offered), never told "您尚未绑定手机号码"; the retry once the service
+// answers shows the form with her number.
+TEST_F(ZAVOMakeCommodityOrderViewControllerTest, TheOrderFormsFailureOfflineIsToldWithARetry)
+{
+    auto commodity = context().insert<Commodity>();
+    commodity->setCommodityId("C2007");
+    commodity->setCommodityName("亲子音乐早教课 · 体验课");
+    commodity->setPayAmount(990);
+    server.route("POST", kPhonePath, devservice::Reply(503, "text/plain", ""));
+    auto form = ui::ViewController::make<ZAVOMakeCommodityOrderViewController>();
+    form->setCommodityId("C2007");
+    form->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(form, false);
+    settleAll();
+
+    auto* failure = shownFailure(*form);
+    ASSERT_TRUE(failure) << "a number that did not come is told as a failure";
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), (ui::Rect { 0, 64, 375, 603 })) << "the form is covered";
+    ui::Rect retry = failure->retryButton()->convertRectTo(failure->retryButton()->bounds(), nullptr);
+    EXPECT_GE(retry.minY(), 64);
+    EXPECT_LE(retry.maxY(), 667) << "点击重试 whole on screen";
+    // Nothing of the form answers: 确认下单 lies under the failure, and
+    // asked directly it says nothing about her account.
+    form->makeOrder();
+    settle(0.5);
+    EXPECT_TRUE(bindings.empty());
+    EXPECT_NE(hudText(), ZAVOMakeCommodityOrderViewController::kNoPhoneMessage);
+    auto texts = ui::shownTexts(*window);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), ZAVOMakeCommodityOrderViewController::kNoPhoneMessage), texts.end());
+    EXPECT_EQ(server.requestCount(kCreatePath), 0u);
+
+    server.route("POST", kPhonePath, ok(Json("13812345678")));
+    size_t asked = server.requestCount(kPhonePath);
+    tapView(*failure->retryButton());
+    settleAll();
+    EXPECT_EQ(server.requestCount(kPhonePath), asked + 1);
+    EXPECT_FALSE(shownFailure(*form));
+    EXPECT_EQ(form->phoneNumberLabel()->text(), "138****5678");
+    EXPECT_EQ(hudText(), "");
+
+    // Known once, a later failure keeps the number and only says so.
+    server.route("POST", kPhonePath, devservice::Reply(503, "text/plain", ""));
+    tapView(*form->phoneView());
+    ASSERT_EQ(bindings.size(), 1u);
+    nav->popViewController(false);
+    settleAll();
+    EXPECT_FALSE(shownFailure(*form));
+    EXPECT_EQ(form->phoneNumberLabel()->text(), "138****5678");
 }
 
 TEST_F(ZAVOMakeCommodityOrderViewControllerTest, AFormWithoutItsCommodityLoadsIt)

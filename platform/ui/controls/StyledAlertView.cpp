@@ -127,6 +127,8 @@ void StyledAlertView::showCustom(ViewController* presenter, std::shared_ptr<Imag
     host->addSubview(shared_from_this());
     m_visible = true;
     m_shownAt = platform::RunLoop::main().now();
+    m_lastTapCount = 0;
+    m_inOpeningRun = false;
 
     // The way in.
     Point centre = m_panel->center();
@@ -209,12 +211,20 @@ void StyledAlertView::touchesEnded(const std::vector<Touch>& touches)
 {
     if (!m_dismissOnTapOutside || touches.empty() || !m_panel)
         return;
-    // A tap that lands while the alert is still coming in was meant for
-    // what was there before (the second tap of a quick pair): the message
-    // is not closed unread.
+    // The second (third, ...) tap of a quick run whose earlier tap the
+    // alert did not see began before it showed: the double tap that opened
+    // it, aimed at the page however long the alert took to come. The
+    // message is not closed unread.
+    const Touch& touch = touches.front();
+    bool followsSeenTap = m_lastTapCount > 0 && touch.tapCount == m_lastTapCount + 1;
+    m_inOpeningRun = touch.tapCount > 1 && (followsSeenTap ? m_inOpeningRun : true);
+    m_lastTapCount = touch.tapCount;
+    if (m_inOpeningRun)
+        return;
+    // Nor by a tap that lands while it is still coming in.
     if (platform::RunLoop::main().now() - m_shownAt < kShowDuration)
         return;
-    Point p = touches.front().location(m_panel.get());
+    Point p = touch.location(m_panel.get());
     if (!m_panel->bounds().contains(p))
         hideView();
 }

@@ -4,8 +4,9 @@
 // coloured circle holding an icon on its top edge, a title, a subtitle, the
 // added buttons and a close button in the head colour, over a backdrop that
 // darkens, blurs or leaves the screen as it is. It comes in with one of
-// seven animations, may close on a tap outside the panel (once it is in) or
-// by itself after a duration, and reports every close to its dismissal
+// seven animations, may close on a tap outside the panel (once it is in,
+// and not by a later tap of the quick run of taps that opened it) or by
+// itself after a duration, and reports every close to its dismissal
 // callback.
 //
 // The view itself is the backdrop; showCustom() adds it over the presenting
@@ -105,6 +106,11 @@ private:
     bool m_closing = false;
     // When the way in began: a tap outside closes the alert once it is in.
     double m_shownAt = 0;
+    // The last tap that ended on the alert: its number in a run of quick
+    // taps (0: none since it showed), and whether that run began before the
+    // alert showed (the double tap whose first tap opened it).
+    int m_lastTapCount = 0;
+    bool m_inOpeningRun = false;
 };
 
 } // namespace ui

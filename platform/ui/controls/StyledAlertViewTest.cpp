@@ -106,6 +106,31 @@ TEST_F(StyledAlertViewTest, TapOutsideClosesOnlyWhenAskedAndTheDurationClosesByI
 }
 
 
+// The styled alert's second tap: an alert opened by the first tap of a
+// double tap (it comes about 0.1 s later) is not closed by the second tap,
+// even one held past the way in; a tap of her own afterwards closes it.
+TEST_F(StyledAlertViewTest, TheSecondTapOfTheDoubleTapThatOpenedItLeavesItOpen)
+{
+    for (int taps : { 2, 3 }) {
+        SCOPED_TRACE(taps);
+        settle(1);
+        window->tap({ 10, 10 }); // the first tap, on the page
+        settle(0.1);
+        auto alert = show(StyledAlertView::ShowAnimation::SlideInFromTop);
+        alert->setShouldDismissOnTapOutside(true);
+        for (int i = 1; i < taps; ++i) {
+            settle(0.24);
+            window->press({ 10, 10 }, 0.08); // lifted past the way in
+        }
+        settle(0.5);
+        EXPECT_TRUE(alert->isVisible()) << "closed by a tap of the run that opened it";
+        window->tap({ 10, 10 });
+        settle(0.5);
+        EXPECT_FALSE(alert->isVisible());
+    }
+}
+
+
 // A notice that closes by itself and was given no close title shows no
 // empty button: the panel ends a margin under its message. Without a
 // duration the close button stays, the only way out but a tap outside.
