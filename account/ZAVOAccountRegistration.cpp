@@ -23,6 +23,7 @@
 #include "account/settings/ZAVOPersonalDataViewController.h"
 #include "account/settings/ZAVOSettingViewController.h"
 #include "account/social/ZAVOShareViewController.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/SplitList.h"
 #include "platform/store/Context.h"
@@ -37,7 +38,7 @@ namespace {
 // (nothing is asked for).
 int32_t routeUid(const ZAVOScreenArguments& arguments)
 {
-    auto uid = arguments.integer("uid");
+    auto uid = arguments.integer(ZAVOArgumentKeys::kUid);
     if (!uid || *uid < 1 || *uid > std::numeric_limits<int32_t>::max())
         return 0;
     return static_cast<int32_t>(*uid);
@@ -48,7 +49,7 @@ int32_t routeUid(const ZAVOScreenArguments& arguments)
 // the page and never saved.
 std::shared_ptr<Account> routeAccount(const ZAVOScreenArguments& arguments)
 {
-    auto account = arguments.object<Account>("account");
+    auto account = arguments.object<Account>(ZAVOArgumentKeys::kAccount);
     if (account)
         return account;
     int32_t uid = routeUid(arguments);
@@ -89,7 +90,7 @@ void registerRankTable(ZAVOScreenRegistry& registry, const char* name)
 {
     registry.registerView(name, [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto frame = arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
-        auto type = arguments.integer("accountType").value_or(0);
+        auto type = arguments.integer(ZAVOArgumentKeys::kAccountType).value_or(0);
         return ui::View::make<Table>(frame, static_cast<int16_t>(type >= 0 && type <= 32767 ? type : 0));
     });
 }
@@ -113,7 +114,7 @@ void registerNamedUserPage(ZAVOScreenRegistry& registry, const char* name)
     registry.registerScreen(name, [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<Page>();
         int32_t uid = routeUid(arguments);
-        bool unknown = !arguments.has("account") && uid > 0 && !Account::account(uid);
+        bool unknown = !arguments.has(ZAVOArgumentKeys::kAccount) && uid > 0 && !Account::account(uid);
         page->setAccount(routeAccount(arguments));
         if (unknown) {
             std::weak_ptr<Page> weak = page;
@@ -136,7 +137,7 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOMobieRegistViewController>(); });
     registry.registerScreen("ZAVOModifyPasswordViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOModifyPasswordViewController>();
-        page->setPhoneNumber(arguments.text("phoneNumber").value_or(""));
+        page->setPhoneNumber(arguments.text(ZAVOArgumentKeys::kPhoneNumber).value_or(""));
         return page;
     });
     // From the command line the block is absent: the order binding then
@@ -155,7 +156,7 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVOSettingViewController>(); });
     registry.registerScreen("ZAVOPersonalDataViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOPersonalDataViewController>();
-        page->setShouldShowFinishButton(arguments.flag("shouldShowFinishButton").value_or(false));
+        page->setShouldShowFinishButton(arguments.flag(ZAVOArgumentKeys::kShouldShowFinishButton).value_or(false));
         return page;
     });
     registry.registerScreen("ZAVOShareViewController",
@@ -163,7 +164,7 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOAccountProfileViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOAccountProfileViewController>();
         page->setUid(routeUid(arguments));
-        page->setShowShop(arguments.flag("showShop").value_or(false));
+        page->setShowShop(arguments.flag(ZAVOArgumentKeys::kShowShop).value_or(false));
         return page;
     });
     // The "我" tab's screen.
@@ -191,14 +192,14 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOFollowListViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOFollowListViewController>();
         page->setUid(routeUid(arguments));
-        page->setFollowType(arguments.integer("followType").value_or(0) == 1 ? 1 : 0);
+        page->setFollowType(arguments.integer(ZAVOArgumentKeys::kFollowType).value_or(0) == 1 ? 1 : 0);
         return page;
     });
     registry.registerScreen("ZAVORankViewController",
         [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> { return ui::ViewController::make<ZAVORankViewController>(); });
     registry.registerScreen("ZAVOSubRankViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOSubRankViewController>();
-        page->setRankName(arguments.text("rankName").value_or(""));
+        page->setRankName(arguments.text(ZAVOArgumentKeys::kRankName).value_or(""));
         page->setRankTableArray(rankTitles(arguments, page->rankName()));
         return page;
     });
@@ -207,7 +208,7 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     // Without a usable uid nothing is sent and the head shows no figures.
     registry.registerScreen("ZAVOMedalListViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOMedalListViewController>();
-        auto uid = arguments.integer("userUid");
+        auto uid = arguments.integer(ZAVOArgumentKeys::kUserUid);
         page->setUserUid(uid && *uid > 0 && *uid <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(*uid) : 0);
         return page;
     });

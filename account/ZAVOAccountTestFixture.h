@@ -37,11 +37,6 @@
 
 class ZAVOAccountTestFixture : public ZAVOFrameTestFixture {
 protected:
-    struct Performed {
-        std::string name;
-        ZAVOScreenArguments arguments;
-    };
-
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
@@ -125,23 +120,8 @@ protected:
         settle();
         return std::dynamic_pointer_cast<T>(screen);
     }
-    // Destinations of other parts, registered as recorders.
-    void recordScreens(const std::vector<std::string>& names)
-    {
-        for (const auto& name : names)
-            ZAVOScreenRegistry::shared().registerScreen(name, [this, name](const ZAVOScreenArguments& arguments) {
-                performed.push_back({ name, arguments });
-                return ui::ViewController::make<ZAVOBaseViewController>();
-            });
-    }
-    std::vector<Performed> performedNamed(const std::string& name) const
-    {
-        std::vector<Performed> out;
-        for (const auto& p : performed)
-            if (p.name == name)
-                out.push_back(p);
-        return out;
-    }
+    // Destinations of other parts: recordScreens and performedNamed of the
+    // frame fixture.
     static size_t events(const std::string& eventId)
     {
         size_t n = 0;
@@ -169,17 +149,13 @@ protected:
     }
 
     // --- waiting -----------------------------------------------------------
-    // Waits for replies while the manual clock moves on a little, so that
-    // animations and the HUD's fades can end too.
+    // Waits for replies as the frame fixture does, the clock moving on
+    // 0.01 s a turn, so a wait ends within a hundredth of a second of what
+    // it waits for: the area's tests read count-down titles and passing
+    // messages at that moment.
     bool waitSettling(const std::function<bool()>& done, double seconds = 10)
     {
-        for (double waited = 0; !done(); waited += 0.02) {
-            if (waited > seconds)
-                return false;
-            loop().runUntil(done, 0.02);
-            loop().advance(0.01);
-        }
-        return true;
+        return ZAVOFrameTestFixture::waitSettling(done, seconds, 0.01);
     }
     // Waits until the button shows `title` (count-down values come from a
     // background tick through the main loop).
@@ -201,6 +177,5 @@ protected:
 
     std::shared_ptr<ZAVOBaseViewController> home;
     std::shared_ptr<ui::NavigationController> nav;
-    std::vector<Performed> performed;
 
 };

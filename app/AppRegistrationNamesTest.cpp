@@ -5,7 +5,9 @@
 // anyone registers it, fails here:
 //   - a text handed straight to a registry call or the router
 //     (perform, makeScreen, makeView, open, registerCellNamed,
-//     pushBaseScreen);
+//     pushBaseScreen), a selector's colons included;
+//   - a screen's, view's or row's name ("ZAVO…ViewController", "…Controller",
+//     "…View", "…Cell") handed to any call, a helper of its own too;
 //   - a named action written as "Class.operation" anywhere;
 //   - a constant that names a screen, view or row ("…ViewController",
 //     "…Controller", "…View", "…Cell");
@@ -63,7 +65,8 @@ size_t lineOf(const std::string& text, size_t offset)
 AskedNames namesAskedInTheSources(const fs::path& root)
 {
     static const std::regex call(
-        R"re(\b(perform|makeScreen|makeView|open|registerCellNamed|pushBaseScreen)\(\s*"([A-Za-z][A-Za-z0-9_.]*)")re");
+        R"re(\b(perform|makeScreen|makeView|open|registerCellNamed|pushBaseScreen)\(\s*"([A-Za-z][A-Za-z0-9_.:]*)")re");
+    static const std::regex screenToAnyCall(R"re(\b\w+\(\s*"(ZAVO[A-Za-z0-9_]*(?:ViewController|Controller|View|Cell))")re");
     static const std::regex action(R"re("([A-Z][A-Za-z0-9_]*\.[a-z][A-Za-z0-9_]*)")re");
     static const std::regex constant(
         R"re(constexpr\s+(?:const\s+)?char\s*\*\s*(k\w+)\s*=\s*"(ZAVO\w*(?:ViewController|Controller|View|Cell))")re");
@@ -85,6 +88,8 @@ AskedNames namesAskedInTheSources(const fs::path& root)
             const std::string text = buffer.str();
             for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
                 note((*it)[2].str(), entry.path(), text, size_t(it->position(2)));
+            for (std::sregex_iterator it(text.begin(), text.end(), screenToAnyCall), end; it != end; ++it)
+                note((*it)[1].str(), entry.path(), text, size_t(it->position(1)));
             for (std::sregex_iterator it(text.begin(), text.end(), action), end; it != end; ++it)
                 note((*it)[1].str(), entry.path(), text, size_t(it->position(1)));
             for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
@@ -126,7 +131,9 @@ TEST_F(AppRegistrationNamesTest, EveryNameAskedByNameIsRegistered)
     // one feature asks of another, a row constant, the frame's routes.
     for (const char* known : { "ZAVOBoardAction.getQuestionInfoFromBoardId", "ZAVOPaymentManage.alipayCallBack",
              "ZAVOTopicCell", "ZAVOMineOrderListViewController", "ZAVOLaunchGuideViewController", "ZAVOMasterTableView",
-             "ZAVOServiceViewController", "ZAVOKnowledgeCollectTableView", "pageBegin", "ZAVOSoundManager.pause" })
+             "ZAVOServiceViewController", "ZAVOKnowledgeCollectTableView", "pageBegin", "ZAVOSoundManager.pause",
+             "ZAVOMyWelfareViewController", "goToGoldMissionViewController",
+             "gotoPutQuestionViewControllerWithQuestionType:coinsNubmer:vc:questionInfo:" })
         EXPECT_TRUE(asked.count(known)) << known << " is not found in the sources";
 
     const auto& registry = ZAVOScreenRegistry::shared();

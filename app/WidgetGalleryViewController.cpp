@@ -1,6 +1,7 @@
 #include "app/WidgetGalleryViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFeatureActions.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
@@ -169,7 +170,7 @@ void WidgetGalleryViewController::viewDidLoad()
     m_linkLabel->setText("推荐一篇辅食文章 http://m.example.com/article/12 [#点赞] 有问题打 0571-88886666");
     m_linkLabel->setHeight(m_linkLabel->sizeThatFits({ w - 30, 0 }).height);
     m_linkLabel->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
-        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
+        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { ZAVOArgumentKeys::kUrl, link->linkValue() } });
     });
     card->addSubview(m_linkLabel);
     auto reply = ui::View::make<ZAVOReplyView>(w - 30);

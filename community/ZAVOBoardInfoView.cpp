@@ -23,8 +23,9 @@ namespace {
 
 constexpr double kBoardRowHeight = 90;
 constexpr double kRowHeight = 50;
-constexpr const char* kCounters[] = { "newMailCount", "newAnswerCount", "newAppreciationCount", "newAcceptedAnswerCount",
-    "newMessageCount", "newTopicReplyCount" };
+constexpr const char* kCounters[] = { ZAVOCountChangeUtilities::kNewMailCount, ZAVOCountChangeUtilities::kNewAnswerCount,
+    ZAVOCountChangeUtilities::kNewAppreciationCount, ZAVOCountChangeUtilities::kNewAcceptedAnswerCount,
+    ZAVOCountChangeUtilities::kNewMessageCount, ZAVOCountChangeUtilities::kNewTopicReplyCount };
 
 std::shared_ptr<ui::Label> rowLabel(const std::string& text, double left, double rowHeight,
     ui::Color colour = ui::Color::black())

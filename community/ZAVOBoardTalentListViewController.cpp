@@ -2,6 +2,7 @@
 
 #include "community/ZAVOTalentTableCell.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -17,7 +18,7 @@ std::shared_ptr<ZAVOBoardTalentListViewController> ZAVOBoardTalentListViewContro
     auto screen = ui::ViewController::make<ZAVOBoardTalentListViewController>();
     auto board = arguments.object<Board>("board");
     if (!board) {
-        if (auto id = arguments.integer("boardId"); id && *id >= INT32_MIN && *id <= INT32_MAX) {
+        if (auto id = arguments.integer(ZAVOArgumentKeys::kBoardId); id && *id >= INT32_MIN && *id <= INT32_MAX) {
             board = platform::store::Context::defaultContext().findFirst<Board>(platform::store::key("boardId") == int32_t(*id));
             // A link or a fresh install names a board the store does not
             // hold yet: its details carry the moderators and talents.

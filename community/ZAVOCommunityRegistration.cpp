@@ -16,6 +16,7 @@
 #include "community/compose/ZAVOTopicReplyViewController.h"
 #include "community/subject/ZAVOSubjectDetailViewController.h"
 #include "community/topic/ZAVOTopicDetailViewController.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "service/account/Account.h"
@@ -43,8 +44,8 @@ std::shared_ptr<ui::View> makeTopicCell(const ZAVOScreenArguments& arguments)
 {
     auto cell = std::make_shared<Cell>();
     auto topic = arguments.object<Topic>("topic");
-    if (!topic && arguments.text("topicId"))
-        topic = Topic::findByTopicId(*arguments.text("topicId"));
+    if (!topic && arguments.text(ZAVOArgumentKeys::kTopicId))
+        topic = Topic::findByTopicId(*arguments.text(ZAVOArgumentKeys::kTopicId));
     cell->setFrame({ 0, 0, ui::Screen::main().bounds().width(), Cell::heightForModel(topic) });
     cell->setModel(topic);
     if constexpr (requires { cell->setKeywordsArray(std::vector<std::string>()); }) {
@@ -86,17 +87,17 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
     // receives it. Without a board id or a block nothing is given.
     registry.registerAction(ZAVOBoardAction::kQuestionInfoAction, [](const ZAVOScreenArguments& arguments) {
         auto block = arguments.any<std::function<void(const platform::Json&)>>(ZAVOBoardAction::kQuestionInfoBlock);
-        auto boardId = arguments.integer("boardId");
+        auto boardId = arguments.integer(ZAVOArgumentKeys::kBoardId);
         if (!block || !*block || !boardId)
             return;
-        (*block)(ZAVOBoardAction::getQuestionInfoFromBoardId(*boardId, arguments.text("cityString"), arguments.text("dateString")));
+        (*block)(ZAVOBoardAction::getQuestionInfoFromBoardId(*boardId, arguments.text(ZAVOArgumentKeys::kCityString), arguments.text(ZAVOArgumentKeys::kDateString)));
     });
     registry.registerView("ZAVOTopicCell", &makeTopicCell<ZAVOTopicCell>);
     registry.registerView("ZAVOTopTopicCell", &makeTopicCell<ZAVOTopTopicCell>);
     // A board's page; a missing or malformed "boardId" is no board.
     registry.registerScreen("ZAVOBoardTopicListViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
-            return ui::ViewController::make<ZAVOBoardTopicListViewController>(arguments.integer("boardId").value_or(0));
+            return ui::ViewController::make<ZAVOBoardTopicListViewController>(arguments.integer(ZAVOArgumentKeys::kBoardId).value_or(0));
         });
     // One post list ("boardId", "topicType", "city", "date", "uid"); the
     // host starts its load.
@@ -105,10 +106,10 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
         for (const char* name : { "city", "date" })
             if (auto value = arguments.text(name))
                 info[name] = *value;
-        if (auto uid = arguments.integer("uid"))
+        if (auto uid = arguments.integer(ZAVOArgumentKeys::kUid))
             info["uid"] = std::to_string(*uid);
-        const int64_t topicType = arguments.integer("topicType").value_or(0);
-        return ui::View::make<ZAVOBoardTopicListTableView>(listFrame(arguments), arguments.integer("boardId").value_or(0),
+        const int64_t topicType = arguments.integer(ZAVOArgumentKeys::kTopicType).value_or(0);
+        return ui::View::make<ZAVOBoardTopicListTableView>(listFrame(arguments), arguments.integer(ZAVOArgumentKeys::kBoardId).value_or(0),
             topicType < 0 || topicType > UINT32_MAX ? UINT32_MAX : uint32_t(topicType), info);
     });
     // A post's page: "topicId", "topicType" (the opener's list type).

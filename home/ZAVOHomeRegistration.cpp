@@ -1,5 +1,6 @@
 #include "home/ZAVOHomeRegistration.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "home/ZAVOHomeViewController.h"
 #include "home/goods/ZAVOCateItemSearchViewController.h"
@@ -31,7 +32,7 @@ void ZAVOHomeRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The goods search, pushed by the router with the keyword it was given.
     registry.registerScreen("ZAVOCateItemSearchViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOCateItemSearchViewController>();
-        page->initKeyword(arguments.text("keyword").value_or(""));
+        page->initKeyword(arguments.text(ZAVOArgumentKeys::kKeyword).value_or(""));
         return page;
     });
     registry.registerView("ZAVOSearchCategoryView", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::View> {
@@ -49,12 +50,12 @@ void ZAVOHomeRegistration::registerAll(ZAVOScreenRegistry& registry)
         std::optional<int> segment;
         if (auto value = arguments.integer("segment"); value && *value >= 1 && *value <= 3)
             segment = int(*value);
-        page->setInitialSearch(arguments.text("keyword").value_or(""), segment);
+        page->setInitialSearch(arguments.text(ZAVOArgumentKeys::kKeyword).value_or(""), segment);
         return page;
     });
     registry.registerScreen("ZAVOSearchQuestionController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOSearchQuestionController>();
-        page->setInitialKeyword(arguments.text("keyword").value_or(""));
+        page->setInitialKeyword(arguments.text(ZAVOArgumentKeys::kKeyword).value_or(""));
         return page;
     });
     registry.registerView("ZAVOSearchQuestionResultTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {

@@ -1,5 +1,6 @@
 #include "home/ZAVOHomeViewController.h"
 
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
@@ -140,9 +141,9 @@ void ZAVOHomeViewController::viewDidLoad()
         };
     };
     auto& center = platform::NotificationCenter::defaultCenter();
-    m_observers.push_back(center.observe("ZAVOUserLogInFinish", on(&ZAVOHomeViewController::loginChangeNotifacation)));
-    m_observers.push_back(center.observe("ZAVOUserLogOutFinish", on(&ZAVOHomeViewController::loginChangeNotifacation)));
-    m_observers.push_back(center.observe("ZAVOUserStatueChange", on(&ZAVOHomeViewController::accountStatueChangeNotification)));
+    m_observers.push_back(center.observe(ZAVONotifications::kUserLogInFinish, on(&ZAVOHomeViewController::loginChangeNotifacation)));
+    m_observers.push_back(center.observe(ZAVONotifications::kUserLogOutFinish, on(&ZAVOHomeViewController::loginChangeNotifacation)));
+    m_observers.push_back(center.observe(ZAVONotifications::kUserStatueChange, on(&ZAVOHomeViewController::accountStatueChangeNotification)));
     m_observers.push_back(
         center.observe(Account::kAccountsReplacedNotification, on(&ZAVOHomeViewController::accountsReplacedNotification)));
 

@@ -1,3 +1,4 @@
+#include "frame/core/ZAVONotifications.h"
 #include "home/ZAVOHomeViewController.h"
 
 #include "frame/core/ZAVOFrameActions.h"
@@ -351,11 +352,11 @@ TEST_F(ZAVOHomeViewControllerTest, AGuestsChoiceWaitsForTheLogin)
     EXPECT_EQ(page->uids(), "7");
 
     signIn(57);
-    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogInFinish);
     waitSettling([this] { return delivered(); });
     EXPECT_EQ(follows(), 1u);
     EXPECT_EQ(lastFollow(), "7");
-    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogOutFinish");
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogOutFinish);
     waitSettling([this] { return delivered(); });
     EXPECT_EQ(follows(), 1u) << "sent once";
 }
@@ -439,7 +440,7 @@ TEST_F(ZAVOHomeViewControllerTest, LoginAndStageChangesReloadTheFeedAndTheHeader
     ASSERT_TRUE(openHome());
     const size_t feeds = server.requests(kFeedPath).size();
     const size_t days = server.requests(kTodayPath).size();
-    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogOutFinish");
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogOutFinish);
     EXPECT_EQ(hudText(), "") << "no loading HUD";
     waitSettling([this] { return delivered(); });
     EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
@@ -451,7 +452,7 @@ TEST_F(ZAVOHomeViewControllerTest, LoginAndStageChangesReloadTheFeedAndTheHeader
         auto calendar = platform::Calendar(platform::TimeZone::defaultZone());
         ZAVOLifeStageSettings::setLastMensesDate(calendar.dateByAddingDays(calendar.startOfDay(platform::Date::now()), -400));
     }
-    platform::NotificationCenter::defaultCenter().post("ZAVOUserStatueChange");
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserStatueChange);
     waitSettling([this] { return delivered(); });
     auto asked = server.lastRequest(kTodayPath);
     ASSERT_TRUE(asked);

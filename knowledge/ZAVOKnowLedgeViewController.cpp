@@ -1,6 +1,7 @@
 #include "knowledge/ZAVOKnowLedgeViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
@@ -129,7 +130,7 @@ void ZAVOKnowLedgeViewController::viewDidLoad()
     refresh();
 
     auto& center = platform::NotificationCenter::defaultCenter();
-    m_statueObserver = center.observe(kUserStatueChangeNotification, [weak](const platform::Notification&) {
+    m_statueObserver = center.observe(ZAVONotifications::kUserStatueChange, [weak](const platform::Notification&) {
         if (auto self = weak.lock())
             self->userStatueChanged();
     });

@@ -58,7 +58,6 @@ class ZAVOKnowLedgeViewController : public ZAVOBaseViewController,
                                     public ui::CollectionViewDataSource,
                                     public ui::CollectionViewDelegate {
 public:
-    static constexpr const char* kUserStatueChangeNotification = "ZAVOUserStatueChange";
     static constexpr double kBandHeight = 105;
     static constexpr double kStripWidth = 270;
     // A strip day of another year ("25年12月23日") is this wide.

@@ -1,3 +1,4 @@
+#include "frame/core/ZAVONotifications.h"
 #include "knowledge/ZAVOKnowLedgeDailyViewCell.h"
 #include "knowledge/ZAVOKnowLedgeDateCell.h"
 #include "knowledge/ZAVOKnowLedgeViewController.h"
@@ -550,7 +551,7 @@ TEST_F(KnowLedgeHomeTest, AChangeOfStageDeletesTheArticlesAndRebuilds)
 
     setStage(1, 14);
     server.clearRequests();
-    platform::NotificationCenter::defaultCenter().post(ZAVOKnowLedgeViewController::kUserStatueChangeNotification);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserStatueChange);
     EXPECT_EQ(context().count<Article>(), 0u);
     EXPECT_EQ(home->cacheSize(), 0u);
     EXPECT_EQ(home->countDaysOfStatus(), 28);
@@ -591,7 +592,7 @@ TEST_F(KnowLedgeHomeTest, ARefreshKeepsTheStripAndPagesButShowsTheNewDays)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setStage(c.stage, c.daysIn);
-        platform::NotificationCenter::defaultCenter().post(ZAVOKnowLedgeViewController::kUserStatueChangeNotification);
+        platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserStatueChange);
         settle(1);
         settleFetches();
         EXPECT_EQ(home->dateScrollView().get(), strip);

@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOKnowledgeRegistration.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "knowledge/ArticleLogical.h"
 #include "knowledge/ZAVOArticleDetailViewController.h"
@@ -22,7 +23,7 @@ namespace {
 // article whose "articleId" the command line names.
 std::shared_ptr<Article> articleArgument(const ZAVOScreenArguments& arguments)
 {
-    if (auto article = arguments.object<Article>("article"))
+    if (auto article = arguments.object<Article>(ZAVOArgumentKeys::kArticle))
         return article;
     auto id = arguments.text("articleId");
     if (!id || id->empty())
@@ -76,14 +77,14 @@ void ZAVOKnowledgeRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOArticleDetailViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto article = articleArgument(arguments);
-            std::string url = arguments.text("url").value_or(article ? article->url() : std::string());
+            std::string url = arguments.text(ZAVOArgumentKeys::kUrl).value_or(article ? article->url() : std::string());
             auto screen = ui::ViewController::make<ZAVOArticleDetailViewController>(url,
-                arguments.text("title").value_or(ZAVOArticleDetailViewController::kTitle));
+                arguments.text(ZAVOArgumentKeys::kTitle).value_or(ZAVOArticleDetailViewController::kTitle));
             screen->setArticle(article);
             return screen;
         });
     registry.registerScreen("ZAVOToolsViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
-        return ui::ViewController::make<ZAVOToolsViewController>(arguments.text("url").value_or(""), arguments.text("title"));
+        return ui::ViewController::make<ZAVOToolsViewController>(arguments.text(ZAVOArgumentKeys::kUrl).value_or(""), arguments.text(ZAVOArgumentKeys::kTitle));
     });
     registry.registerScreen("ZAVOKnowLedgeListViewController", [](const ZAVOScreenArguments&) -> std::shared_ptr<ui::ViewController> {
         return ui::ViewController::make<ZAVOKnowLedgeListViewController>();

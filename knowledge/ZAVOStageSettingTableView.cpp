@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOStageSettingTableView.h"
 
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -386,7 +387,7 @@ void ZAVOStageSettingTableView::changeBoardName()
 
 void ZAVOStageSettingTableView::announceAndClose()
 {
-    platform::NotificationCenter::defaultCenter().post(ZAVOKnowLedgeViewController::kUserStatueChangeNotification);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserStatueChange);
     if (auto& top = ZAVOViewControllerTransManage::sharedInstance().topViewController())
         top->dismissViewController(true);
 }

@@ -6,6 +6,7 @@
 // guest defaults ready to be written again, and the ways a user reaches
 // the pages: the first-launch guide's "随便逛逛" or the router's route over
 // the main tab bar, a tap on a choice, rows, sheets, alerts and "确定".
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "knowledge/ZAVOEditDateViewSettingController.h"
@@ -43,7 +44,7 @@ protected:
         ZAVOMotherStatusViewController::resetForTests();
         clock->set(at(2026, 6, 1, 10).timeIntervalSince1970());
         platform::NotificationCenter::defaultCenter().addObserver(this,
-            ZAVOKnowLedgeViewController::kUserStatueChangeNotification, [this](const platform::Notification&) { ++stageChanges; });
+            ZAVONotifications::kUserStatueChange, [this](const platform::Notification&) { ++stageChanges; });
     }
     void TearDown() override
     {

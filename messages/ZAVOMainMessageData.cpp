@@ -25,7 +25,7 @@ ZAVOMainMessageData::ZAVOMainMessageData()
         &AcceptedAnswer::entity };
     m_dataDic["1"] = { "我收到的回答", "我收到的回答", "Answer", "Answer", "seqId", received,
         { { "avatarBlcok", profile }, { "appreciationMethod", "appreciationClick:sender:" },
-            { "replyMethod", "gotoAnswerViewContrWithQuestionId:answer:" }, { "acceptMethod", "acceptClick:" } },
+            { "replyMethod", ZAVOFrameActions::kGotoAnswerViewController }, { "acceptMethod", "acceptClick:" } },
         &Answer::entity };
     m_dataDic["2"] = { "被赞", "被赞", "Appreciation", "Appreciation", "seqId", received, {}, &Appreciation::entity };
     m_dataDic["3"] = { "我收到的回帖", "我收到的回帖", "TopicReceived", "TopicReceived", "seqId", received, {},

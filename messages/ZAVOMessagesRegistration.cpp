@@ -1,5 +1,6 @@
 #include "messages/ZAVOMessagesRegistration.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "messages/ZAVOMainMessageData.h"
 #include "messages/centre/ZAVOMessageCenterViewController.h"
@@ -29,7 +30,7 @@ void ZAVOMessagesRegistration::registerAll(ZAVOScreenRegistry& registry)
 {
     registry.registerScreen("ZAVOMainMessageViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOMainMessageViewController>();
-        page->setShowBackButton(arguments.flag("showBackButton").value_or(false));
+        page->setShowBackButton(arguments.flag(ZAVOArgumentKeys::kShowBackButton).value_or(false));
         return page;
     });
     registry.registerScreen("ZAVOMessageCenterViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {

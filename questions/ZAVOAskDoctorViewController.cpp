@@ -1,5 +1,6 @@
 #include "questions/ZAVOAskDoctorViewController.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -25,7 +26,7 @@ const std::shared_ptr<ZAVOAskDoctorTableView>& ZAVOAskDoctorViewController::zavo
         double top = titleView() ? titleView()->bottom() : 0;
         m_tableView = ui::View::make<ZAVOAskDoctorTableView>(ui::Rect { 0, top, view()->width(), view()->height() - top });
         m_tableView->setAvatarBlock([](int32_t uid) {
-            registry().perform(ZAVOFrameActions::kGoToProfileViewController, { { "uid", int64_t(uid) }, { "showShop", false } });
+            registry().perform(ZAVOFrameActions::kGoToProfileViewController, { { ZAVOArgumentKeys::kUid, int64_t(uid) }, { ZAVOArgumentKeys::kShowShop, false } });
         });
     }
     return m_tableView;
@@ -61,10 +62,10 @@ void ZAVOAskDoctorViewController::putQuestion()
     }
     auto me = Account::me();
     if (me && me->coins() >= kClinicPrice) {
-        ZAVOScreenArguments arguments { { "questionType", int64_t(9) }, { "coinsNubmer", int64_t(kClinicPrice) } };
+        ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionType, int64_t(9) }, { ZAVOArgumentKeys::kCoinsNubmer, int64_t(kClinicPrice) } };
         arguments.setAny("vc", std::weak_ptr<ui::ViewController>(weak_from_this()));
-        arguments.setAny("questionInfo", ZAVOAskGuideViewController::questionInfoFromUser(me.get()));
-        registry().perform("gotoPutQuestionViewControllerWithQuestionType", arguments);
+        arguments.setAny(ZAVOArgumentKeys::kQuestionInfo, ZAVOAskGuideViewController::questionInfoFromUser(me.get()));
+        registry().perform(ZAVOFrameActions::kGotoPutQuestionViewController, arguments);
         return;
     }
     showAlertViewWithMessage(kTooFewCoinsMessage);
@@ -76,6 +77,6 @@ void ZAVOAskDoctorViewController::showAlertViewWithMessage(const std::string& me
     auto alert = ui::AlertController::alertControllerWithTitle(kAlertTitle, message, ui::AlertControllerStyle::Alert);
     alert->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Default));
     alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default,
-        [](ui::AlertAction&) { registry().perform("goToGoldMissionViewController"); }));
+        [](ui::AlertAction&) { registry().perform(ZAVOFrameActions::kGoToGoldMissionViewController); }));
     presentViewController(alert, true);
 }

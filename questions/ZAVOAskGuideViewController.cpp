@@ -1,5 +1,7 @@
 #include "questions/ZAVOAskGuideViewController.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
@@ -79,9 +81,9 @@ std::shared_ptr<ZAVOAskGuideViewController> ZAVOAskGuideViewController::makeWith
 
 std::optional<platform::Json> ZAVOAskGuideViewController::questionInfoFromArguments(const ZAVOScreenArguments& arguments)
 {
-    if (auto info = arguments.any<platform::Json>("questionInfo"); info && info->is_object())
+    if (auto info = arguments.any<platform::Json>(ZAVOArgumentKeys::kQuestionInfo); info && info->is_object())
         return *info;
-    if (!arguments.has("boardId") && !arguments.has("city") && !arguments.has("babyBirthday"))
+    if (!arguments.has(ZAVOArgumentKeys::kBoardId) && !arguments.has("city") && !arguments.has("babyBirthday"))
         return std::nullopt;
     platform::Json made = platform::Json::object();
     for (const char* key : { "boardId", "city", "babyBirthday" })
@@ -291,8 +293,8 @@ void ZAVOAskGuideViewController::loadAskEditingViewController(int64_t row)
     }
     if (!m_questionInfo)
         m_questionInfo = questionInfoFromUser(me.get());
-    ZAVOScreenArguments arguments { { "questionType", int64_t(typeForPrice(price)) }, { "coinsNubmer", int64_t(price) } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionType, int64_t(typeForPrice(price)) }, { ZAVOArgumentKeys::kCoinsNubmer, int64_t(price) } };
     arguments.setAny("vc", std::weak_ptr<ui::ViewController>(weak_from_this()));
-    arguments.setAny("questionInfo", *m_questionInfo);
-    ZAVOScreenRegistry::shared().perform("gotoPutQuestionViewControllerWithQuestionType", arguments);
+    arguments.setAny(ZAVOArgumentKeys::kQuestionInfo, *m_questionInfo);
+    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoPutQuestionViewController, arguments);
 }

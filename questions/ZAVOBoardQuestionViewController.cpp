@@ -1,10 +1,12 @@
 #include "questions/ZAVOBoardQuestionViewController.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
 #include "questions/ZAVOQuestionListSupport.h"
+#include "questions/ZAVOputQuestionViewController.h"
 
 ZAVOBoardQuestionViewController::ZAVOBoardQuestionViewController() = default;
 
@@ -17,9 +19,9 @@ std::shared_ptr<ZAVOBoardQuestionViewController> ZAVOBoardQuestionViewController
     const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOBoardQuestionViewController>();
-    screen->setBoardId(arguments.integer("boardId").value_or(0));
-    screen->setCityString(arguments.text("cityString").value_or(""));
-    screen->setDateString(arguments.text("dateString").value_or(""));
+    screen->setBoardId(arguments.integer(ZAVOArgumentKeys::kBoardId).value_or(0));
+    screen->setCityString(arguments.text(ZAVOArgumentKeys::kCityString).value_or(""));
+    screen->setDateString(arguments.text(ZAVOArgumentKeys::kDateString).value_or(""));
     return screen;
 }
 
@@ -54,7 +56,7 @@ void ZAVOBoardQuestionViewController::viewDidLoad()
     view()->addSubview(boardQuestionTableView());
     view()->addSubview(askButton());
     // Removed in the destructor, so the page may be held plainly.
-    platform::NotificationCenter::defaultCenter().addObserver(this, kSendQuestionFinishNotification,
+    platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOputQuestionViewController::kFinishNotification,
         [this](const platform::Notification&) { questionSended(); });
 }
 
@@ -80,7 +82,7 @@ void ZAVOBoardQuestionViewController::askTapped()
     // What a question asked from a board carries is the community area's
     // to say, by name.
     std::optional<platform::Json> questionInfo;
-    ZAVOScreenArguments arguments { { "boardId", m_boardId }, { "cityString", m_cityString }, { "dateString", m_dateString } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kBoardId, m_boardId }, { ZAVOArgumentKeys::kCityString, m_cityString }, { ZAVOArgumentKeys::kDateString, m_dateString } };
     arguments.setAny(kQuestionInfoBlock, QuestionInfoBlock([&questionInfo](const platform::Json& info) { questionInfo = info; }));
     if (!ZAVOScreenRegistry::shared().perform(kQuestionInfoAction, arguments))
         return;

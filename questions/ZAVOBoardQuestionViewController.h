@@ -21,7 +21,6 @@ class ZAVOScreenArguments;
 class ZAVOBoardQuestionViewController : public ZAVOBaseViewController {
 public:
     static constexpr const char* kTitle = "求助问答";
-    static constexpr const char* kSendQuestionFinishNotification = "SEND_QUESTION_FINISH_NOTIFY";
     // The action's arguments: "boardId", "cityString", "dateString" and the
     // block that receives the information.
     static constexpr const char* kQuestionInfoAction = "ZAVOBoardAction.getQuestionInfoFromBoardId";

@@ -5,6 +5,7 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "questions/ZAVOBoardQuestionTableView.h"
 #include "questions/ZAVOQuestionsTestFixture.h"
+#include "questions/ZAVOputQuestionViewController.h"
 #include "service/support/additions/NSDateISOString.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(ZAVOBoardQuestionViewControllerTest, ASentQuestionRefreshesWithoutTheHUD)
     open({ { "boardId", int64_t(3) } });
     waitForReplies();
     for (size_t sent = 1; sent <= 2; ++sent) {
-        platform::NotificationCenter::defaultCenter().post(BoardPage::kSendQuestionFinishNotification);
+        platform::NotificationCenter::defaultCenter().post(ZAVOputQuestionViewController::kFinishNotification);
         EXPECT_EQ(hudText(), "");
         ASSERT_TRUE(wait([&] { return server.requestCount(kBoardListPath) == 1 + sent && delivered(); }));
     }

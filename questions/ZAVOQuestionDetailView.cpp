@@ -1,6 +1,7 @@
 #include "questions/ZAVOQuestionDetailView.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -89,7 +90,7 @@ void ZAVOQuestionDetailView::setUp()
     tap->setCancelsTouchesInView(false);
     addGestureRecognizer(tap);
     // Removed in the destructor.
-    platform::NotificationCenter::defaultCenter().addObserver(this, kUserLogInFinishNotification,
+    platform::NotificationCenter::defaultCenter().addObserver(this, ZAVONotifications::kUserLogInFinish,
         [this](const platform::Notification&) { updateEnterToReplyView(); });
 }
 

@@ -37,7 +37,6 @@ public:
     using AvatarBlock = std::function<void(int32_t uid)>;
 
     static constexpr const char* kCellIdentifier = "answerCell";
-    static constexpr const char* kUserLogInFinishNotification = "ZAVOUserLogInFinish";
     static constexpr const char* kRefusedPrompt = "黄金顾问或顾问团才能回答悬赏";
     static constexpr const char* kRefusalFormat = "您的等级小于%d级，不能回答该问题，努力哦!";
     static constexpr const char* kOtherAnswersTitle = "   其他回答";

@@ -1,6 +1,7 @@
 #include "questions/ZAVOQuestionDetailViewController.h"
 
 #include "frame/base/ZAVOMoreButton.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -16,8 +17,8 @@ std::shared_ptr<ZAVOQuestionDetailViewController> ZAVOQuestionDetailViewControll
     const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOQuestionDetailViewController>();
-    screen->setQuestionId(arguments.text("questionId").value_or(""));
-    screen->setQuestionType(arguments.integer("questionType").value_or(0));
+    screen->setQuestionId(arguments.text(ZAVOArgumentKeys::kQuestionId).value_or(""));
+    screen->setQuestionType(arguments.integer(ZAVOArgumentKeys::kQuestionType).value_or(0));
     return screen;
 }
 

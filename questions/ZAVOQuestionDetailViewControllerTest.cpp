@@ -1,3 +1,4 @@
+#include "frame/core/ZAVONotifications.h"
 #include "questions/ZAVOQuestionDetailTestFixture.h"
 
 #include "frame/base/ZAVOListSupport.h"
@@ -314,7 +315,7 @@ TEST_F(ZAVOQuestionDetailViewControllerTest, AGuestGoesToLoginAndALoginRebuildsT
     auto oldBar = detail.enterToReplyView();
     auto me = signIn(57);
     me->setLevel(5);
-    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogInFinish);
     settle();
     ASSERT_NE(detail.enterToReplyView(), oldBar);
     EXPECT_EQ(oldBar->superview(), nullptr);

@@ -1,5 +1,6 @@
 #include "questions/ZAVOQuestionsRegistration.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/ui/core/Screen.h"
 #include "questions/ZAVOAskDoctorViewController.h"
@@ -32,8 +33,8 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerView("ZAVOQuestionCell", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto cell = std::make_shared<ZAVOQuestionCell>();
         auto question = arguments.object<Question>("question");
-        if (!question && arguments.text("questionId"))
-            question = Question::findByQuestionId(*arguments.text("questionId"));
+        if (!question && arguments.text(ZAVOArgumentKeys::kQuestionId))
+            question = Question::findByQuestionId(*arguments.text(ZAVOArgumentKeys::kQuestionId));
         if (!question)
             return cell;
         cell->setFrame({ 0, 0, ui::Screen::main().bounds().width(), ZAVOQuestionCell::heightForModel(question) });

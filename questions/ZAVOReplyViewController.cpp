@@ -1,5 +1,6 @@
 #include "questions/ZAVOReplyViewController.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -61,7 +62,7 @@ std::shared_ptr<ZAVOReplyViewController> ZAVOReplyViewController::self()
 std::shared_ptr<ZAVOReplyViewController> ZAVOReplyViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOReplyViewController>();
-    screen->setQuestionId(arguments.text("questionId").value_or(""));
+    screen->setQuestionId(arguments.text(ZAVOArgumentKeys::kQuestionId).value_or(""));
     auto refer = arguments.object<Answer>("referAnswer");
     if (!refer)
         if (auto referId = arguments.text("referAnswerId"); referId && !referId->empty())

@@ -1,6 +1,7 @@
 #include "questions/ZAVOputQuestionViewController.h"
 
 #include "frame/base/ZAVOComposerSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -66,8 +67,8 @@ ZAVOputQuestionViewController::~ZAVOputQuestionViewController() = default;
 std::shared_ptr<ZAVOputQuestionViewController> ZAVOputQuestionViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOputQuestionViewController>();
-    screen->setQuestionType(int16_t(std::clamp<int64_t>(arguments.integer("questionType").value_or(1), INT16_MIN, INT16_MAX)));
-    screen->setCoinsNubmer(int32_t(std::clamp<int64_t>(arguments.integer("coinsNubmer").value_or(0), INT32_MIN, INT32_MAX)));
+    screen->setQuestionType(int16_t(std::clamp<int64_t>(arguments.integer(ZAVOArgumentKeys::kQuestionType).value_or(1), INT16_MIN, INT16_MAX)));
+    screen->setCoinsNubmer(int32_t(std::clamp<int64_t>(arguments.integer(ZAVOArgumentKeys::kCoinsNubmer).value_or(0), INT32_MIN, INT32_MAX)));
     screen->setQuestionInfo(ZAVOAskGuideViewController::questionInfoFromArguments(arguments));
     return screen;
 }

@@ -1,5 +1,6 @@
 #include "shop/ZAVOShopRegistration.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Screen.h"
@@ -55,7 +56,7 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOShopOrderDetailViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto page = ui::ViewController::make<ZAVOShopOrderDetailViewController>();
-            page->setShopOrderId(arguments.text("shopOrderId").value_or(""));
+            page->setShopOrderId(arguments.text(ZAVOArgumentKeys::kShopOrderId).value_or(""));
             return page;
         });
     // "commodityId": the commodity to order.
@@ -137,7 +138,7 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
             } else if (auto location = arguments.text("stringLocation")) {
                 ZAVOAnnotation made;
                 made.setStringLocation(*location);
-                made.setTitle(arguments.text("title").value_or(""));
+                made.setTitle(arguments.text(ZAVOArgumentKeys::kTitle).value_or(""));
                 page->setFirstAnnotation(made);
             }
             return page;

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "service/account/Account.h"
 
@@ -25,9 +26,9 @@ const std::shared_ptr<ui::View>& ZAVOAccountTopicsViewController::TopicListtable
     if (!m_madeList) {
         m_madeList = true;
         ZAVOScreenArguments arguments;
-        arguments.set("boardId", int64_t(0));
-        arguments.set("topicType", kUserTopicsType);
-        arguments.set("uid", int64_t(m_account ? m_account->uid() : 0));
+        arguments.set(ZAVOArgumentKeys::kBoardId, int64_t(0));
+        arguments.set(ZAVOArgumentKeys::kTopicType, kUserTopicsType);
+        arguments.set(ZAVOArgumentKeys::kUid, int64_t(m_account ? m_account->uid() : 0));
         arguments.setAny("frame", getFullFrameWithoutTitleView());
         m_topicListtableView = ZAVOScreenRegistry::shared().makeView("ZAVOBoardTopicListTableView", arguments);
     }

@@ -8,6 +8,7 @@
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/login/ZAVOLoginViewController.h"
 #include "account/login/ZAVOQuickLoginButton.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOUITabBarController.h"
 #include "platform/sdk/TencentOAuth.h"
 #include "platform/sdk/WeiboSDK.h"
@@ -32,7 +33,7 @@ protected:
         resetClients();
         Account::makeTempAccount();
         recordScreens({ "ZAVOPersonalDataViewController" });
-        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOLoginViewController::kLogInFinishNotification,
+        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVONotifications::kUserLogInFinish,
             [this](const platform::Notification&) { onLogInFinish(); });
     }
     void TearDown() override

@@ -3,6 +3,8 @@
 #include "account/login/ZAVOAccountFormSupport.h"
 #include "account/login/ZAVOQuickLoginButton.h"
 #include "frame/base/ZAVOEndEditingView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
@@ -318,7 +320,7 @@ void ZAVOLoginViewController::loginSuccess()
         app.handleStautsWithAccount(me);
         ZAVOViewControllerTransManage::sharedInstance().goToPersonalDataViewControllerShowFinishButton(true);
     }
-    platform::NotificationCenter::defaultCenter().post(kLogInFinishNotification);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogInFinish);
 }
 
 void ZAVOLoginViewController::loginFailed()
@@ -442,7 +444,7 @@ void ZAVOLoginViewController::forgetPassword()
             return;
         if (phone && !phone->empty()) {
             platform::sdk::MobClick::event("retrievePassword");
-            auto reset = ZAVOScreenRegistry::shared().makeScreen("ZAVOModifyPasswordViewController", { { "phoneNumber", *phone } });
+            auto reset = ZAVOScreenRegistry::shared().makeScreen("ZAVOModifyPasswordViewController", { { ZAVOArgumentKeys::kPhoneNumber, *phone } });
             if (auto* nav = screen->navigationController(); nav && reset)
                 nav->pushViewController(reset, true);
             return;

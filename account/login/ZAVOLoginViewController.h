@@ -39,7 +39,6 @@ class ZAVOQuickLoginButton;
 
 class ZAVOLoginViewController : public ZAVOBaseViewController, public ui::TextFieldDelegate {
 public:
-    static constexpr const char* kLogInFinishNotification = "ZAVOUserLogInFinish";
     static constexpr const char* kEmptyUserNameMessage = "输入正确的手机号码或是邮箱地址";
     static constexpr const char* kShortPasswordMessage = "密码小于6位";
     static constexpr const char* kLoginSucceededMessage = "登录成功";

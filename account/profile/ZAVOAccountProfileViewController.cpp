@@ -6,6 +6,7 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr const char* kLogInFinishNotification = "ZAVOUserLogInFinish";
 constexpr double kBarButtonWidth = 80;
 constexpr double kShopTabHeight = 35;
 constexpr uint32_t kShopPageCount = 2;
@@ -249,7 +249,7 @@ void ZAVOAccountProfileViewController::viewDidLoad()
     view()->addSubview(bottomToolBar());
     bottomToolBar()->setHidden(true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    platform::NotificationCenter::defaultCenter().addObserver(this, kLogInFinishNotification, [weak](const platform::Notification&) {
+    platform::NotificationCenter::defaultCenter().addObserver(this, ZAVONotifications::kUserLogInFinish, [weak](const platform::Notification&) {
         if (auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock()))
             self->refresh();
     });

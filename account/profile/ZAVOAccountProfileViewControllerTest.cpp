@@ -6,6 +6,7 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "account/profile/ZAVOReportViewController.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -383,7 +384,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, ALoginReloadsAndReappliesTheFollowL
     server.route("GET", kProfileViewPath, entitytest::ok(Json { { "uid", 103019 }, { "nickname", "月亮船" }, { "userType", 0 }, { "followStatus", 0 } }));
     server.clearRequests();
     signIn();
-    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogInFinish);
     ASSERT_TRUE(waitSettling([&] { return delivered() && server.requestCount(kProfileViewPath) == 1; }));
     settle();
     EXPECT_EQ(followTitle(*page), "关注");
@@ -656,7 +657,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, ALaterLoadLooksTheShopUpAgainButKee
     ASSERT_TRUE(page && page->vendor());
     auto first = page->vendor();
     server.clearRequests();
-    platform::NotificationCenter::defaultCenter().post("ZAVOUserLogInFinish");
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogInFinish);
     ASSERT_TRUE(waitSettling([this] { return delivered(); }));
     settle(0.6);
     EXPECT_EQ(server.requestCount(kVendorIdPath), 1u);

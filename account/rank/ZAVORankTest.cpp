@@ -291,6 +291,33 @@ TEST_F(ZAVORankTest, FailuresAndAnEmptyReplyAskedOnce)
     EXPECT_TRUE(empty->nocontentImgView());
 }
 
+// A statistics list (今日回帖榜) that fails with nothing cached says so in
+// its rows' place, not with the empty picture, and its 点击重试 asks again.
+TEST_F(ZAVORankTest, AStatisticsListsFailureIsToldInItsRowsPlaceAndRetried)
+{
+    const char* path = "/rest/user/tongji/postList.json";
+    server.route("GET", path, entitytest::serviceError(-1));
+    auto failed = showTable<ZAVOOtherRankTableView>("ZAVOOtherRankTableView", 6);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(hudText(), "获取排行榜列表失败");
+    ASSERT_TRUE(failed->loadFailureView());
+    EXPECT_EQ(failed->tableview()->tableFooterView(), failed->loadFailureView());
+    EXPECT_EQ(failed->loadFailureView()->message(), "网络不给力");
+    EXPECT_FALSE(failed->loadFailureView()->isHidden());
+
+    server.route("GET", path, entitytest::ok(Json::array({ rankUser(301, "甲", { { "postNum", 3 } }) })));
+    settle(ui::HUD::kMaximumDisplayTime + 0.5);
+    const size_t askedBefore = server.requestCount(path);
+    tapView(*failed->loadFailureView()->retryButton());
+    loaded();
+    settle(0.6);
+    EXPECT_EQ(server.requestCount(path), askedBefore + 1) << "the retry asked again";
+    EXPECT_FALSE(failed->loadFailureView());
+    EXPECT_EQ(rows(*failed), 1);
+    failed->removeFromSuperview();
+    ui::HUD::reset();
+}
+
 TEST_F(ZAVORankTest, AUserInTodaysAndTheAllTimeListShowsInBothWithEachCount)
 {
     server.route("GET", "/rest/user/tongji/answerList.json",

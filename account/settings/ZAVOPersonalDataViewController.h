@@ -31,6 +31,7 @@
 #include "platform/ui/images/ImagePickerController.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableView.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/system/sqlService.h"
 
 #include <functional>
@@ -49,7 +50,7 @@ class ZAVOPersonalDataViewController : public ZAVOBaseViewController,
 public:
     static constexpr const char* kTitle = "个人设置";
     static constexpr const char* kCellIdentifier = "settingCell";
-    static constexpr const char* kLocationKey = "location";
+    static constexpr const char* kLocationKey = ZAVOSettingsKeys::kLocation;
     static constexpr const char* kArrowImageName = "cell的箭头";
     static constexpr const char* kFinishTitle = "开始使用";
     static constexpr int64_t kStatusRow = 3;

@@ -1,6 +1,7 @@
 #include "account/settings/ZAVOSettingViewController.h"
 
 #include "account/settings/ZAVOSettingCell.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "service/account/CurrentUser.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/media/ZAVODownloadHandler.h"
 #include "service/system/SysConfig.h"
 
@@ -33,7 +35,7 @@
 namespace {
 
 constexpr std::array<int64_t, 5> kRowsPerSection { 4, 1, 3, 2, 1 };
-constexpr std::array<const char*, 4> kSyncKeys { "postAsk", "postAnswer", "postThank", "postAccept" };
+constexpr std::array<const char*, 4> kSyncKeys { ZAVOSettingsKeys::kPostAsk, ZAVOSettingsKeys::kPostAnswer, ZAVOSettingsKeys::kPostThank, ZAVOSettingsKeys::kPostAccept };
 constexpr std::array<const char*, 4> kSyncTitles { "提问", "回答", "赞", "采纳" };
 constexpr double kSettingRowHeight = 44;
 constexpr double kNoteWidth = 280;
@@ -323,5 +325,5 @@ void ZAVOSettingViewController::changeVisibleTabViewController()
         nav->popToRootViewController(false);
     ZAVOTabBarManage::sharedInstance().setMessageBadgeCount(std::nullopt);
     HUDZAVOAddition::dismiss();
-    platform::NotificationCenter::defaultCenter().post(kLogOutFinishNotification);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogOutFinish);
 }

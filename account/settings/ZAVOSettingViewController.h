@@ -24,7 +24,6 @@ public:
     static constexpr const char* kTitle = "设置";
     static constexpr const char* kContactKey = "phonenumber";
     static constexpr const char* kAppStoreUrlKey = "app_store_url";
-    static constexpr const char* kLogOutFinishNotification = "ZAVOUserLogOutFinish";
     static constexpr const char* kCacheClearedMessage = "缓存清除成功";
     static constexpr double kCacheClearedDelay = 0.75;
     static constexpr int64_t kRightSideTag = 100;

@@ -1,5 +1,6 @@
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/settings/ZAVOSettingViewController.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOUITabBarController.h"
 #include "platform/foundation/Configuration.h"
@@ -20,7 +21,7 @@ protected:
     {
         ZAVOAccountTestFixture::SetUp();
         recordScreens({ "ZAVOBaseWebViewController" });
-        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOSettingViewController::kLogOutFinishNotification,
+        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVONotifications::kUserLogOutFinish,
             [this](const platform::Notification&) { ++loggedOut; });
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 #include "coins/ZAVOCoinLedger.h"
 #include "coins/ZAVOCoinsPalette.h"
 #include "coins/market/ZAVOGoldMarketTableCell.h"
+#include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -180,7 +181,7 @@ void ZAVOGoldMarketViewController::registerForNotifications()
     if (m_observer)
         return;
     auto weak = weakSelf();
-    m_observer = platform::NotificationCenter::defaultCenter().observe(kCoinsChangedNotification, [weak](const platform::Notification&) {
+    m_observer = platform::NotificationCenter::defaultCenter().observe(ZAVOReceiveAddressViewController::kCoinsChangedNotification, [weak](const platform::Notification&) {
         platform::RunLoop::main().post([weak] {
             auto self = weak.lock();
             if (!self)

@@ -28,7 +28,6 @@ class ZAVOGoldMarketViewController : public ZAVOBaseViewController,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate {
 public:
-    static constexpr const char* kCoinsChangedNotification = "COINS_CHANGED_NOTIFY";
     static constexpr const char* kRulesPath = "index.php?m=Mobile&a=gold&type=other";
 
     ZAVOGoldMarketViewController();

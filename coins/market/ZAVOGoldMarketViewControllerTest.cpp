@@ -5,6 +5,7 @@
 #include "coins/ZAVOCoinsScreenTestFixture.h"
 #include "coins/market/ZAVOGoldMarketTableCell.h"
 #include "coins/market/ZAVOGoldMarketViewController.h"
+#include "coins/market/ZAVOReceiveAddressViewController.h"
 
 #include "frame/base/ZAVOLoadingView.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -139,7 +140,7 @@ TEST_F(ZAVOGoldMarketViewControllerTest, TheExchangeGetsTheTickedGiftsInTickingO
 
     // The exchange went through elsewhere: fewer coins, no ticks, no request.
     me->setCoins(660);
-    platform::NotificationCenter::defaultCenter().post("COINS_CHANGED_NOTIFY");
+    platform::NotificationCenter::defaultCenter().post(ZAVOReceiveAddressViewController::kCoinsChangedNotification);
     settle(0.1);
     EXPECT_EQ(page->myCoinsLabel()->text(), "我的金币: 660");
     EXPECT_EQ(page->infoLabel()->text(), "0件商品，需要金币: ");

@@ -3,6 +3,7 @@
 #include "community/compose/ZAVOSendTopicHeadView.h"
 #include "community/compose/ZAVOTopicPackaging.h"
 #include "frame/base/ZAVOComposerSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -52,10 +53,10 @@ std::shared_ptr<ZAVOSendVideoTopicViewController> ZAVOSendVideoTopicViewControll
     const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOSendVideoTopicViewController>();
-    int64_t boardId = arguments.integer("boardId").value_or(-1);
+    int64_t boardId = arguments.integer(ZAVOArgumentKeys::kBoardId).value_or(-1);
     screen->setBoardId(boardId < INT32_MIN || boardId > INT32_MAX ? -1 : int32_t(boardId));
-    screen->setSameCityString(arguments.text("sameCityString").value_or(""));
-    screen->setDateString(arguments.text("dateString").value_or(""));
+    screen->setSameCityString(arguments.text(ZAVOArgumentKeys::kSameCityString).value_or(""));
+    screen->setDateString(arguments.text(ZAVOArgumentKeys::kDateString).value_or(""));
     return screen;
 }
 

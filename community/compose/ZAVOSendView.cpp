@@ -1,6 +1,7 @@
 #include "community/compose/ZAVOSendView.h"
 
 #include "community/ZAVOBoardAction.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -59,11 +60,11 @@ ZAVOSendView::~ZAVOSendView() = default;
 
 std::shared_ptr<ZAVOSendView> ZAVOSendView::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
-    int64_t fromType = arguments.integer("fromType").value_or(0);
+    int64_t fromType = arguments.integer(ZAVOArgumentKeys::kFromType).value_or(0);
     auto chooser = ui::View::make<ZAVOSendView>(fromType < 0 || fromType > UINT32_MAX ? 0u : uint32_t(fromType));
-    chooser->setBoardId(arguments.integer("boardId").value_or(-1));
-    chooser->setCityString(arguments.text("cityString"));
-    chooser->setDateString(arguments.text("dateString"));
+    chooser->setBoardId(arguments.integer(ZAVOArgumentKeys::kBoardId).value_or(-1));
+    chooser->setCityString(arguments.text(ZAVOArgumentKeys::kCityString));
+    chooser->setDateString(arguments.text(ZAVOArgumentKeys::kDateString));
     if (auto block = arguments.any<std::function<void()>>("removeBlock"))
         chooser->setRemoveBlock(*block);
     return chooser;

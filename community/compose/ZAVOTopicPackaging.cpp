@@ -1,6 +1,7 @@
 #include "community/compose/ZAVOTopicPackaging.h"
 
 #include "community/board/ZAVOBoardContext.h"
+#include "community/compose/ZAVOSendTopicViewController.h"
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/base/ZAVOSendPipeline.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -102,5 +103,5 @@ void ZAVOTopicPackaging::discard(std::shared_ptr<Topic>& topic)
 void ZAVOTopicPackaging::announceSent(const std::optional<std::string>& message)
 {
     HUDZAVOAddition::showResult(ui::HUDStyle::Success, message && !message->empty() ? *message : std::string("发送成功"));
-    platform::NotificationCenter::defaultCenter().post("SEND_TOPIC_FINISH_NOTIFY");
+    platform::NotificationCenter::defaultCenter().post(ZAVOSendTopicViewController::kFinishNotification);
 }

@@ -1,6 +1,7 @@
 #include "community/compose/ZAVOTopicReplyViewController.h"
 
 #include "frame/base/ZAVOComposerSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Date.h"
@@ -42,7 +43,7 @@ ZAVOTopicReplyViewController::~ZAVOTopicReplyViewController() = default;
 std::shared_ptr<ZAVOTopicReplyViewController> ZAVOTopicReplyViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOTopicReplyViewController>();
-    screen->setTopicId(arguments.text("topicId").value_or(""));
+    screen->setTopicId(arguments.text(ZAVOArgumentKeys::kTopicId).value_or(""));
     platform::store::ObjectPtr refer = arguments.object<platform::store::ManagedObject>("referTopicReply");
     if (!refer)
         if (auto postId = arguments.text("referPostId"); postId && !postId->empty())

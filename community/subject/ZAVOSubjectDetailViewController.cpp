@@ -1,6 +1,7 @@
 #include "community/subject/ZAVOSubjectDetailViewController.h"
 
 #include "community/subject/ZAVOSubjectDetailTableView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/store/Context.h"
@@ -13,14 +14,14 @@ std::shared_ptr<ZAVOSubjectDetailViewController> ZAVOSubjectDetailViewController
     const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOSubjectDetailViewController>();
-    auto subject = arguments.object<Subject>("subject");
+    auto subject = arguments.object<Subject>(ZAVOArgumentKeys::kSubject);
     if (!subject) {
         if (auto subjectId = arguments.text("subjectId"); subjectId && !subjectId->empty()) {
             subject = Subject::findBySubjectId(*subjectId);
             if (!subject) {
                 subject = platform::store::Context::defaultContext().insert<Subject>();
                 subject->setSubjectId(*subjectId);
-                subject->setTitle(arguments.text("title").value_or(""));
+                subject->setTitle(arguments.text(ZAVOArgumentKeys::kTitle).value_or(""));
                 subject->setCoverImg(arguments.text("coverImg").value_or(""));
             }
         }

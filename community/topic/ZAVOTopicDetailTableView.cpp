@@ -1,7 +1,9 @@
 #include "community/topic/ZAVOTopicDetailTableView.h"
 
+#include "community/compose/ZAVOTopicReplyViewController.h"
 #include "community/topic/ZAVOTopicDetailHeadView.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -83,7 +85,7 @@ void ZAVOTopicDetailTableView::setUp()
     m_choicePage = 1;
     initfetchedResultsController();
     // Removed in the destructor.
-    platform::NotificationCenter::defaultCenter().addObserver(this, kReplyFinishNotification,
+    platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOTopicReplyViewController::kFinishNotification,
         [this](const platform::Notification&) { replyFinishNotification(); });
 }
 
@@ -263,10 +265,10 @@ void ZAVOTopicDetailTableView::didSelectRowAtIndexPath(ui::TableView&, const ui:
     if (!reply || !ZAVOReceivedReplyCell::contentIsCut(reply))
         return;
     const int64_t floor = floorOfReply(reply, indexPath.row);
-    ZAVOScreenArguments arguments { { "text", reply->content() },
-        { "allLinksActive", reply->account() && reply->account()->isSystemUser() } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kText, reply->content() },
+        { ZAVOArgumentKeys::kAllLinksActive, reply->account() && reply->account()->isSystemUser() } };
     if (floor >= 1)
-        arguments.set("titleString", std::to_string(floor) + "楼");
+        arguments.set(ZAVOArgumentKeys::kTitleString, std::to_string(floor) + "楼");
     ZAVOViewControllerTransManage::sharedInstance().open("ZAVOFullTextViewController", arguments,
         ZAVOViewControllerTransManage::Opening::Push, true);
 }

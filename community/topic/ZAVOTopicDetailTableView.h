@@ -38,7 +38,6 @@ class ZAVOTopicDetailTableView : public ZAVOBaseViewWithTableView, public virtua
 public:
     static constexpr const char* kCellIdentifier = "topicReplyCell";
     static constexpr const char* kCacheName = "ReceivedReplyCell";
-    static constexpr const char* kReplyFinishNotification = "ZAVOTopicReplyFinishNoify";
     static constexpr const char* kPageDialogTitle = "输入页数";
     static constexpr const char* kPageRefused = "输入页码错误";
     static constexpr int64_t kPageSize = 20;

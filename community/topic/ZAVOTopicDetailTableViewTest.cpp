@@ -1,3 +1,4 @@
+#include "community/compose/ZAVOTopicReplyViewController.h"
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
 
 #include "frame/widgets/ZAVOFullTextViewController.h"
@@ -379,7 +380,7 @@ TEST_F(ZAVOTopicDetailTableViewTest, AFinishedReplyRaisesTheCountersAndLeavesThe
     EXPECT_EQ(list(*page).replyCountlabel()->text(), "回复(3)");
     auto ids = rowIds(*page);
     page->topic()->setCommentCount(4);
-    platform::NotificationCenter::defaultCenter().post("ZAVOTopicReplyFinishNoify");
+    platform::NotificationCenter::defaultCenter().post(ZAVOTopicReplyViewController::kFinishNotification);
     settle();
     EXPECT_EQ(list(*page).replyCountlabel()->text(), "回复(4)");
     EXPECT_EQ(list(*page).headerView()->replyCountLabel()->text(), "评论 4");

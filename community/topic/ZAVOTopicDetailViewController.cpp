@@ -2,6 +2,7 @@
 
 #include "community/topic/ZAVOTopicDetailTableView.h"
 #include "frame/base/ZAVOMoreButton.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -26,8 +27,8 @@ std::shared_ptr<ZAVOTopicDetailViewController> ZAVOTopicDetailViewController::ma
     const ZAVOScreenArguments& arguments)
 {
     auto screen = ui::ViewController::make<ZAVOTopicDetailViewController>();
-    screen->setTopicId(arguments.text("topicId").value_or(""));
-    int64_t type = arguments.integer("topicType").value_or(0);
+    screen->setTopicId(arguments.text(ZAVOArgumentKeys::kTopicId).value_or(""));
+    int64_t type = arguments.integer(ZAVOArgumentKeys::kTopicType).value_or(0);
     // The type is stored in a short.
     if (type < std::numeric_limits<int16_t>::min() || type > std::numeric_limits<int16_t>::max())
         type = 0;

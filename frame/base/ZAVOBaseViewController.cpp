@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -308,7 +309,7 @@ void ZAVOBaseViewController::objectLoadFailed(const platform::Error& error, bool
 void ZAVOBaseViewController::reportPage(const char* action)
 {
     std::string title = m_titleView ? m_titleView->title() : std::string();
-    ZAVOScreenRegistry::shared().perform(action, { { "title", title } });
+    ZAVOScreenRegistry::shared().perform(action, { { ZAVOArgumentKeys::kTitle, title } });
 }
 
 void ZAVOBaseViewController::netChangeed(const platform::Notification& notification)

@@ -28,6 +28,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 class ZAVOFrameTestFixture : public ZAVOServiceTestFixture {
 protected:
@@ -56,15 +57,16 @@ protected:
     // Lets animations and delayed work run their course.
     void settle(double seconds = 1.0) { loop().advance(seconds); }
 
-    // Waits for replies while the manual clock moves on, so that the
-    // indicators' own animations can end too.
-    bool waitSettling(const std::function<bool()>& done, double seconds = 10)
+    // Waits for replies while the manual clock moves on by `step` a turn,
+    // so that the indicators' own animations can end too (a small step
+    // keeps a count-down from running far past the reply it waits for).
+    bool waitSettling(const std::function<bool()>& done, double seconds = 10, double step = 0.05)
     {
         for (double waited = 0; !done(); waited += 0.02) {
             if (waited > seconds)
                 return false;
             loop().runUntil(done, 0.02);
-            loop().advance(0.05);
+            loop().advance(step);
         }
         return true;
     }
@@ -74,11 +76,14 @@ protected:
     {
         return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
     }
-    void tapView(const ui::View& view)
+    // Then `settleSeconds` on the clock (0: what the tap starts is left
+    // for the test to run).
+    void tapView(const ui::View& view, double settleSeconds = 0.1)
     {
         window->layoutForDisplay();
         window->tap(centreOf(view));
-        settle(0.1);
+        if (settleSeconds > 0)
+            settle(settleSeconds);
     }
     // A tap on the field, then the text in place of what it held.
     void replaceText(ui::TextField& field, const std::string& text)
@@ -262,7 +267,38 @@ protected:
     bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
     bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
 
+    // Destinations of other parts, registered as recorders: each made screen
+    // is a plain base screen, its name and arguments kept in `performed`.
+    struct Performed {
+        std::string name;
+        ZAVOScreenArguments arguments;
+    };
+    void recordScreens(const std::vector<std::string>& names)
+    {
+        for (const auto& name : names)
+            ZAVOScreenRegistry::shared().registerScreen(name, [this, name](const ZAVOScreenArguments& arguments) {
+                performed.push_back({ name, arguments });
+                return ui::ViewController::make<ZAVOBaseViewController>();
+            });
+    }
+    // Named actions of other parts, registered as recorders.
+    void recordActions(const std::vector<std::string>& names)
+    {
+        for (const auto& name : names)
+            ZAVOScreenRegistry::shared().registerAction(name,
+                [this, name](const ZAVOScreenArguments& arguments) { performed.push_back({ name, arguments }); });
+    }
+    std::vector<Performed> performedNamed(const std::string& name) const
+    {
+        std::vector<Performed> out;
+        for (const auto& p : performed)
+            if (p.name == name)
+                out.push_back(p);
+        return out;
+    }
+
     std::shared_ptr<ui::Window> window;
+    std::vector<Performed> performed;
 
 private:
     size_t m_undeliveredBefore = 0;

@@ -23,6 +23,27 @@ struct ZAVOFrameActions {
     static constexpr const char* kGoToTopicReplyViewController = "goToTopicReplyViewControllerWithTopicId:topicReply:";
     // A text too long for its row, whole on its own page: "text".
     static constexpr const char* kGoToFullTextViewController = "goToFullTextViewControllerWithText:";
+    // The router's routes other parts ask by name (the start-up glue
+    // registers each under this selector and under its first keyword).
+    // The paid service orders; the ask guide ("questionInfo"); asking a
+    // doctor; the question composer ("questionType", "coinsNubmer", "vc",
+    // "questionInfo"); an answer or a reply to one ("questionId",
+    // "answer"); the gold missions.
+    static constexpr const char* kGoToServeOrderPayedList = "goToServeOrderPayedList";
+    static constexpr const char* kGoToAskGuideViewController = "goToAskGuideViewControllerWithQuestionInfo:";
+    static constexpr const char* kGotoAskDoctorViewController = "gotoAskDoctorViewController";
+    static constexpr const char* kGotoPutQuestionViewController =
+        "gotoPutQuestionViewControllerWithQuestionType:coinsNubmer:vc:questionInfo:";
+    static constexpr const char* kGotoAnswerViewController = "gotoAnswerViewContrWithQuestionId:answer:";
+    static constexpr const char* kGoToGoldMissionViewController = "goToGoldMissionViewController";
+    // The launch advertisement's jumps: a board ("boardId"), the ask tab,
+    // the knowledge tab, a question ("questionId"), a topic ("topicId",
+    // "topicType").
+    static constexpr const char* kGotoBoardWithBoardId = "gotoBoardWithBoardId:";
+    static constexpr const char* kGotoAskViewController = "gotoAskViewController";
+    static constexpr const char* kGoToKnowledgeViewController = "goToKnowledgeViewController";
+    static constexpr const char* kGoToQuestionDetailViewController = "goToQuestionDetailViewControllerWithQuestionId:";
+    static constexpr const char* kGoToTopicDetailViewController = "goToTopicDetailViewControllerWithTopicId:topicType:";
     // An address of the app's own scheme followed from a web page: "url"
     // (a text) and "handledBlock" (std::function<void(bool)>), told
     // whether the app took the address.

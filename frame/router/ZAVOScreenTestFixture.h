@@ -31,11 +31,6 @@
 
 class ZAVOScreenTestFixture : public ZAVOFrameTestFixture {
 protected:
-    struct Performed {
-        std::string name;
-        ZAVOScreenArguments arguments;
-    };
-
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
@@ -82,32 +77,9 @@ protected:
     {
         ZAVOViewControllerTransManage::sharedInstance().setTopViewController(std::move(nav));
     }
-    // Destinations of other parts, registered as recorders: each made screen
-    // is a plain base screen, its name and arguments kept in `performed`.
-    void recordScreens(const std::vector<std::string>& names)
-    {
-        for (const auto& name : names)
-            ZAVOScreenRegistry::shared().registerScreen(name, [this, name](const ZAVOScreenArguments& arguments) {
-                performed.push_back({ name, arguments });
-                return ui::ViewController::make<ZAVOBaseViewController>();
-            });
-    }
-    // Named actions of other parts, registered as recorders.
-    void recordActions(const std::vector<std::string>& names)
-    {
-        for (const auto& name : names)
-            ZAVOScreenRegistry::shared().registerAction(name,
-                [this, name](const ZAVOScreenArguments& arguments) { performed.push_back({ name, arguments }); });
-    }
+    // Destinations are recorded as the frame fixture records them
+    // (recordScreens, recordActions, performedNamed).
     static bool loginPrompted() { return ZAVOPromptLoginView::isShowing(); }
-    std::vector<Performed> performedNamed(const std::string& name) const
-    {
-        std::vector<Performed> out;
-        for (const auto& p : performed)
-            if (p.name == name)
-                out.push_back(p);
-        return out;
-    }
 
     // --- reply rows ---------------------------------------------------------------
     // A question as the service sends it, with its asker.
@@ -141,7 +113,5 @@ protected:
         return rows;
     }
     void routePage(const std::string& path, const platform::Json& rows) { server.route("GET", path, entitytest::ok(rows)); }
-
-    std::vector<Performed> performed;
 
 };

@@ -1,6 +1,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include "frame/base/ZAVOBaseViewController.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOJumpServeOrderViewProtocol.h"
 #include "frame/router/ZAVOPromptLoginView.h"
@@ -49,7 +50,7 @@ ZAVOScreenArguments withCityAndDate(ZAVOScreenArguments arguments, const char* c
     if (cityString)
         arguments.set(cityKey, *cityString);
     if (dateString)
-        arguments.set("dateString", *dateString);
+        arguments.set(ZAVOArgumentKeys::kDateString, *dateString);
     return arguments;
 }
 
@@ -190,13 +191,13 @@ void ZAVOViewControllerTransManage::gotoAskViewController()
 void ZAVOViewControllerTransManage::goToQuestionDetailViewControllerWithQuestionId(const std::string& questionId,
     int64_t questionType)
 {
-    open("ZAVOQuestionDetailViewController", { { "questionId", questionId }, { "questionType", questionType } },
+    open("ZAVOQuestionDetailViewController", { { ZAVOArgumentKeys::kQuestionId, questionId }, { ZAVOArgumentKeys::kQuestionType, questionType } },
         Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToQuestionDetailViewControllerWithQuestionId(const std::string& questionId)
 {
-    open("ZAVOQuestionDetailViewController", { { "questionId", questionId } }, Opening::Push, true);
+    open("ZAVOQuestionDetailViewController", { { ZAVOArgumentKeys::kQuestionId, questionId } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::gotoSearchQuestionController()
@@ -223,7 +224,7 @@ void ZAVOViewControllerTransManage::gotoAskDoctorViewController()
 void ZAVOViewControllerTransManage::gotoAnswerViewContrWithQuestionId(const std::string& questionId,
     const std::shared_ptr<Answer>& answer)
 {
-    ZAVOScreenArguments arguments { { "questionId", questionId } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionId, questionId } };
     if (answer)
         arguments.set("referAnswer", platform::store::ObjectPtr(answer));
     open("ZAVOReplyViewController", arguments, Opening::Present, false, true);
@@ -231,19 +232,19 @@ void ZAVOViewControllerTransManage::gotoAnswerViewContrWithQuestionId(const std:
 
 void ZAVOViewControllerTransManage::goToAccountQuestion(const std::shared_ptr<Account>& account)
 {
-    open("ZAVOAccountQuestionViewController", { { "account", object(account) } }, Opening::Push, false);
+    open("ZAVOAccountQuestionViewController", { { ZAVOArgumentKeys::kAccount, object(account) } }, Opening::Push, false);
 }
 
 void ZAVOViewControllerTransManage::goToAccountReplyQuestion(const std::shared_ptr<Account>& account)
 {
-    open("ZAVOAccounQuestionReplyViewController", { { "account", object(account) } }, Opening::Push, false);
+    open("ZAVOAccounQuestionReplyViewController", { { ZAVOArgumentKeys::kAccount, object(account) } }, Opening::Push, false);
 }
 
 void ZAVOViewControllerTransManage::goToAskGuideViewControllerWithQuestionInfo(const std::optional<platform::Json>& questionInfo)
 {
     ZAVOScreenArguments arguments;
     if (questionInfo)
-        arguments.setAny("questionInfo", *questionInfo);
+        arguments.setAny(ZAVOArgumentKeys::kQuestionInfo, *questionInfo);
     open("ZAVOAskGuideViewController", arguments, Opening::PresentNav, false);
 }
 
@@ -253,9 +254,9 @@ void ZAVOViewControllerTransManage::gotoPutQuestionViewControllerWithQuestionTyp
     auto* nav = vc ? vc->navigationController() : nullptr;
     if (!nav)
         return;
-    ZAVOScreenArguments arguments { { "questionType", int64_t(questionType) }, { "coinsNubmer", coinsNubmer } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionType, int64_t(questionType) }, { ZAVOArgumentKeys::kCoinsNubmer, coinsNubmer } };
     if (questionInfo)
-        arguments.setAny("questionInfo", *questionInfo);
+        arguments.setAny(ZAVOArgumentKeys::kQuestionInfo, *questionInfo);
     if (auto screen = registry().makeScreen("ZAVOputQuestionViewController", arguments))
         nav->pushViewController(screen, true);
 }
@@ -279,18 +280,18 @@ void ZAVOViewControllerTransManage::gotoBoardWithBoardId(int64_t boardId)
     else if (boardId == 1)
         gotoAskViewController();
     else
-        open("ZAVOBoardTopicListViewController", { { "boardId", boardId } }, Opening::Push, true);
+        open("ZAVOBoardTopicListViewController", { { ZAVOArgumentKeys::kBoardId, boardId } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToTopicDetailViewControllerWithTopicId(const std::string& topicId, int64_t topicType)
 {
-    open("ZAVOTopicDetailViewController", { { "topicId", topicId }, { "topicType", topicType } }, Opening::Push, true);
+    open("ZAVOTopicDetailViewController", { { ZAVOArgumentKeys::kTopicId, topicId }, { ZAVOArgumentKeys::kTopicType, topicType } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToTopicReplyViewControllerWithTopicId(const std::string& topicId,
     const platform::store::ObjectPtr& topicReply)
 {
-    ZAVOScreenArguments arguments { { "topicId", topicId } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kTopicId, topicId } };
     if (topicReply)
         arguments.set("referTopicReply", topicReply);
     open("ZAVOTopicReplyViewController", arguments, Opening::Present, true, true);
@@ -298,18 +299,18 @@ void ZAVOViewControllerTransManage::goToTopicReplyViewControllerWithTopicId(cons
 
 void ZAVOViewControllerTransManage::goToAccountTopic(const std::shared_ptr<Account>& account)
 {
-    open("ZAVOAccountTopicsViewController", { { "account", object(account) } }, Opening::Push, false);
+    open("ZAVOAccountTopicsViewController", { { ZAVOArgumentKeys::kAccount, object(account) } }, Opening::Push, false);
 }
 
 void ZAVOViewControllerTransManage::goTOAccountReplyTopic(const std::shared_ptr<Account>& account)
 {
-    open("ZAVOAccountTopicReplyViewController", { { "account", object(account) } }, Opening::Push, false);
+    open("ZAVOAccountTopicReplyViewController", { { ZAVOArgumentKeys::kAccount, object(account) } }, Opening::Push, false);
 }
 
 void ZAVOViewControllerTransManage::gotoSendTopiceViewControllerWithBoardId(int64_t boardId,
     const std::optional<std::string>& cityString, const std::optional<std::string>& dateString)
 {
-    open("ZAVOSendTopicViewController", withCityAndDate({ { "boardId", boardId } }, "sameCityString", cityString, dateString),
+    open("ZAVOSendTopicViewController", withCityAndDate({ { ZAVOArgumentKeys::kBoardId, boardId } }, ZAVOArgumentKeys::kSameCityString, cityString, dateString),
         Opening::Present, false, true);
 }
 
@@ -317,18 +318,18 @@ void ZAVOViewControllerTransManage::gotoSendVideoTopiceViewControllerWithBoardId
     const std::optional<std::string>& cityString, const std::optional<std::string>& dateString)
 {
     open("ZAVOSendVideoTopicViewController",
-        withCityAndDate({ { "boardId", boardId } }, "sameCityString", cityString, dateString), Opening::Present, false, true);
+        withCityAndDate({ { ZAVOArgumentKeys::kBoardId, boardId } }, ZAVOArgumentKeys::kSameCityString, cityString, dateString), Opening::Present, false, true);
 }
 
 void ZAVOViewControllerTransManage::gotoSubjectDetailListViewControllerWithSubject(const std::shared_ptr<Subject>& subject)
 {
-    open("ZAVOSubjectDetailViewController", { { "subject", platform::store::ObjectPtr(subject) } }, Opening::Push, true);
+    open("ZAVOSubjectDetailViewController", { { ZAVOArgumentKeys::kSubject, platform::store::ObjectPtr(subject) } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::gotoBoardQuestionViewControllerWithBoardId(int64_t boardId,
     const std::optional<std::string>& cityString, const std::optional<std::string>& dateString)
 {
-    open("ZAVOBoardQuestionViewController", withCityAndDate({ { "boardId", boardId } }, "cityString", cityString, dateString),
+    open("ZAVOBoardQuestionViewController", withCityAndDate({ { ZAVOArgumentKeys::kBoardId, boardId } }, ZAVOArgumentKeys::kCityString, cityString, dateString),
         Opening::Push, true);
 }
 
@@ -346,7 +347,7 @@ void ZAVOViewControllerTransManage::PopSendViewWithBoardId(int64_t boardId, cons
     }
     if (!host)
         return;
-    ZAVOScreenArguments arguments = withCityAndDate({ { "fromType", int64_t(fromType) }, { "boardId", boardId } },
+    ZAVOScreenArguments arguments = withCityAndDate({ { ZAVOArgumentKeys::kFromType, int64_t(fromType) }, { ZAVOArgumentKeys::kBoardId, boardId } },
         "cityString", cityString, dateString);
     if (removeBlock)
         arguments.setAny("removeBlock", std::move(removeBlock));
@@ -388,7 +389,7 @@ void ZAVOViewControllerTransManage::gotoMobileRegisterViewController()
 
 void ZAVOViewControllerTransManage::gotoModifyPasswordViewControllerWithMobile(const std::string& phoneNumber)
 {
-    open("ZAVOModifyPasswordViewController", { { "phoneNumber", phoneNumber } }, Opening::Push, true);
+    open("ZAVOModifyPasswordViewController", { { ZAVOArgumentKeys::kPhoneNumber, phoneNumber } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::gotoShareViewController()
@@ -403,7 +404,7 @@ void ZAVOViewControllerTransManage::gotoMotherStatusViewController()
 
 void ZAVOViewControllerTransManage::goToProfileViewControllerWithAccountUid(int64_t uid, bool showShop)
 {
-    open("ZAVOAccountProfileViewController", { { "uid", uid }, { "showShop", showShop } }, Opening::Push, true);
+    open("ZAVOAccountProfileViewController", { { ZAVOArgumentKeys::kUid, uid }, { ZAVOArgumentKeys::kShowShop, showShop } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goTOLevelRule()
@@ -413,22 +414,22 @@ void ZAVOViewControllerTransManage::goTOLevelRule()
 
 void ZAVOViewControllerTransManage::goTOmedalViewController(int64_t uid)
 {
-    open("ZAVOMedalListViewController", { { "userUid", uid } }, Opening::Push, false);
+    open("ZAVOMedalListViewController", { { ZAVOArgumentKeys::kUserUid, uid } }, Opening::Push, false);
 }
 
 void ZAVOViewControllerTransManage::goToAccountFollowViewController(int64_t uid)
 {
-    open("ZAVOFollowListViewController", { { "uid", uid }, { "followType", int64_t(0) } }, Opening::Push, true);
+    open("ZAVOFollowListViewController", { { ZAVOArgumentKeys::kUid, uid }, { ZAVOArgumentKeys::kFollowType, int64_t(0) } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToAccountFansViewController(int64_t uid)
 {
-    open("ZAVOFollowListViewController", { { "uid", uid }, { "followType", int64_t(1) } }, Opening::Push, true);
+    open("ZAVOFollowListViewController", { { ZAVOArgumentKeys::kUid, uid }, { ZAVOArgumentKeys::kFollowType, int64_t(1) } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToPersonalDataViewControllerShowFinishButton(bool showFinishButton)
 {
-    open("ZAVOPersonalDataViewController", { { "shouldShowFinishButton", showFinishButton } }, Opening::Push, true);
+    open("ZAVOPersonalDataViewController", { { ZAVOArgumentKeys::kShouldShowFinishButton, showFinishButton } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToSettingViewController()
@@ -438,7 +439,7 @@ void ZAVOViewControllerTransManage::goToSettingViewController()
 
 void ZAVOViewControllerTransManage::goToReportViewController(const std::shared_ptr<Account>& account)
 {
-    open("ZAVOReportViewController", { { "account", object(account) } }, Opening::Present, true);
+    open("ZAVOReportViewController", { { ZAVOArgumentKeys::kAccount, object(account) } }, Opening::Present, true);
 }
 
 void ZAVOViewControllerTransManage::goToRankViewController()
@@ -448,7 +449,7 @@ void ZAVOViewControllerTransManage::goToRankViewController()
 
 void ZAVOViewControllerTransManage::goToConsultantRankView()
 {
-    auto screen = pushBaseScreen("ZAVOBaseRankTableView", { { "accountType", int64_t(9) } }, "宝妈顾问团");
+    auto screen = pushBaseScreen("ZAVOBaseRankTableView", { { ZAVOArgumentKeys::kAccountType, int64_t(9) } }, "宝妈顾问团");
     auto* base = dynamic_cast<ZAVOBaseViewController*>(screen.get());
     if (!base)
         return;
@@ -464,7 +465,7 @@ void ZAVOViewControllerTransManage::goToConsultantRankView()
 
 void ZAVOViewControllerTransManage::pushSubRank(const std::string& rankName, const std::string& first, const std::string& second)
 {
-    ZAVOScreenArguments arguments { { "rankName", rankName } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kRankName, rankName } };
     arguments.setAny("rankTableArray", std::vector<std::string> { first, second });
     open("ZAVOSubRankViewController", arguments, Opening::Push, false);
 }
@@ -481,7 +482,7 @@ void ZAVOViewControllerTransManage::goToAnswerRankView()
 
 void ZAVOViewControllerTransManage::goToTodayReplyTopicRankView()
 {
-    pushBaseScreen("ZAVOOtherRankTableView", { { "accountType", int64_t(6) } }, "今日回帖榜");
+    pushBaseScreen("ZAVOOtherRankTableView", { { ZAVOArgumentKeys::kAccountType, int64_t(6) } }, "今日回帖榜");
 }
 
 void ZAVOViewControllerTransManage::goToAcceptedRankView()
@@ -549,7 +550,7 @@ void ZAVOViewControllerTransManage::goToMessageCenterViewController(const ui::In
 
 void ZAVOViewControllerTransManage::goToMainMessageViewController()
 {
-    open("ZAVOMainMessageViewController", { { "showBackButton", true } }, Opening::Push, false);
+    open("ZAVOMainMessageViewController", { { ZAVOArgumentKeys::kShowBackButton, true } }, Opening::Push, false);
 }
 
 // --- knowledge ---------------------------------------------------------------
@@ -561,9 +562,9 @@ void ZAVOViewControllerTransManage::goToKnowledgeViewController()
 
 void ZAVOViewControllerTransManage::goToArticleDetailViewController(const std::shared_ptr<Article>& article)
 {
-    ZAVOScreenArguments arguments { { "title", std::string("知识详情") }, { "article", platform::store::ObjectPtr(article) } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kTitle, std::string("知识详情") }, { ZAVOArgumentKeys::kArticle, platform::store::ObjectPtr(article) } };
     if (article)
-        arguments.set("url", article->url());
+        arguments.set(ZAVOArgumentKeys::kUrl, article->url());
     open("ZAVOArticleDetailViewController", arguments, Opening::Push, true);
 }
 
@@ -582,7 +583,7 @@ void ZAVOViewControllerTransManage::gotoTipsListViewControllerWithTipsGroup(cons
 void ZAVOViewControllerTransManage::goToToolsViewController()
 {
     std::string uid = currentUidText();
-    open("ZAVOToolsViewController", { { "url", webSiteAddress("tools/" + uid) }, { "title", std::string("小工具") } },
+    open("ZAVOToolsViewController", { { ZAVOArgumentKeys::kUrl, webSiteAddress("tools/" + uid) }, { ZAVOArgumentKeys::kTitle, std::string("小工具") } },
         Opening::Present, false);
 }
 
@@ -590,17 +591,17 @@ void ZAVOViewControllerTransManage::goToToolsViewController()
 
 void ZAVOViewControllerTransManage::goToZAVOMusicViewControllerWithBoardId(int64_t boardId)
 {
-    open("ZAVOMusicViewController", { { "boardId", boardId } }, Opening::Push, true);
+    open("ZAVOMusicViewController", { { ZAVOArgumentKeys::kBoardId, boardId } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::gotoMusicListControllerWithTopic(const platform::store::ObjectPtr& topicMusic, bool beginPlay)
 {
-    open("ZAVOMusicListViewController", { { "topicMusic", topicMusic }, { "beginPlay", beginPlay } }, Opening::Push, false);
+    open("ZAVOMusicListViewController", { { ZAVOArgumentKeys::kTopicMusic, topicMusic }, { ZAVOArgumentKeys::kBeginPlay, beginPlay } }, Opening::Push, false);
 }
 
 void ZAVOViewControllerTransManage::gotoLocalMusicListControllerBeginPlay(bool beginPlay)
 {
-    open("ZAVOLocalMusicViewController", { { "beginPlay", beginPlay } }, Opening::Push, false);
+    open("ZAVOLocalMusicViewController", { { ZAVOArgumentKeys::kBeginPlay, beginPlay } }, Opening::Push, false);
 }
 
 // --- shop --------------------------------------------------------------------
@@ -624,7 +625,7 @@ void ZAVOViewControllerTransManage::goToServeOrderPayedList()
 
 void ZAVOViewControllerTransManage::goToShopOrderDetailViewControllerWithShopOrderId(const std::string& shopOrderId)
 {
-    open("ZAVOShopOrderDetailViewController", { { "shopOrderId", shopOrderId } }, Opening::Push, true);
+    open("ZAVOShopOrderDetailViewController", { { ZAVOArgumentKeys::kShopOrderId, shopOrderId } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToHomeMarketViewController()
@@ -634,7 +635,7 @@ void ZAVOViewControllerTransManage::goToHomeMarketViewController()
 
 void ZAVOViewControllerTransManage::goTOCateItemSearchViewControllerWithKeyWords(const std::string& keyWords)
 {
-    open("ZAVOCateItemSearchViewController", { { "keyword", keyWords } }, Opening::Push, true);
+    open("ZAVOCateItemSearchViewController", { { ZAVOArgumentKeys::kKeyword, keyWords } }, Opening::Push, true);
 }
 
 void ZAVOViewControllerTransManage::goToMapForLocationViewControllerWithInitAnnotation(std::any annotation)

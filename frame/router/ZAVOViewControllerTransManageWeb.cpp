@@ -1,4 +1,5 @@
 // The router's banner jumps and in-app web pages.
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include "frame/base/ZAVOListSupport.h"
@@ -113,9 +114,9 @@ void ZAVOViewControllerTransManage::gotoWebViewControllerWithUrl(const std::stri
         auto self = weak.lock();
         if (!self)
             return;
-        ZAVOScreenArguments arguments { { "url", url } };
+        ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kUrl, url } };
         if (title)
-            arguments.set("title", *title);
+            arguments.set(ZAVOArgumentKeys::kTitle, *title);
         if (handlesGoods) {
             GoodsLinkHandler handler = [weak](const std::string& goodsId) {
                 if (auto router = weak.lock())
@@ -150,9 +151,9 @@ void ZAVOViewControllerTransManage::handleGoodsLink(const std::string& goodsId)
 void ZAVOViewControllerTransManage::gotoWebWithUrl(const std::string& url, const std::optional<std::string>& title,
     int64_t shareType)
 {
-    ZAVOScreenArguments arguments { { "url", url }, { "shareTitleType", shareType } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kUrl, url }, { "shareTitleType", shareType } };
     if (title)
-        arguments.set("title", *title);
+        arguments.set(ZAVOArgumentKeys::kTitle, *title);
     open("ZAVOBaseWebViewController", arguments, Opening::Push, true);
 }
 

@@ -37,6 +37,7 @@
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/support/additions/NSDateZAVOAdditions.h"
 #include "service/system/SysConfig.h"
@@ -364,14 +365,14 @@ void AppDelegate::handleStautsWithAccount(const std::shared_ptr<Account>& accoun
     using Stage = ZAVOLifeStageSettings;
     Stage::Batch written;
 
-    std::string location = defaults().stringForKey("location");
+    std::string location = defaults().stringForKey(ZAVOSettingsKeys::kLocation);
     if (account->city().empty() && !location.empty()) {
         account->setCity(location);
         auto me = Account::me();
         if (!(me && me->uid() == Account::kGuestUid))
             account->syncUpdateWithSuccessBlock(nullptr, nullptr);
     } else {
-        store("location", account->city().empty() ? std::string("浙江省-杭州市-西湖区") : account->city());
+        store(ZAVOSettingsKeys::kLocation, account->city().empty() ? std::string("浙江省-杭州市-西湖区") : account->city());
     }
 
     if (auto birthday = account->babyBirthday()) {

@@ -33,6 +33,9 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/MiPushSDK.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
+#include "service/client/ZAVOLifeStageSettings.h"
+#include "service/client/ZAVOSettingsKeys.h"
 
 #include <array>
 #include <cstdint>
@@ -49,8 +52,8 @@ class Account;
 
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public platform::sdk::MiPushSDK::Delegate {
 public:
-    static constexpr const char* kNotFirstLaunchKey = "user_notFirstLaunch";
-    static constexpr const char* kDeviceTokenKey = "deviceToken";
+    static constexpr const char* kNotFirstLaunchKey = ZAVOLifeStageSettings::kNotFirstLaunchKey;
+    static constexpr const char* kDeviceTokenKey = ZAVOSettingsKeys::kDeviceToken;
     // The launch option holding a push payload.
     static constexpr const char* kRemoteNotificationLaunchKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
     static constexpr const char* kGuideScreen = "ZAVOLaunchGuideViewController";
@@ -60,17 +63,22 @@ public:
     static constexpr const char* kResumePendingPaymentAction = ZAVOFeatureActions::kResumePendingPayment;
     // The settings that survive logout (" new_login" begins with a blank).
     static constexpr std::array<const char*, 20> kKeepList { {
-        "user_notFirstLaunch", "status_type", "last_menses_date", "menses_days", "menses_period_days",
-        "baby_birthday", "baby_gender", "location", "location_x", "location_y", "location_z", "location_city",
-        "askforlocationdate", "tae_user_userId", "tae_user_avatarUrl", "tae_user_nick", "deviceToken",
-        "cateitem_url_path", " new_login", "recommend_user",
+        ZAVOLifeStageSettings::kNotFirstLaunchKey, ZAVOLifeStageSettings::kStatusTypeKey,
+        ZAVOLifeStageSettings::kLastMensesDateKey, ZAVOLifeStageSettings::kMensesDaysKey,
+        ZAVOLifeStageSettings::kMensesPeriodDaysKey, ZAVOLifeStageSettings::kBabyBirthdayKey,
+        ZAVOLifeStageSettings::kBabyGenderKey, ZAVOSettingsKeys::kLocation, ZAVOSettingsKeys::kLocationX,
+        ZAVOSettingsKeys::kLocationY, ZAVOSettingsKeys::kLocationZ, ZAVOSettingsKeys::kLocationCity,
+        ZAVOSettingsKeys::kAskForLocationDate, ZAVOSettingsKeys::kTaeUserId, ZAVOSettingsKeys::kTaeUserAvatarUrl,
+        ZAVOSettingsKeys::kTaeUserNick, ZAVOSettingsKeys::kDeviceToken, ZAVOSettingsKeys::kCateItemUrlPath,
+        ZAVOSettingsKeys::kNewLogin, ZAVOSettingsKeys::kRecommendUser,
     } };
     // The entity kinds that survive logout.
     static constexpr std::array<const char*, 3> kKeptEntities { { "Board", "CateItem", "SysConfig" } };
     // The counters summed into the icon badge.
     static constexpr std::array<const char*, 6> kBadgeCounters { {
-        "newAnswerCount", "newAppreciationCount", "newAcceptedAnswerCount", "newMessageCount",
-        "newTopicReplyCount", "newMailCount",
+        ZAVOCountChangeUtilities::kNewAnswerCount, ZAVOCountChangeUtilities::kNewAppreciationCount,
+        ZAVOCountChangeUtilities::kNewAcceptedAnswerCount, ZAVOCountChangeUtilities::kNewMessageCount,
+        ZAVOCountChangeUtilities::kNewTopicReplyCount, ZAVOCountChangeUtilities::kNewMailCount,
     } };
 
     static AppDelegate& shared();

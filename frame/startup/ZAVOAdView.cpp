@@ -1,5 +1,6 @@
 #include "frame/startup/ZAVOAdView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -111,19 +112,19 @@ std::optional<ZAVOAdView::Jump> ZAVOAdView::jumpFor(int64_t jumpType, const std:
     switch (jumpType) {
     case 1:
         if (auto board = ZAVOViewControllerTransManage::decimalJumpValue(value))
-            return Jump { "gotoBoardWithBoardId", { { "boardId", *board } }, {} };
+            return Jump { ZAVOFrameActions::kGotoBoardWithBoardId, { { ZAVOArgumentKeys::kBoardId, *board } }, {} };
         break;
     case 2:
         if (auto page = ZAVOViewControllerTransManage::decimalJumpValue(value)) {
             if (*page == 1)
-                return Jump { "gotoAskViewController", {}, {} };
+                return Jump { ZAVOFrameActions::kGotoAskViewController, {}, {} };
             if (*page == 2)
-                return Jump { "goToKnowledgeViewController", {}, {} };
+                return Jump { ZAVOFrameActions::kGoToKnowledgeViewController, {}, {} };
         }
         break;
     case 3:
         if (!value.empty())
-            return Jump { ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", value } }, {} };
+            return Jump { ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { ZAVOArgumentKeys::kUrl, value } }, {} };
         break;
     case 4:
         // Only web addresses leave the app; nothing else may open another app.
@@ -132,11 +133,11 @@ std::optional<ZAVOAdView::Jump> ZAVOAdView::jumpFor(int64_t jumpType, const std:
         break;
     case 5:
         if (ZAVOViewControllerTransManage::isJumpId(value))
-            return Jump { "goToQuestionDetailViewControllerWithQuestionId", { { "questionId", value } }, {} };
+            return Jump { ZAVOFrameActions::kGoToQuestionDetailViewController, { { ZAVOArgumentKeys::kQuestionId, value } }, {} };
         break;
     case 6:
         if (ZAVOViewControllerTransManage::isJumpId(value))
-            return Jump { "goToTopicDetailViewControllerWithTopicId", { { "topicId", value }, { "topicType", int64_t(6) } }, {} };
+            return Jump { ZAVOFrameActions::kGoToTopicDetailViewController, { { ZAVOArgumentKeys::kTopicId, value }, { ZAVOArgumentKeys::kTopicType, int64_t(6) } }, {} };
         break;
     default:
         break;

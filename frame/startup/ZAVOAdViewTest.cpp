@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         ZAVORouterTestFixture::SetUp();
-        for (const char* route : { "gotoBoardWithBoardId", "gotoAskViewController", "goToKnowledgeViewController",
-                 ZAVOFrameActions::kGotoWebViewControllerWithUrl, "goToQuestionDetailViewControllerWithQuestionId",
-                 "goToTopicDetailViewControllerWithTopicId" }) {
+        for (const char* route : { ZAVOFrameActions::kGotoBoardWithBoardId, ZAVOFrameActions::kGotoAskViewController,
+                 ZAVOFrameActions::kGoToKnowledgeViewController, ZAVOFrameActions::kGotoWebViewControllerWithUrl,
+                 ZAVOFrameActions::kGoToQuestionDetailViewController, ZAVOFrameActions::kGoToTopicDetailViewController }) {
             std::string name = route;
             ZAVOScreenRegistry::shared().registerAction(name, [this, name](const ZAVOScreenArguments& arguments) {
                 routes.push_back(name + (arguments.keys().empty() ? "" : " " + arguments.description()));
@@ -52,12 +52,6 @@ protected:
         if (view)
             window->addSubview(view);
         return view;
-    }
-
-    void tapCentre(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr));
     }
 
     std::vector<std::string> routes;
@@ -111,7 +105,7 @@ TEST_F(ZAVOAdViewTest, SkipClosesAtOnceAndOnlyOnce)
     // A tap just before the zoom ends, which then ends too: one route, one removal.
     auto second = show();
     settle(4.98);
-    tapCentre(*second);
+    ZAVOFrameTestFixture::tapView(*second, 0);
     settle(0.5);
     EXPECT_EQ(second->superview(), nullptr);
     EXPECT_EQ(routes.size(), 1u);
@@ -128,11 +122,11 @@ TEST_F(ZAVOAdViewTest, ATapOpensTheJumpAndAlwaysCloses)
     };
     for (const auto& c : std::vector<Case> {
              { 0, "12", "", "" },
-             { 1, "12", "gotoBoardWithBoardId boardId=12", "" },
+             { 1, "12", std::string(ZAVOFrameActions::kGotoBoardWithBoardId) + " boardId=12", "" },
              { 1, "12; DROP", "", "" },
              { 1, "+-5", "", "" },
-             { 2, "1", "gotoAskViewController", "" },
-             { 2, "2", "goToKnowledgeViewController", "" },
+             { 2, "1", ZAVOFrameActions::kGotoAskViewController, "" },
+             { 2, "2", ZAVOFrameActions::kGoToKnowledgeViewController, "" },
              { 2, "3", "", "" },
              { 2, "二", "", "" },
              { 3, "http://127.0.0.1:8090/web/activity/1",
@@ -140,9 +134,9 @@ TEST_F(ZAVOAdViewTest, ATapOpensTheJumpAndAlwaysCloses)
              { 4, "https://activity.example/spring", "", "https://activity.example/spring" },
              { 4, "javascript:alert(1)", "", "" },
              { 4, "weixin://dl/moments", "", "" },
-             { 5, "q-20150901", "goToQuestionDetailViewControllerWithQuestionId questionId=q-20150901", "" },
+             { 5, "q-20150901", std::string(ZAVOFrameActions::kGoToQuestionDetailViewController) + " questionId=q-20150901", "" },
              { 5, "", "", "" },
-             { 6, "t-77", "goToTopicDetailViewControllerWithTopicId topicId=t-77&topicType=6", "" },
+             { 6, "t-77", std::string(ZAVOFrameActions::kGoToTopicDetailViewController) + " topicId=t-77&topicType=6", "" },
              { 6, "t\n77", "", "" },
              { 7, "12", "", "" },
          }) {
@@ -154,7 +148,7 @@ TEST_F(ZAVOAdViewTest, ATapOpensTheJumpAndAlwaysCloses)
         auto ad = show();
         ASSERT_TRUE(ad);
         settle(0.5);
-        tapCentre(*ad);
+        ZAVOFrameTestFixture::tapView(*ad, 0);
         EXPECT_EQ(ad->superview(), nullptr) << "a tap always closes";
         EXPECT_EQ(routes, c.route.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.route });
         const auto& opened = ui::Application::shared().openedURLs();
@@ -219,7 +213,7 @@ TEST_F(ZAVOAdViewTest, ATapOpensItsScreenThroughTheRouter)
         settle(0.8);
         auto ad = std::dynamic_pointer_cast<ZAVOAdView>(window->subviews().back());
         ASSERT_TRUE(ad);
-        tapCentre(*ad);
+        ZAVOFrameTestFixture::tapView(*ad, 0);
         settle();
         EXPECT_EQ(ad->superview(), nullptr);
         auto screen = lastMade(c.screen);

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOSendViewController.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
@@ -47,7 +48,7 @@ void registerRoute(ZAVOScreenRegistry& registry, const std::string& selector, co
 // The page name of a statistics action: its "title" (the title bar's text).
 std::string pageName(const ZAVOScreenArguments& arguments)
 {
-    return arguments.text("title").value_or("");
+    return arguments.text(ZAVOArgumentKeys::kTitle).value_or("");
 }
 
 } // namespace
@@ -63,24 +64,24 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOBaseViewController", [](const ZAVOScreenArguments& arguments) {
         auto screen = ui::ViewController::make<ZAVOBaseViewController>();
         screen->loadViewIfNeeded();
-        if (auto title = arguments.text("title"))
+        if (auto title = arguments.text(ZAVOArgumentKeys::kTitle))
             screen->titleView()->setTitle(*title);
         return screen;
     });
     // The whole of a text a row shows cut: "text", "titleString" and
     // "allLinksActive" (a system user's text).
     registry.registerScreen("ZAVOFullTextViewController", [](const ZAVOScreenArguments& arguments) {
-        return ui::ViewController::make<ZAVOFullTextViewController>(arguments.text("text").value_or(""),
-            arguments.text("titleString").value_or(""), arguments.flag("allLinksActive").value_or(false));
+        return ui::ViewController::make<ZAVOFullTextViewController>(arguments.text(ZAVOArgumentKeys::kText).value_or(""),
+            arguments.text(ZAVOArgumentKeys::kTitleString).value_or(""), arguments.flag(ZAVOArgumentKeys::kAllLinksActive).value_or(false));
     });
     // The in-app web page: "url", "titleString" (the router's "title"),
     // "shareTitleType" and the interception callback
     // "shouldStartLoadWithRequestBlock".
     registry.registerScreen("ZAVOBaseWebViewController", [](const ZAVOScreenArguments& arguments) {
-        auto title = arguments.text("titleString");
+        auto title = arguments.text(ZAVOArgumentKeys::kTitleString);
         if (!title)
-            title = arguments.text("title");
-        auto page = ui::ViewController::make<ZAVOBaseWebViewController>(arguments.text("url").value_or(""), title);
+            title = arguments.text(ZAVOArgumentKeys::kTitle);
+        auto page = ui::ViewController::make<ZAVOBaseWebViewController>(arguments.text(ZAVOArgumentKeys::kUrl).value_or(""), title);
         if (auto type = arguments.integer("shareTitleType"))
             page->setShareTitleType(static_cast<int>(*type));
         if (auto block = arguments.any<ZAVOBaseWebViewController::ShouldStartLoadWithRequestBlock>("shouldStartLoadWithRequestBlock"))
@@ -108,7 +109,7 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
         return picker;
     });
     registry.registerView("ZAVOEnterView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        auto box = ui::View::make<ZAVOEnterView>(arguments.text("title"), arguments.text("placeHolder"),
+        auto box = ui::View::make<ZAVOEnterView>(arguments.text(ZAVOArgumentKeys::kTitle), arguments.text("placeHolder"),
             arguments.text("defaultString"), static_cast<int32_t>(arguments.integer("maxLength").value_or(6000)),
             static_cast<int32_t>(arguments.integer("minLength").value_or(0)),
             arguments.any<ZAVOEnterView::TextBlock>("callBackBlock")
@@ -160,68 +161,68 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
 
     registerRoute(registry, ZAVOFrameActions::kGotoLogin, [](const ZAVOScreenArguments&) { router().gotoLogin(); });
     registerRoute(registry, ZAVOFrameActions::kGoToShopCarViewController, [](const ZAVOScreenArguments&) { router().goToShopCarViewController(); });
-    registerRoute(registry, "goToServeOrderPayedList", [](const ZAVOScreenArguments&) { router().goToServeOrderPayedList(); });
+    registerRoute(registry, ZAVOFrameActions::kGoToServeOrderPayedList, [](const ZAVOScreenArguments&) { router().goToServeOrderPayedList(); });
     registerRoute(registry, ZAVOFrameActions::kGoToProfileViewController, [](const ZAVOScreenArguments& arguments) {
-        if (auto uid = arguments.integer("uid"))
-            router().goToProfileViewControllerWithAccountUid(*uid, arguments.flag("showShop").value_or(false));
+        if (auto uid = arguments.integer(ZAVOArgumentKeys::kUid))
+            router().goToProfileViewControllerWithAccountUid(*uid, arguments.flag(ZAVOArgumentKeys::kShowShop).value_or(false));
     });
     // Asking a question: the guide's presented stack, the ask-a-doctor page,
     // the composer on the calling screen's stack ("vc", held weakly).
-    registerRoute(registry, "goToAskGuideViewControllerWithQuestionInfo:", [](const ZAVOScreenArguments& arguments) {
-        router().goToAskGuideViewControllerWithQuestionInfo(arguments.any<platform::Json>("questionInfo"));
+    registerRoute(registry, ZAVOFrameActions::kGoToAskGuideViewController, [](const ZAVOScreenArguments& arguments) {
+        router().goToAskGuideViewControllerWithQuestionInfo(arguments.any<platform::Json>(ZAVOArgumentKeys::kQuestionInfo));
     });
-    registerRoute(registry, "gotoAskDoctorViewController", [](const ZAVOScreenArguments&) { router().gotoAskDoctorViewController(); });
-    registerRoute(registry, "gotoPutQuestionViewControllerWithQuestionType:coinsNubmer:vc:questionInfo:",
+    registerRoute(registry, ZAVOFrameActions::kGotoAskDoctorViewController, [](const ZAVOScreenArguments&) { router().gotoAskDoctorViewController(); });
+    registerRoute(registry, ZAVOFrameActions::kGotoPutQuestionViewController,
         [](const ZAVOScreenArguments& arguments) {
             auto vc = arguments.any<std::weak_ptr<ui::ViewController>>("vc").value_or(std::weak_ptr<ui::ViewController>()).lock();
-            router().gotoPutQuestionViewControllerWithQuestionType(int16_t(arguments.integer("questionType").value_or(1)),
-                arguments.integer("coinsNubmer").value_or(0), vc.get(), arguments.any<platform::Json>("questionInfo"));
+            router().gotoPutQuestionViewControllerWithQuestionType(int16_t(arguments.integer(ZAVOArgumentKeys::kQuestionType).value_or(1)),
+                arguments.integer(ZAVOArgumentKeys::kCoinsNubmer).value_or(0), vc.get(), arguments.any<platform::Json>(ZAVOArgumentKeys::kQuestionInfo));
         });
     // Answering: "questionId" and the answer replied to ("answer", none for
     // a plain answer).
-    registerRoute(registry, "gotoAnswerViewContrWithQuestionId:answer:", [](const ZAVOScreenArguments& arguments) {
-        if (auto questionId = arguments.text("questionId"))
+    registerRoute(registry, ZAVOFrameActions::kGotoAnswerViewController, [](const ZAVOScreenArguments& arguments) {
+        if (auto questionId = arguments.text(ZAVOArgumentKeys::kQuestionId))
             router().gotoAnswerViewContrWithQuestionId(*questionId, arguments.object<Answer>("answer"));
     });
-    registerRoute(registry, "goToGoldMissionViewController", [](const ZAVOScreenArguments&) { router().goToGoldMissionViewController(); });
+    registerRoute(registry, ZAVOFrameActions::kGoToGoldMissionViewController, [](const ZAVOScreenArguments&) { router().goToGoldMissionViewController(); });
     registerRoute(registry, ZAVOFrameActions::kGotoWebViewControllerWithUrl, [](const ZAVOScreenArguments& arguments) {
-        if (auto url = arguments.text("url"))
-            router().gotoWebViewControllerWithUrl(*url, arguments.text("title"));
+        if (auto url = arguments.text(ZAVOArgumentKeys::kUrl))
+            router().gotoWebViewControllerWithUrl(*url, arguments.text(ZAVOArgumentKeys::kTitle));
     });
     // Replying to a topic, quoting "topicReply" when given.
     registerRoute(registry, ZAVOFrameActions::kGoToTopicReplyViewController, [](const ZAVOScreenArguments& arguments) {
-        if (auto topicId = arguments.text("topicId"))
+        if (auto topicId = arguments.text(ZAVOArgumentKeys::kTopicId))
             router().goToTopicReplyViewControllerWithTopicId(*topicId,
-                arguments.object<platform::store::ManagedObject>("topicReply"));
+                arguments.object<platform::store::ManagedObject>(ZAVOArgumentKeys::kTopicReply));
     });
     registerRoute(registry, ZAVOFrameActions::kGoToFullTextViewController, [](const ZAVOScreenArguments& arguments) {
-        if (auto text = arguments.text("text"))
-            router().open("ZAVOFullTextViewController", { { "text", *text } },
+        if (auto text = arguments.text(ZAVOArgumentKeys::kText))
+            router().open("ZAVOFullTextViewController", { { ZAVOArgumentKeys::kText, *text } },
                 ZAVOViewControllerTransManage::Opening::Push, true);
     });
     // An address of the app's own scheme from a web page; the page is told
     // whether it was taken.
     registry.registerAction(ZAVOFrameActions::kURLSchemeHandle, [](const ZAVOScreenArguments& arguments) {
-        auto url = arguments.text("url");
+        auto url = arguments.text(ZAVOArgumentKeys::kUrl);
         auto handled = arguments.any<std::function<void(bool)>>(ZAVOFrameActions::kURLSchemeHandledBlock);
         bool taken = url && ZAVOSystemHandle::zavoURLSchemeHandle(*url);
         if (handled && *handled)
             (*handled)(taken);
     });
     // The routes of the launch advertisement's jumps.
-    registerRoute(registry, "gotoBoardWithBoardId:", [](const ZAVOScreenArguments& arguments) {
-        if (auto boardId = arguments.integer("boardId"))
+    registerRoute(registry, ZAVOFrameActions::kGotoBoardWithBoardId, [](const ZAVOScreenArguments& arguments) {
+        if (auto boardId = arguments.integer(ZAVOArgumentKeys::kBoardId))
             router().gotoBoardWithBoardId(*boardId);
     });
-    registerRoute(registry, "gotoAskViewController", [](const ZAVOScreenArguments&) { router().gotoAskViewController(); });
-    registerRoute(registry, "goToKnowledgeViewController", [](const ZAVOScreenArguments&) { router().goToKnowledgeViewController(); });
-    registerRoute(registry, "goToQuestionDetailViewControllerWithQuestionId:", [](const ZAVOScreenArguments& arguments) {
-        if (auto questionId = arguments.text("questionId"))
+    registerRoute(registry, ZAVOFrameActions::kGotoAskViewController, [](const ZAVOScreenArguments&) { router().gotoAskViewController(); });
+    registerRoute(registry, ZAVOFrameActions::kGoToKnowledgeViewController, [](const ZAVOScreenArguments&) { router().goToKnowledgeViewController(); });
+    registerRoute(registry, ZAVOFrameActions::kGoToQuestionDetailViewController, [](const ZAVOScreenArguments& arguments) {
+        if (auto questionId = arguments.text(ZAVOArgumentKeys::kQuestionId))
             router().goToQuestionDetailViewControllerWithQuestionId(*questionId);
     });
-    registerRoute(registry, "goToTopicDetailViewControllerWithTopicId:topicType:", [](const ZAVOScreenArguments& arguments) {
-        auto topicId = arguments.text("topicId");
-        auto topicType = arguments.integer("topicType");
+    registerRoute(registry, ZAVOFrameActions::kGoToTopicDetailViewController, [](const ZAVOScreenArguments& arguments) {
+        auto topicId = arguments.text(ZAVOArgumentKeys::kTopicId);
+        auto topicType = arguments.integer(ZAVOArgumentKeys::kTopicType);
         if (topicId && topicType)
             router().goToTopicDetailViewControllerWithTopicId(*topicId, *topicType);
     });

@@ -8,6 +8,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/AlertController.h"
+#include "service/client/ZAVOSettingsKeys.h"
 
 #include <cmath>
 
@@ -81,7 +82,7 @@ void ZAVOLocationManager::startLocationManage()
 
 bool ZAVOLocationManager::reminderDue()
 {
-    auto stored = platform::UserDefaults::standard().optionalStringForKey("askforlocationdate");
+    auto stored = platform::UserDefaults::standard().optionalStringForKey(ZAVOSettingsKeys::kAskForLocationDate);
     if (!stored)
         return true;
     auto then = platform::DateFormatter(kReminderDateFormat).dateFromString(*stored);
@@ -97,15 +98,15 @@ void ZAVOLocationManager::checkLocation()
         return;
     bool due = reminderDue();
     auto& s = platform::UserDefaults::standard();
-    if (!s.hasKey("location_city"))
-        s.setString("location_city", kDefaultCity);
-    if (!s.hasKey("location_x") && !s.hasKey("location_y")) {
-        s.setDouble("location_x", kDefaultX);
-        s.setDouble("location_y", kDefaultY);
-        s.setInteger("location_z", kDefaultZ);
+    if (!s.hasKey(ZAVOSettingsKeys::kLocationCity))
+        s.setString(ZAVOSettingsKeys::kLocationCity, kDefaultCity);
+    if (!s.hasKey(ZAVOSettingsKeys::kLocationX) && !s.hasKey(ZAVOSettingsKeys::kLocationY)) {
+        s.setDouble(ZAVOSettingsKeys::kLocationX, kDefaultX);
+        s.setDouble(ZAVOSettingsKeys::kLocationY, kDefaultY);
+        s.setInteger(ZAVOSettingsKeys::kLocationZ, kDefaultZ);
     }
     if (due)
-        s.setString("askforlocationdate", platform::DateFormatter(kReminderDateFormat).stringFromDate(platform::Date::now()));
+        s.setString(ZAVOSettingsKeys::kAskForLocationDate, platform::DateFormatter(kReminderDateFormat).stringFromDate(platform::Date::now()));
     // One write of the settings file for all of them.
     s.synchronize();
     if (!due)
@@ -134,9 +135,9 @@ void ZAVOLocationManager::locationManagerDidUpdateLocations(LocationManager&, co
     // Rebuilt from latitude and longitude alone, so without altitude.
     Location position(newest.coordinate.latitude, newest.coordinate.longitude);
     auto& s = platform::UserDefaults::standard();
-    s.setDouble("location_y", position.coordinate.latitude);
-    s.setDouble("location_x", position.coordinate.longitude);
-    s.setDouble("location_z", position.altitude);
+    s.setDouble(ZAVOSettingsKeys::kLocationY, position.coordinate.latitude);
+    s.setDouble(ZAVOSettingsKeys::kLocationX, position.coordinate.longitude);
+    s.setDouble(ZAVOSettingsKeys::kLocationZ, position.altitude);
     s.synchronize();
     std::weak_ptr<ZAVOLocationManager> weak = weak_from_this();
     Geocoder().reverseGeocodeLocation(position, [weak](const std::vector<Placemark>& placemarks, const auto&) {
@@ -151,10 +152,10 @@ void ZAVOLocationManager::named(const std::vector<Placemark>& placemarks)
         return;
     std::string name = placeName(placemarks.front());
     auto& s = platform::UserDefaults::standard();
-    if (name.empty() || name == s.stringForKey("location_city"))
+    if (name.empty() || name == s.stringForKey(ZAVOSettingsKeys::kLocationCity))
         return;
     m_location = name;
-    s.setString("location_city", name);
+    s.setString(ZAVOSettingsKeys::kLocationCity, name);
     s.synchronize();
 }
 

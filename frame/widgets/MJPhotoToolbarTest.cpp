@@ -56,7 +56,6 @@ protected:
         settle();
         window->layoutForDisplay();
     }
-    void tap(const ui::View& view) { window->tap(view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr)); }
     void swipeLeft()
     {
         window->drag({ 300, 150 }, { 40, 150 });
@@ -117,7 +116,7 @@ TEST_F(MJPhotoToolbarTest, ASavedPhotoIsInTheAlbumAndCannotBeSavedAgain)
     open(samplePhotos(2));
     auto save = bar()->saveImageBtn();
     EXPECT_TRUE(save->isEnabled());
-    tap(*save);
+    tapView(*save, 0);
     EXPECT_FALSE(save->isEnabled()) << "waits for the write";
     ASSERT_TRUE(waitForHud());
     EXPECT_EQ(hudText(), "成功保存到相册");
@@ -137,7 +136,7 @@ TEST_F(MJPhotoToolbarTest, ASavedPhotoIsInTheAlbumAndCannotBeSavedAgain)
     EXPECT_TRUE(save->isEnabled()) << "the second photo was not saved";
     swipeRight();
     EXPECT_FALSE(save->isEnabled()) << "back on the saved one";
-    tap(*save);
+    tapView(*save, 0);
     settle();
     EXPECT_EQ(album().size(), 1u);
 }
@@ -148,7 +147,7 @@ TEST_F(MJPhotoToolbarTest, AFailedSaveSaysSoAndCanBeTriedAgain)
     fs::create_directories(ui::PhotoAlbum::folder().parent_path());
     ASSERT_TRUE(platform::Folders::writeAtomically(ui::PhotoAlbum::folder(), "not a folder"));
     open(samplePhotos(1));
-    tap(*bar()->saveImageBtn());
+    tapView(*bar()->saveImageBtn(), 0);
     ASSERT_TRUE(waitForHud());
     EXPECT_EQ(hudText(), "保存失败");
     EXPECT_EQ(ui::HUD::current()->style(), ui::HUDStyle::Error);
@@ -157,7 +156,7 @@ TEST_F(MJPhotoToolbarTest, AFailedSaveSaysSoAndCanBeTriedAgain)
 
     fs::remove(ui::PhotoAlbum::folder());
     ui::HUD::reset();
-    tap(*bar()->saveImageBtn());
+    tapView(*bar()->saveImageBtn(), 0);
     ASSERT_TRUE(waitForHud());
     EXPECT_EQ(hudText(), "成功保存到相册");
     EXPECT_EQ(album().size(), 1u);
@@ -174,7 +173,7 @@ TEST_F(MJPhotoToolbarTest, SavingWaitsForThePhotoToLoad)
     browser->setPhotos({ byAddress });
     browser->show();
     EXPECT_FALSE(bar()->saveImageBtn()->isEnabled()) << "no image yet";
-    tap(*bar()->saveImageBtn());
+    tapView(*bar()->saveImageBtn(), 0);
     EXPECT_TRUE(album().empty());
     ASSERT_TRUE(wait([&] { return browser->photos()[0]->image != nullptr; }));
     EXPECT_TRUE(bar()->saveImageBtn()->isEnabled()) << "the browser tells the bar when the page has loaded";
@@ -201,7 +200,7 @@ TEST_F(MJPhotoToolbarTest, TheDeleteButtonAsksTheBrowserToDeleteThePage)
     EXPECT_EQ(remove->imageForState(ui::ControlState::Normal), ui::Image::imageNamed("删除图标"));
     EXPECT_EQ(remove->cornerRadius(), 5);
     swipeLeft();
-    tap(*remove);
+    tapView(*remove, 0);
     EXPECT_EQ(deleted, (std::vector<size_t> { 1 }));
     EXPECT_EQ(browser->photos().size(), 2u);
     EXPECT_EQ(bar()->indexLabel()->text(), "2 / 2");
@@ -249,7 +248,7 @@ TEST_F(MJPhotoToolbarTest, DeletionTurnedOnAfterThePhotosShowsTheButton)
     auto remove = bar()->deleteImageBtn();
     ASSERT_TRUE(remove);
     ASSERT_FALSE(remove->isHidden());
-    tap(*remove);
+    tapView(*remove, 0);
     EXPECT_EQ(deleted, (std::vector<size_t> { 0 }));
     EXPECT_EQ(browser->photos().size(), 1u);
 }

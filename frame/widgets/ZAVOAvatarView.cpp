@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOAvatarView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
@@ -59,5 +60,5 @@ void ZAVOAvatarView::tap()
     if (m_uid == 0 || guest || m_uid == Account::kGuestUid)
         return;
     ZAVOSystemSettingRead::setGotoSubController(true);
-    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToProfileViewController, { { "uid", int64_t(m_uid) }, { "showShop", false } });
+    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToProfileViewController, { { ZAVOArgumentKeys::kUid, int64_t(m_uid) }, { ZAVOArgumentKeys::kShowShop, false } });
 }

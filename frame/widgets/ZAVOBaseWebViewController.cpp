@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOBaseWebViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
@@ -332,7 +333,7 @@ bool ZAVOBaseWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& w
         }
         // The start-up's address handler answers whether it took it.
         bool handled = false;
-        ZAVOScreenArguments arguments { { "url", text } };
+        ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kUrl, text } };
         arguments.setAny(ZAVOFrameActions::kURLSchemeHandledBlock, std::function<void(bool)>([&handled](bool taken) { handled = taken; }));
         ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kURLSchemeHandle, arguments);
         return !handled;

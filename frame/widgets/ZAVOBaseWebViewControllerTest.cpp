@@ -87,11 +87,6 @@ protected:
     {
         return page->webViewShouldStartLoadWithRequest(*page->webView(), url, ui::WebViewNavigationType::LinkClicked);
     }
-    void tapCentre(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(view.convertPointTo({ view.bounds().width() / 2, view.bounds().height() / 2 }, nullptr));
-    }
     void tapLink(const std::string& url)
     {
         window->layoutIfNeeded();
@@ -242,7 +237,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, TheRoutersWebRouteOpensIt)
     settle();
     for (auto& action : loginOffer->actions())
         if (action->title() == "以后再说")
-            tapCentre(*loginOffer->buttonForAction(*action));
+            tapView(*loginOffer->buttonForAction(*action), 0);
     settle();
     ASSERT_TRUE(loop().runUntil([&] {
         auto& kit = platform::sdk::TaeSDK::log();
@@ -277,7 +272,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, HistoryAndCloseByTapping)
     EXPECT_EQ(page->closeButton(), nullptr);
 
     // The first tap of back only brings "关闭".
-    tapCentre(*page->titleView()->leftButton());
+    tapView(*page->titleView()->leftButton(), 0);
     settle();
     ASSERT_NE(page->closeButton(), nullptr);
     EXPECT_EQ(page->closeButton()->titleLabel()->text(), "关闭");
@@ -285,12 +280,12 @@ TEST_F(ZAVOBaseWebViewControllerTest, HistoryAndCloseByTapping)
     EXPECT_EQ(page->webView()->currentURL(), article(1002));
     EXPECT_EQ(nav->topViewController(), page);
 
-    tapCentre(*page->titleView()->leftButton());
+    tapView(*page->titleView()->leftButton(), 0);
     waitForPage();
     EXPECT_EQ(page->webView()->currentURL(), article(1001));
     EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
 
-    tapCentre(*page->closeButton());
+    tapView(*page->closeButton(), 0);
     settle();
     EXPECT_EQ(nav->topViewController(), root);
 }
@@ -455,7 +450,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadStopsTheSpinnerTellsWhyAndRetryL
         // bring, not by a count of requests.
         if (c.reply)
             server.route("GET", platform::Url(c.url).path(), devservice::Reply(200, "text/html", good));
-        tapCentre(*page->failureView()->retryButton());
+        tapView(*page->failureView()->retryButton(), 0);
         if (c.reply) {
             ASSERT_TRUE(loop().runUntil([&] { return page->webView()->document() != nullptr; }, 10)) << c.name;
             settle(0.1);
@@ -584,7 +579,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, FormSubmitsAreInterceptedAndJudgedAsLinksA
         open("http://" + c.host + ":" + std::to_string(server.port()) + "/web/test/form.html");
         const auto& controls = page->webView()->document()->controls();
         ASSERT_EQ(controls.size(), 2u) << c.name;
-        tapCentre(*page->webView()->controlView(1));
+        tapView(*page->webView()->controlView(1), 0);
         ASSERT_TRUE(loop().runUntil([&] { return !page->webView()->isLoading(); }, 10)) << c.name;
         settle();
         EXPECT_EQ(intercepted, c.intercepted) << c.name;

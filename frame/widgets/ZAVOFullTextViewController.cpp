@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOFullTextViewController.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -39,7 +40,7 @@ void ZAVOFullTextViewController::viewDidLoad()
             label.setAllowLinkArray(allowed);
             label.setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
                 if (link)
-                    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
+                    ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { ZAVOArgumentKeys::kUrl, link->linkValue() } });
             });
         });
     m_textView->setBackgroundColor(ui::Color::whiteColor());

@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVOImageTextManage.h"
 
 #include "frame/base/ZAVOLoadingView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/widgets/MLLinkLabel.h"
@@ -209,7 +210,7 @@ double ZAVOImageTextManage::addLabel(const std::string& text, double top)
         label->setText(shown);
         label->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
             if (link)
-                ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
+                ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { ZAVOArgumentKeys::kUrl, link->linkValue() } });
         });
         label->setFrame({ kGap, top, width - 2 * kGap, 0 });
         ui::Size size = label->sizeThatFits({ width - 2 * kGap, 0 });
@@ -227,7 +228,7 @@ double ZAVOImageTextManage::addLabel(const std::string& text, double top)
     whole->setFrame({ kGap, top, width - 2 * kGap, kWholeTextButtonHeight });
     whole->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     whole->addAction([text = wholeText()](ui::Control&) {
-        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToFullTextViewController, { { "text", text } });
+        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToFullTextViewController, { { ZAVOArgumentKeys::kText, text } });
     }, ui::ControlEvent::TouchUpInside);
     m_imgTextMixView->addSubview(whole);
     return whole->bottom() + kGap;

@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
@@ -151,7 +152,7 @@ ZAVOReceivedReplyCell::ZAVOReceivedReplyCell(ui::TableViewCellStyle style, std::
     styleAnswerLabel(*m_answerLabel);
     m_answerLabel->setDidClickLinkBlock([](const std::shared_ptr<MLLink>& link, const std::string&, MLLinkLabel&) {
         if (link)
-            ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { "url", link->linkValue() } });
+            ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoWebViewControllerWithUrl, { { ZAVOArgumentKeys::kUrl, link->linkValue() } });
     });
     m_backView->addSubview(m_answerLabel);
 
@@ -303,8 +304,8 @@ void ZAVOReceivedReplyCell::replyToThisReply()
     auto reply = readReply(model());
     if (!reply)
         return;
-    ZAVOScreenArguments arguments { { "topicId", reply->topicId } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kTopicId, reply->topicId } };
     if (auto quoted = model())
-        arguments.set("topicReply", quoted);
+        arguments.set(ZAVOArgumentKeys::kTopicReply, quoted);
     ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGoToTopicReplyViewController, arguments);
 }

@@ -35,11 +35,6 @@ protected:
         else
             UserDefaults::standard().removeObjectForKey("KAppUserInfoKey");
     }
-    void tapButton(const std::shared_ptr<ui::Button>& button)
-    {
-        window->layoutForDisplay();
-        window->tap(button->convertPointTo({ button->width() / 2, button->height() / 2 }, nullptr));
-    }
     double H() const { return ui::Screen::main().bounds().size.height; }
 };
 
@@ -104,7 +99,7 @@ TEST_F(ZAVOShareViewTest, ATargetRunsItsCallbackBeforeTheSheetSlidesAway)
         settle();
         EXPECT_EQ(sheet->top(), 0);
         EXPECT_NEAR(sheet->alphaView()->alpha(), 0.3, 1e-9);
-        tapButton(sheet->targetButton(title));
+        tapView(*sheet->targetButton(title), 0);
         EXPECT_EQ(sheet->window(), window.get()); // still sliding
         settle();
         EXPECT_EQ(sheet->window(), nullptr);
@@ -119,7 +114,7 @@ TEST_F(ZAVOShareViewTest, ATargetRunsItsCallbackBeforeTheSheetSlidesAway)
     auto fresh = ZAVOShareView::sharedView();
     ZAVOShareView::showInShareViewWithShowFavorite(false);
     settle();
-    tapButton(fresh->targetButton("QQ"));
+    tapView(*fresh->targetButton("QQ"), 0);
     settle();
     EXPECT_EQ(fresh->window(), nullptr);
     EXPECT_EQ(calls.size(), 4u);
@@ -138,7 +133,7 @@ TEST_F(ZAVOShareViewTest, FavouriteAndPagingRowsAsEachCallerAsks)
     EXPECT_TRUE(sheet->favoriteButton()->isSelected());
     EXPECT_FALSE(sheet->pagingButton()->isHidden());
     EXPECT_EQ(sheet->contentVew()->height(), 305);
-    tapButton(sheet->pagingButton());
+    tapView(*sheet->pagingButton(), 0);
     settle();
     EXPECT_EQ(pages, 1);
 
@@ -147,7 +142,7 @@ TEST_F(ZAVOShareViewTest, FavouriteAndPagingRowsAsEachCallerAsks)
     settle();
     EXPECT_FALSE(sheet->favoriteButton()->isSelected());
     EXPECT_TRUE(sheet->pagingButton()->isHidden());
-    tapButton(sheet->favoriteButton());
+    tapView(*sheet->favoriteButton(), 0);
     settle();
     EXPECT_EQ(favourites, 1);
 
@@ -174,7 +169,7 @@ TEST_F(ZAVOShareViewTest, CancelAndTouchesOutsideTheButtonsClose)
         settle();
         window->layoutForDisplay();
         if (how == 0)
-            tapButton(sheet->cancelButton());
+            tapView(*sheet->cancelButton(), 0);
         else if (how == 1)
             window->tap({ 100, 100 }); // the dimmed area
         else

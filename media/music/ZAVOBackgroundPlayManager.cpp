@@ -1,5 +1,6 @@
 #include "media/music/ZAVOBackgroundPlayManager.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "media/music/InfoStatusBar.h"
@@ -111,7 +112,7 @@ void ZAVOBackgroundPlayManager::revisitMusicListViewControllerWithTopicMusic(con
     auto topic = m_musicDictionary && m_musicDictionary->topicMusic ? m_musicDictionary->topicMusic : topicMusic;
     if (!topic)
         return;
-    ZAVOViewControllerTransManage::sharedInstance().open("ZAVOMusicListViewController", { { "topicMusic", platform::store::ObjectPtr(topic) } },
+    ZAVOViewControllerTransManage::sharedInstance().open("ZAVOMusicListViewController", { { ZAVOArgumentKeys::kTopicMusic, platform::store::ObjectPtr(topic) } },
         ZAVOViewControllerTransManage::Opening::Push, true);
 }
 

@@ -1,6 +1,7 @@
 #include "media/music/ZAVOLocalMusicViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "media/music/ZAVOBackgroundPlayManager.h"
 #include "media/music/ZAVOLocalMusicListCell.h"
@@ -40,7 +41,7 @@ ZAVOLocalMusicViewController::ZAVOLocalMusicViewController()
 std::shared_ptr<ZAVOLocalMusicViewController> ZAVOLocalMusicViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
     auto page = ui::ViewController::make<ZAVOLocalMusicViewController>();
-    page->setBeginPlay(arguments.flag("beginPlay").value_or(false));
+    page->setBeginPlay(arguments.flag(ZAVOArgumentKeys::kBeginPlay).value_or(false));
     return page;
 }
 

@@ -1,6 +1,7 @@
 #include "media/music/ZAVOMusicListViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "media/music/ZAVOBackgroundPlayManager.h"
@@ -43,15 +44,15 @@ ZAVOMusicListViewController::ZAVOMusicListViewController()
 std::shared_ptr<ZAVOMusicListViewController> ZAVOMusicListViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
     auto page = ui::ViewController::make<ZAVOMusicListViewController>();
-    page->setTopicMusic(arguments.object<TopicMusic>("topicMusic"));
+    page->setTopicMusic(arguments.object<TopicMusic>(ZAVOArgumentKeys::kTopicMusic));
     if (!page->m_topicMusic) {
-        if (auto topicId = arguments.text("topicId"); topicId && !topicId->empty()) {
+        if (auto topicId = arguments.text(ZAVOArgumentKeys::kTopicId); topicId && !topicId->empty()) {
             page->m_topicMusic = context().findFirst<TopicMusic>(Key("topicId") == *topicId);
             if (!page->m_topicMusic)
                 page->m_pendingTopicId = *topicId;
         }
     }
-    page->setBeginPlay(arguments.flag("beginPlay").value_or(false));
+    page->setBeginPlay(arguments.flag(ZAVOArgumentKeys::kBeginPlay).value_or(false));
     return page;
 }
 

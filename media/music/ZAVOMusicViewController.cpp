@@ -1,6 +1,7 @@
 #include "media/music/ZAVOMusicViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -21,7 +22,7 @@ constexpr double kSegmentHeight = 35;
 std::shared_ptr<ZAVOMusicViewController> ZAVOMusicViewController::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
     auto board = ui::ViewController::make<ZAVOMusicViewController>();
-    board->setBoardId(static_cast<int32_t>(arguments.integer("boardId").value_or(TopicMusic::kMusicBoard)));
+    board->setBoardId(static_cast<int32_t>(arguments.integer(ZAVOArgumentKeys::kBoardId).value_or(TopicMusic::kMusicBoard)));
     return board;
 }
 

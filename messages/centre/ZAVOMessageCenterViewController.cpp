@@ -1,6 +1,7 @@
 #include "messages/centre/ZAVOMessageCenterViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOFrameActions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "messages/ZAVOMainMessageData.h"
@@ -79,7 +80,7 @@ void ZAVOMessageCenterViewController::cellMethod(const std::string& selectorName
         const auto* button = argument<std::shared_ptr<ui::Button>>(parameter, 1);
         if (answer && *answer && button && *button)
             appreciationClick(*answer, *button);
-    } else if (selectorName == "gotoAnswerViewContrWithQuestionId:answer:") {
+    } else if (selectorName == ZAVOFrameActions::kGotoAnswerViewController) {
         const auto* questionId = argument<std::string>(parameter, 0);
         const auto* answer = argument<AnswerPtr>(parameter, 1);
         if (questionId && answer && *answer)

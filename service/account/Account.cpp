@@ -8,6 +8,7 @@
 #include "service/account/CurrentUser.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/additions/NSDateZAVOAdditions.h"
 
@@ -113,7 +114,7 @@ void Account::initUserDefaultWithUid(const Json& uid, std::string_view token)
     defaults.synchronize();
     defaults.setString("token", token);
     defaults.synchronize();
-    for (const char* sharing : { "postAsk", "postAnswer", "postThank", "postAccept" }) {
+    for (const char* sharing : { ZAVOSettingsKeys::kPostAsk, ZAVOSettingsKeys::kPostAnswer, ZAVOSettingsKeys::kPostThank, ZAVOSettingsKeys::kPostAccept }) {
         defaults.setBool(sharing, true);
         defaults.synchronize();
     }
@@ -122,7 +123,7 @@ void Account::initUserDefaultWithUid(const Json& uid, std::string_view token)
 Account::Ptr Account::makeTempAccount()
 {
     Ptr account = insertGuestRow(Context::defaultContext());
-    account->setCity(UserDefaults::standard().optionalStringForKey("location"));
+    account->setCity(UserDefaults::standard().optionalStringForKey(ZAVOSettingsKeys::kLocation));
     initUserDefaultWithUid("1000", platform::Configuration::shared().guestToken());
     return account;
 }
@@ -233,7 +234,7 @@ Account::Ptr adoptRegisteredGuest(const Json& reply)
     context.truncate<Account>();
     auto account = context.importFromObject<Account>(reply);
     auto& defaults = UserDefaults::standard();
-    account->setCity(defaults.optionalStringForKey("location"));
+    account->setCity(defaults.optionalStringForKey(ZAVOSettingsKeys::kLocation));
     account->setBabyBirthday(ZAVOLifeStageSettings::babyBirthday());
     // The stored gender is the baby's; the user's own stays as registered.
     if (int64_t gender = ZAVOLifeStageSettings::babyGender(); gender != 0)
@@ -322,7 +323,7 @@ void Account::syncDeviceToken(const std::string& token)
         2, kDeviceTokenPath, Json { { "deviceToken", token } },
         [](const Json&) {
             auto& defaults = UserDefaults::standard();
-            defaults.setBool("should_not_upload_device_token", true);
+            defaults.setBool(ZAVOSettingsKeys::kShouldNotUploadDeviceToken, true);
             defaults.synchronize();
         },
         nullptr);

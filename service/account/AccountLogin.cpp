@@ -5,6 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/store/ValueConversion.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVORequestType.h"
 
@@ -131,9 +132,9 @@ void Account::bindTaobaoUserInfoSuccess(ZAVOSuccess success, ZAVOFailure failure
     auto& settings = platform::UserDefaults::standard();
     ZAVOEntityListImport::syncPost(kTaobaoBindRequestType, "user/taoBind.json",
         Json {
-            { "taoUserId", settings.stringForKey("tae_user_userId") },
-            { "avatarUrl", settings.stringForKey("tae_user_avatarUrl") },
-            { "nick", settings.stringForKey("tae_user_nick") },
+            { "taoUserId", settings.stringForKey(ZAVOSettingsKeys::kTaeUserId) },
+            { "avatarUrl", settings.stringForKey(ZAVOSettingsKeys::kTaeUserAvatarUrl) },
+            { "nick", settings.stringForKey(ZAVOSettingsKeys::kTaeUserNick) },
         },
         std::move(success), std::move(failure));
 }

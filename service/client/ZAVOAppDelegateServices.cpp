@@ -3,12 +3,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/client/ZAVOSettingsKeys.h"
 
 void ZAVOAppDelegateServices::uploadDeviceToken()
 {
     auto& defaults = platform::UserDefaults::standard();
-    std::string token = defaults.stringForKey("deviceToken");
-    if (token.empty() || defaults.boolForKey("should_not_upload_device_token") || !Account::me())
+    std::string token = defaults.stringForKey(ZAVOSettingsKeys::kDeviceToken);
+    if (token.empty() || defaults.boolForKey(ZAVOSettingsKeys::kShouldNotUploadDeviceToken) || !Account::me())
         return;
     Account::syncDeviceToken(token);
 }

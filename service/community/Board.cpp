@@ -6,6 +6,7 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/media/Attachment.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVORequestType.h"
@@ -124,7 +125,7 @@ std::optional<std::string> Board::sameAgeBoardName()
 std::optional<std::string> Board::guestBoardName(int32_t boardId)
 {
     if (boardId == kCityBoard) {
-        std::string location = UserDefaults::standard().stringForKey("location");
+        std::string location = UserDefaults::standard().stringForKey(ZAVOSettingsKeys::kLocation);
         if (location.empty())
             return std::nullopt;
         return cityBoardName(location);

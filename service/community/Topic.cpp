@@ -2,6 +2,7 @@
 
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/client/ZAVOHttpBasicRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/community/ZAVOPostSeqIdCache.h"
@@ -87,7 +88,7 @@ void Topic::retrieveAllByReplyWithBoardId(int32_t boardId, const std::string& ci
 {
     retrieveBoardFirstPage("topic/list.json", boardId, kByReply,
         boardPageParameters(boardId, cityString, birthday, 0, "lastReplyTime", 0),
-        { .settingsKey = "maxTopicLastReplyTime", .attribute = "lastReplyTime" }, std::move(success),
+        { .settingsKey = ZAVOCountChangeUtilities::kMaxTopicLastReplyTime, .attribute = "lastReplyTime" }, std::move(success),
         std::move(failure));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/community/ZAVOPostSeqIdCache.h"
 #include "service/media/Attachment.h"
 #include "service/support/ZAVORequestType.h"
@@ -33,7 +34,7 @@ void TopicAggregate::retrieveSubjectDetailWithSubjectId(const std::string& subje
         Json { { "subjectId", subjectId }, { "actionType", 0 }, { "pagesize", kSubjectPageSize } },
         {
             .list = subjectList(subjectId),
-            .marks = { { .settingsKey = "maxTopicLastReplyTime", .attribute = "lastReplyTime" } },
+            .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxTopicLastReplyTime, .attribute = "lastReplyTime" } },
             .arrayKey = kTopicListKey,
         },
         std::move(success), std::move(failure));

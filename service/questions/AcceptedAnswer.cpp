@@ -3,6 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
 #include "service/account/CurrentUser.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(AcceptedAnswer);
@@ -24,7 +25,7 @@ std::vector<ZAVOEntityListImport::Mark> marksFor(int32_t queryUid)
 {
     if (!isCurrentUser(queryUid))
         return {};
-    return { { .settingsKey = "maxAcceptedAnswerID" } };
+    return { { .settingsKey = ZAVOCountChangeUtilities::kMaxAcceptedAnswerID } };
 }
 
 List mineList()

@@ -1,6 +1,7 @@
 #include "service/questions/Appreciation.h"
 
 #include "service/account/Account.h"
+#include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/support/ZAVORequestType.h"
 
 STORE_DEFINE_ENTITY(Appreciation);
@@ -34,7 +35,7 @@ void Appreciation::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure fail
 {
     ZAVOEntityListImport::retrieveFirstPage<Appreciation>(ZAVORequestType::kBasic, "answer/appreciation/list.json",
         Json::object(),
-        FirstPage { .list = receivedList(kReceived, nullptr), .marks = { { .settingsKey = "maxAppreciationID" } } },
+        FirstPage { .list = receivedList(kReceived, nullptr), .marks = { { .settingsKey = ZAVOCountChangeUtilities::kMaxAppreciationID } } },
         std::move(success), std::move(failure));
 }
 

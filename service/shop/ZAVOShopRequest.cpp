@@ -7,6 +7,7 @@
 #include "service/account/Account.h"
 #include "service/account/CurrentUser.h"
 #include "service/client/ZAVOError.h"
+#include "service/client/ZAVOSettingsKeys.h"
 
 #include <algorithm>
 #include <set>
@@ -107,15 +108,15 @@ std::optional<int64_t> ZAVOShopRequest::currentUid()
 void ZAVOShopRequest::addPosition(platform::Json& parameters)
 {
     auto& defaults = platform::UserDefaults::standard();
-    auto x = defaults.optionalStringForKey("location_x");
-    auto y = defaults.optionalStringForKey("location_y");
+    auto x = defaults.optionalStringForKey(ZAVOSettingsKeys::kLocationX);
+    auto y = defaults.optionalStringForKey(ZAVOSettingsKeys::kLocationY);
     if (x && y)
         parameters["position"] = *x + "," + *y;
 }
 
 void ZAVOShopRequest::addCity(platform::Json& parameters, bool decode)
 {
-    auto city = platform::UserDefaults::standard().optionalStringForKey("location_city");
+    auto city = platform::UserDefaults::standard().optionalStringForKey(ZAVOSettingsKeys::kLocationCity);
     if (!city)
         return;
     if (decode) {

@@ -4,6 +4,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/TaeMediaEngine.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOSettingsKeys.h"
 
 using platform::sdk::TaeMediaEngine;
 using platform::sdk::TaeSDK;
@@ -37,12 +38,12 @@ void ZAVOTAEManager::writeTaobaoUserInfoWithSession(const TaeSDK::Session& sessi
     auto& defaults = platform::UserDefaults::standard();
     // An id of an earlier Taobao user must not stay beside this one's name.
     if (session.getUserId().empty())
-        defaults.removeObjectForKey("tae_user_userId");
+        defaults.removeObjectForKey(ZAVOSettingsKeys::kTaeUserId);
     else
-        defaults.setString("tae_user_userId", session.getUserId());
+        defaults.setString(ZAVOSettingsKeys::kTaeUserId, session.getUserId());
     auto user = session.getUser();
-    defaults.setString("tae_user_avatarUrl", user ? user->iconUrl : std::string());
-    defaults.setString("tae_user_nick", user ? user->nick : std::string());
+    defaults.setString(ZAVOSettingsKeys::kTaeUserAvatarUrl, user ? user->iconUrl : std::string());
+    defaults.setString(ZAVOSettingsKeys::kTaeUserNick, user ? user->nick : std::string());
     defaults.synchronize();
     Account::bindTaobaoUserInfoSuccess(nullptr, nullptr);
 }
@@ -96,7 +97,7 @@ void ZAVOTAEManager::showPayOrderWithToken(const std::string& token, const void*
 void ZAVOTAEManager::clearTaobaoUserInfo()
 {
     auto& defaults = platform::UserDefaults::standard();
-    for (const char* key : { "tae_user_userId", "tae_user_avatarUrl", "tae_user_nick" })
+    for (const char* key : { ZAVOSettingsKeys::kTaeUserId, ZAVOSettingsKeys::kTaeUserAvatarUrl, ZAVOSettingsKeys::kTaeUserNick })
         defaults.removeObjectForKey(key);
     defaults.synchronize();
 }

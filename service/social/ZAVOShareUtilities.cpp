@@ -4,6 +4,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/social/ZAVOQQHTTPClient.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/support/ZAVOSharedInstance.h"
@@ -74,22 +75,22 @@ void ZAVOShareUtilities::syncWithSyncSetting(bool syncSetting, SyncSelector sele
 
 void ZAVOShareUtilities::syncAsk()
 {
-    sync("postAsk", &ZAVOShareMethodProtocol::syncAsk);
+    sync(ZAVOSettingsKeys::kPostAsk, &ZAVOShareMethodProtocol::syncAsk);
 }
 
 void ZAVOShareUtilities::syncAnswer()
 {
-    sync("postAnswer", &ZAVOShareMethodProtocol::syncAnswer);
+    sync(ZAVOSettingsKeys::kPostAnswer, &ZAVOShareMethodProtocol::syncAnswer);
 }
 
 void ZAVOShareUtilities::syncThank()
 {
-    sync("postThank", &ZAVOShareMethodProtocol::syncThank);
+    sync(ZAVOSettingsKeys::kPostThank, &ZAVOShareMethodProtocol::syncThank);
 }
 
 void ZAVOShareUtilities::syncAccepet()
 {
-    sync("postAccept", &ZAVOShareMethodProtocol::syncAccepet);
+    sync(ZAVOSettingsKeys::kPostAccept, &ZAVOShareMethodProtocol::syncAccepet);
 }
 
 void ZAVOShareUtilities::loginWithLoginType(int16_t loginType, ZAVOLoginLoadingBlock loadingBlock,

@@ -12,6 +12,7 @@
 // Main run loop only, like the object store.
 #include "platform/foundation/Json.h"
 #include "platform/store/Entity.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/support/ZAVOEntityListImport.h"
 
 #include <array>
@@ -47,7 +48,7 @@ public:
 
     static constexpr const char* kPath = "admin/sys/config.json";
     // Setting holding the path of the goods-link extraction address.
-    static constexpr const char* kCateItemUrlPathKey = "cateitem_url_path";
+    static constexpr const char* kCateItemUrlPathKey = ZAVOSettingsKeys::kCateItemUrlPath;
     // Reply key -> attribute, copied in this order when present and not null.
     static constexpr std::array<std::pair<const char*, const char*>, 10> kRenamedKeys { {
         { "GetTbUrl", "getTbUrl" },

@@ -10,6 +10,7 @@
 #include "frame/widgets/ZAVOVerticalSelectView.h"
 #include "service/shop/CommodityType.h"
 
+#include <atomic>
 #include <future>
 
 namespace {
@@ -269,6 +270,39 @@ TEST_F(ZAVOAllCommodityTypeViewControllerTest, RefusedWithNothingStoredTheFailur
     settleAll();
     EXPECT_FALSE(shownFailure(*page));
     EXPECT_EQ(titles(page->RootCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "月子中心" }));
+    EXPECT_EQ(titles(page->childCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "子类 2" }));
+}
+
+// The categories load but the chosen one's children fail with none stored:
+// the tiles' place is the failure with "点击重试", the selector beside it
+// stays, and the retry brings the children.
+TEST_F(ZAVOAllCommodityTypeViewControllerTest, ChildrenRefusedWithNothingStoredTheirPlaceShowsTheFailureAndRetryBringsThem)
+{
+    context().truncate<CommodityType>();
+    // Read on the stand-in's thread.
+    auto childrenServed = std::make_shared<std::atomic<bool>>(false);
+    server.route("GET", kChildTypesPath, [childrenServed](const devservice::RecordedRequest& request) {
+        std::string parent = paramsOf(request).value("parentId", "");
+        if (parent == "root")
+            return ok(Json::array({ type("2", "月子中心") }));
+        if (!*childrenServed)
+            return devservice::Reply(503, "text/plain", "");
+        return ok(Json::array({ type(parent + "1", "子类 " + parent, parent) }));
+    });
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    settle(ui::HUD::kMaximumDisplayTime);
+    EXPECT_EQ(titles(page->RootCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "月子中心" }));
+    auto* failure = shownFailure(*page);
+    ASSERT_TRUE(failure) << "the children's failure is told";
+    EXPECT_EQ(failure->message(), "网络不给力");
+    EXPECT_EQ(failure->frame(), page->gidSelectView()->frame()) << "over the tiles, not the selector";
+    EXPECT_FALSE(page->verticalSelectView()->isHidden());
+
+    *childrenServed = true;
+    tapView(*failure->retryButton());
+    settleAll();
+    EXPECT_FALSE(shownFailure(*page));
     EXPECT_EQ(titles(page->childCommodityTypeTransedItemInfoArray()), (std::vector<std::string> { "子类 2" }));
 }
 

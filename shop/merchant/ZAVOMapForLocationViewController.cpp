@@ -2,6 +2,7 @@
 
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/client/ZAVOSettingsKeys.h"
 
 void ZAVOMapForLocationViewController::viewDidLoad()
 {
@@ -32,11 +33,11 @@ void ZAVOMapForLocationViewController::showUserLocation()
 {
     // The position the location manager keeps in the settings.
     auto& settings = platform::UserDefaults::standard();
-    if (!settings.hasKey("location_x") || !settings.hasKey("location_y")) {
+    if (!settings.hasKey(ZAVOSettingsKeys::kLocationX) || !settings.hasKey(ZAVOSettingsKeys::kLocationY)) {
         mapView()->setUserLocation(std::nullopt);
         return;
     }
-    mapView()->setUserLocation(ui::MapCoordinate { settings.doubleForKey("location_y"), settings.doubleForKey("location_x") });
+    mapView()->setUserLocation(ui::MapCoordinate { settings.doubleForKey(ZAVOSettingsKeys::kLocationY), settings.doubleForKey(ZAVOSettingsKeys::kLocationX) });
 }
 
 void ZAVOMapForLocationViewController::addAnnotation()

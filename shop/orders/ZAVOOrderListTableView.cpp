@@ -1,5 +1,6 @@
 #include "shop/orders/ZAVOOrderListTableView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -112,7 +113,7 @@ void ZAVOOrderListTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::I
             platform::log::info("shop: no page for unpaid orders in the configuration");
             return;
         }
-        router.open("ZAVOBaseWebViewController", { { "url", url }, { "title", std::string(kWebTitle) } },
+        router.open("ZAVOBaseWebViewController", { { ZAVOArgumentKeys::kUrl, url }, { ZAVOArgumentKeys::kTitle, std::string(kWebTitle) } },
             Router::Opening::Present, true);
         return;
     }

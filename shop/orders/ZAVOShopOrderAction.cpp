@@ -1,5 +1,6 @@
 #include "shop/orders/ZAVOShopOrderAction.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "service/shop/ShopOrder.h"
@@ -22,7 +23,7 @@ void ZAVOShopOrderAction::goToApplyRefundViewControllerWithShopOrder(const std::
 
 void ZAVOShopOrderAction::goToShopOrderDetailViewControllerWithOrderId(const std::string& orderId)
 {
-    Router::sharedInstance().open("ZAVOShopOrderDetailViewController", { { "shopOrderId", orderId } },
+    Router::sharedInstance().open("ZAVOShopOrderDetailViewController", { { ZAVOArgumentKeys::kShopOrderId, orderId } },
         Router::Opening::Push, true);
 }
 

@@ -1,5 +1,6 @@
 #include "shop/trial/ZAVOTryItemAction.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFeatureActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -67,9 +68,9 @@ void ZAVOTryItemAction::registerActions(ZAVOScreenRegistry& registry)
     auto name = [](const char* operation) { return std::string(kPrefix) + operation; };
     registry.registerAction(name("gotoFreeUseList"), [](const ZAVOScreenArguments&) { gotoFreeUseList(); });
     registry.registerAction(name("gotoFreeUseDetail"), [](const ZAVOScreenArguments& arguments) {
-        gotoFreeUseDetail(arguments.text("url").value_or(""), arguments.integer("tryItemId").value_or(-1));
+        gotoFreeUseDetail(arguments.text(ZAVOArgumentKeys::kUrl).value_or(""), arguments.integer("tryItemId").value_or(-1));
     });
     registry.registerAction(name("gotoGreenHandGiftDetail"),
-        [](const ZAVOScreenArguments& arguments) { gotoGreenHandGiftDetail(arguments.text("url").value_or("")); });
+        [](const ZAVOScreenArguments& arguments) { gotoGreenHandGiftDetail(arguments.text(ZAVOArgumentKeys::kUrl).value_or("")); });
     registry.registerAction(ZAVOFeatureActions::kGoToMyWelfare, [](const ZAVOScreenArguments&) { goToMyWelfare(); });
 }
