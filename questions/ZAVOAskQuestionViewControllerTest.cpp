@@ -106,7 +106,7 @@ TEST_F(ZAVOAskQuestionViewControllerTest, TheFirstListLoadsUnderTheHUDWithTheSam
     EXPECT_EQ(list(0)->topCount(), 3);
     auto cell = std::dynamic_pointer_cast<ZAVOQuestionCell>(list(0)->tableview()->cellForRowAtIndexPath({ 0, 3 }));
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->contentLabel()->text(), "宝宝6个月添加辅食[#微笑]，第一口应该吃米粉还是蛋黄？");
+    EXPECT_EQ(cell->contentLabel()->text(), "宝宝快8个月了还没加辅食[#微笑]，第一口应该吃米粉还是蛋黄？");
 
     // Layout of the bar and the buttons.
     auto& title = *page->titleView();

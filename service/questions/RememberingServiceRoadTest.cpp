@@ -299,7 +299,7 @@ TEST_F(RememberingServiceRoadTest, AFollowHoldsWhenTheQuestionIsFetchedAgain)
     run(unfollow);
     EXPECT_EQ(fetchDetail(askedByFollowed)->account()->followStatus(), 0);
     poll();
-    EXPECT_EQ(count(Counts::kNewAnswerCount), 106); // nothing read: every answer others wrote to her questions
+    EXPECT_EQ(count(Counts::kNewAnswerCount), 73); // nothing read: every answer others wrote to her questions
 }
 
 TEST_F(RememberingServiceRoadTest, AThankRaisesTheAnswersCountOnceAndReachesItsAuthor)

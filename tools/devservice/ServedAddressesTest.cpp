@@ -1245,6 +1245,7 @@ TEST_F(ServedAddressesTest, EveryRowsWriterIsHerPageAndAsksWhatHerStageFits)
         return it->second;
     };
     std::map<std::string, Json> questions;
+    std::vector<std::pair<std::string, int64_t>> feedWriters; // question id, the writer its feed entry names
     visitEveryReply([&](const Json& node, const std::string& target) {
         if (node.contains("uid") && node.contains("nickname") && node["uid"].is_number() && node["uid"].get<int64_t>() > 1000
             && !node.contains("medalId") && !node.contains("vendorId")) {
@@ -1261,7 +1262,14 @@ TEST_F(ServedAddressesTest, EveryRowsWriterIsHerPageAndAsksWhatHerStageFits)
         }
         if (node.contains("questionId") && node.contains("content") && !node.contains("answerId") && node["questionId"].is_string())
             questions.emplace(node["questionId"].get<std::string>(), node);
+        if (node.value("feedType", 0) == 2 && node.contains("referId") && node.contains("fromUser"))
+            feedWriters.emplace_back(node.value("referId", ""), node["fromUser"].value("uid", int64_t(0)));
     });
+    // A feed entry about a question names its asker.
+    for (const auto& [id, uid] : feedWriters)
+        if (auto question = questions.find(id); question != questions.end()) {
+            EXPECT_EQ(uid, question->second.value("user", Json::object()).value("uid", int64_t(0))) << "the feed's writer of " << id;
+        }
     ASSERT_GT(questions.size(), 80u);
     for (const auto& [id, question] : questions) {
         const std::string text = question.value("content", "");

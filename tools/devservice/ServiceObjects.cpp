@@ -925,10 +925,14 @@ void ServiceObjects::agree(Json& node) const
         if (node.contains("referId") && (SampleIndex::integerOf(node, "feedType") == 3 || SampleIndex::integerOf(node, "feedType") == 2)) {
             const Json* about = SampleIndex::integerOf(node, "feedType") == 3 ? find(m_posts, idOf(node, "referId"))
                                                                                : find(m_questions, idOf(node, "referId"));
-            if (about)
+            if (about) {
                 for (const char* key : { "title", "content", "postTime", "viewCount", "commentCount", "city" })
                     if (node.contains(key) && about->contains(key) && !(*about)[key].is_structured())
                         node[key] = (*about)[key];
+                // Its writer is the post's or the question's.
+                if (node.contains("fromUser") && about->contains("user") && (*about)["user"].is_object())
+                    node["fromUser"] = (*about)["user"];
+            }
         }
     }
     if (node.is_structured())
