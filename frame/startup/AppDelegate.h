@@ -33,6 +33,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/MiPushSDK.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 
 #include <array>
 #include <cstdint>
@@ -59,11 +60,13 @@ public:
     // A payment the last run left is the shop's to look for, by name.
     static constexpr const char* kResumePendingPaymentAction = ZAVOFeatureActions::kResumePendingPayment;
     // The settings that survive logout (" new_login" begins with a blank).
-    static constexpr std::array<const char*, 20> kKeepList { {
+    // The private-mail marks stay: they name their owner, and her next login
+    // finds what she read (another user's are ignored).
+    static constexpr std::array<const char*, 21> kKeepList { {
         "user_notFirstLaunch", "status_type", "last_menses_date", "menses_days", "menses_period_days",
         "baby_birthday", "baby_gender", "location", "location_x", "location_y", "location_z", "location_city",
         "askforlocationdate", "tae_user_userId", "tae_user_avatarUrl", "tae_user_nick", "deviceToken",
-        "cateitem_url_path", " new_login", "recommend_user",
+        "cateitem_url_path", " new_login", "recommend_user", ZAVOUnreadConversations::kSettingsKey,
     } };
     // The entity kinds that survive logout.
     static constexpr std::array<const char*, 3> kKeptEntities { { "Board", "CateItem", "SysConfig" } };

@@ -8,6 +8,7 @@
 #include "service/account/CurrentUser.h"
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/additions/NSDateZAVOAdditions.h"
 
@@ -117,6 +118,7 @@ void Account::initUserDefaultWithUid(const Json& uid, std::string_view token)
         defaults.setBool(sharing, true);
         defaults.synchronize();
     }
+    ZAVOUnreadConversations::restoreMailMark();
 }
 
 Account::Ptr Account::makeTempAccount()
