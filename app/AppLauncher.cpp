@@ -5,6 +5,7 @@
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/widgets/ZAVOPlayerView.h"
 #include "platform/foundation/RunLoop.h"
@@ -134,6 +135,8 @@ std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& target, 
         message = "zavo: " + name + " made nothing";
         return std::nullopt;
     }
+    // The screen asked for is what shows: no launch advertisement over it.
+    ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
     if (registry.isWholeWindow(name)) {
         opened.root = opened.screen;
         return opened;

@@ -223,7 +223,7 @@ void ZAVOTopicCell::refresh()
             m_loadingView->dismiss();
         m_loadingView.reset();
         m_contentLabel->setHidden(false);
-        m_contentLabel->setText(ZAVORowText::shown(topic->content()));
+        m_contentLabel->setText(ZAVORowText::shown(ZAVORowText::untagged(topic->content())));
     } else {
         m_centerImgView->setHidden(false);
         m_maskImageView->setHidden(false);

@@ -284,6 +284,15 @@ TEST_F(ZAVOTopicCellTest, ThePinnedRowIs35High)
     EXPECT_EQ(cell->backView()->frame(), (ui::Rect { 5, 0, 365, 35 }));
 }
 
+TEST_F(ZAVOTopicCellTest, AStoredRowShowsNoMediaTagAsText)
+{
+    // A post whose attachments are not stored shows its words only.
+    const std::string tag = "{#ZAVO class=image value=att-0042/ZAVO#}";
+    auto cell = cellFor(topic({ { "content", "南瓜小米粥" + tag + "吃了大半碗" }, { "attachmentList", Json::array() } }));
+    EXPECT_FALSE(cell->contentLabel()->isHidden());
+    EXPECT_EQ(cell->contentLabel()->text(), "南瓜小米粥吃了大半碗");
+}
+
 TEST_F(ZAVOTopicCellTest, AHugePostShowsItsFirstFiveThousandCharactersInTheRow)
 {
     // A megabyte of one shape each: what held the main loop for a minute.

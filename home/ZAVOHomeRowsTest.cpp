@@ -154,6 +154,33 @@ TEST_F(ZAVOHomeRowsTest, AReusedTopicCellShowsNothingOfTheLastRow)
     EXPECT_EQ(cell->titleLabel()->text(), "第二条");
 }
 
+TEST_F(ZAVOHomeRowsTest, AStoredRowShowsNoMediaTagAsText)
+{
+    // A row stored without its attachments (the feed read back offline)
+    // shows its words; its tags stand for pictures it cannot show.
+    const std::string tag = "{#ZAVO class=video value=4A091096-1C2D-4E5F-8A9B-0C1D2E3F4A5B/ZAVO#}";
+    struct Case {
+        std::string content;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "宝宝第一次看彩条" + tag, "宝宝第一次看彩条" },
+        { tag + "\n早上好" + tag + "晚安", "早上好晚安" },
+        { tag, "" },
+        { "{#zavo class=image value=att-1/zavo#}小写也是", "小写也是" },
+        { "{#ZAVO 没有结尾的只是字", "{#ZAVO 没有结尾的只是字" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        auto row = topic({ { "content", c.content } });
+        auto cell = filled(row);
+        EXPECT_FALSE(cell->contentLabel()->isHidden());
+        EXPECT_EQ(cell->contentLabel()->text(), c.shown);
+        // Measured as it is drawn.
+        EXPECT_NEAR(ZAVOHomeTopicTableCell::heightForModel(row), titleHeight(row) + cell->contentLabel()->height() + 110, 0.01);
+    }
+}
+
 TEST_F(ZAVOHomeRowsTest, HugeTextsAreCutBetweenCharacters)
 {
     std::string huge;

@@ -155,7 +155,7 @@ double ZAVOHomeTopicTableCell::heightForModel(const platform::store::ObjectPtr& 
     const double title = titleHeight(ZAVOHomeRowText::prepared(feed->title()));
     const size_t pictures = feed->attachments().size();
     if (pictures == 0)
-        return title + contentHeight(ZAVOHomeRowText::prepared(feed->content())) + 110;
+        return title + contentHeight(ZAVOHomeRowText::prepared(ZAVORowText::untagged(feed->content()))) + 110;
     if (pictures <= 2)
         return title + 270;
     if (pictures == 3)
@@ -240,7 +240,7 @@ void ZAVOHomeTopicTableCell::layoutPictures(const Feed& row, double top)
     if (attachments.empty()) {
         m_contentLabel->setHidden(false);
         m_contentLabel->setFrame({ kTextLeft, top, textWidth(), 0 });
-        m_contentLabel->setText(ZAVOHomeRowText::prepared(row.content()));
+        m_contentLabel->setText(ZAVOHomeRowText::prepared(ZAVORowText::untagged(row.content())));
         m_contentLabel->setSize(m_contentLabel->sizeThatFits({ textWidth(), 0 }));
         return;
     }

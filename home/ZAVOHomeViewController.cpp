@@ -146,6 +146,11 @@ void ZAVOHomeViewController::viewDidLoad()
     m_observers.push_back(center.observe(ZAVONotifications::kUserStatueChange, on(&ZAVOHomeViewController::accountStatueChangeNotification)));
     m_observers.push_back(
         center.observe(Account::kAccountsReplacedNotification, on(&ZAVOHomeViewController::accountsReplacedNotification)));
+    // Her new post heads the feed: the feed asks again when it shows next.
+    m_observers.push_back(center.observe(kPostSentNotification, [weak](const platform::Notification&) {
+        if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+            self->m_postSent = true;
+    }));
 
     titleView()->setTitle(kTitle);
     // The picture runs on from the title bar into the header below it.
@@ -168,6 +173,10 @@ void ZAVOHomeViewController::viewWillAppear(bool animated)
     ZAVOBaseViewController::viewWillAppear(animated);
     titleView()->setTitle(kShownTitle);
     m_isDisAppeared = false;
+    if (m_postSent) {
+        m_postSent = false;
+        tableView()->refreshWithShowLoading(false);
+    }
     alertRecommendUser();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     platform::DispatchQueue::main().after(kAdvertisementWindow, [weak] {

@@ -32,6 +32,8 @@ public:
     static constexpr const char* kTalentTitle = "关注感兴趣的达人，带你玩转禾禾";
     // The uids offered the talents on this device (settings, an array).
     static constexpr const char* kTalentOfferedKey = "talentOfferedUids";
+    // Posted by the post composer once a post was sent.
+    static constexpr const char* kPostSentNotification = "SEND_TOPIC_FINISH_NOTIFY";
     static constexpr const char* kFollowedMessage = "关注成功";
     static constexpr const char* kNetworkFailure = "网络不给力";
     static constexpr double kAdvertisementWindow = 2.5;
@@ -88,6 +90,8 @@ private:
     int64_t m_preuid = 0;
     bool m_isShowAdv = false;
     bool m_isDisAppeared = false;
+    // A post was sent since the feed last showed.
+    bool m_postSent = false;
     // Talents that came before the feed had shown, for this user.
     std::optional<int64_t> m_pendingOffer;
     std::vector<platform::NotificationCenter::Token> m_observers;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ZAVOHomeViewControllerTest : public ZAVOHomeTestFixture {
@@ -170,6 +172,40 @@ TEST_F(ZAVOHomeViewControllerTest, RelativeTimesAreCurrentWhenThePageShowsAgain)
     nav->popViewController(false);
     settle();
     EXPECT_EQ(postedText(), "5分钟前发帖");
+}
+
+TEST_F(ZAVOHomeViewControllerTest, HerNewPostShowsWhenSheComesBackToTheFeed)
+{
+    routeFeed(feedPage(3, 90));
+    ASSERT_TRUE(openHome());
+    const size_t feeds = server.requests(kFeedPath).size();
+    // Away and back without a post: nothing is asked.
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    nav->popViewController(false);
+    settle();
+    waitSettling([this] { return delivered(); });
+    EXPECT_EQ(server.requests(kFeedPath).size(), feeds);
+    // A post sent on a page above: back on the feed, it heads the list.
+    routeFeed(platform::Json::array({ feedRow(95, 3, { { "referId", "t-new" } }) }));
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    platform::NotificationCenter::defaultCenter().post(ZAVOHomeViewController::kPostSentNotification);
+    nav->popViewController(false);
+    settle();
+    ASSERT_TRUE(waitSettling([&] { return server.requests(kFeedPath).size() == feeds + 1 && delivered(); }));
+    settle();
+    EXPECT_EQ(hudText(), "") << "no loading HUD";
+    window->layoutForDisplay();
+    const auto texts = ui::shownTexts(*page->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "妈妈95"), texts.end()) << "her post's row";
+    // Once: the next return asks nothing.
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    nav->popViewController(false);
+    settle();
+    waitSettling([this] { return delivered(); });
+    EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
 }
 
 TEST_F(ZAVOHomeViewControllerTest, TapsOnTheListReachTheRoute)

@@ -143,7 +143,11 @@ void ZAVOFollowListTableView::follow(const std::shared_ptr<Fans>& row, int32_t s
         next = follow ? 2 : 1;
     else
         next = follow ? (row->foreStatus() == 2 ? 2 : 1) : 0;
-    auto done = [row, account, next, weakCell, message = follow ? "加关注成功" : "取消关注成功"] {
+    auto done = [fansList = isFansList(), follow, row, account, next, weakCell, message = follow ? "加关注成功" : "取消关注成功"]() mutable {
+        // The follow asked the service for the relation again: a follow
+        // from her follow list shows whether the user follows back.
+        if (!fansList && follow && (account->followStatus() == 1 || account->followStatus() == 2))
+            next = account->followStatus();
         HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
         if (auto cell = weakCell.lock(); cell && cell->model() == account) {
             cell->setStatus(next);

@@ -133,6 +133,10 @@ TEST_F(ZAVOFollowListTest, FollowActionTable)
         server.route("GET", c.fans ? kFansListPath : kFollowListPath, entitytest::ok(Json::array({ row })));
         server.route("POST", kCreatePath, c.serviceFails ? entitytest::serviceError(-1) : entitytest::ok(Json()));
         server.route("POST", kDeletePath, c.serviceFails ? entitytest::serviceError(-1) : entitytest::ok(Json()));
+        // The relation the profile, asked again after the change, gives.
+        const int relation = c.fans ? (c.path == std::string(kCreatePath) ? 2 : 0) : c.newStatus;
+        server.route("GET", "/rest/user/profile/view.json",
+            entitytest::ok(Json { { "uid", 100458 }, { "nickname", "豆豆妈" }, { "followStatus", relation } }));
         context().truncate<Follows>();
         if (c.status > 0 && !(c.fans && c.status == 1)) {
             auto follows = context().insert<Follows>();

@@ -29,7 +29,10 @@ void keepInStep(int32_t toUid, bool follow)
             row = followsContext().insert<Follows>();
             row->setToUid(toUid);
         }
-        row->setStatus(1);
+        // The service's relation, asked again with the follow.
+        auto account = Account::account(toUid);
+        int16_t status = account ? account->followStatus() : 0;
+        row->setStatus(status == 2 ? 2 : 1);
     } else {
         for (auto& row : followsContext().fetch<Follows>(key("toUid") == toUid))
             followsContext().deleteObject(row);

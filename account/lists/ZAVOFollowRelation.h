@@ -5,7 +5,8 @@
 // request runs sends nothing, so a double tap never follows twice.
 //
 // On success the current user's `Follows` rows are kept in step before the
-// caller hears of it: a follow stores the user's row with status 1 (made
+// caller hears of it: a follow stores the user's row with the relation
+// the service gave again (2 when they follow back, else 1; made
 // when missing), an unfollow deletes it. A row that was never followed has
 // no stored relation at all (status -1 for the buttons): placeholders never
 // enter the store.

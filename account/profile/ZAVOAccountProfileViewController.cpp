@@ -261,6 +261,8 @@ void ZAVOAccountProfileViewController::viewWillAppear(bool animated)
     ZAVOBaseViewController::viewWillAppear(animated);
     if (m_currentAccount)
         headView()->setCurrentAccount(m_currentAccount);
+    // A follow or unfollow made on a page above changed the stored relation.
+    setFollowButtonState();
 }
 
 void ZAVOAccountProfileViewController::refresh()
@@ -500,7 +502,11 @@ void ZAVOAccountProfileViewController::updateFollowState()
         if (!self)
             return;
         self->m_followRunning = false;
+        // The relation was asked again with the change: the bar and the
+        // header's counts show the service's.
         self->setFollowButtonState();
+        if (self->m_currentAccount)
+            self->headView()->setCurrentAccount(self->m_currentAccount);
         HUDZAVOAddition::showResult(ui::HUDStyle::Success, unfollow ? "取消关注成功" : "加关注成功");
     };
     auto failure = [weak, unfollow](const platform::Error& error) {

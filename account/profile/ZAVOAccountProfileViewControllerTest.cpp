@@ -15,6 +15,7 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImagePickerController.h"
 #include "service/shop/Vendor.h"
+#include "tools/devservice/ServiceMemory.h"
 
 namespace {
 
@@ -293,31 +294,39 @@ TEST_F(ZAVOAccountProfileViewControllerTest, TheTitleBarTakesItsColourOverTheFir
     EXPECT_EQ(page->headView()->backImgView()->frame(), (ui::Rect { 0, 0, 375, 244 }));
 }
 
-TEST_F(ZAVOAccountProfileViewControllerTest, FollowingChangesTheLookAndTheStoredStatus)
+TEST_F(ZAVOAccountProfileViewControllerTest, FollowingShowsTheRelationTheServiceGivesAgain)
 {
     signIn();
+    // `after`: the relation the profile, asked again after the change, gives
+    // (-1: that ask fails, and the page goes by what the change means).
     struct Case {
         int status;
         const char* path;
+        int after;
         const char* lookAfter;
         int statusAfter;
         const char* message;
     };
     const Case cases[] = {
-        { 0, kFollowPath, "已关注", 1, "加关注成功" },
-        { 1, kUnfollowPath, "关注", 0, "取消关注成功" },
-        { 2, kUnfollowPath, "已关注", 1, "取消关注成功" },
-        { 5, kUnfollowPath, "关注", 5, "取消关注成功" },
+        { 0, kFollowPath, 1, "已关注", 1, "加关注成功" },
+        { 0, kFollowPath, 2, "互相关注", 2, "加关注成功" },
+        { 1, kUnfollowPath, 0, "关注", 0, "取消关注成功" },
+        { 2, kUnfollowPath, 0, "关注", 0, "取消关注成功" },
+        { 0, kFollowPath, -1, "已关注", 1, "加关注成功" },
+        { 2, kUnfollowPath, -1, "关注", 0, "取消关注成功" },
+        { 5, kUnfollowPath, -1, "关注", 0, "取消关注成功" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(std::to_string(c.status) + " -> " + std::to_string(c.after));
         server.route("GET", kProfileViewPath, profile({ { "followStatus", c.status } }));
         auto page = openProfile(100872);
         ASSERT_TRUE(page);
+        server.route("GET", kProfileViewPath, c.after < 0 ? entitytest::serviceError(-77) : profile({ { "followStatus", c.after } }));
         server.clearRequests();
         tapView(*page->followButton());
         ASSERT_TRUE(waitSettling([&] { return hudText() == c.message; }));
         EXPECT_EQ(paramsOf(*server.lastRequest(c.path))["toUid"], "100872");
+        EXPECT_EQ(server.requestCount(kProfileViewPath), 1u) << "the relation is asked again";
         EXPECT_EQ(page->currentAccount()->followStatus(), c.statusAfter);
         EXPECT_EQ(followTitle(*page), c.lookAfter);
         // The bar button shows its whole title, nothing crowds it out.
@@ -325,6 +334,65 @@ TEST_F(ZAVOAccountProfileViewControllerTest, FollowingChangesTheLookAndTheStored
         auto& title = *page->followButton()->titleLabel();
         EXPECT_GE(title.width() + 0.5, title.sizeThatFits({ 0, 0 }).width);
         ui::HUD::dismiss();
+        nav->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ZAVOAccountProfileViewControllerTest, TheFollowsShownStateAndFansOnTheProfileAreTheServices)
+{
+    // The stand-in keeps the relations: 月亮船 (103019) and she follow each
+    // other, 备孕小白兔 (102266) follows her and she does not follow back.
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    server.route("*", "/rest/answer/util/count.json", entitytest::serviceError(-1));
+    signIn(100231);
+    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
+    auto fans = [](ZAVOAccountProfileViewController& page) { return page.headView()->fansCountLabel()->text(); };
+    auto tapFollow = [&](ZAVOAccountProfileViewController& page, const std::string& message) {
+        server.clearRequests();
+        tapView(*page.followButton());
+        bool shown = waitSettling([&] { return hudText() == message && server.requestCount(kFollowCountPath) == 1 && delivered(); });
+        settle(0.2);
+        ui::HUD::dismiss();
+        settle();
+        return shown;
+    };
+    struct Step {
+        const char* message;
+        const char* look;
+        int fansMore; // than when the page first showed
+    };
+    struct Walk {
+        int64_t uid;
+        const char* look;
+        std::vector<Step> taps;
+    };
+    const Walk walks[] = {
+        { 103019, "互相关注", { { "取消关注成功", "关注", -1 }, { "加关注成功", "互相关注", 0 } } },
+        { 102266, "关注", { { "加关注成功", "互相关注", 1 }, { "取消关注成功", "关注", 0 } } },
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.uid);
+        auto page = openProfile(walk.uid);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitSettling([&] { return !fans(*page).empty(); }));
+        EXPECT_EQ(followTitle(*page), walk.look);
+        const int before = std::stoi(fans(*page));
+        for (const Step& step : walk.taps) {
+            SCOPED_TRACE(step.message);
+            ASSERT_TRUE(tapFollow(*page, step.message));
+            EXPECT_EQ(followTitle(*page), step.look);
+            EXPECT_EQ(fans(*page), std::to_string(before + step.fansMore));
+            // Opened again, the page shows the same.
+            nav->popViewController(false);
+            settle();
+            page = openProfile(walk.uid);
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(waitSettling([&] { return !fans(*page).empty(); }));
+            EXPECT_EQ(followTitle(*page), step.look);
+            EXPECT_EQ(fans(*page), std::to_string(before + step.fansMore));
+        }
         nav->popViewController(false);
         settle();
     }
@@ -365,6 +433,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, ADoubleTapSendsOneFollowAndAGuestNo
     EXPECT_EQ(server.requestCount(kFollowPath), 0u);
 
     signIn();
+    server.route("GET", kProfileViewPath, profile({ { "followStatus", 1 } }));
     server.hold("POST", kFollowPath);
     tapView(*page->followButton());
     tapView(*page->followButton());
@@ -372,7 +441,7 @@ TEST_F(ZAVOAccountProfileViewControllerTest, ADoubleTapSendsOneFollowAndAGuestNo
     server.releaseAll();
     ASSERT_TRUE(waitSettling([&] { return hudText() == "加关注成功"; }));
     EXPECT_EQ(server.requestCount(kFollowPath), 1u);
-    EXPECT_EQ(page->currentAccount()->followStatus(), 1) << "not 2: the user does not follow back";
+    EXPECT_EQ(page->currentAccount()->followStatus(), 1) << "not 2: the service says she does not follow back";
     EXPECT_EQ(followTitle(*page), "已关注");
 }
 

@@ -7,8 +7,10 @@
 
 namespace {
 
-enum class FaceEyes { Dots, Wide, Sparkling, Smiling, Closed, Hearts, Crossed, Angry, Worried };
-enum class FaceMouth { Smile, Grin, Frown, Open, Kiss, Flat, Wavy };
+enum class FaceEyes { Dots, Wide, Sparkling, Smiling, Closed, Hearts, Crossed, Angry, Worried, Welling };
+enum class FaceMouth { Smile, Grin, Frown, Open, Kiss, Flat, Wavy, Pout };
+// Hands held up in front of the face, clear of the mouth's middle.
+enum class FaceHands { None, Clapping, ThumbUp };
 
 struct FaceLook {
     const char* name; // its name in resources/emoticons.json
@@ -17,6 +19,8 @@ struct FaceLook {
     bool blush = false;
     bool tears = false;
     bool sleeping = false;
+    FaceHands hands = FaceHands::None;
+    bool oneTear = false; // a single tear at the left eye (with `tears`)
 };
 
 // In file order: face01 is the first.
@@ -34,9 +38,9 @@ constexpr FaceLook kFaceLooks[] = {
     { "晕", FaceEyes::Crossed, FaceMouth::Wavy },
     { "睡觉", FaceEyes::Closed, FaceMouth::Flat, false, false, true },
     { "得意", FaceEyes::Closed, FaceMouth::Smile },
-    { "委屈", FaceEyes::Worried, FaceMouth::Frown, false, true },
-    { "鼓掌", FaceEyes::Smiling, FaceMouth::Grin, true },
-    { "点赞", FaceEyes::Dots, FaceMouth::Grin },
+    { "委屈", FaceEyes::Welling, FaceMouth::Pout, true, true, false, FaceHands::None, true },
+    { "鼓掌", FaceEyes::Smiling, FaceMouth::Grin, true, false, false, FaceHands::Clapping },
+    { "点赞", FaceEyes::Dots, FaceMouth::Smile, false, false, false, FaceHands::ThumbUp },
 };
 
 constexpr double kFaceCentre = 12;
@@ -110,6 +114,16 @@ void drawFaceEyes(cairo_t* cr, FaceEyes eyes)
             cairo_move_to(cr, x + side * 2.5, 8), cairo_line_to(cr, x - side * 1.5, 6.5);
             cairo_stroke(cr);
             break;
+        case FaceEyes::Welling: // large eyes brimming, brows bent up in the middle
+            circle(cr, x, 10.3, 2.3);
+            cairo_fill(cr);
+            circle(cr, x - side * 0.7, 9.4, 0.8);
+            circle(cr, x + side * 0.6, 11.2, 0.45);
+            fillThenPen(cr, 1, 1, 1);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x - side * 0.5, 8.2, 2.2, side < 0 ? 1.15 * M_PI : 1.55 * M_PI, side < 0 ? 1.45 * M_PI : 1.85 * M_PI);
+            cairo_stroke(cr);
+            break;
         }
     }
 }
@@ -158,6 +172,12 @@ void drawFaceMouth(cairo_t* cr, FaceMouth mouth)
         cairo_move_to(cr, 7.5, 16.5), cairo_line_to(cr, 16.5, 16.5);
         cairo_stroke(cr);
         break;
+    case FaceMouth::Pout: // lips pushed out, the middle raised high
+        cairo_move_to(cr, 7.5, 18.5);
+        cairo_curve_to(cr, 9, 17.2, 10, 15.6, kFaceCentre, 15.4);
+        cairo_curve_to(cr, 14, 15.6, 15, 17.2, 16.5, 18.5);
+        cairo_stroke(cr);
+        break;
     case FaceMouth::Wavy:
         cairo_move_to(cr, 7.5, 16.5);
         for (double x = 7.5; x <= 16.5; x += 0.25)
@@ -165,6 +185,84 @@ void drawFaceMouth(cairo_t* cr, FaceMouth mouth)
         cairo_stroke(cr);
         break;
     }
+}
+
+constexpr ArtworkColour kHandSkin { 1.0, 0.9, 0.62 };
+constexpr ArtworkColour kHandLine { 0.8, 0.5, 0.12 };
+
+void handPen(cairo_t* cr)
+{
+    cairo_set_source_rgb(cr, kHandSkin.r, kHandSkin.g, kHandSkin.b);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, kHandLine.r, kHandLine.g, kHandLine.b);
+    cairo_set_line_width(cr, 0.9);
+    cairo_stroke(cr);
+}
+
+// A palm seen from the side, fingers up, leaning by `lean` radians.
+void palm(cairo_t* cr, double cx, double cy, double lean)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, lean);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -1.9, 3.4);
+    cairo_line_to(cr, -1.9, -2.2);
+    cairo_curve_to(cr, -1.9, -4.6, 1.9, -4.6, 1.9, -2.2);
+    cairo_line_to(cr, 1.9, 3.4);
+    cairo_close_path(cr);
+    handPen(cr);
+    for (double y : { -1.2, 0.4 }) {
+        cairo_move_to(cr, -0.4, y), cairo_line_to(cr, 1.9, y);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void drawFaceHands(cairo_t* cr, FaceHands hands)
+{
+    cairo_save(cr);
+    switch (hands) {
+    case FaceHands::None:
+        break;
+    case FaceHands::Clapping: {
+        // Two palms meeting in the lower right corner, with the clap's marks.
+        palm(cr, 18.6, 19.2, 0.35);
+        palm(cr, 21.2, 19.6, -0.35);
+        cairo_set_source_rgb(cr, kHandLine.r, kHandLine.g, kHandLine.b);
+        cairo_set_line_width(cr, 0.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, 19.6, 13.2), cairo_line_to(cr, 19.9, 11.6);
+        cairo_move_to(cr, 22.2, 14.2), cairo_line_to(cr, 23.3, 13.0);
+        cairo_move_to(cr, 17.1, 14.0), cairo_line_to(cr, 16.4, 12.8);
+        cairo_stroke(cr);
+        break;
+    }
+    case FaceHands::ThumbUp: {
+        // A fist in the lower right corner, its thumb raised.
+        cairo_new_path(cr);
+        cairo_move_to(cr, 18.6, 12.4);
+        cairo_curve_to(cr, 18.6, 10.6, 21.2, 10.6, 21.2, 12.4);
+        cairo_line_to(cr, 21.2, 16.2);
+        cairo_line_to(cr, 18.6, 16.2);
+        cairo_close_path(cr);
+        handPen(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 16.8, 16.0);
+        cairo_line_to(cr, 22.6, 16.0);
+        cairo_curve_to(cr, 23.8, 16.0, 23.8, 22.6, 22.6, 22.6);
+        cairo_line_to(cr, 16.8, 22.6);
+        cairo_curve_to(cr, 16.2, 22.6, 16.2, 16.0, 16.8, 16.0);
+        cairo_close_path(cr);
+        handPen(cr);
+        for (double y : { 18.2, 20.4 }) {
+            cairo_move_to(cr, 16.6, y), cairo_line_to(cr, 21.4, y);
+        }
+        cairo_stroke(cr);
+        break;
+    }
+    }
+    cairo_restore(cr);
 }
 
 void emoticonFace(cairo_t* cr, const FaceLook& look)
@@ -179,6 +277,8 @@ void emoticonFace(cairo_t* cr, const FaceLook& look)
     }
     if (look.tears) {
         for (double x : { 7.0, 17.0 }) {
+            if (look.oneTear && x > kFaceCentre)
+                continue;
             cairo_new_sub_path(cr);
             cairo_move_to(cr, x, 12);
             cairo_curve_to(cr, x - 1.8, 15, x - 1.2, 16.4, x, 16.4);
@@ -186,6 +286,7 @@ void emoticonFace(cairo_t* cr, const FaceLook& look)
         }
         fillThenPen(cr, 0.3, 0.6, 1, 0.95);
     }
+    drawFaceHands(cr, look.hands);
     if (look.sleeping) {
         cairo_set_line_width(cr, 1);
         cairo_move_to(cr, 17, 2.5), cairo_line_to(cr, 20, 2.5), cairo_line_to(cr, 17, 5.5), cairo_line_to(cr, 20, 5.5);

@@ -165,4 +165,24 @@ TEST(EmoticonArtwork, EachPictureShowsTheFeelingOfItsName)
     }
 }
 
+TEST(EmoticonArtwork, NoTwoEmoticonsShareAPicture)
+{
+    std::ifstream file(resources() + "/emoticons.json");
+    ASSERT_TRUE(file) << resources();
+    std::stringstream text;
+    text << file.rdbuf();
+    auto parsed = platform::parseJson(text.str());
+    ASSERT_TRUE(parsed && parsed->is_object());
+    std::map<std::string, std::string> byContent;
+    for (const auto& [name, value] : parsed->items()) {
+        ASSERT_TRUE(value.is_string());
+        std::ifstream picture(resources() + "/images/" + value.get<std::string>() + "@2x.png", std::ios::binary);
+        ASSERT_TRUE(picture) << name;
+        std::stringstream bytes;
+        bytes << picture.rdbuf();
+        auto [at, added] = byContent.emplace(bytes.str(), name);
+        EXPECT_TRUE(added) << name << " is drawn as " << at->second;
+    }
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 // placeholders, emoticons, ...) with cairo and writes them as @2x PNG files
 // into the folder given on the command line; with a second folder it also
 // writes the service stand-in's sample pictures there (the third banner,
-// the launch advertisement).
+// the welfare banners, the launch advertisement).
 // Run by hand when the artwork changes; the PNGs are kept in resources/ and
 // tools/devservice/data/images/.
 #include "app/artwork/AnswerCellArtwork.h"
@@ -463,6 +463,43 @@ int main(int argc, char** argv)
             cairo_fill(cr);
             text(cr, "宝宝辅食添加指南", 375, 130, 56);
             text(cr, "6个月起 · 一步一步来", 375, 205, 30, { 1, 1, 1 }, false);
+        });
+        // The welfare page's banners: their campaigns' words on the bands.
+        ok &= sample("welfare1.png", 750, 300, [](cairo_t* cr) {
+            gradient(cr, 750, 300, 750, 300, { 1.0, 0.36, 0.55 }, { 1.0, 0.72, 0.35 });
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
+            circle(cr, 660, 60, 110);
+            circle(cr, 70, 270, 80);
+            cairo_fill(cr);
+            // A gift box beside the words.
+            roundedRect(cr, 90, 120, 110, 90, 10);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            cairo_rectangle(cr, 137, 120, 16, 90);
+            cairo_rectangle(cr, 90, 150, 110, 12);
+            cairo_set_source_rgb(cr, 1.0, 0.45, 0.5);
+            cairo_fill(cr);
+            text(cr, "新人福利", 450, 120, 60);
+            text(cr, "签到领金币 · 好礼天天换", 450, 200, 30, { 1, 1, 1 }, false);
+        });
+        ok &= sample("welfare2.png", 750, 300, [](cairo_t* cr) {
+            gradient(cr, 750, 300, 750, 300, { 0.45, 0.62, 0.9 }, { 0.9, 0.66, 0.72 });
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
+            circle(cr, 80, 60, 100);
+            circle(cr, 690, 260, 90);
+            cairo_fill(cr);
+            // An open book beside the words.
+            cairo_move_to(cr, 95, 130), cairo_line_to(cr, 160, 145), cairo_line_to(cr, 225, 130);
+            cairo_line_to(cr, 225, 215), cairo_line_to(cr, 160, 230), cairo_line_to(cr, 95, 215);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, 160, 145), cairo_line_to(cr, 160, 230);
+            cairo_set_source_rgb(cr, 0.55, 0.62, 0.9);
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+            text(cr, "孕期知识月", 460, 120, 60);
+            text(cr, "分享锦囊 · 赢好礼", 460, 200, 30, { 1, 1, 1 }, false);
         });
         // The launch advertisement (a phone screen of 750 x 1334): the
         // week's live class it leads to.

@@ -25,7 +25,8 @@ std::string ZAVOCashCoinsViewController::hintText() const
 {
     auto payExt = UserPayExt::curUserPayExt();
     std::string account = payExt ? payExt->account() : std::string();
-    return "提示:\r\n您的收款支付宝账户为: " + account
+    // The minimum is named before she tries less, not only in the refusal.
+    return fmt::format("提示:\r\n每次至少兑换{}禾币.\r\n您的收款支付宝账户为: ", kMinimumCoins) + account
         + "\r\n1集分宝=1禾币, 集分宝可以淘宝购物时抵现, 兑换的申请将会在48小时内审核并放到您的支付宝账户上.";
 }
 

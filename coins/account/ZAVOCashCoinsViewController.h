@@ -27,7 +27,7 @@ protected:
     std::string formTitle() const override { return "兑换集分宝"; }
     std::string unitText() const override { return " 集分宝"; }
     std::string hintText() const override;
-    double hintMaxHeight() const override { return 100; }
+    double hintMaxHeight() const override { return 120; }
     int16_t payType() const override;
     std::string checkAmountFurther(int64_t amount) const override;
     void showApplyFailure(const platform::Error& error) override;

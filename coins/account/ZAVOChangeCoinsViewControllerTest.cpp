@@ -343,7 +343,9 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, ACashOutOpenedBeforeThePayoutDataWasFe
     settle();
     EXPECT_NE(page->hintLabel()->text().find("您的收款支付宝账户为: wang.xiaoyu@example.com\r\n"), std::string::npos)
         << page->hintLabel()->text();
-    EXPECT_LE(page->hintLabel()->height(), 100);
+    // Whole: the minimum's line, the account and the terms.
+    EXPECT_LE(page->hintLabel()->height(), 120);
+    EXPECT_GE(page->hintLabel()->height() + 0.5, page->hintLabel()->sizeThatFits({ page->hintLabel()->width(), 0 }).height);
 }
 
 TEST_F(ZAVOChangeCoinsViewControllerTest, CashOutNeedsAtLeast120AndShowsTheBoundAccount)
@@ -357,6 +359,8 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, CashOutNeedsAtLeast120AndShowsTheBound
     EXPECT_EQ(page->titleView()->title(), "兑换集分宝");
     EXPECT_EQ(page->coinsPromptLabel()->text(), " 集分宝");
     EXPECT_NE(page->hintLabel()->text().find("您的收款支付宝账户为: wang.xiaoyu@example.com\r\n"), std::string::npos);
+    // The minimum is named before any try.
+    EXPECT_NE(page->hintLabel()->text().find("每次至少兑换120禾币."), std::string::npos);
 
     fill(*page, "119", "123456");
     tapView(*page->confirmButton());

@@ -177,7 +177,7 @@ void ZAVOTopicAggregateTableCell::refresh()
         m_centerImgView->setHidden(true);
         m_maskImageView->setHidden(true);
         m_contentLabel->setHidden(false);
-        m_contentLabel->setText(ZAVORowText::shown(topic->content()));
+        m_contentLabel->setText(ZAVORowText::shown(ZAVORowText::untagged(topic->content())));
     } else {
         m_centerImgView->setHidden(false);
         m_maskImageView->setHidden(false);

@@ -661,6 +661,8 @@ void ZAVOViewControllerTransManage::setAppWindowSource(WindowSource source) { ap
 
 void ZAVOViewControllerTransManage::showAdvertisement()
 {
+    if (m_advertisementWithheld)
+        return;
     std::shared_ptr<ui::Window> window;
     if (auto& source = appWindowSource())
         window = source();

@@ -188,8 +188,10 @@ public:
 
     // --- shared views -------------------------------------------------------
     // The launch advertisement over the app delegate's window (else the
-    // key window), fading in over 0.75 s.
+    // key window), fading in over 0.75 s; nothing while it is withheld (a
+    // launch on a screen asked for by name shows that screen).
     void showAdvertisement();
+    void setAdvertisementWithheld(bool withheld) { m_advertisementWithheld = withheld; }
     // Where the app delegate's window is found; the start-up glue, which
     // sits above the router, sets it when the delegate is made.
     using WindowSource = std::function<std::shared_ptr<ui::Window>()>;
@@ -260,4 +262,5 @@ private:
     bool stopsForGuest();
 
     std::shared_ptr<ui::NavigationController> m_topViewController;
+    bool m_advertisementWithheld = false;
 };

@@ -432,6 +432,14 @@ TEST_F(ZAVOViewControllerTransManageTest, SheetAndAdvertisementGoOnTheWindow)
     EXPECT_EQ(ad->superview(), window.get());
     EXPECT_EQ(ad->frame(), window->bounds());
     EXPECT_EQ(requests[1].any<ui::Rect>("frame"), window->bounds());
+
+    // Withheld (a launch on a named screen), nothing covers the window.
+    ad->removeFromSuperview();
+    router().setAdvertisementWithheld(true);
+    router().showAdvertisement();
+    EXPECT_FALSE(window->viewWithIdentifier("ZAVOAdView"));
+    EXPECT_EQ(requests.size(), 2u);
+    router().setAdvertisementWithheld(false);
 }
 
 class ServeOrders : public ZAVORecordedScreen, public virtual ZAVOJumpServeOrderViewProtocol {

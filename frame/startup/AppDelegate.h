@@ -36,6 +36,7 @@
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVOSettingsKeys.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 
 #include <array>
 #include <cstdint>
@@ -62,7 +63,9 @@ public:
     // A payment the last run left is the shop's to look for, by name.
     static constexpr const char* kResumePendingPaymentAction = ZAVOFeatureActions::kResumePendingPayment;
     // The settings that survive logout (" new_login" begins with a blank).
-    static constexpr std::array<const char*, 20> kKeepList { {
+    // The private-mail marks stay: they name their owner, and her next login
+    // finds what she read (another user's are ignored).
+    static constexpr std::array<const char*, 21> kKeepList { {
         ZAVOLifeStageSettings::kNotFirstLaunchKey, ZAVOLifeStageSettings::kStatusTypeKey,
         ZAVOLifeStageSettings::kLastMensesDateKey, ZAVOLifeStageSettings::kMensesDaysKey,
         ZAVOLifeStageSettings::kMensesPeriodDaysKey, ZAVOLifeStageSettings::kBabyBirthdayKey,
@@ -70,7 +73,7 @@ public:
         ZAVOSettingsKeys::kLocationY, ZAVOSettingsKeys::kLocationZ, ZAVOSettingsKeys::kLocationCity,
         ZAVOSettingsKeys::kAskForLocationDate, ZAVOSettingsKeys::kTaeUserId, ZAVOSettingsKeys::kTaeUserAvatarUrl,
         ZAVOSettingsKeys::kTaeUserNick, ZAVOSettingsKeys::kDeviceToken, ZAVOSettingsKeys::kCateItemUrlPath,
-        ZAVOSettingsKeys::kNewLogin, ZAVOSettingsKeys::kRecommendUser,
+        ZAVOSettingsKeys::kNewLogin, ZAVOSettingsKeys::kRecommendUser, ZAVOUnreadConversations::kSettingsKey,
     } };
     // The entity kinds that survive logout.
     static constexpr std::array<const char*, 3> kKeptEntities { { "Board", "CateItem", "SysConfig" } };

@@ -1,6 +1,7 @@
 #include "frame/widgets/ZAVORowText.h"
 
 #include "platform/foundation/Utf16.h"
+#include "service/support/ZAVOMediaTags.h"
 
 std::string ZAVORowText::capped(std::string_view text, size_t maxUnits)
 {
@@ -17,4 +18,11 @@ std::string ZAVORowText::shown(std::string_view text, size_t maxUnits)
     if (out.size() < text.size())
         out += kCutMark;
     return out;
+}
+
+std::string ZAVORowText::untagged(std::string_view text)
+{
+    if (text.find('{') == std::string_view::npos)
+        return std::string(text);
+    return ZAVOMediaTags::removed(platform::validUtf8(std::string(text)));
 }

@@ -24,4 +24,9 @@ public:
     static std::string capped(std::string_view text, size_t maxUnits = kMaxUnits);
     // As capped(), with "…" after a text that was cut.
     static std::string shown(std::string_view text, size_t maxUnits = kMaxUnits);
+    // A post's text as a row shows it in words: its media tags (read by
+    // ZAVOMediaTags, as the detail page reads them) stand where its pictures
+    // and videos belong, and show nothing as text, whether or not their
+    // attachments are stored.
+    static std::string untagged(std::string_view text);
 };

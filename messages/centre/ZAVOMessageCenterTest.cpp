@@ -1,5 +1,6 @@
 // The message centre as a user uses it: each kind's first page, next page,
 // rows, counter and taps; the received answers' buttons by touch.
+#include "frame/startup/AppDelegate.h"
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 #include "messages/ZAVOMessagesTestFixture.h"
 #include "messages/cells/ZAVOPrivateMessageCell.h"
@@ -345,6 +346,59 @@ TEST_F(ZAVOMessageCenterTest, OpeningOneConversationBeforeTheListLeavesTheOthers
     EXPECT_EQ(marked(), (std::vector<bool> { false, false, false, false }));
     EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 0);
     EXPECT_EQ(ZAVOMainMessageViewController::badgeText(), std::nullopt);
+}
+
+TEST_F(ZAVOMessageCenterTest, TheMailRowAndTheListAgreeAfterAProfilesMailAndAcrossALogin)
+{
+    // Seen up to 100; the poll counted 21 new mails. A profile's 私信 opens
+    // the conversation with 103019 and she sends from there.
+    defaults().setInteger("maxMailID", 100);
+    defaults().setInteger("newMailCount", 21);
+    server.route("GET", "/rest/follow/mail/list.json",
+        entitytest::ok(Json::array({ { { "mailId", 999 }, { "fromUser", user(103019, "月亮船") }, { "toUser", user(kMe, "小雨妈妈") },
+            { "postTime", "2026-12-14 09:00:00" }, { "content", "你好" } } })));
+    server.route("GET", "/rest/follow/list2.json",
+        entitytest::ok(Json::array({ conversation(kMe, 103019, 1718000000999), conversation(100458, kMe, 1718000000123),
+            conversation(kMe, 100872, 1718000000150), conversation(kMe, 102266, 1718000000050) })));
+    ASSERT_EQ(defaults().integerForKey("newMailCount"), 21);
+    registry().perform("ZAVOAccountAction.goToMailDetailViewControllerWithFansId", { { "fansId", std::string("103019") } });
+    settleAll();
+    ASSERT_EQ(server.requestCount("/rest/follow/mail/list.json"), 1u);
+    ASSERT_TRUE(waitSettling([&] { return delivered() && server.requestCount("/rest/follow/list2.json") == 1; }));
+    settleAll();
+    nav->popToRootViewController(false);
+    settle();
+    // Back on 消息: 私信 counts the two conversations the list marks.
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 2);
+    auto page = open(4);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(unreadDots(*page), (std::vector<bool> { false, true, true, false }));
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 2);
+
+    // She reads one, logs out and in again as herself: the one read stays
+    // read, the other stays marked, and 私信 says so before the list shows.
+    tapView(*visibleCell(table(*page), 1));
+    settleAll();
+    nav->popToRootViewController(false);
+    settle();
+    const int64_t seen = defaults().integerForKey("maxMailID");
+    AppDelegate::shared().resetDefaults();
+    EXPECT_EQ(defaults().integerForKey("maxMailID"), 0) << "a logout clears the settings";
+    signIn(kMe);
+    EXPECT_EQ(defaults().integerForKey("maxMailID"), seen);
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 1);
+    page = open(4);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(unreadDots(*page), (std::vector<bool> { false, false, true, false }));
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 1);
+
+    // Another account that logs in finds no marks and no mark of hers.
+    nav->popToRootViewController(false);
+    settle();
+    AppDelegate::shared().resetDefaults();
+    signIn(103019);
+    EXPECT_EQ(defaults().integerForKey("maxMailID"), 0);
+    EXPECT_EQ(ZAVOMainMessageViewController::storedCount(4), 0);
 }
 
 TEST_F(ZAVOMessageCenterTest, TapsOpenTheRowsDestination)

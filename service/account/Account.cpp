@@ -9,6 +9,7 @@
 #include "service/client/ZAVOAppDelegateServices.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVOSettingsKeys.h"
+#include "service/messages/ZAVOUnreadConversations.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/additions/NSDateZAVOAdditions.h"
 
@@ -118,6 +119,7 @@ void Account::initUserDefaultWithUid(const Json& uid, std::string_view token)
         defaults.setBool(sharing, true);
         defaults.synchronize();
     }
+    ZAVOUnreadConversations::restoreMailMark();
 }
 
 Account::Ptr Account::makeTempAccount()

@@ -239,8 +239,10 @@ public:
     // statistics lists use their type (4 to 8).
     static constexpr int16_t kNewcomerList = 1;
     static constexpr int16_t kStarMotherList = 2;
-    // Follow moves the stored follow status one step up (0 -> 1 -> 2),
-    // unfollow one step down.
+    // Follow and unfollow: once the change went through, the user's profile
+    // is asked again, so her stored relation (0 none, 1 followed, 2 both
+    // ways) and counts are the service's before `success` runs; when that
+    // ask fails, a follow leaves at least 1 and an unfollow 0.
     static void attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure);
     static void deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure);
     // `uids` as the caller joins them.

@@ -31,17 +31,40 @@ int64_t integerOf(const Json& row, std::string_view name)
     return v ? std::get<int64_t>(*v) : 0;
 }
 
-// A follow status moved one step: following 0 -> 1 -> 2, unfollowing back.
-void stepFollowStatus(int32_t uid, bool follow)
+// The relation after a follow or unfollow, when the service could not be
+// asked again: a follow means at least "she follows them" (whether they
+// follow back only the service knows), an unfollow leaves no relation of
+// hers, whatever theirs.
+void guessFollowStatus(int32_t uid, bool follow)
 {
     auto account = Account::account(uid);
     if (!account)
         return;
-    int16_t status = account->followStatus();
-    if (follow && (status == 0 || status == 1))
-        account->setFollowStatus(status + 1);
-    else if (!follow && (status == 1 || status == 2))
-        account->setFollowStatus(status - 1);
+    if (follow && account->followStatus() != 1 && account->followStatus() != 2)
+        account->setFollowStatus(1);
+    else if (!follow)
+        account->setFollowStatus(0);
+}
+
+// A follow or unfollow went through: the relation and the counts shown are
+// the service's, so the user's profile is asked again (its reply carries
+// the caller's relation to her) before the caller hears of it.
+void followChanged(int32_t uid, bool follow, ZAVOSuccess success)
+{
+    auto done = std::make_shared<ZAVOSuccess>(std::move(success));
+    Account::retrieveProfileWithUid(
+        uid,
+        [uid, follow, done](const Account::Ptr& account) {
+            if (!account)
+                guessFollowStatus(uid, follow);
+            if (*done)
+                (*done)();
+        },
+        [uid, follow, done](const platform::Error&) {
+            guessFollowStatus(uid, follow);
+            if (*done)
+                (*done)();
+        });
 }
 
 // The rows of a coin rank whose counter is above 0, imported as accounts.
@@ -90,22 +113,14 @@ void retrieveTaggedRankList(const std::string& path, int16_t tag, Json parameter
 void Account::attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "follow/create.json", Json { { "toUid", uid } },
-        [uid, success = std::move(success)](const Json&) {
-            stepFollowStatus(uid, true);
-            if (success)
-                success();
-        },
+        [uid, success = std::move(success)](const Json&) mutable { followChanged(uid, true, std::move(success)); },
         std::move(failure));
 }
 
 void Account::deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "follow/delete.json", Json { { "toUid", uid } },
-        [uid, success = std::move(success)](const Json&) {
-            stepFollowStatus(uid, false);
-            if (success)
-                success();
-        },
+        [uid, success = std::move(success)](const Json&) mutable { followChanged(uid, false, std::move(success)); },
         std::move(failure));
 }
 

@@ -50,7 +50,7 @@ protected:
     Account::Ptr me;
 };
 
-TEST_F(AccountRelationsTest, FollowAndUnfollowStepTheStatus)
+TEST_F(AccountRelationsTest, AFollowOrUnfollowTakesTheServicesRelation)
 {
     auto other = insert(100458);
     server.route("POST", "/rest/follow/create.json", ok(nullptr));
@@ -65,12 +65,28 @@ TEST_F(AccountRelationsTest, FollowAndUnfollowStepTheStatus)
         EXPECT_EQ(o.successes, 1);
         return other->followStatus();
     };
+    // The profile, asked again after the change, gives the relation: 1
+    // followed, 2 both ways (she follows back), 0 none.
+    const char* const kProfile = "/rest/user/profile/view.json";
+    auto profileSays = [&](int status) {
+        server.route("GET", kProfile, ok(Json { { "uid", 100458 }, { "nickname", "豆豆妈" }, { "followStatus", status } }));
+    };
+    profileSays(2);
+    EXPECT_EQ(step(true), 2) << "a fan followed: both ways";
+    EXPECT_EQ(paramsOf(*server.lastRequest(kProfile)), asTexts({ { "queryUid", 100458 } }));
+    profileSays(0);
+    EXPECT_EQ(step(false), 0) << "a friend unfollowed: none, whatever she does";
+    profileSays(1);
     EXPECT_EQ(step(true), 1);
+    // The profile not to be had: a follow means at least followed, an
+    // unfollow none.
+    server.route("GET", kProfile, entitytest::serviceError(-1));
+    EXPECT_EQ(step(true), 1);
+    other->setFollowStatus(2);
     EXPECT_EQ(step(true), 2);
-    EXPECT_EQ(step(true), 2);
-    EXPECT_EQ(step(false), 1);
     EXPECT_EQ(step(false), 0);
     EXPECT_EQ(step(false), 0);
+    EXPECT_EQ(step(true), 1);
     EXPECT_EQ(paramsOf(*server.lastRequest("/rest/follow/create.json")), asTexts({ { "toUid", 100458 } }));
     EXPECT_EQ(paramsOf(*server.lastRequest("/rest/follow/delete.json")), asTexts({ { "toUid", 100458 } }));
 

@@ -1,6 +1,8 @@
 #include "service/messages/Mail.h"
 
 #include "service/account/Account.h"
+#include "service/account/Fans.h"
+#include "platform/foundation/UserDefaults.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/messages/ZAVOUnreadConversations.h"
 #include "service/support/ZAVORequestType.h"
@@ -31,13 +33,21 @@ void Mail::retrieveMailByFansId(const std::string& fansId, ZAVOSuccess success, 
     // The conversation's mails are now seen: it is no longer unread. The
     // others' marks are judged from the mark as it stood before.
     ZAVOUnreadConversations::willOpen();
+    // Mails counted new may lie in other conversations: the mark this fetch
+    // raises would hide them from the count before the list marked them.
+    const bool countedNew
+        = platform::UserDefaults::standard().integerForKey(ZAVOCountChangeUtilities::kNewMailCount) > 0;
     ZAVOEntityListImport::retrieveFirstPage<Mail>(ZAVORequestType::kBasic, kMailListPath,
         Json { { "queryUid", fansId } }, { .list = List::of<Mail>({}, {}), .marks = marks() },
-        [fansId, success = std::move(success)] {
+        [fansId, countedNew, success = std::move(success)] {
             try {
                 ZAVOUnreadConversations::markRead(std::stoll(fansId));
             } catch (const std::exception&) {
             }
+            // So the conversations are judged now, as the list would judge
+            // them: 私信 then counts the ones marked, as the list shows them.
+            if (countedNew)
+                Fans::retrieveReceivedSuccess([] { ZAVOCountChangeUtilities::clearMailCount(); }, {});
             if (success)
                 success();
         },

@@ -24,8 +24,9 @@ Json marksOfCurrentUser()
     Json marks = Json::object();
     for (const char* key : { "unread", "opened" })
         marks[key] = stored.contains(key) && stored[key].is_object() ? stored[key] : Json::object();
-    if (stored.contains("listMark") && stored["listMark"].is_number_integer())
-        marks["listMark"] = stored["listMark"];
+    for (const char* key : { "listMark", "mailMark" })
+        if (stored.contains(key) && stored[key].is_number_integer())
+            marks[key] = stored[key];
     return marks;
 }
 
@@ -39,9 +40,13 @@ int64_t integerIn(const Json& object, const std::string& key)
     return object.contains(key) && object[key].is_number_integer() ? object[key].get<int64_t>() : 0;
 }
 
+int64_t maxMailMark();
+
 void store(Json marks)
 {
     marks["owner"] = currentUid();
+    // The mails seen, for a later login of the same user.
+    marks["mailMark"] = std::max(integerIn(marks, "mailMark"), maxMailMark());
     platform::UserDefaults::standard().setObject(ZAVOUnreadConversations::kSettingsKey, marks);
 }
 
@@ -126,4 +131,14 @@ void ZAVOUnreadConversations::markRead(int64_t otherUid)
     // The mail count shown counts the marks too.
     if (changed)
         ZAVOCountChangeUtilities::postNotification();
+}
+
+void ZAVOUnreadConversations::restoreMailMark()
+{
+    Json marks = marksOfCurrentUser();
+    const int64_t seen = integerIn(marks, "mailMark");
+    if (seen <= maxMailMark())
+        return;
+    platform::UserDefaults::standard().setInteger(ZAVOCountChangeUtilities::kMaxMailID, seen);
+    platform::UserDefaults::standard().synchronize();
 }

@@ -20,7 +20,9 @@
 // mail counter, which posts it already).
 //
 // Kept in the settings store for the current user, so a restart keeps the
-// marks; another user's marks are ignored. Main run loop only.
+// marks; another user's marks are ignored. A logout keeps them too, with
+// the mails she had seen ("maxMailID"), which her next login puts back:
+// what she read stays read. Main run loop only.
 #include <cstdint>
 #include <vector>
 
@@ -48,4 +50,7 @@ public:
     static void willOpen();
     // The conversation with `otherUid` was opened: read up to "maxMailID".
     static void markRead(int64_t otherUid);
+    // A login: "maxMailID" as the same user's marks last saw it, when it is
+    // lower (a logout cleared it).
+    static void restoreMailMark();
 };

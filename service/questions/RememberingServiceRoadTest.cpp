@@ -284,9 +284,10 @@ TEST_F(RememberingServiceRoadTest, AFollowHoldsWhenTheQuestionIsFetchedAgain)
     Outcome follow;
     Account::attentionUserWithUserUid(102266, follow.success(), follow.failure());
     run(follow);
-    EXPECT_EQ(question->account()->followStatus(), 1);
+    // 102266 is a fan of hers: followed back, the service says both ways,
+    // as the follow asked it again.
+    EXPECT_EQ(question->account()->followStatus(), 2);
 
-    // 102266 is a fan of hers: followed back, the service says both ways.
     question = fetchDetail(askedByFollowed);
     EXPECT_EQ(question->account()->followStatus(), 2);
     Outcome race;

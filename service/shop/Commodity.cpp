@@ -8,8 +8,9 @@
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVORequestType.h"
 
-// One row per list: no primary attribute.
-STORE_DEFINE_ENTITY(Commodity);
+// One row per commodity: an import of a commodity already stored (a list
+// page, an order's detail) updates its row.
+STORE_DEFINE_ENTITY(Commodity, .primaryAttribute = "commodityId");
 
 using platform::Json;
 using platform::store::Context;

@@ -1,11 +1,12 @@
 #pragma once
 // A commodity of a local vendor: goods or a service booked with a deposit.
-// Rows are kept per list, in the order the service listed them: a category
-// list tags its rows with the commodity type and numbers them (`sortBy`)
-// from the category counter, a vendor's list numbers them from the vendor
-// counter. A commodity on a category and a vendor list is two rows with a
-// `sortBy` each. Both counters start at 1 with each first page and run on
-// across the next pages.
+// One row per commodity (`commodityId` is its primary attribute), kept in
+// the order the service listed it: a category list tags its rows with the
+// commodity type and numbers them (`sortBy`) from the category counter, a
+// vendor's list numbers them from the vendor counter, so a row holds the
+// place the list that last imported it gave. Both counters start at 1 with
+// each first page and run on across the next pages. Any other import (an
+// order's detail) updates the stored row, never adds a second one.
 //
 // Prices are fen (ZAVOShopMoney shows them). The vendor of an imported
 // commodity is linked by its "vendorId" (the cached vendor is updated, else

@@ -6,6 +6,9 @@
 #include "service/shop/ZAVOShopRequest.h"
 #include "service/support/ZAVORequestType.h"
 
+#include <memory>
+#include <set>
+
 STORE_DEFINE_ENTITY(ShopOrder, .primaryAttribute = "orderId");
 
 using platform::Json;
@@ -21,6 +24,13 @@ List listOf(int16_t paymentStatus)
 {
     return List::of<ShopOrder>(key("paymentStatus") == int64_t(paymentStatus),
         [](ShopOrder& order) { order.setShopOrderPayMentStatus(); });
+}
+
+// Orders whose refund request timed out: the service may have taken it.
+std::set<std::string>& unansweredRefunds()
+{
+    static std::set<std::string> ids;
+    return ids;
 }
 
 ShopOrder::Ptr importOrder(const Json& object)
@@ -138,11 +148,46 @@ void ShopOrder::refundApplyForShopOrderWithOrderId(const std::string& orderId, c
     Json parameters { { "orderId", orderId }, { "refundMsg", refundMsg } };
     ZAVOShopRequest::sendAlone(
         ZAVOShopRequest::Method::Post, ZAVORequestType::kBasic, "shopOrder/refundApply.json", parameters,
-        [success = std::move(success)](const Json&) {
+        [orderId, success = std::move(success)](const Json&) {
+            unansweredRefunds().erase(orderId);
             if (success)
                 success();
         },
-        std::move(failure));
+        [orderId, failure = std::move(failure)](const platform::Error& error) {
+            if (error.code == platform::Error::kTimedOut)
+                unansweredRefunds().insert(orderId);
+            if (failure)
+                failure(error);
+        });
+}
+
+bool ShopOrder::refundFoundApplied(const ShopOrder& order)
+{
+    if (!unansweredRefunds().erase(order.orderId()))
+        return false;
+    return order.paymentStatus() == kAfterSale;
+}
+
+bool ShopOrder::hasUnansweredRefunds() { return !unansweredRefunds().empty(); }
+
+void ShopOrder::recheckUnansweredRefunds(std::function<void(const std::string& orderId)> applied)
+{
+    // One question per order at a time (two lists showing at once ask once).
+    static std::set<std::string> asking;
+    auto told = std::make_shared<std::function<void(const std::string&)>>(std::move(applied));
+    const std::set<std::string> ids = unansweredRefunds();
+    for (const std::string& id : ids) {
+        if (!asking.insert(id).second)
+            continue;
+        retrieveShopOrder(
+            id,
+            [id, told](const Ptr& order) {
+                asking.erase(id);
+                if (order && refundFoundApplied(*order) && *told)
+                    (*told)(id);
+            },
+            [id](const platform::Error&) { asking.erase(id); });
+    }
 }
 
 void ShopOrder::retrieveShopOrderDetailWithOrderId(const std::string& orderId, ZAVOSuccess success,

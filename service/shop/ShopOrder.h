@@ -80,6 +80,16 @@ public:
     // screen then marks its cached order itself.
     static void refundApplyForShopOrderWithOrderId(const std::string& orderId, const std::string& refundMsg,
         ZAVOSuccess success, ZAVOFailure failure);
+    // A refund whose answer timed out may have gone through: it is remembered
+    // (for this run) until the service describes the order again.
+    // refundFoundApplied: `order` as the service just described it settles
+    // its refund; true when the service had taken it (false for an order with
+    // no such refund). recheckUnansweredRefunds: asks for each such order's
+    // detail; `applied` gets those whose refund went through (a failed ask
+    // keeps the question for the next time).
+    static bool refundFoundApplied(const ShopOrder& order);
+    static bool hasUnansweredRefunds();
+    static void recheckUnansweredRefunds(std::function<void(const std::string& orderId)> applied);
     // GET "shopOrder/detail.json" {orderId, position}: imports the reply's
     // "vendor", "shopOrder" and "commodity", in this order.
     static void retrieveShopOrderDetailWithOrderId(const std::string& orderId, ZAVOSuccess success,

@@ -167,6 +167,29 @@ TEST_F(ShopOrderTest, DetailImportsVendorOrderAndCommodity)
     }
 }
 
+TEST_F(ShopOrderTest, AnOrdersDetailKeepsItsCommodityOneRowOnItsList)
+{
+    // Bought from the category list: the confirmation fetches the order,
+    // whose commodity is the listed one (C2001, type "1").
+    server.serveFiles(sampleData());
+    auto listed = [] { return context().fetch<Commodity>(platform::store::key("commodityType") == std::string("1")); };
+    ASSERT_EQ(run([](Outcome& o) { Commodity::retrieveAllByCommodityType("1", o.more(), o.failure()); }).successes, 1);
+    const auto before = listed();
+    ASSERT_FALSE(before.empty());
+    auto bought = Commodity::findByCommodityId("C2001");
+    ASSERT_TRUE(bought);
+    const int64_t place = bought->sortBy();
+    ASSERT_EQ(run([](Outcome& o) {
+        ShopOrder::retrieveShopOrder("SO1612150001", [&o](const ShopOrder::Ptr&) { ++o.successes; }, o.failure());
+    }).successes,
+        1);
+    EXPECT_EQ(ShopOrder::findByOrderId("SO1612150001")->commodityId(), "C2001");
+    EXPECT_EQ(listed().size(), before.size()) << "no second row of the commodity";
+    EXPECT_EQ(context().fetch<Commodity>(platform::store::key("commodityId") == std::string("C2001")).size(), 1u);
+    EXPECT_EQ(Commodity::findByCommodityId("C2001"), bought) << "the stored row, updated";
+    EXPECT_EQ(bought->sortBy(), place) << "its place on the list stays";
+}
+
 TEST_F(ShopOrderTest, TextRepliesAndThePaidCheckThatChangesNothing)
 {
     using Text = std::optional<std::string>;

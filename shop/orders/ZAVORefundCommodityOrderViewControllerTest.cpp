@@ -13,6 +13,7 @@
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Application.h"
 #include "platform/ui/text/TextView.h"
+#include "service/client/ZAVONetWorkManage.h"
 
 #include <algorithm>
 
@@ -148,6 +149,80 @@ TEST_F(ZAVORefundCommodityOrderViewControllerTest, ARefusedRefundLeavesTheOrder)
     EXPECT_EQ(order->status(), 1);
     EXPECT_EQ(order->paymentStatus(), 1);
     EXPECT_EQ(nav->presentedViewController(), page);
+}
+
+TEST_F(ZAVORefundCommodityOrderViewControllerTest, ARefundWhoseAnswerTimedOutIsCheckedWhenTheOrderShowsNext)
+{
+    // The service takes the refund but its answer comes too late.
+    auto* client = ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(2);
+    const double timeout = client->requestSerializer().timeoutInterval();
+    client->requestSerializer().setTimeoutInterval(0.3);
+    server.route("POST", kRefundPath, devservice::Reply(200, "application/json", R"({"code":0})", 1.5));
+    auto order = paidOrder();
+    auto page = present(order);
+    ASSERT_TRUE(page);
+    tapView(*page->orderRefundReasonView());
+    enterReason("宝宝生病了去不了");
+    tapView(*page->applyRefundButton());
+    ASSERT_TRUE(waitSettling([] { return hudText() == "请求超时。"; }));
+    client->requestSerializer().setTimeoutInterval(timeout);
+    EXPECT_EQ(order->paymentStatus(), 1) << "nothing is known yet";
+    ui::HUD::dismiss();
+    nav->dismissViewController(false);
+    settleAll();
+
+    // Shown next, the order is asked for and she is told what became of it.
+    Json afterSale = Json::parse(R"({"shopOrder":{"orderId":"SO1612100003","status":-1,"vendorId":"V1002",
+        "commodityId":"C2003","authCode":"H4J7L2N9Q3S6","amount":250,"commodityTitle":"28天月子套房 · 含月子餐"}})");
+    server.route("GET", kOrderDetailPath, ok(afterSale));
+    router().goToShopOrderDetailViewControllerWithShopOrderId("SO1612100003");
+    ASSERT_TRUE(waitSettling([] { return hudText() == "退款已申请"; }));
+    auto detail = std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(topScreen());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(order->paymentStatus(), -1);
+    settleAll();
+    EXPECT_TRUE(detail->applyRefundButton()->isHidden());
+    // Told once: the next appearance says nothing more.
+    ui::HUD::dismiss();
+    nav->popViewController(false);
+    settleAll();
+    router().goToShopOrderDetailViewControllerWithShopOrderId("SO1612100003");
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kOrderDetailPath) == 2 && delivered(); }));
+    settleAll();
+    EXPECT_NE(hudText(), "退款已申请");
+
+    // From a list: a refund that timed out and did not go through is asked
+    // about when the list shows, and nothing is claimed.
+    server.route("POST", kRefundPath, devservice::Reply(200, "application/json", R"({"code":0})", 1.5));
+    order->setStatus(1);
+    order->setPaymentStatus(1);
+    nav->popViewController(false);
+    settleAll();
+    page = present(order);
+    ASSERT_TRUE(page);
+    client->requestSerializer().setTimeoutInterval(0.3);
+    tapView(*page->orderRefundReasonView());
+    enterReason("时间冲突去不了");
+    tapView(*page->applyRefundButton());
+    ASSERT_TRUE(waitSettling([] { return hudText() == "请求超时。"; }));
+    client->requestSerializer().setTimeoutInterval(timeout);
+    ui::HUD::dismiss();
+    nav->dismissViewController(false);
+    settleAll();
+    server.route("GET", kOrderDetailPath, ok(Json::parse(R"({"shopOrder":{"orderId":"SO1612100003","status":1}})")));
+    server.clearRequests();
+    auto list = std::dynamic_pointer_cast<ZAVOServeOrderTableView>(registry().makeView("ZAVOServeOrderTableView",
+        ZAVOScreenArguments { { "paymentStatus", std::string("-1") } }.setAny("frame", ui::Rect { 0, 64, 375, 603 })));
+    ASSERT_TRUE(list);
+    list->refreshTableView();
+    list->refreshTableView();
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kOrderDetailPath) >= 1 && delivered(); }));
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), 1u) << "asked once";
+    settleAll();
+    EXPECT_EQ(paramsOf(*server.lastRequest(kOrderDetailPath))["orderId"], "SO1612100003");
+    EXPECT_NE(hudText(), "退款已申请");
+    EXPECT_EQ(order->paymentStatus(), 1);
+    EXPECT_FALSE(ShopOrder::hasUnansweredRefunds());
 }
 
 TEST_F(ZAVORefundCommodityOrderViewControllerTest, TheHotlineAsksThePhoneToCall)

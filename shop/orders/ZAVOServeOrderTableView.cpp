@@ -50,6 +50,11 @@ void ZAVOServeOrderTableView::refreshTableView()
     if (!hasData())
         HUDZAVOAddition::showLoading();
     refresh();
+    // A refund whose answer timed out is asked about again; she is told
+    // when it went through (the order then moves to 售后).
+    if (ShopOrder::hasUnansweredRefunds())
+        ShopOrder::recheckUnansweredRefunds(
+            [](const std::string&) { HUDZAVOAddition::showResult(ui::HUDStyle::Info, "退款已申请"); });
 }
 
 void ZAVOServeOrderTableView::refresh()

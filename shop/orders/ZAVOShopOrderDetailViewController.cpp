@@ -154,6 +154,12 @@ void ZAVOShopOrderDetailViewController::refresh()
                     self->setVendor(vendor);
                 if (auto commodity = Commodity::findByCommodityId(order->commodityId()))
                     self->setCommodity(commodity);
+                // A refund asked for here whose answer timed out: she is
+                // told that it went through.
+                if (ShopOrder::refundFoundApplied(*order)) {
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Info, "退款已申请");
+                    return;
+                }
             }
             HUDZAVOAddition::dismiss();
         },
