@@ -134,21 +134,17 @@ void ZAVOBaseWebViewController::backTapped()
         leave();
         return;
     }
-    // Back goes back in the page's history, the first tap too (a tap that
-    // only brought "关闭" looked like nothing); "关闭" then leaves from
-    // anywhere in it.
-    if (!m_closeButton) {
-        auto& back = titleView()->leftButton();
-        m_closeButton = ui::View::make<ui::Button>(ui::Rect { back->right(), back->top(), back->width(), back->height() });
-        m_closeButton->setBackgroundColor(ui::Color::clear());
-        m_closeButton->setTitle("关闭");
-        m_closeButton->setTitleColor(ui::Color::whiteColor());
-        m_closeButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
-        m_closeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-        m_closeButton->addTarget(self(), &ZAVOBaseWebViewController::leave, ui::ControlEvent::TouchUpInside);
-        titleView()->addSubview(m_closeButton);
-    }
-    m_webView->goBack();
+    auto& back = titleView()->leftButton();
+    m_closeButton = ui::View::make<ui::Button>(ui::Rect { back->right(), back->top(), back->width(), back->height() });
+    m_closeButton->setBackgroundColor(ui::Color::clear());
+    m_closeButton->setTitle("关闭");
+    m_closeButton->setTitleColor(ui::Color::whiteColor());
+    m_closeButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
+    m_closeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    m_closeButton->addTarget(self(), &ZAVOBaseWebViewController::leave, ui::ControlEvent::TouchUpInside);
+    titleView()->addSubview(m_closeButton);
+    back->removeAllActions();
+    back->addTarget(m_webView, &ui::WebView::goBack, ui::ControlEvent::TouchUpInside);
 }
 
 void ZAVOBaseWebViewController::appendSharedButton()

@@ -271,23 +271,19 @@ TEST_F(ZAVOBaseWebViewControllerTest, HistoryAndCloseByTapping)
     EXPECT_EQ(page->titleView()->title(), "孕中期运动小贴士");
     EXPECT_EQ(page->closeButton(), nullptr);
 
-    // The first tap of back goes back and brings "关闭".
+    // The first tap of back only brings "关闭".
     tapView(*page->titleView()->leftButton(), 0);
-    waitForPage();
+    settle();
     ASSERT_NE(page->closeButton(), nullptr);
     EXPECT_EQ(page->closeButton()->titleLabel()->text(), "关闭");
     EXPECT_DOUBLE_EQ(page->closeButton()->left(), page->titleView()->leftButton()->right());
-    EXPECT_EQ(page->webView()->currentURL(), article(1001));
-    EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
+    EXPECT_EQ(page->webView()->currentURL(), article(1002));
     EXPECT_EQ(nav->topViewController(), page);
 
-    // Forward again and back: one "关闭", the page stays.
-    tapLink(article(1002));
-    waitForPage();
     tapView(*page->titleView()->leftButton(), 0);
     waitForPage();
     EXPECT_EQ(page->webView()->currentURL(), article(1001));
-    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
 
     tapView(*page->closeButton(), 0);
     settle();
