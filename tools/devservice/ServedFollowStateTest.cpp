@@ -18,8 +18,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-const int64_t kCaller = 100231; // 小雨妈妈
-const int64_t kOther = 100872;
+const int64_t kFollower = 100231; // 小雨妈妈
+const int64_t kFollowed = 100872;
 
 class ServedFollowStateTest : public testing::Test {
 protected:
@@ -34,17 +34,17 @@ protected:
     // Her follow state on her page, as the caller sees it.
     int pageState()
     {
-        Json page = calls->call("GET", "user/profile/view.json", { { "queryUid", std::to_string(kOther) } }, kCaller);
+        Json page = calls->call("GET", "user/profile/view.json", { { "queryUid", std::to_string(kFollowed) } }, kFollower);
         return page.value("result", Json::object()).value("followStatus", -1);
     }
     // Her follow state on the caller's follow list; -1 when she is not on it.
     int listState()
     {
         Json rows = devservice::StandInCalls::rows(
-            calls->call("GET", "follow/list.json", { { "queryUid", std::to_string(kCaller) } }, kCaller));
+            calls->call("GET", "follow/list.json", { { "queryUid", std::to_string(kFollower) } }, kFollower));
         for (const Json& row : rows) {
             const Json& to = row.value("toUser", Json::object());
-            if (to.value("uid", int64_t(0)) == kOther)
+            if (to.value("uid", int64_t(0)) == kFollowed)
                 return to.value("followStatus", -2);
         }
         return -1;
@@ -57,13 +57,13 @@ protected:
 
 TEST_F(ServedFollowStateTest, AFollowAndAnUnfollowShowOnHerPageAndTheFollowList)
 {
-    Json followed = calls->call("POST", "follow/create.json", { { "toUid", std::to_string(kOther) } }, kCaller);
+    Json followed = calls->call("POST", "follow/create.json", { { "toUid", std::to_string(kFollowed) } }, kFollower);
     ASSERT_EQ(devservice::StandInCalls::code(followed), 0);
     const int state = pageState();
     EXPECT_TRUE(state == 1 || state == 2) << "followed, her page shows " << state;
     EXPECT_EQ(listState(), state) << "the follow list shows her as her page does";
 
-    Json unfollowed = calls->call("POST", "follow/delete.json", { { "toUid", std::to_string(kOther) } }, kCaller);
+    Json unfollowed = calls->call("POST", "follow/delete.json", { { "toUid", std::to_string(kFollowed) } }, kFollower);
     ASSERT_EQ(devservice::StandInCalls::code(unfollowed), 0);
     EXPECT_EQ(pageState(), 0) << "unfollowed";
     EXPECT_EQ(listState(), -1) << "no longer on the follow list";
