@@ -163,14 +163,21 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, FollowingAndUnfollowingTheAskerByTouch)
     EXPECT_EQ(hudText(), "取消关注成功");
     EXPECT_FALSE(follow->isSelected());
 
-    // Both ways, then one way again: "已关注" is shown again.
+    // Both ways, then unfollowed: she is no longer followed (that she still
+    // follows the user is not this button's to show), never "已关注".
     q->account()->setFollowStatus(2);
     head->setFollowStatus();
     EXPECT_TRUE(follow->isSelected());
     EXPECT_EQ(follow->imageForState(ui::ControlState::Selected), ui::Image::imageNamed("互相关注"));
     tapView(*follow);
     waitSettling([this] { return delivered(); }, 5);
-    EXPECT_EQ(q->account()->followStatus(), 1);
+    EXPECT_EQ(server.requestCount(kUnfollowPath), 2u);
+    EXPECT_EQ(q->account()->followStatus(), 0);
+    EXPECT_FALSE(follow->isSelected());
+
+    // One way: "已关注".
+    q->account()->setFollowStatus(1);
+    head->setFollowStatus();
     EXPECT_TRUE(follow->isSelected());
     EXPECT_EQ(follow->imageForState(ui::ControlState::Selected), ui::Image::imageNamed("已关注"));
     EXPECT_NE(ui::Image::imageNamed("已关注"), nullptr);
