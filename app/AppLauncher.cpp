@@ -135,7 +135,8 @@ std::optional<AppLauncher::Opened> AppLauncher::open(const std::string& target, 
         message = "zavo: " + name + " made nothing";
         return std::nullopt;
     }
-    // The screen asked for is what shows: no launch advertisement over it.
+    // The screen asked for is what shows: no launch advertisement over it
+    // (main withholds it before the launch; this covers a later open).
     ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
     if (registry.isWholeWindow(name)) {
         opened.root = opened.screen;

@@ -15,6 +15,7 @@
 #include "app/AppRegistration.h"
 #include "frame/startup/AppDelegate.h"
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
+#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
@@ -73,6 +74,10 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
     // whose timers it leaves behind at exit.
     ZAVOSearchQuestionResultTableView::load();
     steps.step("hot words asked for");
+    // A screen asked for by name is what shows: the launch advertisement,
+    // which the launch puts up at once when its picture is stored, stays away.
+    if (options.open)
+        ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
     app.didFinishLaunchingWithOptions(std::nullopt);
     steps.step("app delegate launched");
     auto window = app.window();
