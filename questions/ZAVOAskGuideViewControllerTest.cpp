@@ -208,12 +208,8 @@ TEST_F(ZAVOAskGuideViewControllerTest, AnOnlineNumberThatDidNotComeIsAFailureWit
     server.releaseAll();
     ASSERT_TRUE(waitSettling([this] { return delivered(); }));
     settle();
-    auto* failure = shownFailure(*guide);
+    auto* failure = expectFailureToldWithRetry(*guide);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->message(), "网络不给力");
-    EXPECT_TRUE(retryWholeOnScreen(*failure));
-    settle(ui::HUD::kMaximumDisplayTime); // the message has been read
-    EXPECT_TRUE(retryWholeOnScreen(*failure));
     EXPECT_FALSE(tapReaches(*guide->tableView())) << "a kind is offered";
 
     server.route("GET", path, entitytest::ok(Json { { "seqId", 1 }, { "count", 100 }, { "ratio", 0.2 } }));

@@ -414,12 +414,8 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, WhatTheCashOutNeedsThatDidNotComeIsAFa
         server.route("GET", path, devservice::Reply(503, "text/plain", ""));
         auto page = openForm<ZAVOCashCoinsViewController>("ZAVOCashCoinsViewController");
         ASSERT_TRUE(page);
-        auto* failure = shownFailure(*page);
+        auto* failure = expectFailureToldWithRetry(*page);
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->message(), "网络不给力");
-        EXPECT_TRUE(retryWholeOnScreen(*failure));
-        settle(ui::HUD::kMaximumDisplayTime); // the message has been read
-        EXPECT_TRUE(retryWholeOnScreen(*failure));
         EXPECT_FALSE(tapReaches(*page->confirmButton()));
         EXPECT_FALSE(tapReaches(*page->coinsNumberTextField()));
 

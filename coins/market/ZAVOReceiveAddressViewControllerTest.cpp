@@ -392,12 +392,8 @@ TEST_F(ZAVOReceiveAddressViewControllerTest, GiftsThatDidNotComeAreAFailureWithA
     EXPECT_EQ(hudText(), "加载中");
     server.releaseAll();
     settleAll();
-    auto* failure = shownFailure(*page);
+    auto* failure = expectFailureToldWithRetry(*page);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->message(), "网络不给力");
-    EXPECT_TRUE(retryWholeOnScreen(*failure));
-    settle(ui::HUD::kMaximumDisplayTime); // the message has been read
-    EXPECT_TRUE(retryWholeOnScreen(*failure));
     EXPECT_FALSE(tapReaches(*page->scrollView())) << "the form is offered";
 
     server.removeRoute("GET", listPath);

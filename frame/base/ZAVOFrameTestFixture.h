@@ -194,6 +194,21 @@ protected:
                 return true;
         return false;
     }
+    // The failure `page` tells, checked as a user reads it: "网络不给力" with
+    // "点击重试" whole on screen while the passing message shows and after it
+    // has had its time (the clock moves on by that time). Null when none shows.
+    ZAVOLoadFailureView* expectFailureToldWithRetry(const ZAVOBaseViewController& page)
+    {
+        auto* failure = shownFailure(page);
+        EXPECT_TRUE(failure) << "no failure is told";
+        if (!failure)
+            return nullptr;
+        EXPECT_EQ(failure->message(), "网络不给力");
+        EXPECT_TRUE(retryWholeOnScreen(*failure)) << "with the message showing";
+        settle(ui::HUD::kMaximumDisplayTime);
+        EXPECT_TRUE(retryWholeOnScreen(*failure)) << "once the message has been read";
+        return failure;
+    }
     // Whether a tap on the middle of `view` would reach it (it shows and
     // nothing lies over it there).
     bool tapReaches(const ui::View& view)
