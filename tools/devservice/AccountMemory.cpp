@@ -170,6 +170,18 @@ private:
             headFirstPage(envelope, m_state->coinApplications(AccountReplies::caller(r)));
             return AccountReplies::jsonReply(envelope);
         });
+        // One binding per user: the phone bound here and the account bound
+        // below are one record, which "user/pay/get.json" answers.
+        onChange("user/pay/phone/bind.json", Change::Edit, [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            int64_t uid = AccountReplies::caller(r);
+            if (uid <= 0 || r.param("phone").empty())
+                return AccountReplies::errorReply(AccountState::kBadParameter);
+            m_state->bindPayment(uid, Json { { "cashPhone", r.param("phone") } });
+            return AccountReplies::jsonReply(envelope);
+        });
         onChange("user/pay/account/bind.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
@@ -177,21 +189,22 @@ private:
             int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("account").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
-            m_state->bindAlipay(uid, Json { { "uid", uid }, { "account", r.param("account") },
-                { "accountName", r.param("accountName") }, { "accountType", AccountReplies::integerParam(r, "accountType") } });
+            m_state->bindPayment(uid, Json { { "account", r.param("account") }, { "accountName", r.param("accountName") },
+                                          { "accountType", AccountReplies::integerParam(r, "accountType") } });
             return AccountReplies::jsonReply(envelope);
         });
         on("user/pay/get.json", [this](const RecordedRequest& r) {
             if (auto refused = privateReadRefusal(r))
                 return *refused;
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-            auto binding = m_state->alipayBinding(AccountReplies::caller(r));
-            if (!binding) {
-                // The sample binding is its user's alone.
-                if (SampleIndex::integerOf(envelope.value("result", Json::object()), "uid") != AccountReplies::caller(r))
-                    envelope.erase("result");
+            const int64_t caller = AccountReplies::caller(r);
+            // The sample binding is its user's alone: another's account
+            // must not show through what the caller bound in the run.
+            if (SampleIndex::integerOf(envelope.value("result", Json::object()), "uid") != caller)
+                envelope.erase("result");
+            auto binding = m_state->paymentBinding(caller);
+            if (!binding)
                 return AccountReplies::jsonReply(envelope);
-            }
             if (!envelope.contains("result") || !envelope["result"].is_object())
                 envelope["result"] = Json::object();
             envelope["code"] = 0;

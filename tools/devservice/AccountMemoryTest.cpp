@@ -284,6 +284,45 @@ TEST_F(AccountMemoryTest, AlipayBindingIsAnsweredFromThenOn)
     EXPECT_NE(get("user/pay/get.json", {}, kSecondUser)["result"].value("account", ""), "xiaoyu.new@example.com");
 }
 
+// The phone bound for cash-outs and the Alipay account are one binding: the
+// account page, the binding page and the cash-out page all read it.
+TEST_F(AccountMemoryTest, PhoneAndAlipayBindingAreOneRecordOfTheCallersOwn)
+{
+    struct Case {
+        const char* who;
+        int64_t uid;
+    };
+    // 100458's sample says she has no binding; 104321 has no sample of her
+    // own, so the stand-in's general sample (another buyer's) answers her.
+    const Case cases[] = { { "a user without a binding", 100458 }, { "a user without a sample", 104321 } };
+    for (const Case& c : cases) {
+        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600001111" }, { "codeStr", "246810" } }, c.uid)), 0) << c.who;
+        Json bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
+        ASSERT_TRUE(bound.is_object()) << c.who << ": the phone just bound is answered";
+        EXPECT_EQ(bound.value("cashPhone", ""), "13600001111") << c.who;
+        EXPECT_EQ(bound.value("uid", int64_t(0)), c.uid) << c.who;
+        EXPECT_EQ(bound.value("account", ""), "") << c.who << ": no account yet, not another user's";
+        EXPECT_EQ(bound.value("accountName", ""), "") << c.who;
+
+        ASSERT_EQ(code(post("user/pay/account/bind.json",
+                      { { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" }, { "codeStr", "135790" } }, c.uid)),
+            0)
+            << c.who;
+        bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
+        EXPECT_EQ(bound.value("cashPhone", ""), "13600001111") << c.who << ": binding the account keeps the phone";
+        EXPECT_EQ(bound.value("account", ""), "mama@example.com") << c.who;
+        EXPECT_EQ(bound.value("accountName", ""), "周敏") << c.who;
+
+        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600002222" }, { "codeStr", "246810" } }, c.uid)), 0) << c.who;
+        bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
+        EXPECT_EQ(bound.value("cashPhone", ""), "13600002222") << c.who << ": a new phone replaces the old";
+        EXPECT_EQ(bound.value("account", ""), "mama@example.com") << c.who << ": and keeps the account";
+    }
+    EXPECT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600001111" }, { "codeStr", "000000" } }, 100459)), -500)
+        << "a wrong code binds nothing";
+    EXPECT_FALSE(get("user/pay/get.json", {}, 100459).value("result", Json()).is_object());
+}
+
 // ---- service orders ----
 
 TEST_F(AccountMemoryTest, OrderKeepsTheCountAndTheTotalInFen)

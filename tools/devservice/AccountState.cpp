@@ -195,16 +195,19 @@ Json AccountState::coinApplications(int64_t uid) const
     return StateMaps::newestFirst(m_coinApplications, uid);
 }
 
-void AccountState::bindAlipay(int64_t uid, const Json& binding)
+void AccountState::bindPayment(int64_t uid, const Json& fields)
 {
     std::lock_guard lock(m_mutex);
-    m_alipay[uid] = binding;
+    Json& binding = m_payment[uid];
+    if (!binding.is_object())
+        binding = Json { { "uid", uid } };
+    binding.update(fields);
 }
 
-std::optional<Json> AccountState::alipayBinding(int64_t uid) const
+std::optional<Json> AccountState::paymentBinding(int64_t uid) const
 {
     std::lock_guard lock(m_mutex);
-    return StateMaps::find(m_alipay, uid);
+    return StateMaps::find(m_payment, uid);
 }
 
 AccountState::Outcome AccountState::createOrder(int64_t uid, Json row, const std::string& time)

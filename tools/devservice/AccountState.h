@@ -106,8 +106,11 @@ public:
     Outcome applyCoins(int64_t uid, int64_t zcoins, int64_t count, int type, const std::string& time);
     // The user's applications, newest first, as the application list sends them.
     Json coinApplications(int64_t uid) const;
-    void bindAlipay(int64_t uid, const Json& binding);
-    std::optional<Json> alipayBinding(int64_t uid) const;
+    // One payment binding per user: the payment phone and the Alipay
+    // account are fields of the same record, so binding one keeps the other.
+    // `fields` are merged into what the user has bound in the run.
+    void bindPayment(int64_t uid, const Json& fields);
+    std::optional<Json> paymentBinding(int64_t uid) const;
 
     // ---- service orders ----
     // Keeps `row` (the order as the app asked for it: commodity, count,
@@ -173,7 +176,7 @@ private:
     std::map<int64_t, std::vector<Json>> m_giftExchanges;
     int64_t m_lastPayId = 9000;
     std::map<int64_t, std::vector<Json>> m_coinApplications;
-    std::map<int64_t, Json> m_alipay;
+    std::map<int64_t, Json> m_payment;
     int64_t m_lastOrder = 0;
     // Each order's reservation code is its own: drawn at random, never one
     // issued before.
