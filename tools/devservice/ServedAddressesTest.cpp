@@ -1119,7 +1119,8 @@ TEST_F(ServedAddressesTest, ANewAccountsMessagesAreHerOwnAndTheDemoUsersAreHers)
 
 // Every board of the board list lists questions that fit its theme, on that
 // board; the city and age filters the app sends find that city's and that
-// month's; a question asked on a board heads its list.
+// month's; a question asked on a board heads its list, and each list is
+// newest first.
 TEST_F(ServedAddressesTest, EveryBoardListsQuestionsThatFitIt)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
@@ -1148,6 +1149,8 @@ TEST_F(ServedAddressesTest, EveryBoardListsQuestionsThatFitIt)
         const std::string name = board.value("boardName", "");
         Json listed = rows("/rest/question/list/board.json?uid=100231&boardId=" + std::to_string(id));
         EXPECT_FALSE(listed.empty()) << name << " lists no question";
+        for (size_t i = 1; i < listed.size(); ++i)
+            EXPECT_GE(listed[i - 1].value("postTime", ""), listed[i].value("postTime", "")) << name << ": newest first, row " << i;
         for (const Json& row : listed) {
             EXPECT_EQ(row.value("boardId", int64_t(0)), id) << name << " lists " << row.value("questionId", "");
             EXPECT_TRUE(fits(id, row.value("content", ""))) << name << " lists \"" << row.value("content", "") << "\"";

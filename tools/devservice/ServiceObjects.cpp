@@ -126,6 +126,23 @@ Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKe
     return out;
 }
 
+// Newest first by the time each row was written; the list numbers its rows
+// in that order (the mark it is paged by is its own), below the highest
+// number among them, so what the run adds comes above.
+void newestWrittenFirst(std::vector<nlohmann::json>& rows)
+{
+    int64_t top = 0;
+    for (const nlohmann::json& row : rows)
+        top = std::max(top, SampleIndex::integerOf(row, "seqId"));
+    std::stable_sort(rows.begin(), rows.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        const std::string at = SampleIndex::textOf(a, "postTime");
+        const std::string bt = SampleIndex::textOf(b, "postTime");
+        return at != bt ? at > bt : SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId");
+    });
+    for (nlohmann::json& row : rows)
+        row["seqId"] = top--;
+}
+
 } // namespace
 
 std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataRoot)
@@ -267,6 +284,25 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
                 break;
             }
         o.m_questions.emplace(questionId, std::move(question));
+    }
+    // A question's number follows when it was asked (the samples' numbers,
+    // dealt out again in that order): a board's questions, listed by their
+    // numbers, are newest first, and its page and every list agree on it.
+    {
+        std::vector<Json*> byTime;
+        std::vector<int64_t> numbers;
+        for (auto& [id, question] : o.m_questions) {
+            byTime.push_back(&question);
+            numbers.push_back(SampleIndex::integerOf(question, "seqId"));
+        }
+        std::sort(numbers.begin(), numbers.end(), std::greater<>());
+        std::stable_sort(byTime.begin(), byTime.end(), [](const Json* a, const Json* b) {
+            const std::string at = SampleIndex::textOf(*a, "postTime");
+            const std::string bt = SampleIndex::textOf(*b, "postTime");
+            return at != bt ? at > bt : SampleIndex::integerOf(*a, "seqId") > SampleIndex::integerOf(*b, "seqId");
+        });
+        for (size_t i = 0; i < byTime.size(); ++i)
+            (*byTime[i])["seqId"] = numbers[i];
     }
     // A question or a post is about its writer: her city, her baby.
     for (auto* objects : { &o.m_questions, &o.m_posts })
@@ -459,9 +495,13 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
             return true;
         std::string id = request.param(parameter);
         Json* result = resultObject(body);
-        if (result && idOf(*result, idKey) == id)
-            return true;
         auto it = objects.find(id);
+        if (result && idOf(*result, idKey) == id) {
+            // A question's number is the one its board lists it by.
+            if (&objects == &m_questions && it != objects.end())
+                (*result)["seqId"] = it->second.value("seqId", Json());
+            return true;
+        }
         if (it == objects.end()) {
             code = refusal;
             return false;
@@ -795,19 +835,7 @@ Json ServiceObjects::userRows(const std::string& path, int64_t uid) const
                 if (hers(reply))
                     rows.push_back(reply);
     }
-    // Newest first by the time each was written; the list numbers its rows
-    // in that order (the mark it is paged by is its own), below the highest
-    // number among them, so what the run adds comes above.
-    int64_t top = 0;
-    for (const Json& row : rows)
-        top = std::max(top, SampleIndex::integerOf(row, "seqId"));
-    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
-        const std::string at = SampleIndex::textOf(a, "postTime");
-        const std::string bt = SampleIndex::textOf(b, "postTime");
-        return at != bt ? at > bt : SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId");
-    });
-    for (Json& row : rows)
-        row["seqId"] = top--;
+    newestWrittenFirst(rows);
     return Json(rows);
 }
 
