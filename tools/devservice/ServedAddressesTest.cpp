@@ -847,6 +847,47 @@ TEST_F(ServedAddressesTest, AQuestionSearchFindsTheQuestionsHoldingItsWords)
     EXPECT_EQ(words, Json::array({ "宝宝", "发烧" }));
 }
 
+// A question found by a search shows its asker as her page does: her city
+// and her stage (her baby's birthday, or preparing); and it was asked on a
+// board of the board list.
+TEST_F(ServedAddressesTest, AFoundQuestionShowsItsAskersCityAndStageAndABoard)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    std::set<int64_t> boards;
+    for (const Json& board : reply("/rest/board/list.json?uid=100231").value("result", Json::array()))
+        boards.insert(board.value("boardId", int64_t(0)));
+    std::map<int64_t, Json> profiles;
+    size_t checked = 0;
+    for (const char* words : { "二宝", "宝宝", "孕", "辅食", "湿疹" }) {
+        Json found = reply("/search/rest/search.json?uid=100231&actionType=0&pagesize=20&keywords=" + httplib::detail::encode_query_param(words))
+                         .value("result", Json::object())
+                         .value("resultList", Json::array());
+        for (const Json& question : found) {
+            const std::string what = std::string(words) + ": " + question.value("content", "");
+            const int64_t asker = question.value("user", Json::object()).value("uid", int64_t(0));
+            if (!profiles.count(asker))
+                profiles[asker] = reply("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(asker)).value("result", Json::object());
+            const Json& profile = profiles[asker];
+            ASSERT_TRUE(profile.is_object()) << what;
+            auto text = [](const Json& object, const char* key) {
+                auto it = object.find(key);
+                return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+            };
+            EXPECT_EQ(text(question, "city"), text(profile, "city")) << what;
+            EXPECT_EQ(text(question, "babyBirthday"), text(profile, "babyBirthday")) << what;
+            EXPECT_EQ(question.value("bbStatus", 0) == 1, profile.value("status", 0) == 1) << what;
+            EXPECT_TRUE(boards.count(question.value("boardId", int64_t(0)))) << what << " asked on no board";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20u);
+}
+
 // One text is one question (or post): no two ids are shown with the same
 // words, and an id is shown with its own words wherever it appears (its
 // rows, the answers naming it, the feed). Emoticon codes and spaces aside.

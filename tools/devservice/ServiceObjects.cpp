@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kObjectsPageSize = 20;
+constexpr int64_t kPreparingStatus = 1; // a user's "status" while preparing for a pregnancy
 
 bool hasKeys(const Json& node, const char* a, const char* b, const char* without = nullptr)
 {
@@ -124,6 +125,23 @@ Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKe
         out.push_back(row);
     }
     return out;
+}
+
+// The board a question the samples name only by its answers belongs on, by
+// what it asks: preparing (3), pregnancy (5), first foods (12), else
+// raising a child (8).
+int64_t boardFittingQuestion(const std::string& text)
+{
+    auto holds = [&](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&](const char* word) { return text.find(word) != std::string::npos; });
+    };
+    if (holds({ "备孕", "排卵", "月经", "要宝宝" }))
+        return 3;
+    if (holds({ "孕", "唐筛", "胎动", "产检" }))
+        return 5;
+    if (holds({ "辅食", "米粉" }))
+        return 12;
+    return 8;
 }
 
 // Newest first by the time each row was written; the list numbers its rows
@@ -275,12 +293,18 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             continue;
         Json question { { "questionId", questionId }, { "seqId", std::max<int64_t>(SampleIndex::integerOf(answer, "seqId") - 1, 1) },
             { "content", answer.value("questionContent", "") }, { "postTime", laterText(answer.value("postTime", ""), -45) },
-            { "commentCount", o.m_answers[questionId].size() }, { "viewCount", 0 }, { "isTop", false }, { "reward", 0 }, { "boardId", 1 },
-            { "bbStatus", 0 }, { "isDoctorAnswer", false }, { "attachmentList", Json::array() } };
+            { "commentCount", o.m_answers[questionId].size() }, { "viewCount", 0 }, { "isTop", false }, { "reward", 0 },
+            { "boardId", boardFittingQuestion(answer.value("questionContent", "")) }, { "bbStatus", 0 }, { "isDoctorAnswer", false },
+            { "attachmentList", Json::array() } };
         std::string asker = answer.value("questionNickname", "");
         for (const auto& [uid, user] : o.m_users)
             if (SampleIndex::textOf(user, "nickname") == asker && !asker.empty()) {
+                // Her question shows her city and her stage, as her page does.
                 question["user"] = user;
+                for (const char* key : { "city", "babyBirthday" })
+                    if (!SampleIndex::textOf(user, key).empty())
+                        question[key] = user[key];
+                question["bbStatus"] = SampleIndex::integerOf(user, "status") == kPreparingStatus ? 1 : 0;
                 break;
             }
         o.m_questions.emplace(questionId, std::move(question));
