@@ -86,7 +86,10 @@ void Timer::fire()
 
 RunLoop& RunLoop::main()
 {
-    static RunLoop loop;
+    // Never destroyed: what other statics hold at exit (a view still
+    // animating, its timer) may still unschedule from it after the statics
+    // made before it are gone.
+    static RunLoop& loop = *new RunLoop;
     return loop;
 }
 
