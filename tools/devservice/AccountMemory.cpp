@@ -128,6 +128,17 @@ public:
     }
 
 private:
+    // A user's own lists (her orders, 禾币 applications, trials) hold her
+    // rows alone: the samples' rows of other users are left out.
+    static void keepCallersRows(Json& envelope, int64_t caller)
+    {
+        Json own = Json::array();
+        for (const Json& row : AccountReplies::sampleRows(envelope))
+            if (SampleIndex::integerOf(row, "uid") == caller)
+                own.push_back(row);
+        envelope["result"] = std::move(own);
+    }
+
     // The check-in and share rewards, and the gift exchange.
     void installGoldCoins()
     {
@@ -165,7 +176,10 @@ private:
         });
         onAt(kAskPrefix, "zcoin/applyList.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-            if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            keepCallersRows(envelope, AccountReplies::caller(r));
+            if (AccountReplies::integerParam(r, "curPage") > 1)
                 return AccountReplies::jsonReply(envelope);
             headFirstPage(envelope, m_state->coinApplications(AccountReplies::caller(r)));
             return AccountReplies::jsonReply(envelope);
@@ -237,13 +251,9 @@ private:
             if (r.hasParam("paymentStatus"))
                 state = AccountReplies::integerParam(r, "paymentStatus");
             bool firstPage = AccountReplies::integerParam(r, "curPage") <= 1;
-            // A buyer's orders are hers alone.
             const int64_t caller = AccountReplies::caller(r);
-            Json own = Json::array();
-            for (const Json& row : AccountReplies::sampleRows(envelope))
-                if (SampleIndex::integerOf(row, "uid") == caller)
-                    own.push_back(row);
-            envelope["result"] = m_state->orderRows(caller, state, own, firstPage);
+            keepCallersRows(envelope, caller);
+            envelope["result"] = m_state->orderRows(caller, state, AccountReplies::sampleRows(envelope), firstPage);
             return AccountReplies::jsonReply(envelope);
         });
         on("shopOrder/detail.json", [this](const RecordedRequest& r) { return orderDetailReply(r); });
@@ -272,7 +282,10 @@ private:
         });
         on("try/order/list.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-            if (!AccountReplies::isSuccess(envelope) || AccountReplies::integerParam(r, "curPage") > 1)
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            keepCallersRows(envelope, AccountReplies::caller(r));
+            if (AccountReplies::integerParam(r, "curPage") > 1)
                 return AccountReplies::jsonReply(envelope);
             headFirstPage(envelope, m_state->trialOrders(AccountReplies::caller(r)));
             return AccountReplies::jsonReply(envelope);

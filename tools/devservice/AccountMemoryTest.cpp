@@ -284,6 +284,32 @@ TEST_F(AccountMemoryTest, AlipayBindingIsAnsweredFromThenOn)
     EXPECT_NE(get("user/pay/get.json", {}, kSecondUser)["result"].value("account", ""), "xiaoyu.new@example.com");
 }
 
+// A user's own lists hold none of the samples' rows of other users, on any
+// page: a new account has no 禾币 applications, trials or orders.
+TEST_F(AccountMemoryTest, OwnListsHoldOnlyTheCallersSampleRows)
+{
+    struct Case {
+        const char* list;
+        const char* path;
+        Params params;
+    };
+    const Case cases[] = {
+        { "禾币兑换", "/ask/rest/zcoin/applyList.json", { { "curPage", "1" } } },
+        { "禾币兑换, page 2", "/ask/rest/zcoin/applyList.json", { { "curPage", "2" } } },
+        { "我的试用", "try/order/list.json", { { "curPage", "1" } } },
+        { "服务订单", "shopOrder/list.json", { { "paymentStatus", "0" } } },
+    };
+    const int64_t newAccount = 230999;
+    for (const Case& c : cases) {
+        EXPECT_EQ(rows(get(c.path, c.params, newAccount)), Json::array()) << c.list << " of a new account";
+        for (int64_t uid : { kDemoUser, kSampleBuyer })
+            for (const Json& row : rows(get(c.path, c.params, uid)))
+                EXPECT_EQ(row.value("uid", int64_t(0)), uid) << c.list << " of " << uid;
+    }
+    EXPECT_FALSE(rows(get("/ask/rest/zcoin/applyList.json", { { "curPage", "2" } })).empty()) << "her own second page stays";
+    EXPECT_FALSE(rows(get("try/order/list.json", { { "curPage", "1" } }, kSampleBuyer)).empty()) << "the samples' buyer keeps hers";
+}
+
 // The phone bound for cash-outs and the Alipay account are one binding: the
 // account page, the binding page and the cash-out page all read it.
 TEST_F(AccountMemoryTest, PhoneAndAlipayBindingAreOneRecordOfTheCallersOwn)
