@@ -147,16 +147,20 @@ int64_t boardFittingQuestion(const std::string& text)
 // Newest first by the time each row was written; the list numbers its rows
 // in that order (the mark it is paged by is its own), below the highest
 // number among them, so what the run adds comes above.
+// Whether `a` was written after `b` (the higher number first at the same time).
+bool writtenLater(const nlohmann::json& a, const nlohmann::json& b)
+{
+    const std::string at = SampleIndex::textOf(a, "postTime");
+    const std::string bt = SampleIndex::textOf(b, "postTime");
+    return at != bt ? at > bt : SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId");
+}
+
 void newestWrittenFirst(std::vector<nlohmann::json>& rows)
 {
     int64_t top = 0;
     for (const nlohmann::json& row : rows)
         top = std::max(top, SampleIndex::integerOf(row, "seqId"));
-    std::stable_sort(rows.begin(), rows.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
-        const std::string at = SampleIndex::textOf(a, "postTime");
-        const std::string bt = SampleIndex::textOf(b, "postTime");
-        return at != bt ? at > bt : SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId");
-    });
+    std::stable_sort(rows.begin(), rows.end(), writtenLater);
     for (nlohmann::json& row : rows)
         row["seqId"] = top--;
 }
@@ -320,11 +324,7 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             numbers.push_back(SampleIndex::integerOf(question, "seqId"));
         }
         std::sort(numbers.begin(), numbers.end(), std::greater<>());
-        std::stable_sort(byTime.begin(), byTime.end(), [](const Json* a, const Json* b) {
-            const std::string at = SampleIndex::textOf(*a, "postTime");
-            const std::string bt = SampleIndex::textOf(*b, "postTime");
-            return at != bt ? at > bt : SampleIndex::integerOf(*a, "seqId") > SampleIndex::integerOf(*b, "seqId");
-        });
+        std::stable_sort(byTime.begin(), byTime.end(), [](const Json* a, const Json* b) { return writtenLater(*a, *b); });
         for (size_t i = 0; i < byTime.size(); ++i)
             (*byTime[i])["seqId"] = numbers[i];
     }
