@@ -211,18 +211,13 @@ private:
             if (auto refused = privateReadRefusal(r))
                 return *refused;
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-            const int64_t caller = AccountReplies::caller(r);
-            // The sample binding is its user's alone: another's account
-            // must not show through what the caller bound in the run.
-            if (SampleIndex::integerOf(envelope.value("result", Json::object()), "uid") != caller)
+            Json binding = paymentBindingOf(AccountReplies::caller(r));
+            if (binding.is_null()) {
                 envelope.erase("result");
-            auto binding = m_state->paymentBinding(caller);
-            if (!binding)
-                return AccountReplies::jsonReply(envelope);
-            if (!envelope.contains("result") || !envelope["result"].is_object())
-                envelope["result"] = Json::object();
-            envelope["code"] = 0;
-            envelope["result"].update(*binding);
+            } else {
+                envelope["code"] = 0;
+                envelope["result"] = std::move(binding);
+            }
             return AccountReplies::jsonReply(envelope);
         });
     }
@@ -257,6 +252,36 @@ private:
             return AccountReplies::jsonReply(envelope);
         });
         on("shopOrder/detail.json", [this](const RecordedRequest& r) { return orderDetailReply(r); });
+        // The phone an order is made with is the caller's own: the one she
+        // confirmed for orders in the run, else her account's, else the one
+        // she bound for payments, else none.
+        on("shopOrder/defaultPhoneNumber", [this](const RecordedRequest& r) {
+            if (auto refused = privateReadRefusal(r))
+                return *refused;
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            const int64_t uid = AccountReplies::caller(r);
+            std::optional<std::string> phone = m_state->orderPhone(uid);
+            if (!phone) {
+                auto runUser = m_logins ? m_logins->runUser(uid) : std::nullopt;
+                phone = SampleIndex::textOf(runUser ? *runUser : sampleAccount(m_server, uid), "phoneNumber");
+            }
+            if (phone->empty())
+                phone = SampleIndex::textOf(paymentBindingOf(uid), "cashPhone");
+            envelope["result"] = *phone;
+            return AccountReplies::jsonReply(envelope);
+        });
+        onChange("shopOrder/phone/valid.json", Change::Edit, [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            if (!AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            const int64_t uid = AccountReplies::caller(r);
+            if (uid <= 0 || r.param("phone").empty())
+                return AccountReplies::errorReply(AccountState::kBadParameter);
+            m_state->setOrderPhone(uid, r.param("phone"));
+            return AccountReplies::jsonReply(envelope);
+        });
     }
 
     // Free trials: the application and the user's applications, and the
@@ -713,6 +738,24 @@ public:
     void setObjects(std::shared_ptr<const ServiceObjects> objects) { m_objects = std::move(objects); }
 
 private:
+    // The caller's payment binding (phone and Alipay account): her own
+    // sample, then what she bound in the run over it; null when she has
+    // none. The samples' binding is its user's alone: another's account
+    // never shows through.
+    Json paymentBindingOf(int64_t uid) const
+    {
+        Json binding = AccountReplies::sampleEnvelope(m_server, "user/pay/get.json", Json { { "uid", std::to_string(uid) } })
+                           .value("result", Json());
+        if (!binding.is_object() || SampleIndex::integerOf(binding, "uid") != uid)
+            binding = Json();
+        if (auto run = m_state->paymentBinding(uid)) {
+            if (!binding.is_object())
+                binding = Json::object();
+            binding.update(*run);
+        }
+        return binding;
+    }
+
     // The user's figures as the samples show them: their account reply,
     // else their row in the samples.
     Json sampleAccount(DevServer& server, int64_t uid) const

@@ -310,6 +310,24 @@ TEST_F(AccountMemoryTest, OwnListsHoldOnlyTheCallersSampleRows)
     EXPECT_FALSE(rows(get("try/order/list.json", { { "curPage", "1" } }, kSampleBuyer)).empty()) << "the samples' buyer keeps hers";
 }
 
+// The phone an order form offers is the caller's own: the one she confirmed
+// for orders, else her account's, else her payment phone; never another's.
+TEST_F(AccountMemoryTest, TheOrderPhoneIsTheCallersOwn)
+{
+    auto orderPhone = [&](int64_t uid) { return get("shopOrder/defaultPhoneNumber", {}, uid).value("result", Json()); };
+    EXPECT_EQ(orderPhone(kDemoUser), "13800138000") << "her account's phone";
+    EXPECT_EQ(orderPhone(kSampleBuyer), "13812345678") << "without one, the phone she bound for payments";
+    const Json other = orderPhone(104321);
+    EXPECT_TRUE(other.is_string() && other.get<std::string>().empty()) << "a user without a phone has none: " << other.dump();
+
+    EXPECT_EQ(code(post("shopOrder/phone/valid.json", { { "phone", "13700009999" }, { "codeStr", "000000" } })), -1032)
+        << "a wrong code confirms nothing";
+    EXPECT_EQ(orderPhone(kDemoUser), "13800138000");
+    ASSERT_EQ(code(post("shopOrder/phone/valid.json", { { "phone", "13700009999" }, { "codeStr", "246810" } })), 0);
+    EXPECT_EQ(orderPhone(kDemoUser), "13700009999") << "the phone she confirmed";
+    EXPECT_EQ(orderPhone(104321), "") << "hers alone";
+}
+
 // The phone bound for cash-outs and the Alipay account are one binding: the
 // account page, the binding page and the cash-out page all read it.
 TEST_F(AccountMemoryTest, PhoneAndAlipayBindingAreOneRecordOfTheCallersOwn)

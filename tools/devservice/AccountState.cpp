@@ -210,6 +210,18 @@ std::optional<Json> AccountState::paymentBinding(int64_t uid) const
     return StateMaps::find(m_payment, uid);
 }
 
+void AccountState::setOrderPhone(int64_t uid, const std::string& phone)
+{
+    std::lock_guard lock(m_mutex);
+    m_orderPhones[uid] = phone;
+}
+
+std::optional<std::string> AccountState::orderPhone(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    return StateMaps::find(m_orderPhones, uid);
+}
+
 AccountState::Outcome AccountState::createOrder(int64_t uid, Json row, const std::string& time)
 {
     if (uid <= 0 || !row.is_object())

@@ -111,6 +111,9 @@ public:
     // `fields` are merged into what the user has bound in the run.
     void bindPayment(int64_t uid, const Json& fields);
     std::optional<Json> paymentBinding(int64_t uid) const;
+    // The phone she confirmed for her service orders in the run.
+    void setOrderPhone(int64_t uid, const std::string& phone);
+    std::optional<std::string> orderPhone(int64_t uid) const;
 
     // ---- service orders ----
     // Keeps `row` (the order as the app asked for it: commodity, count,
@@ -177,6 +180,7 @@ private:
     int64_t m_lastPayId = 9000;
     std::map<int64_t, std::vector<Json>> m_coinApplications;
     std::map<int64_t, Json> m_payment;
+    std::map<int64_t, std::string> m_orderPhones;
     int64_t m_lastOrder = 0;
     // Each order's reservation code is its own: drawn at random, never one
     // issued before.
