@@ -144,9 +144,6 @@ int64_t boardFittingQuestion(const std::string& text)
     return 8;
 }
 
-// Newest first by the time each row was written; the list numbers its rows
-// in that order (the mark it is paged by is its own), below the highest
-// number among them, so what the run adds comes above.
 // Whether `a` was written after `b` (the higher number first at the same time).
 bool writtenLater(const nlohmann::json& a, const nlohmann::json& b)
 {
@@ -155,6 +152,9 @@ bool writtenLater(const nlohmann::json& a, const nlohmann::json& b)
     return at != bt ? at > bt : SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId");
 }
 
+// Newest first by the time each row was written; the list numbers its rows
+// in that order (the mark it is paged by is its own), below the highest
+// number among them, so what the run adds comes above.
 void newestWrittenFirst(std::vector<nlohmann::json>& rows)
 {
     int64_t top = 0;
