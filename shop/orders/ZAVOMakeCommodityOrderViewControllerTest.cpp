@@ -278,4 +278,28 @@ TEST_F(ZAVOMakeCommodityOrderViewControllerTest, AFormWithoutItsCommodityLoadsIt
     EXPECT_EQ(form->commodityPriceLabel()->text(), "￥" + ZAVOShopMoney::yuanText(form->commodity()->payAmount()));
 }
 
+// Against the remembering stand-in the form offers the signed-in buyer's
+// own phone: the demo user's account phone, the samples' buyer hers.
+TEST_F(ZAVOMakeCommodityOrderViewControllerTest, TheFormOffersTheBuyersOwnPhone)
+{
+    auto accounts = installRememberingService();
+    struct Case {
+        int32_t uid;
+        const char* shown;
+    };
+    const Case cases[] = { { 100231, "138****8000" }, { kMe, "138****5678" } };
+    for (const Case& c : cases) {
+        signIn(c.uid);
+        platform::UserDefaults::standard().setString("token", accounts->sessions()->issue(c.uid));
+        auto form = ui::ViewController::make<ZAVOMakeCommodityOrderViewController>();
+        form->setCommodityId("C2005");
+        form->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(form, false);
+        settleAll();
+        EXPECT_EQ(form->phoneNumberLabel()->text(), c.shown) << c.uid;
+        nav->popViewController(false);
+        settleAll();
+    }
+}
+
 } // namespace

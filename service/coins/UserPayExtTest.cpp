@@ -1,0 +1,74 @@
+// The payout data through the app's own calls against the service stand-in
+// with its memory on: a new account binds a phone, then an Alipay account,
+// and each fetch after stores what she bound, the phone and the account in
+// one row of hers.
+#include "service/account/Account.h"
+#include "service/coins/UserPayExt.h"
+#include "service/support/ZAVOEntityTestSupport.h"
+#include "service/support/ZAVOServiceTestFixture.h"
+#include "tools/devservice/ServiceMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using entitytest::context;
+using entitytest::Outcome;
+
+namespace {
+
+const int32_t kNewAccount = 230555; // no sample binding of her own
+
+class UserPayExtTest : public ZAVOServiceTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOServiceTestFixture::SetUp();
+        server.serveFiles(sampleData());
+        devservice::ServiceMemory::install(server, sampleData(), &m_accounts);
+        Account::initUserDefaultWithUid(kNewAccount, m_accounts->sessions()->issue(kNewAccount));
+    }
+
+    void run(Outcome& o)
+    {
+        ASSERT_TRUE(wait([&] { return o.done(); }));
+        ASSERT_EQ(o.failures, 0) << (o.error ? o.error->localizedDescription() : "");
+    }
+    // Her payout data as the service answers it now (null: none usable).
+    UserPayExt::Ptr fetched()
+    {
+        Outcome o;
+        UserPayExt::Ptr payExt;
+        UserPayExt::retrieveUserPayExtWithUid(kNewAccount, o.into(payExt), o.failure());
+        run(o);
+        return payExt;
+    }
+
+    std::shared_ptr<devservice::AccountState> m_accounts;
+};
+
+TEST_F(UserPayExtTest, ANewAccountsPhoneAndAlipayBindingAreHerOneRow)
+{
+    EXPECT_FALSE(fetched()) << "no binding yet, and not another buyer's";
+
+    Outcome phone;
+    UserPayExt::retrieveBindPhoneWithPhoneNumber("13600001111", "246810", phone.success(), phone.failure());
+    run(phone);
+    auto bound = fetched();
+    ASSERT_TRUE(bound) << "the phone just bound makes her payout data usable";
+    EXPECT_EQ(bound->cashPhone(), "13600001111");
+    EXPECT_EQ(bound->account(), "") << "no account of another's";
+    EXPECT_EQ(bound->accountName(), "");
+
+    Outcome alipay;
+    UserPayExt::retrieveBindAliPayWithValidateCode("135790", "mama@example.com", "周敏", alipay.success(), alipay.failure());
+    run(alipay);
+    bound = fetched();
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->cashPhone(), "13600001111") << "binding the account keeps the phone";
+    EXPECT_EQ(bound->account(), "mama@example.com");
+    EXPECT_EQ(bound->accountName(), "周敏");
+    EXPECT_EQ(context().count<UserPayExt>(), 1u) << "one row of hers";
+}
+
+} // namespace
