@@ -65,6 +65,17 @@ std::string resources()
     return folder ? folder : "resources";
 }
 
+// resources/emoticons.json: each emoticon's name to its picture's name
+// (null when it cannot be read).
+platform::Json emoticonTable()
+{
+    std::ifstream file(resources() + "/emoticons.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    auto parsed = platform::parseJson(text.str());
+    return parsed ? *parsed : platform::Json();
+}
+
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 // What a face of 24 points at scale 2 shows.
@@ -145,13 +156,8 @@ bool hasTears(const Picture& picture)
 
 TEST(EmoticonArtwork, EachPictureShowsTheFeelingOfItsName)
 {
-    std::ifstream file(resources() + "/emoticons.json");
-    ASSERT_TRUE(file) << resources();
-    std::stringstream text;
-    text << file.rdbuf();
-    auto parsed = platform::parseJson(text.str());
-    ASSERT_TRUE(parsed && parsed->is_object());
-    const platform::Json& table = *parsed;
+    const platform::Json table = emoticonTable();
+    ASSERT_TRUE(table.is_object()) << resources();
     EXPECT_EQ(table.size(), feelings().size()) << "every emoticon has its feeling here";
     for (const auto& [name, value] : table.items()) {
         SCOPED_TRACE(name);
@@ -167,14 +173,10 @@ TEST(EmoticonArtwork, EachPictureShowsTheFeelingOfItsName)
 
 TEST(EmoticonArtwork, NoTwoEmoticonsShareAPicture)
 {
-    std::ifstream file(resources() + "/emoticons.json");
-    ASSERT_TRUE(file) << resources();
-    std::stringstream text;
-    text << file.rdbuf();
-    auto parsed = platform::parseJson(text.str());
-    ASSERT_TRUE(parsed && parsed->is_object());
+    const platform::Json table = emoticonTable();
+    ASSERT_TRUE(table.is_object()) << resources();
     std::map<std::string, std::string> byContent;
-    for (const auto& [name, value] : parsed->items()) {
+    for (const auto& [name, value] : table.items()) {
         ASSERT_TRUE(value.is_string());
         std::ifstream picture(resources() + "/images/" + value.get<std::string>() + "@2x.png", std::ios::binary);
         ASSERT_TRUE(picture) << name;

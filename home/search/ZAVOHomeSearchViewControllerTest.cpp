@@ -28,6 +28,14 @@ protected:
             out += "3";
         return out;
     }
+    // Taps the bar, types `words` and taps the panel's icon of that kind
+    // (1 questions, 2 posts, 3 users).
+    void searchFromThePanel(const std::string& words, int kind)
+    {
+        tapView(*bar().searchField());
+        type(words);
+        tapView(*page().iconButton(kind));
+    }
 };
 
 TEST_F(ZAVOHomeSearchViewControllerTest, OpensOnThePanelWithTheKeyboardUp)
@@ -126,9 +134,7 @@ TEST_F(ZAVOHomeSearchViewControllerTest, EmptyingTheBarBringsThePanelBack)
 TEST_F(ZAVOHomeSearchViewControllerTest, EditingFadesEveryNoResultView)
 {
     ASSERT_TRUE(openHomeSearch());
-    tapView(*bar().searchField());
-    type("火星文");
-    tapView(*page().iconButton(2));
+    searchFromThePanel("火星文", 2);
     settleSearch();
     auto& topics = *page().topicResultTableView();
     ASSERT_TRUE(topics.noneResultView());
@@ -150,9 +156,7 @@ TEST_F(ZAVOHomeSearchViewControllerTest, CancelHandsTheTopBackAndCloses)
     ASSERT_NE(router().topViewController(), home);
     // A search still on its way when the page closes changes nothing.
     server.hold("GET", kSearchPath);
-    tapView(*bar().searchField());
-    type("湿疹");
-    tapView(*page().iconButton(1));
+    searchFromThePanel("湿疹", 1);
     ASSERT_TRUE(server.waitForHeld(1));
     tapView(*page().cancelButton());
     settle(0.6);
@@ -216,9 +220,7 @@ TEST_F(ZAVOHomeSearchViewControllerTest, TheUidIsTheTextsIntegerPrefix)
 TEST_F(ZAVOHomeSearchViewControllerTest, AUserFoundOpensTheProfileOnTheSearchsNavigation)
 {
     ASSERT_TRUE(openHomeSearch());
-    tapView(*bar().searchField());
-    type("100458");
-    tapView(*page().iconButton(3));
+    searchFromThePanel("100458", 3);
     settleSearch();
     auto opened = performedNamed("ZAVOAccountProfileViewController");
     ASSERT_EQ(opened.size(), 1u);
@@ -235,9 +237,7 @@ TEST_F(ZAVOHomeSearchViewControllerTest, AUserFoundOpensTheProfileOnTheSearchsNa
 TEST_F(ZAVOHomeSearchViewControllerTest, BackFromTheProfileFoundTheSearchKeepsItsResult)
 {
     ASSERT_TRUE(openHomeSearch());
-    tapView(*bar().searchField());
-    type("100458");
-    tapView(*page().iconButton(3));
+    searchFromThePanel("100458", 3);
     settleSearch();
     ASSERT_EQ(searchNav->viewControllers().size(), 2u);
     searchNav->popViewController(false);
@@ -265,9 +265,7 @@ TEST_F(ZAVOHomeSearchViewControllerTest, BackFromTheProfileFoundTheSearchKeepsIt
 TEST_F(ZAVOHomeSearchViewControllerTest, NoSuchUserShowsTheMessageAndOpensNothing)
 {
     ASSERT_TRUE(openHomeSearch());
-    tapView(*bar().searchField());
-    type("404");
-    tapView(*page().iconButton(3));
+    searchFromThePanel("404", 3);
     settleSearch();
     auto& users = *page().userResultTableView();
     EXPECT_TRUE(performedNamed("ZAVOAccountProfileViewController").empty());
