@@ -73,7 +73,10 @@ TEST_F(AppRegistrationLoginNoticeTest, ALoginIsHeardByHomeAQuestionAndAProfile)
     ASSERT_TRUE(profile);
     nav->pushViewController(profile, false);
     ASSERT_TRUE(settleUntil([&] { return requestsFor("/rest/user/profile/view.json", "queryUid", std::to_string(kProfileUid)) > 0; }));
-    settle(3);
+    // Until the pages' loading form has gone it takes every touch, the
+    // login screen's too.
+    ASSERT_TRUE(settleUntil([] { return !ui::HUD::isVisible(); }, 30)) << "the pages never finished loading";
+    settle(1);
     auto barBefore = question->questionDetailView()->enterToReplyView();
     server.clearRequests();
 
