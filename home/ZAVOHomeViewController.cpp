@@ -147,7 +147,7 @@ void ZAVOHomeViewController::viewDidLoad()
     m_observers.push_back(
         center.observe(Account::kAccountsReplacedNotification, on(&ZAVOHomeViewController::accountsReplacedNotification)));
     // Her new post heads the feed: the feed asks again when it shows next.
-    m_observers.push_back(center.observe(kPostSentNotification, [weak](const platform::Notification&) {
+    m_observers.push_back(center.observe(ZAVONotifications::kSendTopicFinishNotify, [weak](const platform::Notification&) {
         if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
             self->m_postSent = true;
     }));
@@ -175,6 +175,11 @@ void ZAVOHomeViewController::viewWillAppear(bool animated)
     m_isDisAppeared = false;
     if (m_postSent) {
         m_postSent = false;
+        // Her post heads the feed: she sees it from its top, wherever she
+        // had scrolled (the new first page is shorter than the rows she
+        // had paged through).
+        auto& table = *tableView()->tableview();
+        table.setContentOffset(table.minimumContentOffset());
         tableView()->refreshWithShowLoading(false);
     }
     alertRecommendUser();

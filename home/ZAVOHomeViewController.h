@@ -6,6 +6,8 @@
 // waits for the next login or logout). Login, logout and a life-stage
 // change reload the feed and the header; a registered guest, who replaces
 // every stored account and with them the feed's authors, reloads the feed.
+// After a post (ZAVONotifications) the page, when it shows next, loads the
+// feed again and shows it from its top, her post first.
 //
 // The prompt opens only while the page shows and after its feed's first
 // load has ended (talents that come earlier wait for it), no advertisement
@@ -32,8 +34,6 @@ public:
     static constexpr const char* kTalentTitle = "关注感兴趣的达人，带你玩转禾禾";
     // The uids offered the talents on this device (settings, an array).
     static constexpr const char* kTalentOfferedKey = "talentOfferedUids";
-    // Posted by the post composer once a post was sent.
-    static constexpr const char* kPostSentNotification = "SEND_TOPIC_FINISH_NOTIFY";
     static constexpr const char* kFollowedMessage = "关注成功";
     static constexpr const char* kNetworkFailure = "网络不给力";
     static constexpr double kAdvertisementWindow = 2.5;

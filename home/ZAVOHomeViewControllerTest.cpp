@@ -190,7 +190,7 @@ TEST_F(ZAVOHomeViewControllerTest, HerNewPostShowsWhenSheComesBackToTheFeed)
     routeFeed(platform::Json::array({ feedRow(95, 3, { { "referId", "t-new" } }) }));
     nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
     settle();
-    platform::NotificationCenter::defaultCenter().post(ZAVOHomeViewController::kPostSentNotification);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kSendTopicFinishNotify);
     nav->popViewController(false);
     settle();
     ASSERT_TRUE(waitSettling([&] { return server.requests(kFeedPath).size() == feeds + 1 && delivered(); }));
@@ -206,6 +206,42 @@ TEST_F(ZAVOHomeViewControllerTest, HerNewPostShowsWhenSheComesBackToTheFeed)
     settle();
     waitSettling([this] { return delivered(); });
     EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1);
+}
+
+// Scrolled down to 没有更多了, she posts: back on home the feed shows from
+// its top, her post heading it, never an empty stretch below the rows.
+TEST_F(ZAVOHomeViewControllerTest, HomeShowsTheFeedFromItsTopAfterAPost)
+{
+    routeFeed(feedPage(20, 90));
+    ASSERT_TRUE(openHome());
+    routeFeed(feedPage(7, 70));
+    pullUp(table());
+    ASSERT_TRUE(waitSettling([&] { return delivered() && !feed().hasMore(); }));
+    settle();
+    table().setContentOffset(table().maximumContentOffset());
+    settle();
+    ASSERT_EQ(table().tableFooterView(), feed().endFooter()) << "scrolled to 没有更多了";
+
+    // Her post is sent on a page above; the service's first page is hers
+    // and a few more.
+    platform::Json rows = platform::Json::array({ feedRow(95, 3, { { "referId", "t-new" } }) });
+    for (auto& row : feedPage(4, 90))
+        rows.push_back(row);
+    routeFeed(rows);
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kSendTopicFinishNotify);
+    nav->popViewController(false);
+    ASSERT_TRUE(waitSettling([&] { return delivered() && feed().numberOfRowsInSection(table(), 0) == 5; }));
+    settle();
+    window->layoutForDisplay();
+    EXPECT_EQ(table().contentOffset().y, table().minimumContentOffset().y) << "the feed from its top";
+    auto shown = table().indexPathsForVisibleRows();
+    ASSERT_FALSE(shown.empty()) << "an empty grey home";
+    EXPECT_EQ(shown.front().row, 0);
+    auto first = feed().feedAt({ 0, 0 });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->referId(), "t-new") << "her post first";
 }
 
 TEST_F(ZAVOHomeViewControllerTest, TapsOnTheListReachTheRoute)

@@ -2,6 +2,7 @@
 
 #include "account/login/ZAVOAccountFormSupport.h"
 #include "frame/base/ZAVOEndEditingView.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageImageColor.h"
@@ -187,7 +188,11 @@ void ZAVOModifyPasswordViewController::finishLogin()
     // Closes the login screens, this page with them.
     app.initBaseSetting();
     HUDZAVOAddition::dismiss();
-    platform::NotificationCenter::defaultCenter().post(kLoginFinishNotification);
+    // A login like any other: home, a question and a profile open beneath
+    // hear it as they hear the login screen's.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(ZAVONotifications::kUserLogInFinish);
+    center.post(ZAVONotifications::kLoginFinishNotify);
 }
 
 void ZAVOModifyPasswordViewController::loginFailed() { ZAVOShareUtilities::logout(); }

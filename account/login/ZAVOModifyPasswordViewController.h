@@ -5,8 +5,9 @@
 // has appeared (and on every tap of its code button; not while it is built,
 // where the page beneath, disappearing, would dismiss what the HUD says), the user types the code and
 // a new password, and the reset logs the user in: the login screens close
-// and "LOGIN_FINISH_NOTIFY" is posted. A failed reset signs the social
-// login out.
+// and the login is told as the login screen tells it (the pages that show
+// her state load again), then "LOGIN_FINISH_NOTIFY". A failed reset signs
+// the social login out.
 //
 // The service callbacks and the count-down hold the page weakly; the steps
 // of a finished reset that belong to the app (headers, settings, closing
@@ -22,7 +23,6 @@
 class ZAVOModifyPasswordViewController : public ZAVOBaseViewController {
 public:
     static constexpr const char* kTitle = "修改密码";
-    static constexpr const char* kLoginFinishNotification = "LOGIN_FINISH_NOTIFY";
     static constexpr const char* kFirstButtonTitle = "重新发送";
 
     ZAVOModifyPasswordViewController();

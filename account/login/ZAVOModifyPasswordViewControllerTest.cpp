@@ -1,5 +1,6 @@
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/login/ZAVOModifyPasswordViewController.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOUITabBarController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/HUD.h"
@@ -13,7 +14,7 @@ protected:
     void SetUp() override
     {
         ZAVOAccountTestFixture::SetUp();
-        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOModifyPasswordViewController::kLoginFinishNotification,
+        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVONotifications::kLoginFinishNotify,
             [this](const platform::Notification&) { ++loginFinished; });
     }
     void TearDown() override

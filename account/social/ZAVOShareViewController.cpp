@@ -1,5 +1,6 @@
 #include "account/social/ZAVOShareViewController.h"
 
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -102,7 +103,7 @@ void ZAVOShareViewController::goToStatusSetting()
         addQQShare();
     }
     ZAVOViewControllerTransManage::sharedInstance().gotoMotherStatusViewController();
-    platform::NotificationCenter::defaultCenter().post(kLoginFinishNotification);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kLoginFinishNotify);
 }
 
 void ZAVOShareViewController::addQQShare() { ZAVOQQHTTPClient::sharedClient().syncLogin(); }

@@ -20,7 +20,6 @@
 
 class ZAVOShareViewController : public ZAVOBaseViewController {
 public:
-    static constexpr const char* kLoginFinishNotification = "LOGIN_FINISH_NOTIFY";
     static constexpr const char* kFollowText = "关注禾禾育儿官方微博";
     static constexpr const char* kShareText = "分享禾禾育儿给好友";
     static constexpr const char* kTitle = "欢迎来到禾禾育儿";

@@ -2,6 +2,7 @@
 // window, the posts seen by the Weibo and Qzone stand-ins on loopback.
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/social/ZAVOShareViewController.h"
+#include "frame/core/ZAVONotifications.h"
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "service/social/ZAVOQQHTTPClient.h"
@@ -29,7 +30,7 @@ protected:
         for (const char* path : { kWeiboFollowPath, kStatusPath })
             server.route("POST", path, devservice::Reply::json("{}"));
         server.route("POST", kQzonePath, devservice::Reply::json(R"({"ret":0})"));
-        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVOShareViewController::kLoginFinishNotification,
+        platform::NotificationCenter::defaultCenter().addObserver(this, ZAVONotifications::kLoginFinishNotify,
             [this](const platform::Notification&) { ++finished; });
         // QQ is always logged in: it must still stay silent while Weibo is.
         defaults().setString(ZAVOQQHTTPClient::kTokenKey, "qq-token");

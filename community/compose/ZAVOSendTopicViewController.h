@@ -53,7 +53,6 @@ public:
     static constexpr const char* kTitlePlaceHolderText = "请输入标题!";
     static constexpr const char* kContentPlaceHolderText = "请输入正文!";
     static constexpr const char* kNoContentText = "正文不能少于两个字!";
-    static constexpr const char* kFinishNotification = "SEND_TOPIC_FINISH_NOTIFY";
     static constexpr size_t kMaximumItems = 9;
     static constexpr double kCloseDelay = 2.0;
     static constexpr double kPictureWidth = 640;

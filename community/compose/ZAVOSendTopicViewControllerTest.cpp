@@ -4,6 +4,7 @@
 #include "community/compose/ZAVOSendTopicFootView.h"
 #include "community/compose/ZAVOSendTopicHeadView.h"
 #include "community/compose/ZAVOTopicPackaging.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,7 +33,7 @@ protected:
         // The board list keeps the boards stored here.
         server.route("*", "/rest/board/list.json", entitytest::serviceError(-1));
         finishObserver = platform::NotificationCenter::defaultCenter().observe(
-            ZAVOSendTopicViewController::kFinishNotification, [this](const platform::Notification&) { ++finished; });
+            ZAVONotifications::kSendTopicFinishNotify, [this](const platform::Notification&) { ++finished; });
     }
 
     std::shared_ptr<ZAVOSendTopicViewController> openComposer(int64_t boardId = 5,

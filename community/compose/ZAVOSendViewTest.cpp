@@ -4,6 +4,7 @@
 #include "community/compose/ZAVOComposeTestFixture.h"
 #include "community/compose/ZAVOSendTopicHeadView.h"
 #include "community/compose/ZAVOSendTopicViewController.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOUITabBarController.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -188,7 +189,7 @@ TEST_F(ZAVOSendViewTest, OneRoadFromABoardsPlusToItsNewestList)
     // the tap still settles.
     double finishedAt = 0;
     auto finishObserver = platform::NotificationCenter::defaultCenter().observe(
-        ZAVOSendTopicViewController::kFinishNotification, [&](const platform::Notification&) {
+        ZAVONotifications::kSendTopicFinishNotify, [&](const platform::Notification&) {
             ++finished;
             finishedAt = loop().now();
         });

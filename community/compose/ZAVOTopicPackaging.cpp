@@ -4,6 +4,7 @@
 #include "community/compose/ZAVOSendTopicViewController.h"
 #include "frame/base/ZAVOComposerSupport.h"
 #include "frame/base/ZAVOSendPipeline.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
@@ -103,5 +104,5 @@ void ZAVOTopicPackaging::discard(std::shared_ptr<Topic>& topic)
 void ZAVOTopicPackaging::announceSent(const std::optional<std::string>& message)
 {
     HUDZAVOAddition::showResult(ui::HUDStyle::Success, message && !message->empty() ? *message : std::string("发送成功"));
-    platform::NotificationCenter::defaultCenter().post(ZAVOSendTopicViewController::kFinishNotification);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kSendTopicFinishNotify);
 }

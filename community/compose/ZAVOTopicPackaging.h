@@ -52,6 +52,6 @@ public:
     // the holder.
     static void discard(std::shared_ptr<Topic>& topic);
     // The success display (the service's message, else "发送成功") and
-    // "SEND_TOPIC_FINISH_NOTIFY".
+    // the post-sent notification (ZAVONotifications), which home hears.
     static void announceSent(const std::optional<std::string>& message);
 };
