@@ -77,7 +77,7 @@ void ZAVOMasterCell::setFollowBlock(FollowBlock block)
     m_followButton->addAction([weak](ui::Control&) {
         auto self = std::static_pointer_cast<ZAVOMasterCell>(weak.lock());
         if (self && self->m_followBlock)
-            self->m_followBlock(self->m_follow);
+            self->m_followBlock(self->m_shownStatus);
     }, ui::ControlEvent::TouchUpInside);
 }
 
@@ -96,7 +96,8 @@ void ZAVOMasterCell::refresh()
     m_follow = nullptr;
     if (user)
         m_follow = platform::store::Context::defaultContext().findFirst<Follows>(platform::store::key("toUid") == user->uid());
-    m_followButton->setSelected(followStatus() >= 1);
+    m_shownStatus = followStatus();
+    m_followButton->setSelected(m_shownStatus >= 1);
     // No one follows herself: her own row offers no follow button.
     auto me = Account::me();
     m_followButton->setHidden(user && me && me->uid() == user->uid());

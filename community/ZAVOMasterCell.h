@@ -4,10 +4,11 @@
 // below level 10, else 16), the talent's tag and at the right the follow
 // button, selected while the user follows the talent.
 //
-// Whether the user follows a talent is read from its `Follows` row; a
-// talent without one shows as not followed (-1) without a row being made,
-// so showing talents stores nothing. A tap on the button calls the follow
-// block with the cell's row (null when there is none).
+// Whether the user follows a talent is read from its `Follows` row at each
+// refresh (the page redraws its rows when shown again, so a follow made on
+// a page above shows); a talent without one shows as not followed (-1)
+// without a row being made, so showing talents stores nothing. A tap on
+// the button calls the follow block with the status the button shows.
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -26,7 +27,7 @@ public:
     // The status shown for a talent the store holds no row for.
     static constexpr int16_t kNoFollowRow = -1;
 
-    using FollowBlock = std::function<void(const std::shared_ptr<Follows>& follow)>;
+    using FollowBlock = std::function<void(int16_t shownStatus)>;
 
     explicit ZAVOMasterCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
         std::string reuseIdentifier = kReuseIdentifier);
@@ -42,8 +43,10 @@ public:
     void setTalentDTO(std::shared_ptr<TalentDTO> dto);
     void setFollowBlock(FollowBlock block);
     const std::shared_ptr<Follows>& follow() const { return m_follow; }
-    // The follow status drawn: the row's, or -1 without one.
+    // The follow status of the stored row: the row's, or -1 without one.
     int16_t followStatus() const;
+    // The status the button was last drawn from.
+    int16_t shownStatus() const { return m_shownStatus; }
 
     const std::shared_ptr<ui::Button>& header() const { return m_header; }
     const std::shared_ptr<ui::Label>& nameLabel() const { return m_nameLabel; }
@@ -62,6 +65,7 @@ private:
     std::shared_ptr<TalentDTO> m_talentDTO;
     FollowBlock m_followBlock;
     std::shared_ptr<Follows> m_follow;
+    int16_t m_shownStatus = kNoFollowRow;
     std::shared_ptr<ui::Button> m_header;
     std::shared_ptr<ui::Label> m_nameLabel;
     std::shared_ptr<ui::Label> m_tagLabel;

@@ -12,7 +12,6 @@
 #include "service/account/Follows.h"
 #include "service/community/Talent.h"
 #include "service/community/TalentDTO.h"
-#include "service/support/ZAVOEntityListImport.h"
 
 using namespace platform::store;
 
@@ -149,7 +148,7 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
     std::weak_ptr<TalentDTO> weakDto = dto;
     // The local follow row a follow from this row made, for its unfollow.
     auto madeFans = std::make_shared<std::weak_ptr<Fans>>();
-    cell.setFollowBlock([list, weakCell, weakDto, madeFans](const std::shared_ptr<Follows>& follow) {
+    cell.setFollowBlock([list, weakCell, weakDto, madeFans](int16_t status) {
         if (Account::isGuestAccount()) {
             ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
             return;
@@ -168,13 +167,12 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
             if (auto cell = std::static_pointer_cast<ZAVOMasterCell>(weakCell.lock()))
                 cell->refresh();
         };
-        const int16_t status = follow ? follow->status() : ZAVOMasterCell::kNoFollowRow;
+        // Account's follow and unfollow keep her `Follows` rows in step.
         if (status < 1) {
             Account::attentionUserWithUserUid(uid,
-                [uid, weakUser, madeFans, quiet, redraw] {
+                [weakUser, madeFans, quiet, redraw] {
                     if (auto followed = weakUser.lock())
                         *madeFans = Fans::MakeFansWithToUser(followed);
-                    storeFollowed(uid);
                     redraw();
                     if (!quiet())
                         HUDZAVOAddition::showResult(ui::HUDStyle::Success, "加关注成功");
@@ -185,13 +183,13 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
                 });
             return;
         }
-        ZAVOEntityListImport::syncPost(2, "follow/delete.json", platform::Json { { "toUid", uid } },
-            [uid, madeFans, quiet, redraw] {
-                if (auto fans = madeFans->lock(); fans && !fans->isDeleted())
+        Account::deleteAttentionUserWithUserUid(uid,
+            [madeFans, quiet, redraw] {
+                if (auto fans = madeFans->lock(); fans && !fans->isDeleted()) {
                     context().deleteObject(fans);
+                    context().save();
+                }
                 madeFans->reset();
-                for (auto& row : context().fetch<Follows>(key("toUid") == uid))
-                    context().deleteObject(row);
                 redraw();
                 if (!quiet())
                     HUDZAVOAddition::showResult(ui::HUDStyle::Success, "取消关注成功");

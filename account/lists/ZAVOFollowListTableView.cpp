@@ -136,26 +136,16 @@ void ZAVOFollowListTableView::follow(const std::shared_ptr<Fans>& row, int32_t s
     auto account = isFansList() ? row->user() : row->toUser();
     if (!account || row->isDeleted())
         return;
-    // Follow when the owner does not follow that user now.
+    // Follow when the owner does not follow that user now (as the row
+    // shows it).
     bool follow = isFansList() ? status == 1 : status == 0;
-    int32_t next = 0;
-    if (isFansList())
-        next = follow ? 2 : 1;
-    else
-        next = follow ? (row->foreStatus() == 2 ? 2 : 1) : 0;
-    auto done = [fansList = isFansList(), follow, row, account, next, weakCell, message = follow ? "加关注成功" : "取消关注成功"]() mutable {
-        // The follow asked the service for the relation again: a follow
-        // from her follow list shows whether the user follows back.
-        if (!fansList && follow && (account->followStatus() == 1 || account->followStatus() == 2))
-            next = account->followStatus();
+    // The follow wrote the new relation to the row (Account's follow keeps
+    // her rows in step, whichever page follows): the row redraws from it.
+    auto done = [row, account, weakCell, message = follow ? "加关注成功" : "取消关注成功"] {
         HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
-        if (auto cell = weakCell.lock(); cell && cell->model() == account) {
-            cell->setStatus(next);
+        if (auto cell = weakCell.lock(); cell && cell->model() == account && !row->isDeleted()) {
+            cell->setStatus(row->status());
             cell->refresh();
-        }
-        if (!row->isDeleted()) {
-            row->setStatus(static_cast<int16_t>(next));
-            platform::store::Context::defaultContext().save();
         }
     };
     auto failed = [message = follow ? "未能加关注" : "未能取消关注"](const platform::Error&) {

@@ -2,9 +2,10 @@
 // ZAVOFollowListTableView: the users one user follows (follow type 0) or
 // that user's fans (1), newest relation first ("seqId" descending), paged
 // by the last row's seqId. A row opens the user's profile. On one's own
-// list every row carries the follow button; a tap follows or unfollows in
-// place (one request per row at a time) and writes the new status to the
-// row, which redraws from it:
+// list every row carries the follow button; a tap follows or unfollows
+// what the row shows, in place (one request per row at a time), and the row
+// redraws from the status the follow wrote to it (a follow made on another
+// page, a profile's, writes it as well):
 //
 //   list    status   request              new status
 //   fans    1        "follow/create.json" 2

@@ -21,34 +21,14 @@ std::set<int32_t>& running()
     return uids;
 }
 
-void keepInStep(int32_t toUid, bool follow)
-{
-    if (follow) {
-        auto row = ZAVOFollowRelation::storedRelation(toUid);
-        if (!row) {
-            row = followsContext().insert<Follows>();
-            row->setToUid(toUid);
-        }
-        // The service's relation, asked again with the follow.
-        auto account = Account::account(toUid);
-        int16_t status = account ? account->followStatus() : 0;
-        row->setStatus(status == 2 ? 2 : 1);
-    } else {
-        for (auto& row : followsContext().fetch<Follows>(key("toUid") == toUid))
-            followsContext().deleteObject(row);
-    }
-    followsContext().save();
-}
-
 } // namespace
 
 bool ZAVOFollowRelation::send(int32_t toUid, bool follow, Done success, Failed failure)
 {
     if (!running().insert(toUid).second)
         return false;
-    auto done = [toUid, follow, success = std::move(success)] {
+    auto done = [toUid, success = std::move(success)] {
         running().erase(toUid);
-        keepInStep(toUid, follow);
         if (success)
             success();
     };

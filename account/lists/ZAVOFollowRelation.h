@@ -4,9 +4,10 @@
 // behaves alike. One request per user at a time: a tap while that user's
 // request runs sends nothing, so a double tap never follows twice.
 //
-// On success the current user's `Follows` rows are kept in step before the
-// caller hears of it: a follow stores the user's row with the relation
-// the service gave again (2 when they follow back, else 1; made
+// On success the current user's stored relations are in step before the
+// caller hears of it (Account's follow operations keep them, whichever
+// page follows): a follow stores the user's `Follows` row with the
+// relation the service gave again (2 when they follow back, else 1; made
 // when missing), an unfollow deletes it. A row that was never followed has
 // no stored relation at all (status -1 for the buttons): placeholders never
 // enter the store.

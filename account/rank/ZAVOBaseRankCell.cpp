@@ -53,9 +53,9 @@ std::shared_ptr<ui::Label> label(double size, const ui::Color& colour)
 } // namespace
 
 ZAVOBaseRankCell::ZAVOBaseRankCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
-    : ui::TableViewCell(style, std::move(reuseIdentifier))
+    : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    setBackgroundColor(ui::Color::whiteColor());
     auto& content = contentView();
     m_rankImageView = ui::View::make<ui::ImageView>(ui::Rect { kPlaceLeft, kHeight / 2 - kPlaceSide / 2, kPlaceSide, kPlaceSide });
     m_rankImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
@@ -90,9 +90,15 @@ ZAVOBaseRankCell::ZAVOBaseRankCell(ui::TableViewCellStyle style, std::string reu
     content.addSubview(line);
 }
 
+void ZAVOBaseRankCell::setAccount(std::shared_ptr<Account> account)
+{
+    setModel(account);
+    m_account = std::move(account);
+}
+
 void ZAVOBaseRankCell::layoutSubviews()
 {
-    ui::TableViewCell::layoutSubviews();
+    ZAVOBaseTableCell::layoutSubviews();
     double width = contentView().width();
     m_followButton->setFrame({ width - ZAVOFollowButton::kSide - 10, kHeight / 2 - ZAVOFollowButton::kSide / 2,
         ZAVOFollowButton::kSide, ZAVOFollowButton::kSide });
@@ -145,7 +151,7 @@ void ZAVOBaseRankCell::setFollowBlock(std::function<void(int32_t status)> block)
     m_followButton->addAction([weak](ui::Control&) {
         auto self = std::dynamic_pointer_cast<ZAVOBaseRankCell>(weak.lock());
         if (self && self->m_followBlock)
-            self->m_followBlock(self->followStatus());
+            self->m_followBlock(self->m_shownStatus);
     }, ui::ControlEvent::TouchUpInside);
 }
 
@@ -168,7 +174,8 @@ void ZAVOBaseRankCell::refresh()
     m_level->setImage(ui::Image::imageNamed("lv" + std::to_string(m_account->level())));
     m_levelWidth = m_account->level() < 10 ? 12 : 16;
     m_follow = ZAVOFollowRelation::storedRelation(m_account->uid());
-    ZAVOFollowButton::applyStatus(*m_followButton, followStatus() >= 1 ? 1 : 0);
+    m_shownStatus = followStatus();
+    ZAVOFollowButton::applyStatus(*m_followButton, m_shownStatus >= 1 ? 1 : 0);
     // No one follows herself: her own row has no follow button.
     auto me = Account::me();
     m_followButton->setHidden(me && me->uid() == m_account->uid());

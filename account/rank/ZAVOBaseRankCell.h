@@ -11,11 +11,13 @@
 // Counts below 0 show 0. The follow button shows the current user's stored
 // relation to the user; without one (a logout empties them and a login
 // does not fill them) the row's own follow state from the service's reply.
-// The relation is looked up again at every refresh. The follow action is
-// the same in both rank tables: `setUp` binds it.
+// The relation is looked up again at every refresh (the page redraws its
+// rows when shown again, so a follow made on a page above shows), and a
+// tap acts on what the button shows. The follow action is the same in both
+// rank tables: `setUp` binds it.
+#include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
-#include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/text/Label.h"
 
 #include <cstdint>
@@ -28,7 +30,7 @@ class Account;
 class Fans;
 class Follows;
 
-class ZAVOBaseRankCell : public ui::TableViewCell {
+class ZAVOBaseRankCell : public ZAVOBaseTableCell {
 public:
     static constexpr const char* kReuseIdentifier = "BaseRankCell";
     static constexpr double kHeight = 70;
@@ -47,17 +49,18 @@ public:
     static void setUp(ZAVOBaseRankCell& cell, const std::shared_ptr<Account>& account, int16_t accountType, int32_t index,
         std::optional<int64_t> count, std::function<bool()> muted);
 
-    void refresh();
+    void refresh() override;
 
     const std::shared_ptr<Account>& account() const { return m_account; }
-    void setAccount(std::shared_ptr<Account> account) { m_account = std::move(account); }
+    // The row's user, its model as well.
+    void setAccount(std::shared_ptr<Account> account);
     int16_t accountType() const { return m_accountType; }
     void setAccountType(int16_t type) { m_accountType = type; }
     int32_t index() const { return m_index; }
     void setIndex(int32_t index) { m_index = index; }
     const std::optional<int64_t>& count() const { return m_count; }
     void setCount(std::optional<int64_t> count) { m_count = count; }
-    // Called with the follow status at the moment of the tap (-1 when not
+    // Called with the follow status the button shows (-1 when not
     // followed).
     const std::function<void(int32_t status)>& followBlock() const { return m_followBlock; }
     void setFollowBlock(std::function<void(int32_t status)> block);
@@ -66,6 +69,8 @@ public:
     // The stored relation's status, else the account's own when followed,
     // else -1.
     int32_t followStatus() const;
+    // The status the button was last drawn from.
+    int32_t shownStatus() const { return m_shownStatus; }
 
     const std::shared_ptr<ui::Button>& header() const { return m_header; }
     // The round avatar inside `header`.
@@ -94,6 +99,7 @@ private:
     std::optional<int64_t> m_count;
     std::function<void(int32_t)> m_followBlock;
     std::shared_ptr<Follows> m_follow;
+    int32_t m_shownStatus = -1;
     double m_coinLabelLeft = 0;
     double m_levelWidth = 12;
     std::shared_ptr<ui::Button> m_header;

@@ -242,7 +242,10 @@ public:
     // Follow and unfollow: once the change went through, the user's profile
     // is asked again, so her stored relation (0 none, 1 followed, 2 both
     // ways) and counts are the service's before `success` runs; when that
-    // ask fails, a follow leaves at least 1 and an unfollow 0.
+    // ask fails, a follow leaves at least 1 and an unfollow 0. Her other
+    // stored relations to the user (`Follows`, the rows of her own follow
+    // and fans lists) are brought in step too, so every list that shows
+    // the user shows the change when its rows are drawn next.
     static void attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure);
     static void deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure);
     // `uids` as the caller joins them.

@@ -3,6 +3,8 @@
 #include "service/account/Account.h"
 
 #include "service/account/AccountRankRow.h"
+#include "service/account/Fans.h"
+#include "service/account/Follows.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
@@ -46,9 +48,45 @@ void guessFollowStatus(int32_t uid, bool follow)
         account->setFollowStatus(0);
 }
 
+// Every stored copy of her relation to `uid` after a follow or unfollow,
+// whichever page made it, so each list that shows one (the rank rows and
+// the talents read `Follows`, her follow and fans lists their `Fans` rows)
+// shows the same and its button acts on it: `Follows` holds a row for each
+// user she follows (made when missing, deleted on an unfollow); her follow
+// list's row takes the relation (0, 1, 2), her fans list's row 2 while she
+// follows the fan back, else 1.
+void keepHerRelationsInStep(int32_t uid, bool follow)
+{
+    auto& context = Context::defaultContext();
+    auto account = Account::account(uid);
+    const int16_t relation = !follow ? 0 : account && account->followStatus() == 2 ? 2 : 1;
+    auto follows = context.fetch<Follows>(key("toUid") == uid);
+    if (follow && follows.empty()) {
+        auto row = context.insert<Follows>();
+        row->setToUid(uid);
+        follows.push_back(row);
+    }
+    for (auto& row : follows) {
+        if (follow)
+            row->setStatus(relation);
+        else
+            context.deleteObject(row);
+    }
+    if (auto me = Account::me()) {
+        for (auto& row : context.fetch<Fans>(key("masterUid") == me->uid())) {
+            if (row->fansType() == Fans::kFollows && row->toUser() && row->toUser()->uid() == uid)
+                row->setStatus(relation);
+            else if (row->fansType() == Fans::kFans && row->user() && row->user()->uid() == uid)
+                row->setStatus(follow ? 2 : 1);
+        }
+    }
+    context.save();
+}
+
 // A follow or unfollow went through: the relation and the counts shown are
 // the service's, so the user's profile is asked again (its reply carries
-// the caller's relation to her) before the caller hears of it.
+// the caller's relation to her) before the caller hears of it; her stored
+// relations follow it.
 void followChanged(int32_t uid, bool follow, ZAVOSuccess success)
 {
     auto done = std::make_shared<ZAVOSuccess>(std::move(success));
@@ -57,11 +95,13 @@ void followChanged(int32_t uid, bool follow, ZAVOSuccess success)
         [uid, follow, done](const Account::Ptr& account) {
             if (!account)
                 guessFollowStatus(uid, follow);
+            keepHerRelationsInStep(uid, follow);
             if (*done)
                 (*done)();
         },
         [uid, follow, done](const platform::Error&) {
             guessFollowStatus(uid, follow);
+            keepHerRelationsInStep(uid, follow);
             if (*done)
                 (*done)();
         });

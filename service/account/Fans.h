@@ -7,8 +7,8 @@
 //
 // The follow and fans lists of a user are asked for under "uid" when the
 // user is the current one (the setting "uid"), else under "queryUid". Their
-// rows keep the status as received in `foreStatus`; screens change `status`
-// after a follow or an unfollow.
+// rows keep the status as received in `foreStatus`; a follow or unfollow
+// (Account's operations) changes `status` of the current user's own rows.
 //
 // Users of a row are linked, never made current (Account::
 // accountForNestedUser). Paging marks are 64-bit. Main run loop only.

@@ -1,6 +1,7 @@
 #pragma once
 // The users the current user follows, one row per followed uid: the follow
-// buttons of user rows read it. The whole table is the one list.
+// buttons of user rows read it. The whole table is the one list; Account's
+// follow and unfollow keep it in step.
 //
 // Main run loop only.
 #include "platform/foundation/Json.h"
