@@ -1198,7 +1198,7 @@ TEST_F(ServedAddressesTest, EveryBoardListsQuestionsThatFitIt)
         }
     }
     // The app's filters: the city, the birthday's month, those preparing.
-    for (const Json& row : rows("/rest/question/list/board.json?uid=100231&boardId=16&city=" + httplib::detail::encode_query_param("浙江省-杭州市-西湖区")))
+    for (const Json& row : rows("/rest/question/list/board.json?uid=100231&pagesize=1000&boardId=16&city=" + httplib::detail::encode_query_param("浙江省-杭州市-西湖区")))
         EXPECT_EQ(row.value("city", ""), "浙江省-杭州市-西湖区");
     Json sameAge = rows("/rest/question/list/board.json?uid=100231&boardId=17&babyBirthday=2025-03-18");
     EXPECT_FALSE(sameAge.empty());
@@ -1475,6 +1475,150 @@ TEST_F(ServedAddressesTest, RankingsArticlesAndTaobaoOrdersAgreeWithWhatTheyCoun
                 EXPECT_EQ(item.value("umpPrice", ""), order.value("itemUpmPrice", "")) << title;
             }
     }
+}
+
+// ---- the samples agree where a user sees them ----
+
+// A feed row about a post or a question says what it opens: the same
+// board, place, baby and time as the post or question.
+TEST_F(ServedAddressesTest, EveryFeedRowSaysWhatItOpens)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    size_t checked = 0;
+    for (int page = 1; page <= 3; ++page)
+        for (const Json& row : reply("/rest/feed/list/v2.json?uid=100231&curPage=" + std::to_string(page)).value("result", Json::array())) {
+            const int64_t type = row.value("feedType", int64_t(0));
+            if (type != 2 && type != 3)
+                continue;
+            const std::string id = row.value("referId", "");
+            Json opened = reply(type == 3 ? "/rest/topic/detail.json?uid=100231&topicId=" + id
+                                          : "/rest/question/detail.json?uid=100231&questionId=" + id);
+            ASSERT_EQ(opened.value("code", -1), 0) << id;
+            const Json& about = opened["result"];
+            const Json& writer = about.value("user", Json::object());
+            for (const char* key : { "boardId", "city", "babyBirthday", "postTime", "bbStatus" }) {
+                if (!row.contains(key))
+                    continue;
+                // What the post leaves out is its writer's.
+                const Json& expected = about.contains(key) ? about[key] : writer.value(key, Json());
+                EXPECT_EQ(row[key], expected) << row.value("pkId", "") << " opens " << id << ": " << key;
+            }
+            EXPECT_EQ(row.value("fromUser", Json::object()).value("uid", int64_t(0)), writer.value("uid", int64_t(-1))) << id;
+            ++checked;
+        }
+    EXPECT_GT(checked, 10u);
+}
+
+// Every board something links to (a feed row, a tip, the board list) has
+// questions of its own that fit it.
+TEST_F(ServedAddressesTest, EveryLinkedBoardListsQuestionsOfItsOwn)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::set<int64_t> linked;
+    visitEveryReply([&](const Json& node, const std::string&) {
+        if (node.contains("boardId") && node["boardId"].is_number() && node["boardId"].get<int64_t>() > 0)
+            linked.insert(node["boardId"].get<int64_t>());
+    });
+    for (const char* target : { "/rest/tips/tipsGroup/listAll.json?uid=100231" }) {
+        auto res = fetch(target);
+        ASSERT_TRUE(res);
+        std::set<std::string> keys;
+        collectIds(Json::parse(res->body, nullptr, false), "keyId", "name", "-", keys);
+        ASSERT_FALSE(keys.empty());
+        for (const std::string& key : keys) {
+            auto tips = fetch("/rest/tips/tipsKey/get.json?uid=100231&keyId=" + key);
+            ASSERT_TRUE(tips);
+            std::set<std::string> boards;
+            collectIds(Json::parse(tips->body, nullptr, false), "boardId", "topicId", "-", boards);
+            for (const std::string& board : boards)
+                linked.insert(std::stoll(board));
+        }
+    }
+    for (int64_t board : { 1, 2, 18 })
+        EXPECT_TRUE(linked.count(board)) << board << " is linked from nowhere";
+    // What each board is about, by its words.
+    const std::map<int64_t, std::vector<const char*>> kThemes {
+        { 1, { "孕", "怀", "产检", "彩超", "宝宝", "孩子" } },
+        { 2, { "宝宝", "孩子", "儿子", "闺女", "奶", "睡" } },
+        { 18, { "待产", "顺产", "剖", "分娩", "生", "宫缩", "破水", "见红", "月子" } },
+    };
+    for (int64_t board : linked) {
+        auto page = fetch("/rest/board/detail.json?uid=100231&boardId=" + std::to_string(board));
+        ASSERT_TRUE(page);
+        if (Json::parse(page->body, nullptr, false).value("code", -1) != 0)
+            continue;
+        auto res = fetch("/rest/question/list/board.json?uid=100231&boardId=" + std::to_string(board));
+        ASSERT_TRUE(res);
+        Json listed = Json::parse(res->body, nullptr, false).value("result", Json::array());
+        EXPECT_FALSE(listed.empty()) << "board " << board << " lists no question";
+        for (const Json& row : listed) {
+            EXPECT_EQ(row.value("boardId", int64_t(0)), board) << row.value("questionId", "");
+            if (auto theme = kThemes.find(board); theme != kThemes.end()) {
+                const std::string text = row.value("content", "");
+                EXPECT_TRUE(std::any_of(theme->second.begin(), theme->second.end(), [&](const char* w) { return text.find(w) != std::string::npos; }))
+                    << "board " << board << " lists \"" << text << "\"";
+            }
+        }
+    }
+}
+
+// The reply ranking counts no more replies than each user's reply list
+// holds.
+TEST_F(ServedAddressesTest, TheReplyRankingCountsNoMoreThanHerReplies)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    Json rows = reply("/rest/user/tongji/postList.json?uid=100231&pagesize=1000").value("result", Json::array());
+    ASSERT_GT(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string uid = std::to_string(rows[i].value("uid", int64_t(0)));
+        size_t written = 0;
+        std::string mark;
+        for (int page = 0; page < 40; ++page) {
+            Json replies = reply("/rest/post/list/post/his.json?uid=100231&queryUid=" + uid + mark).value("result", Json::array());
+            written += replies.size();
+            if (replies.size() < 20)
+                break;
+            mark = "&maxSeqId=" + std::to_string(replies.back().value("seqId", int64_t(0)));
+        }
+        EXPECT_LE(rows[i].value("postNum", int64_t(0)), int64_t(written)) << rows[i].value("nickname", "");
+        if (i > 0) {
+            EXPECT_GE(rows[i - 1].value("postNum", int64_t(0)), rows[i].value("postNum", int64_t(0))) << "most first, row " << i;
+        }
+    }
+}
+
+// 同城妈妈 asked as the app asks, by province and city, lists that city's
+// questions, those asked from its districts among them.
+TEST_F(ServedAddressesTest, TheSameCityBoardListsTheCitysQuestions)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    for (const char* city : { "江苏省-南京市", "上海市-上海市", "浙江省-杭州市" }) {
+        auto res = fetch("/rest/question/list/board.json?uid=100231&pagesize=1000&boardId=16&city=" + httplib::detail::encode_query_param(city));
+        ASSERT_TRUE(res);
+        Json listed = Json::parse(res->body, nullptr, false).value("result", Json::array());
+        EXPECT_FALSE(listed.empty()) << city;
+        for (const Json& row : listed) {
+            const std::string where = row.value("city", "");
+            EXPECT_TRUE(where == city || where.rfind(std::string(city) + "-", 0) == 0) << city << " lists one of " << where;
+        }
+    }
+    // A district of the demo user's city holds her questions.
+    auto res = fetch("/rest/question/list/board.json?uid=100231&pagesize=1000&boardId=16&city=" + httplib::detail::encode_query_param("浙江省-杭州市"));
+    ASSERT_TRUE(res);
+    bool district = false;
+    for (const Json& row : Json::parse(res->body, nullptr, false).value("result", Json::array()))
+        district = district || row.value("city", "") == "浙江省-杭州市-西湖区";
+    EXPECT_TRUE(district) << "the questions asked from 西湖区";
 }
 
 } // namespace
