@@ -1621,4 +1621,51 @@ TEST_F(ServedAddressesTest, TheSameCityBoardListsTheCitysQuestions)
     EXPECT_TRUE(district) << "the questions asked from 西湖区";
 }
 
+// A post, answer or reply fits its writer's stage when she wrote it
+// (advisers and shops aside): a post on a baby's board, or words about
+// "my baby", come from a mother whose baby was born; a post on the
+// pregnancy board from one expecting.
+TEST_F(ServedAddressesTest, EveryPostAnswerAndReplyFitsItsWritersStage)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<int64_t, Json> profiles;
+    auto birthday = [&](int64_t uid) {
+        auto it = profiles.find(uid);
+        if (it == profiles.end()) {
+            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
+            it = profiles.emplace(uid, res ? Json::parse(res->body, nullptr, false).value("result", Json::object()) : Json::object()).first;
+        }
+        const Json& day = it->second.value("babyBirthday", Json());
+        return day.is_string() ? day.get<std::string>() : std::string();
+    };
+    static const std::set<int64_t> kBabyBoards { 8, 12, 20 };
+    size_t checked = 0;
+    visitEveryReply([&](const Json& node, const std::string& target) {
+        const Json& user = node.value("user", Json());
+        if (!user.is_object() || !node.contains("content") || !node["content"].is_string())
+            return;
+        const int64_t uid = user.value("uid", int64_t(0));
+        if (uid < 100000 || user.value("userType", 0) != 0 || user.value("isCounsellor", false))
+            return;
+        const bool post = node.contains("topicId") && node.contains("title") && !node.contains("postId");
+        const std::string text = (post ? node.value("title", "") : std::string()) + node["content"].get<std::string>();
+        const std::string when = node.value("postTime", "");
+        const std::string born = birthday(uid);
+        const bool hasBaby = !born.empty() && born <= when;
+        const std::string what = target + ": " + user.value("nickname", "") + " writes \"" + text + "\"";
+        const int64_t board = node.value("boardId", int64_t(0));
+        if (post && kBabyBoards.count(board)) {
+            EXPECT_TRUE(hasBaby) << what << " on board " << board;
+        }
+        if (post && board == 5) {
+            EXPECT_GT(born, when) << what << " on the pregnancy board";
+        }
+        if (holdsAny(text, { "我家宝宝", "我家儿子", "我家闺女", "我儿子", "我闺女", "我家娃", "我家老大" })) {
+            EXPECT_TRUE(hasBaby) << what;
+        }
+        ++checked;
+    });
+    EXPECT_GT(checked, 300u);
+}
+
 } // namespace
