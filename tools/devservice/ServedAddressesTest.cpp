@@ -1640,7 +1640,8 @@ TEST_F(ServedAddressesTest, EveryPostAnswerAndReplyFitsItsWritersStage)
     };
     static const std::set<int64_t> kBabyBoards { 8, 12, 20 };
     size_t checked = 0;
-    visitEveryReply([&](const Json& node, const std::string& target) {
+    std::set<std::string> topics;
+    std::function<void(const Json&, const std::string&)> check = [&](const Json& node, const std::string& target) {
         const Json& user = node.value("user", Json());
         if (!user.is_object() || !node.contains("content") || !node["content"].is_string())
             return;
@@ -1660,12 +1661,23 @@ TEST_F(ServedAddressesTest, EveryPostAnswerAndReplyFitsItsWritersStage)
         if (post && board == 5) {
             EXPECT_GT(born, when) << what << " on the pregnancy board";
         }
-        if (holdsAny(text, { "我家宝宝", "我家儿子", "我家闺女", "我儿子", "我闺女", "我家娃", "我家老大" })) {
+        if (holdsAny(text, { "我家", "我儿子", "我闺女" })) {
             EXPECT_TRUE(hasBaby) << what;
         }
+        if (post)
+            topics.insert(node.value("topicId", ""));
         ++checked;
-    });
-    EXPECT_GT(checked, 300u);
+    };
+    visitEveryReply(check);
+    // Every post's replies, those of a post without sample replies too.
+    for (const std::string& topic : topics) {
+        const std::string target = "/rest/post/list.json?uid=100231&pagesize=1000&topicId=" + httplib::detail::encode_query_param(topic);
+        auto res = fetch(target);
+        ASSERT_TRUE(res) << target;
+        for (const Json& reply : Json::parse(res->body, nullptr, false).value("result", Json::array()))
+            check(reply, target);
+    }
+    EXPECT_GT(checked, 1000u);
 }
 
 } // namespace

@@ -372,9 +372,15 @@ void ServiceObjects::writeReplies()
                          "isCounsellor", "userType", "coins", "profileImage", "followStatus" })
                     if (writer.contains(key))
                         user[key] = writer[key];
+                // Only a mother whose baby was born speaks of hers ("我家…").
+                const std::string at = laterText(time, int(n + 1) * 7);
+                const std::string born = SampleIndex::textOf(writer, "babyBirthday");
+                const bool hasBaby = !born.empty() && born <= at;
+                size_t text = (salt + size_t(n)) % std::size(kReplyTexts);
+                while (!hasBaby && std::string_view(kReplyTexts[text]).find("我家") != std::string_view::npos)
+                    text = (text + 1) % std::size(kReplyTexts);
                 rows.push_back(Json { { "postId", topicId + "-r" + std::to_string(n + 1) }, { "seqId", ++seqId },
-                    { "topicId", topicId }, { "postTime", laterText(time, int(n + 1) * 7) },
-                    { "content", kReplyTexts[(salt + size_t(n)) % std::size(kReplyTexts)] }, { "isAccepted", false },
+                    { "topicId", topicId }, { "postTime", at }, { "content", kReplyTexts[text] }, { "isAccepted", false },
                     { "user", std::move(user) }, { "attachmentList", Json::array() } });
             }
         }
