@@ -141,6 +141,24 @@ protected:
         }
     }
 
+    // How many rows a user's own list holds (`path` with "queryUid"),
+    // page after page below each page's last mark.
+    size_t ownListLength(const std::string& path, const std::string& uid)
+    {
+        size_t length = 0;
+        std::string mark;
+        for (int page = 0; page < 40; ++page) {
+            auto res = fetch(path + "?uid=100231&queryUid=" + uid + mark);
+            EXPECT_TRUE(res) << path;
+            Json rows = res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
+            length += rows.size();
+            if (rows.size() < 20)
+                break;
+            mark = "&maxSeqId=" + std::to_string(rows.back().value("seqId", int64_t(0)));
+        }
+        return length;
+    }
+
     DevServer server;
 };
 
@@ -1437,16 +1455,7 @@ TEST_F(ServedAddressesTest, RankingsArticlesAndTaobaoOrdersAgreeWithWhatTheyCoun
         Json rows = reply(ranking).value("result", Json::array());
         ASSERT_FALSE(rows.empty());
         for (const Json& row : rows) {
-            const std::string uid = std::to_string(row.value("uid", int64_t(0)));
-            size_t written = 0;
-            std::string mark;
-            for (int page = 0; page < 40; ++page) {
-                Json answers = reply("/rest/answer/list/post/his.json?uid=100231&queryUid=" + uid + mark).value("result", Json::array());
-                written += answers.size();
-                if (answers.size() < 20)
-                    break;
-                mark = "&maxSeqId=" + std::to_string(answers.back().value("seqId", int64_t(0)));
-            }
+            const size_t written = ownListLength("/rest/answer/list/post/his.json", std::to_string(row.value("uid", int64_t(0))));
             EXPECT_LE(row.value("answerNum", int64_t(0)), int64_t(written)) << ranking << ": " << row.value("nickname", "");
         }
     }
@@ -1580,16 +1589,7 @@ TEST_F(ServedAddressesTest, TheReplyRankingCountsNoMoreThanHerReplies)
     Json rows = reply("/rest/user/tongji/postList.json?uid=100231&pagesize=1000").value("result", Json::array());
     ASSERT_GT(rows.size(), 3u);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string uid = std::to_string(rows[i].value("uid", int64_t(0)));
-        size_t written = 0;
-        std::string mark;
-        for (int page = 0; page < 40; ++page) {
-            Json replies = reply("/rest/post/list/post/his.json?uid=100231&queryUid=" + uid + mark).value("result", Json::array());
-            written += replies.size();
-            if (replies.size() < 20)
-                break;
-            mark = "&maxSeqId=" + std::to_string(replies.back().value("seqId", int64_t(0)));
-        }
+        const size_t written = ownListLength("/rest/post/list/post/his.json", std::to_string(rows[i].value("uid", int64_t(0))));
         EXPECT_LE(rows[i].value("postNum", int64_t(0)), int64_t(written)) << rows[i].value("nickname", "");
         if (i > 0) {
             EXPECT_GE(rows[i - 1].value("postNum", int64_t(0)), rows[i].value("postNum", int64_t(0))) << "most first, row " << i;
