@@ -1010,7 +1010,7 @@ void ServiceObjects::agree(Json& node) const
                         node[key] = (*about)[key];
                     else if (writer && writer->contains(key) && !(*writer)[key].is_structured())
                         node[key] = (*writer)[key];
-                    else if (!std::string_view(key).compare("babyBirthday"))
+                    else if (std::string_view(key) == "babyBirthday")
                         node[key] = nullptr;
                 }
             }
