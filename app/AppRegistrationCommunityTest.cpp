@@ -146,7 +146,7 @@ TEST_F(AppRegistrationCommunityTest, APostWrittenInTheComposerHeadsMyPosts)
     };
     // The new one heads every post of hers the service holds, newest
     // first, her pinned posts among them by their times.
-    const std::vector<std::string> expected { "备孕半年终于等到两条杠", "孕32周，胎动突然变少了要紧吗？", "【置顶】辅食添加时间表，按月龄收藏",
+    const std::vector<std::string> expected { "备孕半年终于等到两条杠", "宝宝一岁八个月，夜里突然醒了就哭要紧吗？", "【置顶】辅食添加时间表，按月龄收藏",
         "辅食添加时间表，建议收藏", "杭州西湖区有推荐的儿童游泳馆吗", "我的唐筛经历：临界风险做了无创", "辅食加蛋黄从多少开始", "宝宝辅食不吃怎么办，一喂就吐" };
     EXPECT_TRUE(settleUntil([&] { return titles() == expected; })) << testing::PrintToString(titles());
     auto sent = server.lastRequest("/rest/topic/list/his.json");

@@ -4,6 +4,7 @@
 #include "questions/ZAVOQuestionListSupport.h"
 #include "questions/ZAVOQuestionsTestFixture.h"
 #include "service/questions/Question.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,27 @@ TEST_F(ZAVOBoardQuestionTableViewTest, ATapGoesToTheBlockOrNowhere)
     tapView(*list->tableview()->cellForRowAtIndexPath({ 0, 1 }));
     EXPECT_EQ(tapped, std::vector<std::string> { "q-499" });
     EXPECT_TRUE(performed.empty());
+}
+
+// 同城妈妈 as the app asks it, by province and city, shows that city's
+// mothers' questions as the service stand-in answers them.
+TEST_F(ZAVOBoardQuestionTableViewTest, TheSameCityBoardShowsTheCitysQuestions)
+{
+    devservice::ServiceMemory::install(server, sampleData());
+    for (const std::string city : { "江苏省-南京市", "上海市-上海市" }) {
+        SCOPED_TRACE(city);
+        show(16, city, "");
+        refreshAndWait();
+        const std::set<std::string> shown = rowIds();
+        EXPECT_FALSE(shown.empty());
+        for (const std::string& id : shown) {
+            auto question = Question::findByQuestionId(id);
+            ASSERT_TRUE(question);
+            EXPECT_EQ(question->city(), city) << question->content();
+        }
+        list->removeFromSuperview();
+        context().truncate<Question>();
+    }
 }
 
 } // namespace

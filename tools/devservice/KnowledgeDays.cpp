@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace devservice {
 
@@ -100,6 +101,142 @@ std::optional<KnowledgeDays::Day> birthdayOf(DevServer& server, const AccountSta
     return KnowledgeDays::dayOf(user["babyBirthday"].get<std::string>());
 }
 
+// What a baby's day card says from one month of age on (until the next
+// row's): the average length and weight of a baby of that age, and the
+// tasks of the age (the last one the father's); the keys are the
+// catalogue's.
+struct BabyStage {
+    int fromMonth;
+    const char* title;
+    const char* text;
+    const char* length;
+    const char* weight;
+    const char* tasks[3];
+    std::pair<int, const char*> keys[2];
+};
+
+constexpr BabyStage kBabyStages[] = {
+    { 0, "新生宝宝：按需喂奶，护理好脐带", "新生宝宝每天要吃8到12次奶，脐带脱落前保持干燥，留意黄疸是否消退。", "50cm", "3.3kg",
+        { "按需喂奶，记下每次吃奶的时间", "每天给脐带消毒", "爸爸学着给宝宝洗澡" }, { { 38, "脐带" }, { 34, "黄疸" } } },
+    { 1, "宝宝一个月：满月体检别忘了", "宝宝能短暂抬头了，每天趴一会儿练练颈部力量，满月后去做第一次体检。", "55cm", "4.5kg",
+        { "带宝宝做满月体检", "接种乙肝疫苗第二针", "晚上换妈妈睡个好觉" }, { { 32, "体检" }, { 33, "疫苗" } } },
+    { 2, "宝宝两个月：会对你笑了", "宝宝开始会逗笑，多和宝宝说话、对视，吐奶多时喂完竖抱拍嗝。", "58cm", "5.6kg",
+        { "接种脊灰疫苗", "每天让宝宝趴一会儿", "对着宝宝唱首歌" }, { { 33, "疫苗" }, { 35, "吐奶" } } },
+    { 3, "宝宝三个月：抬头稳了", "宝宝俯卧时能稳稳抬头，开始用手抓东西，有的宝宝会暂时厌奶。", "61cm", "6.4kg",
+        { "给宝宝准备摇铃", "记录每天的奶量", "陪宝宝练习抬头" }, { { 43, "厌奶" }, { 37, "睡眠" } } },
+    { 4, "宝宝四个月：学翻身", "宝宝开始学翻身，床边要有护栏，别让宝宝独自待在床上。", "63cm", "7.0kg",
+        { "装好床边护栏", "带宝宝做四个月体检", "陪宝宝练习翻身" }, { { 32, "体检" }, { 37, "睡眠" } } },
+    { 5, "宝宝五个月：准备添加辅食", "宝宝对大人吃饭感兴趣了，可以准备辅食工具，皮肤干要勤抹保湿霜。", "65cm", "7.5kg",
+        { "准备辅食碗勺", "了解辅食添加的顺序", "带宝宝去公园晒太阳" }, { { 21, "辅食" }, { 36, "湿疹" } } },
+    { 6, "宝宝六个月：第一口辅食", "从强化铁米粉开始，一次只加一种新食物，观察三天没有过敏再换。", "67cm", "7.9kg",
+        { "给宝宝做第一口米粉", "带宝宝做六个月体检", "给宝宝拍张吃辅食的照片" }, { { 21, "辅食" }, { 32, "体检" } } },
+    { 7, "宝宝七个月：会坐了", "宝宝能独坐一会儿，开始长牙，用纱布给宝宝清洁牙龈。", "69cm", "8.3kg",
+        { "给宝宝准备磨牙棒", "用纱布清洁牙龈", "陪宝宝玩积木" }, { { 23, "出牙" }, { 21, "辅食" } } },
+    { 8, "宝宝八个月：学爬行", "宝宝开始学爬，给宝宝一块安全的地方，多陪伴，多交流。", "70cm", "8.6kg",
+        { "给宝宝准备爬行垫", "辅食里加点肉泥", "陪宝宝玩藏猫猫" }, { { 21, "辅食" }, { 23, "出牙" } } },
+    { 9, "宝宝九个月：扶着站起来了", "宝宝能扶着东西站起来，家具的尖角要包好，辅食可以做成小颗粒。", "72cm", "8.9kg",
+        { "给桌角装防撞条", "辅食做成小颗粒", "陪宝宝练习扶站" }, { { 21, "辅食" }, { 23, "出牙" } } },
+    { 10, "宝宝十个月：会叫爸爸妈妈了", "宝宝开始模仿发音，多和宝宝说话、读绘本，练习用杯子喝水。", "73cm", "9.2kg",
+        { "每天给宝宝读一本绘本", "练习用杯子喝水", "陪宝宝玩拍手游戏" }, { { 21, "辅食" }, { 37, "睡眠" } } },
+    { 12, "宝宝一岁：迈出第一步", "宝宝开始学走路，选一双软底学步鞋，一岁体检别忘了。", "75cm", "9.6kg",
+        { "带宝宝做一岁体检", "给宝宝买一双学步鞋", "牵着宝宝学走路" }, { { 32, "体检" }, { 44, "断奶" } } },
+    { 15, "宝宝一岁三个月：走得稳了", "宝宝走得越来越稳，饭菜可以和大人一样，只是要软烂少盐。", "79cm", "10.3kg",
+        { "让宝宝自己拿勺吃饭", "按时接种疫苗", "带宝宝去草地上走走" }, { { 33, "疫苗" }, { 21, "辅食" } } },
+    { 18, "宝宝一岁半：会说的词越来越多", "宝宝会说的词越来越多，多回应宝宝的话，教宝宝认五官。", "82cm", "10.9kg",
+        { "带宝宝做一岁半体检", "教宝宝认五官", "陪宝宝搭积木" }, { { 32, "体检" }, { 37, "睡眠" } } },
+    { 21, "宝宝一岁九个月：爱说不了", "宝宝有了自己的主意，常常说不，耐心一点，给宝宝两个选择。", "85cm", "11.5kg",
+        { "给宝宝两个选择，让宝宝自己挑", "带宝宝刷牙", "陪宝宝踢皮球" }, { { 23, "出牙" }, { 37, "睡眠" } } },
+    { 24, "宝宝两岁：学着自己上厕所", "宝宝两岁了，可以准备小马桶，慢慢学着自己上厕所。", "87cm", "12.2kg",
+        { "给宝宝准备小马桶", "带宝宝做两岁体检", "陪宝宝玩过家家" }, { { 32, "体检" }, { 37, "睡眠" } } },
+    { 30, "宝宝两岁半：准备上幼儿园", "宝宝快上幼儿园了，练习自己吃饭、穿鞋，按时午睡。", "92cm", "13.3kg",
+        { "练习自己穿鞋", "去看看附近的幼儿园", "带宝宝去图书馆" }, { { 37, "睡眠" }, { 33, "疫苗" } } },
+    { 36, "宝宝三岁：上幼儿园啦", "宝宝上幼儿园了，分离焦虑很常见，接送时间固定，多听宝宝讲幼儿园的事。", "96cm", "14.3kg",
+        { "给宝宝准备幼儿园的用品", "带宝宝做三岁体检", "听宝宝讲幼儿园的一天" }, { { 32, "体检" }, { 37, "睡眠" } } },
+    { 48, "宝宝四岁：爱问为什么", "宝宝什么都要问为什么，耐心回答，和宝宝一起找答案。", "103cm", "16.3kg",
+        { "陪宝宝读一本科普绘本", "检查一次视力", "周末陪宝宝骑车" }, { { 32, "体检" }, { 37, "睡眠" } } },
+    { 60, "宝宝五岁：准备上小学", "宝宝快上小学了，养成按时作息的习惯，学着整理自己的书包。", "110cm", "18.3kg",
+        { "学着整理自己的书包", "每天按时睡觉", "陪宝宝下一盘棋" }, { { 32, "体检" }, { 37, "睡眠" } } },
+};
+
+const BabyStage& babyStage(int months)
+{
+    const BabyStage* stage = &kBabyStages[0];
+    for (const BabyStage& s : kBabyStages)
+        if (months >= s.fromMonth)
+            stage = &s;
+    return *stage;
+}
+
+// The age in whole months on the `dayCount`th day of a baby (day 1 being
+// her birthday), by the calendar from the birthday where it is known.
+int babyMonths(int64_t dayCount, std::optional<KnowledgeDays::Day> birthday)
+{
+    if (!birthday)
+        return int((dayCount - 1) * 12 * 100 / 36525);
+    KnowledgeDays::Day from = *birthday;
+    return wholeSteps(from, KnowledgeDays::addDays(*birthday, dayCount - 1), 1);
+}
+
+std::string stagePage(const BabyStage& stage)
+{
+    return std::string("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + stage.title
+        + "</title>\n</head>\n<body>\n<h1>" + stage.title + "</h1>\n<p>平均身长" + stage.length + "，平均体重" + stage.weight
+        + "</p>\n<p>" + stage.text + "</p>\n<p>以上内容仅供参考，宝宝有任何不适，请及时咨询医生。</p>\n</body>\n</html>\n";
+}
+
+std::string stagePath(const BabyStage& stage)
+{
+    return "web/article/a-baby-" + std::to_string(stage.fromMonth) + "m.html";
+}
+
+// The day card of a baby `months` old: the sample card's form with the
+// stage's texts, figures, tasks and keys.
+void fillBabyCard(DevServer& server, Json& article, int months)
+{
+    const BabyStage& stage = babyStage(months);
+    const Json made = article["articlePropertys"].is_array() && !article["articlePropertys"].empty()
+        ? article["articlePropertys"][0].value("createTime", Json(0))
+        : Json(0);
+    article["articleId"] = "a-baby-" + std::to_string(stage.fromMonth) + "m";
+    article["url"] = server.url(stagePath(stage));
+    article["title"] = stage.title;
+    article["content"] = std::string("平均身长") + stage.length + "，平均体重" + stage.weight + "。" + stage.text;
+    article["summaryTxt"] = article["content"];
+    Json figures = Json::array();
+    int n = 0;
+    for (auto [note, title] : { std::pair { "平均身长", stage.length }, std::pair { "平均体重", stage.weight } }) {
+        ++n;
+        figures.push_back(Json { { "seqId", n }, { "propertyId", 500 + n }, { "articleUserId", 0 }, { "title", title }, { "note", note },
+            { "sortBy", n }, { "createTime", made } });
+    }
+    article["articlePropertys"] = std::move(figures);
+    Json tasks = Json::array();
+    n = 0;
+    for (const char* task : stage.tasks) {
+        ++n;
+        tasks.push_back(Json { { "taskId", 600 + stage.fromMonth * 10 + n }, { "articleUserId", 0 }, { "seqId", n }, { "title", task },
+            { "taskType", n == int(std::size(stage.tasks)) ? 1 : 0 }, { "sortBy", n }, { "createTime", made } });
+    }
+    article["articleTasks"] = std::move(tasks);
+    Json keys = Json::array();
+    n = 0;
+    for (auto [keyId, name] : stage.keys) {
+        ++n;
+        keys.push_back(Json { { "seqId", n }, { "articleUserId", 0 }, { "keyId", keyId }, { "sortBy", n }, { "name", name } });
+    }
+    article["articleKeys"] = std::move(keys);
+}
+
+// Whether a day text is of the stage asked: a pregnancy's names the
+// week, a baby's the baby.
+bool ofStage(const Json& article, int64_t dayType)
+{
+    const std::string desc = article.value("dayDesc", Json()).is_string() ? article["dayDesc"].get<std::string>() : "";
+    const bool baby = desc.rfind("宝宝", 0) == 0;
+    const bool pregnancy = desc.rfind("孕", 0) == 0;
+    return dayType == KnowledgeDays::kBabyDays ? baby : dayType == KnowledgeDays::kPregnancyDays ? pregnancy : !baby && !pregnancy;
+}
+
 } // namespace
 
 std::optional<KnowledgeDays::Day> KnowledgeDays::dayOf(const std::string& text)
@@ -153,12 +290,16 @@ void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> acc
         if ((dayType != kPregnancyDays && dayType != kBabyDays) || dayCount < 0 || !envelope.contains("result")
             || !envelope["result"].is_object())
             return ServiceReplies::jsonReply(envelope);
-        // Only the stage's one text stands in for the day; a day's own text stays.
+        // Only the stage's one text stands in for the day; a day's own text
+        // stays (one written for a day of another stage is not the day's).
         Json generic = ServiceReplies::sampleEnvelope(server, "article/today/detail_2.json",
             Json { { "dayType", std::to_string(dayType) } });
+        if (!generic.contains("result") || !generic["result"].is_object())
+            return ServiceReplies::jsonReply(envelope);
+        if (!ofStage(envelope["result"], dayType))
+            envelope = generic;
         Json& article = envelope["result"];
-        if (!generic.contains("result") || !generic["result"].is_object()
-            || article.value("dayDesc", Json()) != generic["result"].value("dayDesc", Json()))
+        if (article.value("dayDesc", Json()) != generic["result"].value("dayDesc", Json()))
             return ServiceReplies::jsonReply(envelope);
         if (dayType == kPregnancyDays) {
             // A pregnancy's days count from 0 on the last period's first day,
@@ -169,13 +310,19 @@ void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> acc
             for (Json& property : article["articlePropertys"])
                 if (property.is_object() && property.value("note", "") == "距离预产期")
                     property["title"] = std::to_string(std::max<int64_t>(0, kDueDay - dayCount)) + "天";
-        } else if (auto birthday = birthdayOf(server, accounts.get(), ServiceReplies::caller(r)); birthday && dayCount >= 1) {
-            // The first day of a baby's days is her birthday.
-            if (auto age = babyAge(*birthday, addDays(*birthday, dayCount - 1)))
+        } else if (dayCount >= 1) {
+            // The first day of a baby's days is her birthday; the card is
+            // of her age on the day asked.
+            auto birthday = birthdayOf(server, accounts.get(), ServiceReplies::caller(r));
+            if (auto age = birthday ? babyAge(*birthday, addDays(*birthday, dayCount - 1)) : std::nullopt)
                 article["dayDesc"] = *age;
+            fillBabyCard(server, article, babyMonths(dayCount, birthday));
         }
         return ServiceReplies::jsonReply(envelope);
     });
+    // Each stage's card opens its own page.
+    for (const BabyStage& stage : kBabyStages)
+        server.route("GET", "/" + stagePath(stage), Reply(200, "text/html; charset=utf-8", stagePage(stage)));
 }
 
 } // namespace devservice

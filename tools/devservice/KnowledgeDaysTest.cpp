@@ -10,6 +10,8 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -166,4 +168,68 @@ TEST_F(KnowledgeDaysTest, OtherTextsStayAsTheSamplesGiveThem)
     EXPECT_EQ(dayDesc(1, 45), "备孕第45天");
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 400, 0), "宝宝8个月12天");
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 400, 987654), "宝宝8个月12天");
+}
+
+// A baby's card is of her age on the day asked: a newborn's and a
+// 1岁8个月 baby's differ, each with the figures and tasks of that age, and
+// each opens a page of its own that says the same.
+TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
+{
+    auto card = [&](int dayCount, int64_t uid = kDemoUser) {
+        return call("GET", "article/today/detail_2.json", { { "dayType", "3" }, { "dayCount", std::to_string(dayCount) } }, uid)
+            .value("result", Json::object());
+    };
+    auto figure = [](const Json& article, const char* note) {
+        for (const Json& property : article.value("articlePropertys", Json::array()))
+            if (property.value("note", "") == note)
+                return property.value("title", "");
+        return std::string();
+    };
+    auto tasks = [](const Json& article) {
+        std::vector<std::string> titles;
+        for (const Json& task : article.value("articleTasks", Json::array()))
+            titles.push_back(task.value("title", ""));
+        return titles;
+    };
+    struct Case {
+        int dayCount;
+        const char* desc;
+        const char* length;
+        const char* weight;
+        const char* task; // one of the age's
+    };
+    const Case cases[] = {
+        { 1, "宝宝出生了", "50cm", "3.3kg", "每天给脐带消毒" },
+        { 258, "宝宝8个月12天", "70cm", "8.6kg", "给宝宝准备爬行垫" },
+        { 639, "宝宝1岁8个月", "82cm", "10.9kg", "教宝宝认五官" },
+    };
+    std::set<std::string> titles;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desc);
+        Json article = card(c.dayCount);
+        EXPECT_EQ(article.value("dayDesc", ""), c.desc);
+        EXPECT_EQ(figure(article, "平均身长"), c.length);
+        EXPECT_EQ(figure(article, "平均体重"), c.weight);
+        const std::vector<std::string> own = tasks(article);
+        EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
+        const std::string content = article.value("content", "");
+        EXPECT_NE(content.find(c.length), std::string::npos) << content;
+        EXPECT_NE(content.find(c.weight), std::string::npos) << content;
+        titles.insert(article.value("title", ""));
+        // Its page says what the card says.
+        const std::string url = article.value("url", "");
+        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+        ASSERT_EQ(url.rfind(base, 0), 0u) << url;
+        httplib::Client client("127.0.0.1", server.port());
+        auto page = client.Get(url.substr(base.size()));
+        ASSERT_TRUE(page && page->status == 200) << url;
+        EXPECT_NE(page->body.find(article.value("title", "-")), std::string::npos) << url;
+        EXPECT_NE(page->body.find(c.length), std::string::npos) << url;
+    }
+    EXPECT_EQ(titles.size(), std::size(cases));
+    // Without a birthday the day's number alone tells the age.
+    EXPECT_EQ(figure(card(639, 0), "平均身长"), "82cm");
+    // A day written for another stage is not a baby's.
+    EXPECT_EQ(figure(card(150), "平均体重"), "7.0kg");
+    EXPECT_EQ(card(305).value("title", "").find("排卵"), std::string::npos);
 }

@@ -149,4 +149,9 @@ void SampleIndex::addFile(const std::string& relative, const Json& reply)
     }
 }
 
+bool SampleIndex::inCity(const std::string& place, const std::string& city)
+{
+    return place == city || (!city.empty() && place.rfind(city + "-", 0) == 0);
+}
+
 } // namespace devservice

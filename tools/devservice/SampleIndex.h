@@ -61,6 +61,9 @@ public:
     static int64_t integerOf(const nlohmann::json& value, int64_t fallback = 0);
     static int64_t integerOf(const nlohmann::json& object, const char* key, int64_t fallback = 0);
     static std::string textOf(const nlohmann::json& object, const char* key);
+    // Whether a place ("江苏省-南京市-鼓楼区") lies in `city` as the app
+    // names a city ("江苏省-南京市"): the same text, or one of its districts.
+    static bool inCity(const std::string& place, const std::string& city);
 
 private:
     void addFile(const std::string& relative, const nlohmann::json& reply);

@@ -141,6 +141,24 @@ protected:
         }
     }
 
+    // How many rows a user's own list holds (`path` with "queryUid"),
+    // page after page below each page's last mark.
+    size_t ownListLength(const std::string& path, const std::string& uid)
+    {
+        size_t length = 0;
+        std::string mark;
+        for (int page = 0; page < 40; ++page) {
+            auto res = fetch(path + "?uid=100231&queryUid=" + uid + mark);
+            EXPECT_TRUE(res) << path;
+            Json rows = res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
+            length += rows.size();
+            if (rows.size() < 20)
+                break;
+            mark = "&maxSeqId=" + std::to_string(rows.back().value("seqId", int64_t(0)));
+        }
+        return length;
+    }
+
     DevServer server;
 };
 
@@ -1198,7 +1216,7 @@ TEST_F(ServedAddressesTest, EveryBoardListsQuestionsThatFitIt)
         }
     }
     // The app's filters: the city, the birthday's month, those preparing.
-    for (const Json& row : rows("/rest/question/list/board.json?uid=100231&boardId=16&city=" + httplib::detail::encode_query_param("浙江省-杭州市-西湖区")))
+    for (const Json& row : rows("/rest/question/list/board.json?uid=100231&pagesize=1000&boardId=16&city=" + httplib::detail::encode_query_param("浙江省-杭州市-西湖区")))
         EXPECT_EQ(row.value("city", ""), "浙江省-杭州市-西湖区");
     Json sameAge = rows("/rest/question/list/board.json?uid=100231&boardId=17&babyBirthday=2025-03-18");
     EXPECT_FALSE(sameAge.empty());
@@ -1437,16 +1455,7 @@ TEST_F(ServedAddressesTest, RankingsArticlesAndTaobaoOrdersAgreeWithWhatTheyCoun
         Json rows = reply(ranking).value("result", Json::array());
         ASSERT_FALSE(rows.empty());
         for (const Json& row : rows) {
-            const std::string uid = std::to_string(row.value("uid", int64_t(0)));
-            size_t written = 0;
-            std::string mark;
-            for (int page = 0; page < 40; ++page) {
-                Json answers = reply("/rest/answer/list/post/his.json?uid=100231&queryUid=" + uid + mark).value("result", Json::array());
-                written += answers.size();
-                if (answers.size() < 20)
-                    break;
-                mark = "&maxSeqId=" + std::to_string(answers.back().value("seqId", int64_t(0)));
-            }
+            const size_t written = ownListLength("/rest/answer/list/post/his.json", std::to_string(row.value("uid", int64_t(0))));
             EXPECT_LE(row.value("answerNum", int64_t(0)), int64_t(written)) << ranking << ": " << row.value("nickname", "");
         }
     }
@@ -1475,6 +1484,200 @@ TEST_F(ServedAddressesTest, RankingsArticlesAndTaobaoOrdersAgreeWithWhatTheyCoun
                 EXPECT_EQ(item.value("umpPrice", ""), order.value("itemUpmPrice", "")) << title;
             }
     }
+}
+
+// ---- the samples agree where a user sees them ----
+
+// A feed row about a post or a question says what it opens: the same
+// board, place, baby and time as the post or question.
+TEST_F(ServedAddressesTest, EveryFeedRowSaysWhatItOpens)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    size_t checked = 0;
+    for (int page = 1; page <= 3; ++page)
+        for (const Json& row : reply("/rest/feed/list/v2.json?uid=100231&curPage=" + std::to_string(page)).value("result", Json::array())) {
+            const int64_t type = row.value("feedType", int64_t(0));
+            if (type != 2 && type != 3)
+                continue;
+            const std::string id = row.value("referId", "");
+            Json opened = reply(type == 3 ? "/rest/topic/detail.json?uid=100231&topicId=" + id
+                                          : "/rest/question/detail.json?uid=100231&questionId=" + id);
+            ASSERT_EQ(opened.value("code", -1), 0) << id;
+            const Json& about = opened["result"];
+            const Json& writer = about.value("user", Json::object());
+            for (const char* key : { "boardId", "city", "babyBirthday", "postTime", "bbStatus" }) {
+                if (!row.contains(key))
+                    continue;
+                // What the post leaves out is its writer's.
+                const Json& expected = about.contains(key) ? about[key] : writer.value(key, Json());
+                EXPECT_EQ(row[key], expected) << row.value("pkId", "") << " opens " << id << ": " << key;
+            }
+            EXPECT_EQ(row.value("fromUser", Json::object()).value("uid", int64_t(0)), writer.value("uid", int64_t(-1))) << id;
+            ++checked;
+        }
+    EXPECT_GT(checked, 10u);
+}
+
+// Every board something links to (a feed row, a tip, the board list) has
+// questions of its own that fit it.
+TEST_F(ServedAddressesTest, EveryLinkedBoardListsQuestionsOfItsOwn)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::set<int64_t> linked;
+    visitEveryReply([&](const Json& node, const std::string&) {
+        if (node.contains("boardId") && node["boardId"].is_number() && node["boardId"].get<int64_t>() > 0)
+            linked.insert(node["boardId"].get<int64_t>());
+    });
+    for (const char* target : { "/rest/tips/tipsGroup/listAll.json?uid=100231" }) {
+        auto res = fetch(target);
+        ASSERT_TRUE(res);
+        std::set<std::string> keys;
+        collectIds(Json::parse(res->body, nullptr, false), "keyId", "name", "-", keys);
+        ASSERT_FALSE(keys.empty());
+        for (const std::string& key : keys) {
+            auto tips = fetch("/rest/tips/tipsKey/get.json?uid=100231&keyId=" + key);
+            ASSERT_TRUE(tips);
+            std::set<std::string> boards;
+            collectIds(Json::parse(tips->body, nullptr, false), "boardId", "topicId", "-", boards);
+            for (const std::string& board : boards)
+                linked.insert(std::stoll(board));
+        }
+    }
+    for (int64_t board : { 1, 2, 18 })
+        EXPECT_TRUE(linked.count(board)) << board << " is linked from nowhere";
+    // What each board is about, by its words.
+    const std::map<int64_t, std::vector<const char*>> kThemes {
+        { 1, { "孕", "怀", "产检", "彩超", "宝宝", "孩子" } },
+        { 2, { "宝宝", "孩子", "儿子", "闺女", "奶", "睡" } },
+        { 18, { "待产", "顺产", "剖", "分娩", "生", "宫缩", "破水", "见红", "月子" } },
+    };
+    for (int64_t board : linked) {
+        auto page = fetch("/rest/board/detail.json?uid=100231&boardId=" + std::to_string(board));
+        ASSERT_TRUE(page);
+        if (Json::parse(page->body, nullptr, false).value("code", -1) != 0)
+            continue;
+        auto res = fetch("/rest/question/list/board.json?uid=100231&boardId=" + std::to_string(board));
+        ASSERT_TRUE(res);
+        Json listed = Json::parse(res->body, nullptr, false).value("result", Json::array());
+        EXPECT_FALSE(listed.empty()) << "board " << board << " lists no question";
+        for (const Json& row : listed) {
+            EXPECT_EQ(row.value("boardId", int64_t(0)), board) << row.value("questionId", "");
+            if (auto theme = kThemes.find(board); theme != kThemes.end()) {
+                const std::string text = row.value("content", "");
+                EXPECT_TRUE(std::any_of(theme->second.begin(), theme->second.end(), [&](const char* w) { return text.find(w) != std::string::npos; }))
+                    << "board " << board << " lists \"" << text << "\"";
+            }
+        }
+    }
+}
+
+// The reply ranking counts no more replies than each user's reply list
+// holds.
+TEST_F(ServedAddressesTest, TheReplyRankingCountsNoMoreThanHerReplies)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto reply = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false) : Json();
+    };
+    Json rows = reply("/rest/user/tongji/postList.json?uid=100231&pagesize=1000").value("result", Json::array());
+    ASSERT_GT(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t written = ownListLength("/rest/post/list/post/his.json", std::to_string(rows[i].value("uid", int64_t(0))));
+        EXPECT_LE(rows[i].value("postNum", int64_t(0)), int64_t(written)) << rows[i].value("nickname", "");
+        if (i > 0) {
+            EXPECT_GE(rows[i - 1].value("postNum", int64_t(0)), rows[i].value("postNum", int64_t(0))) << "most first, row " << i;
+        }
+    }
+}
+
+// 同城妈妈 asked as the app asks, by province and city, lists that city's
+// questions, those asked from its districts among them.
+TEST_F(ServedAddressesTest, TheSameCityBoardListsTheCitysQuestions)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    for (const char* city : { "江苏省-南京市", "上海市-上海市", "浙江省-杭州市" }) {
+        auto res = fetch("/rest/question/list/board.json?uid=100231&pagesize=1000&boardId=16&city=" + httplib::detail::encode_query_param(city));
+        ASSERT_TRUE(res);
+        Json listed = Json::parse(res->body, nullptr, false).value("result", Json::array());
+        EXPECT_FALSE(listed.empty()) << city;
+        for (const Json& row : listed) {
+            const std::string where = row.value("city", "");
+            EXPECT_TRUE(where == city || where.rfind(std::string(city) + "-", 0) == 0) << city << " lists one of " << where;
+        }
+    }
+    // A district of the demo user's city holds her questions.
+    auto res = fetch("/rest/question/list/board.json?uid=100231&pagesize=1000&boardId=16&city=" + httplib::detail::encode_query_param("浙江省-杭州市"));
+    ASSERT_TRUE(res);
+    bool district = false;
+    for (const Json& row : Json::parse(res->body, nullptr, false).value("result", Json::array()))
+        district = district || row.value("city", "") == "浙江省-杭州市-西湖区";
+    EXPECT_TRUE(district) << "the questions asked from 西湖区";
+}
+
+// A post, answer or reply fits its writer's stage when she wrote it
+// (advisers and shops aside): a post on a baby's board, or words about
+// "my baby", come from a mother whose baby was born; a post on the
+// pregnancy board from one expecting.
+TEST_F(ServedAddressesTest, EveryPostAnswerAndReplyFitsItsWritersStage)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<int64_t, Json> profiles;
+    auto birthday = [&](int64_t uid) {
+        auto it = profiles.find(uid);
+        if (it == profiles.end()) {
+            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
+            it = profiles.emplace(uid, res ? Json::parse(res->body, nullptr, false).value("result", Json::object()) : Json::object()).first;
+        }
+        const Json& day = it->second.value("babyBirthday", Json());
+        return day.is_string() ? day.get<std::string>() : std::string();
+    };
+    static const std::set<int64_t> kBabyBoards { 8, 12, 20 };
+    size_t checked = 0;
+    std::set<std::string> topics;
+    std::function<void(const Json&, const std::string&)> check = [&](const Json& node, const std::string& target) {
+        const Json& user = node.value("user", Json());
+        if (!user.is_object() || !node.contains("content") || !node["content"].is_string())
+            return;
+        const int64_t uid = user.value("uid", int64_t(0));
+        if (uid < 100000 || user.value("userType", 0) != 0 || user.value("isCounsellor", false))
+            return;
+        const bool post = node.contains("topicId") && node.contains("title") && !node.contains("postId");
+        const std::string text = (post ? node.value("title", "") : std::string()) + node["content"].get<std::string>();
+        const std::string when = node.value("postTime", "");
+        const std::string born = birthday(uid);
+        const bool hasBaby = !born.empty() && born <= when;
+        const std::string what = target + ": " + user.value("nickname", "") + " writes \"" + text + "\"";
+        const int64_t board = node.value("boardId", int64_t(0));
+        if (post && kBabyBoards.count(board)) {
+            EXPECT_TRUE(hasBaby) << what << " on board " << board;
+        }
+        if (post && board == 5) {
+            EXPECT_GT(born, when) << what << " on the pregnancy board";
+        }
+        if (holdsAny(text, { "我家", "我儿子", "我闺女" })) {
+            EXPECT_TRUE(hasBaby) << what;
+        }
+        if (post)
+            topics.insert(node.value("topicId", ""));
+        ++checked;
+    };
+    visitEveryReply(check);
+    // Every post's replies, those of a post without sample replies too.
+    for (const std::string& topic : topics) {
+        const std::string target = "/rest/post/list.json?uid=100231&pagesize=1000&topicId=" + httplib::detail::encode_query_param(topic);
+        auto res = fetch(target);
+        ASSERT_TRUE(res) << target;
+        for (const Json& reply : Json::parse(res->body, nullptr, false).value("result", Json::array()))
+            check(reply, target);
+    }
+    EXPECT_GT(checked, 1000u);
 }
 
 } // namespace

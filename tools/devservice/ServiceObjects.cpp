@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace devservice {
@@ -371,9 +372,15 @@ void ServiceObjects::writeReplies()
                          "isCounsellor", "userType", "coins", "profileImage", "followStatus" })
                     if (writer.contains(key))
                         user[key] = writer[key];
+                // Only a mother whose baby was born speaks of hers ("我家…").
+                const std::string at = laterText(time, int(n + 1) * 7);
+                const std::string born = SampleIndex::textOf(writer, "babyBirthday");
+                const bool hasBaby = !born.empty() && born <= at;
+                size_t text = (salt + size_t(n)) % std::size(kReplyTexts);
+                while (!hasBaby && std::string_view(kReplyTexts[text]).find("我家") != std::string_view::npos)
+                    text = (text + 1) % std::size(kReplyTexts);
                 rows.push_back(Json { { "postId", topicId + "-r" + std::to_string(n + 1) }, { "seqId", ++seqId },
-                    { "topicId", topicId }, { "postTime", laterText(time, int(n + 1) * 7) },
-                    { "content", kReplyTexts[(salt + size_t(n)) % std::size(kReplyTexts)] }, { "isAccepted", false },
+                    { "topicId", topicId }, { "postTime", at }, { "content", kReplyTexts[text] }, { "isAccepted", false },
                     { "user", std::move(user) }, { "attachmentList", Json::array() } });
             }
         }
@@ -468,23 +475,28 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         body["result"] = pageOf(Json(rows), request, "seqId", ServiceReplies::mark(request, "maxSeqId"), false);
         return true;
     }
-    // The answer rankings count no more answers than each user's answer
-    // list holds, most first.
-    if ((path == "user/tongji/answerList.json" || path == "user/tongji/allAnswerList.json") && body.contains("result")
-        && body["result"].is_array()) {
+    // The answer and reply rankings count no more than each user's answer
+    // or reply list holds (one nobody knows has none), most first.
+    static const std::map<std::string, std::pair<const char*, const char*>> kRankings {
+        { "user/tongji/answerList.json", { "answerNum", "answer/list/post/his.json" } },
+        { "user/tongji/allAnswerList.json", { "answerNum", "answer/list/post/his.json" } },
+        { "user/tongji/postList.json", { "postNum", "post/list/post/his.json" } },
+    };
+    if (auto ranking = kRankings.find(path); ranking != kRankings.end() && body.contains("result") && body["result"].is_array()) {
+        const auto [figure, list] = ranking->second;
         std::vector<Json> rows;
         for (Json row : body["result"]) {
             const int64_t uid = SampleIndex::integerOf(row, "uid");
-            if (row.is_object() && row.contains("answerNum") && m_users.count(uid)) {
-                const int64_t written = static_cast<int64_t>(userRows("answer/list/post/his.json", uid).size());
-                row["answerNum"] = std::min(SampleIndex::integerOf(row, "answerNum"), written);
+            if (row.is_object() && row.contains(figure)) {
+                const int64_t written = m_users.count(uid) ? static_cast<int64_t>(userRows(list, uid).size()) : 0;
+                row[figure] = std::min(SampleIndex::integerOf(row, figure), written);
                 if (row.contains("accInLastWeek"))
-                    row["accInLastWeek"] = std::min(SampleIndex::integerOf(row, "accInLastWeek"), SampleIndex::integerOf(row, "answerNum"));
+                    row["accInLastWeek"] = std::min(SampleIndex::integerOf(row, "accInLastWeek"), SampleIndex::integerOf(row, figure));
             }
             rows.push_back(std::move(row));
         }
-        std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
-            return SampleIndex::integerOf(a, "answerNum") > SampleIndex::integerOf(b, "answerNum");
+        std::stable_sort(rows.begin(), rows.end(), [figure = figure](const Json& a, const Json& b) {
+            return SampleIndex::integerOf(a, figure) > SampleIndex::integerOf(b, figure);
         });
         body["result"] = Json(rows);
         return true;
@@ -867,13 +879,15 @@ Json ServiceObjects::boardQuestions(const RecordedRequest& request) const
 {
     // The app's board filter: the city, else the month of the birthday,
     // else those preparing ("bbStatus" 1), else the board.
+    // A city is asked as the app names it ("江苏省-南京市"); a question
+    // asked from one of its districts ("江苏省-南京市-鼓楼区") is the city's.
     const std::string city = request.param("city");
     const std::string birthday = request.param("babyBirthday");
     const bool preparing = request.param("bbStatus") == "1";
     const int64_t boardId = ServiceReplies::integerParam(request, "boardId");
     std::vector<Json> rows;
     for (const auto& [id, question] : m_questions) {
-        bool belongs = !city.empty()   ? SampleIndex::textOf(question, "city") == city
+        bool belongs = !city.empty()   ? SampleIndex::inCity(SampleIndex::textOf(question, "city"), city)
             : !birthday.empty()        ? SampleIndex::textOf(question, "babyBirthday").substr(0, 7) == birthday.substr(0, 7)
             : preparing                ? SampleIndex::integerOf(question, "bbStatus") == 1
                                        : SampleIndex::integerOf(question, "boardId") == boardId;
@@ -978,12 +992,27 @@ void ServiceObjects::agree(Json& node) const
             const Json* about = SampleIndex::integerOf(node, "feedType") == 3 ? find(m_posts, idOf(node, "referId"))
                                                                                : find(m_questions, idOf(node, "referId"));
             if (about) {
-                for (const char* key : { "title", "content", "postTime", "viewCount", "commentCount", "city" })
-                    if (node.contains(key) && about->contains(key) && !(*about)[key].is_structured())
-                        node[key] = (*about)[key];
                 // Its writer is the post's or the question's.
-                if (node.contains("fromUser") && about->contains("user") && (*about)["user"].is_object())
-                    node["fromUser"] = (*about)["user"];
+                const Json* writer = nullptr;
+                if (about->contains("user") && (*about)["user"].is_object()) {
+                    if (node.contains("fromUser"))
+                        node["fromUser"] = (*about)["user"];
+                    writer = find(m_users, SampleIndex::integerOf((*about)["user"], "uid"));
+                }
+                // Its board, place, baby and time are what it opens, never
+                // the feed's own: what the object leaves out is its writer's
+                // (a baby she has not, none).
+                for (const char* key : { "title", "content", "postTime", "viewCount", "commentCount", "city", "boardId", "bbStatus",
+                         "babyBirthday", "reward" }) {
+                    if (!node.contains(key))
+                        continue;
+                    if (about->contains(key) && !(*about)[key].is_structured())
+                        node[key] = (*about)[key];
+                    else if (writer && writer->contains(key) && !(*writer)[key].is_structured())
+                        node[key] = (*writer)[key];
+                    else if (std::string_view(key) == "babyBirthday")
+                        node[key] = nullptr;
+                }
             }
         }
     }

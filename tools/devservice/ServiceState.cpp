@@ -560,7 +560,7 @@ bool ServiceState::belongs(List list, const Query& query, const Json& row) const
         if (!own)
             return true;
         if (!query.city.empty())
-            return textOf(row, "city") == query.city;
+            return SampleIndex::inCity(textOf(row, "city"), query.city);
         if (!query.babyBirthday.empty())
             return textOf(row, "babyBirthday").substr(0, 7) == query.babyBirthday.substr(0, 7);
         if (query.bbStatus == "1")
