@@ -476,7 +476,7 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, ATapOnTheDimmedListClosesTheFilterP
     auto panel = page->compconditionView();
     ASSERT_TRUE(panel);
     window->layoutForDisplay();
-    const ui::Rect dim = panel->dimView()->convertRectTo(panel->dimView()->bounds(), nullptr);
+    const ui::Rect dim = panel->convertRectTo(panel->bounds(), nullptr);
     const ui::Point onPanel { dim.midX(), dim.minY() + 42 };
     window->tap(onPanel);
     settle(0.5);

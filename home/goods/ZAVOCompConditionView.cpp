@@ -32,17 +32,17 @@ ZAVOCompConditionView::ZAVOCompConditionView(ui::Rect frame)
     : ui::View(frame)
 {
     setBackgroundColor(ui::Color::clear());
-    m_dimView = ui::View::make(ui::Rect { 0, 0, width(), height() });
-    m_dimView->setBackgroundColor(ui::Color::black());
-    m_dimView->setAlpha(0.5);
-    m_dimView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
+    auto dim = ui::View::make(ui::Rect { 0, 0, width(), height() });
+    dim->setBackgroundColor(ui::Color::black());
+    dim->setAlpha(0.5);
+    dim->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
         // The block may drop this panel; hold it while it runs.
         auto keep = weak_from_this().lock();
         auto block = m_dismissBlock;
         if (block)
             block();
     }));
-    addSubview(m_dimView);
+    addSubview(dim);
 
     auto content = ui::View::make(ui::Rect { 0, 0, width(), kContentHeight });
     content->setBackgroundColor(ui::Color::white(240 / 255.0));

@@ -38,8 +38,6 @@ public:
     void setConditionBlock(ConditionBlock block);
     // Run by a tap on the dimmed list under the panel.
     void setDismissBlock(std::function<void()> block) { m_dismissBlock = std::move(block); }
-    // The dimmed part over the list.
-    const std::shared_ptr<ui::View>& dimView() const { return m_dimView; }
     // Fills the fields and toggles from a condition (none: all empty).
     void showCompConditionView(const std::optional<ZAVOCompCondition>& condition);
 
@@ -68,7 +66,6 @@ private:
 
     ConditionBlock m_conditionBlock;
     std::function<void()> m_dismissBlock;
-    std::shared_ptr<ui::View> m_dimView;
     std::shared_ptr<ui::TextField> m_lowPriceTextField, m_heightPriceTextField;
     std::shared_ptr<ui::Button> m_tmallButton, m_fromHeightButton, m_fromLowButton, m_sortSureButton;
 };
