@@ -483,6 +483,11 @@ void ZAVOCateItemSearchViewController::showCompconditionView()
             self->m_compconditionView.reset();
         }
     });
+    // A tap on the dimmed list closes the panel as 筛选 again does.
+    m_compconditionView->setDismissBlock([weak] {
+        if (auto self = weak.lock(); self && self->m_searchCategoryView)
+            self->m_searchCategoryView->closeConditionPanel();
+    });
     m_compconditionView->showCompConditionView(m_condition);
 }
 

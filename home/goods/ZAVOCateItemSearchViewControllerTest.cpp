@@ -458,6 +458,44 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, ASortAfterScrollingShowsItsListFrom
     EXPECT_NE(bar->compLabel()->textColor(), ZAVOSearchCategoryView::accentColor());
 }
 
+// A tap on the dimmed list under 筛选's panel closes it as 筛选 again does:
+// no new search, the list's order and marks as they were; a tap on the
+// panel itself leaves it open.
+TEST_F(ZAVOCateItemSearchViewControllerTest, ATapOnTheDimmedListClosesTheFilterPanel)
+{
+    routeLink(std::nullopt, "婴儿");
+    routeSearch(goodsPage(20), "婴儿");
+    auto page = openSearch("婴儿");
+    ASSERT_TRUE(page);
+    auto bar = page->searchCategoryView();
+    tapView(*bar->sellButton());
+    settleSearch();
+    const size_t searches = server.requestCount(kSearchPath);
+
+    tapView(*bar->compButton());
+    auto panel = page->compconditionView();
+    ASSERT_TRUE(panel);
+    window->layoutForDisplay();
+    const ui::Rect dim = panel->convertRectTo(panel->bounds(), nullptr);
+    const ui::Point onPanel { dim.midX(), dim.minY() + 42 };
+    window->tap(onPanel);
+    settle(0.5);
+    EXPECT_TRUE(page->compconditionView()) << "a tap on the panel leaves it open";
+    const ui::Point onList { dim.midX(), dim.minY() + ZAVOCompConditionView::kContentHeight + 120 };
+    ASSERT_LT(onList.y, dim.maxY());
+    window->tap(onList);
+    settle(0.5);
+    EXPECT_FALSE(page->compconditionView()) << "the dimmed list closes 筛选";
+    EXPECT_FALSE(bar->isPrepairing());
+    EXPECT_EQ(server.requestCount(kSearchPath), searches);
+    EXPECT_EQ(page->orderString(), "commissionNum_desc");
+    EXPECT_EQ(bar->selectedButton(), bar->sellButton());
+    EXPECT_NE(bar->compLabel()->textColor(), ZAVOSearchCategoryView::accentColor());
+    // 筛选 opens it again at once.
+    tapView(*bar->compButton());
+    EXPECT_TRUE(page->compconditionView());
+}
+
 TEST_F(ZAVOCateItemSearchViewControllerTest, HotWordsComeBackWithAnEmptyFieldAndAWordSearches)
 {
     routeLink(std::nullopt, "吸奶器");

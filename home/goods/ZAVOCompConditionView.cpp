@@ -2,6 +2,7 @@
 
 #include "frame/viewadditions/ZAVOFont.h"
 #include "home/goods/ZAVOSearchCategoryView.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 
@@ -34,6 +35,13 @@ ZAVOCompConditionView::ZAVOCompConditionView(ui::Rect frame)
     auto dim = ui::View::make(ui::Rect { 0, 0, width(), height() });
     dim->setBackgroundColor(ui::Color::black());
     dim->setAlpha(0.5);
+    dim->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
+        // The block may drop this panel; hold it while it runs.
+        auto keep = weak_from_this().lock();
+        auto block = m_dismissBlock;
+        if (block)
+            block();
+    }));
     addSubview(dim);
 
     auto content = ui::View::make(ui::Rect { 0, 0, width(), kContentHeight });

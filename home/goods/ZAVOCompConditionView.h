@@ -3,7 +3,8 @@
 // the sort bar over the dimmed list: a price range in whole yuan, "仅天猫店"
 // (Tmall shops only) and one price order at most ("从高到低" or "从低到高").
 // "确定" hands the choice to the page, or nothing when nothing was chosen;
-// the page closes the panel.
+// the page closes the panel. A tap on the dimmed list asks the page to
+// close it without a choice (as 筛选 again does).
 //
 // Main loop only.
 #include "platform/ui/controls/Button.h"
@@ -35,6 +36,8 @@ public:
     explicit ZAVOCompConditionView(ui::Rect frame);
 
     void setConditionBlock(ConditionBlock block);
+    // Run by a tap on the dimmed list under the panel.
+    void setDismissBlock(std::function<void()> block) { m_dismissBlock = std::move(block); }
     // Fills the fields and toggles from a condition (none: all empty).
     void showCompConditionView(const std::optional<ZAVOCompCondition>& condition);
 
@@ -62,6 +65,7 @@ private:
     void confirm();
 
     ConditionBlock m_conditionBlock;
+    std::function<void()> m_dismissBlock;
     std::shared_ptr<ui::TextField> m_lowPriceTextField, m_heightPriceTextField;
     std::shared_ptr<ui::Button> m_tmallButton, m_fromHeightButton, m_fromLowButton, m_sortSureButton;
 };

@@ -110,31 +110,40 @@ void ZAVOSearchCategoryView::setConditionBlock(Block block)
 {
     m_conditionBlock = std::move(block);
     m_compButton->removeAllActions();
-    m_compButton->addAction([this](ui::Control&) {
-        m_isPrepairing = !m_isPrepairing;
-        showArrow(m_isPrepairing);
-        if (m_isPrepairing) {
-            m_tabBeforePanel = m_selectedButton;
-            m_compLabel->setTextColor(accentColor());
-            selectTab(m_compButton);
-        } else {
-            // Closed without "确定": the list keeps its order, and so do the
-            // marks.
-            if (m_tabBeforePanel)
-                selectTab(m_tabBeforePanel);
-            else if (m_selectedButton) {
-                m_selectedButton->setSelected(false);
-                m_selectedButton.reset();
-            }
-            bool marked = m_isSelectedComp || m_tabBeforePanel == m_compButton;
-            m_compLabel->setTextColor(marked ? accentColor() : tabGrey());
+    m_compButton->addAction([this](ui::Control&) { toggleConditionPanel(); }, ui::ControlEvent::TouchUpInside);
+}
+
+void ZAVOSearchCategoryView::closeConditionPanel()
+{
+    if (m_isPrepairing)
+        toggleConditionPanel();
+}
+
+void ZAVOSearchCategoryView::toggleConditionPanel()
+{
+    m_isPrepairing = !m_isPrepairing;
+    showArrow(m_isPrepairing);
+    if (m_isPrepairing) {
+        m_tabBeforePanel = m_selectedButton;
+        m_compLabel->setTextColor(accentColor());
+        selectTab(m_compButton);
+    } else {
+        // Closed without "确定": the list keeps its order, and so do the
+        // marks.
+        if (m_tabBeforePanel)
+            selectTab(m_tabBeforePanel);
+        else if (m_selectedButton) {
+            m_selectedButton->setSelected(false);
+            m_selectedButton.reset();
         }
-        // The block may drop this bar (the page's results went); hold the
-        // block while it runs.
-        auto block = m_conditionBlock;
-        if (block)
-            block();
-    }, ui::ControlEvent::TouchUpInside);
+        bool marked = m_isSelectedComp || m_tabBeforePanel == m_compButton;
+        m_compLabel->setTextColor(marked ? accentColor() : tabGrey());
+    }
+    // The block may drop this bar (the page's results went); hold the
+    // block while it runs.
+    auto block = m_conditionBlock;
+    if (block)
+        block();
 }
 
 void ZAVOSearchCategoryView::restCompSortStatus(bool isSelectedComp)

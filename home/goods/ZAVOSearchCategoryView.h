@@ -33,6 +33,8 @@ public:
     void setSellSortBlock(Block block);
     void setConditionBlock(Block block);
 
+    // Closes the filter panel as 筛选 again does (nothing while it is closed).
+    void closeConditionPanel();
     // After the panel closed: whether a filter is in force.
     void restCompSortStatus(bool isSelectedComp);
 
@@ -53,6 +55,8 @@ private:
     void setSortAction(const std::shared_ptr<ui::Button>& tab, Block block);
     void selectTab(const std::shared_ptr<ui::Button>& tab);
     void showArrow(bool up);
+    // 筛选: opens or closes the panel, then runs the page's block.
+    void toggleConditionPanel();
 
     std::shared_ptr<ui::Button> m_sampleButton, m_cashButton, m_sellButton, m_compButton;
     std::shared_ptr<ui::Button> m_selectedButton;

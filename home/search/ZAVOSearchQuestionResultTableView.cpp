@@ -12,6 +12,8 @@
 #include "service/questions/Question.h"
 #include "service/search/SearchResult.h"
 
+#include <algorithm>
+
 using platform::store::key;
 
 namespace {
@@ -134,9 +136,32 @@ void ZAVOSearchQuestionResultTableView::scrollToFirstResult()
         if (!self)
             return;
         auto frc = self->fetchedResultsController();
-        if (frc && !frc->sections().empty() && frc->sections().front().numberOfObjects() > 0)
+        const bool found = frc && !frc->sections().empty() && frc->sections().front().numberOfObjects() > 0;
+        self->makeRoomForFirstResult(found);
+        if (found)
             self->tableview()->scrollToRowAtIndexPath({ 0, 0 }, ui::TableViewScrollPosition::Top, true);
     });
+}
+
+void ZAVOSearchQuestionResultTableView::makeRoomForFirstResult(bool found)
+{
+    // A few results are shorter than the list: the first could not rise to
+    // the top and would stay under the hot words. Room under the last row
+    // makes up the difference, so the results of any search show clear of
+    // them; a search with enough rows needs none.
+    auto& table = *tableview();
+    ui::EdgeInsets inset = table.contentInset();
+    inset.bottom = std::max(0.0, inset.bottom - m_roomForFirstResult);
+    m_roomForFirstResult = 0;
+    if (found) {
+        table.layoutIfNeeded();
+        const double pinned = heightForHeaderInSection(table, 0);
+        const double wanted = table.rectForRowAtIndexPath({ 0, 0 }).minY() - inset.top - pinned;
+        const double most = table.contentSize().height + inset.bottom - table.bounds().height();
+        m_roomForFirstResult = std::max(0.0, wanted - most);
+        inset.bottom += m_roomForFirstResult;
+    }
+    table.setContentInset(inset);
 }
 
 void ZAVOSearchQuestionResultTableView::retrieveMore()

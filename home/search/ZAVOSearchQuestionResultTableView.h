@@ -6,7 +6,7 @@
 // "   搜索到的提问" in the order the service numbered them
 // (`Question::searchIndex`, list tag 8), the split words of the keyword
 // coloured in each row; 0.05 s after a search the first row scrolls to the
-// top. Without a result a no-result view invites the user to ask ("提问"
+// top, however few the results (room under them lets it). Without a result a no-result view invites the user to ask ("提问"
 // opens the ask guide).
 //
 // Hot words: load() asks the search host once at start-up (the app runs it
@@ -82,8 +82,12 @@ private:
     // The row's cell, made by name on first need.
     std::shared_ptr<ui::TableViewCell> rowCell(const std::shared_ptr<Question>& question);
     void scrollToFirstResult();
+    // Room under the rows so that the first can be scrolled to the top.
+    void makeRoomForFirstResult(bool found);
 
     std::shared_ptr<ZAVOSearchHeaderView> m_headerView;
     std::vector<std::string> m_keywordsArray;
     std::map<const Question*, std::shared_ptr<ui::TableViewCell>> m_cells;
+    // What makeRoomForFirstResult added to the list's bottom inset.
+    double m_roomForFirstResult = 0;
 };

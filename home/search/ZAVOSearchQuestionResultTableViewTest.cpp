@@ -216,6 +216,29 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, ResultsShowInTheServicesOrderWithT
     EXPECT_EQ(opened[0].arguments.integer("questionType"), 8);
 }
 
+// Whatever a search finds, its results show clear of the hot words: the
+// first row at the top of the list, under the section title, the hot words
+// scrolled away above it (a short search too, one after a long one, and a
+// long one after a short one).
+TEST_F(ZAVOSearchQuestionResultTableViewTest, ShortQuestionSearchClearOfItsHotWords)
+{
+    ASSERT_TRUE(openQuestionSearch());
+    const std::pair<const char*, int> searches[] = { { "发烧", 2 }, { "叶酸", 1 }, { "湿疹", 20 }, { "发烧", 3 } };
+    for (const auto& [word, found] : searches) {
+        SCOPED_TRACE(std::string(word) + " " + std::to_string(found));
+        server.route("GET", kSearchPath, entitytest::ok(questionResults(found, 0, { word }, word)));
+        typeAndSearch(bar(), word);
+        settle(0.5);
+        ASSERT_EQ(int(shownQuestionIds().size()), found);
+        auto& table = *list().tableview();
+        const double top = table.contentOffset().y;
+        const double rowTop = table.rectForRowAtIndexPath({ 0, 0 }).origin.y - top;
+        EXPECT_GE(rowTop, -0.5);
+        EXPECT_LE(rowTop, 30.5) << "the first result under the section title at the top";
+        EXPECT_LE(header().frame().maxY() - top, 0.5) << "the hot words above the results, scrolled away";
+    }
+}
+
 TEST_F(ZAVOSearchQuestionResultTableViewTest, DraggingTheListPutsTheKeyboardAway)
 {
     ASSERT_TRUE(openQuestionSearch());

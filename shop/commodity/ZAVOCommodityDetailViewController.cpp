@@ -90,7 +90,22 @@ void ZAVOCommodityDetailViewController::viewDidLoad()
     m_topShaowImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_topShaowImgView->setClipsToBounds(true);
     view()->insertSubviewBelow(m_topShaowImgView, titleView().get());
+    showCommodityParts(m_commodity != nullptr);
     refresh();
+}
+
+void ZAVOCommodityDetailViewController::showCommodityParts(bool shown)
+{
+    // Without a commodity there is nothing to read, book or share: a
+    // skeleton with a live "立即预约" would book what nobody has seen.
+    commodityTitlePriceView()->setHidden(!shown);
+    appointmentToolBar()->setHidden(!shown);
+    if (m_descBand)
+        m_descBand->setHidden(!shown);
+    if (m_commodityDescView)
+        m_commodityDescView->setHidden(!shown);
+    if (auto& more = titleView()->rightButton())
+        more->setHidden(!shown);
 }
 
 void ZAVOCommodityDetailViewController::viewWillAppear(bool animated)
@@ -379,6 +394,7 @@ void ZAVOCommodityDetailViewController::setViewFromCommodityData()
     m_appointmentPriceLabel->setText(yuanText(item.payAmount()));
     ZAVOautoLayoutSubViews();
     showBookable(!item.sellOut());
+    showCommodityParts(true);
 }
 
 void ZAVOCommodityDetailViewController::showShareView()

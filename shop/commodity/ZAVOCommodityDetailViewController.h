@@ -10,10 +10,13 @@
 // Qzone and WeChat (a guest is asked to log in).
 //
 // The page asks the service for the commodity when it loads and again when
-// the network comes back; "立即预约" books by the id before the answer
-// arrives. Without a commodity id it asks nothing and books nothing. A load
-// that fails before a commodity came covers the page with the standard
-// failure (no price, no booking), whose "点击重试" (or a pull) asks again.
+// the network comes back. Until a commodity has come (while it loads, a
+// retry's load too) nothing of one is shown or offered: no name, price,
+// vendor or description, no deposit bar with "立即预约" and no "更多"; only
+// the empty photos under the title bar and the loading form. Without a
+// commodity id it asks nothing and books nothing. A load that fails before
+// a commodity came covers the page with the standard failure, whose
+// "点击重试" (or a pull) asks again.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -100,6 +103,8 @@ private:
     void ZAVOautoLayoutSubViews();
     void setViewFromCommodityData();
     void showBookable(bool bookable);
+    // Shows or hides every part of the page that belongs to a commodity.
+    void showCommodityParts(bool shown);
     std::weak_ptr<ZAVOCommodityDetailViewController> weakSelf();
     void loadFailed(const platform::Error& error);
 

@@ -181,23 +181,75 @@ TEST_F(ZAVOCommodityDetailViewControllerTest, BookingOpensTheOrderFormUnlessSold
     }
 }
 
-TEST_F(ZAVOCommodityDetailViewControllerTest, BookingWorksBeforeTheAnswerAndNotWithoutAnId)
+// With the service slow, the page waiting for its commodity (on opening and
+// after "点击重试") shows nothing of one and offers nothing: no name or
+// vendor, no deposit bar, no "更多"; a tap where "立即预约" stands opens no
+// order form. Once the commodity comes it shows whole and books.
+TEST_F(ZAVOCommodityDetailViewControllerTest, DetailActionsHiddenWhileItLoads)
 {
+    const auto offered = [](ZAVOCommodityDetailViewController& page) {
+        std::vector<std::string> parts;
+        const std::pair<const char*, const ui::View*> shown[] = {
+            { "name and vendor", page.commodityTitlePriceView().get() },
+            { "deposit bar", page.appointmentToolBar().get() },
+            { "更多", page.titleView()->rightButton().get() },
+        };
+        for (const auto& [name, view] : shown)
+            if (!view->isHidden())
+                parts.push_back(name);
+        return parts;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> all { "name and vendor", "deposit bar", "更多" };
+    const auto bookWhereTheButtonStands = [this](ZAVOCommodityDetailViewController& page) {
+        made.clear();
+        window->layoutForDisplay();
+        window->tap(centreOf(*page.appointmentNowButton()));
+        settle(0.5);
+        return bool(lastMade("ZAVOMakeCommodityOrderViewController"));
+    };
+
+    server.route("GET", kDetailPath, ok(commodity()));
     server.hold("GET", kDetailPath);
     registry().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", std::string("C2005") } });
-    settle();
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() >= 1; }));
+    settle(0.5);
     auto page = std::dynamic_pointer_cast<ZAVOCommodityDetailViewController>(topScreen());
     ASSERT_TRUE(page);
-    tapView(*page->appointmentNowButton());
-    EXPECT_TRUE(lastMade("ZAVOMakeCommodityOrderViewController")) << "booked by the id alone";
+    EXPECT_EQ(hudText(), "加载中");
+    EXPECT_EQ(offered(*page), none) << "while the commodity loads";
+    EXPECT_FALSE(bookWhereTheButtonStands(*page)) << "nothing booked before the commodity came";
     server.releaseAll();
     settleAll();
+    ASSERT_TRUE(page->commodity());
+    EXPECT_EQ(offered(*page), all);
+    EXPECT_TRUE(bookWhereTheButtonStands(*page));
     nav->popToRootViewController(false);
     settle();
 
+    // A failed first load, then a retry on a slow service.
+    server.route("GET", kDetailPath, devservice::Reply(503, "text/plain", ""));
+    page = openDetail();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(shownFailure(*page));
+    server.route("GET", kDetailPath, ok(commodity()));
+    server.hold("GET", kDetailPath);
+    tapView(*shownFailure(*page)->retryButton());
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() >= 1; }));
+    settle(0.5);
+    EXPECT_FALSE(shownFailure(*page));
+    EXPECT_EQ(hudText(), "加载中");
+    EXPECT_EQ(offered(*page), none) << "while the retry loads";
+    EXPECT_FALSE(bookWhereTheButtonStands(*page)) << "nothing booked while the retry loads";
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(offered(*page), all);
+    EXPECT_EQ(page->appointmentPriceLabel()->text(), "￥50.00");
+}
+
+TEST_F(ZAVOCommodityDetailViewControllerTest, WithoutAnIdNothingIsAskedBookedOrShared)
+{
     // No id: nothing asked, nothing booked, nothing to share.
-    made.clear();
-    server.clearRequests();
     auto empty = openDetail("");
     ASSERT_TRUE(empty);
     EXPECT_EQ(server.requestCount(kDetailPath), 0u);

@@ -1,5 +1,6 @@
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
@@ -124,6 +125,9 @@ void ZAVOMakeCommodityOrderViewController::setCommodity(std::shared_ptr<Commodit
     m_nameRow.title->setText(m_commodity ? m_commodity->commodityName() : std::string());
     m_nameRow.value->setText(Style::yuan(m_singlePrice));
     newPrice();
+    // The commodity that came took the loading form away; her phone may
+    // still be on its way.
+    showReadiness();
     // The commodity came, the phone did not: the form is still no form.
     if (m_commodity && m_phoneFailure)
         firstLoadFailed(*m_phoneFailure, [weak = weakSelf()] {
@@ -149,7 +153,9 @@ void ZAVOMakeCommodityOrderViewController::loadMissing()
 void ZAVOMakeCommodityOrderViewController::loadPhone()
 {
     // Asked on every appearance, so a return from the binding page shows
-    // the new number.
+    // the new number. Until one answer came the form is not ready: it says
+    // that it is getting her phone.
+    showReadiness();
     auto weak = weakSelf();
     ShopOrder::getPhoneNumberWithsuccess(
         [weak](const std::string& number) {
@@ -157,12 +163,18 @@ void ZAVOMakeCommodityOrderViewController::loadPhone()
             if (!self)
                 return;
             bool wasFailed = self->m_phoneFailure.has_value();
+            bool wasWaiting = !self->m_phoneKnown;
             self->m_phoneKnown = true;
             self->m_phoneFailure.reset();
             self->m_phoneNumber = number;
             self->BindNewPhone();
-            if (wasFailed && (self->m_commodity || self->m_commodityId.empty()))
-                self->objectCame();
+            if (self->m_commodity || self->m_commodityId.empty()) {
+                if (wasFailed)
+                    self->objectCame();
+                else if (wasWaiting)
+                    ZAVOListSupport::dismissLoading();
+            }
+            self->showReadiness();
         },
         [weak](const platform::Error& error) {
             auto self = weak.lock();
@@ -181,6 +193,19 @@ void ZAVOMakeCommodityOrderViewController::loadPhone()
                     again->loadMissing();
             });
         });
+}
+
+void ZAVOMakeCommodityOrderViewController::showReadiness()
+{
+    const bool ready = m_phoneKnown && (m_commodity || m_commodityId.empty());
+    if (m_sureButton) {
+        m_sureButton->setEnabled(ready);
+        m_sureButton->setAlpha(ready ? 1 : kWaitingAlpha);
+    }
+    // The loading form while her phone is being got (a failure covers the
+    // form instead, with its own retry).
+    if (!m_phoneKnown && !m_phoneFailure && isViewLoaded())
+        HUDZAVOAddition::showLoading();
 }
 
 void ZAVOMakeCommodityOrderViewController::BindNewPhone()

@@ -17,7 +17,8 @@
 // leaves the stack with its pay page (a paid form offers no second order).
 //
 // A form opened without the commodity stored (a link, `zavo --open`) loads
-// it first; "确认下单" does nothing until it and the phone are known. A
+// it first; "确认下单" is dimmed and does nothing until it and the phone are
+// known. While her phone is got for the first time the loading form says so. A
 // load that fails (the commodity's, or the phone's before any number was
 // known: a number that did not come is no fact about her account) covers
 // the form with the standard failure, whose "点击重试" (or a pull) asks for
@@ -41,6 +42,8 @@ public:
     static constexpr int16_t kOrderPhoneBindType = 3;
     static constexpr const char* kNoPhoneMessage = "您尚未绑定手机号码，请先绑定您的手机号码!";
     static constexpr const char* kNoCountMessage = "您尚未选择下单数量，请选择!";
+    // "确认下单" while the form waits for what it needs.
+    static constexpr double kWaitingAlpha = 0.5;
 
     ZAVOMakeCommodityOrderViewController();
     ~ZAVOMakeCommodityOrderViewController() override;
@@ -89,6 +92,9 @@ private:
     std::weak_ptr<ZAVOMakeCommodityOrderViewController> weakSelf();
     void loadCommodity();
     void loadPhone();
+    // "确认下单" live only once the phone and the commodity are known, and
+    // the loading form while her phone is being got.
+    void showReadiness();
     // Asks again for what did not come: the commodity, the phone.
     void loadMissing();
 

@@ -261,6 +261,54 @@ TEST_F(ZAVOMakeCommodityOrderViewControllerTest, TheOrderFormsFailureOfflineIsTo
     EXPECT_EQ(form->phoneNumberLabel()->text(), "138****5678");
 }
 
+// With the service slow, the form getting her phone says so with the
+// loading form and does not look ready: "确认下单" is dimmed and a tap on it
+// neither orders nor tells her she has no phone. Her number, once it comes,
+// shows and the button comes alive.
+TEST_F(ZAVOMakeCommodityOrderViewControllerTest, OrderFormShowsItsLoadingSign)
+{
+    auto commodity = context().insert<Commodity>();
+    commodity->setCommodityId("C2007");
+    commodity->setCommodityName("亲子音乐早教课 · 体验课");
+    commodity->setPayAmount(990);
+    server.route("POST", kPhonePath, ok(Json("13812345678")));
+    server.hold("POST", kPhonePath);
+    auto form = ui::ViewController::make<ZAVOMakeCommodityOrderViewController>();
+    form->setCommodityId("C2007");
+    form->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(form, false);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() >= 1; }));
+    settle(0.5);
+    EXPECT_EQ(hudText(), "加载中") << "getting her phone";
+    EXPECT_EQ(form->phoneNumberLabel()->text(), "");
+    EXPECT_FALSE(form->sureButton()->isEnabled());
+    EXPECT_LT(form->sureButton()->alpha(), 1) << "确认下单 looks ready while her phone is not known";
+    tapView(*form->sureButton());
+    settle(0.5);
+    EXPECT_EQ(server.requestCount(kCreatePath), 0u);
+    auto texts = ui::shownTexts(*window);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), ZAVOMakeCommodityOrderViewController::kNoPhoneMessage), texts.end());
+
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(hudText(), "");
+    EXPECT_EQ(form->phoneNumberLabel()->text(), "138****5678");
+    EXPECT_TRUE(form->sureButton()->isEnabled());
+    EXPECT_EQ(form->sureButton()->alpha(), 1);
+
+    // Known once, a later appearance asks again without the loading form.
+    server.hold("POST", kPhonePath);
+    tapView(*form->phoneView());
+    settle(1);
+    nav->popViewController(false);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() >= 1; }));
+    settle(0.5);
+    EXPECT_EQ(hudText(), "");
+    EXPECT_TRUE(form->sureButton()->isEnabled());
+    server.releaseAll();
+    settleAll();
+}
+
 TEST_F(ZAVOMakeCommodityOrderViewControllerTest, AFormWithoutItsCommodityLoadsIt)
 {
     server.route("POST", kPhonePath, ok(Json("13812345678")));

@@ -424,6 +424,35 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OnePaymentAtATime)
     closeAnyAlert();
 }
 
+// The payment library answers 40 ms after "确认支付": her second tap, begun
+// within the platform's double-tap interval of the alert's coming and lifted
+// 0.36 s after it came, is still the run that opened it and leaves
+// "您已取消支付!" to be read; a tap of her own afterwards closes it.
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, TheCancelledPaymentAlertOutlastsTheDoubleTapThatOpenedIt)
+{
+    storeOrder();
+    auto page = openPay();
+    ASSERT_TRUE(page);
+    script("6001", "");
+    window->layoutForDisplay();
+    const ui::Point pay = centreOf(*page->surePayButton());
+    window->tap(pay);
+    // The answer is taken 40 ms on.
+    clock->set(loop().now() + 0.04);
+    loop().runUntilIdle();
+    ASSERT_EQ(alertMessage(), "您已取消支付!");
+    loop().advance(0.33);
+    window->press(pay, 0.03);
+    settle(0.5);
+    EXPECT_EQ(alertMessage(), "您已取消支付!") << "closed by the second tap of the double tap on 确认支付";
+    EXPECT_EQ(payCalls(), 1u);
+    settle(1);
+    window->tap(pay);
+    settle(1);
+    EXPECT_EQ(alertMessage(), "(no alert)") << "a tap of her own closes it";
+    EXPECT_EQ(payCalls(), 1u);
+}
+
 // A quick second tap lands while the result comes in: the result stays
 // until read, and the tap pays nothing; a tap once it is in closes it, and
 // the page pays again only after that.

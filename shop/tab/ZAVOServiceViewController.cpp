@@ -155,6 +155,7 @@ void ZAVOServiceViewController::refresh()
     ++m_round;
     m_refreshing = true;
     m_roundError.reset();
+    m_typesError.reset();
     m_isViewPictureRequest = m_isGoodShopRequest = m_isCommodityTypeRequest = false;
     refreshViewPicture();
     refreshRecommendShop();
@@ -259,6 +260,7 @@ void ZAVOServiceViewController::refreshCommodityType()
             if (!self || self->m_round != round)
                 return;
             self->m_roundError = error;
+            self->m_typesError = error;
             self->errorBlock()(error);
             self->commodityTypeRequestEnd();
         });
@@ -399,6 +401,13 @@ void ZAVOServiceViewController::appendSubViews()
         if (m_roundError && m_roundError->localizedDescription().empty())
             if (auto text = ZAVOListSupport::loadFailureText(m_roundError))
                 showResult(ui::HUDStyle::Error, *text);
+        // The categories could not be got and the shown one's goods are not
+        // stored either: its list, whose own ask goes to the same silent
+        // service, tells the failure with "点击重试" where the goods would
+        // stand rather than lie empty until that ask gives up.
+        if (m_typesError && m_segementView && m_segementView->superview())
+            if (auto list = tableAtIndex(m_currIndex); list && !list->hasData())
+                list->showLoadFailure(m_typesError);
     }
 }
 

@@ -13,7 +13,9 @@
 // unanswered source never holds the page or later refreshes. An empty
 // banner, shop or category list removes its section; a failed source keeps
 // what its section showed and says so, and a round that failed leaving
-// only the tiles shows the failure with "点击重试" under them.
+// only the tiles shows the failure with "点击重试" under them. When the
+// categories failed and the bar shows stored ones, the shown category's
+// list without stored goods tells the failure with "点击重试" in its place.
 // The page scrolls until the segment bar reaches the top; the shown list
 // scrolls from there and hands the scrolling back at its own top.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -102,6 +104,9 @@ private:
     bool m_refreshing = false;
     // How a source of the current round failed.
     std::optional<platform::Error> m_roundError;
+    // How the categories failed in the current round (the bar then shows
+    // the stored ones).
+    std::optional<platform::Error> m_typesError;
     // The refresh the answers belong to; answers of an earlier one are dropped.
     uint64_t m_round = 0;
     size_t m_currIndex = 0;

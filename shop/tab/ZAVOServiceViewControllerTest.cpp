@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/Image.h"
+#include "service/shop/Commodity.h"
 #include "service/shop/CommodityType.h"
 #include "service/shop/RecommendShop.h"
 
@@ -429,6 +430,55 @@ TEST_F(ZAVOServiceViewControllerTest, AFailedPageIsToldUnderTheTilesAndComesBack
             ASSERT_FALSE(page->loadFailureView()->isHidden());
         }
     }
+}
+
+// The service failing with the categories stored from an earlier visit but
+// none of their goods or shops: the three sources fail, and the list of
+// the stored category shown asks a service that does not answer. What could
+// not be got is told at once with "点击重试" where the goods stand under the
+// bar, not left an empty grey list until the list's own ask gives up. Its
+// retry, the service back, shows the goods.
+TEST_F(ZAVOServiceViewControllerTest, SlowWorthBuyingIsTold)
+{
+    {
+        auto earlier = openTab();
+        settleAll();
+        ASSERT_TRUE(earlier->segementView());
+    }
+    context().truncate<RecommendShop>();
+    context().truncate<Commodity>();
+    for (const char* path : { kBannersPath, kRecommendShopsPath, kTypesPath })
+        server.route("GET", path, devservice::Reply(503, "text/plain", ""));
+    server.hold("POST", kCommodityListPath);
+    server.hold("GET", kCommodityListPath);
+    auto page = openTab(false);
+    EXPECT_EQ(hudText(), "加载中");
+    ASSERT_TRUE(waitSettling([&] { return assembled(*page); }));
+    settle(0.5);
+    ASSERT_TRUE(page->segementView() && page->segementView()->superview()) << "the stored categories";
+    auto list = page->tableAtIndex(page->currIndex());
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->hasData());
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; })) << "the list's own ask out";
+    auto failure = list->loadFailureView();
+    ASSERT_TRUE(failure && !failure->isHidden() && failure->superview()) << "an empty grey list with nothing said";
+    EXPECT_EQ(failure->message(), "网络不给力");
+    window->layoutForDisplay();
+    const ui::Rect retry = failure->retryButton()->convertRectTo(failure->retryButton()->bounds(), nullptr);
+    EXPECT_GE(retry.minY(), page->segementView()->convertRectTo(page->segementView()->bounds(), nullptr).maxY())
+        << "under the bar";
+    EXPECT_LE(retry.maxY(), window->bounds().height() - 49) << "点击重试 on screen above the tab bar";
+
+    // The service back: the retry shows the category's goods.
+    sampleRoute(kBannersPath);
+    sampleRoute(kRecommendShopsPath);
+    server.route("GET", kTypesPath, ok(Json::array({ category("1", "孕妇摄影"), category("2", "月子服务") })));
+    server.releaseAll();
+    settleAll();
+    tapView(*failure->retryButton());
+    settleAll();
+    EXPECT_TRUE(list->hasData());
+    EXPECT_FALSE(list->loadFailureView() && !list->loadFailureView()->isHidden() && list->loadFailureView()->superview());
 }
 
 TEST_F(ZAVOServiceViewControllerTest, TilesAndTheStackOpenTheirRoutes)

@@ -74,6 +74,93 @@ protected:
         return std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(
             page.tableView()->tableview()->cellForRowAtIndexPath({ 0, row }));
     }
+    // The trial's page opened from the list, and that list.
+    struct TrialForm {
+        std::shared_ptr<ZAVOFreeUseViewController> list;
+        std::shared_ptr<ZAVOBaseWebViewController> page;
+        std::string title; // the trial's, its page's too
+    };
+    // Against the stand-in that remembers, with the real web page: 福利社's
+    // "免费试用" tile, then "免费申请" on the first row wholly on screen that
+    // offers it, its page loaded (no page when something failed).
+    TrialForm openTrialForm()
+    {
+        installRememberingService();
+        ZAVOFrameRegistration::registerAll(registry());
+        TrialForm form;
+        registry().perform("ZAVOTryItemAction.gotoFreeUseList");
+        settleAll();
+        form.list = std::dynamic_pointer_cast<ZAVOFreeUseViewController>(topScreen());
+        if (!form.list) {
+            ADD_FAILURE() << "no trial list";
+            return form;
+        }
+        window->layoutForDisplay();
+        for (auto& shown : form.list->tableView()->tableview()->visibleCells())
+            if (auto cell = std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(shown); form.title.empty() && cell
+                && cell->freeUseButton()->currentTitle() == "免费申请" && cell->convertRectTo(cell->bounds(), nullptr).maxY() <= window->bounds().height())
+                form.title = cell->titleLabel()->text();
+        if (form.title.empty()) {
+            ADD_FAILURE() << "no trial open for applying on screen";
+            return form;
+        }
+        tapView(*rowTitled(*form.list, form.title)->freeUseButton());
+        std::shared_ptr<ZAVOBaseWebViewController> page;
+        if (!waitSettling([&] { return (page = std::dynamic_pointer_cast<ZAVOBaseWebViewController>(topScreen())) != nullptr; })
+            || !pageShowing(*page->webView(), form.title)) {
+            ADD_FAILURE() << "the trial's page did not show";
+            return form;
+        }
+        settleAll();
+        form.page = page;
+        return form;
+    }
+    // The row of the list on screen with this title.
+    std::shared_ptr<ZAVOFreeUserTableCell> rowTitled(ZAVOFreeUseViewController& list, const std::string& title)
+    {
+        window->layoutForDisplay();
+        for (auto& shown : list.tableView()->tableview()->visibleCells())
+            if (auto cell = std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(shown); cell && cell->titleLabel()->text() == title)
+                return cell;
+        return nullptr;
+    }
+    // Waits for the page with this document title, loaded.
+    bool pageShowing(ui::WebView& web, const std::string& documentTitle)
+    {
+        return waitSettling([&] {
+            return !web.isLoading() && web.stringByEvaluatingJavaScriptFromString("document.title") == documentTitle;
+        });
+    }
+    // The widget of the page's first control of that kind (and name, unless empty).
+    static std::shared_ptr<ui::View> formControl(ui::WebView& web, const std::string& name, ui::WebFormControl::Kind kind)
+    {
+        const auto& controls = web.document()->controls();
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].kind == kind && (name.empty() || controls[i].name == name))
+                return web.controlView(i);
+        return nullptr;
+    }
+    // The part of the window the keyboard leaves.
+    double aboveTheKeyboard() const
+    {
+        return ui::Keyboard::shared().isVisible() ? ui::Keyboard::shownFrame().minY() : window->bounds().height();
+    }
+    // Scrolled into sight (above the keyboard) as a user drags the page, then tapped.
+    void tapInSight(const ui::View& view)
+    {
+        for (int drags = 0; drags < 10; ++drags) {
+            window->layoutForDisplay();
+            const double bottom = aboveTheKeyboard();
+            const ui::Rect at = view.convertRectTo(view.bounds(), nullptr);
+            if (at.minY() >= 64 && at.maxY() <= bottom - 10)
+                break;
+            const ui::Point from { window->bounds().width() - 5, bottom - 40 };
+            const double dy = std::clamp(at.minY() - 120, -(bottom - 160), bottom - 160);
+            window->drag(from, { from.x, from.y - dy }, 8, 0.5);
+            settle(1);
+        }
+        tapView(view);
+    }
     // The web pages opened so far: (address, title).
     std::vector<std::pair<std::string, std::string>> webPages() const
     {
@@ -366,75 +453,24 @@ TEST_F(ZAVOFreeTrialTest, ApplicationsListOldestFirstWithTheirStatus)
 // applications show the application on the way back.
 TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedAndInMyTrials)
 {
-    installRememberingService();
-    // The real web page in place of the recorder.
-    ZAVOFrameRegistration::registerAll(registry());
     constexpr const char* kApplyPath = "/rest/try/order/apply.json";
-
-    // 福利社's "免费试用" tile.
-    registry().perform("ZAVOTryItemAction.gotoFreeUseList");
-    settleAll();
-    auto list = std::dynamic_pointer_cast<ZAVOFreeUseViewController>(topScreen());
-    ASSERT_TRUE(list);
-    // The rows on screen, by their title.
-    auto rowTitled = [&](const std::string& title) -> std::shared_ptr<ZAVOFreeUserTableCell> {
-        window->layoutForDisplay();
-        for (auto& shown : list->tableView()->tableview()->visibleCells())
-            if (auto cell = std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(shown); cell && cell->titleLabel()->text() == title)
-                return cell;
-        return nullptr;
-    };
-    // The first row wholly on screen that offers "免费申请".
-    std::string title;
-    window->layoutForDisplay();
-    for (auto& shown : list->tableView()->tableview()->visibleCells())
-        if (auto cell = std::dynamic_pointer_cast<ZAVOFreeUserTableCell>(shown); title.empty() && cell
-            && cell->freeUseButton()->currentTitle() == "免费申请" && cell->convertRectTo(cell->bounds(), nullptr).maxY() <= window->bounds().height())
-            title = cell->titleLabel()->text();
-    ASSERT_FALSE(title.empty()) << "no trial open for applying on screen";
-    tapView(*rowTitled(title)->freeUseButton());
-    std::shared_ptr<ZAVOBaseWebViewController> page;
-    ASSERT_TRUE(waitSettling([&] { return (page = std::dynamic_pointer_cast<ZAVOBaseWebViewController>(topScreen())) != nullptr; }));
+    auto form = openTrialForm();
+    ASSERT_TRUE(form.page);
+    auto& list = form.list;
+    auto& page = form.page;
+    const std::string& title = form.title;
     auto& web = *page->webView();
-    auto showing = [&](const std::string& documentTitle) {
-        return waitSettling([&] {
-            return !web.isLoading() && web.stringByEvaluatingJavaScriptFromString("document.title") == documentTitle;
-        });
-    };
-    ASSERT_TRUE(showing(title)) << web.stringByEvaluatingJavaScriptFromString("document.title");
-    settleAll();
+    auto showing = [&](const std::string& documentTitle) { return pageShowing(web, documentTitle); };
     EXPECT_EQ(page->titleView()->title(), "试用详情");
     const std::string detail = web.currentURL();
     const size_t idAt = detail.find("tryItemId=");
     ASSERT_NE(idAt, std::string::npos) << detail;
     const std::string itemId = detail.substr(idAt + 10);
 
-    const auto& controls = web.document()->controls();
-    auto controlNamed = [&](const std::string& name, ui::WebFormControl::Kind kind) -> std::shared_ptr<ui::View> {
-        for (size_t i = 0; i < controls.size(); ++i)
-            if (controls[i].kind == kind && (name.empty() || controls[i].name == name))
-                return web.controlView(i);
-        return nullptr;
-    };
-    auto reason = controlNamed("reason", ui::WebFormControl::Kind::Text);
-    auto submit = controlNamed("", ui::WebFormControl::Kind::Submit);
+    auto reason = formControl(web, "reason", ui::WebFormControl::Kind::Text);
+    auto submit = formControl(web, "", ui::WebFormControl::Kind::Submit);
     ASSERT_TRUE(reason && submit);
     expectScreenshot("free-trial-form");
-    // Scrolled into sight above the keyboard as a user drags the page, then tapped.
-    auto tapInSight = [&](const ui::View& view) {
-        for (int drags = 0; drags < 10; ++drags) {
-            window->layoutForDisplay();
-            const double bottom = ui::Keyboard::shared().isVisible() ? ui::Keyboard::shownFrame().minY() : window->bounds().height();
-            const ui::Rect at = view.convertRectTo(view.bounds(), nullptr);
-            if (at.minY() >= 64 && at.maxY() <= bottom - 10)
-                break;
-            const ui::Point from { window->bounds().width() - 5, bottom - 40 };
-            const double dy = std::clamp(at.minY() - 120, -(bottom - 160), bottom - 160);
-            window->drag(from, { from.x, from.y - dy }, 8, 0.5);
-            settle(1);
-        }
-        tapView(view);
-    };
     tapInSight(*reason);
     ASSERT_EQ(ui::View::currentFirstResponder(), reason);
     reason->insertText("想给宝宝试试 A+B");
@@ -461,7 +497,7 @@ TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedA
     tapView(*page->closeButton());
     settleAll();
     ASSERT_EQ(topScreen(), list);
-    auto applied = rowTitled(title);
+    auto applied = rowTitled(*list, title);
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->freeUseButton()->currentTitle(), "已申请");
     expectScreenshot("free-trials-after-applying");
@@ -485,6 +521,36 @@ TEST_F(ZAVOFreeTrialTest, AFreeTrialAppliedForThroughItsPagesFormShowsAsAppliedA
     }
     EXPECT_EQ(listed, 1);
     mine->removeFromSuperview();
+}
+
+// The trial's form as she fills it in: the keyboard that comes for her
+// reason leaves "立即申请" in sight above it, and a tap on the page beside
+// the field puts the keyboard away.
+TEST_F(ZAVOFreeTrialTest, TrialFormKeepsItsButtonAboveTheKeyboardAndATapBesideEndsEditing)
+{
+    auto form = openTrialForm();
+    ASSERT_TRUE(form.page);
+    auto& web = *form.page->webView();
+    auto reason = formControl(web, "reason", ui::WebFormControl::Kind::Text);
+    auto submit = formControl(web, "", ui::WebFormControl::Kind::Submit);
+    ASSERT_TRUE(reason && submit);
+    tapInSight(*reason);
+    ASSERT_EQ(ui::View::currentFirstResponder(), reason);
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    settle(0.5);
+    window->layoutForDisplay();
+    const auto inWindow = [](const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    EXPECT_LE(inWindow(*reason).maxY(), aboveTheKeyboard()) << "the field above the keyboard";
+    EXPECT_LE(inWindow(*submit).maxY(), aboveTheKeyboard()) << "立即申请 above the keyboard";
+    EXPECT_GE(inWindow(*reason).minY(), 64) << "the field under the title bar";
+
+    // A tap on the page's margin beside the field.
+    const ui::Rect field = inWindow(*reason);
+    window->tap({ 4, field.midY() });
+    settle(0.5);
+    EXPECT_NE(ui::View::currentFirstResponder(), reason);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keyboard put away";
+    EXPECT_EQ(topScreen(), form.page) << "the tap opened nothing";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/TextLayout.h"
 
@@ -207,6 +208,12 @@ void StyledAlertView::hideView()
         });
 }
 
+void StyledAlertView::touchesBegan(const std::vector<Touch>& touches)
+{
+    if (!touches.empty())
+        m_touchBeganAt = touches.front().timestamp;
+}
+
 void StyledAlertView::touchesEnded(const std::vector<Touch>& touches)
 {
     if (!m_dismissOnTapOutside || touches.empty() || !m_panel)
@@ -220,6 +227,12 @@ void StyledAlertView::touchesEnded(const std::vector<Touch>& touches)
     m_inOpeningRun = touch.tapCount > 1 && (followsSeenTap ? m_inOpeningRun : true);
     m_lastTapCount = touch.tapCount;
     if (m_inOpeningRun)
+        return;
+    // Nor by one begun while the platform may still count it a tap of the
+    // run that opened the alert: the alert can come some time after the tap
+    // that asked for it, so its run ends up to a double-tap interval after
+    // the alert came.
+    if (m_touchBeganAt - m_shownAt < TapGestureRecognizer::kMaximumTapInterval)
         return;
     // Nor by a tap that lands while it is still coming in.
     if (platform::RunLoop::main().now() - m_shownAt < kShowDuration)

@@ -5,7 +5,9 @@
 // added buttons and a close button in the head colour, over a backdrop that
 // darkens, blurs or leaves the screen as it is. It comes in with one of
 // seven animations, may close on a tap outside the panel (once it is in,
-// and not by a later tap of the quick run of taps that opened it) or by
+// and not by a later tap of the quick run of taps that opened it, nor by
+// one begun within the platform's double-tap interval of its coming, which
+// that run may still be) or by
 // itself after a duration, and reports every close to its dismissal
 // callback.
 //
@@ -85,6 +87,7 @@ public:
     // Added buttons in order, then the close button.
     const std::vector<std::shared_ptr<Button>>& buttons() const { return m_buttons; }
 
+    void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesEnded(const std::vector<Touch>& touches) override;
     std::string className() const override { return "StyledAlertView"; }
 
@@ -111,6 +114,8 @@ private:
     // alert showed (the double tap whose first tap opened it).
     int m_lastTapCount = 0;
     bool m_inOpeningRun = false;
+    // When the touch now ending on the alert began.
+    double m_touchBeganAt = 0;
 };
 
 } // namespace ui

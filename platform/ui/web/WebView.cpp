@@ -559,6 +559,9 @@ bool WebView::tapLinkAt(Point point)
         controlTapped(*target);
         return true;
     }
+    // A tap on the page beside the fields ends editing: the keyboard goes.
+    if (auto responder = View::currentFirstResponder(); responder && responder->isDescendantOf(this))
+        responder->resignFirstResponder();
     auto url = m_document->linkAt(inPage);
     if (!url)
         return false;
@@ -713,10 +716,36 @@ void WebView::revealInput(std::optional<std::reference_wrapper<const View>> inpu
     const View& view = input->get();
     Rect field = view.convertRectTo(view.bounds(), m_contentView.get());
     const double top = m_scrollView->contentOffset().y, visible = bounds().height() - covered;
+    // The form's button that sends what is typed comes into sight with the
+    // field when both fit above the keyboard: she sees where to go next.
+    if (auto submit = submitBelow(view)) {
+        Rect both = field.unionWith(*submit);
+        if (both.height() + 16 <= visible)
+            field = both;
+    }
     if (field.maxY() + 8 > top + visible)
         m_scrollView->setContentOffset({ 0, field.maxY() + 8 - visible });
     else if (field.minY() < top)
         m_scrollView->setContentOffset({ 0, std::max(0.0, field.minY() - 8) });
+}
+
+std::optional<Rect> WebView::submitBelow(const View& input) const
+{
+    auto index = m_formInputs->index(input);
+    if (!index)
+        return std::nullopt;
+    const auto& controls = m_document->controls();
+    const int form = controls[*index].form;
+    auto field = m_document->frameOfControl(*index);
+    if (form < 0 || !field)
+        return std::nullopt;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].form != form || controls[i].kind != WebFormControl::Kind::Submit)
+            continue;
+        if (auto frame = m_document->frameOfControl(i); frame && frame->minY() >= field->minY())
+            return frame;
+    }
+    return std::nullopt;
 }
 
 bool WebView::submitForm(int form, std::optional<size_t> submitter)

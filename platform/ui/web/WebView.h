@@ -44,8 +44,9 @@
 // ticks and radios, and a select opens WebSelectPicker. A form is submitted
 // by one of its submit buttons or by the return key in one of its text
 // fields: a required control left empty stops it and takes the focus (a
-// focused field is scrolled above the keyboard);
-// otherwise the result loads as a link does (offered to the delegate as
+// focused field is scrolled above the keyboard, with its form's submit
+// button below it when both fit there; a tap on the page beside the
+// controls ends editing); otherwise the result loads as a link does (offered to the delegate as
 // FormSubmitted, only http and https, the same limits, redirects judged by
 // the addresses that issued them), as a GET with the form's query or a
 // POST of its body (WebFormSubmission). A POST names the origin of the
@@ -211,6 +212,9 @@ private:
     void refreshControl(size_t index);
     void controlTapped(size_t index);
     void revealInput(std::optional<std::reference_wrapper<const View>> input);
+    // In the page: the first submit button of the field's form from the
+    // field's line on, if any.
+    std::optional<Rect> submitBelow(const View& input) const;
     void showPage(const Navigation& navigation, const std::string& finalUrl, const std::string& html);
 
     std::weak_ptr<WebViewDelegate> m_delegate;

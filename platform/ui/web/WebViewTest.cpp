@@ -982,6 +982,46 @@ TEST_F(WebViewFormTest, FormFieldTakingTheFocusIsScrolledAboveTheKeyboard)
     EXPECT_EQ(web->scrollView()->contentInset().bottom, 0);
 }
 
+// A field where the keyboard comes, its form's submit button under it: the
+// tap that focuses the field brings both above the keyboard, so what to tap
+// next is in sight; a tap on the page beside the field ends editing and the
+// keyboard goes (no link, no label there).
+TEST_F(WebViewFormTest, AFocusedFieldComesUpWithItsSubmitButtonAndATapBesideEndsEditing)
+{
+    const int spacer = int(window->bounds().height()) - 150;
+    server.route("GET", "/low-form.html",
+        devservice::Reply(200, "text/html",
+            page("低", "<div style=\"height: " + std::to_string(spacer)
+                    + "px\"></div><form><p><input name=\"reason\"></p><p><input type=\"submit\" value=\"立即申请\"></p></form>"
+                    + "<p>试用规则</p>")));
+    web->loadRequest(server.url("low-form.html"));
+    ASSERT_TRUE(settled(1));
+    auto field = web->controlView(control("reason"));
+    const auto& controls = web->document()->controls();
+    std::shared_ptr<View> submit;
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].kind == WebFormControl::Kind::Submit)
+            submit = web->controlView(i);
+    ASSERT_TRUE(field && submit);
+    const auto inWindow = [](const View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    window->layoutForDisplay();
+    ASSERT_LT(inWindow(*field).maxY(), window->bounds().height()) << "the field in sight before";
+    ASSERT_GT(inWindow(*submit).maxY(), Keyboard::shownFrame().minY()) << "the button where the keyboard comes";
+
+    tapView(*field);
+    ASSERT_EQ(View::currentFirstResponder(), field);
+    window->layoutForDisplay();
+    EXPECT_LE(inWindow(*field).maxY(), Keyboard::shownFrame().minY());
+    EXPECT_LE(inWindow(*submit).maxY(), Keyboard::shownFrame().minY()) << "立即申请 hidden by the keyboard";
+    EXPECT_GE(inWindow(*field).minY(), 0);
+
+    window->tap({ 4, inWindow(*field).midY() });
+    loop().advance(0.5);
+    EXPECT_NE(View::currentFirstResponder(), field);
+    EXPECT_FALSE(Keyboard::shared().isVisible()) << "a tap beside the field leaves the keyboard";
+    EXPECT_EQ(web->scrollView()->contentInset().bottom, 0);
+}
+
 TEST_F(WebViewFormTest, FormPageScreenshot)
 {
     loadForm();
