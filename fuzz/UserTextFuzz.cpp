@@ -3,7 +3,10 @@
 //
 // Holds: the links found lie inside the text and do not overlap; on a short text that is valid UTF-8 the scanner finds exactly what
 // the label's expressions find (the emoticon codes too); the row cap keeps
-// at most 5,000 UTF-16 units of the text, as a prefix, marked when cut.
+// at most 5,000 UTF-16 units of the text, as a prefix, marked when cut;
+// the form text is shaped in holds no run of more than 30 marks and is in
+// the form already; a title of the text cut in the middle keeps its last
+// byte and lays out what it kept, in the form.
 // The time a text takes is the benchmark's goal; the runner's time-out
 // catches a text that hangs.
 #include "frame/widgets/MLLinkLabel.h"
@@ -12,7 +15,9 @@
 #include "frame/widgets/ZAVORowText.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/StreamSafeText.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/text/TextFit.h"
 
 #include <glib.h>
 
@@ -80,5 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string shown = ZAVORowText::shown(text);
     FUZZ_CHECK(shown == text || shown == capped + ZAVORowText::kCutMark);
     label->setText(shown);
+
+    const std::string formed = platform::StreamSafeText::format(text);
+    FUZZ_CHECK(platform::StreamSafeText::isStreamSafe(formed));
+    FUZZ_CHECK(platform::StreamSafeText::format(formed) == formed);
+    ui::TextStyle title;
+    title.numberOfLines = 1;
+    title.lineBreakMode = ui::LineBreakMode::ByTruncatingMiddle;
+    const std::string kept = ui::TextFit::shownText(text, title, { 270, 0 });
+    FUZZ_CHECK(kept.size() <= text.size() && (kept.empty() || kept.back() == text.back()));
+    ui::TextLayout layout(text, title, { 270, 0 });
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        FUZZ_CHECK(layout.laidOutText() == platform::StreamSafeText::format(kept));
     return 0;
 }

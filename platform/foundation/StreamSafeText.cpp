@@ -7,6 +7,27 @@ namespace platform {
 
 namespace {
 
+constexpr UChar32 kCombiningGraphemeJoiner = 0x034F;
+constexpr UChar32 kZeroWidthJoiner = 0x200D;
+
+// Whether `c` extends the character before it as a mark does.
+bool isMark(UChar32 c)
+{
+    // The unified ideographs, most of a Chinese text, hold none.
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return false;
+    if (u_getCombiningClass(c) != 0)
+        return true;
+    switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_EXTEND:
+    case U_GCB_SPACING_MARK:
+    case U_GCB_ZWJ:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Calls `joinerAt(offset)` where a joiner goes, before the character at
 // that byte offset; stops when it answers false.
 template<typename OnJoiner>
@@ -26,11 +47,22 @@ void findJoiners(std::string_view utf8, OnJoiner joinerAt)
         const int32_t at = i;
         UChar32 c = 0;
         U8_NEXT(bytes, i, length, c);
-        if (c < 0 || u_getCombiningClass(c) == 0) {
+        if (c < 0 || !isMark(c)) {
             run = 0;
             continue;
         }
-        if (run == StreamSafeText::kMaxNonStarters) {
+        // A joiner already there ends the run as one put in does.
+        if (c == kCombiningGraphemeJoiner && i < length) {
+            int32_t next = i;
+            UChar32 d = 0;
+            U8_NEXT(bytes, next, length, d);
+            if (d == kZeroWidthJoiner) {
+                run = 0;
+                i = next;
+                continue;
+            }
+        }
+        if (run == StreamSafeText::kMaxMarks) {
             if (!joinerAt(size_t(at)))
                 return;
             run = 0;
@@ -54,9 +86,9 @@ std::string StreamSafeText::format(std::string_view utf8)
     size_t copied = 0;
     findJoiners(utf8, [&](size_t at) {
         if (out.empty())
-            out.reserve(utf8.size() + utf8.size() / 32 + 16);
+            out.reserve(utf8.size() + utf8.size() / 8 + 16);
         out.append(utf8.substr(copied, at - copied));
-        out.append(kGraphemeJoiner);
+        out.append(kJoiner);
         copied = at;
         return true;
     });

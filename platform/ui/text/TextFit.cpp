@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -26,38 +27,72 @@ constexpr double kShortestLine = 0.8;
 
 namespace {
 
-// The byte offset after the first `count` characters of `text` (from its
-// end: before the last `count`); npos when it has no more than that many.
-size_t graphemeOffset(const std::string& text, size_t count, bool fromEnd)
+// A walk over the first `count` characters of a text, or its last. A
+// character of more than 30 marks is laid out in the stream-safe form, as
+// one piece per 30 marks drawn over one another (a name of "a" and 32,000
+// accents is otherwise one character that a label of one line lays out
+// whole). A prefix counts each piece as a character and may end between
+// them. A walk that collapses them counts the character as one and leaves
+// out the pieces between its first (its letter and first marks) and its
+// last: drawn over those two, they show nothing more.
+struct Walk {
+    size_t at = std::string::npos; // where the count ran out; npos: at the text's other end
+    std::vector<std::pair<size_t, size_t>> holes; // byte ranges left out
+};
+
+Walk walkCharacters(const std::string& text, size_t count, bool fromEnd, bool collapse)
 {
     UErrorCode status = U_ZERO_ERROR;
     UText* utext = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
     std::unique_ptr<icu::BreakIterator> graphemes(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    size_t cut = std::string::npos;
+    Walk walk;
     if (U_SUCCESS(status)) {
         graphemes->setText(utext, status);
         int32_t at = fromEnd ? graphemes->last() : graphemes->first();
-        for (size_t n = 0; n < count && at != icu::BreakIterator::DONE; ++n) {
+        for (size_t n = 0; n < count && at != icu::BreakIterator::DONE;) {
             const int32_t from = at;
             at = fromEnd ? graphemes->previous() : graphemes->next();
-            // A character of more than 30 marks is laid out in the
-            // stream-safe form, as one piece per 30 marks drawn over it: each
-            // piece counts as a character, and a prefix may end between them
-            // (a name of "a" and 32,000 accents is otherwise one character
-            // that a label of one line lays out whole).
-            if (!fromEnd && at != icu::BreakIterator::DONE && size_t(at - from) > 2 * platform::StreamSafeText::kMaxNonStarters)
-                for (size_t joiner : platform::StreamSafeText::joinerOffsets(std::string_view(text).substr(size_t(from), size_t(at - from))))
-                    if (++n == count) {
-                        at = int32_t(size_t(from) + joiner);
-                        break;
-                    }
+            if (at == icu::BreakIterator::DONE)
+                break;
+            // Native indexes of a UTF-8 text are byte offsets.
+            const size_t low = size_t(std::min(from, at)), high = size_t(std::max(from, at));
+            std::vector<size_t> joiners;
+            if (high - low > 2 * platform::StreamSafeText::kMaxMarks)
+                joiners = platform::StreamSafeText::joinerOffsets(std::string_view(text).substr(low, high - low));
+            if (collapse) {
+                if (joiners.size() >= 2)
+                    walk.holes.emplace_back(low + joiners.front(), low + joiners.back());
+                ++n;
+                continue;
+            }
+            const size_t left = count - n, pieces = joiners.size() + 1;
+            if (pieces <= left) {
+                n += pieces;
+                continue;
+            }
+            at = int32_t(fromEnd ? low + joiners[joiners.size() - left] : low + joiners[left - 1]);
+            break;
         }
-        // Native indexes of a UTF-8 text are byte offsets.
         if (U_SUCCESS(status) && at != icu::BreakIterator::DONE && at > 0 && size_t(at) < text.size())
-            cut = size_t(at);
+            walk.at = size_t(at);
     }
     utext_close(utext);
-    return cut;
+    return walk;
+}
+
+// `text` within [from, to), less the byte ranges `holes` (in order, none
+// overlapping).
+std::string without(const std::string& text, size_t from, size_t to, const std::vector<std::pair<size_t, size_t>>& holes)
+{
+    std::string out;
+    for (const auto& [holeFrom, holeTo] : holes) {
+        if (holeTo <= from || holeFrom >= to)
+            continue;
+        out.append(text, from, holeFrom - from);
+        from = holeTo;
+    }
+    out.append(text, from, to - from);
+    return out;
 }
 
 // How many characters the line limit of `style` within `bound` can ever
@@ -92,7 +127,7 @@ size_t TextFit::shownLength(const std::string& text, const TextStyle& style, Siz
     size_t characters = characterBudget(style, bound);
     if (characters == 0 || text.size() <= characters)
         return text.size(); // no more characters than bytes
-    size_t cut = graphemeOffset(text, characters, false);
+    size_t cut = walkCharacters(text, characters, false, false).at;
     return cut == std::string::npos ? text.size() : cut;
 }
 
@@ -105,15 +140,23 @@ std::string TextFit::shownText(const std::string& text, const TextStyle& style, 
     size_t characters = characterBudget(style, bound);
     if (style.numberOfLines != 1 || characters == 0 || text.size() <= 2 * characters)
         return text;
-    size_t tail = graphemeOffset(text, characters, true);
-    if (tail == std::string::npos)
-        return text;
-    if (style.lineBreakMode == LineBreakMode::ByTruncatingHead)
-        return text.substr(tail);
-    size_t head = graphemeOffset(text, characters, false);
-    if (head == std::string::npos || head >= tail)
-        return text;
-    return text.substr(0, head) + text.substr(tail);
+    // The end, and in the middle the start, each as many characters as a
+    // line could show, a character of many marks collapsed to two pieces.
+    Walk tail = walkCharacters(text, characters, true, true);
+    std::reverse(tail.holes.begin(), tail.holes.end());
+    if (style.lineBreakMode == LineBreakMode::ByTruncatingHead) {
+        if (tail.at == std::string::npos && tail.holes.empty())
+            return text;
+        return without(text, tail.at == std::string::npos ? 0 : tail.at, text.size(), tail.holes);
+    }
+    Walk head = walkCharacters(text, characters, false, true);
+    std::vector<std::pair<size_t, size_t>> holes = head.holes;
+    holes.insert(holes.end(), tail.holes.begin(), tail.holes.end());
+    std::sort(holes.begin(), holes.end());
+    holes.erase(std::unique(holes.begin(), holes.end()), holes.end()); // a character both walks met
+    if (head.at == std::string::npos || tail.at == std::string::npos || head.at >= tail.at)
+        return holes.empty() ? text : without(text, 0, text.size(), holes);
+    return without(text, 0, head.at, holes) + without(text, tail.at, text.size(), holes);
 }
 
 } // namespace ui

@@ -108,5 +108,58 @@ TEST(TextFitTest, OneLineCutAtItsHeadOrMiddleKeepsItsEndsAndShowsTheSame)
     }
 }
 
+// The pixels `layout` covers at all, drawn black on white: marks drawn
+// over one another many times darken their edges more than a few times do,
+// and cover the same pixels.
+std::vector<bool> coveredBy(const TextLayout& layout, Size bound)
+{
+    std::vector<bool> covered;
+    for (unsigned char byte : pixelsOf(layout, bound))
+        covered.push_back(byte != 0xFF);
+    return covered;
+}
+
+// A title of a name of tens of thousands of marks on one letter ("XX的提问"),
+// cut at its head or in the middle, lays out a few pieces of the marks with
+// their letter, and shows what the whole title shows: the text around the
+// name too.
+TEST(TextFitTest, OneLineCutAtItsHeadOrMiddleLaysOutFewOfANamesMarks)
+{
+    struct Name {
+        const char* kind;
+        std::string letter, mark;
+    };
+    const Name names[] = { { "accents", "a", "\u0301" }, { "Thai marks", "ก", "\u0E31" }, { "Lao marks", "ກ", "\u0EB1" } };
+    const Size bound { 270, 30 };
+    for (const auto& [kind, letter, mark] : names) {
+        for (auto mode : { LineBreakMode::ByTruncatingHead, LineBreakMode::ByTruncatingMiddle }) {
+            SCOPED_TRACE(std::string(kind) + (mode == LineBreakMode::ByTruncatingHead ? ", head" : ", middle"));
+            TextStyle style;
+            style.font = Font::systemFontOfSize(17);
+            style.numberOfLines = 1;
+            style.lineBreakMode = mode;
+            const std::string title = "小雨" + letter + repeatedText(mark, 60000) + "的提问";
+            const std::string shown = TextFit::shownText(title, style, { bound.width, 0 });
+            EXPECT_EQ(shown, "小雨" + letter + repeatedText(mark, 60) + "的提问") << "the first and last thirty marks";
+            TextLayout cut(title, style, { bound.width, 0 });
+            TextLayout whole(AttributedString(title), style, { bound.width, 0 }); // laid out whole
+            EXPECT_EQ(cut.isTruncated(), whole.isTruncated());
+            EXPECT_EQ(cut.size(), whole.size());
+            EXPECT_EQ(coveredBy(cut, bound), coveredBy(whole, bound)) << "what shows is the same";
+        }
+    }
+    // A long name of such characters keeps as many of them from its end as
+    // an ordinary name of letters keeps letters, each with its first and
+    // last thirty marks.
+    TextStyle style;
+    style.font = Font::systemFontOfSize(17);
+    style.numberOfLines = 1;
+    style.lineBreakMode = LineBreakMode::ByTruncatingHead;
+    const size_t letters = TextFit::shownText(repeatedText("a", 2000) + "的提问", style, { bound.width, 0 }).size() - 9;
+    ASSERT_LT(letters, 2000u);
+    EXPECT_EQ(TextFit::shownText(repeatedText("a" + repeatedText("\u0301", 90), 2000) + "的提问", style, { bound.width, 0 }),
+        repeatedText("a" + repeatedText("\u0301", 60), letters) + "的提问");
+}
+
 } // namespace
 } // namespace ui

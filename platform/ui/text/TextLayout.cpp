@@ -613,7 +613,7 @@ static const char* kTailTopKey = "zavo-tail-top";
 
 namespace {
 
-constexpr size_t kJoinerBytes = platform::StreamSafeText::kGraphemeJoiner.size();
+constexpr size_t kJoinerBytes = platform::StreamSafeText::kJoiner.size();
 
 // `text` with a joiner before each of the byte offsets `joiners`.
 std::string withJoiners(std::string_view text, const std::vector<size_t>& joiners)
@@ -623,7 +623,7 @@ std::string withJoiners(std::string_view text, const std::vector<size_t>& joiner
     size_t copied = 0;
     for (size_t at : joiners) {
         out.append(text.substr(copied, at - copied));
-        out.append(platform::StreamSafeText::kGraphemeJoiner);
+        out.append(platform::StreamSafeText::kJoiner);
         copied = at;
     }
     out.append(text.substr(copied));
@@ -648,7 +648,8 @@ AttributedString withJoiners(const AttributedString& text, size_t shown, const s
         }
         units.push_back(unit);
     }
-    auto laid = [&units](size_t index) { return index + size_t(std::upper_bound(units.begin(), units.end(), index) - units.begin()); };
+    const size_t joinerUnits = AttributedString::utf16Length(std::string(platform::StreamSafeText::kJoiner));
+    auto laid = [&](size_t index) { return index + joinerUnits * size_t(std::upper_bound(units.begin(), units.end(), index) - units.begin()); };
     const auto& spans = text.spans();
     const bool firstWhole = !spans.empty() && spans.front().range == Range { 0, text.length() };
     AttributedString out(withJoiners(std::string_view(s).substr(0, shown), joiners), firstWhole ? spans.front().attributes : TextAttributes {});

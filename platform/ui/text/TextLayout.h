@@ -23,12 +23,13 @@
 // pieces that meet at line starts, each given only the spans that meet it:
 // Pango's work per picture grows with the number in one layout.
 //
-// Text is shaped here, and only here, in Unicode's stream-safe form
-// (platform::StreamSafeText: U+034F before the 31st non-starter in a row):
-// shaping one cluster of tens of thousands of marks (a user name of "a"
-// and 32,000 accents) takes time that grows with the square of its marks,
-// and held every page showing it for seconds. Real text holds no such run
-// and is laid out as given. The view keeps its text as given; byte offsets
+// Text is shaped here, and only here, in the stream-safe form
+// (platform::StreamSafeText: a joiner before the 31st mark in a row, be it
+// an accent or a Thai or Lao vowel sign): shaping one cluster of tens of
+// thousands of marks (a user name of "a" and 32,000 accents, of a Lao
+// letter and 60,000 vowel signs) takes time that grows with the square of
+// its marks, and held every page showing it for seconds. Real text holds no
+// such run and is laid out as given. The view keeps its text as given; byte offsets
 // in and out of a layout (caretRect, byteIndexAtPoint) are those of the
 // text given, mapped past the joiners put in. The web page's runs, which
 // shape their own words, put their text in the same form (shapedText).

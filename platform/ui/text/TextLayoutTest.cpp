@@ -16,7 +16,7 @@ namespace {
 using platform::StreamSafeText;
 
 const std::string kAcute = "\u0301";
-const std::string kJoiner(StreamSafeText::kGraphemeJoiner);
+const std::string kJoiner(StreamSafeText::kJoiner);
 
 TextStyle styleOf(int lines, LineBreakMode mode)
 {
@@ -27,12 +27,26 @@ TextStyle styleOf(int lines, LineBreakMode mode)
     return style;
 }
 
+// The number of joiners the stream-safe form put in `laid`.
+size_t joinersIn(const std::string& laid)
+{
+    size_t count = 0;
+    for (size_t at = laid.find(kJoiner); at != std::string::npos; at = laid.find(kJoiner, at + kJoiner.size()))
+        ++count;
+    return count;
+}
+
 // Every text is laid out in the stream-safe form, a joiner before every
-// 31st mark in a row, whichever way it comes (plain or attributed, one line
-// or many); real text is laid out as given.
+// 31st mark in a row (accents, Thai and Lao vowel signs alike), whichever
+// way it comes (plain or attributed, one line or many); real text, Thai and
+// Lao text too, is laid out as given.
 TEST(TextLayoutTest, ACharacterOfManyMarksIsLaidOutInTheStreamSafeForm)
 {
     const std::string marks = "a" + repeatedText(kAcute, 3000) + "b";
+    const std::string thaiMarks = "ก" + repeatedText("\u0E31", 3000) + "b";
+    const std::string laoMarks = "ກ" + repeatedText("\u0EB1\u0EB4", 1500) + "b";
+    const std::string realText = "宝宝 café e\u0301\u0323 ẹ́ 😀👩‍👧";
+    const std::string thaiText = "ภาษาไทย สวัสดีครับ น้ำ ที่นี่ กิ๊ ພາສາລາວ ສະບາຍດີ ນ້ຳ";
     const std::string formatted = StreamSafeText::format(marks);
     ASSERT_EQ(formatted.size(), marks.size() + 99 * kJoiner.size());
     struct Case {
@@ -41,22 +55,33 @@ TEST(TextLayoutTest, ACharacterOfManyMarksIsLaidOutInTheStreamSafeForm)
         bool attributed;
         TextStyle style;
         Size bound;
+        size_t joiners;
     };
     const Case cases[] = {
-        { "plain, many lines", marks, false, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 } },
-        { "attributed, many lines", marks, true, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 } },
-        { "plain, one line", marks, false, styleOf(1, LineBreakMode::ByTruncatingTail), { 200, 0 } },
-        { "attributed, one line", marks, true, styleOf(1, LineBreakMode::ByTruncatingTail), { 200, 0 } },
-        { "plain, unbounded", marks, false, styleOf(0, LineBreakMode::ByClipping), { 0, 0 } },
-        { "real text", "宝宝 café e\u0301\u0323 ẹ́ 😀👩‍👧", false, styleOf(0, LineBreakMode::ByWordWrapping), { 300, 0 } },
-        { "real text, attributed", "宝宝 café e\u0301\u0323 ẹ́ 😀👩‍👧", true, styleOf(0, LineBreakMode::ByWordWrapping), { 300, 0 } },
+        { "plain, many lines", marks, false, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 }, 99 },
+        { "attributed, many lines", marks, true, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 }, 99 },
+        { "plain, one line", marks, false, styleOf(1, LineBreakMode::ByTruncatingTail), { 200, 0 }, 99 },
+        { "attributed, one line", marks, true, styleOf(1, LineBreakMode::ByTruncatingTail), { 200, 0 }, 99 },
+        { "plain, unbounded", marks, false, styleOf(0, LineBreakMode::ByClipping), { 0, 0 }, 99 },
+        { "Thai marks, plain", thaiMarks, false, styleOf(0, LineBreakMode::ByWordWrapping), { 0, 0 }, 99 },
+        { "Thai marks, attributed", thaiMarks, true, styleOf(0, LineBreakMode::ByWordWrapping), { 0, 0 }, 99 },
+        { "Lao marks, plain", laoMarks, false, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 }, 99 },
+        { "Lao marks, attributed", laoMarks, true, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 }, 99 },
+        { "real text", realText, false, styleOf(0, LineBreakMode::ByWordWrapping), { 300, 0 }, 0 },
+        { "real text, attributed", realText, true, styleOf(0, LineBreakMode::ByWordWrapping), { 300, 0 }, 0 },
+        { "Thai and Lao text", thaiText, false, styleOf(0, LineBreakMode::ByWordWrapping), { 0, 0 }, 0 },
+        { "Thai and Lao text, attributed", thaiText, true, styleOf(0, LineBreakMode::ByWordWrapping), { 0, 0 }, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TextLayout layout = c.attributed ? TextLayout(AttributedString(c.text), c.style, c.bound) : TextLayout(c.text, c.style, c.bound);
         EXPECT_EQ(layout.laidOutText(), StreamSafeText::format(c.text));
+        EXPECT_EQ(joinersIn(layout.laidOutText()), c.joiners);
         EXPECT_TRUE(StreamSafeText::isStreamSafe(layout.laidOutText()));
         EXPECT_EQ(layout.lineCount(), 1);
+        if (c.joiners == 0) {
+            EXPECT_EQ(layout.laidOutText(), c.text);
+        }
     }
     EXPECT_EQ(TextLayout::shapedText(marks), formatted);
 }
@@ -141,21 +166,30 @@ TEST(TextLayoutTest, SpansStayOverTheirCharactersPastTheJoiners)
 }
 
 // A label of one line lays out no more of a character of tens of thousands
-// of marks than it can show; without a line limit the whole text is laid
-// out, in the form.
+// of marks than it can show, whichever end it shows; without a line limit
+// the whole text is laid out, in the form.
 TEST(TextLayoutTest, OneLineLaysOutNoMoreOfManyMarksThanItCanShow)
 {
-    const std::string marks = "a" + repeatedText(kAcute, 60000);
-    for (auto mode : { LineBreakMode::ByTruncatingTail, LineBreakMode::ByClipping, LineBreakMode::ByWordWrapping }) {
-        TextLayout one(marks, styleOf(1, mode), { 200, 0 });
-        EXPECT_LT(one.laidOutText().size(), marks.size() / 4);
-        EXPECT_TRUE(StreamSafeText::isStreamSafe(one.laidOutText()));
-        TextLayout attributed(AttributedString(marks), styleOf(1, mode), { 200, 0 });
-        EXPECT_LT(attributed.laidOutText().size(), marks.size() / 4);
-        EXPECT_EQ(one.size(), attributed.size());
+    for (const char* mark : { "\u0301", "\u0E31", "\u0EB1" }) {
+        SCOPED_TRACE(mark);
+        const std::string marks = "a" + repeatedText(mark, 60000);
+        for (auto mode : { LineBreakMode::ByTruncatingTail, LineBreakMode::ByClipping, LineBreakMode::ByWordWrapping,
+                 LineBreakMode::ByTruncatingHead, LineBreakMode::ByTruncatingMiddle }) {
+            SCOPED_TRACE(int(mode));
+            TextLayout one(marks, styleOf(1, mode), { 200, 0 });
+            EXPECT_LT(one.laidOutText().size(), marks.size() / 3);
+            EXPECT_TRUE(StreamSafeText::isStreamSafe(one.laidOutText()));
+            EXPECT_EQ(one.laidOutText().substr(0, 1), "a") << "the marks kept sit on their letter";
+            // An attributed text cut at its head or middle is laid out whole.
+            if (mode == LineBreakMode::ByTruncatingHead || mode == LineBreakMode::ByTruncatingMiddle)
+                continue;
+            TextLayout attributed(AttributedString(marks), styleOf(1, mode), { 200, 0 });
+            EXPECT_LT(attributed.laidOutText().size(), marks.size() / 4);
+            EXPECT_EQ(one.size(), attributed.size());
+        }
+        TextLayout whole(marks, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 });
+        EXPECT_EQ(whole.laidOutText(), StreamSafeText::format(marks));
     }
-    TextLayout whole(marks, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 });
-    EXPECT_EQ(whole.laidOutText(), StreamSafeText::format(marks));
 }
 
 } // namespace

@@ -479,8 +479,8 @@ void WebTextRuns::splitRun(Run& run, std::vector<bool>& spaces)
             // cluster longer than the stream-safe format allows a word
             // up to each joiner it holds (a joiner extends a cluster).
             auto pastJoiner = [&](int32_t from, int32_t to) {
-                size_t j = std::string_view(bytes + from, size_t(to - from)).find(platform::StreamSafeText::kGraphemeJoiner);
-                return j == std::string_view::npos ? to : from + int32_t(j + platform::StreamSafeText::kGraphemeJoiner.size());
+                size_t j = std::string_view(bytes + from, size_t(to - from)).find(platform::StreamSafeText::kJoiner);
+                return j == std::string_view::npos ? to : from + int32_t(j + platform::StreamSafeText::kJoiner.size());
             };
             for (int32_t at = start; at < wordEnd;) {
                 int32_t next = characters->following(at);

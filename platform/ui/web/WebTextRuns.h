@@ -30,13 +30,13 @@
 // instead of running off it as one box the engine can only measure whole.
 // One pass, linear in the run.
 //
-// Text is split and shaped in Unicode's stream-safe format, as
+// Text is split and shaped in the stream-safe form, as
 // TextLayout::shapedText gives it (a joiner before every 31st mark in a
-// row), and
-// a long word also breaks after each joiner, so that no cluster shaped
-// holds more than 30 marks: shaping one of tens of thousands ("a" and
-// 99,000 accents) took seconds, in time that grows with its square. A text
-// measured alone (a button's caption) is put in the format too.
+// row, accents and Thai or Lao vowel signs alike), and a long word also
+// breaks after each joiner, so that no cluster shaped holds more than 30
+// marks: shaping one of tens of thousands ("a" and 99,000 accents) took
+// seconds, in time that grows with its square. A text measured alone (a
+// button's caption) is put in the form too.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/Font.h"

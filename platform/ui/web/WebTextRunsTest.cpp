@@ -312,7 +312,7 @@ TEST(WebTextRunsTest, TextIsSplitIntoWordsAndSpacesAndALongWordIntoItsCharacters
 // no cluster shaped) holds more than 30 marks.
 TEST(WebTextRunsTest, ACharacterOfManyMarksIsSplitAndShapedInTheStreamSafeFormat)
 {
-    const std::string acute = "\u0301", joiner(platform::StreamSafeText::kGraphemeJoiner);
+    const std::string acute = "\u0301", joiner(platform::StreamSafeText::kJoiner);
     const std::string text = "a" + repeatedText(acute, 99000);
     WebTextRuns runs;
     std::vector<std::string> words;
@@ -322,7 +322,7 @@ TEST(WebTextRunsTest, ACharacterOfManyMarksIsSplitAndShapedInTheStreamSafeFormat
     size_t joiners = 0;
     for (size_t at = joined.find(joiner); at != std::string::npos; at = joined.find(joiner, at + 1))
         ++joiners;
-    EXPECT_EQ(joiners, (99000 - 1) / platform::StreamSafeText::kMaxNonStarters);
+    EXPECT_EQ(joiners, (99000 - 1) / platform::StreamSafeText::kMaxMarks);
     ASSERT_EQ(words.size(), joiners + 1);
     EXPECT_EQ(words.front(), "a" + repeatedText(acute, 30) + joiner);
     for (const auto& word : words)
