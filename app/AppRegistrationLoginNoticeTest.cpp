@@ -37,15 +37,6 @@ protected:
             n += request.path == path && (param.empty() || request.param(param) == value);
         return n;
     }
-    void replaceText(ui::TextField& field, const std::string& text)
-    {
-        tapCentre(field);
-        settle(0.1);
-        while (!field.text().empty())
-            field.deleteBackward();
-        field.insertText(text);
-        settle(0.1);
-    }
 };
 
 TEST_F(AppRegistrationLoginNoticeTest, ALoginIsHeardByHomeAQuestionAndAProfile)
@@ -90,7 +81,7 @@ TEST_F(AppRegistrationLoginNoticeTest, ALoginIsHeardByHomeAQuestionAndAProfile)
     replaceText(*login->passwordTextField(), "123456");
     login->endEditing();
     settle(0.5);
-    tapCentre(*login->loginButton());
+    tapView(*login->loginButton());
     ASSERT_TRUE(settleUntil([] { auto me = Account::me(); return me && me->uid() != Account::kGuestUid; }, 20));
 
     EXPECT_TRUE(settleUntil([&] { return requestsFor("/rest/feed/list/v2.json") > 0; })) << "home did not hear the login";
