@@ -402,6 +402,17 @@ protected:
         tapView(*page->titleView()->rightButton());
         settle(0.5);
     }
+    // Goes back page by page to the tab's own page.
+    void backToTab()
+    {
+        auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
+        ASSERT_TRUE(tabs);
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+        ASSERT_TRUE(nav);
+        for (int i = 0; i < 8 && nav->viewControllers().size() > 1 && !window->rootViewController()->presentedViewController(); ++i)
+            back();
+        EXPECT_EQ(nav->viewControllers().size(), 1u) << screenTexts();
+    }
     // The list the top page shows (the first shown table of its view).
     ui::TableView* shownList()
     {
