@@ -194,6 +194,17 @@ protected:
         return ui::HUD::isVisible() && ui::HUD::current() && ui::HUD::current()->status() == text;
     }
     size_t count(const std::string& text) { return find(text).size(); }
+    // Of `texts`, the one shown highest on screen ("" when none shows).
+    std::string highest(const std::vector<std::string>& texts)
+    {
+        std::string best;
+        double top = 0;
+        for (const auto& text : texts)
+            for (const auto& shown : find(text))
+                if (best.empty() || shown.area.minY() < top)
+                    best = text, top = shown.area.minY();
+        return best;
+    }
 
     // Waits (replies arriving, the clock moving on a little at a time) until
     // `done` holds; a failure, with what the screen shows, when it never does.
