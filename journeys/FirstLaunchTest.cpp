@@ -30,7 +30,7 @@ TEST_F(Journeys, FirstLaunch)
         ASSERT_TRUE(see(talents));
         EXPECT_EQ(topScreen()->className(), "ZAVOHomeViewController");
         for (const char* talent : { "糖糖麻麻", "月亮船", "小雨妈妈" })
-            EXPECT_TRUE(shows(talent)) << talent;
+            EXPECT_TRUE(see(talent)) << talent;
     }
 
     // A guest's choice asks for a login first.
