@@ -272,7 +272,7 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     // The link goes to the router's web page by name (not built yet).
     ASSERT_EQ(gallery->linkLabel()->links().size(), 1u);
 
-    tapCentre(*gallery->sheetButton());
+    tapView(*gallery->sheetButton());
     settle();
     std::shared_ptr<ZAVOselectItemView> sheet;
     for (auto& v : window->subviews())
@@ -282,12 +282,12 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     EXPECT_EQ(sheet->pageCount(), 2);
     EXPECT_NEAR(sheet->contentView()->bottom(), window->height(), 0.01);
     EXPECT_GT(inked(), page / 2);
-    tapCentre(*sheet->cancelButton());
+    tapView(*sheet->cancelButton());
     settle();
     EXPECT_EQ(sheet->superview(), nullptr);
 
     // The city picker slides up over the page and goes on "取消".
-    tapCentre(*gallery->cityButton());
+    tapView(*gallery->cityButton());
     settle();
     std::shared_ptr<ZAVOCityPickerView> picker;
     for (auto& v : window->subviews())
@@ -298,12 +298,12 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     EXPECT_EQ(picker->titleForRow(0, 0), "北京市");
     EXPECT_TRUE(render::Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "gallery-picker.png"));
     EXPECT_GT(inked(), page);
-    tapCentre(*picker->cancelButton());
+    tapView(*picker->cancelButton());
     settle();
     EXPECT_EQ(picker->superview(), nullptr);
 
     // The entry box over a blurred copy of the page.
-    tapCentre(*gallery->entryButton());
+    tapView(*gallery->entryButton());
     settle();
     std::shared_ptr<ZAVOEnterView> entry;
     for (auto& v : window->subviews())
@@ -318,12 +318,12 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     // The keyboard band, mostly white keys, covers the lower part of the
     // blurred page while the entry box has the focus.
     EXPECT_GT(inked(), page / 2);
-    tapCentre(*entry->cancelButton());
+    tapView(*entry->cancelButton());
     settle();
     EXPECT_EQ(entry->superview(), nullptr);
 
     // The category column and the tool tiles.
-    tapCentre(*gallery->toolsButton());
+    tapView(*gallery->toolsButton());
     settle();
     auto tools = window->subviews().back();
     std::vector<std::shared_ptr<ZAVOToolsActionSmallView>> tiles;
@@ -337,7 +337,7 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(tiles.size(), 6u);
     EXPECT_EQ(column->buttons().size(), 14u);
-    tapCentre(*column->buttons()[3]);
+    tapView(*column->buttons()[3]);
     settle();
     EXPECT_EQ(column->currentSelectIndex(), 3);
     EXPECT_TRUE(render::Renderer::writeWindowPNG(*window, platform::Folders::tmp() / "gallery-tools.png"));
@@ -346,17 +346,17 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     settle();
     EXPECT_EQ(tools->superview(), nullptr);
 
-    tapCentre(*gallery->popupButton());
+    tapView(*gallery->popupButton());
     std::shared_ptr<ZAVOAlertView> popup;
     for (auto& v : window->subviews())
         if (auto p = std::dynamic_pointer_cast<ZAVOAlertView>(v))
             popup = p;
     ASSERT_NE(popup, nullptr);
     EXPECT_GT(inked(), 100000); // the darkened screen
-    tapCentre(*popup->closeButton());
+    tapView(*popup->closeButton());
     EXPECT_EQ(popup->superview(), nullptr);
 
-    tapCentre(*gallery->alertButton());
+    tapView(*gallery->alertButton());
     settle();
     std::shared_ptr<ui::StyledAlertView> alert;
     // Over the window's root screen (the tab bar).
@@ -366,7 +366,7 @@ TEST_F(AppLauncherTest, TheGalleryDrawsEveryWidgetAndItsButtonsOpenTheirLayers)
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->titleLabel()->text(), "温馨提示");
-    tapCentre(*alert->buttons()[0]); // 去看看: the welfare page by name
+    tapView(*alert->buttons()[0]); // 去看看: the welfare page by name
     settle();
     auto* welfare = ZAVOScreenRegistry::shared().lastRequest(ZAVOFeatureActions::kGoToMyWelfare);
     ASSERT_NE(welfare, nullptr);

@@ -24,11 +24,6 @@ namespace {
 
 class AppRegistrationCommunityTest : public AppRegistrationTestFixture {
 protected:
-    void tapView(const ui::View& view)
-    {
-        window->tap(view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr));
-        loop().runUntilIdle();
-    }
     // Types into the entry box a tapped field opened, and confirms it.
     void enterText(const std::string& text)
     {

@@ -42,16 +42,6 @@ protected:
             n += request.path == path && (param.empty() || request.param(param) == value);
         return n;
     }
-    void replaceText(ui::TextField& field, const std::string& text)
-    {
-        tapCentre(field);
-        settle(0.1);
-        while (!field.text().empty())
-            field.deleteBackward();
-        field.insertText(text);
-        settle(0.1);
-    }
-
     // A guest with home, a question and a profile open on one stack, each
     // loaded; then the login screen presented over them.
     void openTheThreePagesAndTheLoginScreen()
@@ -125,7 +115,7 @@ TEST_F(AppRegistrationLoginNoticeTest, ALoginIsHeardByHomeAQuestionAndAProfile)
     replaceText(*login->passwordTextField(), "123456");
     login->endEditing();
     settle(0.5);
-    tapCentre(*login->loginButton());
+    tapView(*login->loginButton());
     expectTheThreePagesHeardTheLogin();
 }
 
@@ -138,7 +128,7 @@ TEST_F(AppRegistrationLoginNoticeTest, ResetLoginIsHeardByHomeQuestionAndProfile
     openTheThreePagesAndTheLoginScreen();
     if (HasFatalFailure())
         return;
-    tapCentre(*login->forgetPasswordButton());
+    tapView(*login->forgetPasswordButton());
     settle(0.5);
     auto alert = shownAlert();
     ASSERT_TRUE(alert);
@@ -149,7 +139,7 @@ TEST_F(AppRegistrationLoginNoticeTest, ResetLoginIsHeardByHomeQuestionAndProfile
         if (action->title() == "确定")
             ok = alert->buttonForAction(*action);
     ASSERT_TRUE(ok);
-    tapCentre(*ok);
+    tapView(*ok);
     settle(1);
     auto* loginStack = login->navigationController();
     ASSERT_TRUE(loginStack);
@@ -161,7 +151,7 @@ TEST_F(AppRegistrationLoginNoticeTest, ResetLoginIsHeardByHomeQuestionAndProfile
     replaceText(*reset->passwordTextField(), "newpass1");
     reset->endEditing();
     settle(0.5);
-    tapCentre(*reset->doneButton());
+    tapView(*reset->doneButton());
     expectTheThreePagesHeardTheLogin();
 }
 

@@ -4,7 +4,7 @@
 # include path, so a header-only use of another floor would compile and link
 # without a word; this reads the #include lines themselves.
 #
-#   platform  <-  service  <-  frame  <-  the nine features  <-  app, tools, bench, fuzz
+#   platform  <-  service  <-  frame  <-  the nine features  <-  app, journeys, tools, bench, fuzz
 #
 # service never includes platform/ui or platform/render (it draws nothing).
 #
@@ -53,7 +53,7 @@ set(ZAVO_FRAME_FLOORS viewadditions core base widgets router startup)
 # The layers whose includes are judged, the top layer (which may include
 # any of them) and the folders that hold no code of the app.
 set(ZAVO_INCLUDE_LAYERS platform service frame ${ZAVO_INCLUDE_FEATURES})
-set(ZAVO_INCLUDE_TOP_LAYER app tools testsupport bench fuzz)
+set(ZAVO_INCLUDE_TOP_LAYER app journeys tools testsupport bench fuzz)
 set(ZAVO_INCLUDE_NO_CODE cmake docs resources scripts)
 set(ZAVO_INCLUDE_TOP_FOLDERS ${ZAVO_INCLUDE_LAYERS} ${ZAVO_INCLUDE_TOP_LAYER} ${ZAVO_INCLUDE_NO_CODE})
 

@@ -39,6 +39,9 @@ protected:
     void SetUp() override
     {
         ZAVOCoinsStackTestFixture::SetUp();
+        // A tap lets long enough pass for a push or an alert to show, short
+        // enough for a HUD message it brought to be read.
+        tapSettleSeconds = 0.4;
         ui::Keyboard::shared().reset();
         ZAVOShopRequest::resetForTests();
         recordScreens({ "ZAVOBindPhoneViewController" });
@@ -94,15 +97,6 @@ protected:
     }
 
     // --- touches and typing -----------------------------------------------
-    // A tap where the view shows once the window is laid out.
-    void tapView(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(centreOf(view));
-        // Long enough for a push or an alert to show, short enough for a
-        // HUD message it brought to be read.
-        settle(0.4);
-    }
     // Closes the keyboard as a touch outside the fields does.
     void closeKeyboard()
     {

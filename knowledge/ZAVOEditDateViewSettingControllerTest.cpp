@@ -41,20 +41,20 @@ TEST_F(ZAVOEditDateViewSettingControllerTest, TwoTabsOverTwoPagesMadeOnceEachByT
     expectScreenshot("stage-due-date-entry");
 
     // A tap on the tab makes the calculating page; tapping again keeps it.
-    tap(*page->segementView()->buttonArray()[1]);
+    tapView(*page->segementView()->buttonArray()[1]);
     auto calculating = tab(*page, 1);
     ASSERT_TRUE(std::dynamic_pointer_cast<ZAVOCalculateDateTableView>(calculating));
     EXPECT_EQ(calculating->frame().x(), 375);
     EXPECT_EQ(pager->contentOffset().x, 375);
-    tap(*page->segementView()->buttonArray()[0]);
+    tapView(*page->segementView()->buttonArray()[0]);
     EXPECT_EQ(pager->contentOffset().x, 0);
-    tap(*page->segementView()->buttonArray()[1]);
+    tapView(*page->segementView()->buttonArray()[1]);
     EXPECT_EQ(tab(*page, 1), calculating);
     expectScreenshot("stage-due-date-calculate");
 
     // A swipe on a fresh page makes it too, once, and selects its tab.
-    tap(*page->titleView()->leftButton());
-    page = std::dynamic_pointer_cast<ZAVOEditDateViewSettingController>((tap(*chooser()->deliverChoice()), chooserNav->topViewController()));
+    tapView(*page->titleView()->leftButton());
+    page = std::dynamic_pointer_cast<ZAVOEditDateViewSettingController>((tapView(*chooser()->deliverChoice()), chooserNav->topViewController()));
     ASSERT_TRUE(page);
     window->drag({ 300, 400 }, { 60, 400 }, 10, 0.2);
     settle();
@@ -94,7 +94,7 @@ TEST_F(ZAVOEditDateViewSettingControllerTest, TheCalculatedDueDateIs280DaysAfter
 {
     signIn();
     auto page = openDueDate();
-    tap(*page->segementView()->buttonArray()[1]);
+    tapView(*page->segementView()->buttonArray()[1]);
     auto calculating = tab(*page, 1);
     ASSERT_TRUE(calculating);
     EXPECT_EQ(shown(*calculating, 0), "2026年05月31日") << "yesterday when none is stored";

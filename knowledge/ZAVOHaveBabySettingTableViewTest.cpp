@@ -62,7 +62,7 @@ TEST_F(ZAVOHaveBabySettingTableViewTest, TheGenderSheetWritesTheChoiceAndCancelK
     EXPECT_EQ(view->toolsBarTitleLabel()->text(), "宝宝生日");
     EXPECT_EQ(view->datePicker()->maximumDate(), today());
     EXPECT_EQ(view->datePicker()->minimumDate(), std::nullopt);
-    tap(*view->cancelButton());
+    tapView(*view->cancelButton());
 
     confirm(*view);
     EXPECT_EQ(Stage::babyGender(), 1);
@@ -100,7 +100,7 @@ TEST_F(ZAVOHaveBabySettingTableViewTest, TheLastMensesDayIs280DaysBeforeTheBirth
         };
         turn(ui::DatePicker::kMonthComponent, 2);
         turn(ui::DatePicker::kDayComponent, 9);
-        tap(*view->doneButton());
+        tapView(*view->doneButton());
         EXPECT_EQ(shown(*view, 0), "2026年03月10日");
         confirm(*view);
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("baby_birthday"), "2026年03月10日");

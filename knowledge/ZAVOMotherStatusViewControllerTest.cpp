@@ -22,7 +22,7 @@ protected:
     {
         auto c = chooser();
         ASSERT_TRUE(c);
-        tap(*c->closeButton());
+        tapView(*c->closeButton());
     }
 };
 
@@ -104,7 +104,7 @@ TEST_F(ZAVOMotherStatusViewControllerTest, EachChoicePushesItsPageAndBackSavesNo
             choose("确定");
             EXPECT_EQ(shown(*view, 2), "35天");
         }
-        tap(*page->titleView()->leftButton());
+        tapView(*page->titleView()->leftButton());
         EXPECT_EQ(chooserNav->topViewController(), chooser());
     }
     EXPECT_EQ(defaults().allKeys(), before);
@@ -153,7 +153,7 @@ TEST_F(ZAVOMotherStatusViewControllerTest, TheKnowledgeHomesSwitchLeadsToAFilled
     ASSERT_TRUE(home);
     EXPECT_EQ(home->dateScrollView()->numberOfItemsInSection(0), 0) << "no stage, no days";
 
-    tap(*home->changeStatusButton());
+    tapView(*home->changeStatusButton());
     chooserNav = std::dynamic_pointer_cast<ui::NavigationController>(tab->presentedViewController());
     ASSERT_TRUE(chooser());
     auto view = openPage(Page::Prepare);
@@ -194,7 +194,7 @@ TEST_F(ZAVOMotherStatusViewControllerTest, AFirstLaunchReachesTheTabBarThroughEa
         guide = std::dynamic_pointer_cast<ZAVOLaunchGuideViewController>(window->rootViewController());
         ASSERT_TRUE(guide) << "a first launch opens on the guide";
         settle();
-        tap(*guide->rightButton());
+        tapView(*guide->rightButton());
         chooserNav = std::dynamic_pointer_cast<ui::NavigationController>(guide->presentedViewController());
         ASSERT_TRUE(chooser());
         auto view = openPage(page);

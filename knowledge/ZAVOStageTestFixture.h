@@ -81,7 +81,7 @@ protected:
         guide = std::dynamic_pointer_cast<ZAVOLaunchGuideViewController>(registry().makeScreen("ZAVOLaunchGuideViewController"));
         window->setRootViewController(guide);
         settle();
-        tap(*guide->rightButton());
+        tapView(*guide->rightButton());
         chooserNav = std::dynamic_pointer_cast<ui::NavigationController>(guide->presentedViewController());
         return chooser();
     }
@@ -111,19 +111,19 @@ protected:
             return nullptr;
         switch (page) {
         case Page::Prepare:
-            tap(*c->prepareChoice());
+            tapView(*c->prepareChoice());
             break;
         case Page::HaveBaby:
-            tap(*c->haveBabyChoice());
+            tapView(*c->haveBabyChoice());
             break;
         default:
-            tap(*c->deliverChoice());
+            tapView(*c->deliverChoice());
             break;
         }
         auto top = chooserNav->topViewController();
         if (auto dates = std::dynamic_pointer_cast<ZAVOEditDateViewSettingController>(top)) {
             if (page == Page::CalculateDate) {
-                tap(*dates->segementView()->buttonArray().at(1));
+                tapView(*dates->segementView()->buttonArray().at(1));
                 return dates->tableDic().at(ZAVOEditDateViewSettingController::tableKey(1));
             }
             return dates->tableDic().at(ZAVOEditDateViewSettingController::tableKey(0));
@@ -135,12 +135,6 @@ protected:
     }
 
     // --- touches ---
-    void tap(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(centreOf(view));
-        settle();
-    }
     ZAVOOptionCell& row(ZAVOStageSettingTableView& view, int64_t row)
     {
         window->layoutForDisplay();
@@ -148,9 +142,9 @@ protected:
         EXPECT_TRUE(cell) << "row " << row;
         return *cell;
     }
-    void tapRow(ZAVOStageSettingTableView& view, int64_t r) { tap(row(view, r)); }
+    void tapRow(ZAVOStageSettingTableView& view, int64_t r) { tapView(row(view, r)); }
     std::string shown(ZAVOStageSettingTableView& view, int64_t r) { return row(view, r).desLabel()->text(); }
-    void confirm(ZAVOStageSettingTableView& view) { tap(*view.choiceButton()); }
+    void confirm(ZAVOStageSettingTableView& view) { tapView(*view.choiceButton()); }
 
     // The alert or sheet on top of the chooser, if any.
     std::shared_ptr<ui::AlertController> alert() const
@@ -168,7 +162,7 @@ protected:
             if (action->title() == title) {
                 auto* button = shown->buttonForAction(*action);
                 ASSERT_TRUE(button);
-                tap(*button);
+                tapView(*button);
                 return;
             }
         ADD_FAILURE() << "no action " << title;
@@ -193,7 +187,7 @@ protected:
     void pickDate(ZAVOStageSettingTableView& view, platform::Date day, bool done = true)
     {
         view.datePicker()->setDate(day);
-        tap(done ? *view.doneButton() : *view.cancelButton());
+        tapView(done ? *view.doneButton() : *view.cancelButton());
     }
 
     // Boards 16 and 17 cached as the board list leaves them.

@@ -143,11 +143,11 @@ TEST_F(GridPhotoViewTest, AddCellAsksForPhotosAndAPhotoOpensTheBrowserWithDelete
     int asked = 0, heightCalls = 0;
     g->setShowPhotoBlock([&] { ++asked; });
     g->setHeighChangedBlock([&] { ++heightCalls; });
-    tapCentre(*g->cellWithTag(4));
+    tapView(*g->cellWithTag(4));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(browser(), nullptr);
 
-    tapCentre(*g->cellWithTag(2));
+    tapView(*g->cellWithTag(2));
     settle();
     auto b = browser();
     ASSERT_NE(b, nullptr);

@@ -2,8 +2,9 @@
 // Base of the frame's tests that drive screens and lists as a user does:
 // the service stand-in of ZAVOServiceTestFixture (serving the sample
 // replies), a key window of the device's size on the manual clock, the
-// animator, the HUD and the screen registry reset around each test, and a
-// headless screenshot that must not be blank.
+// animator, the HUD and the screen registry reset around each test, the
+// taps and typing of testsupport/WindowTouchTest.h (a tap lets a tenth of a
+// second pass), and a headless screenshot that must not be blank.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/TextField.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "testsupport/WindowTouchTest.h"
 
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/text/TextField.h"
@@ -30,7 +32,31 @@
 #include <string>
 #include <vector>
 
-class ZAVOFrameTestFixture : public ZAVOServiceTestFixture {
+// A destination standing in for a screen of another part: a titled base
+// screen under the class name it was registered for.
+class ZAVORecordedScreen : public ZAVOBaseViewController {
+public:
+    ZAVORecordedScreen(std::string name, ZAVOScreenArguments arguments)
+        : m_name(std::move(name))
+        , m_arguments(std::move(arguments))
+    {
+    }
+    const ZAVOScreenArguments& arguments() const { return m_arguments; }
+    std::string className() const override { return m_name; }
+
+protected:
+    void viewDidLoad() override
+    {
+        ZAVOBaseViewController::viewDidLoad();
+        titleView()->setTitle(m_arguments.text("title").value_or(m_name));
+    }
+
+private:
+    std::string m_name;
+    ZAVOScreenArguments m_arguments;
+};
+
+class ZAVOFrameTestFixture : public testsupport::WindowTouchTest<ZAVOServiceTestFixture> {
 protected:
     void SetUp() override
     {
@@ -54,9 +80,6 @@ protected:
         ZAVOServiceTestFixture::TearDown();
     }
 
-    // Lets animations and delayed work run their course.
-    void settle(double seconds = 1.0) { loop().advance(seconds); }
-
     // Waits for replies while the manual clock moves on by `step` a turn,
     // so that the indicators' own animations can end too (a small step
     // keeps a count-down from running far past the reply it waits for).
@@ -71,30 +94,6 @@ protected:
         return true;
     }
 
-    // A tap in the middle of a view, as the window delivers it.
-    static ui::Point centreOf(const ui::View& view)
-    {
-        return view.convertPointTo({ view.bounds().midX(), view.bounds().midY() }, nullptr);
-    }
-    // Then `settleSeconds` on the clock (0: what the tap starts is left
-    // for the test to run).
-    void tapView(const ui::View& view, double settleSeconds = 0.1)
-    {
-        window->layoutForDisplay();
-        window->tap(centreOf(view));
-        if (settleSeconds > 0)
-            settle(settleSeconds);
-    }
-    // A tap on the field, then the text in place of what it held.
-    void replaceText(ui::TextField& field, const std::string& text)
-    {
-        if (!field.isFirstResponder())
-            tapView(field);
-        while (!field.text().empty())
-            field.deleteBackward();
-        field.insertText(text);
-        settle(0.1);
-    }
     // The alert on top of the window, if one shows (alerts present from the
     // container at the root of their screen's stack).
     std::shared_ptr<ui::AlertController> topAlert()
@@ -117,21 +116,6 @@ protected:
         ADD_FAILURE() << "no action " << title;
         return nullptr;
     }
-    // Types into a field as the keyboard does, one character (a whole UTF-8
-    // sequence) at a time, after clearing what it holds.
-    static void typeCharacters(ui::TextField& field, const std::string& typed)
-    {
-        field.becomeFirstResponder();
-        while (field.hasText())
-            field.deleteBackward();
-        for (size_t i = 0; i < typed.size();) {
-            unsigned char lead = static_cast<unsigned char>(typed[i]);
-            size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            field.insertText(typed.substr(i, n));
-            i += n;
-        }
-    }
-
     // Lists, as a user pulls them.
     // Drags a list (or any scroller) down past the band's threshold and lets go.
     void pullDown(ui::ScrollView& table)
@@ -283,7 +267,8 @@ protected:
     bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
 
     // Destinations of other parts, registered as recorders: each made screen
-    // is a plain base screen, its name and arguments kept in `performed`.
+    // is a ZAVORecordedScreen, kept in `made`, its name and arguments in
+    // `performed` beside the recorded actions.
     struct Performed {
         std::string name;
         ZAVOScreenArguments arguments;
@@ -293,8 +278,18 @@ protected:
         for (const auto& name : names)
             ZAVOScreenRegistry::shared().registerScreen(name, [this, name](const ZAVOScreenArguments& arguments) {
                 performed.push_back({ name, arguments });
-                return ui::ViewController::make<ZAVOBaseViewController>();
+                auto screen = ui::ViewController::make<ZAVORecordedScreen>(name, arguments);
+                made.push_back(screen);
+                return screen;
             });
+    }
+    // The last recorded screen of that name, if one was made.
+    std::shared_ptr<ZAVORecordedScreen> lastMade(const std::string& name) const
+    {
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            if ((*it)->className() == name)
+                return *it;
+        return nullptr;
     }
     // Named actions of other parts, registered as recorders.
     void recordActions(const std::vector<std::string>& names)
@@ -312,8 +307,8 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ui::Window> window;
     std::vector<Performed> performed;
+    std::vector<std::shared_ptr<ZAVORecordedScreen>> made;
 
 private:
     size_t m_undeliveredBefore = 0;

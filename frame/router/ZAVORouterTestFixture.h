@@ -1,9 +1,8 @@
 #pragma once
 // Base of the tests of the app frame around the router: the frame fixture,
 // with the router, the main tab bar, the login prompt and the app delegate
-// made afresh for each test, destinations registered as recorders (a base
-// screen that keeps its class name and the arguments it was made with),
-// and a current user who is a guest or signed in.
+// made afresh for each test, and a current user who is a guest or signed
+// in; a tap lets a second pass, for what it brings to show.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOFrameTestFixture.h"
 #include "frame/core/ZAVOThirdPartManage.h"
@@ -30,35 +29,13 @@
 #include <string>
 #include <vector>
 
-// A destination standing in for a screen of another part: a titled base
-// screen under the class name it was registered for.
-class ZAVORecordedScreen : public ZAVOBaseViewController {
-public:
-    ZAVORecordedScreen(std::string name, ZAVOScreenArguments arguments)
-        : m_name(std::move(name))
-        , m_arguments(std::move(arguments))
-    {
-    }
-    const ZAVOScreenArguments& arguments() const { return m_arguments; }
-    std::string className() const override { return m_name; }
-
-protected:
-    void viewDidLoad() override
-    {
-        ZAVOBaseViewController::viewDidLoad();
-        titleView()->setTitle(m_arguments.text("title").value_or(m_name));
-    }
-
-private:
-    std::string m_name;
-    ZAVOScreenArguments m_arguments;
-};
-
 class ZAVORouterTestFixture : public ZAVOFrameTestFixture {
 protected:
     void SetUp() override
     {
         ZAVOFrameTestFixture::SetUp();
+        // A tap lets a second pass, for what it brings to show.
+        tapSettleSeconds = 1.0;
         resetFrame();
         ui::Application::shared().reset();
         ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry::shared());
@@ -88,26 +65,6 @@ protected:
     static ZAVOViewControllerTransManage& router() { return ZAVOViewControllerTransManage::sharedInstance(); }
     static ZAVOScreenRegistry& registry() { return ZAVOScreenRegistry::shared(); }
 
-    // Registers recorders for `names`; made screens are kept in `made`.
-    void recordScreens(const std::vector<std::string>& names)
-    {
-        for (const auto& name : names) {
-            registry().registerScreen(name, [this, name](const ZAVOScreenArguments& arguments) {
-                auto screen = ui::ViewController::make<ZAVORecordedScreen>(name, arguments);
-                made.push_back(screen);
-                return screen;
-            });
-        }
-    }
-    std::shared_ptr<ZAVORecordedScreen> lastMade(const std::string& name) const
-    {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-            if ((*it)->className() == name)
-                return *it;
-        }
-        return nullptr;
-    }
-
     // The main tab bar as the window's root, shown.
     std::shared_ptr<ZAVOUITabBarController> showTabBar()
     {
@@ -130,13 +87,6 @@ protected:
         account->setNickname("小雨妈妈");
         Account::initUserDefaultWithUid(uid, "0123456789abcdef0123456789abcdef");
         return account;
-    }
-
-    // A tap where the view shows, then a second for what it brings.
-    void tapView(const ui::View& view)
-    {
-        ZAVOFrameTestFixture::tapView(view);
-        settle(0.9);
     }
 
     // The start every screen library's fixture shares: no picture kept or
@@ -172,7 +122,4 @@ protected:
             settle(1);
         }
     }
-
-    std::vector<std::shared_ptr<ZAVORecordedScreen>> made;
-
 };

@@ -281,7 +281,7 @@ TEST_F(MLLinkLabelTouches, ALongPressOnTextOffersCopyOfTheWholeTextAndOnALinkRep
     ASSERT_EQ(menu.visibleItems().size(), 1u);
     EXPECT_EQ(menu.visibleItems()[0].title, "复制");
     auto button = menu.itemButtons().at(0);
-    tapCentre(*button);
+    tapView(*button);
     EXPECT_EQ(ui::Pasteboard::general().string(), kText);
 
     // The attributed text last given is what is copied, without its looks.
@@ -291,7 +291,7 @@ TEST_F(MLLinkLabelTouches, ALongPressOnTextOffersCopyOfTheWholeTextAndOnALinkRep
     window->press(pointOn(5), 0.8);
     ASSERT_TRUE(menu.isMenuVisible());
     button = menu.itemButtons().at(0);
-    tapCentre(*button);
+    tapView(*button);
     EXPECT_EQ(ui::Pasteboard::general().string(), "[#微笑]加油");
 
     label->setText(kText);

@@ -43,7 +43,7 @@ TEST_F(ZAVOAvatarViewTest, ATapOpensTheProfileExceptForGuests)
         opened.clear();
         platform::UserDefaults::standard().setBool(ZAVOSystemSettingRead::kGotoSubController, false);
         auto v = avatar(c.uid);
-        tapCentre(*v);
+        tapView(*v);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
         if (c.opens) {
             EXPECT_EQ(opened[0], (std::pair<int64_t, bool> { 57, false }));
@@ -54,7 +54,7 @@ TEST_F(ZAVOAvatarViewTest, ATapOpensTheProfileExceptForGuests)
     int ran = 0;
     auto v = avatar(57);
     v->setAvatarBlock([&] { ++ran; });
-    tapCentre(*v);
+    tapView(*v);
     EXPECT_EQ(ran, 0);
 }
 
@@ -62,7 +62,7 @@ TEST_F(ZAVOAvatarViewTest, WithoutTheRouterTheTapIsAskedByNameAndLoggedAsNotBuil
 {
     ZAVOScreenRegistry::shared().unregister(ZAVOFrameActions::kGoToProfileViewController);
     auto v = avatar(57);
-    tapCentre(*v);
+    tapView(*v);
     auto* request = ZAVOScreenRegistry::shared().lastRequest(ZAVOFrameActions::kGoToProfileViewController);
     ASSERT_NE(request, nullptr);
     EXPECT_FALSE(request->built);
@@ -154,7 +154,7 @@ TEST_F(ZAVOAvatarNameTimeViewTest, ShopTagLevelsAndTimes)
     auto shown = std::make_shared<ZAVOAvatarNameTimeView>(author, std::string("刚刚"));
     shown->setAvatarBlock([] { FAIL() << "the block is never run"; });
     window->addSubview(shown);
-    tapCentre(*shown->avatarView());
+    tapView(*shown->avatarView());
     EXPECT_EQ(opened, (std::vector<std::pair<int64_t, bool>> { { 57, false } }));
 }
 

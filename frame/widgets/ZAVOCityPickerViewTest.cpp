@@ -63,7 +63,7 @@ protected:
     }
     void confirm()
     {
-        tapCentre(*picker->sureButton());
+        tapView(*picker->sureButton());
         settle();
     }
 
@@ -137,7 +137,7 @@ TEST_F(ZAVOCityPickerViewTest, ResultsAndWaysOut)
         if (std::string(c.way) == "确定")
             confirm();
         else if (std::string(c.way) == "取消")
-            tapCentre(*picker->cancelButton()), settle();
+            tapView(*picker->cancelButton()), settle();
         else
             window->tap({ 100, 100 }), settle();
         EXPECT_EQ(chosen, c.chosen) << c.name;

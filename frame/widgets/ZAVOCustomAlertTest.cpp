@@ -65,7 +65,7 @@ TEST_F(ZAVOCustomAlertTest, AutoCloseRunsTheDismissBlockAndTheOtherButtonItsBloc
     ZAVOCustomAlert::showCustomtitle("温馨提示", "拨打客服电话？", 6, "取消", std::string("拨打"), 0, [&] { ++other; }, nullptr);
     alert = shownOver(*root);
     settle(0.5);
-    tapCentre(*alert->buttons()[0]);
+    tapView(*alert->buttons()[0]);
     settle(0.5);
     EXPECT_EQ(other, 1);
     EXPECT_EQ(dismissed, 1);

@@ -89,7 +89,7 @@ TEST_F(ZAVOCycleScrollViewTest, AdvancesEveryPeriodAndADragPausesForAFullPeriod)
     EXPECT_EQ(p->currentPageIndex(), 2);
 
     // A tap on the page reports the current index.
-    tapCentre(*p);
+    tapView(*p);
     EXPECT_EQ(taps, std::vector<int32_t> { 2 });
 
     // Dragging at 3 s into a period and holding: no advance while held.
@@ -179,13 +179,13 @@ TEST_F(ZAVOImageCycleScrollViewTest, HeightDotsAndTaps)
 
     auto carousel = ui::View::make<ZAVOImageCycleScrollView>(std::vector<ZAVOImageCycleScrollView::Picture> { ready, ready, ready });
     window->addSubview(carousel);
-    tapCentre(*carousel); // no tap block: nothing
+    tapView(*carousel); // no tap block: nothing
     std::vector<int32_t> tapped;
     carousel->setImageTapBlock([&](int32_t i) { tapped.push_back(i); });
     settle(5.5);
     settle(5);
     EXPECT_EQ(carousel->pageControl()->currentPage(), 2);
-    tapCentre(*carousel);
+    tapView(*carousel);
     EXPECT_EQ(tapped, std::vector<int32_t> { 2 });
 
     carousel->stopScrollViewPicture();

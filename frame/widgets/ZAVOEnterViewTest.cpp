@@ -64,7 +64,7 @@ protected:
         settle(); // the alert has come in
         for (auto& action : a->actions())
             if (action->title() == title)
-                tapCentre(*a->buttonForAction(*action));
+                tapView(*a->buttonForAction(*action));
         settle();
     }
 
@@ -88,12 +88,12 @@ TEST_F(ZAVOEnterViewTest, PlaceholderAndConfirm)
     EXPECT_EQ(field().text(), "好");
     EXPECT_EQ(field().textColor(), ui::Color::black()) << "what the user writes reads black";
     EXPECT_FALSE(entry->sureEnable());
-    tapCentre(*entry->sureButton());
+    tapView(*entry->sureButton());
     EXPECT_TRUE(confirmed.empty());
 
     type("孕");
     EXPECT_TRUE(entry->sureEnable());
-    tapCentre(*entry->sureButton());
+    tapView(*entry->sureButton());
     EXPECT_EQ(confirmed, (std::vector<std::string> { "好孕" }));
     EXPECT_FALSE(field().isFirstResponder());
     settle(0.6);
@@ -208,7 +208,7 @@ TEST_F(ZAVOEnterViewTest, LeavingAsksAboveTwentyCharacters)
 {
     const std::string twenty = "一二三四五六七八九十一二三四五六七八九十";
     open(std::nullopt, twenty, 60, 2);
-    tapCentre(*entry->cancelButton());
+    tapView(*entry->cancelButton());
     EXPECT_EQ(alert(), nullptr);
     settle(0.6);
     EXPECT_EQ(entry->superview(), nullptr);
@@ -216,7 +216,7 @@ TEST_F(ZAVOEnterViewTest, LeavingAsksAboveTwentyCharacters)
     open(std::nullopt, twenty, 60, 2);
     type("多");
     reported.clear();
-    tapCentre(*entry->cancelButton());
+    tapView(*entry->cancelButton());
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), "确定退出输入的文字将不被保存");
     tapAlert("取消");
@@ -225,7 +225,7 @@ TEST_F(ZAVOEnterViewTest, LeavingAsksAboveTwentyCharacters)
     EXPECT_TRUE(reported.empty());
 
     // A tap on the veil asks too; the panel keeps its taps.
-    tapCentre(*entry->titleLabel());
+    tapView(*entry->titleLabel());
     EXPECT_EQ(alert(), nullptr);
     window->tap({ 100, 60 });
     settle();
@@ -242,7 +242,7 @@ TEST_F(ZAVOEnterViewTest, WithoutConfirmCallbackConfirmNeverActs)
     EXPECT_FALSE(entry->sureEnable());
     type("再多");
     EXPECT_FALSE(entry->sureEnable());
-    tapCentre(*entry->sureButton());
+    tapView(*entry->sureButton());
     EXPECT_NE(entry->superview(), nullptr);
     EXPECT_GT(inkedPixels(*entry), 1000) << "the box is drawn";
 }

@@ -114,7 +114,7 @@ TEST_F(ZAVOAlertViewTest, ContentCentredCloseOnItsCornerAndEveryTapCloses)
     auto other = ui::View::make(ui::Rect { 0, 0, 100, 100 });
     auto second = ui::View::make<ZAVOAlertView>(other);
     window->addSubview(second);
-    tapCentre(*second->closeButton());
+    tapView(*second->closeButton());
     EXPECT_EQ(second->superview(), nullptr);
     EXPECT_EQ(other->superview(), nullptr);
 }

@@ -72,8 +72,8 @@ TEST_F(ZAVOToolsActionSmallViewLayoutTest, TileParts)
     ZAVOToolsActionSmallViewLayout layout({ { "小工具", "小工具", std::nullopt, [&] { ++taps; } }, { "无", std::nullopt, std::nullopt, {} } }, 90);
     for (auto& tile : layout.toolsActionSmallViewsArry())
         window->addSubview(tile);
-    tapCentre(*layout.toolsActionSmallViewsArry()[0]);
-    tapCentre(*layout.toolsActionSmallViewsArry()[1]);
+    tapView(*layout.toolsActionSmallViewsArry()[0]);
+    tapView(*layout.toolsActionSmallViewsArry()[1]);
     EXPECT_EQ(taps, 1);
 }
 

@@ -43,7 +43,7 @@ TEST_F(ZAVOTopSegementViewTest, TwoShortTitlesAreCentredAndTheFirstIsSelectedQui
     EXPECT_EQ(slider.maxY(), 35);
     EXPECT_GT(inkedPixels(*b), 50);
 
-    tapCentre(*b->buttonArray()[1]);
+    tapView(*b->buttonArray()[1]);
     settle(2);
     EXPECT_EQ(selected, std::vector<uint32_t> { 1 });
     EXPECT_EQ(label(*b, 0).textColor(), ui::Color::rgb(125, 114, 139));

@@ -63,7 +63,7 @@ TEST_F(ZAVOVerticalSelectViewTest, TapsReportSelectAndScroll)
     EXPECT_TRUE(reported.empty()) << "setting rows reports nothing";
 
     s->scrollView()->layoutIfNeeded();
-    tapCentre(*s->buttons()[5]);
+    tapView(*s->buttons()[5]);
     settle();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], s->itemInfoArray()[5]);
@@ -74,7 +74,7 @@ TEST_F(ZAVOVerticalSelectViewTest, TapsReportSelectAndScroll)
     EXPECT_DOUBLE_EQ(s->flagView()->top(), s->buttons()[5]->top());
 
     // The same button again reports again.
-    tapCentre(*s->buttons()[5]);
+    tapView(*s->buttons()[5]);
     settle();
     EXPECT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported[1], s->itemInfoArray()[5]);
@@ -90,7 +90,7 @@ TEST_F(ZAVOVerticalSelectViewTest, RowsRebuildTheColumn)
     EXPECT_DOUBLE_EQ(s->scrollView()->contentSize().height, 4 * 45);
 
     // Three short rows: only the bar moves.
-    tapCentre(*s->buttons()[0]);
+    tapView(*s->buttons()[0]);
     settle();
     EXPECT_EQ(s->scrollView()->contentOffset().y, 0);
     EXPECT_DOUBLE_EQ(s->flagView()->top(), 0);
@@ -105,7 +105,7 @@ TEST_F(ZAVOVerticalSelectViewTest, RowsRebuildTheColumn)
 
     // Without a callback a tap still selects.
     s->setSelectBlcok(nullptr);
-    tapCentre(*s->buttons()[1]);
+    tapView(*s->buttons()[1]);
     EXPECT_EQ(s->currentIndex(), 1);
 }
 
@@ -123,7 +123,7 @@ TEST_F(ZAVOVerticalSelectViewTest, TheSelectedRowIsGreyFromTheStart)
     const ui::Image::Pixel grey { 244, 244, 244, 255 }, white { 255, 255, 255, 255 };
     EXPECT_EQ(fillOf(0), grey);
     EXPECT_EQ(fillOf(1), white);
-    tapCentre(*s->buttons()[1]);
+    tapView(*s->buttons()[1]);
     settle();
     EXPECT_EQ(fillOf(0), white);
     EXPECT_EQ(fillOf(1), grey);

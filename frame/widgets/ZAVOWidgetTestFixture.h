@@ -4,7 +4,8 @@
 // (the screen size the widgets' own examples use; a subclass may ask for
 // another with screenSize()), the device time zone
 // pinned to Shanghai, and a fresh screen registry, animator, HUD, menu and
-// pasteboard per test.
+// pasteboard per test; taps and typing of testsupport/WindowTouchTest.h (a
+// tap leaves the clock where it is).
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -19,10 +20,11 @@
 #include "platform/ui/text/Pasteboard.h"
 #include "service/account/Account.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "testsupport/WindowTouchTest.h"
 
 #include <algorithm>
 
-class ZAVOWidgetTestFixture : public ZAVOServiceTestFixture {
+class ZAVOWidgetTestFixture : public testsupport::WindowTouchTest<ZAVOServiceTestFixture> {
 public:
     // The darkest luma (0 black .. 255 white) in `area` of the window as
     // drawn: how far a text's strokes stand out from a white ground.
@@ -43,6 +45,7 @@ protected:
     void SetUp() override
     {
         ZAVOServiceTestFixture::SetUp();
+        tapSettleSeconds = 0;
         m_savedDevice = platform::DeviceProfile::current();
         auto& device = platform::DeviceProfile::current();
         ui::Size screen = screenSize();
@@ -76,12 +79,6 @@ protected:
     }
 
     virtual ui::Size screenSize() const { return { 320, 568 }; }
-    void settle(double seconds = 1.0) { loop().advance(seconds); }
-    void tapCentre(const ui::View& view)
-    {
-        window->layoutForDisplay();
-        window->tap(view.convertPointTo({ view.bounds().width() / 2, view.bounds().height() / 2 }, nullptr));
-    }
     // A stored account (not saved to disk).
     std::shared_ptr<Account> account(int32_t uid, const std::string& nickname = "小雨妈妈")
     {
@@ -103,8 +100,6 @@ protected:
             }
         return n;
     }
-
-    std::shared_ptr<ui::Window> window;
 
 private:
     platform::DeviceProfile m_savedDevice;

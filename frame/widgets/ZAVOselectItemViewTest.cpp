@@ -54,7 +54,7 @@ TEST_F(ZAVOselectItemViewTest, TapSequences)
         confirmed.clear();
         auto s = sheet(c.items, c.setting);
         for (size_t t : c.taps)
-            tapCentre(*s->itemViewsArray()[t]->itemImgView());
+            tapView(*s->itemViewsArray()[t]->itemImgView());
         EXPECT_EQ(s->selectIndexs(), c.selected);
         for (size_t i = 0; i < c.items; ++i) {
             bool expected = std::find(c.selected.begin(), c.selected.end(), int64_t(i)) != c.selected.end();
@@ -63,7 +63,7 @@ TEST_F(ZAVOselectItemViewTest, TapSequences)
         }
         // A tile tap never closes the sheet, even when the backdrop would.
         EXPECT_EQ(s->superview(), window.get());
-        tapCentre(*s->sureButton());
+        tapView(*s->sureButton());
         ASSERT_EQ(confirmed.size(), 1u);
         EXPECT_EQ(confirmed[0], c.selected);
         settle(0.7);
@@ -123,7 +123,7 @@ TEST_F(ZAVOselectItemViewTest, OpensWithASpringAndClosesBySlidingOut)
     EXPECT_EQ(s->pageControl()->bottom(), s->sureButton()->top() - 15);
     EXPECT_EQ(s->selecttitleLabel()->left(), 15);
 
-    tapCentre(*s->cancelButton());
+    tapView(*s->cancelButton());
     EXPECT_TRUE(confirmed.empty());
     settle(0.6);
     EXPECT_EQ(s->superview(), window.get()); // still sliding
@@ -146,7 +146,7 @@ TEST_F(ZAVOselectItemViewTest, BackdropClosesOnlyWhenAskedAndConfirmNeedsABlock)
     auto blockless = std::make_shared<ZAVOselectItemView>("t", rows(3), selectInfoSettingInfor {});
     window->addSubview(blockless);
     settle(1);
-    tapCentre(*blockless->sureButton());
+    tapView(*blockless->sureButton());
     settle(1);
     EXPECT_EQ(blockless->superview(), window.get());
 }
@@ -193,7 +193,7 @@ TEST_F(ZAVOselectItemViewTest, TheRegistryMakesTheSheetFromItsArguments)
     EXPECT_EQ(view->selectIndexs(), (std::vector<int64_t> { 0, 1, 2, 3 }));
     window->addSubview(view);
     settle(1);
-    tapCentre(*view->sureButton());
+    tapView(*view->sureButton());
     EXPECT_EQ(got, (std::vector<int64_t> { 0, 1, 2, 3 }));
     // From text flags, as `zavo --open` gives them.
     auto fromText = ZAVOselectItemView::makeWithArguments(ZAVOScreenArguments::fromQuery("selectTitle=%E9%80%89&singleSelect=1&closeOnViewTap=YES"));

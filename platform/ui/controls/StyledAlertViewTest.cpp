@@ -61,7 +61,7 @@ TEST_F(StyledAlertViewTest, ButtonsRunTheirActionThenCloseAndTheCloseButtonIsLas
     ASSERT_EQ(alert->buttons().size(), 2u);
     EXPECT_EQ(alert->buttons()[1]->currentTitle(), "关闭");
     EXPECT_LT(alert->buttons()[0]->top(), alert->buttons()[1]->top());
-    tapCentre(*alert->buttons()[0]);
+    tapView(*alert->buttons()[0]);
     settle(0.5);
     EXPECT_EQ(other, 1);
     EXPECT_EQ(dismissed, 1);
@@ -76,7 +76,7 @@ TEST_F(StyledAlertViewTest, TapOutsideClosesOnlyWhenAskedAndTheDurationClosesByI
     settle(0.5);
     EXPECT_TRUE(alert->isVisible());
     alert->setShouldDismissOnTapOutside(true);
-    tapCentre(*alert->subtitleLabel()); // inside the panel: stays
+    tapView(*alert->subtitleLabel()); // inside the panel: stays
     settle(0.5);
     EXPECT_TRUE(alert->isVisible());
     window->tap({ 10, 10 });

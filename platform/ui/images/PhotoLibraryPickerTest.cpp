@@ -90,12 +90,12 @@ TEST_F(PickerTest, LibraryPickerHandsOverThePhotosInPickOrderUpToTheMaximum)
     auto* view = picker->pickerView();
     ASSERT_EQ(picker->photos().size(), 5u);
     for (size_t i : { 4, 1, 2, 0 }) // the fourth pick is over the maximum
-        tapCentre(*view->thumbnailAt(i));
+        tapView(*view->thumbnailAt(i));
     EXPECT_EQ(picker->pickedIndexes(), (std::vector<size_t> { 4, 1, 2 }));
-    tapCentre(*view->thumbnailAt(1)); // unpicks; the later picks move up
-    tapCentre(*view->thumbnailAt(3));
+    tapView(*view->thumbnailAt(1)); // unpicks; the later picks move up
+    tapView(*view->thumbnailAt(3));
     EXPECT_EQ(picker->pickedIndexes(), (std::vector<size_t> { 4, 2, 3 }));
-    tapCentre(*view->doneButton());
+    tapView(*view->doneButton());
     settle();
     EXPECT_EQ(recorder->events, (std::vector<std::string> { "finished 3" }));
     EXPECT_EQ(widths(recorder->photos), (std::vector<double> { 50, 30, 40 }));
@@ -105,14 +105,14 @@ TEST_F(PickerTest, LibraryPickerHandsOverThePhotosInPickOrderUpToTheMaximum)
 TEST_F(PickerTest, LibraryPickerFinishingWithoutPicksOrCancellingHandsOverNothing)
 {
     auto picker = presentLibraryPicker(6);
-    tapCentre(*picker->pickerView()->doneButton());
+    tapView(*picker->pickerView()->doneButton());
     settle();
     EXPECT_EQ(recorder->events, (std::vector<std::string> { "finished 0" }));
 
     recorder->events.clear();
     picker = presentLibraryPicker(6);
-    tapCentre(*picker->pickerView()->thumbnailAt(0));
-    tapCentre(*picker->pickerView()->cancelButton());
+    tapView(*picker->pickerView()->thumbnailAt(0));
+    tapView(*picker->pickerView()->cancelButton());
     settle();
     picker->finish(); // a late second ending does nothing
     EXPECT_EQ(recorder->events, (std::vector<std::string> { "cancelled" }));
@@ -152,7 +152,7 @@ TEST_F(PickerTest, CameraTakesWhatItSeesWithTheSquareWhenEditing)
         picker->setDelegate(recorder);
         host->presentViewController(picker, true);
         settle();
-        tapCentre(*picker->shutterButton());
+        tapView(*picker->shutterButton());
         settle();
         ASSERT_TRUE(recorder->info.originalImage);
         EXPECT_EQ(recorder->info.originalImage->size(), (Size { 300, 200 }));
@@ -172,7 +172,7 @@ TEST_F(PickerTest, ImagePickerLibraryTapPicksOneAndCancelDismissesByDefault)
     picker->setDelegate(recorder);
     host->presentViewController(picker, true);
     settle();
-    tapCentre(*picker->pickerView()->thumbnailAt(2));
+    tapView(*picker->pickerView()->thumbnailAt(2));
     settle();
     ASSERT_TRUE(recorder->info.originalImage);
     EXPECT_EQ(recorder->info.originalImage->size().width, 30);
@@ -186,7 +186,7 @@ TEST_F(PickerTest, ImagePickerLibraryTapPicksOneAndCancelDismissesByDefault)
     picker->setDelegate(resultsOnly);
     host->presentViewController(picker, true);
     settle();
-    tapCentre(*picker->pickerView()->cancelButton());
+    tapView(*picker->pickerView()->cancelButton());
     settle();
     EXPECT_EQ(host->presentedViewController(), nullptr);
 }
@@ -226,8 +226,8 @@ TEST_F(PickerTest, TheGridDecodesSmallThumbnailsOffTheLoopWithinItsBudgetAndTheP
     EXPECT_LT(shown, 13) << "the oldest went back to their placeholders";
     EXPECT_LE(view->thumbnailBudget().used(), view->thumbnailBudget().limit());
     // The photo chosen comes at full size.
-    tapCentre(*view->thumbnailAt(4));
-    tapCentre(*view->doneButton());
+    tapView(*view->thumbnailAt(4));
+    tapView(*view->doneButton());
     settle();
     ASSERT_EQ(recorder->photos.size(), 1u);
     EXPECT_EQ(recorder->photos[0]->size(), (Size { 50, 40 }));

@@ -62,7 +62,7 @@ protected:
 TEST_F(SearchBarTest, ATapBeginsEditingAndEveryEditIsToldWithTheNewText)
 {
     EXPECT_EQ(bar->searchField()->returnKeyType(), ReturnKeyType::Search);
-    tapCentre(*bar);
+    tapView(*bar);
     settle(0.1);
     EXPECT_TRUE(bar->isFirstResponder());
     EXPECT_TRUE(Keyboard::shared().isVisible());

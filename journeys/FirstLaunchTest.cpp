@@ -1,0 +1,64 @@
+// First launch: the guide, a life stage chosen to the tab bar, the talents
+// offered, a wrong password and the demo account's login, and the talents
+// a guest chose followed once she is in.
+#include "journeys/JourneyTestFixture.h"
+
+#include "home/ZAVOHomeViewController.h"
+
+namespace {
+
+struct Stage {
+    const char* choice;
+    const char* asks; // what its setting page asks for
+};
+
+} // namespace
+
+TEST_F(Journeys, FirstLaunch)
+{
+    const std::string talents = ZAVOHomeViewController::kTalentTitle;
+    for (Stage stage : { Stage { "备孕期", "末次月经第一天" }, Stage { "怀孕期", "预产期" }, Stage { "已有宝宝", "宝宝生日" } }) {
+        SCOPED_TRACE(stage.choice);
+        freshInstall();
+        ASSERT_TRUE(see("立即登录"));
+        tap("随便逛逛");
+        ASSERT_TRUE(see("请选择您当前的状态"));
+        tap(stage.choice);
+        ASSERT_TRUE(see(stage.asks));
+        tap("确定");
+        // The tab bar on home, with the talents offered over it.
+        ASSERT_TRUE(see(talents));
+        EXPECT_EQ(topScreen()->className(), "ZAVOHomeViewController");
+        for (const char* talent : { "糖糖麻麻", "月亮船", "小雨妈妈" })
+            EXPECT_TRUE(see(talent)) << talent;
+    }
+
+    // A guest's choice asks for a login first.
+    tap("确定");
+    ASSERT_TRUE(see("亲～～ 需要登录后才能使用哦!"));
+    tap("马上登录");
+
+    // A wrong password: 登录失败, and she is still a guest on the login screen.
+    logIn(kDemoPhone, "654321");
+    ASSERT_TRUE(see("登录失败"));
+    quiet();
+    EXPECT_TRUE(isGuest());
+    EXPECT_TRUE(shows("忘记密码？"));
+
+    // The demo account: home again, the talents offered to her (not herself).
+    logIn(kDemoPhone, kDemoPassword);
+    ASSERT_TRUE(see(talents));
+    EXPECT_FALSE(isGuest());
+    EXPECT_FALSE(shows("小雨妈妈"));
+    tap("确定");
+    quiet();
+
+    // Her page counts them, and her follow list holds them.
+    tapTab("我");
+    tap("小雨妈妈");
+    ASSERT_TRUE(see("粉丝"));
+    tap("关注");
+    ASSERT_TRUE(see("关注列表"));
+    for (const char* talent : { "糖糖麻麻", "月亮船", "二宝爸爸" })
+        EXPECT_TRUE(see(talent)) << talent;
+}

@@ -1,0 +1,482 @@
+#pragma once
+// Base of the journeys: the whole app walked through as a user walks it.
+// The app is wired as at start-up (every area's screens registered, the
+// router, the main tab bar and the app delegate's window), the remembering
+// service stand-in on loopback is the only service, and every touch and
+// every typed text is delivered to the window on the manual clock.
+//
+// The steps find what a user finds: a text on screen (a label, a button's
+// title, a field's text or placeholder, a tab's title, the HUD's message),
+// shown where a tap reaches it. A step waits for what it means (the text
+// to show, the list to fill), never for a fixed time, and fails with what
+// the screen showed instead.
+#include "app/AppRegistration.h"
+#include "frame/base/ZAVOBaseViewController.h"
+#include "frame/base/ZAVOTitleView.h"
+#include "frame/router/ZAVORouterTestFixture.h"
+#include "frame/router/ZAVOTabBarManage.h"
+#include "frame/startup/AppDelegate.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/HUD.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/RichLabel.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
+#include "service/account/Account.h"
+#include "tools/devservice/ServiceMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class JourneyTestFixture : public ZAVORouterTestFixture {
+protected:
+    // The demo account of the sample service and its password.
+    static constexpr const char* kDemoPhone = "13800138000";
+    static constexpr const char* kDemoPassword = "123456";
+    // How long (real seconds) a step waits for what it means.
+    static constexpr double kStepTimeout = 15;
+
+    void SetUp() override
+    {
+        ZAVORouterTestFixture::SetUp();
+        AppRegistration::registerAll();
+        state = devservice::ServiceMemory::install(server, sampleData(), &accounts);
+        noteUndelivered();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        waitDelivered();
+        ZAVORouterTestFixture::TearDown();
+    }
+
+    // Starts the app as the executable does: the first launch opens on the
+    // guide, a later one on the tab bar. The window is the app delegate's.
+    void launch(bool firstLaunch = false)
+    {
+        platform::UserDefaults::standard().setBool(AppDelegate::kNotFirstLaunchKey, !firstLaunch);
+        ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
+        AppDelegate::shared().didFinishLaunchingWithOptions(std::nullopt);
+        window = AppDelegate::shared().window();
+        ASSERT_TRUE(window);
+        quiet();
+    }
+
+    // The app taken off the device and installed again: nothing stored,
+    // the service as the samples give it, then a first launch.
+    void freshInstall()
+    {
+        TearDown();
+        SetUp();
+        launch(true);
+    }
+    // Logs in on the login screen shown.
+    void logIn(const std::string& phone, const std::string& password)
+    {
+        ASSERT_TRUE(see("忘记密码？"));
+        fillField(0, phone);
+        fillField(1, password);
+        closeKeyboard();
+        // The title reads 登录 too: the button is the second.
+        tap("登录", 1);
+    }
+    // A launch as a guest, the talents declined, then the demo account's
+    // login from 我; back on home with the talents she is offered declined.
+    void launchAndLogIn()
+    {
+        launch();
+        tap("取消");
+        tapTab("我");
+        tap("点击登录");
+        tap("马上登录");
+        logIn(kDemoPhone, kDemoPassword);
+        ASSERT_TRUE(see("uid: 100231"));
+        tapTab("首页");
+        tap("取消");
+        quiet();
+    }
+    static bool isGuest() { return Account::isGuestAccount(); }
+
+    // --- what the user sees -------------------------------------------------
+
+    // A text on screen: a view reading `text`, not hidden, inside the window
+    // and its clipping parents, and not covered (see reaches()).
+    struct Shown {
+        ui::View* view = nullptr;
+        ui::Rect area;
+    };
+    static std::string readingOf(const ui::View& view)
+    {
+        if (auto* label = dynamic_cast<const ui::Label*>(&view))
+            return label->hasText() || !label->attributedText() ? label->text() : label->attributedText()->string();
+        if (auto* rich = dynamic_cast<const ui::RichLabel*>(&view))
+            return rich->text();
+        if (auto* button = dynamic_cast<const ui::Button*>(&view))
+            return button->currentTitle();
+        if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+            return field->hasText() ? field->text() : field->placeholder();
+        if (auto* text = dynamic_cast<const ui::TextView*>(&view))
+            return text->text();
+        return {};
+    }
+    // Every text shown, in tree order, with where it shows.
+    std::vector<std::pair<std::string, Shown>> shownReadings()
+    {
+        window->layoutForDisplay();
+        std::vector<std::pair<std::string, Shown>> out;
+        ui::Rect screen = window->bounds();
+        std::function<void(ui::View&, ui::Rect)> walk = [&](ui::View& v, ui::Rect clip) {
+            if (v.isHidden() || v.alpha() < 0.02)
+                return;
+            ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(clip);
+            if (area.isEmpty())
+                return;
+            // A button's title is read once, as the button's.
+            bool buttonTitle = dynamic_cast<ui::Label*>(&v) && dynamic_cast<ui::Button*>(v.superview());
+            std::string reading = buttonTitle ? std::string() : readingOf(v);
+            if (!reading.empty() && reaches(v, area))
+                out.push_back({ reading, { &v, area } });
+            if (v.clipsToBounds())
+                clip = area;
+            for (const auto& child : v.subviews())
+                walk(*child, clip);
+        };
+        walk(*window, screen);
+        return out;
+    }
+    // Whether a tap on the middle of `area` lands on `view`, on what holds
+    // it, or on what lies beside it in its parent (a plain button over a
+    // label is how rows and counts take their taps); a page or sheet over
+    // it takes the tap instead.
+    bool reaches(ui::View& view, ui::Rect area)
+    {
+        ui::View* hit = window->hitTest({ area.midX(), area.midY() });
+        if (!hit)
+            return false;
+        ui::View* parent = view.superview();
+        return hit == &view || hit->isDescendantOf(&view) || view.isDescendantOf(hit)
+            || (parent && parent != window.get() && hit->isDescendantOf(parent));
+    }
+    // What the screen shows, one text a line, for a failure's message.
+    std::string screenTexts()
+    {
+        std::string out = "on screen:";
+        for (const auto& [reading, shown] : shownReadings())
+            out += "\n  " + reading;
+        if (ui::HUD::isVisible() && ui::HUD::current())
+            out += "\n  (HUD) " + ui::HUD::current()->status();
+        return out;
+    }
+    // The shown views reading `text` exactly (or holding it, with `part`).
+    std::vector<Shown> find(const std::string& text, bool part = false)
+    {
+        std::vector<Shown> out;
+        for (const auto& [reading, shown] : shownReadings())
+            if (part ? reading.find(text) != std::string::npos : reading == text)
+                out.push_back(shown);
+        return out;
+    }
+    bool shows(const std::string& text) { return !find(text).empty() || hudSays(text); }
+    bool showsPart(const std::string& text) { return !find(text, true).empty(); }
+    static bool hudSays(const std::string& text)
+    {
+        return ui::HUD::isVisible() && ui::HUD::current() && ui::HUD::current()->status() == text;
+    }
+    size_t count(const std::string& text) { return find(text).size(); }
+    // Of `texts`, the one shown highest on screen ("" when none shows).
+    std::string highest(const std::vector<std::string>& texts)
+    {
+        std::string best;
+        double top = 0;
+        for (const auto& text : texts)
+            for (const auto& shown : find(text))
+                if (best.empty() || shown.area.minY() < top)
+                    best = text, top = shown.area.minY();
+        return best;
+    }
+
+    // Waits (replies arriving, the clock moving on a little at a time) until
+    // `done` holds; a failure, with what the screen shows, when it never does.
+    bool waitUntil(const std::function<bool()>& done, const std::string& what, double seconds = kStepTimeout)
+    {
+        if (waitSettling(done, seconds))
+            return true;
+        ADD_FAILURE() << "never came: " << what << "\n" << screenTexts();
+        return false;
+    }
+    // Waits until `text` shows.
+    bool see(const std::string& text, double seconds = kStepTimeout)
+    {
+        return waitUntil([&] { return shows(text); }, "\"" + text + "\"", seconds);
+    }
+    bool seePart(const std::string& text, double seconds = kStepTimeout)
+    {
+        return waitUntil([&] { return showsPart(text); }, "a text holding \"" + text + "\"", seconds);
+    }
+    // Replies delivered and the screen still: then what is not on screen
+    // does not come.
+    void quiet()
+    {
+        for (int i = 0; i < 2; ++i) {
+            platform::DispatchQueue::global().drain();
+            waitDelivered();
+            waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
+            settle(1);
+        }
+    }
+
+    // --- what the user does -------------------------------------------------
+
+    // Taps the `index`th text on screen reading `text` (holding it, with
+    // `part`), once it shows and the page has its replies (as a user waits
+    // for a page to load before she taps), and lets what the tap brings show.
+    bool tap(const std::string& text, size_t index = 0, bool part = false)
+    {
+        std::vector<Shown> shown;
+        if (!waitUntil([&] { return delivered() && (shown = find(text, part)).size() > index; },
+                "something to tap reading \"" + text + "\""))
+            return false;
+        ui::Point at { shown[index].area.midX(), shown[index].area.midY() };
+        if (auto* picture = pictureCaptioned(*shown[index].view, at))
+            at = centreOf(*picture);
+        window->tap(at);
+        settle(1);
+        return true;
+    }
+    // A text under a picture button where no control lies under the text
+    // (the composer's chooser): the button it captions.
+    ui::Button* pictureCaptioned(ui::View& text, ui::Point at)
+    {
+        ui::View* parent = text.superview();
+        ui::View* hit = window->hitTest(at);
+        if (!parent || !hit || !hit->isDescendantOf(parent) || dynamic_cast<ui::Control*>(hit))
+            return nullptr;
+        ui::Rect caption = text.convertRectTo(text.bounds(), nullptr);
+        ui::Button* best = nullptr;
+        for (const auto& sibling : parent->subviews()) {
+            auto* button = dynamic_cast<ui::Button*>(sibling.get());
+            if (!button || button->isHidden())
+                continue;
+            ui::Rect r = button->convertRectTo(button->bounds(), nullptr);
+            if (r.minX() <= caption.midX() && caption.midX() <= r.maxX() && r.maxY() <= caption.minY() + 1
+                && (!best || r.maxY() > best->convertRectTo(best->bounds(), nullptr).maxY()))
+                best = button;
+        }
+        return best;
+    }
+    bool tapPart(const std::string& text, size_t index = 0) { return tap(text, index, true); }
+    // Taps a tab of the tab bar by its title, once a tap reaches it.
+    void tapTab(const std::string& title)
+    {
+        auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
+        ASSERT_TRUE(tabs);
+        auto& bar = tabs->tabBar();
+        for (size_t i = 0; i < bar.items().size(); ++i)
+            if (bar.items()[i]->title() == title) {
+                ui::View& item = *bar.itemView(i);
+                auto area = [&] { return item.convertRectTo(item.bounds(), nullptr); };
+                if (waitUntil([&] { return reaches(item, area()); }, "the tab " + title + " to take a tap"))
+                    tapView(item);
+                return;
+            }
+        FAIL() << "no tab " << title;
+    }
+    // Taps the first shown view of class T that a tap reaches (a picture
+    // with no text: an avatar, a cover).
+    template<typename T>
+    bool tapFirstShown(const std::string& what)
+    {
+        T* found = nullptr;
+        auto look = [&] {
+            window->layoutForDisplay();
+            found = nullptr;
+            std::function<void(ui::View&)> walk = [&](ui::View& v) {
+                if (found || v.isHidden() || v.alpha() < 0.02)
+                    return;
+                if (auto* t = dynamic_cast<T*>(&v)) {
+                    ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(window->bounds());
+                    if (!area.isEmpty() && reaches(v, area)) {
+                        found = t;
+                        return;
+                    }
+                }
+                for (const auto& child : v.subviews())
+                    walk(*child);
+            };
+            walk(*window);
+            return found != nullptr;
+        };
+        if (!waitUntil([&] { return delivered() && look(); }, what))
+            return false;
+        tapView(*found);
+        return true;
+    }
+    // Taps the compose button in the middle of the tab bar.
+    void tapCompose()
+    {
+        auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
+        ASSERT_TRUE(tabs && tabs->centerButton());
+        tapView(*tabs->centerButton());
+    }
+    // Types `text` into the field or text box being edited.
+    void type(const std::string& text)
+    {
+        auto responder = ui::View::currentFirstResponder();
+        ASSERT_TRUE(responder) << "nothing takes typing\n" << screenTexts();
+        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) {
+            while (field->hasText())
+                field->deleteBackward();
+            field->insertText(text);
+        } else if (auto box = std::dynamic_pointer_cast<ui::TextView>(responder)) {
+            while (box->hasText())
+                box->deleteBackward();
+            box->insertText(text);
+        } else {
+            FAIL() << "typing goes to a " << responder->className();
+        }
+        settle(0.2);
+    }
+    // The keyboard's return key (Search, Send, Done as the field names it).
+    void pressReturn()
+    {
+        auto responder = ui::View::currentFirstResponder();
+        ASSERT_TRUE(responder) << "no keyboard\n" << screenTexts();
+        responder->keyReturn();
+        settle(0.5);
+    }
+    // Taps the field reading `placeholder` and types `text` into it.
+    void fill(const std::string& placeholder, const std::string& text)
+    {
+        if (tap(placeholder))
+            type(text);
+    }
+    // Taps the `index`th field shown (in the page's order) and types `text`.
+    void fillField(size_t index, const std::string& text)
+    {
+        std::vector<Shown> fields;
+        for (const auto& [reading, shown] : shownReadings())
+            if (dynamic_cast<ui::TextField*>(shown.view) || dynamic_cast<ui::TextView*>(shown.view))
+                fields.push_back(shown);
+        ASSERT_LT(index, fields.size()) << "no field " << index << "\n" << screenTexts();
+        window->tap({ fields[index].area.midX(), fields[index].area.midY() });
+        settle(0.2);
+        type(text);
+    }
+    // Closes the keyboard as a touch outside the fields does.
+    void closeKeyboard()
+    {
+        if (auto responder = ui::View::currentFirstResponder())
+            responder->resignFirstResponder();
+        settle(0.5);
+    }
+    // The page on top of the selected tab, or of what is presented over it.
+    std::shared_ptr<ui::ViewController> topScreen() const
+    {
+        auto top = window->rootViewController();
+        while (top && top->presentedViewController())
+            top = top->presentedViewController();
+        for (bool descended = true; top && descended;) {
+            descended = false;
+            if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(top)) {
+                top = tabs->selectedViewController(), descended = true;
+            } else if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top)) {
+                top = nav->topViewController(), descended = true;
+            }
+        }
+        return top;
+    }
+    // Goes back as the page's back button does.
+    void back()
+    {
+        auto page = std::dynamic_pointer_cast<ZAVOBaseViewController>(topScreen());
+        ASSERT_TRUE(page && page->titleView() && page->titleView()->leftButton()) << "no back button\n" << screenTexts();
+        tapView(*page->titleView()->leftButton());
+        settle(0.5);
+    }
+    // Taps the button at the right of the page's title bar (an icon: search,
+    // share, compose).
+    void tapTitleRightButton()
+    {
+        auto page = std::dynamic_pointer_cast<ZAVOBaseViewController>(topScreen());
+        ASSERT_TRUE(page && page->titleView() && page->titleView()->hasRightButton()) << "no title button\n" << screenTexts();
+        tapView(*page->titleView()->rightButton());
+        settle(0.5);
+    }
+    // Goes back page by page to the tab's own page.
+    void backToTab()
+    {
+        auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
+        ASSERT_TRUE(tabs);
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+        ASSERT_TRUE(nav);
+        for (int i = 0; i < 8 && nav->viewControllers().size() > 1 && !window->rootViewController()->presentedViewController(); ++i)
+            back();
+        EXPECT_EQ(nav->viewControllers().size(), 1u) << screenTexts();
+    }
+    // The list the top page shows (the first shown table of its view).
+    ui::TableView* shownList()
+    {
+        auto page = topScreen();
+        if (!page)
+            return nullptr;
+        ui::TableView* found = nullptr;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (found || v.isHidden())
+                return;
+            if (auto* table = dynamic_cast<ui::TableView*>(&v);
+                table && !v.convertRectTo(v.bounds(), nullptr).intersection(window->bounds()).isEmpty()) {
+                found = table;
+                return;
+            }
+            for (const auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(*page->view());
+        return found;
+    }
+    // Pulls the shown list down to load it again.
+    void pull()
+    {
+        auto* list = shownList();
+        ASSERT_TRUE(list) << "no list to pull\n" << screenTexts();
+        pullDown(*list);
+        quiet();
+    }
+    // Drags the shown list up past its end until no more rows come, and
+    // leaves it at its end; the number of pages that came.
+    int loadToTheEnd(int atMost = 20)
+    {
+        int pages = 0;
+        auto* list = shownList();
+        EXPECT_TRUE(list) << "no list to load\n" << screenTexts();
+        for (; list && pages < atMost; ++pages) {
+            int64_t rows = list->numberOfRowsInSection(list->numberOfSections() - 1);
+            pullUp(*list);
+            quiet();
+            if (list->numberOfRowsInSection(list->numberOfSections() - 1) == rows)
+                break;
+        }
+        if (list) {
+            list->setContentOffset(list->maximumContentOffset());
+            settle(0.5);
+        }
+        return pages;
+    }
+
+    std::shared_ptr<devservice::ServiceState> state;
+    std::shared_ptr<devservice::AccountState> accounts;
+};
+
+// The suite every journey belongs to: one test each, named after it.
+class Journeys : public JourneyTestFixture {};
