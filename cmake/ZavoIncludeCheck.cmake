@@ -130,11 +130,20 @@ function(zavo_frame_floor_allowed file included out)
 endfunction()
 
 # Whether `folder` is a build tree CMake made: a CMakeFiles/ folder beside a
-# CMakeCache.txt that CMake wrote (it records the source tree it builds). A
-# marker alone, an empty CMakeFiles/ or a cache without that entry beside
-# code, is no build tree.
+# CMakeCache.txt that CMake wrote (it records the source tree it builds), or
+# the tree being configured now (its first configure has written no cache
+# yet). A marker alone, an empty CMakeFiles/ or a cache without that entry
+# beside code, is no build tree.
 function(zavo_is_build_tree folder out)
   set(${out} FALSE PARENT_SCOPE)
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    get_filename_component(_folder "${folder}" REALPATH)
+    get_filename_component(_configuring "${CMAKE_BINARY_DIR}" REALPATH)
+    if(_folder STREQUAL _configuring)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endif()
   if(NOT IS_DIRECTORY ${folder}/CMakeFiles OR IS_DIRECTORY ${folder}/CMakeCache.txt
       OR NOT EXISTS ${folder}/CMakeCache.txt)
     return()

@@ -185,7 +185,7 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
                 });
             return;
         }
-        ZAVOEntityListImport::syncPost(2, "follow/delete.json", platform::Json { { "toUid", uid } },
+        Account::deleteAttentionOnlyWithUserUid(uid,
             [uid, madeFans, quiet, redraw] {
                 if (auto fans = madeFans->lock(); fans && !fans->isDeleted())
                     context().deleteObject(fans);

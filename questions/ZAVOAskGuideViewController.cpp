@@ -281,7 +281,7 @@ void ZAVOAskGuideViewController::loadAskEditingViewController(int64_t row)
     if (!m_questionInfo)
         m_questionInfo = questionInfoFromUser(me.get());
     ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionType, int64_t(typeForPrice(price)) }, { ZAVOArgumentKeys::kCoinsNubmer, int64_t(price) } };
-    arguments.setAny("vc", std::weak_ptr<ui::ViewController>(weak_from_this()));
+    arguments.setAny(ZAVOArgumentKeys::kVc, std::weak_ptr<ui::ViewController>(weak_from_this()));
     arguments.setAny(ZAVOArgumentKeys::kQuestionInfo, *m_questionInfo);
     ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoPutQuestionViewController, arguments);
 }
