@@ -70,10 +70,10 @@ std::shared_ptr<Account> routeAccount(const ZAVOScreenArguments& arguments)
 // that name.
 std::vector<std::string> rankTitles(const ZAVOScreenArguments& arguments, const std::string& rankName)
 {
-    if (auto titles = arguments.any<std::vector<std::string>>("rankTableArray"))
+    if (auto titles = arguments.any<std::vector<std::string>>(ZAVOArgumentKeys::kRankTableArray))
         return *titles;
     std::vector<std::string> titles;
-    if (auto joined = arguments.text("rankTableArray")) {
+    if (auto joined = arguments.text(ZAVOArgumentKeys::kRankTableArray)) {
         for (std::string_view title : platform::splitList(*joined, ','))
             titles.emplace_back(title);
         return titles;
@@ -89,7 +89,7 @@ template<class Table>
 void registerRankTable(ZAVOScreenRegistry& registry, const char* name)
 {
     registry.registerView(name, [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        auto frame = arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
+        auto frame = arguments.any<ui::Rect>(ZAVOArgumentKeys::kFrame).value_or(ui::Screen::main().bounds());
         auto type = arguments.integer(ZAVOArgumentKeys::kAccountType).value_or(0);
         return ui::View::make<Table>(frame, static_cast<int16_t>(type >= 0 && type <= 32767 ? type : 0));
     });
@@ -144,7 +144,7 @@ void ZAVOAccountRegistration::registerAll(ZAVOScreenRegistry& registry)
     // only closes the page.
     registry.registerScreen("ZAVOBindPhoneViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOBindPhoneViewController>();
-        page->setBindType(static_cast<int16_t>(arguments.integer("bindType").value_or(0)));
+        page->setBindType(static_cast<int16_t>(arguments.integer(ZAVOArgumentKeys::kBindType).value_or(0)));
         if (auto block = arguments.any<ZAVOBindPhoneViewController::ReturnNewPhoneNumberBlock>("returnNewPhoneNumberBlock"))
             page->setReturnNewPhoneNumberBlock(*block);
         return page;

@@ -18,22 +18,41 @@
 //     ZAVOFeatureActions.h, which asker and owner both use (so a rename of
 //     the constant changes both; a side that writes the name out instead
 //     fails here).
+//
+// The names areas share by text are each spelled once: a notification
+// name, a settings key or a screen argument key may not be written out as
+// text in two top folders, nor be written out beside a constant that holds
+// it, nor be the value of two constants (SharedNamesAreSpelledOnce). A
+// rename on one side then fails to compile where the constant is used, or
+// fails here. The names are found where they are used: the notification
+// centre's calls, the settings' and keychain's calls, and the screen
+// arguments' (their readers and setters, and the pair lists handed to the
+// registry and the router); a constant counts by where it is used, so a
+// reply's "result" or a list's cache name "article" is no argument key.
 #include "account/lists/ZAVOCollectViewController.h"
 #include "app/AppRegistrationTestFixture.h"
+#include "frame/core/ZAVOArgumentKeys.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "platform/foundation/Bundle.h"
+#include "service/client/ZAVOLifeStageSettings.h"
+#include "service/client/ZAVOSettingsKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,10 +61,32 @@ namespace fs = std::filesystem;
 // Where each name is asked: the first file and line found.
 using AskedNames = std::map<std::string, std::string>;
 
+// Test code as the build tells it (cmake/ZavoSourceFiles.cmake): a source
+// named *Test.cpp, a header with "Test" as a word of its name.
 bool isTestSource(const fs::path& path)
 {
-    std::string name = path.filename().string();
-    return name.find("Test") != std::string::npos;
+    static const std::regex test(R"re(Test\.cpp$|Test([A-Z_][^/]*)?\.h$)re");
+    return std::regex_search(path.filename().string(), test);
+}
+
+using Sources = std::map<std::string, std::string>;
+
+// The app's own code, tests left out, by path from the root.
+Sources readSources(const fs::path& root, std::initializer_list<const char*> folders)
+{
+    Sources sources;
+    for (const char* folder : folders) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            auto extension = entry.path().extension();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") || isTestSource(entry.path()))
+                continue;
+            std::ifstream in(entry.path());
+            std::stringstream buffer;
+            buffer << in.rdbuf();
+            sources.emplace(fs::relative(entry.path(), root).string(), buffer.str());
+        }
+    }
+    return sources;
 }
 
 // "City.db", "clip.mp4": file names, not actions.
@@ -76,27 +117,20 @@ AskedNames namesAskedInTheSources(const fs::path& root)
             return;
         asked.emplace(name, fs::relative(file, root).string() + ":" + std::to_string(lineOf(text, offset)));
     };
-    for (const char* folder : { "frame", "questions", "community", "knowledge", "account", "messages", "home", "shop",
-             "coins", "media", "app" }) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            auto extension = entry.path().extension();
-            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") || isTestSource(entry.path()))
-                continue;
-            std::ifstream in(entry.path());
-            std::stringstream buffer;
-            buffer << in.rdbuf();
-            const std::string text = buffer.str();
-            for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
-                note((*it)[2].str(), entry.path(), text, size_t(it->position(2)));
-            for (std::sregex_iterator it(text.begin(), text.end(), screenToAnyCall), end; it != end; ++it)
-                note((*it)[1].str(), entry.path(), text, size_t(it->position(1)));
-            for (std::sregex_iterator it(text.begin(), text.end(), action), end; it != end; ++it)
-                note((*it)[1].str(), entry.path(), text, size_t(it->position(1)));
-            for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
-                // A list's reuse identifier names its rows inside the list only.
-                if ((*it)[1].str().find("Reuse") == std::string::npos)
-                    note((*it)[2].str(), entry.path(), text, size_t(it->position(2)));
-            }
+    const Sources sources = readSources(root, { "frame", "questions", "community", "knowledge", "account", "messages",
+                                                  "home", "shop", "coins", "media", "app" });
+    for (const auto& [file, text] : sources) {
+        const fs::path path = root / file;
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+            note((*it)[2].str(), path, text, size_t(it->position(2)));
+        for (std::sregex_iterator it(text.begin(), text.end(), screenToAnyCall), end; it != end; ++it)
+            note((*it)[1].str(), path, text, size_t(it->position(1)));
+        for (std::sregex_iterator it(text.begin(), text.end(), action), end; it != end; ++it)
+            note((*it)[1].str(), path, text, size_t(it->position(1)));
+        for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
+            // A list's reuse identifier names its rows inside the list only.
+            if ((*it)[1].str().find("Reuse") == std::string::npos)
+                note((*it)[2].str(), path, text, size_t(it->position(2)));
         }
     }
     static const std::regex named(R"re(constexpr\s+const\s+char\s*\*\s*(k\w+)\s*=\s*"([^"]+)")re");
@@ -117,6 +151,221 @@ AskedNames namesAskedInTheSources(const fs::path& root)
     for (const char* list : ZAVOCollectViewController::kListNames)
         asked.emplace(list, "ZAVOCollectViewController::kListNames");
     return asked;
+}
+
+// One use of a shared name: where, and by which constant ("" when written
+// out as text).
+struct SharedNameUse {
+    std::string file;
+    size_t line = 0;
+    std::string constant;
+};
+
+// The kinds of shared name, each found by the calls that take one.
+enum class SharedNameKind { Notification, Setting, Argument };
+
+const char* kindName(SharedNameKind kind)
+{
+    switch (kind) {
+    case SharedNameKind::Notification: return "notification";
+    case SharedNameKind::Setting: return "settings key";
+    case SharedNameKind::Argument: return "screen argument key";
+    }
+    return "";
+}
+
+std::string topFolder(const std::string& file)
+{
+    return file.substr(0, file.find('/'));
+}
+
+std::string stemOf(const std::string& file)
+{
+    return fs::path(file).stem().string();
+}
+
+// Every use of a notification name, settings key or argument key, by kind
+// and value. A constant written as "Class::kName" is looked up in the
+// class's own files (one class per file), a bare "kName" in the using
+// file's; a constant not found so (another kind of name) is left out.
+std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> sharedNameUses(const Sources& sources)
+{
+    static const std::string key = R"re(("[^"\\\n]*"|(?:\w+::)*k\w+))re";
+    // Each way of writing a name is a call (a word of the sources) and what
+    // follows it, read only where the word stands: reading every position
+    // of the whole tree with one pattern is slow.
+    struct Call {
+        SharedNameKind kind;
+        std::vector<std::string> words;
+        std::regex after;
+        bool pairList = false;
+    };
+    static const std::vector<Call> calls {
+        { SharedNameKind::Notification, { "observe", "post", "observerCount" }, std::regex(R"re(\(\s*)re" + key) },
+        { SharedNameKind::Notification, { "addObserver", "removeObserver" }, std::regex(R"re(\(\s*[^,();]+,\s*)re" + key) },
+        { SharedNameKind::Setting,
+            { "setObject", "setString", "setInteger", "setBool", "setDouble", "setDate", "setData", "removeObjectForKey",
+                "objectForKey", "hasKey", "stringForKey", "optionalStringForKey", "integerForKey", "boolForKey",
+                "doubleForKey", "dateForKey", "dataForKey", "arrayForKey", "dictionaryForKey" },
+            std::regex(R"re(\(\s*)re" + key) },
+        // The screen arguments' readers and setters, on anything named
+        // "…arguments" or "args".
+        { SharedNameKind::Argument, { "arguments", "Arguments", "args" },
+            std::regex(R"re(\s*(?:\.|->)\s*(?:set|setAny|text|integer|number|flag|has|remove|find|)re"
+                       R"re((?:object|any)<[^;"]*?>)\(\s*)re"
+                + key) },
+        // A pair list of arguments handed to the registry or the router, or
+        // making a ZAVOScreenArguments: its keys are the first of each pair.
+        { SharedNameKind::Argument, { "perform", "open", "makeScreen", "makeView", "push", "pushBaseScreen" },
+            std::regex(R"re(\s*\([^;{}"]*(?:"[^"\n]*"[^;{}"]*)?,\s*\{\s*\{)re"), true },
+        { SharedNameKind::Argument, { "ZAVOScreenArguments" }, std::regex(R"re(\s*\w*\s*\(?\s*\{\s*\{)re"), true },
+    };
+    static const std::regex constantDefinition(
+        R"re(constexpr\s+(?:const\s+)?char\s*\*\s*(?:const\s+)?(k\w+)\s*(?:=\s*|\{\s*)"([^"\\\n]*)")re");
+    static const std::regex pairKey(R"re(\{\s*)re" + key + R"re(\s*,)re");
+    auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    // Each place `word` stands in `text` as a word of its own (or as the
+    // end of a longer name, `asSuffix`), with what follows it matching `after`.
+    auto forEachMatch = [&](const std::string& text, const std::string& word, bool asSuffix, const std::regex& after,
+                            const std::function<void(const std::smatch&)>& found) {
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+            size_t next = at + word.size();
+            if ((!asSuffix && at > 0 && isWordCharacter(text[at - 1])) || (next < text.size() && isWordCharacter(text[next])))
+                continue;
+            std::smatch match;
+            if (std::regex_search(text.begin() + std::ptrdiff_t(next), text.end(), match, after,
+                    std::regex_constants::match_continuous))
+                found(match);
+        }
+    };
+
+    std::map<std::string, std::map<std::string, std::string>> constants; // stem -> name -> value
+    for (const auto& [file, text] : sources) {
+        for (size_t at = text.find("constexpr"); at != std::string::npos; at = text.find("constexpr", at + 1)) {
+            std::smatch match;
+            if (std::regex_search(text.begin() + std::ptrdiff_t(at), text.end(), match, constantDefinition,
+                    std::regex_constants::match_continuous))
+                constants[stemOf(file)][match[1].str()] = match[2].str();
+        }
+    }
+    std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> uses;
+    for (const auto& [file, text] : sources) {
+        auto note = [&, &file = file, &text = text](SharedNameKind kind, const std::string& written, size_t offset) {
+            SharedNameUse use { file, lineOf(text, offset), {} };
+            if (written.front() == '"') {
+                uses[{ kind, written.substr(1, written.size() - 2) }].push_back(use);
+                return;
+            }
+            auto colons = written.rfind("::");
+            std::string name = colons == std::string::npos ? written : written.substr(colons + 2);
+            std::string owner = stemOf(file);
+            if (colons != std::string::npos) {
+                std::string qualifier = written.substr(0, colons);
+                auto inner = qualifier.rfind("::");
+                owner = inner == std::string::npos ? qualifier : qualifier.substr(inner + 2);
+            }
+            auto stem = constants.find(owner);
+            if (stem == constants.end() || !stem->second.count(name))
+                return;
+            use.constant = owner + "::" + name;
+            uses[{ kind, stem->second.at(name) }].push_back(use);
+        };
+        for (const auto& call : calls) {
+            for (const auto& word : call.words) {
+                const bool asSuffix = word == "arguments" || word == "Arguments";
+                forEachMatch(text, word, asSuffix, call.after, [&, &text = text](const std::smatch& match) {
+                    size_t matchStart = size_t(match[0].first - text.begin());
+                    if (!call.pairList) {
+                        note(call.kind, match[1].str(), size_t(match[1].first - text.begin()));
+                        return;
+                    }
+                    size_t open = matchStart + size_t(match.length(0)) - 1;
+                    size_t close = open + 1;
+                    for (int depth = 1; close < text.size() && depth > 0; ++close)
+                        depth += text[close] == '{' ? 1 : text[close] == '}' ? -1 : 0;
+                    const std::string list = text.substr(open, close - open);
+                    for (std::sregex_iterator pair(list.begin(), list.end(), pairKey), end; pair != end; ++pair)
+                        note(call.kind, (*pair)[1].str(), open + size_t(pair->position(1)));
+                });
+            }
+        }
+    }
+    return uses;
+}
+
+// What spells a shared name a second time, one line each.
+std::vector<std::string> secondSpellings(const Sources& sources)
+{
+    std::vector<std::string> found;
+    for (const auto& [named, uses] : sharedNameUses(sources)) {
+        const auto& [kind, value] = named;
+        std::set<std::string> constants, textFolders;
+        std::vector<std::string> texts;
+        for (const auto& use : uses) {
+            if (use.constant.empty()) {
+                textFolders.insert(topFolder(use.file));
+                texts.push_back(use.file + ":" + std::to_string(use.line));
+            } else {
+                constants.insert(use.constant);
+            }
+        }
+        auto list = [](const auto& items) {
+            std::string joined;
+            for (const auto& item : items)
+                joined += (joined.empty() ? "" : ", ") + item;
+            return joined;
+        };
+        std::string what = std::string("the ") + kindName(kind) + " \"" + value + "\"";
+        if (constants.size() > 1)
+            found.push_back(what + " is the value of two constants: " + list(constants));
+        if (textFolders.size() > 1)
+            found.push_back(what + " is written out as text in " + list(textFolders) + " (" + list(texts) + ")");
+        if (!texts.empty() && !constants.empty())
+            found.push_back(what + " is written out as text (" + list(texts) + ") beside its constant " + list(constants));
+    }
+    return found;
+}
+
+// `text` with its comments blanked (line breaks kept, so lines still
+// count), texts and characters left as written.
+std::string withoutComments(const std::string& text)
+{
+    std::string code = text;
+    for (size_t i = 0; i < code.size();) {
+        if (code.compare(i, 2, "//") == 0) {
+            size_t end = std::min(code.find('\n', i), code.size());
+            std::fill(code.begin() + std::ptrdiff_t(i), code.begin() + std::ptrdiff_t(end), ' ');
+            i = end;
+        } else if (code.compare(i, 2, "/*") == 0) {
+            size_t end = code.find("*/", i + 2);
+            end = end == std::string::npos ? code.size() : end + 2;
+            for (size_t j = i; j < end; ++j)
+                code[j] = code[j] == '\n' ? '\n' : ' ';
+            i = end;
+        } else if (code[i] == '"' || code[i] == '\'') {
+            size_t j = i + 1;
+            while (j < code.size() && code[j] != code[i] && code[j] != '\n')
+                j += code[j] == '\\' ? 2 : 1;
+            i = j + 1;
+        } else {
+            ++i;
+        }
+    }
+    return code;
+}
+
+// The service paths ("follow/count.json") written in the code of `sources`,
+// as "file:line path".
+std::vector<std::string> servicePathsWritten(const Sources& sources)
+{
+    static const std::regex path(R"re("[A-Za-z][A-Za-z0-9_]*(?:/[A-Za-z0-9_]+)+\.json")re");
+    std::vector<std::string> found;
+    for (const auto& [file, text] : sources) {
+        const std::string code = withoutComments(text);
+        for (std::sregex_iterator it(code.begin(), code.end(), path), end; it != end; ++it)
+            found.push_back(file + ":" + std::to_string(lineOf(code, size_t(it->position(0)))) + " " + it->str());
+    }
+    return found;
 }
 
 class AppRegistrationNamesTest : public AppRegistrationTestFixture {
@@ -143,4 +392,97 @@ TEST_F(AppRegistrationNamesTest, EveryNameAskedByNameIsRegistered)
     }
 }
 
+TEST(AppRegistrationSharedNamesTest, SharedNamesAreSpelledOnce)
+{
+    const fs::path root = platform::Bundle::main().resourcePath().parent_path();
+    ASSERT_TRUE(fs::is_directory(root / "service")) << root;
+    const Sources sources = readSources(root, { "service", "frame", "questions", "community", "knowledge", "account",
+                                                  "messages", "home", "shop", "coins", "media", "app" });
+    // The reading finds each kind by its calls, by text and by constant.
+    const auto uses = sharedNameUses(sources);
+    for (const auto& [kind, value] : std::vector<std::pair<SharedNameKind, std::string>> {
+             { SharedNameKind::Notification, ZAVONotifications::kUserLogInFinish },
+             { SharedNameKind::Setting, ZAVOSettingsKeys::kToken },
+             { SharedNameKind::Setting, ZAVOLifeStageSettings::kLastMensesDateKey },
+             { SharedNameKind::Argument, ZAVOArgumentKeys::kFansId },
+             { SharedNameKind::Argument, ZAVOArgumentKeys::kQuestionInfoBlock } })
+        EXPECT_TRUE(uses.count({ kind, value })) << kindName(kind) << " \"" << value << "\" is not found in the sources";
+
+    for (const auto& spelling : secondSpellings(sources))
+        ADD_FAILURE() << spelling << ": name it by one constant in frame/core/ZAVONotifications.h, "
+                      << "service/client/ZAVOSettingsKeys.h or frame/core/ZAVOArgumentKeys.h";
+}
+
+// The reading over small made-up sources: each way a second spelling comes
+// in is found, and what is no second spelling is let be.
+TEST(AppRegistrationSharedNamesTest, SecondSpellingsAreFoundInEachForm)
+{
+    struct Case {
+        const char* what;
+        Sources sources;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases {
+        { "a notification posted by text in one area and heard by text in another",
+            { { "community/ZAVOSend.cpp", "center.post(\"SENT\");" },
+                { "home/ZAVOHome.cpp", "center.addObserver(this, \"SENT\", [](auto&) {});" } },
+            { "the notification \"SENT\" is written out as text in community, home "
+              "(community/ZAVOSend.cpp:1, home/ZAVOHome.cpp:1)" } },
+        { "a settings key read by text in the frame and the service",
+            { { "frame/core/ZAVOUpload.cpp", "x = defaults.stringForKey(\"token\");" },
+                { "service/account/Account.cpp", "\n\ndefaults.setObject(\"token\", token);" } },
+            { "the settings key \"token\" is written out as text in frame, service "
+              "(frame/core/ZAVOUpload.cpp:1, service/account/Account.cpp:3)" } },
+        { "an argument key handed by text in a pair list and read by text elsewhere",
+            { { "account/ZAVOAction.cpp", "registry.perform(kMail, { { \"fansId\", id }, { kOther, 1 } });" },
+                { "messages/ZAVORegistration.cpp", "page->setFansId(arguments.text(\"fansId\").value_or(\"\"));" } },
+            { "the screen argument key \"fansId\" is written out as text in account, messages "
+              "(account/ZAVOAction.cpp:1, messages/ZAVORegistration.cpp:1)" } },
+        { "an argument key that two areas' constants spell",
+            { { "community/ZAVOBoard.h", "static constexpr const char* kBlock = \"infoBlock\";" },
+                { "community/ZAVOBoard.cpp", "auto b = arguments.any<std::function<void()>>(ZAVOBoard::kBlock);" },
+                { "questions/ZAVOAsk.h", "static constexpr const char* kInfoBlock = \"infoBlock\";" },
+                { "questions/ZAVOAsk.cpp", "ZAVOScreenArguments arguments;\narguments.setAny(kInfoBlock, f);" } },
+            { "the screen argument key \"infoBlock\" is the value of two constants: ZAVOAsk::kInfoBlock, "
+              "ZAVOBoard::kBlock" } },
+        { "a settings key read by text beside its constant",
+            { { "service/client/ZAVOKeys.h", "static constexpr const char* kUid = \"uid\";" },
+                { "service/account/Account.cpp", "defaults.setObject(ZAVOKeys::kUid, uid);" },
+                { "service/account/CurrentUser.h", "return defaults.integerForKey(\"uid\");" } },
+            { "the settings key \"uid\" is written out as text (service/account/CurrentUser.h:1) beside its "
+              "constant ZAVOKeys::kUid" } },
+        { "a key one area keeps to itself, a reply's key and a cache name are no second spelling",
+            { { "messages/ZAVOList.cpp", "open(\"ZAVOMail\", { { \"fansId\", id } });" },
+                { "messages/ZAVORegistration.cpp", "arguments.text(\"fansId\");" },
+                { "service/account/Fans.cpp", "verifiedObjectForKey(reply, \"result\"); Json { { \"result\", 1 } };" },
+                { "frame/core/ZAVOPay.cpp", "arguments.setAny(\"result\", r);" },
+                { "frame/core/ZAVOKeys.h", "static constexpr const char* kArticle = \"article\";" },
+                { "frame/core/ZAVOOpen.cpp", "arguments.set(ZAVOKeys::kArticle, a);" },
+                { "knowledge/ZAVOList.h", "static constexpr const char* kCacheName = \"article\";" } },
+            {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(secondSpellings(c.sources), c.found) << c.what;
+}
+
+// Requests are sent from one floor: the frame, the features and the app ask
+// service/ for them, so no path of the service is written above it (a
+// comment may name one).
+TEST(AppRegistrationSharedNamesTest, NoServicePathIsWrittenAboveTheService)
+{
+    const fs::path root = platform::Bundle::main().resourcePath().parent_path();
+    ASSERT_TRUE(fs::is_directory(root / "service")) << root;
+    EXPECT_FALSE(servicePathsWritten(readSources(root, { "service" })).empty()) << "the reading finds the service's own";
+    for (const auto& written : servicePathsWritten(readSources(root, { "frame", "questions", "community", "knowledge",
+             "account", "messages", "home", "shop", "coins", "media", "app" })))
+        ADD_FAILURE() << written << ": ask the service layer's call for it";
+
+    const Sources made {
+        { "messages/ZAVOMail.cpp", "// Sends \"follow/mail/compose.json\".\n/* \"follow/list2.json\" */ send();\n"
+                                   "jsonPost(2, \"follow/mail/compose.json\", p); x = \"a // b\"; y = \"emoticons.json\";" },
+    };
+    EXPECT_EQ(servicePathsWritten(made), std::vector<std::string> { "messages/ZAVOMail.cpp:3 \"follow/mail/compose.json\"" });
+}
+
 } // namespace
+

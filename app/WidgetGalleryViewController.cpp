@@ -278,10 +278,10 @@ void WidgetGalleryViewController::showSheet()
         row->setImg(ui::Image::imageNamed(face));
         rows.push_back(row);
     }
-    ZAVOScreenArguments args { { "selectTitle", std::string("选择要发布的板块") } };
-    args.setAny("itemArray", rows);
-    args.setAny("settingInfo", selectInfoSettingInfor { true, false, true });
-    args.setAny("sureBlock", ZAVOselectItemView::SureBlock([](const std::vector<int64_t>& picked) {
+    ZAVOScreenArguments args { { ZAVOArgumentKeys::kSelectTitle, std::string("选择要发布的板块") } };
+    args.setAny(ZAVOArgumentKeys::kItemArray, rows);
+    args.setAny(ZAVOArgumentKeys::kSettingInfo, selectInfoSettingInfor { true, false, true });
+    args.setAny(ZAVOArgumentKeys::kSureBlock, ZAVOselectItemView::SureBlock([](const std::vector<int64_t>& picked) {
         platform::log::info("gallery: {} board(s) picked", picked.size());
     }));
     auto sheet = ZAVOScreenRegistry::shared().makeView("ZAVOselectItemView", args);

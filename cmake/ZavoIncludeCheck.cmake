@@ -19,7 +19,12 @@
 # until it is given its floor. The frame's test code is exempt: its one test
 # program checks a lower floor as the app uses it, opened through the frame's
 # registration and the router on the top floors.
-# Test code (a file whose name holds "Test") may also include testsupport/
+# Every source and header the build takes is read (.cpp .cc .cxx, .h .hpp
+# .inl ..., the suffixes of ZavoSourceFiles.cmake), and test code is told
+# from production by the build's own rule there: a source named *Test.cpp is
+# a test, ZAVOTestimonialView.cpp is not; a header is test code when "Test"
+# is a word of its name (ZAVOAskTestFixture.h).
+# Test code may also include testsupport/
 # and tools/ (the service stand-in), and may include another feature's
 # screen registration (its <feature>/ZAVO…Registration.h, nothing else of
 # it) where it registers that feature's screens: the pairs in
@@ -41,6 +46,7 @@
 # exactly those files break the rule (the rule's own test, over a fixture).
 
 cmake_policy(SET CMP0057 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/ZavoSourceFiles.cmake)
 set(ZAVO_INCLUDE_FEATURES questions community knowledge account messages home shop coins media)
 # "tester>tested": the tester's test files register the tested feature's screens.
 set(ZAVO_TEST_FEATURE_PAIRS
@@ -123,24 +129,52 @@ function(zavo_frame_floor_allowed file included out)
   endif()
 endfunction()
 
+# Whether `folder` is a build tree CMake made: a CMakeFiles/ folder beside a
+# CMakeCache.txt that CMake wrote (it records the source tree it builds), or
+# the tree being configured now (its first configure has written no cache
+# yet). A marker alone, an empty CMakeFiles/ or a cache without that entry
+# beside code, is no build tree.
+function(zavo_is_build_tree folder out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    get_filename_component(_folder "${folder}" REALPATH)
+    get_filename_component(_configuring "${CMAKE_BINARY_DIR}" REALPATH)
+    if(_folder STREQUAL _configuring)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  if(NOT IS_DIRECTORY ${folder}/CMakeFiles OR IS_DIRECTORY ${folder}/CMakeCache.txt
+      OR NOT EXISTS ${folder}/CMakeCache.txt)
+    return()
+  endif()
+  file(STRINGS ${folder}/CMakeCache.txt _home REGEX "^CMAKE_HOME_DIRECTORY:INTERNAL=.")
+  if(_home)
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(zavo_check_includes root)
   set(_violations "")
   set(_files "")
-  # The tree's top-level folders; hidden ones and build trees (a folder CMake
-  # builds in: it holds CMakeCache.txt or CMakeFiles/) left out. A name is no
-  # pass: "build-extras/" holding code is judged as any folder the rule does
-  # not name, and only a build-like folder without code (an emptied build
-  # folder, logs) is let be.
+  # The tree's top-level folders; hidden ones and build trees left out. A
+  # name is no pass: "build-extras/" holding code is judged as any folder
+  # the rule does not name, and only a build-like folder without code (an
+  # emptied build folder, logs) is let be.
   file(GLOB _entries RELATIVE ${root} ${root}/*)
   set(_tree_folders ${ZAVO_INCLUDE_TOP_FOLDERS})
   foreach(_entry ${_entries})
-    if(NOT IS_DIRECTORY ${root}/${_entry} OR _entry MATCHES "^\\."
-        OR EXISTS ${root}/${_entry}/CMakeCache.txt OR IS_DIRECTORY ${root}/${_entry}/CMakeFiles)
+    if(NOT IS_DIRECTORY ${root}/${_entry} OR _entry MATCHES "^\\.")
+      continue()
+    endif()
+    zavo_is_build_tree(${root}/${_entry} _built)
+    if(_built)
       continue()
     endif()
     list(APPEND _tree_folders ${_entry})
     if(NOT _entry IN_LIST ZAVO_INCLUDE_TOP_FOLDERS)
-      file(GLOB_RECURSE _found RELATIVE ${root} ${root}/${_entry}/*.h ${root}/${_entry}/*.cpp)
+      zavo_code_globs(${root}/${_entry} _globs)
+      file(GLOB_RECURSE _found RELATIVE ${root} ${_globs})
       if(NOT _found AND _entry MATCHES "^build")
         continue()
       elseif(NOT _found)
@@ -155,13 +189,10 @@ function(zavo_check_includes root)
   list(REMOVE_DUPLICATES _tree_folders)
 
   foreach(_layer ${ZAVO_INCLUDE_LAYERS})
-    file(GLOB_RECURSE _found RELATIVE ${root} ${root}/${_layer}/*.h ${root}/${_layer}/*.cpp)
+    zavo_code_globs(${root}/${_layer} _globs)
+    file(GLOB_RECURSE _found RELATIVE ${root} ${_globs})
     foreach(_file ${_found})
-      set(_is_test FALSE)
-      get_filename_component(_name ${_file} NAME)
-      if(_name MATCHES "Test")
-        set(_is_test TRUE)
-      endif()
+      zavo_is_test_code(${_file} _is_test)
       get_filename_component(_folder ${_file} DIRECTORY)
       file(STRINGS ${root}/${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
       foreach(_line ${_lines})

@@ -1,7 +1,10 @@
+include(${CMAKE_CURRENT_LIST_DIR}/ZavoSourceFiles.cmake)
+
 # zavo_library(NAME [RECURSE] LINKS <targets...> [TEST_LINKS <targets...>])
 #
-# Builds one static library from the .cpp files of the calling folder (tests
-# excluded) and, when the folder holds *Test.cpp files, one test program for
+# Builds one static library from the sources of the calling folder (tests
+# excluded) and, when the folder holds tests (*Test.cpp, the rule of
+# ZavoSourceFiles.cmake the include check reads too), one test program for
 # them registered with ctest. Sources are globbed so that adding a class is
 # adding its two files. RECURSE takes the subfolders too: a layer that grew
 # past one flat folder keeps its area subfolders in one library. A subfolder
@@ -17,8 +20,12 @@ endfunction()
 
 function(zavo_library name)
   cmake_parse_arguments(ZL "RECURSE" "" "LINKS;TEST_LINKS" ${ARGN})
+  set(_globs "")
+  foreach(_suffix ${ZAVO_SOURCE_SUFFIXES})
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/*.${_suffix})
+  endforeach()
   if(ZL_RECURSE)
-    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${_globs})
     set(_all "")
     foreach(f ${_found})
       get_filename_component(_dir ${f} DIRECTORY)
@@ -34,12 +41,12 @@ function(zavo_library name)
       endif()
     endforeach()
   else()
-    file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB _all CONFIGURE_DEPENDS ${_globs})
   endif()
   set(_src "")
   set(_tests "")
   foreach(f ${_all})
-    if(f MATCHES "Test\\.cpp$")
+    if(f MATCHES "${ZAVO_TEST_SOURCE_REGEX}")
       list(APPEND _tests ${f})
     else()
       list(APPEND _src ${f})

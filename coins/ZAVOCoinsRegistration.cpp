@@ -9,6 +9,7 @@
 #include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "coins/welfare/ZAVOMyWelfareViewController.h"
 #include "coins/welfare/ZAVOWelfareViewController.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "platform/foundation/SplitList.h"
 #include "platform/store/Context.h"
@@ -37,10 +38,10 @@ std::vector<int64_t> giftIdsOf(const ZAVOScreenArguments& arguments)
 // anything else: the stored gifts named by "giftIds".
 std::vector<Gift::Ptr> giftsOf(const ZAVOScreenArguments& arguments)
 {
-    if (auto gifts = arguments.any<std::vector<Gift::Ptr>>("giftArray"))
+    if (auto gifts = arguments.any<std::vector<Gift::Ptr>>(ZAVOArgumentKeys::kGiftArray))
         return *gifts;
     std::vector<Gift::Ptr> out;
-    if (auto objects = arguments.any<std::vector<platform::store::ObjectPtr>>("giftArray")) {
+    if (auto objects = arguments.any<std::vector<platform::store::ObjectPtr>>(ZAVOArgumentKeys::kGiftArray)) {
         for (const auto& object : *objects)
             if (auto gift = std::dynamic_pointer_cast<Gift>(object))
                 out.push_back(gift);
@@ -76,7 +77,7 @@ void ZAVOCoinsRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOReceiveAddressViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto page = ui::ViewController::make<ZAVOReceiveAddressViewController>();
-            if (arguments.has("giftArray"))
+            if (arguments.has(ZAVOArgumentKeys::kGiftArray))
                 page->setGiftArray(giftsOf(arguments));
             else
                 page->setGiftIds(giftIdsOf(arguments));

@@ -20,7 +20,6 @@ public:
     // getQuestionInfoFromBoardId as the named action the questions area
     // asks (registered by ZAVOCommunityRegistration).
     static constexpr const char* kQuestionInfoAction = "ZAVOBoardAction.getQuestionInfoFromBoardId";
-    static constexpr const char* kQuestionInfoBlock = "questionInfoBlock";
 
     // What a question asked from a board carries: "boardId"; "city" as
     // "province-city" (board 16: the given city text, any other board: the

@@ -32,7 +32,7 @@ namespace {
 
 ui::Rect listFrame(const ZAVOScreenArguments& arguments)
 {
-    return arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
+    return arguments.any<ui::Rect>(ZAVOArgumentKeys::kFrame).value_or(ui::Screen::main().bounds());
 }
 
 // A post cell of the search results, showing the post "topic" (a stored
@@ -43,13 +43,13 @@ template<class Cell>
 std::shared_ptr<ui::View> makeTopicCell(const ZAVOScreenArguments& arguments)
 {
     auto cell = std::make_shared<Cell>();
-    auto topic = arguments.object<Topic>("topic");
+    auto topic = arguments.object<Topic>(ZAVOArgumentKeys::kTopic);
     if (!topic && arguments.text(ZAVOArgumentKeys::kTopicId))
         topic = Topic::findByTopicId(*arguments.text(ZAVOArgumentKeys::kTopicId));
     cell->setFrame({ 0, 0, ui::Screen::main().bounds().width(), Cell::heightForModel(topic) });
     cell->setModel(topic);
     if constexpr (requires { cell->setKeywordsArray(std::vector<std::string>()); }) {
-        if (auto words = arguments.any<std::vector<std::string>>("keywordsArray"))
+        if (auto words = arguments.any<std::vector<std::string>>(ZAVOArgumentKeys::kKeywordsArray))
             cell->setKeywordsArray(*words);
     }
     cell->refresh();
@@ -76,7 +76,7 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
     // "accountUid": whose favourite posts; the current user's without one.
     registry.registerView("ZAVOTopicCollectTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto me = Account::me();
-        int64_t uid = arguments.integer("accountUid").value_or(me ? me->uid() : 0);
+        int64_t uid = arguments.integer(ZAVOArgumentKeys::kAccountUid).value_or(me ? me->uid() : 0);
         if (uid < INT32_MIN || uid > INT32_MAX)
             uid = me ? me->uid() : 0;
         return ui::View::make<ZAVOTopicCollectTableView>(listFrame(arguments), int32_t(uid));
@@ -86,7 +86,7 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
     // "questionInfoBlock" (std::function<void(const platform::Json&)>) that
     // receives it. Without a board id or a block nothing is given.
     registry.registerAction(ZAVOBoardAction::kQuestionInfoAction, [](const ZAVOScreenArguments& arguments) {
-        auto block = arguments.any<std::function<void(const platform::Json&)>>(ZAVOBoardAction::kQuestionInfoBlock);
+        auto block = arguments.any<std::function<void(const platform::Json&)>>(ZAVOArgumentKeys::kQuestionInfoBlock);
         auto boardId = arguments.integer(ZAVOArgumentKeys::kBoardId);
         if (!block || !*block || !boardId)
             return;

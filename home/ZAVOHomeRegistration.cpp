@@ -19,7 +19,7 @@ namespace {
 ui::Rect searchListFrame(const ZAVOScreenArguments& arguments)
 {
     auto bounds = ui::Screen::main().bounds();
-    return arguments.any<ui::Rect>("frame").value_or(ui::Rect { 0, 64, bounds.width(), bounds.height() - 64 });
+    return arguments.any<ui::Rect>(ZAVOArgumentKeys::kFrame).value_or(ui::Rect { 0, 64, bounds.width(), bounds.height() - 64 });
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 #include "service/account/Account.h"
 #include "service/knowledge/Article.h"
 #include "service/social/ZAVOQQHTTPClient.h"
-#include "service/support/ZAVOEntityListImport.h"
-#include "service/support/ZAVORequestType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +136,7 @@ void ZAVOArticleDetailViewController::checkShareDateForCoins()
     if (s_rewardInFlight)
         return;
     s_rewardInFlight = true;
-    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, kRewardPath, platform::Json::object(),
+    Account::retrieveShareCoinsSuccess(
         [](const platform::Json& result) {
             s_rewardInFlight = false;
             rewardGranted(result);

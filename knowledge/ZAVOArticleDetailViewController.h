@@ -33,7 +33,6 @@ class Article;
 class ZAVOArticleDetailViewController : public ZAVOBaseWebViewController {
 public:
     static constexpr const char* kTitle = "知识详情";
-    static constexpr const char* kRewardPath = "coin/daily/share.json";
     static constexpr const char* kShareFailed = "分享失败";
 
     // `initWithUrl:title:`

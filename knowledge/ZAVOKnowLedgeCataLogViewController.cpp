@@ -6,6 +6,7 @@
 #include "knowledge/ZAVOTipsGroupCell.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/ImageView.h"
+#include "service/knowledge/Tips.h"
 
 ZAVOKnowLedgeCataLogViewController::ZAVOKnowLedgeCataLogViewController() = default;
 
@@ -52,7 +53,7 @@ void ZAVOKnowLedgeCataLogViewController::loadGroups()
 {
     HUDZAVOAddition::showLoading();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    ZAVOTipsGroup::retrieveAllTipsGroupSuccess(
+    Tips::retrieveAllTipsGroupSuccess(
         [weak](const platform::Json& result) {
             HUDZAVOAddition::dismiss();
             if (auto self = std::static_pointer_cast<ZAVOKnowLedgeCataLogViewController>(weak.lock())) {

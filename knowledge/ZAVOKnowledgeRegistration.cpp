@@ -35,7 +35,7 @@ std::shared_ptr<Article> articleArgument(const ZAVOScreenArguments& arguments)
 // the command line; none without either.
 std::optional<platform::Json> tipsGroupArgument(const ZAVOScreenArguments& arguments)
 {
-    if (auto group = arguments.any<platform::Json>("tipsGroup"))
+    if (auto group = arguments.any<platform::Json>(ZAVOArgumentKeys::kTipsGroup))
         return group;
     auto name = arguments.text("name");
     auto keyId = arguments.text("keyId");
@@ -98,7 +98,7 @@ void ZAVOKnowledgeRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The collections page's knowledge tab: "accountUid", else the current user's.
     registry.registerView("ZAVOKnowledgeCollectTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto me = Account::me();
-        int64_t uid = arguments.integer("accountUid").value_or(me ? me->uid() : 0);
+        int64_t uid = arguments.integer(ZAVOArgumentKeys::kAccountUid).value_or(me ? me->uid() : 0);
         return ui::View::make<ZAVOKnowledgeCollectTableView>(ui::Screen::main().bounds(), int32_t(uid));
     });
 }

@@ -22,6 +22,7 @@
 #include "service/account/Account.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/community/Board.h"
 
 #include <algorithm>
@@ -339,7 +340,7 @@ void ZAVOStageSettingTableView::syncAccount(int16_t stage, GuestStep guestStep)
     }
     switch (guestStep) {
     case GuestStep::Register:
-        Account::getGuestAccountWithDeviceId(platform::Keychain::shared().stringForKey(ZAVONetWorkManage::kDeviceIdKey),
+        Account::getGuestAccountWithDeviceId(platform::Keychain::shared().stringForKey(ZAVOSettingsKeys::kDeviceId),
             [stage](const Account::Ptr& account) {
                 AppDelegate::shared().setHttpHeaderMD5();
                 auto current = account ? account : Account::me();

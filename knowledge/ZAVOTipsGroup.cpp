@@ -1,23 +1,12 @@
 #include "knowledge/ZAVOTipsGroup.h"
 
 #include "service/support/NSDictionaryVerified.h"
-#include "service/support/ZAVORequestType.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
 namespace {
-
-void fetch(const char* path, ZAVOTipsGroup::ResultSuccess success, ZAVOFailure failure)
-{
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, path, platform::Json::object(),
-        [success = std::move(success)](const platform::Json& result) {
-            if (success)
-                success(result);
-        },
-        std::move(failure));
-}
 
 // A key made only of ASCII digits (at most 18, so it fits) reads as its value.
 std::optional<int64_t> decimalKey(const std::string& key)
@@ -29,15 +18,6 @@ std::optional<int64_t> decimalKey(const std::string& key)
 
 } // namespace
 
-void ZAVOTipsGroup::retrieveTipsGroupSuccess(ResultSuccess success, ZAVOFailure failure)
-{
-    fetch(kListPath, std::move(success), std::move(failure));
-}
-
-void ZAVOTipsGroup::retrieveAllTipsGroupSuccess(ResultSuccess success, ZAVOFailure failure)
-{
-    fetch(kListAllPath, std::move(success), std::move(failure));
-}
 
 std::optional<std::vector<platform::Json>> ZAVOTipsGroup::objectsOf(const platform::Json& value)
 {

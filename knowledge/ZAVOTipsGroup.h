@@ -1,5 +1,6 @@
 #pragma once
-// ZAVOTipsGroup: the service's tip groups (the knowledge catalogue). Each
+// ZAVOTipsGroup: reading the service's tip groups (the knowledge catalogue,
+// asked for by Tips::retrieveAllTipsGroupSuccess). Each
 // group is a dictionary taken over from the reply: "name" and the keywords
 // under "tipsKeyBaseDTOList" (an array, or an object whose values are the
 // keywords); a keyword is a dictionary with "name" and "keyId". Nothing is
@@ -11,7 +12,6 @@
 // value and before the others, the others by text. Either way entries that
 // are not objects are left out. Any other result is no list at all.
 #include "platform/foundation/Json.h"
-#include "service/support/ZAVOEntityListImport.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,16 +21,7 @@
 
 class ZAVOTipsGroup {
 public:
-    using ResultSuccess = std::function<void(const platform::Json& result)>;
-
-    static constexpr const char* kListPath = "tips/tipsGroup/list.json";
-    static constexpr const char* kListAllPath = "tips/tipsGroup/listAll.json";
     static constexpr const char* kKeywordsKey = "tipsKeyBaseDTOList";
-
-    // GET "tips/tipsGroup/list.json" (no caller in the app today).
-    static void retrieveTipsGroupSuccess(ResultSuccess success, ZAVOFailure failure);
-    // GET "tips/tipsGroup/listAll.json": every group, for the catalogue.
-    static void retrieveAllTipsGroupSuccess(ResultSuccess success, ZAVOFailure failure);
 
     // The objects of an array or of an object's values (ordered as above);
     // none for any other value.

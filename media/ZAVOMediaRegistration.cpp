@@ -1,5 +1,6 @@
 #include "media/ZAVOMediaRegistration.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFeatureActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "media/music/ZAVOLocalMusicViewController.h"
@@ -29,11 +30,11 @@ void ZAVOMediaRegistration::registerAll(ZAVOScreenRegistry& registry)
     // without one). The composer reads the preview through
     // ZAVOVideoShootViewProtocol.
     registry.registerView("ZAVOVideoShootView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        auto block = arguments.any<ZAVOVideoShootView::ShootFinishBlock>("shootFinishBlock")
+        auto block = arguments.any<ZAVOVideoShootView::ShootFinishBlock>(ZAVOArgumentKeys::kShootFinishBlock)
                          .value_or([](const std::string& video, const std::string& cover, const std::shared_ptr<ui::Image>&) {
                              platform::log::info("video recorded: {} (cover {})", video, cover);
                          });
-        return ui::View::make<ZAVOVideoShootView>(arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds()), block);
+        return ui::View::make<ZAVOVideoShootView>(arguments.any<ui::Rect>(ZAVOArgumentKeys::kFrame).value_or(ui::Screen::main().bounds()), block);
     });
     // The logout pauses whatever plays.
     registry.registerAction(ZAVOFeatureActions::kPauseSound, [](const ZAVOScreenArguments&) { ZAVOSoundManager::sharedManager().pause(); });

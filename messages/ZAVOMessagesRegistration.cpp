@@ -16,9 +16,9 @@ namespace {
 // command line a row number 0 to 5.
 std::optional<ui::IndexPath> kindOf(const ZAVOScreenArguments& arguments)
 {
-    if (auto indexPath = arguments.any<ui::IndexPath>("selectIndexpath"))
+    if (auto indexPath = arguments.any<ui::IndexPath>(ZAVOArgumentKeys::kSelectIndexpath))
         return indexPath;
-    auto row = arguments.integer("selectIndexpath");
+    auto row = arguments.integer(ZAVOArgumentKeys::kSelectIndexpath);
     if (row && *row >= 0 && *row < ZAVOMainMessageData::kRowCount)
         return ui::IndexPath { 0, *row };
     return std::nullopt;
@@ -45,12 +45,12 @@ void ZAVOMessagesRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     registry.registerScreen("ZAVOMailDetailViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOMailDetailViewController>();
-        page->setFansId(arguments.text("fansId").value_or(""));
+        page->setFansId(arguments.text(ZAVOArgumentKeys::kFansId).value_or(""));
         return page;
     });
     registry.registerScreen("ZAVOSendMailViewController", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
         auto page = ui::ViewController::make<ZAVOSendMailViewController>();
-        page->setFansId(arguments.text("fansId").value_or(""));
+        page->setFansId(arguments.text(ZAVOArgumentKeys::kFansId).value_or(""));
         return page;
     });
     ZAVOFansAction::registerActions(registry);

@@ -63,7 +63,7 @@ void ZAVOAskDoctorViewController::putQuestion()
     auto me = Account::me();
     if (me && me->coins() >= kClinicPrice) {
         ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionType, int64_t(9) }, { ZAVOArgumentKeys::kCoinsNubmer, int64_t(kClinicPrice) } };
-        arguments.setAny("vc", std::weak_ptr<ui::ViewController>(weak_from_this()));
+        arguments.setAny(ZAVOArgumentKeys::kVc, std::weak_ptr<ui::ViewController>(weak_from_this()));
         arguments.setAny(ZAVOArgumentKeys::kQuestionInfo, ZAVOAskGuideViewController::questionInfoFromUser(me.get()));
         registry().perform(ZAVOFrameActions::kGotoPutQuestionViewController, arguments);
         return;

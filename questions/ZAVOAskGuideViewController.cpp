@@ -195,27 +195,14 @@ void ZAVOAskGuideViewController::retrieveOnlineNumber()
     // and one that did not come covers the page with the failure (no
     // "位宝妈在线解答" without a number, no kinds offered).
     HUDZAVOAddition::showLoading();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto failed = [weak](const platform::Error& error) {
-        if (auto self = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock()))
-            self->firstLoadFailed(error, [weak] {
-                if (auto again = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock()))
-                    again->retrieveOnlineNumber();
-            });
-    };
-    OnlineNumber::retrieveOnlineNumberSuccess(
-        [weak, failed](const OnlineNumber::Ptr& number) {
-            auto self = std::static_pointer_cast<ZAVOAskGuideViewController>(weak.lock());
-            if (!self)
-                return;
-            if (!number) {
-                failed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
-                return;
-            }
-            self->objectCame();
-            self->showOnlineNumber(onlineNumberShown(number->count(), number->ratio(), nextRandom()));
-        },
-        failed);
+    auto [came, failed] = objectLoad(std::static_pointer_cast<ZAVOAskGuideViewController>(shared_from_this()),
+        &ZAVOAskGuideViewController::retrieveOnlineNumber, &ZAVOAskGuideViewController::onlineNumberCame);
+    OnlineNumber::retrieveOnlineNumberSuccess(came, failed);
+}
+
+void ZAVOAskGuideViewController::onlineNumberCame(std::shared_ptr<OnlineNumber> number)
+{
+    showOnlineNumber(onlineNumberShown(number->count(), number->ratio(), nextRandom()));
 }
 
 void ZAVOAskGuideViewController::showOnlineNumber(int64_t number)
@@ -294,7 +281,7 @@ void ZAVOAskGuideViewController::loadAskEditingViewController(int64_t row)
     if (!m_questionInfo)
         m_questionInfo = questionInfoFromUser(me.get());
     ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionType, int64_t(typeForPrice(price)) }, { ZAVOArgumentKeys::kCoinsNubmer, int64_t(price) } };
-    arguments.setAny("vc", std::weak_ptr<ui::ViewController>(weak_from_this()));
+    arguments.setAny(ZAVOArgumentKeys::kVc, std::weak_ptr<ui::ViewController>(weak_from_this()));
     arguments.setAny(ZAVOArgumentKeys::kQuestionInfo, *m_questionInfo);
     ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoPutQuestionViewController, arguments);
 }

@@ -23,6 +23,7 @@
 #include <optional>
 
 class Account;
+class OnlineNumber;
 class ZAVOScreenArguments;
 
 namespace ui {
@@ -89,6 +90,7 @@ protected:
 
 private:
     void retrieveOnlineNumber();
+    void onlineNumberCame(std::shared_ptr<OnlineNumber> number);
     void showOnlineNumber(int64_t number);
 
     std::optional<platform::Json> m_questionInfo;

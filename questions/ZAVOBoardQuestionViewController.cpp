@@ -83,7 +83,7 @@ void ZAVOBoardQuestionViewController::askTapped()
     // to say, by name.
     std::optional<platform::Json> questionInfo;
     ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kBoardId, m_boardId }, { ZAVOArgumentKeys::kCityString, m_cityString }, { ZAVOArgumentKeys::kDateString, m_dateString } };
-    arguments.setAny(kQuestionInfoBlock, QuestionInfoBlock([&questionInfo](const platform::Json& info) { questionInfo = info; }));
+    arguments.setAny(ZAVOArgumentKeys::kQuestionInfoBlock, QuestionInfoBlock([&questionInfo](const platform::Json& info) { questionInfo = info; }));
     if (!ZAVOScreenRegistry::shared().perform(kQuestionInfoAction, arguments))
         return;
     ZAVOViewControllerTransManage::sharedInstance().goToAskGuideViewControllerWithQuestionInfo(questionInfo);

@@ -24,7 +24,6 @@ public:
     // The action's arguments: "boardId", "cityString", "dateString" and the
     // block that receives the information.
     static constexpr const char* kQuestionInfoAction = "ZAVOBoardAction.getQuestionInfoFromBoardId";
-    static constexpr const char* kQuestionInfoBlock = "questionInfoBlock";
     using QuestionInfoBlock = std::function<void(const platform::Json& questionInfo)>;
 
     ZAVOBoardQuestionViewController();

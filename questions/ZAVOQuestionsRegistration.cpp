@@ -32,14 +32,14 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
     // (a std::vector<std::string>) coloured; its height is the row's.
     registry.registerView("ZAVOQuestionCell", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto cell = std::make_shared<ZAVOQuestionCell>();
-        auto question = arguments.object<Question>("question");
+        auto question = arguments.object<Question>(ZAVOArgumentKeys::kQuestion);
         if (!question && arguments.text(ZAVOArgumentKeys::kQuestionId))
             question = Question::findByQuestionId(*arguments.text(ZAVOArgumentKeys::kQuestionId));
         if (!question)
             return cell;
         cell->setFrame({ 0, 0, ui::Screen::main().bounds().width(), ZAVOQuestionCell::heightForModel(question) });
         cell->setModel(question);
-        if (auto words = arguments.any<std::vector<std::string>>("keywordsArray"))
+        if (auto words = arguments.any<std::vector<std::string>>(ZAVOArgumentKeys::kKeywordsArray))
             cell->setKeywordsArray(*words);
         cell->refresh();
         return cell;
@@ -47,7 +47,7 @@ void ZAVOQuestionsRegistration::registerAll(ZAVOScreenRegistry& registry)
     // "accountUid": whose favourites; the current user's without one.
     registry.registerView("ZAVOQuestionCollectTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         auto me = Account::me();
-        int64_t uid = arguments.integer("accountUid").value_or(me ? me->uid() : 0);
+        int64_t uid = arguments.integer(ZAVOArgumentKeys::kAccountUid).value_or(me ? me->uid() : 0);
         return ui::View::make<ZAVOQuestionCollectTableView>(ui::Screen::main().bounds(), int32_t(uid));
     });
     // Asking: the guide ("questionInfo", or the texts "boardId", "city",

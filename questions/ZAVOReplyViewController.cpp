@@ -63,7 +63,7 @@ std::shared_ptr<ZAVOReplyViewController> ZAVOReplyViewController::makeWithArgume
 {
     auto screen = ui::ViewController::make<ZAVOReplyViewController>();
     screen->setQuestionId(arguments.text(ZAVOArgumentKeys::kQuestionId).value_or(""));
-    auto refer = arguments.object<Answer>("referAnswer");
+    auto refer = arguments.object<Answer>(ZAVOArgumentKeys::kReferAnswer);
     if (!refer)
         if (auto referId = arguments.text("referAnswerId"); referId && !referId->empty())
             refer = Answer::findByAnswerId(*referId);

@@ -37,7 +37,7 @@ namespace {
 
 ui::Rect listFrame(const ZAVOScreenArguments& arguments)
 {
-    return arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds());
+    return arguments.any<ui::Rect>(ZAVOArgumentKeys::kFrame).value_or(ui::Screen::main().bounds());
 }
 
 // A list's kind from its argument; a value that is none of the kinds (or
@@ -63,7 +63,7 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOMakeCommodityOrderViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto form = ui::ViewController::make<ZAVOMakeCommodityOrderViewController>();
-            form->setCommodityId(arguments.text("commodityId").value_or(""));
+            form->setCommodityId(arguments.text(ZAVOArgumentKeys::kCommodityId).value_or(""));
             return form;
         });
     // "shopOrder" (the stored order the page changes), or "orderId".
@@ -103,9 +103,9 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     // "vendor" (the stored vendor) or "vendorId"; the host sizes and loads it.
     // A vendor known only by its id is fetched for the summary.
     registry.registerView("ZAVOVenderShopTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        auto list = ui::View::make<ZAVOVenderShopTableView>(arguments.object<Vendor>("vendor"),
+        auto list = ui::View::make<ZAVOVenderShopTableView>(arguments.object<Vendor>(ZAVOArgumentKeys::kVendor),
             arguments.text("vendorId").value_or(""));
-        if (auto frame = arguments.any<ui::Rect>("frame"))
+        if (auto frame = arguments.any<ui::Rect>(ZAVOArgumentKeys::kFrame))
             list->setFrame(*frame);
         list->checkNoContentView();
         // Known by its id alone (a link, a notification): nobody holds the
@@ -125,7 +125,7 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     // "vendor": the stored vendor, or "vendorId" (none: an empty summary).
     registry.registerView("ZAVOVendorAbstractView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        return ui::View::make<ZAVOVendorAbstractView>(arguments.object<Vendor>("vendor"),
+        return ui::View::make<ZAVOVendorAbstractView>(arguments.object<Vendor>(ZAVOArgumentKeys::kVendor),
             arguments.text("vendorId").value_or(""));
     });
     // "firstAnnotation" (a ZAVOAnnotation), or "stringLocation" and "title"
@@ -133,7 +133,7 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOMapForLocationViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto page = ui::ViewController::make<ZAVOMapForLocationViewController>();
-            if (auto annotation = arguments.any<ZAVOAnnotation>("firstAnnotation")) {
+            if (auto annotation = arguments.any<ZAVOAnnotation>(ZAVOArgumentKeys::kFirstAnnotation)) {
                 page->setFirstAnnotation(*annotation);
             } else if (auto location = arguments.text("stringLocation")) {
                 ZAVOAnnotation made;
@@ -188,7 +188,7 @@ void ZAVOShopRegistration::registerAll(ZAVOScreenRegistry& registry)
     registry.registerScreen("ZAVOCommodityDetailViewController",
         [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
             auto page = ui::ViewController::make<ZAVOCommodityDetailViewController>();
-            page->setCommodityId(arguments.text("commodityId").value_or(""));
+            page->setCommodityId(arguments.text(ZAVOArgumentKeys::kCommodityId).value_or(""));
             return page;
         });
     registry.registerScreen("ZAVOMineOrderListViewController",

@@ -29,7 +29,7 @@ const std::shared_ptr<ui::View>& ZAVOAccountTopicsViewController::TopicListtable
         arguments.set(ZAVOArgumentKeys::kBoardId, int64_t(0));
         arguments.set(ZAVOArgumentKeys::kTopicType, kUserTopicsType);
         arguments.set(ZAVOArgumentKeys::kUid, int64_t(m_account ? m_account->uid() : 0));
-        arguments.setAny("frame", getFullFrameWithoutTitleView());
+        arguments.setAny(ZAVOArgumentKeys::kFrame, getFullFrameWithoutTitleView());
         m_topicListtableView = ZAVOScreenRegistry::shared().makeView("ZAVOBoardTopicListTableView", arguments);
     }
     return m_topicListtableView;

@@ -1,6 +1,7 @@
 #include "account/lists/ZAVOCollectViewController.h"
 
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "service/account/Account.h"
 
@@ -30,7 +31,7 @@ std::shared_ptr<ui::View> ZAVOCollectViewController::makeTableAtIndex(uint32_t i
         return nullptr;
     auto me = Account::me();
     ZAVOScreenArguments arguments;
-    arguments.set("accountUid", int64_t(me ? me->uid() : 0));
-    arguments.setAny("frame", frame);
+    arguments.set(ZAVOArgumentKeys::kAccountUid, int64_t(me ? me->uid() : 0));
+    arguments.setAny(ZAVOArgumentKeys::kFrame, frame);
     return ZAVOScreenRegistry::shared().makeView(kListNames[index], arguments);
 }

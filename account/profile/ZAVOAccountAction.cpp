@@ -1,5 +1,6 @@
 #include "account/profile/ZAVOAccountAction.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/Logger.h"
@@ -30,7 +31,7 @@ bool isUid(const std::string& text)
 
 void ZAVOAccountAction::gotoBindPhoneViewControllerWithBindType(int16_t bindType, CallBackPhone callBackPhone)
 {
-    ZAVOScreenArguments arguments { { "bindType", int64_t(bindType) } };
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kBindType, int64_t(bindType) } };
     if (callBackPhone)
         arguments.setAny("returnNewPhoneNumberBlock", std::function<void(const std::string&)>(std::move(callBackPhone)));
     Router::sharedInstance().open("ZAVOBindPhoneViewController", arguments, Router::Opening::Push, true);
@@ -42,19 +43,19 @@ void ZAVOAccountAction::goToMailDetailViewControllerWithFansId(const std::string
         platform::log::info("account: no conversation for a user id that is none ({} characters)", fansId.size());
         return;
     }
-    Router::sharedInstance().open("ZAVOMailDetailViewController", { { "fansId", fansId } }, Router::Opening::Push, true);
+    Router::sharedInstance().open("ZAVOMailDetailViewController", { { ZAVOArgumentKeys::kFansId, fansId } }, Router::Opening::Push, true);
 }
 
 void ZAVOAccountAction::registerActions(ZAVOScreenRegistry& registry)
 {
     registry.registerAction(kBindPhoneAction, [](const ZAVOScreenArguments& arguments) {
-        auto type = arguments.integer("bindType").value_or(0);
+        auto type = arguments.integer(ZAVOArgumentKeys::kBindType).value_or(0);
         CallBackPhone callback;
-        if (auto block = arguments.any<CallBackPhone>("CallBackPhone"))
+        if (auto block = arguments.any<CallBackPhone>(ZAVOArgumentKeys::kCallBackPhone))
             callback = *block;
         gotoBindPhoneViewControllerWithBindType(static_cast<int16_t>(std::clamp<int64_t>(type, INT16_MIN, INT16_MAX)), callback);
     });
     registry.registerAction(kMailDetailAction, [](const ZAVOScreenArguments& arguments) {
-        goToMailDetailViewControllerWithFansId(arguments.text("fansId").value_or(""));
+        goToMailDetailViewControllerWithFansId(arguments.text(ZAVOArgumentKeys::kFansId).value_or(""));
     });
 }

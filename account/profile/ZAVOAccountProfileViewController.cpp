@@ -6,6 +6,7 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -194,7 +195,7 @@ const std::shared_ptr<ui::View>& ZAVOAccountProfileViewController::venderShopTab
         m_venderShopTableViewMade = true;
         ZAVOScreenArguments arguments;
         if (m_vendor)
-            arguments.set("vendor", platform::store::ObjectPtr(m_vendor));
+            arguments.set(ZAVOArgumentKeys::kVendor, platform::store::ObjectPtr(m_vendor));
         m_venderShopTableView = ZAVOScreenRegistry::shared().makeView("ZAVOVenderShopTableView", arguments);
         if (auto list = std::dynamic_pointer_cast<ZAVOBaseViewWithTableView>(m_venderShopTableView)) {
             list->setScrollToTop(false);

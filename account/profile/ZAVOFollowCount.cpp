@@ -1,7 +1,7 @@
 #include "account/profile/ZAVOFollowCount.h"
 
 #include "platform/foundation/Json.h"
-#include "service/client/ZAVOHttpBasicRequest.h"
+#include "service/account/Account.h"
 
 #include <cmath>
 
@@ -36,15 +36,11 @@ void ZAVOFollowCount::retrieveWithUid(int64_t uid, Success success, ZAVOFailure 
 {
     if (uid < 1)
         return;
-    platform::Json parameters = platform::Json::object();
-    parameters["queryUid"] = uid;
-    ZAVOHttpBasicRequest::sharedInstance().jsonGetPath("follow/count.json", parameters,
-        [success](const auto&, const platform::Json& result) {
+    Account::retrieveFollowCountWithUid(
+        uid,
+        [success](const platform::Json& result) {
             if (success)
                 success(read(result));
         },
-        [failure](const auto&, const platform::Error& error, const auto&) {
-            if (failure)
-                failure(error);
-        });
+        std::move(failure));
 }

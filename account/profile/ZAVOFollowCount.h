@@ -1,6 +1,6 @@
 #pragma once
-// ZAVOFollowCount: the two counters of a user ("follow/count.json" on the
-// entity client): how many users the account follows ("fo") and how many
+// ZAVOFollowCount: the two counters of a user (Account::retrieveFollowCountWithUid
+// on the entity client): how many users the account follows ("fo") and how many
 // follow it ("fans"). The profile header and the follow lists' user cell
 // read them through here.
 //

@@ -2,6 +2,7 @@
 
 #include "coins/account/ZAVOExchangeCell.h"
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -233,7 +234,7 @@ void ZAVOMyZACoinsViewController::retrieveUserBindInfo(std::function<void(const 
 
 void ZAVOMyZACoinsViewController::bindPhone(int16_t bindType)
 {
-    ZAVOScreenRegistry::shared().perform(kBindPhoneAction, { { "bindType", int64_t(bindType) } });
+    ZAVOScreenRegistry::shared().perform(kBindPhoneAction, { { ZAVOArgumentKeys::kBindType, int64_t(bindType) } });
 }
 
 void ZAVOMyZACoinsViewController::cashOutTapped()

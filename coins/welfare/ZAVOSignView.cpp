@@ -12,7 +12,6 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
-#include "service/client/ZAVONetWorkManage.h"
 #include "service/support/ZAVOEntityListImport.h"
 
 namespace {
@@ -105,14 +104,12 @@ void ZAVOSignView::checkIn()
     m_checkingIn = true;
     HUDZAVOAddition::showLoading();
     ZAVOWeakRef<ZAVOSignView> weak(this, m_token);
-    auto* client = ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(2);
-    client->jsonPostPath(
-        kCheckInPath, platform::Json::object(),
-        [weak](const ZAVOBaseHttpRequest::OperationPtr&, const platform::Json& result) {
+    Account::retrieveCheckInCoinsSuccess(
+        [weak](const platform::Json& result) {
             if (auto* self = weak.get())
                 self->checkInSucceeded(result);
         },
-        [weak](const ZAVOBaseHttpRequest::OperationPtr&, const platform::Error& error, const platform::Json&) {
+        [weak](const platform::Error& error) {
             if (auto* self = weak.get())
                 self->checkInFailed(error);
         });

@@ -30,7 +30,6 @@ class Account;
 
 class ZAVOSignView : public ZAVOBaseView {
 public:
-    static constexpr const char* kCheckInPath = "coin/daily/checkin.json";
     static constexpr const char* kSignInCoinsKey = "USER_SIGN_IN_COINS";
     static constexpr long kAlreadyCheckedIn = -1013;
 

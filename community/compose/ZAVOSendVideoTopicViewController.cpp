@@ -106,8 +106,8 @@ void ZAVOSendVideoTopicViewController::viewDidLoad()
 
     std::weak_ptr<ZAVOSendVideoTopicViewController> weak = self();
     ZAVOScreenArguments arguments;
-    arguments.setAny("frame", ui::Rect { 0, top, width, view()->height() - top });
-    arguments.setAny("shootFinishBlock",
+    arguments.setAny(ZAVOArgumentKeys::kFrame, ui::Rect { 0, top, width, view()->height() - top });
+    arguments.setAny(ZAVOArgumentKeys::kShootFinishBlock,
         ShootFinishBlock([weak](const std::string& video, const std::string& cover, const std::shared_ptr<ui::Image>& image) {
             if (auto composer = weak.lock())
                 composer->shootFinished(video, cover, image);

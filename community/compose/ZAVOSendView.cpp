@@ -65,7 +65,7 @@ std::shared_ptr<ZAVOSendView> ZAVOSendView::makeWithArguments(const ZAVOScreenAr
     chooser->setBoardId(arguments.integer(ZAVOArgumentKeys::kBoardId).value_or(-1));
     chooser->setCityString(arguments.text(ZAVOArgumentKeys::kCityString));
     chooser->setDateString(arguments.text(ZAVOArgumentKeys::kDateString));
-    if (auto block = arguments.any<std::function<void()>>("removeBlock"))
+    if (auto block = arguments.any<std::function<void()>>(ZAVOArgumentKeys::kRemoveBlock))
         chooser->setRemoveBlock(*block);
     return chooser;
 }

@@ -44,7 +44,7 @@ std::shared_ptr<ZAVOTopicReplyViewController> ZAVOTopicReplyViewController::make
 {
     auto screen = ui::ViewController::make<ZAVOTopicReplyViewController>();
     screen->setTopicId(arguments.text(ZAVOArgumentKeys::kTopicId).value_or(""));
-    platform::store::ObjectPtr refer = arguments.object<platform::store::ManagedObject>("referTopicReply");
+    platform::store::ObjectPtr refer = arguments.object<platform::store::ManagedObject>(ZAVOArgumentKeys::kReferTopicReply);
     if (!refer)
         if (auto postId = arguments.text("referPostId"); postId && !postId->empty())
             refer = TopicReply::findByPostId(*postId);

@@ -8,7 +8,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/core/Application.h"
 #include "service/account/Account.h"
-#include "service/client/ZAVONetWorkManage.h"
 #include "service/support/NSDictionaryVerified.h"
 
 #include <memory>
@@ -90,10 +89,8 @@ bool ZAVOSystemSettingRead::isUserShare()
         if (shareInFlight() == token)
             shareInFlight().reset();
     };
-    auto* client = ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(2);
-    client->jsonPostPath(
-        kSharePath, platform::Json::object(),
-        [done](const ZAVOBaseHttpRequest::OperationPtr&, const platform::Json& result) {
+    Account::retrieveShareCoinsSuccess(
+        [done](const platform::Json& result) {
             done();
             // A reward that is not a whole number stores nothing.
             if (result.is_null() || (result.is_string() && result.get<std::string>().empty()))
@@ -101,7 +98,7 @@ bool ZAVOSystemSettingRead::isUserShare()
             if (auto value = NSDictionaryVerified::integerValue(result))
                 setUserShareWithCoins(*value);
         },
-        [done](const ZAVOBaseHttpRequest::OperationPtr&, const platform::Error&, const platform::Json&) { done(); });
+        [done](const platform::Error&) { done(); });
     return true;
 }
 

@@ -21,7 +21,6 @@ public:
     static constexpr const char* kUserShareDate = "user_share_date";
     static constexpr const char* kGotoSubController = "goto_sub_controller";
     static constexpr const char* kUserCheckInNotification = "ZAVOUserCheckIn";
-    static constexpr const char* kSharePath = "coin/daily/share.json";
 
     // "CFBundleShortVersionString" of the bundle; none when absent.
     static std::optional<std::string> shortVersionString();

@@ -1,5 +1,6 @@
 #include "frame/core/ZAVOThirdPartManage.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
 #include "platform/foundation/Url.h"
@@ -15,6 +16,8 @@
 #include "platform/sdk/WXApi.h"
 #include "platform/store/Context.h"
 #include "service/account/CurrentUser.h"
+#include "service/client/ZAVOSettingsKeys.h"
+#include "service/media/Attachment.h"
 #include "service/shop/ZAVOTAEManager.h"
 
 using platform::Configuration;
@@ -99,7 +102,7 @@ void ZAVOThirdPartManage::alipayCallBack(const platform::Json& result)
 {
     // The payment in flight is the shop's.
     ZAVOScreenArguments arguments;
-    arguments.setAny("result", result);
+    arguments.setAny(ZAVOArgumentKeys::kResult, result);
     ZAVOScreenRegistry::shared().perform(kAlipayCallBackAction, arguments);
 }
 
@@ -108,7 +111,7 @@ std::string ZAVOThirdPartManage::attachmentCallbackUrl()
     auto url = Configuration::shared().optionalString(kAttachmentCallbackUrlKey);
     if (url && !url->empty())
         return *url;
-    return Configuration::shared().serviceBase() + "attachment/tae/callback2.json";
+    return Attachment::uploadCallbackUrl();
 }
 
 std::string ZAVOThirdPartManage::callbackBody(int64_t uid, const std::string& dir, const std::string& fileName,
@@ -151,7 +154,7 @@ void ZAVOThirdPartManage::upload(platform::sdk::TaeMediaEngine::UploadParameters
 {
     // The storage takes a file from a signed-in user only.
     auto& defaults = platform::UserDefaults::standard();
-    parameters.fields = { { "uid", currentUidText() }, { "token", defaults.stringForKey("token") } };
+    parameters.fields = { { "uid", currentUidText() }, { "token", defaults.stringForKey(ZAVOSettingsKeys::kToken) } };
     parameters.policy.callbackUrls = { attachmentCallbackUrl() };
     parameters.policy.callbackBody = body;
     parameters.policy.callbackBodyType = "application/x-www-form-urlencoded";

@@ -6,8 +6,8 @@
 // an Alipay payment to the shop's payment in flight (by name,
 // ZAVOFeatureActions::kAlipayCallBack); uploads the photos and videos of
 // posts to the media storage, which reports each stored file to the
-// service's attachment call-back ("attachment_callback_url", by default the service's
-// "attachment/tae/callback2.json").
+// service's attachment call-back ("attachment_callback_url", by default
+// Attachment::uploadCallbackUrl()).
 //
 // Differences from the design it follows: the call-back body percent-encodes
 // its values (same fields, same order), so a file name or folder cannot add

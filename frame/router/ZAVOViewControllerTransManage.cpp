@@ -226,7 +226,7 @@ void ZAVOViewControllerTransManage::gotoAnswerViewContrWithQuestionId(const std:
 {
     ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kQuestionId, questionId } };
     if (answer)
-        arguments.set("referAnswer", platform::store::ObjectPtr(answer));
+        arguments.set(ZAVOArgumentKeys::kReferAnswer, platform::store::ObjectPtr(answer));
     open("ZAVOReplyViewController", arguments, Opening::Present, false, true);
 }
 
@@ -293,7 +293,7 @@ void ZAVOViewControllerTransManage::goToTopicReplyViewControllerWithTopicId(cons
 {
     ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kTopicId, topicId } };
     if (topicReply)
-        arguments.set("referTopicReply", topicReply);
+        arguments.set(ZAVOArgumentKeys::kReferTopicReply, topicReply);
     open("ZAVOTopicReplyViewController", arguments, Opening::Present, true, true);
 }
 
@@ -350,7 +350,7 @@ void ZAVOViewControllerTransManage::PopSendViewWithBoardId(int64_t boardId, cons
     ZAVOScreenArguments arguments = withCityAndDate({ { ZAVOArgumentKeys::kFromType, int64_t(fromType) }, { ZAVOArgumentKeys::kBoardId, boardId } },
         "cityString", cityString, dateString);
     if (removeBlock)
-        arguments.setAny("removeBlock", std::move(removeBlock));
+        arguments.setAny(ZAVOArgumentKeys::kRemoveBlock, std::move(removeBlock));
     if (auto chooser = registry().makeView("ZAVOSendView", arguments))
         host->addSubview(chooser);
 }
@@ -370,7 +370,7 @@ std::shared_ptr<ui::ViewController> ZAVOViewControllerTransManage::pushBaseScree
     screen->loadViewIfNeeded();
     ui::Rect frame { 0, 64, ZAVOScreen::width(), ZAVOScreen::height() - 64 };
     ZAVOScreenArguments listArguments = arguments;
-    listArguments.setAny("frame", frame);
+    listArguments.setAny(ZAVOArgumentKeys::kFrame, frame);
     if (auto list = registry().makeView(viewName, listArguments)) {
         list->setFrame(frame);
         screen->view()->addSubview(list);
@@ -466,7 +466,7 @@ void ZAVOViewControllerTransManage::goToConsultantRankView()
 void ZAVOViewControllerTransManage::pushSubRank(const std::string& rankName, const std::string& first, const std::string& second)
 {
     ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kRankName, rankName } };
-    arguments.setAny("rankTableArray", std::vector<std::string> { first, second });
+    arguments.setAny(ZAVOArgumentKeys::kRankTableArray, std::vector<std::string> { first, second });
     open("ZAVOSubRankViewController", arguments, Opening::Push, false);
 }
 
@@ -535,7 +535,7 @@ void ZAVOViewControllerTransManage::goToGoldCoinMarketViewController()
 void ZAVOViewControllerTransManage::goToReceiveAddressViewController(std::any giftArray)
 {
     ZAVOScreenArguments arguments;
-    arguments.set("giftArray", std::move(giftArray));
+    arguments.set(ZAVOArgumentKeys::kGiftArray, std::move(giftArray));
     open("ZAVOReceiveAddressViewController", arguments, Opening::Push, true);
 }
 
@@ -544,7 +544,7 @@ void ZAVOViewControllerTransManage::goToReceiveAddressViewController(std::any gi
 void ZAVOViewControllerTransManage::goToMessageCenterViewController(const ui::IndexPath& selectIndexpath)
 {
     ZAVOScreenArguments arguments;
-    arguments.setAny("selectIndexpath", selectIndexpath);
+    arguments.setAny(ZAVOArgumentKeys::kSelectIndexpath, selectIndexpath);
     open("ZAVOMessageCenterViewController", arguments, Opening::Push, true);
 }
 
@@ -576,7 +576,7 @@ void ZAVOViewControllerTransManage::goToKnowledgeCatalogViewController()
 void ZAVOViewControllerTransManage::gotoTipsListViewControllerWithTipsGroup(const platform::Json& tipsGroup)
 {
     ZAVOScreenArguments arguments;
-    arguments.setAny("tipsGroup", tipsGroup);
+    arguments.setAny(ZAVOArgumentKeys::kTipsGroup, tipsGroup);
     open("ZAVOTipsListWithTipsGroupViewController", arguments, Opening::Push, true);
 }
 
@@ -641,7 +641,7 @@ void ZAVOViewControllerTransManage::goTOCateItemSearchViewControllerWithKeyWords
 void ZAVOViewControllerTransManage::goToMapForLocationViewControllerWithInitAnnotation(std::any annotation)
 {
     ZAVOScreenArguments arguments;
-    arguments.set("firstAnnotation", std::move(annotation));
+    arguments.set(ZAVOArgumentKeys::kFirstAnnotation, std::move(annotation));
     open("ZAVOMapForLocationViewController", arguments, Opening::Push, true);
 }
 
@@ -671,7 +671,7 @@ void ZAVOViewControllerTransManage::showAdvertisement()
     if (!window)
         return;
     ZAVOScreenArguments arguments;
-    arguments.setAny("frame", window->bounds());
+    arguments.setAny(ZAVOArgumentKeys::kFrame, window->bounds());
     auto ad = registry().makeView("ZAVOAdView", arguments);
     if (!ad)
         return;
@@ -686,11 +686,11 @@ void ZAVOViewControllerTransManage::showSelectItemViewWithItemInfoArray(
     auto window = ui::Window::keyWindow();
     if (!window)
         return;
-    ZAVOScreenArguments arguments { { "selectTitle", selectTitle } };
-    arguments.setAny("itemArray", itemInfoArray);
-    arguments.setAny("settingInfo", settingInfo);
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kSelectTitle, selectTitle } };
+    arguments.setAny(ZAVOArgumentKeys::kItemArray, itemInfoArray);
+    arguments.setAny(ZAVOArgumentKeys::kSettingInfo, settingInfo);
     if (selectBlock)
-        arguments.setAny("sureBlock", ZAVOselectItemView::SureBlock(std::move(selectBlock)));
+        arguments.setAny(ZAVOArgumentKeys::kSureBlock, ZAVOselectItemView::SureBlock(std::move(selectBlock)));
     if (auto sheet = registry().makeView("ZAVOselectItemView", arguments))
         window->addSubview(sheet);
 }

@@ -1,8 +1,8 @@
 // The router's banner jumps and in-app web pages.
-#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFeatureActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -100,7 +100,7 @@ void ZAVOViewControllerTransManage::cycleImageClickWithViewPicture(const std::sh
         break;
     case 11:
         if (isJumpId(value))
-            ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { "commodityId", value } });
+            ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kGotoCommodityDetail, { { ZAVOArgumentKeys::kCommodityId, value } });
         break;
     default:
         break;

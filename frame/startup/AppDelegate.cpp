@@ -452,7 +452,7 @@ void AppDelegate::registerGuest()
         return;
     m_registeringGuest = true;
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    Account::getGuestAccountWithDeviceId(platform::Keychain::shared().stringForKey(ZAVONetWorkManage::kDeviceIdKey),
+    Account::getGuestAccountWithDeviceId(platform::Keychain::shared().stringForKey(ZAVOSettingsKeys::kDeviceId),
         [weak](const std::shared_ptr<Account>& account) {
             auto self = weak.lock();
             if (!self)

@@ -33,10 +33,13 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/sdk/MiPushSDK.h"
+#include "service/community/Board.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVOSettingsKeys.h"
 #include "service/messages/ZAVOUnreadConversations.h"
+#include "service/shop/CateItem.h"
+#include "service/system/SysConfig.h"
 
 #include <array>
 #include <cstdint>
@@ -75,8 +78,10 @@ public:
         ZAVOSettingsKeys::kTaeUserNick, ZAVOSettingsKeys::kDeviceToken, ZAVOSettingsKeys::kCateItemUrlPath,
         ZAVOSettingsKeys::kNewLogin, ZAVOSettingsKeys::kRecommendUser, ZAVOUnreadConversations::kSettingsKey,
     } };
-    // The entity kinds that survive logout.
-    static constexpr std::array<const char*, 3> kKeptEntities { { "Board", "CateItem", "SysConfig" } };
+    // The entity kinds that survive logout, by each entity's own name, so a
+    // renamed entity is still kept.
+    static constexpr std::array<const char*, 3> kKeptEntities { { Board::kEntityName, CateItem::kEntityName,
+        SysConfig::kEntityName } };
     // The counters summed into the icon badge.
     static constexpr std::array<const char*, 6> kBadgeCounters { {
         ZAVOCountChangeUtilities::kNewAnswerCount, ZAVOCountChangeUtilities::kNewAppreciationCount,

@@ -14,6 +14,7 @@
 #include "platform/ui/core/Window.h"
 #include "service/client/ZAVOCountChangeUtilities.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/questions/Question.h"
 #include "service/shop/CateItem.h"
 #include "service/support/additions/NSDateISOString.h"
@@ -493,7 +494,7 @@ TEST_F(AppDelegateTest, LogoutKeepsOnlyTheKeepListSettings)
     for (const char* key : { "uid", "token", "newAnswerCount", "FLAG_TAE_SHOPCAR_PROMPT", "should_not_upload_device_token",
              "qqToken", "qqOpenID", "KAppUserInfoKey", "new_login", "device" })
         defaults().setString(key, "gone");
-    platform::Keychain::shared().setString(ZAVONetWorkManage::kDeviceIdKey, "DEV-1");
+    platform::Keychain::shared().setString(ZAVOSettingsKeys::kDeviceId, "DEV-1");
     delegate().resetDefaults();
 
     auto keys = defaults().allKeys();
@@ -501,8 +502,8 @@ TEST_F(AppDelegateTest, LogoutKeepsOnlyTheKeepListSettings)
         std::set<std::string>(AppDelegate::kKeepList.begin(), AppDelegate::kKeepList.end()));
     EXPECT_EQ(defaults().stringForKey(" new_login"), "kept");
     for (const auto& key : platform::Keychain::shared().allKeys())
-        EXPECT_EQ(key, ZAVONetWorkManage::kDeviceIdKey) << "secrets leave the keychain";
-    EXPECT_EQ(platform::Keychain::shared().stringForKey(ZAVONetWorkManage::kDeviceIdKey), std::optional<std::string>("DEV-1"));
+        EXPECT_EQ(key, ZAVOSettingsKeys::kDeviceId) << "secrets leave the keychain";
+    EXPECT_EQ(platform::Keychain::shared().stringForKey(ZAVOSettingsKeys::kDeviceId), std::optional<std::string>("DEV-1"));
 
     // Written to the settings file as well.
     defaults().reload();
@@ -520,7 +521,7 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
     defaults().setInteger("status_type", 3);
     defaults().setString(AppDelegate::kDeviceTokenKey, "01234567 89abcdef");
     MiPushSDK::script().deviceToken = std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8);
-    platform::Keychain::shared().setString(ZAVONetWorkManage::kDeviceIdKey, "DEV-1");
+    platform::Keychain::shared().setString(ZAVOSettingsKeys::kDeviceId, "DEV-1");
     delegate().didFinishLaunchingWithOptions(std::nullopt);
     ASSERT_TRUE(wait([&] { return SysConfig::sysConfig() != nullptr; }));
     ASSERT_TRUE(wait([&] { return defaults().boolForKey("should_not_upload_device_token"); })) << "the launch's upload";
@@ -574,7 +575,7 @@ TEST_F(AppDelegateTest, LogoutResetsTheAppToOneFreshGuest)
     EXPECT_FALSE(defaults().hasKey(ZAVOViewControllerTransManage::kShopCarPromptFlag));
     EXPECT_FALSE(defaults().hasKey("qqToken"));
     EXPECT_FALSE(platform::Keychain::shared().stringForKey("defaults.qqToken"));
-    EXPECT_EQ(platform::Keychain::shared().stringForKey(ZAVONetWorkManage::kDeviceIdKey), std::optional<std::string>("DEV-1"));
+    EXPECT_EQ(platform::Keychain::shared().stringForKey(ZAVOSettingsKeys::kDeviceId), std::optional<std::string>("DEV-1"));
     EXPECT_EQ(defaults().stringForKey("uid"), "1000");
 
     // The store: the kept kinds stay, one local guest.

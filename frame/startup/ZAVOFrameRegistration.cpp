@@ -174,7 +174,7 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     registerRoute(registry, ZAVOFrameActions::kGotoAskDoctorViewController, [](const ZAVOScreenArguments&) { router().gotoAskDoctorViewController(); });
     registerRoute(registry, ZAVOFrameActions::kGotoPutQuestionViewController,
         [](const ZAVOScreenArguments& arguments) {
-            auto vc = arguments.any<std::weak_ptr<ui::ViewController>>("vc").value_or(std::weak_ptr<ui::ViewController>()).lock();
+            auto vc = arguments.any<std::weak_ptr<ui::ViewController>>(ZAVOArgumentKeys::kVc).value_or(std::weak_ptr<ui::ViewController>()).lock();
             router().gotoPutQuestionViewControllerWithQuestionType(int16_t(arguments.integer(ZAVOArgumentKeys::kQuestionType).value_or(1)),
                 arguments.integer(ZAVOArgumentKeys::kCoinsNubmer).value_or(0), vc.get(), arguments.any<platform::Json>(ZAVOArgumentKeys::kQuestionInfo));
         });
@@ -246,7 +246,7 @@ void ZAVOFrameRegistration::registerAll(ZAVOScreenRegistry& registry)
     // The launch advertisement, made by the router over the whole window
     // ("frame"); nothing without a stored picture to show.
     registry.registerView("ZAVOAdView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
-        auto ad = ui::View::make<ZAVOAdView>(arguments.any<ui::Rect>("frame").value_or(ui::Screen::main().bounds()));
+        auto ad = ui::View::make<ZAVOAdView>(arguments.any<ui::Rect>(ZAVOArgumentKeys::kFrame).value_or(ui::Screen::main().bounds()));
         if (ad->hasPicture())
             return ad;
         ad->removeFromSuperview(); // stops its zoom

@@ -1,5 +1,6 @@
 #include "frame/widgets/ZAVOselectItemView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
 
 #include "frame/core/ZAVOScreenArguments.h"
@@ -91,16 +92,16 @@ ZAVOselectItemView::ZAVOselectItemView(std::string selectTitle, std::vector<ZAVO
 
 std::shared_ptr<ZAVOselectItemView> ZAVOselectItemView::makeWithArguments(const ZAVOScreenArguments& arguments)
 {
-    auto setting = arguments.any<selectInfoSettingInfor>("settingInfo").value_or(selectInfoSettingInfor {});
+    auto setting = arguments.any<selectInfoSettingInfor>(ZAVOArgumentKeys::kSettingInfo).value_or(selectInfoSettingInfor {});
     if (auto v = arguments.flag("closeOnViewTap"))
         setting.closeOnViewTap = *v;
     if (auto v = arguments.flag("defaultSelectAll"))
         setting.defaultSelectAll = *v;
     if (auto v = arguments.flag("singleSelect"))
         setting.singleSelect = *v;
-    auto sheet = std::make_shared<ZAVOselectItemView>(arguments.text("selectTitle").value_or(""),
-        arguments.any<std::vector<ZAVOItemInfo::Ptr>>("itemArray").value_or(std::vector<ZAVOItemInfo::Ptr> {}), setting);
-    if (auto block = arguments.any<SureBlock>("sureBlock"))
+    auto sheet = std::make_shared<ZAVOselectItemView>(arguments.text(ZAVOArgumentKeys::kSelectTitle).value_or(""),
+        arguments.any<std::vector<ZAVOItemInfo::Ptr>>(ZAVOArgumentKeys::kItemArray).value_or(std::vector<ZAVOItemInfo::Ptr> {}), setting);
+    if (auto block = arguments.any<SureBlock>(ZAVOArgumentKeys::kSureBlock))
         sheet->setSureBlock(*block);
     return sheet;
 }

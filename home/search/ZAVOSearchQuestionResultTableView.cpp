@@ -1,5 +1,6 @@
 #include "home/search/ZAVOSearchQuestionResultTableView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -224,8 +225,8 @@ std::shared_ptr<ui::TableViewCell> ZAVOSearchQuestionResultTableView::rowCell(co
     if (auto found = m_cells.find(question.get()); found != m_cells.end())
         return found->second;
     ZAVOScreenArguments arguments;
-    arguments.set("question", platform::store::ObjectPtr(question));
-    arguments.setAny("keywordsArray", m_keywordsArray);
+    arguments.set(ZAVOArgumentKeys::kQuestion, platform::store::ObjectPtr(question));
+    arguments.setAny(ZAVOArgumentKeys::kKeywordsArray, m_keywordsArray);
     auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(ZAVOScreenRegistry::shared().makeView(kQuestionRowName, arguments));
     if (cell)
         m_cells[question.get()] = cell;

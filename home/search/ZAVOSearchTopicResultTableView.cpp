@@ -1,5 +1,6 @@
 #include "home/search/ZAVOSearchTopicResultTableView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOColor.h"
@@ -107,9 +108,9 @@ std::shared_ptr<ui::TableViewCell> ZAVOSearchTopicResultTableView::rowCell(const
     if (auto found = m_cells.find(topic.get()); found != m_cells.end())
         return found->second;
     ZAVOScreenArguments arguments;
-    arguments.set("topic", platform::store::ObjectPtr(topic));
+    arguments.set(ZAVOArgumentKeys::kTopic, platform::store::ObjectPtr(topic));
     if (!topic->isTop())
-        arguments.setAny("keywordsArray", m_keywordsArray);
+        arguments.setAny(ZAVOArgumentKeys::kKeywordsArray, m_keywordsArray);
     auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(
         ZAVOScreenRegistry::shared().makeView(topic->isTop() ? kTopTopicCell : kTopicCell, arguments));
     if (cell)

@@ -128,7 +128,7 @@ void ZAVOMusicListViewController::fetchAlbum()
         return;
     HUDZAVOAddition::showLoading();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    ZAVOEntityListImport::jsonGet(2, "topic/detail.json", { { "topicId", m_pendingTopicId }, { "actionType", 0 }, { "seqId", 0 } },
+    Music::retrieveAlbumWithTopicId(m_pendingTopicId,
         [weak](const platform::Json& result) {
             auto self = std::dynamic_pointer_cast<ZAVOMusicListViewController>(weak.lock());
             HUDZAVOAddition::dismiss();

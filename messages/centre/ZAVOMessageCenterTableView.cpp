@@ -1,5 +1,6 @@
 #include "messages/centre/ZAVOMessageCenterTableView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -278,7 +279,7 @@ void ZAVOMessageCenterTableView::didSelectRowAtIndexPath(ui::TableView&, const u
             auto other = ZAVOMessageRowSupport::otherParty(*fans);
             if (other && other->uid() >= 1)
                 ZAVOScreenRegistry::shared().perform("ZAVOAccountAction.goToMailDetailViewControllerWithFansId",
-                    { { "fansId", std::to_string(other->uid()) } });
+                    { { ZAVOArgumentKeys::kFansId, std::to_string(other->uid()) } });
         }
         break;
     default:

@@ -1,6 +1,7 @@
 #include "messages/mail/ZAVOMailDetailViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOEnterToReplyView.h"
@@ -13,9 +14,8 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "service/account/Account.h"
+#include "service/account/Fans.h"
 #include "service/messages/Mail.h"
-#include "service/support/ZAVOEntityListImport.h"
-#include "service/support/ZAVORequestType.h"
 
 #include <charconv>
 #include <limits>
@@ -83,7 +83,7 @@ const std::shared_ptr<ZAVOEnterToReplyView>& ZAVOMailDetailViewController::enter
         m_enterReplyView->setViewTapBlock([weak] {
             if (auto page = weak.lock())
                 ZAVOScreenRegistry::shared().perform("ZAVOFansAction.gotoSendmailViewControllerWithFansId",
-                    { { "fansId", page->fansId() } });
+                    { { ZAVOArgumentKeys::kFansId, page->fansId() } });
         });
     }
     return m_enterReplyView;
@@ -244,8 +244,7 @@ void ZAVOMailDetailViewController::handleNotificationsEvent()
         if (auto page = weak.lock())
             page->refreshMailsData(false);
     });
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, kConversationsPath, platform::Json::object(),
-        [](const platform::Json&) {}, [](const platform::Error&) {});
+    Fans::askForConversationsSuccess([](const platform::Json&) {}, [](const platform::Error&) {});
 }
 
 void ZAVOMailDetailViewController::checkNoContentView()

@@ -35,7 +35,6 @@ class ZAVOMailDetailViewController : public ZAVOBaseViewController,
 public:
     static constexpr const char* kTitle = "私信详情";
     static constexpr const char* kMailNotification = "ZAVO_MAIL_NOTIFY_NotificationKey";
-    static constexpr const char* kConversationsPath = "follow/list2.json";
     static constexpr int64_t kNoContentTag = 1852003;
     static constexpr const char* kNoContentImage = "任何地方空白页面";
     static constexpr const char* kBackgroundImage = "messageBack";

@@ -11,8 +11,7 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/text/TextView.h"
 #include "service/account/Account.h"
-#include "service/support/ZAVOEntityListImport.h"
-#include "service/support/ZAVORequestType.h"
+#include "service/messages/Mail.h"
 
 ZAVOSendMailViewController::ZAVOSendMailViewController() = default;
 ZAVOSendMailViewController::~ZAVOSendMailViewController() = default;
@@ -90,8 +89,7 @@ void ZAVOSendMailViewController::done()
     m_sending = true;
     ui::HUD::showWithStatus(kSending, ui::HUDMaskType::Clear);
     std::weak_ptr<ZAVOSendMailViewController> weak = self();
-    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, kComposePath,
-        platform::Json { { "content", inputView()->text() }, { "toUid", m_fansId } },
+    Mail::sendMailWithContent(inputView()->text(), m_fansId,
         [weak](const platform::Json&) {
             auto composer = weak.lock();
             if (!composer)

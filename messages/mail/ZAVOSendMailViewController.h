@@ -20,7 +20,6 @@
 class ZAVOSendMailViewController : public ZAVOSendViewController {
 public:
     static constexpr const char* kTitle = "发送私信";
-    static constexpr const char* kComposePath = "follow/mail/compose.json";
     static constexpr const char* kSending = "发送中";
     static constexpr const char* kSendFailed = "发送失败";
     static constexpr double kActionBarHeight = 50;

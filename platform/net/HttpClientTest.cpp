@@ -304,7 +304,10 @@ TEST_F(HttpClientTest, CancelAfterTheReplyArrivedButBeforeItsCallbackStillCancel
     ASSERT_TRUE(op->isFinished());
     client.cancelAllOperations(); // the operation has left the queue
     op->cancel();
-    loop().runUntilIdle();
+    // Finished means the transfer is over: the operation reads finished
+    // before the network thread posts its callback to the main loop, so the
+    // loop may be idle for a moment yet. Wait for the one callback itself.
+    ASSERT_TRUE(waitFor([&] { return o.done(); }));
     ASSERT_EQ(o.calls, 1);
     ASSERT_TRUE(o.error);
     EXPECT_TRUE(o.error->isCancelled());

@@ -22,6 +22,10 @@
 //     // Question.cpp (includes Account.h and Attachment.h)
 //     STORE_DEFINE_ENTITY(Question, .primaryAttribute = "questionId");
 //
+// STORE_ENTITY(Question) also gives Question::kEntityName, the name the
+// store knows the entity by ("Question"): code that names an entity kind
+// uses it, so a renamed class renames it everywhere.
+//
 // Generated accessors:
 //   integers   int16_t/int32_t/int64_t name() const; void setName(value)
 //   bool       bool name() const; void setName(bool)
@@ -99,6 +103,7 @@ EntityBuilder describeEntity(const char* name, EntityOptions options)
 
 #define STORE_ENTITY(Class)                                                                                          \
 public:                                                                                                              \
+    static constexpr const char* kEntityName = #Class;                                                               \
     static const ::platform::store::EntityDescription& entity();                                                    \
     const ::platform::store::EntityDescription& entityDescription() const override { return entity(); }           \
     static constexpr int kStoreFieldBase = __LINE__;                                                                 \
@@ -108,7 +113,7 @@ public:                                                                         
     const ::platform::store::EntityDescription& Class::entity()                                                      \
     {                                                                                                                \
         static const ::platform::store::EntityDescription description(                                              \
-            ::platform::store::describeEntity<Class>(#Class, ::platform::store::EntityOptions { __VA_ARGS__ }));      \
+            ::platform::store::describeEntity<Class>(Class::kEntityName, ::platform::store::EntityOptions { __VA_ARGS__ }));      \
         return description;                                                                                          \
     }                                                                                                                \
     static_assert(true)

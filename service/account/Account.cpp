@@ -61,7 +61,7 @@ std::string Account::token() const
 {
     if (m_token)
         return *m_token;
-    return isMe() ? UserDefaults::standard().stringForKey("token") : std::string();
+    return isMe() ? UserDefaults::standard().stringForKey(ZAVOSettingsKeys::kToken) : std::string();
 }
 
 // --- who is who ----------------------------------------------------------------
@@ -111,9 +111,9 @@ bool Account::isSystemUser() const
 void Account::initUserDefaultWithUid(const Json& uid, std::string_view token)
 {
     auto& defaults = UserDefaults::standard();
-    defaults.setObject("uid", uid);
+    defaults.setObject(ZAVOSettingsKeys::kUid, uid);
     defaults.synchronize();
-    defaults.setString("token", token);
+    defaults.setString(ZAVOSettingsKeys::kToken, token);
     defaults.synchronize();
     for (const char* sharing : { ZAVOSettingsKeys::kPostAsk, ZAVOSettingsKeys::kPostAnswer, ZAVOSettingsKeys::kPostThank, ZAVOSettingsKeys::kPostAccept }) {
         defaults.setBool(sharing, true);

@@ -222,6 +222,11 @@ public:
     // service error code or no reply object is a failure.
     void uploadAvatar(const JpegEncoder& image, ZAVOSuccess success, ZAVOFailure failure);
     void uploadBGImage(const JpegEncoder& image, ZAVOSuccess success, ZAVOFailure failure);
+    // The daily coin rewards, POST with no parameters, the reply's result as
+    // it came: for a share of the day ("coin/daily/share.json") and for the
+    // day's check-in ("coin/daily/checkin.json").
+    static void retrieveShareCoinsSuccess(ZAVOResultHandler success, ZAVOFailure failure);
+    static void retrieveCheckInCoinsSuccess(ZAVOResultHandler success, ZAVOFailure failure);
     // GET "user/profile/view.json" for this account: its coin balance.
     void syncMyCoinsSuccess(std::function<void(int64_t coins)> success, ZAVOFailure failure);
     // GET "user/profile/view.json": another user's profile is imported; the
@@ -248,6 +253,9 @@ public:
     // the user shows the change when its rows are drawn next.
     static void attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure);
     static void deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure);
+    // GET "follow/count.json" with "queryUid": the reply's result as it came
+    // (how many the user follows and how many follow her).
+    static void retrieveFollowCountWithUid(int64_t uid, ZAVOResultHandler success, ZAVOFailure failure);
     // `uids` as the caller joins them.
     static void attentionUsersWithUsersUids(const std::string& uids, ZAVOSuccess success, ZAVOFailure failure);
     static void closeOffUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure);

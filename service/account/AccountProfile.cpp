@@ -12,6 +12,7 @@
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVOError.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVORequestType.h"
 #include "service/support/additions/NSDateISOString.h"
@@ -78,7 +79,7 @@ void uploadPhoto(const Account::Ptr& account, const char* path, const Account::J
     auto& settings = platform::UserDefaults::standard();
     platform::net::MultipartFormData form;
     form.appendText("uid", currentUidText());
-    form.appendText("token", settings.stringForKey("token"));
+    form.appendText("token", settings.stringForKey(ZAVOSettingsKeys::kToken));
     form.appendData("newFile", image ? image(quality) : std::string(), "avatar.jpg", "image/jpeg");
     client->POST(path, Json::object(), std::move(form),
         [account, store = std::move(store), success, failure](const auto&, const Json& reply) {
@@ -164,6 +165,18 @@ void Account::uploadBGImage(const JpegEncoder& image, ZAVOSuccess success, ZAVOF
 {
     uploadPhoto(std::static_pointer_cast<Account>(shared_from_this()), "user/profile/set/bg.json", image,
         kBackgroundQuality, [](Account& account, std::string url) { account.setBgImageUrl(std::move(url)); },
+        std::move(success), std::move(failure));
+}
+
+void Account::retrieveShareCoinsSuccess(ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "coin/daily/share.json", Json::object(), std::move(success),
+        std::move(failure));
+}
+
+void Account::retrieveCheckInCoinsSuccess(ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "coin/daily/checkin.json", Json::object(),
         std::move(success), std::move(failure));
 }
 

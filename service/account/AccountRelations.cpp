@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kRankPageSize = 100;
 constexpr int kStatisticsPageSize = 1000;
+constexpr const char* kDeleteAttentionPath = "follow/delete.json";
 
 int64_t integerOf(const Json& row, std::string_view name)
 {
@@ -159,9 +160,15 @@ void Account::attentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFai
 
 void Account::deleteAttentionUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "follow/delete.json", Json { { "toUid", uid } },
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, kDeleteAttentionPath, Json { { "toUid", uid } },
         [uid, success = std::move(success)](const Json&) mutable { followChanged(uid, false, std::move(success)); },
         std::move(failure));
+}
+
+void Account::retrieveFollowCountWithUid(int64_t uid, ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "follow/count.json", Json { { "queryUid", uid } },
+        std::move(success), std::move(failure));
 }
 
 void Account::attentionUsersWithUsersUids(const std::string& uids, ZAVOSuccess success, ZAVOFailure failure)

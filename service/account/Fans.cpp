@@ -101,6 +101,12 @@ void Fans::retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure)
         std::move(failure));
 }
 
+void Fans::askForConversationsSuccess(ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, kConversationsPath, Json::object(), std::move(success),
+        std::move(failure));
+}
+
 void Fans::retrieveMoreReceivedWithLastMessageTime(int64_t lastMessageTime, ZAVOMoreSuccess success,
     ZAVOFailure failure)
 {

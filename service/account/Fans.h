@@ -51,6 +51,9 @@ public:
     static void retrieveReceivedSuccess(ZAVOSuccess success, ZAVOFailure failure);
     static void retrieveMoreReceivedWithLastMessageTime(int64_t lastMessageTime, ZAVOMoreSuccess success,
         ZAVOFailure failure);
+    // The conversations asked for again, the reply's result handed over as it
+    // came and nothing stored (the mail page asks after a mail arrived).
+    static void askForConversationsSuccess(ZAVOResultHandler success, ZAVOFailure failure);
 
     // --- whom a user follows ("follow/list.json") ----------------------------
     // The first page replaces the follow rows of `uid` only.

@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "service/account/CurrentUser.h"
 #include "service/client/ZAVOError.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/support/ZAVOSharedInstance.h"
 
 #include <charconv>
@@ -85,7 +86,7 @@ void ZAVOBaseHttpRequest::setHeaderOfMD5Values()
     auto millis = platform::clampedInteger<long long>(std::floor(now * 1000.0 + 1e-3));
     std::string clientTime = std::to_string(millis);
     std::string uid = currentUidText();
-    std::string deviceId = defaults.stringForKey("deviceId");
+    std::string deviceId = defaults.stringForKey(ZAVOSettingsKeys::kDeviceId);
     std::string constant = platform::Configuration::shared().signingKey();
     if (constant.empty())
         platform::log::warn("request signing: no signing constant is configured");
@@ -108,7 +109,7 @@ Json ZAVOBaseHttpRequest::addUidAndToken(const Json& parameters)
         params["uid"] = currentUidText();
         // Without a stored token nothing can stand for it: the caller's own
         // "token" goes too, as the stored value would have replaced it.
-        if (auto token = defaults.optionalStringForKey("token"))
+        if (auto token = defaults.optionalStringForKey(ZAVOSettingsKeys::kToken))
             params["token"] = *token;
         else
             params.erase("token");

@@ -20,6 +20,7 @@
 #include "service/client/ZAVOHttpSearchRequest.h"
 #include "service/client/ZAVOHttpTaobaoBindRequest.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/client/ZAVOUserDayStatus.h"
 #include "service/social/ZAVOShareUtilities.h"
 #include "service/support/ZAVOSharedInstance.h"
@@ -266,16 +267,16 @@ void ZAVONetWorkManage::setDeviceId()
 {
     auto& keychain = platform::Keychain::shared();
     auto& defaults = UserDefaults::standard();
-    auto stored = keychain.stringForKey(kDeviceIdKey);
+    auto stored = keychain.stringForKey(ZAVOSettingsKeys::kDeviceId);
     if (!stored || stored->empty()) {
         std::string fresh = platform::makeUuid();
-        keychain.setString(kDeviceIdKey, fresh);
-        defaults.setString(kDeviceIdKey, fresh);
+        keychain.setString(ZAVOSettingsKeys::kDeviceId, fresh);
+        defaults.setString(ZAVOSettingsKeys::kDeviceId, fresh);
         defaults.synchronize();
         return;
     }
-    if (isEmptySetting(kDeviceIdKey)) {
-        defaults.setString(kDeviceIdKey, *stored);
+    if (isEmptySetting(ZAVOSettingsKeys::kDeviceId)) {
+        defaults.setString(ZAVOSettingsKeys::kDeviceId, *stored);
         defaults.synchronize();
     }
 }

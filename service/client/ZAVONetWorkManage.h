@@ -39,7 +39,6 @@ public:
 
     static constexpr const char* kNetWorkChangeNotification = "ZAVONetWorkChange";
     static constexpr const char* kNetWorkStatueKey = "NetWorkStatue";
-    static constexpr const char* kDeviceIdKey = "deviceId"; // keychain and settings
 
     static constexpr double kCountPollInterval = 15;
     static constexpr double kAdRetryInterval = 20;

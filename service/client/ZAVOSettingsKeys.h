@@ -22,6 +22,14 @@ struct ZAVOSettingsKeys {
     static constexpr const char* kTaeUserId = "tae_user_userId";
     static constexpr const char* kTaeUserAvatarUrl = "tae_user_avatarUrl";
     static constexpr const char* kTaeUserNick = "tae_user_nick";
+    // The signed-in user: her uid as text (read through
+    // service/account/CurrentUser.h) and her login token, which every
+    // request and upload signs with.
+    static constexpr const char* kUid = "uid";
+    static constexpr const char* kToken = "token";
+    // The device's own id, kept in the keychain and mirrored here; requests
+    // carry it.
+    static constexpr const char* kDeviceId = "deviceId";
     // The push token, and whether its upload is done.
     static constexpr const char* kDeviceToken = "deviceToken";
     static constexpr const char* kShouldNotUploadDeviceToken = "should_not_upload_device_token";

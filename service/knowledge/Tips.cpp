@@ -55,6 +55,18 @@ void Tips::retrieveTipsDetailWithTipsId(const Json& tipsId, TipsSuccess success,
         std::move(failure));
 }
 
+void Tips::retrieveTipsGroupSuccess(ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "tips/tipsGroup/list.json", Json::object(), std::move(success),
+        std::move(failure));
+}
+
+void Tips::retrieveAllTipsGroupSuccess(ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "tips/tipsGroup/listAll.json", Json::object(),
+        std::move(success), std::move(failure));
+}
+
 void Tips::didImport(const Json& object)
 {
     ZAVOEntityListImport::linkAuthor(*this, object);

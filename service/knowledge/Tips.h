@@ -58,5 +58,12 @@ public:
     // nothing changes) when the reply holds none.
     static void retrieveTipsDetailWithTipsId(const platform::Json& tipsId, TipsSuccess success, ZAVOFailure failure);
 
+    // The tip groups of the knowledge catalogue, the reply's result handed
+    // over as it came and nothing stored: GET "tips/tipsGroup/list.json"
+    // (no caller in the app today) and "tips/tipsGroup/listAll.json" (every
+    // group).
+    static void retrieveTipsGroupSuccess(ZAVOResultHandler success, ZAVOFailure failure);
+    static void retrieveAllTipsGroupSuccess(ZAVOResultHandler success, ZAVOFailure failure);
+
     void didImport(const platform::Json& object) override;
 };

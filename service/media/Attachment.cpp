@@ -82,6 +82,11 @@ bool Attachment::FileIsVideo() const
     return checkFileIsVideo(fileUrl());
 }
 
+std::string Attachment::uploadCallbackUrl()
+{
+    return platform::Configuration::shared().serviceBase() + "attachment/tae/callback2.json";
+}
+
 std::string Attachment::urlGetSmallImgurl(std::string_view url)
 {
     return replaceAll(std::string(url) + "@300w", ".file.", ".image.");

@@ -46,6 +46,9 @@ public:
     // ".file." replaced by ".image.", and "@<w>w_<h>h" for the screen width w
     // in points and h = w × 0.75 (both truncated).
     static std::string urlGetMiddleImgurl(std::string_view url);
+    // Where the media storage reports each stored upload to the service:
+    // "attachment/tae/callback2.json" on the service's base.
+    static std::string uploadCallbackUrl();
     // The path extension is exactly "mp4" (case matters).
     static bool checkFileIsVideo(std::string_view url);
 

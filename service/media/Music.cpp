@@ -40,14 +40,20 @@ std::string Music::downloadFileName() const
 
 void Music::retrieveAllMusicWithTopicId(const std::string& topicId, ZAVOSuccess success, ZAVOFailure failure)
 {
-    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json",
-        { { "topicId", topicId }, { "actionType", 0 }, { "seqId", 0 } },
+    retrieveAlbumWithTopicId(
+        topicId,
         [success = std::move(success)](const Json& result) {
             importAlbumReply(result);
             if (success)
                 success();
         },
         std::move(failure));
+}
+
+void Music::retrieveAlbumWithTopicId(const std::string& topicId, ZAVOResultHandler success, ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonGet(ZAVORequestType::kBasic, "topic/detail.json",
+        { { "topicId", topicId }, { "actionType", 0 }, { "seqId", 0 } }, std::move(success), std::move(failure));
 }
 
 std::vector<Music::Ptr> Music::importAlbumReply(const Json& result)

@@ -38,6 +38,9 @@ public:
     // reply's "referObj" "musicList", each with its album id and the path of
     // its file when that is in the music folder.
     static void retrieveAllMusicWithTopicId(const std::string& topicId, ZAVOSuccess success, ZAVOFailure failure);
+    // The same request, its reply's result handed over as it came and
+    // nothing stored (a page that imports the album itself).
+    static void retrieveAlbumWithTopicId(const std::string& topicId, ZAVOResultHandler success, ZAVOFailure failure);
     // What a successful album reply does to the store (the retrieve above
     // without its request): the album's songs that are not downloaded go,
     // the reply's songs come in. Returns the songs imported.

@@ -28,6 +28,13 @@ std::vector<ZAVOEntityListImport::Mark> marks()
 
 } // namespace
 
+void Mail::sendMailWithContent(const std::string& content, const std::string& toUid, ZAVOResultHandler success,
+    ZAVOFailure failure)
+{
+    ZAVOEntityListImport::jsonPost(ZAVORequestType::kBasic, "follow/mail/compose.json",
+        Json { { "content", content }, { "toUid", toUid } }, std::move(success), std::move(failure));
+}
+
 void Mail::retrieveMailByFansId(const std::string& fansId, ZAVOSuccess success, ZAVOFailure failure)
 {
     // The conversation's mails are now seen: it is no longer unread. The

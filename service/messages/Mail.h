@@ -35,5 +35,10 @@ public:
     static void retrieveMoreMailByFansId(const std::string& fansId, int64_t maxMailId, ZAVOMoreSuccess success,
         ZAVOFailure failure);
 
+    // POST "follow/mail/compose.json": a mail of `content` to the user of uid
+    // `toUid` (as text); the reply's result as it came, nothing stored.
+    static void sendMailWithContent(const std::string& content, const std::string& toUid, ZAVOResultHandler success,
+        ZAVOFailure failure);
+
     void didImport(const platform::Json& object) override;
 };

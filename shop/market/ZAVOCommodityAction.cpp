@@ -1,5 +1,6 @@
 #include "shop/market/ZAVOCommodityAction.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOFeatureActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -40,7 +41,7 @@ void deleteItem(const std::weak_ptr<CateItem>& weak)
 
 void ZAVOCommodityAction::gotoCommodityDetailViewController(const std::string& commodityId)
 {
-    push("ZAVOCommodityDetailViewController", { { "commodityId", commodityId } });
+    push("ZAVOCommodityDetailViewController", { { ZAVOArgumentKeys::kCommodityId, commodityId } });
 }
 
 void ZAVOCommodityAction::gotoRecommendShopListViewControllerWithrecommendShopType(int64_t recommendShopType)
@@ -54,7 +55,7 @@ void ZAVOCommodityAction::gotoMakeCommodityOrderWithCommodityId(const std::strin
         Router::sharedInstance().gotoLogin();
         return;
     }
-    push("ZAVOMakeCommodityOrderViewController", { { "commodityId", commodityId } });
+    push("ZAVOMakeCommodityOrderViewController", { { ZAVOArgumentKeys::kCommodityId, commodityId } });
 }
 
 void ZAVOCommodityAction::gotoAllCommodityTypeViewController()
@@ -90,14 +91,14 @@ void ZAVOCommodityAction::registerActions(ZAVOScreenRegistry& registry)
 {
     auto name = [](const char* operation) { return std::string(kPrefix) + operation; };
     registry.registerAction(ZAVOFeatureActions::kGotoCommodityDetail, [](const ZAVOScreenArguments& arguments) {
-        gotoCommodityDetailViewController(arguments.text("commodityId").value_or(""));
+        gotoCommodityDetailViewController(arguments.text(ZAVOArgumentKeys::kCommodityId).value_or(""));
     });
     registry.registerAction(name("gotoRecommendShopListViewControllerWithrecommendShopType"),
         [](const ZAVOScreenArguments& arguments) {
             gotoRecommendShopListViewControllerWithrecommendShopType(arguments.integer("recommendShopType").value_or(0));
         });
     registry.registerAction(name("gotoMakeCommodityOrderWithCommodityId"), [](const ZAVOScreenArguments& arguments) {
-        gotoMakeCommodityOrderWithCommodityId(arguments.text("commodityId").value_or(""));
+        gotoMakeCommodityOrderWithCommodityId(arguments.text(ZAVOArgumentKeys::kCommodityId).value_or(""));
     });
     registry.registerAction(name("gotoAllCommodityTypeViewController"),
         [](const ZAVOScreenArguments&) { gotoAllCommodityTypeViewController(); });

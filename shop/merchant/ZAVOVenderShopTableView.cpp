@@ -1,5 +1,6 @@
 #include "shop/merchant/ZAVOVenderShopTableView.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "platform/store/Context.h"
@@ -37,7 +38,7 @@ const std::shared_ptr<ui::View>& ZAVOVenderShopTableView::headView()
         m_headViewMade = true;
         ZAVOScreenArguments arguments;
         if (m_vendor)
-            arguments.set("vendor", ObjectPtr(m_vendor));
+            arguments.set(ZAVOArgumentKeys::kVendor, ObjectPtr(m_vendor));
         m_headView = ZAVOScreenRegistry::shared().makeView("ZAVOVendorAbstractView", arguments);
     }
     return m_headView;

@@ -1,6 +1,7 @@
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 
 #include "frame/base/ZAVOListSupport.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
@@ -244,8 +245,8 @@ void ZAVOMakeCommodityOrderViewController::newPrice()
 void ZAVOMakeCommodityOrderViewController::bindPhone()
 {
     auto weak = weakSelf();
-    ZAVOScreenArguments arguments { { "bindType", int64_t(kOrderPhoneBindType) } };
-    arguments.setAny("CallBackPhone", CallBackPhone([weak](const std::string& number) {
+    ZAVOScreenArguments arguments { { ZAVOArgumentKeys::kBindType, int64_t(kOrderPhoneBindType) } };
+    arguments.setAny(ZAVOArgumentKeys::kCallBackPhone, CallBackPhone([weak](const std::string& number) {
         if (auto self = weak.lock()) {
             self->m_phoneKnown = true;
             self->m_phoneNumber = number;

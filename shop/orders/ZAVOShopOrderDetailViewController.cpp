@@ -1,6 +1,7 @@
 #include "shop/orders/ZAVOShopOrderDetailViewController.h"
 
 #include "frame/base/ZAVOLoadingView.h"
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIButtonZAVOAdditions.h"
@@ -292,7 +293,7 @@ const std::shared_ptr<ui::View>& ZAVOShopOrderDetailViewController::venderInfoVi
     // is first built.
     if (m_vendor)
         m_vendorView = ZAVOScreenRegistry::shared().makeView(kVendorViewName,
-            { { "vendor", platform::store::ObjectPtr(m_vendor) } });
+            { { ZAVOArgumentKeys::kVendor, platform::store::ObjectPtr(m_vendor) } });
     if (m_vendorView) {
         m_vendorView->setLeft(0);
         m_vendorView->setTop(40.5);

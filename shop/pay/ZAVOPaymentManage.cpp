@@ -1,5 +1,6 @@
 #include "shop/pay/ZAVOPaymentManage.h"
 
+#include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Logger.h"
@@ -31,7 +32,7 @@ void ZAVOPaymentManage::resetForTests() { sharedPaymentManage().reset(); }
 void ZAVOPaymentManage::registerActions(ZAVOScreenRegistry& registry)
 {
     registry.registerAction(kAlipayCallBackAction, [](const ZAVOScreenArguments& arguments) {
-        sharedInstance().alipayCallBack(arguments.any<platform::Json>("result").value_or(platform::Json()));
+        sharedInstance().alipayCallBack(arguments.any<platform::Json>(ZAVOArgumentKeys::kResult).value_or(platform::Json()));
     });
     registry.registerAction(kResumePendingPaymentAction, [](const ZAVOScreenArguments&) { sharedInstance().resumePendingPayment(); });
 }

@@ -1,0 +1,3 @@
+#include "home/ZAVOHomeFeed.h"
+// A source with another suffix the build compiles, reaching another feature.
+#include "community/ZAVOBoardAction.h"

@@ -1,0 +1,3 @@
+#pragma once
+// A header with another suffix, reaching another feature.
+#include "community/ZAVOBoardCell.h"
