@@ -631,6 +631,7 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res, cons
     rec.path = req.path;
     rec.target = req.target;
     rec.body = body;
+    rec.address = req.remote_addr;
     for (auto& [k, v] : req.headers)
         rec.headers.emplace_back(k, v);
     if (auto q = req.target.find('?'); q != std::string::npos) {

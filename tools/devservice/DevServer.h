@@ -67,6 +67,7 @@ struct RecordedRequest {
     std::string path;   // decoded path, without the query
     std::string target; // as sent: path and query
     std::string body;
+    std::string address; // the client's address
     std::vector<std::pair<std::string, std::string>> headers; // in the order received
     std::multimap<std::string, std::string> query;
     std::multimap<std::string, std::string> form; // form-encoded body

@@ -93,7 +93,9 @@ public:
     }
     // The caller's conversations, `sampleRows` (the sample list) with the
     // run's mails: a conversation shows its last mail and the newest
-    // conversation comes first; one the run began is added.
+    // conversation comes first; one the run began is added. A sample
+    // conversation shows only to its two users (from her side to each), so
+    // a new account has none until the run's mails give her some.
     Json conversationRows(int64_t caller, const Json& sampleRows) const;
     // The boards the caller follows, as the app uploads them: decimal ids
     // joined by ","; "" is no board at all. Anything else is refused.
