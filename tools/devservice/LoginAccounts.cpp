@@ -3,6 +3,7 @@
 #include "platform/foundation/Digest.h"
 #include "tools/devservice/ServiceClock.h"
 
+#include <algorithm>
 #include <random>
 
 namespace devservice {
@@ -25,6 +26,12 @@ LoginAccounts::LoginAccounts(int64_t highestUid)
     m_social[{ Network::QQ, "6C1F3B7A9E2D4F5A8B0C1D2E3F4A5B6C" }] = 100412;
     m_social[{ Network::QQ, "7D2E4C8B0A1F3E5D6C7B8A9F0E1D2C3B" }] = 100598;
     m_social[{ Network::Weibo, "5012345678" }] = 100387;
+}
+
+void LoginAccounts::numberAbove(int64_t uid)
+{
+    std::lock_guard lock(m_mutex);
+    m_lastUid = std::max(m_lastUid, uid);
 }
 
 Outcome LoginAccounts::login(const std::string& name, const std::string& password) const

@@ -85,6 +85,9 @@ public:
 
     // New accounts are numbered above `highestUid`.
     explicit LoginAccounts(int64_t highestUid);
+    // New accounts are numbered above `uid` too (one an earlier run dealt:
+    // whatever it left is never a new account's).
+    void numberAbove(int64_t uid);
 
     // The uid of the account `name` names, when `password` is hers.
     Outcome login(const std::string& name, const std::string& password) const;

@@ -30,6 +30,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -493,7 +495,7 @@ struct UploadStandIn {
     explicit UploadStandIn(const fs::path& folder, std::shared_ptr<Sessions> sessions, MediaUploads::Limits limits = {})
         : sessions(sessions)
     {
-        MediaUploads::install(server, folder, sessions, limits);
+        highestOwner = MediaUploads::install(server, folder, sessions, limits);
     }
     int upload(int64_t uid, const std::string& name, const std::string& bytes)
     {
@@ -515,6 +517,7 @@ struct UploadStandIn {
     DevServer server;
     std::shared_ptr<Sessions> sessions;
     std::map<int64_t, std::string> tokens;
+    int64_t highestOwner = 0;
 };
 
 fs::path uploadFolder(const char* name)
@@ -537,6 +540,71 @@ void anUploadStaysItsOwnersAfterARestart(TrustTest&)
     EXPECT_EQ(again.served("face.jpg"), "HERS");
     EXPECT_EQ(again.upload(kHer, "face.jpg", "HERS TOO"), 200) << "her own file, written again";
     EXPECT_EQ(again.served("face.jpg"), "HERS TOO");
+    fs::remove_all(folder);
+}
+
+// An account made after a restart is never numbered as one an earlier run
+// made, so a stranger never gets an earlier account's files.
+void aRestartNeverDealsAnEarlierRunsUid(TrustTest&)
+{
+    const fs::path folder = uploadFolder("uids");
+    auto sessions = std::make_shared<Sessions>();
+    const int64_t highestSample = 200000;
+    int64_t earlier = 0;
+    {
+        LoginAccounts logins(highestSample);
+        UploadStandIn first(folder, sessions);
+        earlier = logins.newGuest("hers").result.get<int64_t>();
+        ASSERT_EQ(first.upload(earlier, "face.jpg", "HERS"), 200);
+    }
+    LoginAccounts logins(highestSample);
+    UploadStandIn again(folder, sessions);
+    logins.numberAbove(again.highestOwner);
+    const int64_t stranger = logins.newGuest("stranger").result.get<int64_t>();
+    EXPECT_GT(stranger, earlier);
+    EXPECT_EQ(again.upload(stranger, "face.jpg", "NOT HERS"), 403);
+    EXPECT_EQ(again.served("face.jpg"), "HERS");
+    fs::remove_all(folder);
+}
+
+size_t linesOf(const fs::path& file)
+{
+    std::ifstream in(file);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+// The owners' list is read a line at a time (one it cannot read skipped,
+// never the rest with it), holds one line per file however often it is
+// written, and is replaced whole.
+void theOwnersListSkipsWhatItCannotRead(TrustTest&)
+{
+    const fs::path folder = uploadFolder("owners");
+    const fs::path owners = folder / MediaUploads::kOwnersFile;
+    auto sessions = std::make_shared<Sessions>();
+    {
+        UploadStandIn first(folder, sessions);
+        ASSERT_EQ(first.upload(kOther, "a.jpg", "OTHERS"), 200);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(first.upload(kHer, "face.jpg", "HERS " + std::to_string(i)), 200);
+        EXPECT_EQ(linesOf(owners), 2u) << "one line per file";
+    }
+    {
+        // A line no run wrote, first.
+        std::ifstream in(owners);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(owners, std::ios::trunc);
+        out << "garbage\n-5 x.jpg\n" << kept;
+    }
+    UploadStandIn again(folder, sessions);
+    EXPECT_EQ(again.upload(kOther, "face.jpg", "NOT HERS"), 403);
+    EXPECT_EQ(again.upload(kHer, "face.jpg", "HERS AGAIN"), 200) << "her own file after the restart";
+    EXPECT_EQ(again.upload(kHer, "a.jpg", "NOT HERS"), 403);
+    EXPECT_EQ(again.served("face.jpg"), "HERS AGAIN");
+    EXPECT_EQ(linesOf(owners), 2u) << "the list rewritten, one line per file";
+    EXPECT_FALSE(fs::exists(folder / (std::string(MediaUploads::kOwnersFile) + ".new")));
     fs::remove_all(folder);
 }
 
@@ -708,6 +776,8 @@ const TrustCase kTrustCases[] = {
     { "NoticesGoOnlyToTheNoticePath", noticesGoOnlyToTheNoticePath },
     { "AnUploadStaysItsOwnersAfterARestart", anUploadStaysItsOwnersAfterARestart },
     { "AFullFolderRefusesRatherThanRemovesAnothersFile", aFullFolderRefusesRatherThanRemovesAnothersFile },
+    { "ARestartNeverDealsAnEarlierRunsUid", aRestartNeverDealsAnEarlierRunsUid },
+    { "TheOwnersListSkipsWhatItCannotRead", theOwnersListSkipsWhatItCannotRead },
     { "NicknamesAreBoundedWhereTheyAreMade", nicknamesAreBoundedWhereTheyAreMade },
 };
 
