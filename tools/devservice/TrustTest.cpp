@@ -679,6 +679,27 @@ public:
         std::string line = n == 0 ? "GET /ping HTTP/1.1\r\n" : "X-Slow-" + std::to_string(n) + ": 1\r\n";
         return ::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
     }
+    bool send(const std::string& text)
+    {
+        return m_connected && ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    // What the server answered, until it closed the connection or a whole
+    // reply with `body` came (at most 20 s).
+    std::string reply(const std::string& body)
+    {
+        std::string got;
+        for (int i = 0; i < 200 && got.find(body) == std::string::npos; ++i) {
+            pollfd fd { m_fd, POLLIN, 0 };
+            if (::poll(&fd, 1, 100) <= 0)
+                continue;
+            char bytes[4096];
+            ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+            if (n <= 0)
+                break;
+            got.append(bytes, static_cast<size_t>(n));
+        }
+        return got;
+    }
     bool closedByServer()
     {
         pollfd fd { m_fd, POLLIN, 0 };
@@ -749,6 +770,118 @@ void aSlowHeadIsCutAtItsTimeLimit(TrustTest& t)
     EXPECT_EQ(answer->body, "pong");
 }
 
+// `count` clients that each send `head`, then a byte every 100 ms (at most
+// 600), until the server closes them or the test is done; the test goes on
+// once every one of them has sent its head.
+class SlowCrowd {
+public:
+    SlowCrowd(int port, int count, std::string head)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this, port, head] {
+                SlowClient client(port);
+                bool sent = client.send(head);
+                ++m_underway;
+                for (int n = 0; sent && n < 600 && !m_done && !client.closedByServer() && client.send("x"); ++n)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            });
+        for (int i = 0; i < 3000 && m_underway < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~SlowCrowd()
+    {
+        m_done = true;
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+    int underway() const { return m_underway; }
+
+private:
+    std::atomic<bool> m_done { false };
+    std::atomic<int> m_underway { 0 };
+    std::vector<std::thread> m_threads;
+};
+
+// A plain request, answered within 20 s or not at all.
+std::string plainAnswer(int port)
+{
+    httplib::Client plain("127.0.0.1", port);
+    plain.set_read_timeout(20);
+    plain.set_connection_timeout(20);
+    auto answer = plain.Get("/ping");
+    return answer ? answer->body : "(no answer: " + httplib::to_string(answer.error()) + ")";
+}
+
+// Bodies that come a byte at a time, more of them than the server has
+// workers: a plain request is still answered.
+void slowBodiesDoNotStopTheStandIn(TrustTest& t)
+{
+    t.server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
+    SlowCrowd crowd(t.server.port(), 40, "POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n");
+    ASSERT_EQ(crowd.underway(), 40);
+    EXPECT_EQ(plainAnswer(t.server.port()), "pong");
+}
+
+// A body that comes a byte at a time is cut at the request's time limit,
+// however often its bytes come.
+void aSlowBodyIsCutAtTheRequestsTimeLimit(TrustTest& t)
+{
+    t.server.setRequestTimeLimit(std::chrono::milliseconds(300));
+    SlowClient client(t.server.port());
+    ASSERT_TRUE(client.send("POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n"));
+    int n = 0;
+    // 2,000 bytes at 20 ms are 40 s: far past the limit, never reached unless the body is left unbounded.
+    while (n < 2000 && !client.closedByServer() && client.send("x")) {
+        ++n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LT(n, 2000) << "the server never closed a body that never ended";
+    t.server.setRequestTimeLimit(devservice::HeadBoundServer::kRequestTimeLimit);
+}
+
+// Connections that send nothing and connections kept alive between
+// requests, more of them than the server has workers, hold none: a plain
+// request is answered.
+void idleAndKeptAliveConnectionsHoldNoWorker(TrustTest&)
+{
+    // Idle connections are let wait a minute here, so that only holding no
+    // worker answers the plain request in time.
+    DevServer server(0, "127.0.0.1", 60);
+    server.setHeadTimeLimit(std::chrono::milliseconds(60000));
+    server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
+    std::vector<std::unique_ptr<SlowClient>> idle;
+    for (int i = 0; i < 40; ++i)
+        idle.push_back(std::make_unique<SlowClient>(server.port()));
+    std::vector<std::unique_ptr<httplib::Client>> kept;
+    for (int i = 0; i < 40 && plainAnswer(server.port()) == "pong"; ++i) {
+        kept.push_back(std::make_unique<httplib::Client>("127.0.0.1", server.port()));
+        kept.back()->set_keep_alive(true);
+        kept.back()->set_read_timeout(20);
+        auto answer = kept.back()->Get("/ping");
+        ASSERT_TRUE(answer) << i;
+    }
+    EXPECT_EQ(kept.size(), 40u) << "every kept-alive client was answered";
+    EXPECT_EQ(plainAnswer(server.port()), "pong");
+}
+
+// A client that sends its request in two writes is answered while slow
+// heads from the same address fill their bound: the slow one waiting the
+// longest goes, not the newcomer.
+void aRequestInTwoWritesIsAnsweredAmidSlowHeads(TrustTest& t)
+{
+    t.server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
+    SlowCrowd crowd(t.server.port(), static_cast<int>(devservice::HeadBoundServer::kWaitingPerAddress), "GET /ping HTTP/1.1\r\nX-Slow: 1\r\n");
+    ASSERT_EQ(crowd.underway(), static_cast<int>(devservice::HeadBoundServer::kWaitingPerAddress));
+    // Every slow head is waiting by now (each sends a byte every 100 ms).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SlowClient client(t.server.port());
+    ASSERT_TRUE(client.send("GET /ping HTTP/1.1\r\nHost: x\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(client.send("\r\n"));
+    const std::string reply = client.reply("pong");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+}
+
 TEST_P(TrustTest, HoldsAgainstTheAttack)
 {
     platform::Configuration::shared().setOverride(platform::Configuration::kGuestToken, "guest-token-of-the-trust-test");
@@ -771,6 +904,10 @@ const TrustCase kTrustCases[] = {
     { "RepliesArePagedByTheMark", repliesArePagedByTheMark },
     { "SlowClientsDoNotStopTheStandIn", slowClientsDoNotStopTheStandIn },
     { "ASlowHeadIsCutAtItsTimeLimit", aSlowHeadIsCutAtItsTimeLimit },
+    { "SlowBodiesDoNotStopTheStandIn", slowBodiesDoNotStopTheStandIn },
+    { "ASlowBodyIsCutAtTheRequestsTimeLimit", aSlowBodyIsCutAtTheRequestsTimeLimit },
+    { "IdleAndKeptAliveConnectionsHoldNoWorker", idleAndKeptAliveConnectionsHoldNoWorker },
+    { "ARequestInTwoWritesIsAnsweredAmidSlowHeads", aRequestInTwoWritesIsAnsweredAmidSlowHeads },
     { "OnlyTheMerchantsSignedOrderIsPaid", onlyTheMerchantsSignedOrderIsPaid },
     { "ThePayerHearsWhatTheMerchantAnswered", thePayerHearsWhatTheMerchantAnswered },
     { "NoticesGoOnlyToTheNoticePath", noticesGoOnlyToTheNoticePath },
