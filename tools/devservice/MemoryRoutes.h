@@ -14,9 +14,9 @@
 // kChangeBytes, its "jsonContent" nested at most kJsonDepth (judged before
 // it is parsed) with a list in it at most kListEntries; and an account adds
 // at most kRowsPerAccount rows (a post, a mail, an order, each user
-// followed) of kBytesPerAccount in all while the stand-in runs, and all
-// accounts together Sessions::kRowsPerRun of Sessions::kBytesPerRun (-500
-// past that). A read
+// followed) of kBytesPerAccount in all while the stand-in runs, and the
+// heavy writers together Sessions::kRowsPerRun of Sessions::kBytesPerRun
+// (-500 past that; a client that wrote little is still taken). A read
 // changes nothing of anyone's but the signed-in caller's own marks, and a
 // user's private things (her mail, her binding, her orders) are read only
 // with her token.
