@@ -1,5 +1,7 @@
 #include "tools/devservice/ClientCounts.h"
 
+#include "tools/devservice/StateMaps.h"
+
 namespace devservice {
 
 ClientCounts::ClientCounts(size_t perWindow, int64_t windowMillis)
@@ -36,21 +38,13 @@ bool ClientCounts::take(const std::string& client, int64_t now)
 
 void ClientCounts::makeRoom(const std::string& keep, int64_t now)
 {
-    if (m_clients.size() <= kClientsKept)
-        return;
-    for (auto it = m_clients.begin(); it != m_clients.end();) {
-        dropOld(it->second, now);
-        it = it->second.times.empty() && it->first != keep ? m_clients.erase(it) : std::next(it);
-    }
-    while (m_clients.size() > kClientsKept) {
-        auto oldest = m_clients.end();
-        for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
-            if (it->first != keep && (oldest == m_clients.end() || it->second.lastHeard < oldest->second.lastHeard))
-                oldest = it;
-        if (oldest == m_clients.end())
-            break;
-        m_clients.erase(oldest);
-    }
+    StateMaps::keepWithin(
+        m_clients, kClientsKept, keep,
+        [this, now](Client& client) {
+            dropOld(client, now);
+            return client.times.empty();
+        },
+        [](const Client& client) { return client.lastHeard; });
 }
 
 } // namespace devservice

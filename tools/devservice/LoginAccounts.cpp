@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Digest.h"
 #include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/StateMaps.h"
 
 #include <algorithm>
 #include <random>
@@ -138,19 +139,9 @@ bool LoginAccounts::stillKept(Number& number, int64_t now)
 
 void LoginAccounts::makeRoomForNumbers(const std::string& keep, int64_t now)
 {
-    if (m_numbers.size() <= kNumbersKept)
-        return;
-    for (auto it = m_numbers.begin(); it != m_numbers.end();)
-        it = it->first != keep && !stillKept(it->second, now) ? m_numbers.erase(it) : std::next(it);
-    while (m_numbers.size() > kNumbersKept) {
-        auto oldest = m_numbers.end();
-        for (auto it = m_numbers.begin(); it != m_numbers.end(); ++it)
-            if (it->first != keep && (oldest == m_numbers.end() || it->second.lastHeard < oldest->second.lastHeard))
-                oldest = it;
-        if (oldest == m_numbers.end())
-            break;
-        m_numbers.erase(oldest);
-    }
+    StateMaps::keepWithin(
+        m_numbers, kNumbersKept, keep, [now](Number& number) { return !stillKept(number, now); },
+        [](const Number& number) { return number.lastHeard; });
 }
 
 int LoginAccounts::takeCode(const std::string& phone, const std::string& code, const std::string& client)
