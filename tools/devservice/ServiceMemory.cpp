@@ -296,6 +296,9 @@ public:
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope))
                 return R::jsonReply(envelope);
+            // Both show as their pages do, an account made in the run too.
+            for (int64_t uid : { R::caller(r), R::integerParam(r, "toUid") })
+                m_state->showUser(uid, authorObject(m_server, *m_accounts, uid));
             ServiceState::Outcome outcome = m_state->sendMail(R::caller(r), R::integerParam(r, "toUid"), r.param("content"), ServiceClock::nowText());
             return outcome.code != 0 ? R::errorReply(outcome.code) : R::jsonReply(envelope);
         });

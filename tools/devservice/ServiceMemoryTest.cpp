@@ -528,7 +528,9 @@ TEST_F(ServiceMemoryTest, SentMailsHeadTheirConversation)
 // reads it from her side, and a mail of the run shows to both.
 TEST_F(ServiceMemoryTest, ConversationsAndMailsAreTheirTwoUsersAlone)
 {
-    const int64_t newcomer = 230777;
+    Json made = post("user/reg.json", { { "email", "newcomer@example.com" }, { "password", "p1" }, { "nickname", "新来的妈妈" } }, 0);
+    ASSERT_EQ(made.value("code", -1), 0);
+    const int64_t newcomer = made["result"].value("uid", int64_t(0));
     auto conversations = [this](int64_t uid) { return get("follow/list2.json", {}, uid)["result"]; };
     auto mails = [this](int64_t uid, int64_t with, Params more = {}) {
         more.emplace_back("queryUid", std::to_string(with));
@@ -552,6 +554,7 @@ TEST_F(ServiceMemoryTest, ConversationsAndMailsAreTheirTwoUsersAlone)
         EXPECT_EQ(list[0].value("lastMessageContent", ""), "你好，我是新来的") << reader;
         EXPECT_EQ(mails(reader, other)[0].value("content", ""), "你好，我是新来的") << reader;
     }
+    EXPECT_EQ(conversations(kSampleUser)[0]["toUser"].value("nickname", ""), "新来的妈妈") << "the writer as her page shows her";
     EXPECT_EQ(conversations(newcomer).size(), 1u);
     EXPECT_EQ(conversations(kOtherUser).size(), 1u) << "孕味十足 sees her own conversation only";
 }

@@ -76,6 +76,14 @@ ServiceState::Outcome ServiceState::sendMail(int64_t caller, int64_t toUid, cons
     return Outcome { 0, mailId };
 }
 
+void ServiceState::showUser(int64_t uid, const Json& user)
+{
+    if (uid <= 0 || !user.is_object() || !user.contains("nickname"))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_users[uid] = user;
+}
+
 ServiceState::Json ServiceState::sentMails(int64_t caller, int64_t other) const
 {
     std::lock_guard lock(m_mutex);

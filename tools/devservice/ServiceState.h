@@ -61,6 +61,9 @@ public:
     // else refused as a bad parameter), numbered above every mail of the
     // samples and of the run; the result is its number.
     Outcome sendMail(int64_t caller, int64_t toUid, const std::string& content, const std::string& postTime);
+    // The service's object of `uid` (her page's fields a row carries), shown
+    // on the mails she writes and is written from then on.
+    void showUser(int64_t uid, const Json& user);
     // The mails the run sent between the caller and `other`, newest first,
     // as the mail list sends them.
     Json sentMails(int64_t caller, int64_t other) const;
