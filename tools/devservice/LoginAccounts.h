@@ -9,7 +9,7 @@
 //   password and a name nobody registered are refused alike, with -1011
 //   (the service tells neither apart).
 // - A registration makes a new account, numbered above every user the
-//   samples name: by phone with the code last texted to that number (a
+//   samples name: by phone with a code texted to that number (a
 //   number registered already -1031, a wrong code -1032), by e-mail
 //   (one registered already -1010). A password reset takes the code as a
 //   registration does, for a number that has an account (-1002 else).
@@ -20,7 +20,7 @@
 //   a code on the phone may enter it, from any client.
 // - A client is sent at most kCodesPerHour codes for a number an hour, and
 //   codes for at most kNumbersPerClient numbers an hour; a number is sent at
-//   most kTextsPerNumber an hour over every client. A client takes kCodeTries
+//   most kTextsPerNumber codes an hour over every client. A client takes kCodeTries
 //   wrong codes for a number (whichever codes they were tried against),
 //   then that client is locked out of that number for kLockMinutes (-1033
 //   "获取验证码次数过多" for a code asked or tried then): a stranger's wrong
