@@ -5,6 +5,7 @@
 #include "service/account/Follows.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,29 @@ TEST_F(FansTest, UsersOfRowsAreLinkedAndTheCurrentUserStays)
     EXPECT_EQ(stored[3]->toUser()->uid(), Account::kGuestUid);
     EXPECT_EQ(Account::me(), me);
     EXPECT_EQ(context().count<Account>(key("uid") == 503), 0u);
+}
+
+// Against the remembering stand-in: the conversations are the caller's own,
+// none for a new account, the demo user's seven for her.
+TEST_F(FansTest, ConversationsFromTheStandInAreTheCallersOwn)
+{
+    server.serveFiles(sampleData());
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    struct Case {
+        const char* who;
+        int64_t uid;
+        size_t conversations;
+    };
+    const Case cases[] = { { "a new account", 230600, 0 }, { "the demo user", 100231, 7 } };
+    for (const Case& c : cases) {
+        Account::initUserDefaultWithUid(std::to_string(c.uid), accounts->sessions()->issue(c.uid));
+        Outcome o;
+        Fans::retrieveReceivedSuccess(o.success(), o.failure());
+        run(o);
+        ASSERT_EQ(o.successes, 1) << c.who;
+        EXPECT_EQ(context().count<Fans>(key("fansType") == int64_t(Fans::kConversations)), c.conversations) << c.who;
+    }
 }
 
 TEST_F(FansTest, ALocalFollowIsNumberedPastTheHighestRowAndSaved)

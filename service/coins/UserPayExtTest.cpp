@@ -1,11 +1,12 @@
 // The payout data through the app's own calls against the service stand-in
-// with its memory on: a new account binds a phone, then an Alipay account,
-// and each fetch after stores what she bound, the phone and the account in
-// one row of hers.
+// with its memory on: a new account asks a code and binds a phone with it,
+// then an Alipay account with the code texted to that phone, and each fetch
+// after stores what she bound, the phone and the account in one row of hers.
 #include "service/account/Account.h"
 #include "service/coins/UserPayExt.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,10 @@ protected:
         return payExt;
     }
 
+    // The code the stand-in texted to `phone` (as its console shows it).
+    std::string textedTo(const std::string& phone) { return m_accounts->logins()->codeSentTo(phone).value_or("000000"); }
+    static std::string otherThan(const std::string& code) { return code == "111111" ? "222222" : "111111"; }
+
     std::shared_ptr<devservice::AccountState> m_accounts;
 };
 
@@ -51,8 +56,17 @@ TEST_F(UserPayExtTest, ANewAccountsPhoneAndAlipayBindingAreHerOneRow)
 {
     EXPECT_FALSE(fetched()) << "no binding yet, and not another buyer's";
 
+    Outcome phoneCode;
+    UserPayExt::retrieveValidateCodeWithPhoneNumber("13600001111", phoneCode.success(), phoneCode.failure());
+    run(phoneCode);
+    Outcome wrong;
+    UserPayExt::retrieveBindPhoneWithPhoneNumber("13600001111", otherThan(textedTo("13600001111")), wrong.success(), wrong.failure());
+    ASSERT_TRUE(wait([&] { return wrong.done(); }));
+    EXPECT_EQ(wrong.failures, 1) << "a code not texted binds nothing";
+    EXPECT_FALSE(fetched());
+
     Outcome phone;
-    UserPayExt::retrieveBindPhoneWithPhoneNumber("13600001111", "246810", phone.success(), phone.failure());
+    UserPayExt::retrieveBindPhoneWithPhoneNumber("13600001111", textedTo("13600001111"), phone.success(), phone.failure());
     run(phone);
     auto bound = fetched();
     ASSERT_TRUE(bound) << "the phone just bound makes her payout data usable";
@@ -60,8 +74,11 @@ TEST_F(UserPayExtTest, ANewAccountsPhoneAndAlipayBindingAreHerOneRow)
     EXPECT_EQ(bound->account(), "") << "no account of another's";
     EXPECT_EQ(bound->accountName(), "");
 
+    Outcome alipayCode;
+    UserPayExt::retrieveAliPayValidateCodeSuccess(alipayCode.success(), alipayCode.failure());
+    run(alipayCode);
     Outcome alipay;
-    UserPayExt::retrieveBindAliPayWithValidateCode("135790", "mama@example.com", "周敏", alipay.success(), alipay.failure());
+    UserPayExt::retrieveBindAliPayWithValidateCode(textedTo("13600001111"), "mama@example.com", "周敏", alipay.success(), alipay.failure());
     run(alipay);
     bound = fetched();
     ASSERT_TRUE(bound);

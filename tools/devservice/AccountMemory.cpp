@@ -186,6 +186,12 @@ private:
         });
         // One binding per user: the phone bound here and the account bound
         // below are one record, which "user/pay/get.json" answers.
+        // Each binding takes the code texted for it (as every code is), once:
+        // the phone's to that phone, the account's to her payment phone.
+        onChange("authcode/pay/phone/sendcode.json", Change::Edit, [this](const RecordedRequest& r) { return codeReply(r, r.param("phone")); });
+        onChange("authcode/pay/account/sendcode.json", Change::Edit, [this](const RecordedRequest& r) {
+            return codeReply(r, SampleIndex::textOf(paymentBindingOf(AccountReplies::caller(r)), "cashPhone"));
+        });
         onChange("user/pay/phone/bind.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
@@ -193,6 +199,8 @@ private:
             int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("phone").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
+            if (auto refused = codeRefusal(r, r.param("phone")))
+                return *refused;
             m_state->bindPayment(uid, Json { { "cashPhone", r.param("phone") } });
             return AccountReplies::jsonReply(envelope);
         });
@@ -203,6 +211,8 @@ private:
             int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("account").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
+            if (auto refused = codeRefusal(r, SampleIndex::textOf(paymentBindingOf(uid), "cashPhone")))
+                return *refused;
             m_state->bindPayment(uid, Json { { "account", r.param("account") }, { "accountName", r.param("accountName") },
                                           { "accountType", AccountReplies::integerParam(r, "accountType") } });
             return AccountReplies::jsonReply(envelope);
@@ -272,6 +282,7 @@ private:
             envelope["result"] = *phone;
             return AccountReplies::jsonReply(envelope);
         });
+        onChange("authcode/shopOrder/phone/sendcode.json", Change::Edit, [this](const RecordedRequest& r) { return codeReply(r, r.param("phone")); });
         onChange("shopOrder/phone/valid.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
@@ -279,6 +290,8 @@ private:
             const int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("phone").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
+            if (auto refused = codeRefusal(r, r.param("phone")))
+                return *refused;
             m_state->setOrderPhone(uid, r.param("phone"));
             return AccountReplies::jsonReply(envelope);
         });
@@ -513,31 +526,21 @@ private:
     {
         using Network = LoginAccounts::Network;
         // The text message with a code (LoginAccounts says where it goes).
-        onPost("authcode/send.json", [this](const RecordedRequest& r) {
-            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-            const std::string phone = r.param("phoneNumber");
-            if (!AccountReplies::isSuccess(envelope))
-                return AccountReplies::jsonReply(envelope);
-            if (phone.empty() || phone.size() > 20)
-                return AccountReplies::errorReply(AccountState::kBadParameter);
-            if (auto sent = m_logins->sendCode(phone); sent.code != 0)
-                return AccountReplies::errorReply(sent.code);
-            return AccountReplies::jsonReply(envelope);
-        });
+        onPost("authcode/send.json", [this](const RecordedRequest& r) { return codeReply(r, r.param("phoneNumber")); });
         onPost("user/login.json", [this](const RecordedRequest& r) {
             return signIn(r, m_logins->login(r.param("username"), r.param("password")), nullptr);
         });
         // A reset ends every login she had: whoever held her old password
         // holds none of her tokens; the reply's token is her only one.
         onPost("user/phone/password.json", [this](const RecordedRequest& r) {
-            auto reset = m_logins->resetPassword(r.param("phoneNumber"), r.param("authcode"), r.param("password"));
+            auto reset = m_logins->resetPassword(r.param("phoneNumber"), r.param("authcode"), r.param("password"), AccountReplies::client(r));
             if (reset.code == 0)
                 m_sessions->endTokens(SampleIndex::integerOf(reset.result));
             return signIn(r, reset, nullptr);
         });
         onPost("user/phone/reg.json", [this](const RecordedRequest& r) {
             const std::string phone = r.param("phoneNumber");
-            return signIn(r, m_logins->registerByPhone(phone, r.param("authcode"), r.param("password")), [phone](Json& user, int64_t uid) {
+            return signIn(r, m_logins->registerByPhone(phone, r.param("authcode"), r.param("password"), AccountReplies::client(r)), [phone](Json& user, int64_t uid) {
                 user["phoneNumber"] = phone;
                 user["email"] = "";
                 user["nickname"] = "新手妈妈" + std::to_string(uid);
@@ -548,14 +551,14 @@ private:
             const std::string nickname = r.param("nickname");
             if (nickname.size() > kNicknameBytes)
                 return AccountReplies::errorReply(AccountState::kBadParameter);
-            return signIn(r, m_logins->registerByEmail(email, r.param("password")), [email, nickname](Json& user, int64_t uid) {
+            return signIn(r, m_logins->registerByEmail(email, r.param("password"), AccountReplies::client(r)), [email, nickname](Json& user, int64_t uid) {
                 user["email"] = email;
                 user["phoneNumber"] = "";
                 user["nickname"] = nickname.empty() ? "新手妈妈" + std::to_string(uid) : nickname;
             });
         });
         onPost("guest/reg.json", [this](const RecordedRequest& r) {
-            return signIn(r, m_logins->newGuest(), [](Json& user, int64_t uid) { user["nickname"] = "游客" + std::to_string(uid); });
+            return signIn(r, m_logins->newGuest(AccountReplies::client(r)), [](Json& user, int64_t uid) { user["nickname"] = "游客" + std::to_string(uid); });
         });
         // The network's user: QQ's open id, Weibo's user id in the details
         // sent. Her name there names an account made for her.
@@ -570,18 +573,53 @@ private:
                 // registration's is, before an account is made for it.
                 if (name.size() > kNicknameBytes && !m_logins->hasSocialAccount(network, id))
                     return AccountReplies::errorReply(AccountState::kBadParameter);
-                return signIn(r, m_logins->socialAccount(network, id), [name](Json& user, int64_t uid) {
+                return signIn(r, m_logins->socialAccount(network, id, AccountReplies::client(r)), [name](Json& user, int64_t uid) {
                     user["nickname"] = name.empty() ? "新手妈妈" + std::to_string(uid) : name;
                     user["email"] = "";
                     user["phoneNumber"] = "";
                 });
             });
-        // The page of an account made in the run.
+        // A page (an account made in the run, or a sample user's): her
+        // phone number and e-mail address are told to her alone, signed
+        // in; no one else's read carries them, nor any token.
         on("user/profile/view.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (auto user = m_logins->runUser(queryUid(r)))
-                return AccountReplies::jsonReply(Json { { "code", 0 }, { "result", *user } });
-            return AccountReplies::jsonReply(AccountReplies::sampleEnvelope(m_server, r));
+                envelope = Json { { "code", 0 }, { "result", *user } };
+            if (auto result = envelope.find("result"); result != envelope.end() && result->is_object()) {
+                result->erase("token");
+                const bool own = signedIn(r) && SampleIndex::integerOf(*result, "uid") == AccountReplies::caller(r);
+                if (!own)
+                    for (const char* secret : { "email", "phoneNumber" })
+                        result->erase(secret);
+            }
+            return AccountReplies::jsonReply(envelope);
         });
+    }
+
+    // The text message with a code to `phone`, at the request's client's
+    // request (LoginAccounts bounds them and says where they go).
+    Reply codeReply(const RecordedRequest& r, const std::string& phone)
+    {
+        Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+        if (!AccountReplies::isSuccess(envelope))
+            return AccountReplies::jsonReply(envelope);
+        if (phone.empty() || phone.size() > 20)
+            return AccountReplies::errorReply(AccountState::kBadParameter);
+        if (auto sent = m_logins->sendCode(phone, AccountReplies::client(r)); sent.code != 0)
+            return AccountReplies::errorReply(sent.code);
+        return AccountReplies::jsonReply(envelope);
+    }
+
+    // The refusal of a change whose "codeStr" is not a code texted to
+    // `phone` (which it uses up).
+    std::optional<Reply> codeRefusal(const RecordedRequest& r, const std::string& phone)
+    {
+        if (phone.empty())
+            return AccountReplies::errorReply(LoginAccounts::kWrongCode);
+        if (int refused = m_logins->useCode(phone, r.param("codeStr"), AccountReplies::client(r)))
+            return AccountReplies::errorReply(refused);
+        return std::nullopt;
     }
 
     // A login, a registration or a text message is sent by POST: a read
@@ -612,6 +650,13 @@ private:
                 user = Json::object();
             user["uid"] = uid;
             user["regTime"] = ServiceClock::nowText();
+            // What she may set in her profile is on her object from the
+            // start, unset, so that what she sets shows on her page and
+            // her rows to everyone.
+            for (const auto& [field, unset] : { std::pair<const char*, Json> { "city", "" }, { "babyBirthday", nullptr }, { "babyGender", 0 },
+                     { "gender", 0 }, { "status", kPreparing } })
+                if (!user.contains(field))
+                    user[field] = unset;
             made(user, uid);
             user.erase("token");
             m_logins->keepUser(uid, user);

@@ -69,6 +69,21 @@ protected:
     int64_t zcoins(int64_t uid = kDemoUser) { return account(uid).value("zcoins", int64_t(-1)); }
 
     static int code(const Json& reply) { return devservice::StandInCalls::code(reply); }
+    // The code the stand-in texts to `phone` when the caller asks it at
+    // `path` (a binding's code request).
+    std::string textedCode(const std::string& path, Params params, const std::string& phone, int64_t uid = kDemoUser)
+    {
+        EXPECT_EQ(code(post(path, std::move(params), uid)), 0) << path;
+        return accounts->logins()->codeSentTo(phone).value_or("none");
+    }
+    std::string alipayCode(int64_t uid = kDemoUser, const std::string& payPhone = "13912340231")
+    {
+        return textedCode("authcode/pay/account/sendcode.json", {}, payPhone, uid);
+    }
+    std::string payPhoneCode(const std::string& phone, int64_t uid = kDemoUser)
+    {
+        return textedCode("authcode/pay/phone/sendcode.json", { { "phone", phone } }, phone, uid);
+    }
     static Json rows(const Json& reply) { return devservice::StandInCalls::rows(reply); }
 
     // The orders of a state as the list answers them: id, amount, count.
@@ -273,7 +288,7 @@ TEST_F(AccountMemoryTest, AlipayBindingIsAnsweredFromThenOn)
 {
     EXPECT_EQ(get("user/pay/get.json")["result"].value("account", ""), "wang.xiaoyu@example.com");
     ASSERT_EQ(code(post("user/pay/account/bind.json",
-                  { { "accountType", "1" }, { "account", "xiaoyu.new@example.com" }, { "accountName", "王小雨" }, { "codeStr", "123456" } })),
+                  { { "accountType", "1" }, { "account", "xiaoyu.new@example.com" }, { "accountName", "王小雨" }, { "codeStr", alipayCode() } })),
         0);
     Json binding = get("user/pay/get.json")["result"];
     EXPECT_EQ(binding.value("account", ""), "xiaoyu.new@example.com");
@@ -323,7 +338,8 @@ TEST_F(AccountMemoryTest, TheOrderPhoneIsTheCallersOwn)
     EXPECT_EQ(code(post("shopOrder/phone/valid.json", { { "phone", "13700009999" }, { "codeStr", "000000" } })), -1032)
         << "a wrong code confirms nothing";
     EXPECT_EQ(orderPhone(kDemoUser), "13800138000");
-    ASSERT_EQ(code(post("shopOrder/phone/valid.json", { { "phone", "13700009999" }, { "codeStr", "246810" } })), 0);
+    const std::string sent = textedCode("authcode/shopOrder/phone/sendcode.json", { { "phone", "13700009999" } }, "13700009999");
+    ASSERT_EQ(code(post("shopOrder/phone/valid.json", { { "phone", "13700009999" }, { "codeStr", sent } })), 0);
     EXPECT_EQ(orderPhone(kDemoUser), "13700009999") << "the phone she confirmed";
     EXPECT_EQ(orderPhone(104321), "") << "hers alone";
 }
@@ -340,7 +356,8 @@ TEST_F(AccountMemoryTest, PhoneAndAlipayBindingAreOneRecordOfTheCallersOwn)
     // own, so the stand-in's general sample (another buyer's) answers her.
     const Case cases[] = { { "a user without a binding", 100458 }, { "a user without a sample", 104321 } };
     for (const Case& c : cases) {
-        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600001111" }, { "codeStr", "246810" } }, c.uid)), 0) << c.who;
+        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600001111" }, { "codeStr", payPhoneCode("13600001111", c.uid) } }, c.uid)), 0)
+            << c.who;
         Json bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
         ASSERT_TRUE(bound.is_object()) << c.who << ": the phone just bound is answered";
         EXPECT_EQ(bound.value("cashPhone", ""), "13600001111") << c.who;
@@ -349,7 +366,8 @@ TEST_F(AccountMemoryTest, PhoneAndAlipayBindingAreOneRecordOfTheCallersOwn)
         EXPECT_EQ(bound.value("accountName", ""), "") << c.who;
 
         ASSERT_EQ(code(post("user/pay/account/bind.json",
-                      { { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" }, { "codeStr", "135790" } }, c.uid)),
+                      { { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" }, { "codeStr", alipayCode(c.uid, "13600001111") } },
+                      c.uid)),
             0)
             << c.who;
         bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
@@ -357,7 +375,8 @@ TEST_F(AccountMemoryTest, PhoneAndAlipayBindingAreOneRecordOfTheCallersOwn)
         EXPECT_EQ(bound.value("account", ""), "mama@example.com") << c.who;
         EXPECT_EQ(bound.value("accountName", ""), "周敏") << c.who;
 
-        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600002222" }, { "codeStr", "246810" } }, c.uid)), 0) << c.who;
+        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600002222" }, { "codeStr", payPhoneCode("13600002222", c.uid) } }, c.uid)), 0)
+            << c.who;
         bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
         EXPECT_EQ(bound.value("cashPhone", ""), "13600002222") << c.who << ": a new phone replaces the old";
         EXPECT_EQ(bound.value("account", ""), "mama@example.com") << c.who << ": and keeps the account";
@@ -590,6 +609,59 @@ TEST_F(AccountMemoryTest, ProfileEditsAreAnsweredInEveryObjectOfTheUser)
     EXPECT_EQ(account(kSecondUser).value("nickname", ""), get("user/profile/view.json", { { "queryUid", "100872" } }, 0)["result"].value("nickname", ""));
 }
 
+// A new account's page: what she sets (city, stage, baby) shows to
+// everyone, on her page and her rows; her phone number and e-mail address
+// to her alone, signed in; a token to nobody.
+TEST_F(AccountMemoryTest, ANewAccountsPageShowsWhatSheSetAndHidesHerContacts)
+{
+    Json made = post("user/reg.json", { { "email", "new.mum@example.com" }, { "password", "p1" }, { "nickname", "新妈妈" } }, 0);
+    ASSERT_EQ(code(made), 0);
+    const int64_t uid = made["result"].value("uid", int64_t(0));
+    const std::string token = made["result"].value("token", "");
+    ASSERT_EQ(code(post("user/profile/set.json", { { "token", token }, { "city", "浙江省-杭州市" }, { "babyBirthday", "2025-09-01" }, { "babyGender", "1" } }, uid)), 0);
+    ASSERT_EQ(code(post("question/create.json",
+                  { { "token", token },
+                      { "jsonContent", Json { { "questionId", "Q-NEW-MUM" }, { "content", "宝宝一岁了还不会走路正常吗？" }, { "boardId", 3 }, { "type", 1 } }.dump() } },
+                  uid)),
+        0);
+
+    struct Reader {
+        const char* who;
+        int64_t uid; // 0: no one signed in
+        std::optional<std::string> token; // none: one issued to `uid`
+        bool owner;
+    };
+    const Reader readers[] = {
+        { "herself", uid, token, true },
+        { "another user", kDemoUser, std::nullopt, false },
+        { "anyone, unsigned", 0, std::nullopt, false },
+        { "her uid with a made-up token", uid, "0123456789abcdef0123456789abcdef", false },
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.who);
+        Params params { { "queryUid", std::to_string(uid) } };
+        if (r.token)
+            params.emplace_back("token", *r.token);
+        Json page = get("user/profile/view.json", params, r.uid)["result"];
+        EXPECT_EQ(page.value("city", ""), "浙江省-杭州市");
+        EXPECT_EQ(page.value("babyBirthday", Json()), "2025-09-01 00:00:00");
+        EXPECT_EQ(page.value("status", -1), 3);
+        EXPECT_EQ(page.contains("email"), r.owner);
+        EXPECT_FALSE(page.contains("token"));
+        if (r.owner) {
+            EXPECT_EQ(page.value("email", ""), "new.mum@example.com");
+        }
+        Json list = get("question/list/his.json", { { "queryUid", std::to_string(uid) } }, r.uid);
+        const Json rows = list.value("result", Json::array());
+        ASSERT_EQ(rows.size(), 1u) << list.dump();
+        const Json& rowUser = rows[0]["user"];
+        EXPECT_EQ(rowUser.value("city", ""), "浙江省-杭州市") << "her row";
+        EXPECT_EQ(rowUser.value("babyBirthday", Json()), "2025-09-01 00:00:00") << "her row";
+    }
+    Json demo = get("user/profile/view.json", { { "queryUid", std::to_string(kDemoUser) } }, 0)["result"];
+    EXPECT_FALSE(demo.contains("phoneNumber") || demo.contains("email") || demo.contains("token")) << "the demo user's page to anyone";
+}
+
 // The life stage the app sends (a birthday or due date, or none while
 // preparing) is what the next login and profile read answer, per account.
 TEST_F(AccountMemoryTest, LifeStageSetIsAnsweredBackToThatAccount)
@@ -702,7 +774,7 @@ TEST_F(AccountMemoryTest, ChangesAreTakenByPostWithTheTokenIssuedToTheUserOnly)
     };
     const Change changes[] = {
         { "the Alipay binding", "user/pay/account/bind.json",
-            { { "accountType", "1" }, { "account", "thief@example.com" }, { "accountName", "x" }, { "codeStr", "123456" } },
+            { { "accountType", "1" }, { "account", "thief@example.com" }, { "accountName", "x" }, { "codeStr", alipayCode() } },
             [&] { return get("user/pay/get.json")["result"].value("account", ""); } },
         { "the check-in", "coin/daily/checkin.json", {}, [&] { return std::to_string(coins()); } },
         { "the gift exchange", "gift/order/add.json",

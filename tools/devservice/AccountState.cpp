@@ -44,6 +44,8 @@ std::string AccountState::messageFor(int code)
         return "网络异常, 请稍后重试!";
     case kTooManyCodes:
         return "获取验证码次数过多";
+    case LoginAccounts::kWrongCode:
+        return "验证码错误";
     case kNoUser:
         return "用户不存在";
     case kTooFewCoins:

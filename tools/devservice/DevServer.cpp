@@ -150,8 +150,7 @@ DevServer::DevServer(int port, std::string host, int keepAliveSeconds, Start sta
     , m_host(std::move(host))
 {
     // Enough workers that held and delayed requests never starve the others;
-    // slow clients hold none for long (HeadBoundServer).
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // slow and idle clients hold none for long (HeadBoundServer).
     m_server->set_keep_alive_max_count(100000);
     m_server->set_tcp_nodelay(true); // headers and body leave at once, not after a delayed ack
     m_server->set_keep_alive_timeout(keepAliveSeconds);
@@ -258,6 +257,11 @@ void DevServer::stop()
 void DevServer::setHeadTimeLimit(std::chrono::milliseconds limit)
 {
     m_server->setHeadTimeLimit(limit);
+}
+
+void DevServer::setRequestTimeLimit(std::chrono::milliseconds limit)
+{
+    m_server->setRequestTimeLimit(limit);
 }
 
 std::string DevServer::baseUrl() const
@@ -631,6 +635,7 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res, cons
     rec.path = req.path;
     rec.target = req.target;
     rec.body = body;
+    rec.address = req.remote_addr;
     for (auto& [k, v] : req.headers)
         rec.headers.emplace_back(k, v);
     if (auto q = req.target.find('?'); q != std::string::npos) {

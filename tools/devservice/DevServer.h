@@ -67,6 +67,7 @@ struct RecordedRequest {
     std::string path;   // decoded path, without the query
     std::string target; // as sent: path and query
     std::string body;
+    std::string address; // the client's address
     std::vector<std::pair<std::string, std::string>> headers; // in the order received
     std::multimap<std::string, std::string> query;
     std::multimap<std::string, std::string> form; // form-encoded body
@@ -174,9 +175,11 @@ public:
     std::optional<nlohmann::json> sampleJson(const RecordedRequest& request);
 
     // A request's whole head must come within `limit` (HeadBoundServer,
-    // which also bounds the heads one client address keeps waiting); a
-    // test of slow clients makes it short.
+    // which also bounds the requests one client address keeps waiting and
+    // the idle connections it keeps); a test of slow clients makes it short.
     void setHeadTimeLimit(std::chrono::milliseconds limit);
+    // A whole request (head and body) must come within `limit`.
+    void setRequestTimeLimit(std::chrono::milliseconds limit);
 
     // Recording is on by default; a long run (a benchmark) turns it off so
     // that the server's own memory stays flat.

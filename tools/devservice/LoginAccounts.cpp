@@ -2,7 +2,9 @@
 
 #include "platform/foundation/Digest.h"
 #include "tools/devservice/ServiceClock.h"
+#include "tools/devservice/StateMaps.h"
 
+#include <algorithm>
 #include <random>
 
 namespace devservice {
@@ -27,6 +29,12 @@ LoginAccounts::LoginAccounts(int64_t highestUid)
     m_social[{ Network::Weibo, "5012345678" }] = 100387;
 }
 
+void LoginAccounts::numberAbove(int64_t uid)
+{
+    std::lock_guard lock(m_mutex);
+    m_lastUid = std::max(m_lastUid, uid);
+}
+
 Outcome LoginAccounts::login(const std::string& name, const std::string& password) const
 {
     std::lock_guard lock(m_mutex);
@@ -36,7 +44,17 @@ Outcome LoginAccounts::login(const std::string& name, const std::string& passwor
     return Outcome { 0, it->second.uid };
 }
 
-Outcome LoginAccounts::sendCode(const std::string& phone)
+namespace {
+
+void dropBefore(std::deque<int64_t>& times, int64_t now, int64_t window)
+{
+    while (!times.empty() && now - times.front() >= window)
+        times.pop_front();
+}
+
+} // namespace
+
+Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& client)
 {
     std::random_device random;
     std::string digits;
@@ -46,20 +64,26 @@ Outcome LoginAccounts::sendCode(const std::string& phone)
     {
         std::lock_guard lock(m_mutex);
         const int64_t now = ServiceClock::epochMillis();
-        auto it = m_numbers.find(phone);
-        if (it == m_numbers.end() && m_numbers.size() >= kNumbersKept) {
-            for (auto kept = m_numbers.begin(); kept != m_numbers.end();)
-                kept = stillKept(kept->second, now) ? std::next(kept) : m_numbers.erase(kept);
-            if (m_numbers.size() >= kNumbersKept)
-                return Outcome::error(kBusy);
-        }
-        Number& number = it != m_numbers.end() ? it->second : m_numbers[phone];
+        Number& number = m_numbers[phone];
         stillKept(number, now);
-        if (number.lockedUntil > now || number.sends.size() >= static_cast<size_t>(kCodesPerHour))
+        number.lastHeard = now;
+        Asker& asker = number.askers[client];
+        const bool newNumber = asker.sends.empty();
+        bool refused = number.lockedUntil > now || asker.lockedUntil > now || asker.sends.size() >= static_cast<size_t>(kCodesPerHour)
+            || number.sends.size() >= static_cast<size_t>(kTextsPerNumber);
+        // A client asking codes for ever new numbers is stopped at its own bound.
+        if (!refused && newNumber)
+            refused = !m_numbersAsked.take(client, now);
+        if (refused) {
+            if (!stillKept(number, now))
+                m_numbers.erase(phone);
             return Outcome::error(kTooManyCodes);
-        number.digits = digits;
-        number.sentAt = now;
+        }
+        asker.digits = digits;
+        asker.sentAt = now;
+        asker.sends.push_back(now);
         number.sends.push_back(now);
+        makeRoomForNumbers(phone, now);
         handler = m_textMessages;
     }
     if (handler)
@@ -77,64 +101,103 @@ std::optional<std::string> LoginAccounts::codeSentTo(const std::string& phone) c
 {
     std::lock_guard lock(m_mutex);
     auto it = m_numbers.find(phone);
-    if (it == m_numbers.end() || it->second.digits.empty() || ServiceClock::epochMillis() - it->second.sentAt >= kCodeMinutes * kMinute)
+    if (it == m_numbers.end())
         return std::nullopt;
-    return it->second.digits;
+    const int64_t now = ServiceClock::epochMillis();
+    const Asker* newest = nullptr;
+    for (const auto& [client, asker] : it->second.askers)
+        if (!asker.digits.empty() && now - asker.sentAt < kCodeMinutes * kMinute && (!newest || asker.sentAt >= newest->sentAt))
+            newest = &asker;
+    return newest ? std::optional<std::string>(newest->digits) : std::nullopt;
+}
+
+size_t LoginAccounts::numbersKept() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_numbers.size();
 }
 
 bool LoginAccounts::stillKept(Number& number, int64_t now)
 {
-    std::erase_if(number.sends, [now](int64_t sent) { return now - sent >= kHour; });
-    if (!number.digits.empty() && now - number.sentAt >= kCodeMinutes * kMinute)
-        number.digits.clear();
-    if (number.lockedUntil != 0 && number.lockedUntil <= now) {
+    dropBefore(number.sends, now, kHour);
+    dropBefore(number.wrongTries, now, kHour);
+    if (number.lockedUntil != 0 && number.lockedUntil <= now)
         number.lockedUntil = 0;
-        number.wrongTries = 0;
+    for (auto it = number.askers.begin(); it != number.askers.end();) {
+        Asker& asker = it->second;
+        dropBefore(asker.sends, now, kHour);
+        dropBefore(asker.wrongTries, now, kHour);
+        if (!asker.digits.empty() && now - asker.sentAt >= kCodeMinutes * kMinute)
+            asker.digits.clear();
+        if (asker.lockedUntil != 0 && asker.lockedUntil <= now)
+            asker.lockedUntil = 0;
+        const bool kept = !asker.digits.empty() || !asker.sends.empty() || !asker.wrongTries.empty() || asker.lockedUntil != 0;
+        it = kept ? std::next(it) : number.askers.erase(it);
     }
-    return !number.digits.empty() || !number.sends.empty() || number.lockedUntil != 0 || number.wrongTries != 0;
+    return !number.askers.empty() || !number.sends.empty() || !number.wrongTries.empty() || number.lockedUntil != 0;
 }
 
-int LoginAccounts::takeCode(const std::string& phone, const std::string& code)
+void LoginAccounts::makeRoomForNumbers(const std::string& keep, int64_t now)
 {
-    auto it = m_numbers.find(phone);
-    if (it == m_numbers.end())
-        return kWrongCode;
-    Number& number = it->second;
+    StateMaps::keepWithin(
+        m_numbers, kNumbersKept, keep, [now](Number& number) { return !stillKept(number, now); },
+        [](const Number& number) { return number.lastHeard; });
+}
+
+int LoginAccounts::takeCode(const std::string& phone, const std::string& code, const std::string& client)
+{
     const int64_t now = ServiceClock::epochMillis();
+    Number& number = m_numbers[phone];
     stillKept(number, now);
-    if (number.lockedUntil > now)
+    number.lastHeard = now;
+    Asker& asker = number.askers[client];
+    if (number.lockedUntil > now || asker.lockedUntil > now)
         return kTooManyCodes;
-    if (number.digits.empty() || code.empty() || !platform::sameText(number.digits, code)) {
+    // Whoever reads a code on the phone may enter it, from any client.
+    Asker* sent = nullptr;
+    if (!code.empty())
+        for (auto& [by, candidate] : number.askers)
+            if (!candidate.digits.empty() && platform::sameText(candidate.digits, code))
+                sent = &candidate;
+    if (!sent) {
         // A wrong code counts whether or not a code is waiting: tries are
-        // the number's, not a code's.
-        if (++number.wrongTries >= kCodeTries) {
-            number.lockedUntil = now + kLockMinutes * kMinute;
-            number.digits.clear();
+        // the client's and the number's, not a code's.
+        asker.wrongTries.push_back(now);
+        number.wrongTries.push_back(now);
+        if (asker.wrongTries.size() >= static_cast<size_t>(kCodeTries)) {
+            asker.lockedUntil = now + kLockMinutes * kMinute;
+            asker.digits.clear();
         }
+        if (number.wrongTries.size() >= static_cast<size_t>(kTriesPerNumber)) {
+            number.lockedUntil = now + kLockMinutes * kMinute;
+            for (auto& [by, each] : number.askers)
+                each.digits.clear();
+        }
+        makeRoomForNumbers(phone, now);
         return kWrongCode;
     }
-    number.digits.clear();
-    number.wrongTries = 0;
+    sent->digits.clear();
+    asker.wrongTries.clear();
+    if (!stillKept(number, now))
+        m_numbers.erase(phone);
     return 0;
 }
 
-bool LoginAccounts::roomForAccount()
+int LoginAccounts::useCode(const std::string& phone, const std::string& code, const std::string& client)
 {
-    const int64_t now = ServiceClock::epochMillis();
-    while (!m_madeTimes.empty() && now - m_madeTimes.front() >= kMinute)
-        m_madeTimes.pop_front();
-    return m_madeTimes.size() < static_cast<size_t>(kAccountsPerMinute);
+    if (phone.empty())
+        return kBadParameter;
+    std::lock_guard lock(m_mutex);
+    return takeCode(phone, code, client);
 }
 
-bool LoginAccounts::takeNewAccount()
+bool LoginAccounts::takeRegistration(const std::string& client)
 {
-    if (!roomForAccount())
-        return false;
-    m_madeTimes.push_back(ServiceClock::epochMillis());
-    return true;
+    return m_registrations.take(client, ServiceClock::epochMillis());
 }
 
-Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::string& code, const std::string& password)
+Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::string& code, const std::string& password,
+    const std::string& client)
 {
     if (phone.empty() || password.empty())
         return Outcome::error(kBadParameter);
@@ -142,31 +205,32 @@ Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::stri
     if (m_accounts.count(phone))
         return Outcome::error(kPhoneTaken);
     // A registration the minute has no room for leaves her code unused.
-    if (!roomForAccount())
+    if (!m_registrations.hasRoom(client, ServiceClock::epochMillis()))
         return Outcome::error(kBusy);
-    if (int refused = takeCode(phone, code))
+    if (int refused = takeCode(phone, code, client))
         return Outcome::error(refused);
-    takeNewAccount();
+    takeRegistration(client);
     int64_t uid = ++m_lastUid;
     m_accounts[phone] = Account { uid, password };
     return Outcome { 0, uid, true };
 }
 
-Outcome LoginAccounts::registerByEmail(const std::string& email, const std::string& password)
+Outcome LoginAccounts::registerByEmail(const std::string& email, const std::string& password, const std::string& client)
 {
     if (email.empty() || password.empty())
         return Outcome::error(kBadParameter);
     std::lock_guard lock(m_mutex);
     if (m_accounts.count(email))
         return Outcome::error(kEmailTaken);
-    if (!takeNewAccount())
+    if (!takeRegistration(client))
         return Outcome::error(kBusy);
     int64_t uid = ++m_lastUid;
     m_accounts[email] = Account { uid, password };
     return Outcome { 0, uid, true };
 }
 
-Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string& code, const std::string& password)
+Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string& code, const std::string& password,
+    const std::string& client)
 {
     if (phone.empty() || password.empty())
         return Outcome::error(kBadParameter);
@@ -174,7 +238,7 @@ Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string
     auto it = m_accounts.find(phone);
     if (it == m_accounts.end())
         return Outcome::error(kNoUser);
-    if (int refused = takeCode(phone, code))
+    if (int refused = takeCode(phone, code, client))
         return Outcome::error(refused);
     // Her other names log in with the new password too.
     const int64_t uid = it->second.uid;
@@ -184,7 +248,7 @@ Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string
     return Outcome { 0, uid };
 }
 
-Outcome LoginAccounts::socialAccount(Network network, const std::string& id)
+Outcome LoginAccounts::socialAccount(Network network, const std::string& id, const std::string& client)
 {
     if (id.empty())
         return Outcome::error(kBadParameter);
@@ -192,7 +256,7 @@ Outcome LoginAccounts::socialAccount(Network network, const std::string& id)
     auto it = m_social.find({ network, id });
     if (it != m_social.end())
         return Outcome { 0, it->second, false };
-    if (!takeNewAccount())
+    if (!takeRegistration(client))
         return Outcome::error(kBusy);
     const int64_t uid = ++m_lastUid;
     m_social[{ network, id }] = uid;
@@ -205,10 +269,10 @@ bool LoginAccounts::hasSocialAccount(Network network, const std::string& id) con
     return m_social.count({ network, id }) > 0;
 }
 
-Outcome LoginAccounts::newGuest()
+Outcome LoginAccounts::newGuest(const std::string& client)
 {
     std::lock_guard lock(m_mutex);
-    if (!takeNewAccount())
+    if (!m_guests.take(client, ServiceClock::epochMillis()))
         return Outcome::error(kBusy);
     return Outcome { 0, ++m_lastUid, true };
 }

@@ -9,27 +9,39 @@
 //   password and a name nobody registered are refused alike, with -1011
 //   (the service tells neither apart).
 // - A registration makes a new account, numbered above every user the
-//   samples name: by phone with the code last texted to that number (a
+//   samples name: by phone with a code texted to that number (a
 //   number registered already -1031, a wrong code -1032), by e-mail
 //   (one registered already -1010). A password reset takes the code as a
 //   registration does, for a number that has an account (-1002 else).
-// - A code is six random digits, good for kCodeMinutes and one use; asking
-//   for a new one replaces it. A number is sent at most kCodesPerHour codes
-//   an hour, and takes kCodeTries wrong codes, whichever codes they were
-//   tried against; then it is locked for kLockMinutes (-1033 "获取验证码次
-//   数过多" for a code asked or tried then), so a six-digit code is guessed
-//   at kCodeTries tries an hour at most. The numbers kept (their codes,
-//   tries and locks) are at most kNumbersKept; past that a new number is
-//   sent no code (-1012) until one's hour is over.
-// - Every registration, a guest's and a first social sign-in included,
-//   makes an account: at most kAccountsPerMinute a minute in the whole
-//   stand-in (-1012 past it), as a service bounds sign-ups against scripts.
+// - A code is six random digits, good for kCodeMinutes and one use. Codes
+//   are texted at the request of a client (a device at an address): a
+//   client's new code replaces the one texted at its own request only, so a
+//   stranger asking codes for her number takes none of hers. Whoever reads
+//   a code on the phone may enter it, from any client.
+// - A client is sent at most kCodesPerHour codes for a number an hour, and
+//   codes for at most kNumbersPerClient numbers an hour; a number is sent at
+//   most kTextsPerNumber codes an hour over every client. A client takes kCodeTries
+//   wrong codes for a number (whichever codes they were tried against),
+//   then that client is locked out of that number for kLockMinutes (-1033
+//   "获取验证码次数过多" for a code asked or tried then): a stranger's wrong
+//   tries do not lock the owner's device out. A number takes kTriesPerNumber
+//   wrong codes an hour over every client, then it is locked for everyone
+//   for kLockMinutes, so a code is guessed at kTriesPerNumber tries an hour
+//   at most however many devices guess. What is kept of the numbers is
+//   forgotten as it expires (a code after its minutes, sends and tries
+//   after their hour, a lock when over); past kNumbersKept the number heard
+//   from least recently goes: a new number is never refused for room.
+// - A registration (by phone or e-mail, or a first social sign-in) makes an
+//   account: at most kRegistrationsPerMinute a minute for one client; a
+//   guest at most kGuestsPerMinute a minute for one client, counted apart,
+//   so a client making guests stops no registration (-1012 past either).
 //   The times are the service's clock (ServiceClock).
 // - A QQ open id or Weibo user id signs in to its account: the sample users'
 //   ids to theirs, any other id to an account made for it the first time.
 //   A guest registration makes a new guest account each time.
 //
 // Safe to call from the server's threads at once.
+#include "tools/devservice/ClientCounts.h"
 #include "tools/devservice/Outcome.h"
 
 #include <nlohmann/json.hpp>
@@ -59,35 +71,48 @@ public:
     static constexpr int kTooManyCodes = -1033;
 
     static constexpr int kCodeTries = 5;
+    static constexpr int kTriesPerNumber = 20;
     static constexpr int64_t kLockMinutes = 60;
     static constexpr int kCodesPerHour = 5;
+    static constexpr int kTextsPerNumber = 20;
+    static constexpr size_t kNumbersPerClient = 10;
     static constexpr int64_t kCodeMinutes = 10;
     static constexpr size_t kNumbersKept = 10000;
-    static constexpr int kAccountsPerMinute = 60;
+    static constexpr size_t kRegistrationsPerMinute = 10;
+    static constexpr size_t kGuestsPerMinute = 10;
 
     enum class Network { QQ, Weibo };
 
     // New accounts are numbered above `highestUid`.
     explicit LoginAccounts(int64_t highestUid);
+    // New accounts are numbered above `uid` too (one an earlier run dealt:
+    // whatever it left is never a new account's).
+    void numberAbove(int64_t uid);
 
     // The uid of the account `name` names, when `password` is hers.
     Outcome login(const std::string& name, const std::string& password) const;
-    // A new code texted to `phone` (the result holds its digits): handed to
-    // the text messages' handler (the stand-in's console), when one is set.
-    Outcome sendCode(const std::string& phone);
+    // A new code texted to `phone` at the request of `client` (the result
+    // holds its digits): handed to the text messages' handler (the
+    // stand-in's console), when one is set.
+    Outcome sendCode(const std::string& phone, const std::string& client = {});
     using TextMessages = std::function<void(const std::string& phone, const std::string& code)>;
     void setTextMessages(TextMessages handler);
     // The code last texted to `phone`, not used up nor expired.
     std::optional<std::string> codeSentTo(const std::string& phone) const;
-    Outcome registerByPhone(const std::string& phone, const std::string& code, const std::string& password);
-    Outcome registerByEmail(const std::string& email, const std::string& password);
-    Outcome resetPassword(const std::string& phone, const std::string& code, const std::string& password);
+    // 0 when `code` is one texted to `phone` (it is used up), else the
+    // refusal (a wrong one a try of `client`'s and of the number's).
+    int useCode(const std::string& phone, const std::string& code, const std::string& client = {});
+    Outcome registerByPhone(const std::string& phone, const std::string& code, const std::string& password, const std::string& client = {});
+    Outcome registerByEmail(const std::string& email, const std::string& password, const std::string& client = {});
+    Outcome resetPassword(const std::string& phone, const std::string& code, const std::string& password, const std::string& client = {});
     // The account of the network's user `id` (made now when she has none);
     // the result is {"uid": n, "made": bool}.
-    Outcome socialAccount(Network network, const std::string& id);
+    Outcome socialAccount(Network network, const std::string& id, const std::string& client = {});
     bool hasSocialAccount(Network network, const std::string& id) const;
-    // A new guest account (its uid), or the refusal past the minute's bound.
-    Outcome newGuest();
+    // A new guest account (its uid), or the refusal past the client's bound.
+    Outcome newGuest(const std::string& client = {});
+    // The numbers whose codes, tries or locks are kept now.
+    size_t numbersKept() const;
 
     // The user objects of the accounts made while the stand-in runs.
     void keepUser(int64_t uid, const Json& user);
@@ -98,30 +123,39 @@ private:
         int64_t uid = 0;
         std::string password;
     };
-    // What a number was sent and tried.
-    struct Number {
-        std::string digits; // the code texted last, "" once used
+    // What one client was sent and tried for a number.
+    struct Asker {
+        std::string digits; // the code texted at its request last, "" once used
         int64_t sentAt = 0;
-        int wrongTries = 0; // since the last lock, whichever codes
+        std::deque<int64_t> sends; // within the hour
+        std::deque<int64_t> wrongTries; // within the hour, whichever codes
         int64_t lockedUntil = 0;
-        std::vector<int64_t> sends; // when codes were sent, within the hour
     };
-    // 0 when `code` is the one texted to `phone` (and uses it up), else the
-    // refusal; a wrong one uses a try of the number's.
-    int takeCode(const std::string& phone, const std::string& code);
-    // Drops what a number no longer needs kept: its hour's sends, an
-    // expired code, a lock over (false: nothing left of it).
+    // What a number was sent and tried, by every client.
+    struct Number {
+        std::map<std::string, Asker> askers;
+        std::deque<int64_t> sends; // within the hour, every client's
+        std::deque<int64_t> wrongTries; // within the hour, every client's
+        int64_t lockedUntil = 0;
+        int64_t lastHeard = 0;
+    };
+    int takeCode(const std::string& phone, const std::string& code, const std::string& client);
+    // Drops what a number no longer needs kept: sends and tries past their
+    // hour, expired codes, locks over (false: nothing left of it).
     static bool stillKept(Number& number, int64_t now);
-    // Whether a new account may be made now (counting it, or not).
-    bool takeNewAccount();
-    bool roomForAccount();
+    // Keeps the numbers within kNumbersKept, `keep` aside.
+    void makeRoomForNumbers(const std::string& keep, int64_t now);
+    // Whether a new account may be made now for `client` (counting it).
+    bool takeRegistration(const std::string& client);
 
     mutable std::mutex m_mutex;
     TextMessages m_textMessages;
     int64_t m_lastUid = 0;
     std::map<std::string, Account> m_accounts; // phone number or e-mail -> account
     std::map<std::string, Number> m_numbers;   // phone number -> what it was sent and tried
-    std::deque<int64_t> m_madeTimes;           // accounts made within the minute
+    ClientCounts m_numbersAsked { kNumbersPerClient, 60 * 60 * 1000 }; // new numbers each client asked codes for
+    ClientCounts m_registrations { kRegistrationsPerMinute, 60 * 1000 };
+    ClientCounts m_guests { kGuestsPerMinute, 60 * 1000 };
     std::map<std::pair<Network, std::string>, int64_t> m_social;
     std::map<int64_t, Json> m_runUsers;
 };

@@ -34,8 +34,11 @@ void serve(DevServer& server, const std::string& urlPath, const fs::path& file)
 
 // The files kept, oldest first, whose they are, and their bytes in all.
 // Each file's uploader is also written beside them (kOwnersFile, a line
-// "<uid> <path>" per upload, the last line of a path holding), so that a
-// run after a restart knows it as well.
+// "<uid> <path>" per file kept), so that a run after a restart knows it as
+// well. The list is read a line at a time, a line it cannot read skipped
+// (that file is no one's known, and so never written over), and written
+// whole: a new file, checked, then renamed over the old, so that it never
+// holds half a list.
 class KeptUploads {
 public:
     KeptUploads(DevServer& server, fs::path folder, MediaUploads::Limits limits)
@@ -47,27 +50,29 @@ public:
 
     // Takes what an earlier run kept (oldest first), whoever's it is, and
     // writes down again only whose the files still there are.
-    void keepFound(const std::vector<std::pair<std::string, fs::path>>& found)
+    // The highest uid that owns a file kept (0: none).
+    int64_t keepFound(const std::vector<std::pair<std::string, fs::path>>& found)
     {
         std::map<std::string, int64_t> owners;
         {
             std::ifstream in(m_folder / MediaUploads::kOwnersFile);
-            int64_t uid = 0;
-            std::string relative;
-            while (in >> uid >> relative)
-                owners[relative] = uid;
+            std::string line;
+            while (std::getline(in, line))
+                if (auto owned = ownerLine(line))
+                    owners[owned->second] = owned->first;
         }
         std::lock_guard lock(m_mutex);
-        std::ofstream out(m_folder / MediaUploads::kOwnersFile, std::ios::trunc);
+        int64_t highest = 0;
         for (const auto& [relative, file] : found) {
             std::error_code ec;
             const uint64_t bytes = static_cast<uint64_t>(fs::file_size(file, ec));
             auto owner = owners.find(relative);
             const int64_t uid = owner == owners.end() ? 0 : owner->second;
             add(relative, file, ec ? 0 : bytes, uid);
-            if (uid != 0)
-                out << uid << ' ' << relative << '\n';
+            highest = std::max(highest, uid);
         }
+        writeOwners();
+        return highest;
     }
 
     // Stores `content` at `relative` (under the folder) for `owner`: never
@@ -113,8 +118,13 @@ public:
         if (existing != m_files.end())
             drop(existing); // written again: counted once, as the newest
         add(relative, target, bytes, owner);
-        std::ofstream owners(m_folder / MediaUploads::kOwnersFile, std::ios::app);
-        owners << owner << ' ' << relative << '\n';
+        if (!writeOwners()) {
+            // Whose it is could not be written down: a restart would not
+            // know it, so it is not kept.
+            remove(std::prev(m_files.end()));
+            writeOwners();
+            return Reply(500, "application/json", R"({"error":"not stored"})");
+        }
         return std::nullopt;
     }
 
@@ -132,6 +142,48 @@ private:
     using Files = std::list<Kept>;
 
     static std::string urlPath(const std::string& relative) { return MediaUploads::kFilesPrefix + relative; }
+
+    // "<uid> <path>": a positive uid and a path an upload could name.
+    static std::optional<std::pair<int64_t, std::string>> ownerLine(const std::string& line)
+    {
+        size_t space = line.find(' ');
+        if (space == std::string::npos || space == 0 || space > 18)
+            return std::nullopt;
+        int64_t uid = 0;
+        for (size_t i = 0; i < space; ++i) {
+            if (line[i] < '0' || line[i] > '9')
+                return std::nullopt;
+            uid = uid * 10 + (line[i] - '0');
+        }
+        std::string relative = line.substr(space + 1);
+        if (uid <= 0 || !MediaUploads::isSafeFolderPath(relative) || relative.find("//") != std::string::npos || relative.back() == '/')
+            return std::nullopt;
+        return std::pair { uid, relative };
+    }
+
+    // The owners' list as it stands, one line per file whose uploader is
+    // known; false (the old list left) when it could not be written whole.
+    bool writeOwners()
+    {
+        const fs::path list = m_folder / MediaUploads::kOwnersFile;
+        const fs::path fresh = m_folder / (std::string(MediaUploads::kOwnersFile) + ".new");
+        std::string text;
+        for (const Kept& kept : m_files)
+            if (kept.owner > 0)
+                text += std::to_string(kept.owner) + ' ' + kept.relative + '\n';
+        {
+            std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.flush();
+            if (!out)
+                return false;
+        }
+        std::error_code ec;
+        if (fs::file_size(fresh, ec) != text.size() || ec)
+            return false;
+        fs::rename(fresh, list, ec);
+        return !ec;
+    }
 
     Files::iterator find(const std::string& relative)
     {
@@ -211,7 +263,7 @@ bool MediaUploads::isSafeFolderPath(std::string_view path)
     return true;
 }
 
-void MediaUploads::install(DevServer& server, const fs::path& folder, std::shared_ptr<Sessions> sessions, Limits limits)
+int64_t MediaUploads::install(DevServer& server, const fs::path& folder, std::shared_ptr<Sessions> sessions, Limits limits)
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -225,14 +277,14 @@ void MediaUploads::install(DevServer& server, const fs::path& folder, std::share
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         std::error_code fileError;
-        if (it->is_regular_file(fileError) && !it->is_symlink(fileError) && it->path() != folder / kOwnersFile)
+        if (it->is_regular_file(fileError) && !it->is_symlink(fileError) && it->path().filename().string().rfind(kOwnersFile, 0) != 0)
             found.push_back({ it->last_write_time(fileError), it->path() });
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time != b.time ? a.time < b.time : a.file < b.file; });
     std::vector<std::pair<std::string, fs::path>> relatives;
     for (const Found& f : found)
         relatives.emplace_back(fs::relative(f.file, folder, ec).generic_string(), f.file);
-    kept->keepFound(relatives);
+    const int64_t highestOwner = kept->keepFound(relatives);
     server.route("POST", kUploadPath, [&server, kept, sessions](const RecordedRequest& r) {
         const int64_t uid = ServiceReplies::caller(r);
         if (!sessions || !sessions->holds(uid, r.param("token")))
@@ -253,6 +305,7 @@ void MediaUploads::install(DevServer& server, const fs::path& folder, std::share
         std::string url = server.url(std::string(kFilesPrefix + relative).substr(1));
         return Reply::json(R"({"url":")" + url + R"(","size":)" + std::to_string(file->content.size()) + "}");
     });
+    return highestOwner;
 }
 
 } // namespace devservice

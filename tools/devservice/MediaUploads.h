@@ -21,7 +21,9 @@
 // empty file counts as one), the folder at most `folderBytes` in all: past
 // either her own oldest files are removed to make room, and when hers do
 // not make enough the upload is refused (507), as another's file is never
-// removed for it.
+// removed for it. The accounts a run makes are numbered above every uid
+// that owns a file kept (install's answer, for LoginAccounts::numberAbove),
+// so an account of a later run never gets an earlier one's files.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -48,11 +50,12 @@ public:
     };
 
     // Installs the upload route on `server`, storing under `folder` within
-    // `limits`, for the users `sessions` signed in.
-    static void install(DevServer& server, const std::filesystem::path& folder, std::shared_ptr<Sessions> sessions, Limits limits);
-    static void install(DevServer& server, const std::filesystem::path& folder, std::shared_ptr<Sessions> sessions)
+    // `limits`, for the users `sessions` signed in. The answer is the
+    // highest uid that owns a file an earlier run kept (0: none).
+    static int64_t install(DevServer& server, const std::filesystem::path& folder, std::shared_ptr<Sessions> sessions, Limits limits);
+    static int64_t install(DevServer& server, const std::filesystem::path& folder, std::shared_ptr<Sessions> sessions)
     {
-        install(server, folder, std::move(sessions), Limits {});
+        return install(server, folder, std::move(sessions), Limits {});
     }
     static bool isSafeComponent(std::string_view component);
     // "a/b/c" with every component safe (and at least one).

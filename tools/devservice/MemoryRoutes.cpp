@@ -118,7 +118,8 @@ std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t ro
     auto bytes = changeBytes(r);
     if (!bytes)
         return ServiceReplies::errorReply(AccountState::kBadParameter);
-    switch (m_sessions->takeRows(ServiceReplies::caller(r), rows, static_cast<int64_t>(*bytes), kRowsPerAccount, kBytesPerAccount)) {
+    switch (m_sessions->takeRows(ServiceReplies::caller(r), ServiceReplies::client(r), rows, static_cast<int64_t>(*bytes), kRowsPerAccount,
+        kBytesPerAccount)) {
     case Sessions::Allowance::Taken:
         return std::nullopt;
     case Sessions::Allowance::AccountFull:
@@ -126,7 +127,7 @@ std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t ro
     case Sessions::Allowance::RunFull:
         break;
     }
-    // Every account together has filled what the service keeps.
+    // The heavy writers together have filled what the service keeps.
     return ServiceReplies::errorReply(AccountState::kServerFull);
 }
 
@@ -166,6 +167,28 @@ MemoryRoutes::Json MemoryRoutes::sent(const RecordedRequest& r)
 int64_t MemoryRoutes::queryUid(const RecordedRequest& r)
 {
     return r.hasParam("queryUid") ? ServiceReplies::integerParam(r, "queryUid") : ServiceReplies::caller(r);
+}
+
+namespace {
+
+nlohmann::json runUsersOwnList(nlohmann::json envelope, const AccountState& accounts, int64_t uid)
+{
+    if (!ServiceReplies::isSuccess(envelope) && uid > 0 && accounts.logins() && accounts.logins()->runUser(uid))
+        return nlohmann::json { { "code", 0 }, { "result", nlohmann::json::array() } };
+    return envelope;
+}
+
+} // namespace
+
+MemoryRoutes::Json MemoryRoutes::userListEnvelope(DevServer& server, const AccountState& accounts, const RecordedRequest& r, int64_t uid)
+{
+    return runUsersOwnList(ServiceReplies::sampleEnvelope(server, r), accounts, uid);
+}
+
+MemoryRoutes::Json MemoryRoutes::userListEnvelope(DevServer& server, const AccountState& accounts, const std::string& path, const Json& query,
+    int64_t uid)
+{
+    return runUsersOwnList(ServiceReplies::sampleEnvelope(server, path, query), accounts, uid);
 }
 
 Reply MemoryRoutes::outcomeReply(Json envelope, const Outcome& outcome)

@@ -14,9 +14,9 @@
 // kChangeBytes, its "jsonContent" nested at most kJsonDepth (judged before
 // it is parsed) with a list in it at most kListEntries; and an account adds
 // at most kRowsPerAccount rows (a post, a mail, an order, each user
-// followed) of kBytesPerAccount in all while the stand-in runs, and all
-// accounts together Sessions::kRowsPerRun of Sessions::kBytesPerRun (-500
-// past that). A read
+// followed) of kBytesPerAccount in all while the stand-in runs, and the
+// heavy writers together Sessions::kRowsPerRun of Sessions::kBytesPerRun
+// (-500 past that; a client that wrote little is still taken). A read
 // changes nothing of anyone's but the signed-in caller's own marks, and a
 // user's private things (her mail, her binding, her orders) are read only
 // with her token.
@@ -88,6 +88,11 @@ protected:
     static Json authorObject(DevServer& server, const AccountState& accounts, int64_t uid);
     // The user a list or profile is of: "queryUid", else the caller.
     static int64_t queryUid(const RecordedRequest& r);
+    // The sample reply to a user's own list, `uid`'s: for an account made
+    // in the run (whom the samples do not know, -1002) an empty list of
+    // her own.
+    static Json userListEnvelope(DevServer& server, const AccountState& accounts, const RecordedRequest& r, int64_t uid);
+    static Json userListEnvelope(DevServer& server, const AccountState& accounts, const std::string& path, const Json& query, int64_t uid);
 
     // The sample reply with the outcome's result in place of its own (kept
     // when the outcome has none), or the service's refusal.

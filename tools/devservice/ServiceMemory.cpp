@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -264,9 +265,20 @@ public:
             if (auto refused = privateReadRefusal(r))
                 return *refused;
             Json envelope = R::sampleEnvelope(m_server, r);
-            if (!R::isSuccess(envelope) || R::mark(r, "lastMessageTime"))
+            if (!R::isSuccess(envelope))
                 return R::jsonReply(envelope);
-            envelope["result"] = m_state->conversationRows(R::caller(r), R::sampleRows(envelope));
+            Json rows = m_state->conversationRows(R::caller(r), R::sampleRows(envelope));
+            // A later page: the conversations older than the last one shown.
+            if (auto below = R::mark(r, "lastMessageTime")) {
+                Json older = Json::array();
+                for (Json& row : rows)
+                    if (SampleIndex::integerOf(row, "lastMessageTime") < *below)
+                        older.push_back(std::move(row));
+                rows = std::move(older);
+            }
+            if (rows.size() > kFollowPage)
+                rows.erase(rows.begin() + kFollowPage, rows.end());
+            envelope["result"] = std::move(rows);
             return R::jsonReply(envelope);
         });
         change("follow/delete.json", [this](const RecordedRequest& r) {
@@ -284,6 +296,9 @@ public:
             Json envelope = R::sampleEnvelope(m_server, r);
             if (!R::isSuccess(envelope))
                 return R::jsonReply(envelope);
+            // Both show as their pages do, an account made in the run too.
+            for (int64_t uid : { R::caller(r), R::integerParam(r, "toUid") })
+                m_state->showUser(uid, authorObject(m_server, *m_accounts, uid));
             ServiceState::Outcome outcome = m_state->sendMail(R::caller(r), R::integerParam(r, "toUid"), r.param("content"), ServiceClock::nowText());
             return outcome.code != 0 ? R::errorReply(outcome.code) : R::jsonReply(envelope);
         });
@@ -291,9 +306,32 @@ public:
             if (auto refused = privateReadRefusal(r))
                 return *refused;
             Json envelope = R::sampleEnvelope(m_server, r);
-            if (!R::isSuccess(envelope) || R::mark(r, "maxMailId"))
+            if (!R::isSuccess(envelope))
                 return R::jsonReply(envelope);
-            headFirstPage(envelope, m_state->sentMails(R::caller(r), R::integerParam(r, "queryUid")));
+            // A mail is its writer's and its reader's alone: a sample page
+            // shows only the mails between the caller and the user asked.
+            const int64_t caller = R::caller(r);
+            const int64_t other = R::integerParam(r, "queryUid");
+            Json sample = R::sampleRows(envelope);
+            // The samples file a conversation under one of its users: the
+            // other reads it from there.
+            if (!R::mark(r, "maxMailId"))
+                for (Json& mail : R::sampleRows(R::sampleEnvelope(m_server, "follow/mail/list.json",
+                         Json { { "uid", std::to_string(other) }, { "queryUid", std::to_string(caller) } })))
+                    sample.push_back(std::move(mail));
+            std::map<int64_t, Json, std::greater<>> between;
+            for (Json& mail : sample) {
+                int64_t from = SampleIndex::integerOf(mail.value("fromUser", Json::object()), "uid");
+                int64_t to = SampleIndex::integerOf(mail.value("toUser", Json::object()), "uid");
+                if ((from == caller && to == other) || (from == other && to == caller))
+                    between.emplace(SampleIndex::integerOf(mail, "mailId"), std::move(mail));
+            }
+            Json rows = Json::array();
+            for (auto& [id, mail] : between)
+                rows.push_back(std::move(mail));
+            envelope["result"] = std::move(rows);
+            if (!R::mark(r, "maxMailId"))
+                headFirstPage(envelope, m_state->sentMails(caller, other));
             return R::jsonReply(envelope);
         });
         change("question/delete.json", [this](const RecordedRequest& r) {
@@ -336,7 +374,7 @@ private:
 
     Reply listReply(const RecordedRequest& r, const ListPath& path)
     {
-        Json envelope = R::sampleEnvelope(m_server, r);
+        Json envelope = userListEnvelope(m_server, *m_accounts, r, queryOf(r).queryUid);
         if (!R::isSuccess(envelope))
             return R::jsonReply(envelope);
         Json rows = m_state->listRows(path.list, queryOf(r), R::sampleRows(envelope));

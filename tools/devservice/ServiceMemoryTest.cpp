@@ -523,6 +523,42 @@ TEST_F(ServiceMemoryTest, SentMailsHeadTheirConversation)
     EXPECT_EQ(get("follow/mail/list.json", { { "queryUid", "100872" }, { "maxMailId", "4715" } })["result"].size(), 5u);
 }
 
+// A conversation and its mails are its two users' alone: a new account has
+// none, the demo user keeps hers, the other user of a sample conversation
+// reads it from her side, and a mail of the run shows to both.
+TEST_F(ServiceMemoryTest, ConversationsAndMailsAreTheirTwoUsersAlone)
+{
+    Json made = post("user/reg.json", { { "email", "newcomer@example.com" }, { "password", "p1" }, { "nickname", "新来的妈妈" } }, 0);
+    ASSERT_EQ(made.value("code", -1), 0);
+    const int64_t newcomer = made["result"].value("uid", int64_t(0));
+    auto conversations = [this](int64_t uid) { return get("follow/list2.json", {}, uid)["result"]; };
+    auto mails = [this](int64_t uid, int64_t with, Params more = {}) {
+        more.emplace_back("queryUid", std::to_string(with));
+        return get("follow/mail/list.json", more, uid)["result"];
+    };
+    EXPECT_EQ(conversations(newcomer), Json::array()) << "a new account's 私信";
+    EXPECT_EQ(mails(newcomer, 103019), Json::array()) << "another's conversation, asked by its partner's uid";
+    EXPECT_EQ(mails(newcomer, 103019, { { "maxMailId", "5006" } }), Json::array()) << "and its older page";
+    EXPECT_EQ(conversations(kSampleUser).size(), 7u) << "the demo user keeps hers";
+
+    Json moon = conversations(103019);
+    ASSERT_EQ(moon.size(), 1u) << "月亮船's one conversation, with the demo user";
+    EXPECT_EQ(moon[0]["user"].value("uid", int64_t(0)), 103019);
+    EXPECT_EQ(moon[0]["toUser"].value("uid", int64_t(0)), kSampleUser);
+    EXPECT_EQ(mails(103019, kSampleUser).size(), mails(kSampleUser, 103019).size()) << "the same mails from either side";
+
+    ASSERT_EQ(post("follow/mail/compose.json", { { "toUid", std::to_string(kSampleUser) }, { "content", "你好，我是新来的" } }, newcomer)["code"], 0);
+    for (auto [reader, other] : { std::pair { newcomer, kSampleUser }, std::pair { kSampleUser, newcomer } }) {
+        Json list = conversations(reader);
+        ASSERT_FALSE(list.empty()) << reader;
+        EXPECT_EQ(list[0].value("lastMessageContent", ""), "你好，我是新来的") << reader;
+        EXPECT_EQ(mails(reader, other)[0].value("content", ""), "你好，我是新来的") << reader;
+    }
+    EXPECT_EQ(conversations(kSampleUser)[0]["toUser"].value("nickname", ""), "新来的妈妈") << "the writer as her page shows her";
+    EXPECT_EQ(conversations(newcomer).size(), 1u);
+    EXPECT_EQ(conversations(kOtherUser).size(), 1u) << "孕味十足 sees her own conversation only";
+}
+
 // The mail count follows the mark the app sends: the mails to the user
 // above it, answered or not (the app marks a conversation unread by the
 // mark alone). The app raises its mark to the newest mail of the

@@ -25,6 +25,11 @@ int64_t ServiceReplies::caller(const RecordedRequest& r)
     return integerParam(r, "uid");
 }
 
+std::string ServiceReplies::client(const RecordedRequest& r)
+{
+    return r.address + " " + r.header(kDeviceHeader);
+}
+
 Json ServiceReplies::sampleEnvelope(DevServer& server, const RecordedRequest& r)
 {
     auto body = server.sampleJson(r);

@@ -22,6 +22,12 @@ struct ServiceReplies {
     static std::optional<int64_t> mark(const RecordedRequest& r, const char* name);
     // The caller: the "uid" the request carries.
     static int64_t caller(const RecordedRequest& r);
+    // The header the app names its device in, on every request.
+    static constexpr const char* kDeviceHeader = "deviceId";
+    // The client a request comes from: its device at its address. A bound
+    // per client stops the one that fills it; clients that send no device
+    // are told apart by their address alone.
+    static std::string client(const RecordedRequest& r);
 
     // The sample file's reply to `r` as an envelope; {"code": 0} when no
     // file answers it or the file holds no envelope.

@@ -76,6 +76,14 @@ ServiceState::Outcome ServiceState::sendMail(int64_t caller, int64_t toUid, cons
     return Outcome { 0, mailId };
 }
 
+void ServiceState::showUser(int64_t uid, const Json& user)
+{
+    if (uid <= 0 || !user.is_object() || !user.contains("nickname"))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_users[uid] = user;
+}
+
 ServiceState::Json ServiceState::sentMails(int64_t caller, int64_t other) const
 {
     std::lock_guard lock(m_mutex);
@@ -393,8 +401,18 @@ ServiceState::Json ServiceState::conversationRows(int64_t caller, const Json& sa
         row["lastMessageContent"] = it->second->value("content", "");
         row["lastMessageTime"] = StateMaps::valueOr(m_mailMillis, mailId);
     };
+    // A sample conversation is its two users' alone, shown from the
+    // caller's side (she is its "user", the other its "toUser").
     if (sampleRows.is_array())
         for (Json row : sampleRows) {
+            int64_t owner = integerOf(row.value("user", Json::object()), "uid");
+            int64_t partner = integerOf(row.value("toUser", Json::object()), "uid");
+            if (caller <= 0 || (owner != caller && partner != caller) || owner == partner)
+                continue;
+            if (partner == caller) {
+                std::swap(row["user"], row["toUser"]);
+                row["status"] = followStatus(caller, owner);
+            }
             int64_t with = other(row);
             listed.insert(with);
             showLast(row, with);

@@ -61,6 +61,9 @@ public:
     // else refused as a bad parameter), numbered above every mail of the
     // samples and of the run; the result is its number.
     Outcome sendMail(int64_t caller, int64_t toUid, const std::string& content, const std::string& postTime);
+    // The service's object of `uid` (her page's fields a row carries), shown
+    // on the mails she writes and is written from then on.
+    void showUser(int64_t uid, const Json& user);
     // The mails the run sent between the caller and `other`, newest first,
     // as the mail list sends them.
     Json sentMails(int64_t caller, int64_t other) const;
@@ -93,7 +96,9 @@ public:
     }
     // The caller's conversations, `sampleRows` (the sample list) with the
     // run's mails: a conversation shows its last mail and the newest
-    // conversation comes first; one the run began is added.
+    // conversation comes first; one the run began is added. A sample
+    // conversation shows only to its two users (from her side to each), so
+    // a new account has none until the run's mails give her some.
     Json conversationRows(int64_t caller, const Json& sampleRows) const;
     // The boards the caller follows, as the app uploads them: decimal ids
     // joined by ","; "" is no board at all. Anything else is refused.

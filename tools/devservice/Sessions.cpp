@@ -46,16 +46,25 @@ void Sessions::endTokens(int64_t uid)
     m_tokens.erase(uid);
 }
 
-Sessions::Allowance Sessions::takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes)
+Sessions::Allowance Sessions::takeRows(int64_t uid, const std::string& client, int64_t rows, int64_t bytes, int64_t maxRows,
+    int64_t maxBytes)
 {
     std::lock_guard lock(m_mutex);
     Added& added = m_added[uid];
     if (rows < 0 || bytes < 0 || added.rows + rows > maxRows || added.bytes + bytes > maxBytes)
         return Allowance::AccountFull;
-    if (m_run.rows + rows > kRowsPerRun || m_run.bytes + bytes > kBytesPerRun)
+    auto fromClient = m_byClient.find(client);
+    const Added before = fromClient == m_byClient.end() ? Added {} : fromClient->second;
+    const bool light = before.rows + rows <= kLightRows && before.bytes + bytes <= kLightBytes;
+    const int64_t roomRows = kRowsPerRun + (light ? kReserveRows : 0);
+    const int64_t roomBytes = kBytesPerRun + (light ? kReserveBytes : 0);
+    if (m_run.rows + rows > roomRows || m_run.bytes + bytes > roomBytes)
         return Allowance::RunFull;
     added.rows += rows;
     added.bytes += bytes;
+    Added& byClient = m_byClient[client];
+    byClient.rows += rows;
+    byClient.bytes += bytes;
     m_run.rows += rows;
     m_run.bytes += bytes;
     return Allowance::Taken;

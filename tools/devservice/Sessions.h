@@ -6,10 +6,13 @@
 // agreed in the configuration ("guest_token"). A restart forgets every
 // login, as the rest of the run.
 //
-// It also keeps what each account, and the whole run, has added (rows and
-// their bytes), so that every route set bounds one account, and all of them
-// together, alike: accounts are cheap to make, so a bound per account alone
-// bounds nothing.
+// It also keeps what each account, each client (a device at an address)
+// and the whole run have added (rows and their bytes), so that every route
+// set bounds one account, and all of them together, alike: accounts are
+// cheap to make, so a bound per account alone bounds nothing. The run's
+// bound stops the heavy writers that filled it, not everyone: a client that
+// has added little (kLightRows, kLightBytes) is still taken past it, within
+// a reserve kept for such clients (kReserveRows, kReserveBytes).
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -32,14 +35,21 @@ public:
     // Rows and their bytes every account together adds while the stand-in runs.
     static constexpr int64_t kRowsPerRun = 20000;
     static constexpr int64_t kBytesPerRun = 128 * 1024 * 1024;
+    // What a client may have added and still be taken past the run's bound,
+    // and the room kept past it for such clients.
+    static constexpr int64_t kLightRows = 100;
+    static constexpr int64_t kLightBytes = 1024 * 1024;
+    static constexpr int64_t kReserveRows = 5000;
+    static constexpr int64_t kReserveBytes = 32 * 1024 * 1024;
 
     // Ends every token issued to `uid` (her password was reset).
     void endTokens(int64_t uid);
 
-    // Counts `rows` new rows of `bytes` against `uid`'s allowance of
-    // `maxRows` and `maxBytes` and the run's; nothing counted past either.
+    // Counts `rows` new rows of `bytes` by `uid` from `client` against her
+    // allowance of `maxRows` and `maxBytes` and the run's; nothing counted
+    // past either.
     enum class Allowance { Taken, AccountFull, RunFull };
-    Allowance takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes);
+    Allowance takeRows(int64_t uid, const std::string& client, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes);
 
 private:
     struct Added {
@@ -49,6 +59,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<int64_t, std::deque<std::string>> m_tokens;
     std::map<int64_t, Added> m_added;
+    std::map<std::string, Added> m_byClient;
     Added m_run;
 };
 

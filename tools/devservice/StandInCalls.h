@@ -1,9 +1,11 @@
 #pragma once
 // Test support: asks a service stand-in over HTTP as the app asks it, with
 // the caller's "uid" (and, given the stand-in's logins, a "token" issued to
-// her, unless the call names one), and reads the JSON reply (null when none
-// came).
+// her, unless the call names one), from the device it names in the header
+// the app names its device in (none: no such header), and reads the JSON
+// reply (null when none came).
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/ServiceReplies.h"
 #include "tools/devservice/Sessions.h"
 
 #include <httplib.h>
@@ -24,9 +26,10 @@ public:
     using Json = nlohmann::json;
     using Params = std::vector<std::pair<std::string, std::string>>;
 
-    explicit StandInCalls(const DevServer& server, std::shared_ptr<Sessions> sessions = nullptr)
+    explicit StandInCalls(const DevServer& server, std::shared_ptr<Sessions> sessions = nullptr, std::string device = {})
         : m_server(server)
         , m_sessions(std::move(sessions))
+        , m_device(std::move(device))
     {
     }
 
@@ -47,7 +50,10 @@ public:
         }
         httplib::Params form(params.begin(), params.end());
         std::string target = path.rfind("/", 0) == 0 ? path : "/rest/" + path;
-        auto res = method == "GET" ? client.Get(target, form, httplib::Headers {}) : client.Post(target, form);
+        httplib::Headers headers;
+        if (!m_device.empty())
+            headers.emplace(ServiceReplies::kDeviceHeader, m_device);
+        auto res = method == "GET" ? client.Get(target, form, headers) : client.Post(target, headers, form);
         if (!res)
             return Json();
         return Json::parse(res->body, nullptr, false);
@@ -59,6 +65,7 @@ public:
 private:
     const DevServer& m_server;
     std::shared_ptr<Sessions> m_sessions;
+    std::string m_device;
     mutable std::map<int64_t, std::string> m_tokens;
 };
 

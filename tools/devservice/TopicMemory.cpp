@@ -76,10 +76,12 @@ public:
         // The replies others wrote to the caller's posts; the caller's own
         // are "post/list/post/his.json".
         on("post/list/mine.json", [this](const RecordedRequest& r) {
-            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->receivedReplies(TopicReplies::caller(r)), "postId");
+            const int64_t caller = TopicReplies::caller(r);
+            return pagedReplies(r, "post/list/mine.json", caller, m_state->receivedReplies(caller));
         });
         on("post/list/post/his.json", [this](const RecordedRequest& r) {
-            return firstPageHeaded(r, !TopicReplies::mark(r, "maxSeqId"), m_state->userReplies(queryUid(r)), "postId");
+            const int64_t uid = queryUid(r);
+            return pagedReplies(r, "post/list/post/his.json", uid, m_state->userReplies(uid));
         });
         on("topic/detail.json", [this](const RecordedRequest& r) {
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
@@ -122,12 +124,20 @@ public:
     }
 
 private:
-    Reply firstPageHeaded(const RecordedRequest& r, bool firstPage, const Json& head, const char* idKey)
+    // A user's replies (`uid`'s own, or those others wrote to her posts):
+    // the run's (`run`) and every sample row of the list, newest first, 20
+    // a page below "maxSeqId", no row twice.
+    Reply pagedReplies(const RecordedRequest& r, const char* path, int64_t uid, const Json& run)
     {
-        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
-        if (!TopicReplies::isSuccess(envelope) || !firstPage || head.empty())
+        Json envelope = userListEnvelope(m_server, *m_accounts, r, uid);
+        if (!TopicReplies::isSuccess(envelope))
             return TopicReplies::jsonReply(envelope);
-        headFirstPage(envelope, head, idKey);
+        Json query { { "uid", std::to_string(TopicReplies::caller(r)) }, { "pagesize", "1000" } };
+        if (r.hasParam("queryUid"))
+            query["queryUid"] = r.param("queryUid");
+        Json whole = userListEnvelope(m_server, *m_accounts, path, query, uid);
+        headFirstPage(whole, run, "postId");
+        envelope["result"] = PageByMarks::page(whole["result"], PageByMarks::Order::NewestFirst, TopicReplies::mark(r, "maxSeqId"), std::nullopt);
         return TopicReplies::jsonReply(envelope);
     }
 

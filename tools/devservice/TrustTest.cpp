@@ -14,6 +14,7 @@
 #include "tools/devservice/PaymentProvider.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceReplies.h"
 #include "tools/devservice/Sessions.h"
 #include "tools/devservice/StandInCalls.h"
 
@@ -29,8 +30,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +97,20 @@ public:
     static int code(const Json& reply) { return StandInCalls::code(reply); }
 
     int sendCode(const std::string& phone) { return code(anyone("authcode/send.json", { { "phoneNumber", phone } })); }
+    // As a client names its device (as the app does on every request),
+    // signed as `uid` when one is given.
+    Json onDevice(const std::string& device, const std::string& path, Params params, int64_t uid = 0)
+    {
+        return StandInCalls(server, uid > 0 ? accounts->sessions() : nullptr, device).call("POST", path, std::move(params), uid);
+    }
+    int sendCodeOn(const std::string& device, const std::string& phone)
+    {
+        return code(onDevice(device, "authcode/send.json", { { "phoneNumber", phone } }));
+    }
+    int resetOn(const std::string& device, const std::string& code)
+    {
+        return TrustTest::code(onDevice(device, "user/phone/password.json", { { "phoneNumber", kHerPhone }, { "authcode", code }, { "password", "新密码1" } }));
+    }
     int reset(const std::string& code, const std::string& password = "新密码1")
     {
         return TrustTest::code(anyone("user/phone/password.json", { { "phoneNumber", kHerPhone }, { "authcode", code }, { "password", password } }));
@@ -157,14 +175,109 @@ void aCodeExpires(TrustTest& t)
     EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0) << "her password stands";
 }
 
-void theNumbersKeptAreBounded(TrustTest& t)
+// One client asking codes for made-up numbers is stopped at its own bound;
+// another client's new number is still sent its code.
+void aCodeFloodStopsItsClientOnly(TrustTest& t)
 {
-    for (size_t i = 0; i < LoginAccounts::kNumbersKept; ++i)
-        ASSERT_EQ(t.logins->sendCode("139" + std::to_string(10000000 + i)).code, 0) << i;
-    EXPECT_EQ(t.sendCode("13700000000"), -1012) << "one number more";
-    EXPECT_EQ(t.sendCode("13910000000"), 0) << "a number kept is sent its codes";
+    size_t i = 0;
+    for (; i < LoginAccounts::kNumbersPerClient; ++i)
+        ASSERT_EQ(t.sendCodeOn("flood", "137" + std::to_string(10000000 + i)), 0) << i;
+    EXPECT_EQ(t.sendCodeOn("flood", "137" + std::to_string(10000000 + i)), -1033) << "one made-up number more";
+    EXPECT_EQ(t.sendCodeOn("flood", "13710000000"), 0) << "a number it asked is sent its codes";
+    EXPECT_EQ(t.sendCodeOn("hers", "13900139000"), 0) << "the honest client's new number";
+    EXPECT_TRUE(t.logins->codeSentTo("13900139000"));
+}
+
+// The numbers kept stay within memory: past the bound the number heard
+// from least recently goes, a new number is never refused for room, and
+// what has expired (a wrong try included) is let go.
+void theNumbersKeptStayWithinMemory(TrustTest& t)
+{
+    for (size_t i = 0; i < LoginAccounts::kNumbersKept + 50; ++i)
+        ASSERT_EQ(t.logins->sendCode("139" + std::to_string(10000000 + i), "client " + std::to_string(i / LoginAccounts::kNumbersPerClient)).code, 0)
+            << i;
+    EXPECT_LE(t.logins->numbersKept(), LoginAccounts::kNumbersKept);
+    EXPECT_EQ(t.sendCode("13700000000"), 0) << "a new number";
+    EXPECT_TRUE(t.logins->codeSentTo("13700000000"));
+    EXPECT_EQ(t.reset(t.wrongCode(kHerPhone)), -1032) << "one wrong try at her number";
     t.advance(60 * kMinute);
-    EXPECT_EQ(t.sendCode("13700000000"), 0) << "numbers whose hour is over make room";
+    EXPECT_EQ(t.sendCode("13700000001"), 0);
+    EXPECT_LE(t.logins->numbersKept(), LoginAccounts::kNumbersKept);
+    EXPECT_LT(t.logins->numbersKept(), 10u) << "the numbers past their hour are let go";
+}
+
+// A stranger's wrong codes from another device lock that device out of her
+// number, not her own device.
+void aStrangersTriesDoNotLockHerOut(TrustTest& t)
+{
+    ASSERT_EQ(t.sendCodeOn("stranger", kHerPhone), 0);
+    for (int i = 0; i < LoginAccounts::kCodeTries; ++i)
+        ASSERT_EQ(t.resetOn("stranger", t.wrongCode(kHerPhone, i)), -1032) << i;
+    EXPECT_EQ(t.resetOn("stranger", t.wrongCode(kHerPhone, 9)), -1033) << "the stranger is locked out";
+    EXPECT_EQ(t.sendCodeOn("stranger", kHerPhone), -1033);
+    // Asked again and again from the stranger, the number still takes hers.
+    ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << "her device is sent a code";
+    EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0);
+}
+
+// Guesses at one number are bounded over every device: past the number's
+// bound it takes no code, not even the right one, for an hour.
+void guessesAtANumberAreBoundedOverAllDevices(TrustTest& t)
+{
+    ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0);
+    const std::string code = *t.logins->codeSentTo(kHerPhone);
+    int tries = 0;
+    for (int device = 0; tries < LoginAccounts::kTriesPerNumber; ++device)
+        for (int i = 0; i < LoginAccounts::kCodeTries && tries < LoginAccounts::kTriesPerNumber; ++i, ++tries)
+            ASSERT_EQ(t.resetOn("guesser " + std::to_string(device), t.wrongCode(kHerPhone, tries)), -1032) << tries;
+    EXPECT_EQ(t.resetOn("fresh guesser", t.wrongCode(kHerPhone, 99)), -1033) << "a device that never tried";
+    EXPECT_EQ(t.resetOn("hers", code), -1033) << "even the code sent";
+    t.advance(LoginAccounts::kLockMinutes * kMinute);
+    ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0);
+    EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0);
+}
+
+// A binding takes only the code texted for it (to the phone it binds, or for
+// the Alipay account to her payment phone), once; the texts go where every
+// code's goes (the stand-in's console).
+void bindingCodesAreTextedAndTakenOnce(TrustTest& t)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    t.logins->setTextMessages([&texts](const std::string& phone, const std::string& code) { texts.emplace_back(phone, code); });
+    struct Binding {
+        const char* what;
+        const char* sendPath;
+        Params sendParams;
+        std::string phone; // where the code goes
+        const char* bindPath;
+        Params bindParams; // and "codeStr"
+    };
+    const Binding bindings[] = {
+        { "the payment phone", "authcode/pay/phone/sendcode.json", { { "phone", "13600001111" } }, "13600001111", "user/pay/phone/bind.json",
+            { { "phone", "13600001111" } } },
+        { "the Alipay account", "authcode/pay/account/sendcode.json", {}, "13600001111", "user/pay/account/bind.json",
+            { { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" } } },
+        { "the order phone", "authcode/shopOrder/phone/sendcode.json", { { "phone", "13700009999" } }, "13700009999", "shopOrder/phone/valid.json",
+            { { "phone", "13700009999" } } },
+    };
+    auto bind = [&](const Binding& b, const std::string& code) {
+        Params params = b.bindParams;
+        params.emplace_back("codeStr", code);
+        return t.code(t.post(b.bindPath, params));
+    };
+    for (const Binding& b : bindings) {
+        EXPECT_EQ(bind(b, "123456"), -1032) << b.what << ": before any code was sent";
+        texts.clear();
+        ASSERT_EQ(t.code(t.post(b.sendPath, b.sendParams)), 0) << b.what;
+        ASSERT_EQ(texts.size(), 1u) << b.what << ": texted";
+        EXPECT_EQ(texts[0].first, b.phone) << b.what;
+        const std::string sent = texts[0].second;
+        EXPECT_EQ(bind(b, t.wrongCode(b.phone)), -1032) << b.what << ": another code";
+        EXPECT_EQ(bind(b, sent), 0) << b.what << ": the code sent";
+        EXPECT_EQ(bind(b, sent), -1032) << b.what << ": once";
+    }
+    EXPECT_EQ(t.get("user/pay/get.json", {})["result"].value("account", ""), "mama@example.com");
+    t.logins->setTextMessages(nullptr);
 }
 
 // ---- tokens and accounts ----
@@ -184,38 +297,129 @@ void aResetEndsHerOtherTokens(TrustTest& t)
     EXPECT_NE(checkIn(fresh), -403) << "the reset's own token";
 }
 
-void accountsMadeAreBoundedPerMinute(TrustTest& t)
+// New accounts are bounded per client, guests apart from registrations: a
+// client making guests without pause stops neither its own registration
+// nor another client's guest.
+void newAccountsAreBoundedPerClient(TrustTest& t)
 {
-    for (int i = 0; i < LoginAccounts::kAccountsPerMinute; ++i)
-        ASSERT_EQ(t.code(t.anyone("guest/reg.json", { { "deviceId", "D" + std::to_string(i) } })), 0) << i;
+    auto guest = [&](const std::string& device) { return t.code(t.onDevice(device, "guest/reg.json", { { "deviceId", device } })); };
+    int n = 0;
+    auto registration = [&](const std::string& device) {
+        return t.code(t.onDevice(device, "user/reg.json", { { "email", "r" + std::to_string(++n) + "@example.com" }, { "password", "p1" } }));
+    };
+    for (size_t i = 0; i < LoginAccounts::kGuestsPerMinute; ++i)
+        ASSERT_EQ(guest("flood"), 0) << i;
+    EXPECT_EQ(guest("flood"), -1012) << "one guest more";
+    EXPECT_EQ(registration("hers"), 0) << "an honest e-mail registration";
+    EXPECT_EQ(guest("hers"), 0) << "an honest guest";
+    EXPECT_EQ(registration("flood"), 0) << "guests are counted apart from registrations";
+    for (size_t i = 1; i < LoginAccounts::kRegistrationsPerMinute; ++i)
+        ASSERT_EQ(registration("flood"), 0) << i;
     struct Made {
         const char* what;
         std::function<Json()> send;
     };
     const Made more[] = {
-        { "a guest", [&] { return t.anyone("guest/reg.json", { { "deviceId", "D-more" } }); } },
-        { "an e-mail registration", [&] { return t.anyone("user/reg.json", { { "email", "more@example.com" }, { "password", "p1" } }); } },
-        { "a first QQ sign-in", [&] { return t.anyone("user/login/qq.json", { { "openid", "MORE0001" } }); } },
+        { "an e-mail registration", [&] { return t.onDevice("flood", "user/reg.json", { { "email", "more@example.com" }, { "password", "p1" } }); } },
+        { "a first QQ sign-in", [&] { return t.onDevice("flood", "user/login/qq.json", { { "openid", "MORE0001" } }); } },
     };
     for (const Made& m : more)
         EXPECT_EQ(t.code(m.send()), -1012) << m.what;
-    EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0) << "a login makes no account";
+    EXPECT_EQ(registration("hers"), 0) << "the other client is still answered";
+    EXPECT_EQ(t.code(t.onDevice("flood", "user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0)
+        << "a login makes no account";
     t.advance(kMinute);
     for (const Made& m : more)
         EXPECT_EQ(t.code(m.send()), 0) << m.what << ", a minute later";
+    EXPECT_EQ(guest("flood"), 0) << "a guest, a minute later";
 }
 
-void rowsAreBoundedOverTheRun(TrustTest& t)
+// The client key the stand-in gives a request from `device` on loopback.
+std::string loopbackClient(const std::string& device)
+{
+    devservice::RecordedRequest r;
+    r.address = "127.0.0.1";
+    r.headers = { { devservice::ServiceReplies::kDeviceHeader, device } };
+    return devservice::ServiceReplies::client(r);
+}
+
+// The run's bound refuses the heavy writers who filled it, not everyone.
+void theRunsBoundStopsTheHeavyWriter(TrustTest& t)
 {
     using Limits = devservice::MemoryRoutes;
     auto sessions = t.accounts->sessions();
-    // Accounts that each stayed within their own bound filled the run's.
-    for (int64_t uid = 200000; sessions->takeRows(uid, Limits::kRowsPerAccount, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount)
+    const std::string heavy = loopbackClient("heavy");
+    // Accounts of one client that each stayed within their own bound filled the run's.
+    int64_t uid = 200000;
+    for (; sessions->takeRows(uid, heavy, Limits::kRowsPerAccount, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount)
          == Sessions::Allowance::Taken;
          ++uid)
         ASSERT_LT(uid, 200000 + Sessions::kRowsPerRun) << "the run's rows are bounded";
+    Json heavyMail = t.onDevice("heavy", "follow/mail/compose.json", { { "toUid", std::to_string(kOther) }, { "content", "又来了" } }, uid + 1);
+    EXPECT_EQ(t.code(heavyMail), -500) << "the heavy writer";
     Json mail = t.post("follow/mail/compose.json", { { "toUid", std::to_string(kOther) }, { "content", "你好" } });
-    EXPECT_EQ(t.code(mail), -500) << "an account of no rows yet";
+    EXPECT_EQ(t.code(mail), 0) << "the demo user, who wrote little";
+    // Light writers are taken within a reserve of their own: the run stays bounded.
+    int64_t light = 300000;
+    for (; sessions->takeRows(light, "light " + std::to_string(light), 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount)
+         == Sessions::Allowance::Taken;
+         ++light)
+        ASSERT_LT(light, 300000 + Sessions::kReserveRows) << "the reserve is bounded";
+}
+
+// The rows of a list walked page by page as the app walks it: the first
+// page, then each below the last row shown, until an empty page (at most
+// `pages`). Fails on a page past 20 rows, a row twice or out of order.
+std::vector<int64_t> walkPages(TrustTest& t, const std::string& path, Params params, int64_t uid, int pages = 20)
+{
+    std::vector<int64_t> seqIds;
+    std::optional<int64_t> mark;
+    for (int page = 0; page < pages; ++page) {
+        Params asked = params;
+        if (mark)
+            asked.emplace_back("maxSeqId", std::to_string(*mark));
+        Json rows = StandInCalls::rows(t.get(path, asked, uid));
+        EXPECT_LE(rows.size(), 20u) << path << ", page " << page;
+        if (rows.empty())
+            return seqIds;
+        for (const Json& row : rows) {
+            int64_t seqId = row.value("seqId", int64_t(0));
+            EXPECT_TRUE(seqIds.empty() || seqId < seqIds.back()) << path << ": newest first, no row twice (" << seqId << ")";
+            seqIds.push_back(seqId);
+        }
+        mark = seqIds.back();
+    }
+    ADD_FAILURE() << path << " never ended";
+    return seqIds;
+}
+
+// Replies to her post and a writer's replies are paged as the posts are,
+// 20 a page by the mark: writers who reply without pause never put every
+// reply of the run on her first page.
+void repliesArePagedByTheMark(TrustTest& t)
+{
+    const size_t before = walkPages(t, "post/list/mine.json", {}, kHer).size();
+    const int kWriters = 3;
+    const int kReplies = 25;
+    int64_t firstWriter = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        const std::string device = "writer " + std::to_string(w);
+        Json guest = t.onDevice(device, "guest/reg.json", { { "deviceId", device } })["result"];
+        const int64_t uid = guest.value("uid", int64_t(0));
+        const std::string token = guest.value("token", "");
+        ASSERT_GT(uid, 0);
+        if (w == 0)
+            firstWriter = uid;
+        for (int i = 0; i < kReplies; ++i) {
+            Json sent { { "postId", "P-" + std::to_string(w) + "-" + std::to_string(i) }, { "seqId", 0 }, { "topicId", "t1001" },
+                { "content", "同意楼上" }, { "attachmentList", Json::array() } };
+            ASSERT_EQ(t.code(t.onDevice(device, "post/create.json", { { "token", token }, { "jsonContent", sent.dump() } }, uid)), 0) << w << "/" << i;
+        }
+    }
+    EXPECT_EQ(walkPages(t, "post/list/mine.json", {}, kHer).size(), before + kWriters * kReplies) << "her received replies";
+    EXPECT_EQ(walkPages(t, "post/list/post/his.json", { { "queryUid", std::to_string(firstWriter) } }, kHer).size(), size_t(kReplies))
+        << "a writer's replies";
+    EXPECT_FALSE(walkPages(t, "post/list/post/his.json", { { "queryUid", std::to_string(kHer) } }, kHer).empty()) << "her own sample replies";
 }
 
 // ---- the payment side ----
@@ -291,7 +495,7 @@ struct UploadStandIn {
     explicit UploadStandIn(const fs::path& folder, std::shared_ptr<Sessions> sessions, MediaUploads::Limits limits = {})
         : sessions(sessions)
     {
-        MediaUploads::install(server, folder, sessions, limits);
+        highestOwner = MediaUploads::install(server, folder, sessions, limits);
     }
     int upload(int64_t uid, const std::string& name, const std::string& bytes)
     {
@@ -313,6 +517,7 @@ struct UploadStandIn {
     DevServer server;
     std::shared_ptr<Sessions> sessions;
     std::map<int64_t, std::string> tokens;
+    int64_t highestOwner = 0;
 };
 
 fs::path uploadFolder(const char* name)
@@ -335,6 +540,71 @@ void anUploadStaysItsOwnersAfterARestart(TrustTest&)
     EXPECT_EQ(again.served("face.jpg"), "HERS");
     EXPECT_EQ(again.upload(kHer, "face.jpg", "HERS TOO"), 200) << "her own file, written again";
     EXPECT_EQ(again.served("face.jpg"), "HERS TOO");
+    fs::remove_all(folder);
+}
+
+// An account made after a restart is never numbered as one an earlier run
+// made, so a stranger never gets an earlier account's files.
+void aRestartNeverDealsAnEarlierRunsUid(TrustTest&)
+{
+    const fs::path folder = uploadFolder("uids");
+    auto sessions = std::make_shared<Sessions>();
+    const int64_t highestSample = 200000;
+    int64_t earlier = 0;
+    {
+        LoginAccounts logins(highestSample);
+        UploadStandIn first(folder, sessions);
+        earlier = logins.newGuest("hers").result.get<int64_t>();
+        ASSERT_EQ(first.upload(earlier, "face.jpg", "HERS"), 200);
+    }
+    LoginAccounts logins(highestSample);
+    UploadStandIn again(folder, sessions);
+    logins.numberAbove(again.highestOwner);
+    const int64_t stranger = logins.newGuest("stranger").result.get<int64_t>();
+    EXPECT_GT(stranger, earlier);
+    EXPECT_EQ(again.upload(stranger, "face.jpg", "NOT HERS"), 403);
+    EXPECT_EQ(again.served("face.jpg"), "HERS");
+    fs::remove_all(folder);
+}
+
+size_t linesOf(const fs::path& file)
+{
+    std::ifstream in(file);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+// The owners' list is read a line at a time (one it cannot read skipped,
+// never the rest with it), holds one line per file however often it is
+// written, and is replaced whole.
+void theOwnersListSkipsWhatItCannotRead(TrustTest&)
+{
+    const fs::path folder = uploadFolder("owners");
+    const fs::path owners = folder / MediaUploads::kOwnersFile;
+    auto sessions = std::make_shared<Sessions>();
+    {
+        UploadStandIn first(folder, sessions);
+        ASSERT_EQ(first.upload(kOther, "a.jpg", "OTHERS"), 200);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(first.upload(kHer, "face.jpg", "HERS " + std::to_string(i)), 200);
+        EXPECT_EQ(linesOf(owners), 2u) << "one line per file";
+    }
+    {
+        // A line no run wrote, first.
+        std::ifstream in(owners);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(owners, std::ios::trunc);
+        out << "garbage\n-5 x.jpg\n" << kept;
+    }
+    UploadStandIn again(folder, sessions);
+    EXPECT_EQ(again.upload(kOther, "face.jpg", "NOT HERS"), 403);
+    EXPECT_EQ(again.upload(kHer, "face.jpg", "HERS AGAIN"), 200) << "her own file after the restart";
+    EXPECT_EQ(again.upload(kHer, "a.jpg", "NOT HERS"), 403);
+    EXPECT_EQ(again.served("face.jpg"), "HERS AGAIN");
+    EXPECT_EQ(linesOf(owners), 2u) << "the list rewritten, one line per file";
+    EXPECT_FALSE(fs::exists(folder / (std::string(MediaUploads::kOwnersFile) + ".new")));
     fs::remove_all(folder);
 }
 
@@ -409,6 +679,27 @@ public:
         std::string line = n == 0 ? "GET /ping HTTP/1.1\r\n" : "X-Slow-" + std::to_string(n) + ": 1\r\n";
         return ::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
     }
+    bool send(const std::string& text)
+    {
+        return m_connected && ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    // What the server answered, until it closed the connection or a whole
+    // reply with `body` came (at most 20 s).
+    std::string reply(const std::string& body)
+    {
+        std::string got;
+        for (int i = 0; i < 200 && got.find(body) == std::string::npos; ++i) {
+            pollfd fd { m_fd, POLLIN, 0 };
+            if (::poll(&fd, 1, 100) <= 0)
+                continue;
+            char bytes[4096];
+            ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+            if (n <= 0)
+                break;
+            got.append(bytes, static_cast<size_t>(n));
+        }
+        return got;
+    }
     bool closedByServer()
     {
         pollfd fd { m_fd, POLLIN, 0 };
@@ -479,6 +770,118 @@ void aSlowHeadIsCutAtItsTimeLimit(TrustTest& t)
     EXPECT_EQ(answer->body, "pong");
 }
 
+// `count` clients that each send `head`, then a byte every 100 ms (at most
+// 600), until the server closes them or the test is done; the test goes on
+// once every one of them has sent its head.
+class SlowCrowd {
+public:
+    SlowCrowd(int port, int count, std::string head)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this, port, head] {
+                SlowClient client(port);
+                bool sent = client.send(head);
+                ++m_underway;
+                for (int n = 0; sent && n < 600 && !m_done && !client.closedByServer() && client.send("x"); ++n)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            });
+        for (int i = 0; i < 3000 && m_underway < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~SlowCrowd()
+    {
+        m_done = true;
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+    int underway() const { return m_underway; }
+
+private:
+    std::atomic<bool> m_done { false };
+    std::atomic<int> m_underway { 0 };
+    std::vector<std::thread> m_threads;
+};
+
+// A plain request, answered within 20 s or not at all.
+std::string plainAnswer(int port)
+{
+    httplib::Client plain("127.0.0.1", port);
+    plain.set_read_timeout(20);
+    plain.set_connection_timeout(20);
+    auto answer = plain.Get("/ping");
+    return answer ? answer->body : "(no answer: " + httplib::to_string(answer.error()) + ")";
+}
+
+// Bodies that come a byte at a time, more of them than the server has
+// workers: a plain request is still answered.
+void slowBodiesDoNotStopTheStandIn(TrustTest& t)
+{
+    t.server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
+    SlowCrowd crowd(t.server.port(), 40, "POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n");
+    ASSERT_EQ(crowd.underway(), 40);
+    EXPECT_EQ(plainAnswer(t.server.port()), "pong");
+}
+
+// A body that comes a byte at a time is cut at the request's time limit,
+// however often its bytes come.
+void aSlowBodyIsCutAtTheRequestsTimeLimit(TrustTest& t)
+{
+    t.server.setRequestTimeLimit(std::chrono::milliseconds(300));
+    SlowClient client(t.server.port());
+    ASSERT_TRUE(client.send("POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n"));
+    int n = 0;
+    // 2,000 bytes at 20 ms are 40 s: far past the limit, never reached unless the body is left unbounded.
+    while (n < 2000 && !client.closedByServer() && client.send("x")) {
+        ++n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LT(n, 2000) << "the server never closed a body that never ended";
+    t.server.setRequestTimeLimit(devservice::HeadBoundServer::kRequestTimeLimit);
+}
+
+// Connections that send nothing and connections kept alive between
+// requests, more of them than the server has workers, hold none: a plain
+// request is answered.
+void idleAndKeptAliveConnectionsHoldNoWorker(TrustTest&)
+{
+    // Idle connections are let wait a minute here, so that only holding no
+    // worker answers the plain request in time.
+    DevServer server(0, "127.0.0.1", 60);
+    server.setHeadTimeLimit(std::chrono::milliseconds(60000));
+    server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
+    std::vector<std::unique_ptr<SlowClient>> idle;
+    for (int i = 0; i < 40; ++i)
+        idle.push_back(std::make_unique<SlowClient>(server.port()));
+    std::vector<std::unique_ptr<httplib::Client>> kept;
+    for (int i = 0; i < 40 && plainAnswer(server.port()) == "pong"; ++i) {
+        kept.push_back(std::make_unique<httplib::Client>("127.0.0.1", server.port()));
+        kept.back()->set_keep_alive(true);
+        kept.back()->set_read_timeout(20);
+        auto answer = kept.back()->Get("/ping");
+        ASSERT_TRUE(answer) << i;
+    }
+    EXPECT_EQ(kept.size(), 40u) << "every kept-alive client was answered";
+    EXPECT_EQ(plainAnswer(server.port()), "pong");
+}
+
+// A client that sends its request in two writes is answered while slow
+// heads from the same address fill their bound: the slow one waiting the
+// longest goes, not the newcomer.
+void aRequestInTwoWritesIsAnsweredAmidSlowHeads(TrustTest& t)
+{
+    t.server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
+    SlowCrowd crowd(t.server.port(), static_cast<int>(devservice::HeadBoundServer::kWaitingPerAddress), "GET /ping HTTP/1.1\r\nX-Slow: 1\r\n");
+    ASSERT_EQ(crowd.underway(), static_cast<int>(devservice::HeadBoundServer::kWaitingPerAddress));
+    // Every slow head is waiting by now (each sends a byte every 100 ms).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SlowClient client(t.server.port());
+    ASSERT_TRUE(client.send("GET /ping HTTP/1.1\r\nHost: x\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(client.send("\r\n"));
+    const std::string reply = client.reply("pong");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+}
+
 TEST_P(TrustTest, HoldsAgainstTheAttack)
 {
     platform::Configuration::shared().setOverride(platform::Configuration::kGuestToken, "guest-token-of-the-trust-test");
@@ -490,17 +893,28 @@ const TrustCase kTrustCases[] = {
     { "CodeTriesAreTheNumbersAcrossCodes", triesAreTheNumbersAcrossCodes },
     { "CodesPerNumberAreBoundedPerHour", codesPerNumberAreBoundedPerHour },
     { "ACodeExpires", aCodeExpires },
-    { "TheNumbersKeptAreBounded", theNumbersKeptAreBounded },
+    { "ACodeFloodStopsItsClientOnly", aCodeFloodStopsItsClientOnly },
+    { "TheNumbersKeptStayWithinMemory", theNumbersKeptStayWithinMemory },
+    { "AStrangersTriesDoNotLockHerOut", aStrangersTriesDoNotLockHerOut },
+    { "GuessesAtANumberAreBoundedOverAllDevices", guessesAtANumberAreBoundedOverAllDevices },
+    { "BindingCodesAreTextedAndTakenOnce", bindingCodesAreTextedAndTakenOnce },
     { "AResetEndsHerOtherTokens", aResetEndsHerOtherTokens },
-    { "AccountsMadeAreBoundedPerMinute", accountsMadeAreBoundedPerMinute },
-    { "RowsAreBoundedOverTheRun", rowsAreBoundedOverTheRun },
+    { "NewAccountsAreBoundedPerClient", newAccountsAreBoundedPerClient },
+    { "TheRunsBoundStopsTheHeavyWriter", theRunsBoundStopsTheHeavyWriter },
+    { "RepliesArePagedByTheMark", repliesArePagedByTheMark },
     { "SlowClientsDoNotStopTheStandIn", slowClientsDoNotStopTheStandIn },
     { "ASlowHeadIsCutAtItsTimeLimit", aSlowHeadIsCutAtItsTimeLimit },
+    { "SlowBodiesDoNotStopTheStandIn", slowBodiesDoNotStopTheStandIn },
+    { "ASlowBodyIsCutAtTheRequestsTimeLimit", aSlowBodyIsCutAtTheRequestsTimeLimit },
+    { "IdleAndKeptAliveConnectionsHoldNoWorker", idleAndKeptAliveConnectionsHoldNoWorker },
+    { "ARequestInTwoWritesIsAnsweredAmidSlowHeads", aRequestInTwoWritesIsAnsweredAmidSlowHeads },
     { "OnlyTheMerchantsSignedOrderIsPaid", onlyTheMerchantsSignedOrderIsPaid },
     { "ThePayerHearsWhatTheMerchantAnswered", thePayerHearsWhatTheMerchantAnswered },
     { "NoticesGoOnlyToTheNoticePath", noticesGoOnlyToTheNoticePath },
     { "AnUploadStaysItsOwnersAfterARestart", anUploadStaysItsOwnersAfterARestart },
     { "AFullFolderRefusesRatherThanRemovesAnothersFile", aFullFolderRefusesRatherThanRemovesAnothersFile },
+    { "ARestartNeverDealsAnEarlierRunsUid", aRestartNeverDealsAnEarlierRunsUid },
+    { "TheOwnersListSkipsWhatItCannotRead", theOwnersListSkipsWhatItCannotRead },
     { "NicknamesAreBoundedWhereTheyAreMade", nicknamesAreBoundedWhereTheyAreMade },
 };
 

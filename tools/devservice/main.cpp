@@ -113,7 +113,9 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     devservice::KnowledgeDays::install(server, accounts);
-    devservice::MediaUploads::install(server, uploads, accounts->sessions());
+    // An account made now never gets the uid of one an earlier run made,
+    // whose uploads are still kept.
+    accounts->logins()->numberAbove(devservice::MediaUploads::install(server, uploads, accounts->sessions()));
     server.start();
     std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
     std::fflush(stdout);
