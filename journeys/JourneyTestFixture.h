@@ -179,7 +179,9 @@ protected:
             if (area.isEmpty())
                 return;
             // A button's title is read once, as the button's.
-            bool buttonTitle = dynamic_cast<ui::Label*>(&v) && dynamic_cast<ui::Button*>(v.superview());
+            // (A label of its own on a button, as a segment's, is read.)
+            auto* holder = dynamic_cast<ui::Button*>(v.superview());
+            bool buttonTitle = holder && holder->titleLabel().get() == &v;
             std::string reading = buttonTitle ? std::string() : readingOf(v);
             if (!reading.empty() && reaches(v, area))
                 out.push_back({ reading, { &v, area } });
@@ -632,11 +634,25 @@ protected:
         pullDown(*list);
         quiet();
     }
-    // Scrolls the shown list to its end, as her thumb does.
+    // Scrolls the shown list (else the page's first scrolling view) to its
+    // end, as her thumb does.
     void scrollToTheEnd()
     {
-        auto* list = shownList();
-        ASSERT_TRUE(list) << "no list to scroll\n" << screenTexts();
+        ui::ScrollView* list = shownList();
+        if (!list && topScreen()) {
+            std::function<void(ui::View&)> walk = [&](ui::View& v) {
+                if (list || v.isHidden())
+                    return;
+                if (auto* scroller = dynamic_cast<ui::ScrollView*>(&v)) {
+                    list = scroller;
+                    return;
+                }
+                for (const auto& child : v.subviews())
+                    walk(*child);
+            };
+            walk(*topScreen()->view());
+        }
+        ASSERT_TRUE(list) << "nothing to scroll\n" << screenTexts();
         list->setContentOffset(list->maximumContentOffset());
         settle(0.5);
     }
