@@ -99,10 +99,9 @@ TEST_F(Journeys, Profile)
              FromTheRow { "加关注成功", ZAVOFollowButton::kFollowedImageName, true, "5" } }) {
         SCOPED_TRACE(step.says);
         openTheRankList();
-        auto [button, before] = rowPicture(friendName,
-            { ZAVOFollowButton::kFollowImageName, ZAVOFollowButton::kFollowedImageName, ZAVOFollowButton::kBothFollowImageName });
-        ASSERT_TRUE(button) << "no follow button on her row\n" << screenTexts();
-        tapView(*button);
+        ASSERT_FALSE(tapRowPicture(friendName,
+            { ZAVOFollowButton::kFollowImageName, ZAVOFollowButton::kFollowedImageName, ZAVOFollowButton::kBothFollowImageName })
+                         .empty());
         EXPECT_TRUE(see(step.says));
         quiet();
         EXPECT_EQ(rowShows(), step.rowAfter);
