@@ -21,12 +21,7 @@ TEST_F(Journeys, Coins)
     // done and a second tap asks nothing.
     tapPicture("wekfare");
     ASSERT_TRUE(see("禾禾活动专区"));
-    // Her tap's answer held until the tap is done, so that the message it
-    // brings is read while it shows, however slow the machine.
-    server.hold("*", "/rest/coin/daily/checkin.json");
-    tapPicture("welfrareSignin");
-    ASSERT_TRUE(server.waitForHeld(1));
-    server.releaseAll();
+    withTheAnswerHeld("/rest/coin/daily/checkin.json", [&] { tapPicture("welfrareSignin"); });
     EXPECT_TRUE(see("恭喜您获得5金币"));
     EXPECT_TRUE(see("1265"));
     quiet();

@@ -503,6 +503,16 @@ protected:
             rows += list->numberOfRowsInSection(section);
         return rows;
     }
+    // Does `act` (a tap) with the service's answer at `path` held until it
+    // is done, so that a message the answer brings shows only once the
+    // step reads the screen, however slow the machine.
+    void withTheAnswerHeld(const std::string& path, const std::function<void()>& act)
+    {
+        server.hold("*", path);
+        act();
+        EXPECT_TRUE(server.waitForHeld(1)) << "nothing asked at " << path;
+        server.releaseAll();
+    }
     // Taps the compose button in the middle of the tab bar.
     void tapCompose()
     {

@@ -87,7 +87,7 @@ TEST_F(Journeys, Orders)
     type("时间冲突去不了");
     tap("确定");
     ASSERT_TRUE(see("时间冲突去不了"));
-    tap("申请退款");
+    withTheAnswerHeld("/rest/shopOrder/refundApply.json", [&] { tap("申请退款"); });
     EXPECT_TRUE(see("退款已申请"));
     ASSERT_TRUE(see("订单详情"));
     quiet();

@@ -8,6 +8,13 @@
 
 #include "frame/widgets/ZAVOFollowButton.h"
 
+namespace {
+
+constexpr const char* kFollowPath = "/rest/follow/create.json";
+constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
+
+} // namespace
+
 TEST_F(Journeys, Profile)
 {
     const std::string friendName = "月亮船";
@@ -61,7 +68,7 @@ TEST_F(Journeys, Profile)
     openFriendFromTheRankList();
     EXPECT_TRUE(shows("互相关注"));
     EXPECT_TRUE(shows("2")) << "粉丝 2";
-    tap("互相关注");
+    withTheAnswerHeld(kUnfollowPath, [&] { tap("互相关注"); });
     EXPECT_TRUE(see("取消关注成功"));
     quiet();
     EXPECT_FALSE(shows("互相关注"));
@@ -75,7 +82,7 @@ TEST_F(Journeys, Profile)
     // And the other way round: the button reads 关注 (the count's caption
     // comes first).
     openFriendFromTheRankList();
-    tap("关注", 1);
+    withTheAnswerHeld(kFollowPath, [&] { tap("关注", 1); });
     EXPECT_TRUE(see("加关注成功"));
     quiet();
     EXPECT_TRUE(shows("互相关注"));
@@ -90,18 +97,21 @@ TEST_F(Journeys, Profile)
     // From the row: an unfollow, then a follow, each seen on her page and
     // on 关注列表.
     struct FromTheRow {
+        const char* path;
         const char* says;
         const char* rowAfter;
         bool both; // her page reads 互相关注
         const char* follows;
     };
-    for (FromTheRow step : { FromTheRow { "取消关注成功", ZAVOFollowButton::kFollowImageName, false, "4" },
-             FromTheRow { "加关注成功", ZAVOFollowButton::kFollowedImageName, true, "5" } }) {
+    for (FromTheRow step : { FromTheRow { kUnfollowPath, "取消关注成功", ZAVOFollowButton::kFollowImageName, false, "4" },
+             FromTheRow { kFollowPath, "加关注成功", ZAVOFollowButton::kFollowedImageName, true, "5" } }) {
         SCOPED_TRACE(step.says);
         openTheRankList();
-        ASSERT_FALSE(tapRowPicture(friendName,
-            { ZAVOFollowButton::kFollowImageName, ZAVOFollowButton::kFollowedImageName, ZAVOFollowButton::kBothFollowImageName })
-                         .empty());
+        withTheAnswerHeld(step.path, [&] {
+            EXPECT_FALSE(tapRowPicture(friendName,
+                { ZAVOFollowButton::kFollowImageName, ZAVOFollowButton::kFollowedImageName, ZAVOFollowButton::kBothFollowImageName })
+                             .empty());
+        });
         EXPECT_TRUE(see(step.says));
         quiet();
         EXPECT_EQ(rowShows(), step.rowAfter);
