@@ -166,18 +166,30 @@ protected:
             return text->text();
         return {};
     }
-    // Every text shown, in tree order, with where it shows.
-    std::vector<std::pair<std::string, Shown>> shownReadings()
+    // Every view shown (not hidden, inside the window and its clipping
+    // parents), in tree order, with where it shows.
+    void forEachShown(const std::function<void(ui::View&, ui::Rect)>& visit)
     {
         window->layoutForDisplay();
-        std::vector<std::pair<std::string, Shown>> out;
-        ui::Rect screen = window->bounds();
         std::function<void(ui::View&, ui::Rect)> walk = [&](ui::View& v, ui::Rect clip) {
             if (v.isHidden() || v.alpha() < 0.02)
                 return;
             ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(clip);
             if (area.isEmpty())
                 return;
+            visit(v, area);
+            if (v.clipsToBounds())
+                clip = area;
+            for (const auto& child : v.subviews())
+                walk(*child, clip);
+        };
+        walk(*window, window->bounds());
+    }
+    // Every text shown, in tree order, with where it shows.
+    std::vector<std::pair<std::string, Shown>> shownReadings()
+    {
+        std::vector<std::pair<std::string, Shown>> out;
+        forEachShown([&](ui::View& v, ui::Rect area) {
             // A button's title is read once, as the button's.
             // (A label of its own on a button, as a segment's, is read.)
             auto* holder = dynamic_cast<ui::Button*>(v.superview());
@@ -185,12 +197,7 @@ protected:
             std::string reading = buttonTitle ? std::string() : readingOf(v);
             if (!reading.empty() && reaches(v, area))
                 out.push_back({ reading, { &v, area } });
-            if (v.clipsToBounds())
-                clip = area;
-            for (const auto& child : v.subviews())
-                walk(*child, clip);
-        };
-        walk(*window, screen);
+        });
         return out;
     }
     // Whether a tap on the middle of `area` lands on `view`, on what holds
@@ -369,13 +376,7 @@ protected:
         std::vector<ui::View*> out;
         if (!picture)
             return out;
-        window->layoutForDisplay();
-        std::function<void(ui::View&, ui::Rect)> walk = [&](ui::View& v, ui::Rect clip) {
-            if (v.isHidden() || v.alpha() < 0.02)
-                return;
-            ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(clip);
-            if (area.isEmpty())
-                return;
+        forEachShown([&](ui::View& v, ui::Rect area) {
             auto* button = dynamic_cast<ui::Button*>(&v);
             // A button's own picture is read once, as the button's.
             auto* image = dynamic_cast<ui::Button*>(v.superview()) ? nullptr : dynamic_cast<ui::ImageView*>(&v);
@@ -383,12 +384,7 @@ protected:
                                   : image && image->image() == picture;
             if (showing && reaches(v, area))
                 out.push_back(&v);
-            if (v.clipsToBounds())
-                clip = area;
-            for (const auto& child : v.subviews())
-                walk(*child, clip);
-        };
-        walk(*window, window->bounds());
+        });
         return out;
     }
     size_t countPictures(const std::string& name) { return picturesShown(name).size(); }
