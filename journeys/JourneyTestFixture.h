@@ -19,8 +19,11 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/images/Image.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/navigation/TabBarController.h"
@@ -29,12 +32,14 @@
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
 #include "service/account/Account.h"
+#include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,37 @@ protected:
         tap("取消");
         quiet();
     }
+    // Registers `phone` from the login screen shown (手机注册, the code the
+    // service texts, a password), then 开始使用 on the first setup.
+    void registerByPhone(const std::string& phone, const std::string& password)
+    {
+        ASSERT_TRUE(see("忘记密码？"));
+        tap("手机注册");
+        fill("输入手机号码", phone);
+        closeKeyboard();
+        tap("获取验证码");
+        fill("请输入收到的验证码", codeTextedTo(phone));
+        fill("登录密码", password);
+        closeKeyboard();
+        tap("注册");
+        tap("开始使用");
+        ASSERT_FALSE(isGuest());
+    }
+    // Logs out from her page (named `name` on 我) → 设置 → 系统设置.
+    void logOut(const std::string& name)
+    {
+        tapTab("我");
+        tap(name);
+        tap("设置");
+        tap("系统设置");
+        ASSERT_TRUE(see("消息推送"));
+        scrollToTheEnd();
+        tap("退出登录");
+        ASSERT_TRUE(see("确定退出帐号?"));
+        tap("确定");
+        ASSERT_TRUE(waitUntil([] { return isGuest(); }, "logged out"));
+        quiet();
+    }
     static bool isGuest() { return Account::isGuestAccount(); }
 
     // --- what the user sees -------------------------------------------------
@@ -130,29 +166,38 @@ protected:
             return text->text();
         return {};
     }
-    // Every text shown, in tree order, with where it shows.
-    std::vector<std::pair<std::string, Shown>> shownReadings()
+    // Every view shown (not hidden, inside the window and its clipping
+    // parents), in tree order, with where it shows.
+    void forEachShown(const std::function<void(ui::View&, ui::Rect)>& visit)
     {
         window->layoutForDisplay();
-        std::vector<std::pair<std::string, Shown>> out;
-        ui::Rect screen = window->bounds();
         std::function<void(ui::View&, ui::Rect)> walk = [&](ui::View& v, ui::Rect clip) {
             if (v.isHidden() || v.alpha() < 0.02)
                 return;
             ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(clip);
             if (area.isEmpty())
                 return;
-            // A button's title is read once, as the button's.
-            bool buttonTitle = dynamic_cast<ui::Label*>(&v) && dynamic_cast<ui::Button*>(v.superview());
-            std::string reading = buttonTitle ? std::string() : readingOf(v);
-            if (!reading.empty() && reaches(v, area))
-                out.push_back({ reading, { &v, area } });
+            visit(v, area);
             if (v.clipsToBounds())
                 clip = area;
             for (const auto& child : v.subviews())
                 walk(*child, clip);
         };
-        walk(*window, screen);
+        walk(*window, window->bounds());
+    }
+    // Every text shown, in tree order, with where it shows.
+    std::vector<std::pair<std::string, Shown>> shownReadings()
+    {
+        std::vector<std::pair<std::string, Shown>> out;
+        forEachShown([&](ui::View& v, ui::Rect area) {
+            // A button's title is read once, as the button's.
+            // (A label of its own on a button, as a segment's, is read.)
+            auto* holder = dynamic_cast<ui::Button*>(v.superview());
+            bool buttonTitle = holder && holder->titleLabel().get() == &v;
+            std::string reading = buttonTitle ? std::string() : readingOf(v);
+            if (!reading.empty() && reaches(v, area))
+                out.push_back({ reading, { &v, area } });
+        });
         return out;
     }
     // Whether a tap on the middle of `area` lands on `view`, on what holds
@@ -322,6 +367,148 @@ protected:
         tapView(*found);
         return true;
     }
+    // The shown buttons and pictures a tap reaches that show the picture
+    // named `name` (a tick, a plus, a follow button with no text), in tree
+    // order.
+    std::vector<ui::View*> picturesShown(const std::string& name)
+    {
+        auto picture = ui::Image::imageNamed(name);
+        std::vector<ui::View*> out;
+        if (!picture)
+            return out;
+        forEachShown([&](ui::View& v, ui::Rect area) {
+            auto* button = dynamic_cast<ui::Button*>(&v);
+            // A button's own picture is read once, as the button's.
+            auto* image = dynamic_cast<ui::Button*>(v.superview()) ? nullptr : dynamic_cast<ui::ImageView*>(&v);
+            bool showing = button ? button->currentImage() == picture || button->currentBackgroundImage() == picture
+                                  : image && image->image() == picture;
+            if (showing && reaches(v, area))
+                out.push_back(&v);
+        });
+        return out;
+    }
+    size_t countPictures(const std::string& name) { return picturesShown(name).size(); }
+    // Taps the `index`th button showing the picture named `name`, once it
+    // shows and the page has its replies.
+    bool tapPicture(const std::string& name, size_t index = 0)
+    {
+        std::vector<ui::View*> shown;
+        if (!waitUntil([&] { return delivered() && (shown = picturesShown(name)).size() > index; },
+                "a button showing the picture \"" + name + "\""))
+            return false;
+        tapView(*shown[index]);
+        settle(1);
+        return true;
+    }
+    // The button of the list row showing `text` that shows one of
+    // `pictures` (a row's follow button, which has no text), and which of
+    // them it shows; null and "" when the row shows none.
+    std::pair<ui::Button*, std::string> rowPicture(const std::string& text, const std::vector<std::string>& pictures)
+    {
+        for (const auto& shown : find(text)) {
+            ui::View* row = shown.view;
+            while (row && !dynamic_cast<ui::TableViewCell*>(row))
+                row = row->superview();
+            if (!row)
+                continue;
+            std::function<ui::Button*(ui::View&, std::string&)> look = [&](ui::View& v, std::string& name) -> ui::Button* {
+                if (auto* button = dynamic_cast<ui::Button*>(&v); button && !v.isHidden())
+                    for (const auto& picture : pictures)
+                        if (button->currentImage() && button->currentImage() == ui::Image::imageNamed(picture)) {
+                            name = picture;
+                            return button;
+                        }
+                for (const auto& child : v.subviews())
+                    if (auto* found = look(*child, name))
+                        return found;
+                return nullptr;
+            };
+            std::string name;
+            if (auto* button = look(*row, name))
+                return { button, name };
+        }
+        return { nullptr, "" };
+    }
+    // Taps the button of the row showing `text` that shows one of
+    // `pictures`, once the row shows it; the picture it showed.
+    std::string tapRowPicture(const std::string& text, const std::vector<std::string>& pictures)
+    {
+        std::pair<ui::Button*, std::string> found;
+        if (!waitUntil([&] { return delivered() && (found = rowPicture(text, pictures)).first; },
+                "a picture button on the row of \"" + text + "\""))
+            return "";
+        tapView(*found.first);
+        settle(1);
+        return found.second;
+    }
+    // Two taps on what reads `text`, the second before the first's answer
+    // (a double tap on a button that asks the service).
+    bool doubleTap(const std::string& text)
+    {
+        std::vector<Shown> shown;
+        if (!waitUntil([&] { return delivered() && !(shown = find(text)).empty(); },
+                "something to tap reading \"" + text + "\""))
+            return false;
+        ui::Point at { shown[0].area.midX(), shown[0].area.midY() };
+        window->tap(at);
+        window->tap(at);
+        settle(1);
+        return true;
+    }
+    // The code the service last texted to `phone`, once it has.
+    std::string codeTextedTo(const std::string& phone)
+    {
+        auto logins = accounts->logins();
+        std::optional<std::string> code;
+        waitUntil([&] { return (code = logins->codeSentTo(phone)).has_value(); }, "a code texted to " + phone);
+        return code.value_or("");
+    }
+    // The badge the tab titled `title` shows (none: nullopt).
+    std::optional<std::string> tabBadge(const std::string& title)
+    {
+        auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
+        if (!tabs)
+            return std::nullopt;
+        for (const auto& item : tabs->tabBar().items())
+            if (item->title() == title)
+                return item->badgeValue();
+        ADD_FAILURE() << "no tab " << title;
+        return std::nullopt;
+    }
+    // The numbers shown on the list of the top page (the rows' counts).
+    std::vector<int64_t> numbersOnTheList()
+    {
+        std::vector<int64_t> out;
+        auto* list = shownList();
+        if (!list)
+            return out;
+        for (const auto& [reading, shown] : shownReadings())
+            if (!reading.empty() && reading.size() < 10 && reading.find_first_not_of("0123456789") == std::string::npos
+                && shown.view->isDescendantOf(list))
+                out.push_back(std::stoll(reading));
+        return out;
+    }
+    // The rows of the list the top page shows.
+    int64_t rowsOnTheList()
+    {
+        auto* list = shownList();
+        if (!list)
+            return 0;
+        int64_t rows = 0;
+        for (int64_t section = 0; section < list->numberOfSections(); ++section)
+            rows += list->numberOfRowsInSection(section);
+        return rows;
+    }
+    // Does `act` (a tap) with the service's answer at `path` held until it
+    // is done, so that a message the answer brings shows only once the
+    // step reads the screen, however slow the machine.
+    void withTheAnswerHeld(const std::string& path, const std::function<void()>& act)
+    {
+        server.hold("*", path);
+        act();
+        EXPECT_TRUE(server.waitForHeld(1)) << "nothing asked at " << path;
+        server.releaseAll();
+    }
     // Taps the compose button in the middle of the tab bar.
     void tapCompose()
     {
@@ -452,6 +639,28 @@ protected:
         ASSERT_TRUE(list) << "no list to pull\n" << screenTexts();
         pullDown(*list);
         quiet();
+    }
+    // Scrolls the shown list (else the page's first scrolling view) to its
+    // end, as her thumb does.
+    void scrollToTheEnd()
+    {
+        ui::ScrollView* list = shownList();
+        if (!list && topScreen()) {
+            std::function<void(ui::View&)> walk = [&](ui::View& v) {
+                if (list || v.isHidden())
+                    return;
+                if (auto* scroller = dynamic_cast<ui::ScrollView*>(&v)) {
+                    list = scroller;
+                    return;
+                }
+                for (const auto& child : v.subviews())
+                    walk(*child);
+            };
+            walk(*topScreen()->view());
+        }
+        ASSERT_TRUE(list) << "nothing to scroll\n" << screenTexts();
+        list->setContentOffset(list->maximumContentOffset());
+        settle(0.5);
     }
     // Drags the shown list up past its end until no more rows come, and
     // leaves it at its end; the number of pages that came.
