@@ -75,7 +75,7 @@ TEST_F(Journeys, Coins)
     fill("请输入手机号码", kNewPhone);
     closeKeyboard();
     tap("获取验证码");
-    fill("请输入验证码", "864213");
+    fill("请输入验证码", codeTextedTo(kNewPhone));
     closeKeyboard();
     tap("确定绑定");
     ASSERT_TRUE(see("请输入您的真实姓名"));
@@ -83,7 +83,7 @@ TEST_F(Journeys, Coins)
     fill("请输入支付宝帐号", "xiaoyu.new@example.com");
     closeKeyboard();
     tap("获取验证码");
-    fill("请输入验证码", "654321");
+    fill("请输入验证码", codeTextedTo(kNewPhone));
     closeKeyboard();
     tap("确定绑定");
     ASSERT_TRUE(see("兑换集分宝"));
