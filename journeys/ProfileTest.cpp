@@ -6,7 +6,9 @@
 // she was on.
 #include "journeys/JourneyTestFixture.h"
 
+#include "frame/widgets/ZAVOAvatarView.h"
 #include "frame/widgets/ZAVOFollowButton.h"
+#include "home/ZAVOHomeViewController.h"
 
 namespace {
 
@@ -161,4 +163,31 @@ TEST_F(Journeys, Profile)
     ASSERT_TRUE(see("TA的发帖"));
     quiet();
     EXPECT_TRUE(shows("互相关注")) << "her friend's page heard the reset's login";
+
+    // The same reset from a profile opened from a search result: the search
+    // and the login close together and home shows again, logged in.
+    backToTab();
+    logOut(herName);
+    tapTab("首页");
+    auto home = std::dynamic_pointer_cast<ZAVOHomeViewController>(topScreen());
+    ASSERT_TRUE(home);
+    tapView(*home->searchButon());
+    type("湿疹");
+    pressReturn();
+    ASSERT_TRUE(seePart("搜索到的提问"));
+    tap("豆豆妈");
+    tapFirstShown<ZAVOAvatarView>("an answerer's avatar");
+    ASSERT_TRUE(see("TA的发帖"));
+    tap("关注", 1);
+    tap("马上登录");
+    tap("忘记密码？");
+    type(kDemoPhone);
+    tap("确定");
+    ASSERT_TRUE(see("请输入收到的验证码"));
+    fill("请输入收到的验证码", codeTextedTo(kDemoPhone));
+    fill("新密码仅限于: 6-20位, 字母和数字", "newpass2");
+    closeKeyboard();
+    tap("完成");
+    ASSERT_TRUE(waitUntil([] { return !isGuest(); }, "logged in by the reset"));
+    EXPECT_TRUE(see("禾禾育儿")) << "home shows again after the reset";
 }

@@ -279,9 +279,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     auto host = target->m_presenting.lock();
     if (!host || target->m_beingDismissed || host->m_transitioning)
         return;
+    // Full-screen presentations take the covered views out of the window:
+    // with a chain above the target, only the top one may still be in it.
     Window* window = host->hostWindow();
-    if (!window && target->m_view)
-        window = target->m_view->window();
+    for (auto p = target; !window && p; p = p->m_presented)
+        if (p->m_view)
+            window = p->m_view->window();
 
     host->m_transitioning = true;
     target->m_beingDismissed = true;

@@ -120,20 +120,29 @@ TEST_F(ViewControllerTest, PresentingTwiceOrOutsideAWindowIsRefused)
 
 TEST_F(ViewControllerTest, DismissingAMiddleScreenTakesEverythingAboveIt)
 {
-    auto a = screen("a"), b = screen("b"), c = screen("c");
-    window->setRootViewController(a);
-    a->presentViewController(b, false);
-    b->presentViewController(c, false);
-    EXPECT_EQ(b->presentedViewController(), c);
-    log.clear();
-    a->dismissViewController(false);
-    EXPECT_EQ(a->presentedViewController(), nullptr);
-    EXPECT_EQ(c->view()->superview(), nullptr);
-    EXPECT_EQ(b->view()->superview(), nullptr);
-    EXPECT_TRUE(a->isViewVisible());
-    EXPECT_FALSE(c->isViewVisible());
-    EXPECT_FALSE(b->isViewVisible());
-    EXPECT_EQ(std::count(log.begin(), log.end(), "c.didDisappear"), 1);
+    // Animated or not, the root's screen comes back into the window though
+    // only the top screen of the chain was in it.
+    for (bool animated : { false, true }) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto a = screen("a"), b = screen("b"), c = screen("c");
+        window->setRootViewController(a);
+        a->presentViewController(b, false);
+        b->presentViewController(c, false);
+        EXPECT_EQ(b->presentedViewController(), c);
+        EXPECT_EQ(a->view()->superview(), nullptr);
+        log.clear();
+        a->dismissViewController(animated);
+        settle(1);
+        EXPECT_EQ(a->presentedViewController(), nullptr);
+        EXPECT_EQ(c->view()->superview(), nullptr);
+        EXPECT_EQ(b->view()->superview(), nullptr);
+        EXPECT_EQ(a->view()->superview(), window.get());
+        EXPECT_TRUE(a->isViewVisible());
+        EXPECT_FALSE(c->isViewVisible());
+        EXPECT_FALSE(b->isViewVisible());
+        EXPECT_EQ(std::count(log.begin(), log.end(), "c.didDisappear"), 1);
+        window->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(ViewControllerTest, OverFullScreenKeepsThePresenterOnScreen)
