@@ -19,6 +19,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/controls/PickerView.h"
+#include "platform/ui/images/PhotoPickerView.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,8 +145,10 @@ protected:
             ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(clip);
             if (area.isEmpty())
                 return;
-            // A button's title is read once, as the button's.
-            bool buttonTitle = dynamic_cast<ui::Label*>(&v) && dynamic_cast<ui::Button*>(v.superview());
+            // A button's title is read once, as the button's (a label of
+            // its own beside a picture, as on home's tiles, is read as is).
+            auto* holder = dynamic_cast<ui::Button*>(v.superview());
+            bool buttonTitle = holder && holder->titleLabel().get() == &v;
             std::string reading = buttonTitle ? std::string() : readingOf(v);
             if (!reading.empty() && reaches(v, area))
                 out.push_back({ reading, { &v, area } });
@@ -276,6 +281,146 @@ protected:
         return best;
     }
     bool tapPart(const std::string& text, size_t index = 0) { return tap(text, index, true); }
+    // Taps the text reading `text` on the row of `rowText`: of those shown,
+    // the one nearest it up and down (a row's own toggle or count).
+    bool tapBeside(const std::string& rowText, const std::string& text)
+    {
+        std::vector<Shown> rows, shown;
+        if (!waitUntil([&] { return delivered() && !(rows = find(rowText)).empty() && !(shown = find(text)).empty(); },
+                "\"" + text + "\" beside \"" + rowText + "\""))
+            return false;
+        auto distance = [&](const Shown& s) { return std::abs(s.area.midY() - rows[0].area.midY()); };
+        const Shown* best = &shown[0];
+        for (const auto& s : shown)
+            if (distance(s) < distance(*best))
+                best = &s;
+        window->tap({ best->area.midX(), best->area.midY() });
+        settle(1);
+        return true;
+    }
+    // Taps the first shown picture of that name, a button's or a plain
+    // one's (an icon with no text: the round ask button, a camera, the
+    // area to add a photo).
+    bool tapPicture(const std::string& name)
+    {
+        auto picture = ui::Image::imageNamed(name);
+        ui::View* found = nullptr;
+        auto shows = [&](ui::View& v) {
+            if (auto* button = dynamic_cast<ui::Button*>(&v))
+                return button->currentImage() == picture || button->currentBackgroundImage() == picture;
+            auto* image = dynamic_cast<ui::ImageView*>(&v);
+            return image && image->image() == picture;
+        };
+        auto look = [&] {
+            window->layoutForDisplay();
+            found = nullptr;
+            std::function<void(ui::View&)> walk = [&](ui::View& v) {
+                if (found || v.isHidden() || v.alpha() < 0.02)
+                    return;
+                if (picture && shows(v)) {
+                    ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(window->bounds());
+                    if (!area.isEmpty() && reaches(v, area)) {
+                        found = &v;
+                        return;
+                    }
+                }
+                for (const auto& child : v.subviews())
+                    walk(*child);
+            };
+            walk(*window);
+            return found != nullptr;
+        };
+        if (!waitUntil([&] { return delivered() && look(); }, "the picture " + name + " to tap"))
+            return false;
+        tapView(*found);
+        settle(1);
+        return true;
+    }
+    // Holds a finger on what reads `text` for `seconds` of the clock, a
+    // frame at a time (the camera's 按住拍), then lifts it.
+    bool holdDown(const std::string& text, double seconds)
+    {
+        std::vector<Shown> shown;
+        if (!waitUntil([&] { return delivered() && !(shown = find(text)).empty(); }, "something to hold reading \"" + text + "\""))
+            return false;
+        ui::Point at { shown[0].area.midX(), shown[0].area.midY() };
+        window->sendTouch(ui::TouchPhase::Began, at);
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 15)
+            loop().advance(1.0 / 15);
+        window->sendTouch(ui::TouchPhase::Ended, at);
+        settle(0.5);
+        return true;
+    }
+    // Taps the `index`th photo of the photo picker shown (by its place in
+    // the grid: photos have no text).
+    bool tapPhoto(size_t index = 0)
+    {
+        ui::PhotoPickerView* picker = nullptr;
+        std::shared_ptr<ui::View> photo;
+        auto look = [&] {
+            picker = nullptr;
+            std::function<void(ui::View&)> walk = [&](ui::View& v) {
+                if (picker || v.isHidden())
+                    return;
+                if ((picker = dynamic_cast<ui::PhotoPickerView*>(&v)))
+                    return;
+                for (const auto& child : v.subviews())
+                    walk(*child);
+            };
+            walk(*window);
+            return picker && (photo = picker->thumbnailAt(index));
+        };
+        if (!waitUntil(look, "the photos to pick from"))
+            return false;
+        tapView(*photo);
+        settle(0.3);
+        return true;
+    }
+    // Drags the page up, a screen's third at a time, until `text` shows
+    // (a card further down a page).
+    bool scrollToSee(const std::string& text, int atMost = 12)
+    {
+        const ui::Rect screen = window->bounds();
+        for (int i = 0; i < atMost && !(delivered() && shows(text)); ++i) {
+            window->drag({ screen.midX(), screen.minY() + screen.height() * 0.7 },
+                { screen.midX(), screen.minY() + screen.height() * 0.4 });
+            settle(1);
+        }
+        return see(text);
+    }
+    // Turns a wheel of the picker shown until its row reads `text`, as a
+    // finger drags it one row at a time.
+    bool turnWheel(int component, const std::string& text)
+    {
+        ui::PickerView* picker = nullptr;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (picker || v.isHidden())
+                return;
+            if ((picker = dynamic_cast<ui::PickerView*>(&v)))
+                return;
+            for (const auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(*window);
+        if (!picker) {
+            ADD_FAILURE() << "no wheels shown\n" << screenTexts();
+            return false;
+        }
+        auto reading = [&] { return picker->titleForRow(picker->selectedRowInComponent(component), component); };
+        const int rows = picker->numberOfRowsInComponent(component);
+        ui::Rect area = picker->convertRectTo(picker->rectForComponent(component), nullptr);
+        // Towards the start first, then on to the end.
+        for (double step : { ui::PickerView::kRowHeight, -ui::PickerView::kRowHeight })
+            for (int i = 0; i <= rows && reading() != text && (step > 0 ? picker->selectedRowInComponent(component) > 0
+                                                                     : picker->selectedRowInComponent(component) < rows - 1); ++i) {
+                window->drag({ area.midX(), area.midY() }, { area.midX(), area.midY() + step });
+                settle(0.3);
+            }
+        if (reading() == text)
+            return true;
+        ADD_FAILURE() << "the wheel never read " << text << "; it reads " << reading();
+        return false;
+    }
     // Taps a tab of the tab bar by its title, once a tap reaches it.
     void tapTab(const std::string& title)
     {
