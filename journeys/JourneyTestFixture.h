@@ -54,6 +54,8 @@ protected:
         ZAVORouterTestFixture::SetUp();
         AppRegistration::registerAll();
         state = devservice::ServiceMemory::install(server, sampleData(), &accounts);
+        // The web pages (the tool cards') come from the stand-in as well.
+        platform::Configuration::shared().setOverride(ZAVOViewControllerTransManage::kWebSiteRootKey, server.url("web/"));
         noteUndelivered();
     }
     void TearDown() override
