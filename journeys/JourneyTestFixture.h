@@ -17,6 +17,7 @@
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/sdk/TaeMediaEngine.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/controls/PickerView.h"
@@ -31,11 +32,15 @@
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
 #include "service/account/Account.h"
+#include "tools/devservice/MediaUploads.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,8 +59,13 @@ protected:
         ZAVORouterTestFixture::SetUp();
         AppRegistration::registerAll();
         state = devservice::ServiceMemory::install(server, sampleData(), &accounts);
-        // The web pages (the tool cards') come from the stand-in as well.
+        // The web pages (the tool cards') and the photos and videos a post
+        // uploads go to the stand-in as well, as they do from the app.
         platform::Configuration::shared().setOverride(ZAVOViewControllerTransManage::kWebSiteRootKey, server.url("web/"));
+        uploads = std::filesystem::temp_directory_path() / ("journeys-uploads-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(uploads);
+        devservice::MediaUploads::install(server, uploads, accounts->sessions());
+        platform::Configuration::shared().setOverride(platform::sdk::TaeMediaEngine::kMediaUploadUrlKey, server.url("media/upload"));
         noteUndelivered();
     }
     void TearDown() override
@@ -64,6 +74,8 @@ protected:
             window->setRootViewController(nullptr);
         waitDelivered();
         ZAVORouterTestFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(uploads, ignored);
     }
 
     // Starts the app as the executable does: the first launch opens on the
@@ -300,39 +312,44 @@ protected:
         settle(1);
         return true;
     }
-    // Taps the first shown picture of that name, a button's or a plain
-    // one's (an icon with no text: the round ask button, a camera, the
-    // area to add a photo).
-    bool tapPicture(const std::string& name)
+    // The first shown picture of that name a tap reaches, a button's or a
+    // plain one's (an icon with no text: the round ask button, a camera,
+    // the area to add a photo); null when none shows.
+    ui::View* shownPicture(const std::string& name)
     {
         auto picture = ui::Image::imageNamed(name);
-        ui::View* found = nullptr;
-        auto shows = [&](ui::View& v) {
+        if (!picture)
+            return nullptr;
+        auto showsIt = [&](ui::View& v) {
             if (auto* button = dynamic_cast<ui::Button*>(&v))
                 return button->currentImage() == picture || button->currentBackgroundImage() == picture;
             auto* image = dynamic_cast<ui::ImageView*>(&v);
             return image && image->image() == picture;
         };
-        auto look = [&] {
-            window->layoutForDisplay();
-            found = nullptr;
-            std::function<void(ui::View&)> walk = [&](ui::View& v) {
-                if (found || v.isHidden() || v.alpha() < 0.02)
+        window->layoutForDisplay();
+        ui::View* found = nullptr;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (found || v.isHidden() || v.alpha() < 0.02)
+                return;
+            if (showsIt(v)) {
+                ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(window->bounds());
+                if (!area.isEmpty() && reaches(v, area)) {
+                    found = &v;
                     return;
-                if (picture && shows(v)) {
-                    ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(window->bounds());
-                    if (!area.isEmpty() && reaches(v, area)) {
-                        found = &v;
-                        return;
-                    }
                 }
-                for (const auto& child : v.subviews())
-                    walk(*child);
-            };
-            walk(*window);
-            return found != nullptr;
+            }
+            for (const auto& child : v.subviews())
+                walk(*child);
         };
-        if (!waitUntil([&] { return delivered() && look(); }, "the picture " + name + " to tap"))
+        walk(*window);
+        return found;
+    }
+    bool showsPicture(const std::string& name) { return shownPicture(name) != nullptr; }
+    // Taps the first shown picture of that name.
+    bool tapPicture(const std::string& name)
+    {
+        ui::View* found = nullptr;
+        if (!waitUntil([&] { return delivered() && (found = shownPicture(name)); }, "the picture " + name + " to tap"))
             return false;
         tapView(*found);
         settle(1);
@@ -623,6 +640,7 @@ protected:
 
     std::shared_ptr<devservice::ServiceState> state;
     std::shared_ptr<devservice::AccountState> accounts;
+    std::filesystem::path uploads;
 };
 
 // The suite every journey belongs to: one test each, named after it.
