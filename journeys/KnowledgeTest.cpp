@@ -21,7 +21,8 @@ TEST_F(Journeys, Knowledge)
     ASSERT_TRUE(see("知识详情"));
     tapPicture("更多");
     tapPicture("未收藏");
-    EXPECT_TRUE(see("收藏成功"));
+    // The service hears of it (the sheet closes; its message is brief).
+    EXPECT_TRUE(waitUntil([&] { return delivered() && server.requestCount("/rest/article/fav/add.json") == 1; }, "the service told"));
     backToTab();
 
     // Her 知识收藏, headed by it.
