@@ -9,6 +9,7 @@ TEST_F(Journeys, Compose)
 {
     const std::string title = "第一次发帖的标题";
     const std::string text = "今天是第一次在这里发帖，谢谢大家。";
+    acceptUploads();
     launchAndLogIn();
     EXPECT_GE(loadToTheEnd(), 1);
     ASSERT_TRUE(see("没有更多了"));

@@ -60,11 +60,9 @@ protected:
         AppRegistration::registerAll();
         state = devservice::ServiceMemory::install(server, sampleData(), &accounts);
         // The web pages (the tool cards') and the photos and videos a post
-        // uploads go to the stand-in as well, as they do from the app.
+        // uploads go to the stand-in as well, as they do from the app (the
+        // uploads kept by the journeys that post them: acceptUploads()).
         platform::Configuration::shared().setOverride(ZAVOViewControllerTransManage::kWebSiteRootKey, server.url("web/"));
-        uploads = std::filesystem::temp_directory_path() / ("journeys-uploads-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(uploads);
-        devservice::MediaUploads::install(server, uploads, accounts->sessions());
         platform::Configuration::shared().setOverride(platform::sdk::TaeMediaEngine::kMediaUploadUrlKey, server.url("media/upload"));
         noteUndelivered();
     }
@@ -74,8 +72,19 @@ protected:
             window->setRootViewController(nullptr);
         waitDelivered();
         ZAVORouterTestFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(uploads, ignored);
+        if (!uploads.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(uploads, ignored);
+            uploads.clear();
+        }
+    }
+    // The stand-in keeps the photos and videos she uploads, in a folder of
+    // this run's own.
+    void acceptUploads()
+    {
+        uploads = std::filesystem::temp_directory_path() / ("journeys-uploads-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(uploads);
+        devservice::MediaUploads::install(server, uploads, accounts->sessions());
     }
 
     // Starts the app as the executable does: the first launch opens on the

@@ -7,6 +7,7 @@
 TEST_F(Journeys, MusicAndVideo)
 {
     const std::string album = "孕期胎教·安睡曲";
+    acceptUploads();
     launchAndLogIn();
 
     // An album from 我's 禾禾儿歌 plays its first song, then the next.
