@@ -72,9 +72,10 @@ TEST_F(Journeys, Compose)
     tap("备孕交流");
     tap("最新发帖");
     ASSERT_TRUE(see(title));
-    const std::string before = "测排卵试纸出现强阳了，今天同房合适吗";
-    ASSERT_TRUE(scrollToSee(before));
-    EXPECT_EQ(highest({ title, before }), title);
+    // Above the board's newest posts that show with it.
+    EXPECT_EQ(highest({ title, "测排卵试纸出现强阳了，今天同房合适吗", "备孕第六个月，心态有点崩", "基础体温怎么量才准",
+                  "备孕要不要提前打疫苗" }),
+        title);
 
     // A reply with a picture, from the post's page: one more reply.
     tap(title);
