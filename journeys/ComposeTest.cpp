@@ -1,11 +1,15 @@
-// Compose: a post written from the bottom of the feed; home shows the feed
-// from its top with her post first, and her own posts are headed by it.
+// Compose: a post with a photo written from the bottom of the feed; home
+// shows the feed from its top with her post first, and its board and her
+// own posts are headed by it; a reply with a picture raises its count.
 #include "journeys/JourneyTestFixture.h"
+
+#include "community/compose/ZAVOSendTopicViewController.h"
 
 TEST_F(Journeys, Compose)
 {
     const std::string title = "第一次发帖的标题";
     const std::string text = "今天是第一次在这里发帖，谢谢大家。";
+    acceptUploads();
     launchAndLogIn();
     EXPECT_GE(loadToTheEnd(), 1);
     ASSERT_TRUE(see("没有更多了"));
@@ -23,8 +27,21 @@ TEST_F(Journeys, Compose)
     tap("确定");
     EXPECT_TRUE(shows(title));
     EXPECT_TRUE(shows(text));
+    // A photo from the library, under the text.
+    tapPicture("发帖添加图片");
+    ASSERT_TRUE(see("照片"));
+    tapPhoto(0);
+    EXPECT_TRUE(see("1")) << "the photo marked as picked";
+    tap("完成");
+    ASSERT_TRUE(see("添加照片"));
+    // The picked photo is read into its row on a worker; she sees it there
+    // before she sends.
+    auto composer = std::dynamic_pointer_cast<ZAVOSendTopicViewController>(topScreen());
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(waitUntil([&] { return !composer->contentArray().empty() && composer->contentArray()[0].image; }, "her photo in its row"));
     tap("发布");
     ASSERT_TRUE(see("发帖成功，金币+5"));
+    EXPECT_EQ(server.requestCount("/media/upload"), 1u) << "her photo went up with the post";
 
     // Home from its top, her post first.
     ASSERT_TRUE(waitUntil([&] { return topScreen()->className() == "ZAVOHomeViewController"; }, "home"));
@@ -47,4 +64,31 @@ TEST_F(Journeys, Compose)
     if (!older.empty()) {
         EXPECT_LT(mineFirst[0].area.minY(), older[0].area.minY()) << "her new post heads her posts";
     }
+
+    // Its board, 备孕交流, headed by it among the newest posts.
+    backToTab();
+    tapTab("首页");
+    tap("禾禾帮");
+    tap("备孕交流");
+    tap("最新发帖");
+    ASSERT_TRUE(see(title));
+    // Above the board's newest posts that show with it.
+    EXPECT_EQ(highest({ title, "测排卵试纸出现强阳了，今天同房合适吗", "备孕第六个月，心态有点崩", "基础体温怎么量才准",
+                  "备孕要不要提前打疫苗" }),
+        title);
+
+    // A reply with a picture, from the post's page: one more reply.
+    tap(title);
+    ASSERT_TRUE(see("帖子详情"));
+    ASSERT_TRUE(see("评论 0"));
+    tap("输入回复");
+    ASSERT_TRUE(see("回帖"));
+    type("谢谢大家的回复，附上宝宝的照片。");
+    tapPicture("输入框拍照");
+    tapPhoto(0);
+    ASSERT_TRUE(see("回帖"));
+    tap("发布");
+    ASSERT_TRUE(see("帖子详情"));
+    EXPECT_TRUE(see("评论 1"));
+    EXPECT_EQ(server.requestCount("/media/upload"), 2u) << "the reply's picture went up with it";
 }

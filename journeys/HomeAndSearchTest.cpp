@@ -1,5 +1,6 @@
 // Home and search: the feed pulled and read to its end, a question search,
-// a result opened and the results kept on coming back.
+// a result opened and the results kept on coming back; a post search; a
+// user found by her uid, her profile, and back to the kept result.
 #include "journeys/JourneyTestFixture.h"
 
 #include "home/ZAVOHomeViewController.h"
@@ -37,4 +38,30 @@ TEST_F(Journeys, HomeAndSearch)
     EXPECT_TRUE(seePart("搜索到的提问")) << "after " << opened;
     EXPECT_TRUE(shows("豆豆妈"));
     EXPECT_TRUE(shows("湿疹"));
+
+    // A post search: the bar emptied brings the kinds back, 搜帖子 first.
+    tap("湿疹");
+    type("");
+    ASSERT_TRUE(see("搜帖子"));
+    tap("搜帖子");
+    tap("请输入查询关键字或用户uid");
+    type("辅食");
+    pressReturn();
+    ASSERT_TRUE(seePart("搜索到的帖子"));
+    EXPECT_TRUE(see("晒晒今天的辅食：南瓜小米粥"));
+    EXPECT_FALSE(showsPart("搜索到的提问"));
+
+    // A user by her uid: her profile opens; back, the result is kept.
+    tap("辅食");
+    type("");
+    tap("搜宝妈");
+    tap("请输入查询关键字或用户uid");
+    type("100458");
+    pressReturn();
+    ASSERT_TRUE(see("TA的发帖"));
+    EXPECT_TRUE(shows("糖糖麻麻"));
+    back();
+    EXPECT_TRUE(see("uid 100458"));
+    EXPECT_TRUE(shows("糖糖麻麻"));
+    EXPECT_TRUE(shows("100458")) << "the bar keeps her uid";
 }

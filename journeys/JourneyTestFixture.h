@@ -17,10 +17,13 @@
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/sdk/TaeMediaEngine.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/controls/PickerView.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/PhotoPickerView.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -33,10 +36,15 @@
 #include "platform/ui/text/TextView.h"
 #include "service/account/Account.h"
 #include "tools/devservice/AccountState.h"
+#include "tools/devservice/MediaUploads.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +64,11 @@ protected:
         ZAVORouterTestFixture::SetUp();
         AppRegistration::registerAll();
         state = devservice::ServiceMemory::install(server, sampleData(), &accounts);
+        // The web pages (the tool cards') and the photos and videos a post
+        // uploads go to the stand-in as well, as they do from the app (the
+        // uploads kept by the journeys that post them: acceptUploads()).
+        platform::Configuration::shared().setOverride(ZAVOViewControllerTransManage::kWebSiteRootKey, server.url("web/"));
+        platform::Configuration::shared().setOverride(platform::sdk::TaeMediaEngine::kMediaUploadUrlKey, server.url("media/upload"));
         noteUndelivered();
     }
     void TearDown() override
@@ -64,6 +77,19 @@ protected:
             window->setRootViewController(nullptr);
         waitDelivered();
         ZAVORouterTestFixture::TearDown();
+        if (!uploads.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(uploads, ignored);
+            uploads.clear();
+        }
+    }
+    // The stand-in keeps the photos and videos she uploads, in a folder of
+    // this run's own.
+    void acceptUploads()
+    {
+        uploads = std::filesystem::temp_directory_path() / ("journeys-uploads-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(uploads);
+        devservice::MediaUploads::install(server, uploads, accounts->sessions());
     }
 
     // Starts the app as the executable does: the first launch opens on the
@@ -321,6 +347,151 @@ protected:
         return best;
     }
     bool tapPart(const std::string& text, size_t index = 0) { return tap(text, index, true); }
+    // Taps the text reading `text` on the row of `rowText`: of those shown,
+    // the one nearest it up and down (a row's own toggle or count).
+    bool tapBeside(const std::string& rowText, const std::string& text)
+    {
+        std::vector<Shown> rows, shown;
+        if (!waitUntil([&] { return delivered() && !(rows = find(rowText)).empty() && !(shown = find(text)).empty(); },
+                "\"" + text + "\" beside \"" + rowText + "\""))
+            return false;
+        auto distance = [&](const Shown& s) { return std::abs(s.area.midY() - rows[0].area.midY()); };
+        const Shown* best = &shown[0];
+        for (const auto& s : shown)
+            if (distance(s) < distance(*best))
+                best = &s;
+        window->tap({ best->area.midX(), best->area.midY() });
+        settle(1);
+        return true;
+    }
+    // The first shown picture of that name a tap reaches, a button's or a
+    // plain one's (an icon with no text: the round ask button, a camera,
+    // the area to add a photo); null when none shows.
+    ui::View* shownPicture(const std::string& name)
+    {
+        auto picture = ui::Image::imageNamed(name);
+        if (!picture)
+            return nullptr;
+        auto showsIt = [&](ui::View& v) {
+            if (auto* button = dynamic_cast<ui::Button*>(&v))
+                return button->currentImage() == picture || button->currentBackgroundImage() == picture;
+            auto* image = dynamic_cast<ui::ImageView*>(&v);
+            return image && image->image() == picture;
+        };
+        window->layoutForDisplay();
+        ui::View* found = nullptr;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (found || v.isHidden() || v.alpha() < 0.02)
+                return;
+            if (showsIt(v)) {
+                ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(window->bounds());
+                if (!area.isEmpty() && reaches(v, area)) {
+                    found = &v;
+                    return;
+                }
+            }
+            for (const auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(*window);
+        return found;
+    }
+    bool showsPicture(const std::string& name) { return shownPicture(name) != nullptr; }
+    // Taps the first shown picture of that name.
+    bool tapPicture(const std::string& name)
+    {
+        ui::View* found = nullptr;
+        if (!waitUntil([&] { return delivered() && (found = shownPicture(name)); }, "the picture " + name + " to tap"))
+            return false;
+        tapView(*found);
+        settle(1);
+        return true;
+    }
+    // Holds a finger on what reads `text` for `seconds` of the clock, a
+    // frame at a time (the camera's 按住拍), then lifts it.
+    bool holdDown(const std::string& text, double seconds)
+    {
+        std::vector<Shown> shown;
+        if (!waitUntil([&] { return delivered() && !(shown = find(text)).empty(); }, "something to hold reading \"" + text + "\""))
+            return false;
+        ui::Point at { shown[0].area.midX(), shown[0].area.midY() };
+        window->sendTouch(ui::TouchPhase::Began, at);
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 15)
+            loop().advance(1.0 / 15);
+        window->sendTouch(ui::TouchPhase::Ended, at);
+        settle(0.5);
+        return true;
+    }
+    // Taps the `index`th photo of the photo picker shown (by its place in
+    // the grid: photos have no text).
+    bool tapPhoto(size_t index = 0)
+    {
+        ui::PhotoPickerView* picker = nullptr;
+        std::shared_ptr<ui::View> photo;
+        auto look = [&] {
+            picker = nullptr;
+            std::function<void(ui::View&)> walk = [&](ui::View& v) {
+                if (picker || v.isHidden())
+                    return;
+                if ((picker = dynamic_cast<ui::PhotoPickerView*>(&v)))
+                    return;
+                for (const auto& child : v.subviews())
+                    walk(*child);
+            };
+            walk(*window);
+            return picker && (photo = picker->thumbnailAt(index));
+        };
+        if (!waitUntil(look, "the photos to pick from"))
+            return false;
+        tapView(*photo);
+        settle(0.3);
+        return true;
+    }
+    // Drags the page up, a screen's third at a time, until `text` shows
+    // (a card further down a page).
+    bool scrollToSee(const std::string& text, int atMost = 12)
+    {
+        const ui::Rect screen = window->bounds();
+        for (int i = 0; i < atMost && !(delivered() && shows(text)); ++i) {
+            window->drag({ screen.midX(), screen.minY() + screen.height() * 0.7 },
+                { screen.midX(), screen.minY() + screen.height() * 0.4 });
+            settle(1);
+        }
+        return see(text);
+    }
+    // Turns a wheel of the picker shown until its row reads `text`, as a
+    // finger drags it one row at a time.
+    bool turnWheel(int component, const std::string& text)
+    {
+        ui::PickerView* picker = nullptr;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (picker || v.isHidden())
+                return;
+            if ((picker = dynamic_cast<ui::PickerView*>(&v)))
+                return;
+            for (const auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(*window);
+        if (!picker) {
+            ADD_FAILURE() << "no wheels shown\n" << screenTexts();
+            return false;
+        }
+        auto reading = [&] { return picker->titleForRow(picker->selectedRowInComponent(component), component); };
+        const int rows = picker->numberOfRowsInComponent(component);
+        ui::Rect area = picker->convertRectTo(picker->rectForComponent(component), nullptr);
+        // Towards the start first, then on to the end.
+        for (double step : { ui::PickerView::kRowHeight, -ui::PickerView::kRowHeight })
+            for (int i = 0; i <= rows && reading() != text && (step > 0 ? picker->selectedRowInComponent(component) > 0
+                                                                     : picker->selectedRowInComponent(component) < rows - 1); ++i) {
+                window->drag({ area.midX(), area.midY() }, { area.midX(), area.midY() + step });
+                settle(0.3);
+            }
+        if (reading() == text)
+            return true;
+        ADD_FAILURE() << "the wheel never read " << text << "; it reads " << reading();
+        return false;
+    }
     // Taps a tab of the tab bar by its title, once a tap reaches it.
     void tapTab(const std::string& title)
     {
@@ -685,6 +856,7 @@ protected:
 
     std::shared_ptr<devservice::ServiceState> state;
     std::shared_ptr<devservice::AccountState> accounts;
+    std::filesystem::path uploads;
 };
 
 // The suite every journey belongs to: one test each, named after it.

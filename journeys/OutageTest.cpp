@@ -1,6 +1,6 @@
-// An outage: the service stops; a question, a post, a profile and her
-// orders each tell the failure with 点击重试; the service comes back and
-// 点击重试 brings the page back.
+// An outage: the service stops while a question's page is open; a
+// question, a post, a profile and her orders each tell the failure with
+// 点击重试; the service comes back and 点击重试 brings the page back.
 #include "journeys/JourneyTestFixture.h"
 
 #include "frame/widgets/ZAVOAvatarView.h"
@@ -10,7 +10,14 @@
 TEST_F(Journeys, Outage)
 {
     launchAndLogIn();
+    // A question's page open when the service stops: what it showed stays.
+    tap("暖暖妈咪");
+    ASSERT_TRUE(see("问题详情"));
+    ASSERT_TRUE(seePart("收到回答"));
     server.stop();
+    pull();
+    EXPECT_TRUE(seePart("收到回答"));
+    back();
 
     struct Page {
         const char* name;
