@@ -369,44 +369,10 @@ protected:
     // the area to add a photo); null when none shows.
     ui::View* shownPicture(const std::string& name)
     {
-        auto picture = ui::Image::imageNamed(name);
-        if (!picture)
-            return nullptr;
-        auto showsIt = [&](ui::View& v) {
-            if (auto* button = dynamic_cast<ui::Button*>(&v))
-                return button->currentImage() == picture || button->currentBackgroundImage() == picture;
-            auto* image = dynamic_cast<ui::ImageView*>(&v);
-            return image && image->image() == picture;
-        };
-        window->layoutForDisplay();
-        ui::View* found = nullptr;
-        std::function<void(ui::View&)> walk = [&](ui::View& v) {
-            if (found || v.isHidden() || v.alpha() < 0.02)
-                return;
-            if (showsIt(v)) {
-                ui::Rect area = v.convertRectTo(v.bounds(), nullptr).intersection(window->bounds());
-                if (!area.isEmpty() && reaches(v, area)) {
-                    found = &v;
-                    return;
-                }
-            }
-            for (const auto& child : v.subviews())
-                walk(*child);
-        };
-        walk(*window);
-        return found;
+        auto shown = picturesShown(name);
+        return shown.empty() ? nullptr : shown.front();
     }
     bool showsPicture(const std::string& name) { return shownPicture(name) != nullptr; }
-    // Taps the first shown picture of that name.
-    bool tapPicture(const std::string& name)
-    {
-        ui::View* found = nullptr;
-        if (!waitUntil([&] { return delivered() && (found = shownPicture(name)); }, "the picture " + name + " to tap"))
-            return false;
-        tapView(*found);
-        settle(1);
-        return true;
-    }
     // Holds a finger on what reads `text` for `seconds` of the clock, a
     // frame at a time (the camera's 按住拍), then lifts it.
     bool holdDown(const std::string& text, double seconds)
