@@ -55,6 +55,62 @@ constexpr std::array<std::string_view, 6> kHeadings { "h1", "h2", "h3", "h4", "h
 // walk a deep stack.
 constexpr size_t kSearchDepth = 512;
 
+// The engine parses a selector by splitting off its last part and parsing
+// what stands before it again, copying the rest each time: memory and time
+// grow with the square of its length, so a style sheet of one selector of a
+// few thousand parts (57 KB) takes gigabytes. A rule whose selector text
+// (what stands before its "{") is longer than this is left out with its
+// block; an ordinary selector is a few dozen characters.
+constexpr size_t kMaxSelectorBytes = 1024;
+
+std::string boundSelectors(std::string_view sheet)
+{
+    // Comments mean nothing, and a brace inside one would hide where a
+    // selector starts: they go first.
+    std::string css;
+    css.reserve(sheet.size());
+    for (size_t i = 0; i < sheet.size();) {
+        if (sheet.compare(i, 2, "/*") == 0) {
+            size_t end = sheet.find("*/", i + 2);
+            i = end == std::string_view::npos ? sheet.size() : end + 2;
+            css.push_back(' ');
+            continue;
+        }
+        css.push_back(sheet[i++]);
+    }
+    std::string out;
+    out.reserve(css.size());
+    size_t prelude = 0; // where the text before the next "{" starts
+    size_t i = 0;
+    while (i < css.size()) {
+        char c = css[i];
+        if (c == '{' && i - prelude > kMaxSelectorBytes) {
+            // Past the whole block, nested blocks with it.
+            size_t depth = 0;
+            size_t j = i;
+            for (; j < css.size(); ++j) {
+                if (css[j] == '{')
+                    ++depth;
+                else if (css[j] == '}' && --depth == 0)
+                    break;
+            }
+            i = j < css.size() ? j + 1 : css.size();
+            prelude = i;
+            continue;
+        }
+        if (c == '{' || c == '}') {
+            out.append(css, prelude, i + 1 - prelude);
+            prelude = i + 1;
+        }
+        ++i;
+    }
+    // A selector with no block after it styles nothing; a long one is
+    // left out too.
+    if (css.size() - prelude <= kMaxSelectorBytes)
+        out.append(css, prelude);
+    return out;
+}
+
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_'; }
 
 std::string lowerName(std::string_view html, size_t& pos)
@@ -269,7 +325,13 @@ private:
                 return m_html.size();
             }
             size_t close = findEndTag(m_html, after, name);
-            if (!appendText(m_html.substr(after, close - after)))
+            std::string_view text = m_html.substr(after, close - after);
+            std::string styles;
+            if (name == "style" && text.size() > kMaxSelectorBytes) {
+                styles = boundSelectors(text);
+                text = styles;
+            }
+            if (!appendText(text))
                 return m_html.size();
             if (close < m_html.size()) {
                 size_t p = close + 2;

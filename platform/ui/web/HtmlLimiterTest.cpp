@@ -66,6 +66,35 @@ TEST(HtmlLimiterTest, OrdinaryPagesPassUnchanged)
     }
 }
 
+// The engine parses a selector in time and memory that grow with the
+// square of its length: a rule of one selector of thousands of parts is
+// left out with its block, and so is one whose parts a comment holding a
+// brace would hide; the rules around it, and a long sheet of ordinary
+// rules, pass as written.
+TEST(HtmlLimiterTest, AStyleSheetKeepsItsRulesButOneOfAHugeSelector)
+{
+    const std::string before = "body { margin: 0 }";
+    const std::string after = " p > a { color: red } @media screen { div { padding: 1px } }";
+    const std::string ordinary = repeatedText(" .row > .cell span { color: #333 }", 200);
+    struct Case {
+        const char* what;
+        std::string sheet;
+        std::string kept;
+    } cases[] {
+        { "a long sheet of ordinary rules", before + ordinary + after, before + ordinary + after },
+        { "a selector of thousands of parts", before + repeatedText("span > ", 3000) + "b { color: red }" + after,
+            before + after },
+        { "its parts split by comments holding braces",
+            before + repeatedText("span > span /*}*/ > ", 400) + "b { x: y }" + after, before + after },
+        { "a nested block under a huge selector", before + repeatedText("<span>", 1000) + "{ a { b: c } }" + after,
+            before + after },
+    };
+    for (const auto& c : cases) {
+        auto limited = HtmlLimiter::limit("<style>" + c.sheet + "</style><p>文字</p>");
+        EXPECT_EQ(limited.html, "<style>" + c.kept + "</style><p>文字</p>") << c.what;
+    }
+}
+
 TEST(HtmlLimiterTest, DeepElementsAreFlattenedAtTheLimitWithTheirTextKept)
 {
     struct Case {
