@@ -35,6 +35,21 @@ TEST_F(Journeys, Profile)
         ASSERT_TRUE(see(friendName));
         quiet();
     };
+    // A guest's 关注 on a profile → 马上登录 → 忘记密码 → 修改密码 with the
+    // code texted to her and a new password: the reset logs her in.
+    auto resetFromAGuestsFollow = [&](const char* password) {
+        tap("关注", 1);
+        tap("马上登录");
+        tap("忘记密码？");
+        type(kDemoPhone);
+        tap("确定");
+        ASSERT_TRUE(see("请输入收到的验证码"));
+        fill("请输入收到的验证码", codeTextedTo(kDemoPhone));
+        fill("新密码仅限于: 6-20位, 字母和数字", password);
+        closeKeyboard();
+        tap("完成");
+        ASSERT_TRUE(waitUntil([] { return !isGuest(); }, "logged in by the reset"));
+    };
     auto openFriendFromTheRankList = [&] {
         openTheRankList();
         tap(friendName);
@@ -149,17 +164,9 @@ TEST_F(Journeys, Profile)
     logOut(herName);
     openFriendFromTheRankList();
     EXPECT_FALSE(shows("互相关注"));
-    tap("关注", 1);
-    tap("马上登录");
-    tap("忘记密码？");
-    type(kDemoPhone);
-    tap("确定");
-    ASSERT_TRUE(see("请输入收到的验证码"));
-    fill("请输入收到的验证码", codeTextedTo(kDemoPhone));
-    fill("新密码仅限于: 6-20位, 字母和数字", "newpass1");
-    closeKeyboard();
-    tap("完成");
-    ASSERT_TRUE(waitUntil([] { return !isGuest(); }, "logged in by the reset"));
+    resetFromAGuestsFollow("newpass1");
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(see("TA的发帖"));
     quiet();
     EXPECT_TRUE(shows("互相关注")) << "her friend's page heard the reset's login";
@@ -178,16 +185,8 @@ TEST_F(Journeys, Profile)
     tap("豆豆妈");
     tapFirstShown<ZAVOAvatarView>("an answerer's avatar");
     ASSERT_TRUE(see("TA的发帖"));
-    tap("关注", 1);
-    tap("马上登录");
-    tap("忘记密码？");
-    type(kDemoPhone);
-    tap("确定");
-    ASSERT_TRUE(see("请输入收到的验证码"));
-    fill("请输入收到的验证码", codeTextedTo(kDemoPhone));
-    fill("新密码仅限于: 6-20位, 字母和数字", "newpass2");
-    closeKeyboard();
-    tap("完成");
-    ASSERT_TRUE(waitUntil([] { return !isGuest(); }, "logged in by the reset"));
+    resetFromAGuestsFollow("newpass2");
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(see("禾禾育儿")) << "home shows again after the reset";
 }
