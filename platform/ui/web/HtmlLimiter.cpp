@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -62,53 +63,210 @@ constexpr size_t kSearchDepth = 512;
 // (what stands before its "{") is longer than this is left out with its
 // block; an ordinary selector is a few dozen characters.
 constexpr size_t kMaxSelectorBytes = 1024;
+// Blocks in blocks (@media in @media): the engine reads each level again,
+// copying it, by recursion. A real sheet nests two or three.
+constexpr size_t kMaxBlockDepth = 8;
+
+// A style sheet read as CSS reads it, written back so that the engine,
+// which reads it more simply, sees the same rules. The engine removes
+// comments wherever "/*" stands (in a string too) and takes a rule to run
+// from the first "{" to the first "}" after it, whatever quotes or
+// backslashes stand around them; a brace in a string or after a backslash
+// would make it read a selector or a block far longer than the sheet shows
+// (a rule's end inside a string, and the engine's selector runs on to the
+// next rule's "{"). So comments go first (each a space, never joining what
+// stood around it), and a rule or at-rule is left out with its block when
+// its selector passes kMaxSelectorBytes, when it holds a brace, a "/*" or
+// (in an at-rule's prelude) a ";" that is not the sheet's own structure,
+// when a rule's declarations hold a block, or when blocks nest deeper than
+// kMaxBlockDepth. What stays has every brace where CSS reads one. A block
+// left open at the end of the sheet is left out, as the engine leaves it.
+class SheetReader {
+public:
+    explicit SheetReader(std::string_view sheet)
+    {
+        m_css.reserve(sheet.size());
+        m_structural.reserve(sheet.size());
+        char quote = 0;
+        for (size_t i = 0; i < sheet.size();) {
+            char c = sheet[i];
+            if (quote) {
+                push(c, false);
+                ++i;
+                if (c == '\\' && i < sheet.size())
+                    push(sheet[i++], false);
+                else if (c == quote || c == '\n')
+                    quote = 0;
+                continue;
+            }
+            if (sheet.compare(i, 2, "/*") == 0) {
+                size_t end = sheet.find("*/", i + 2);
+                i = end == std::string_view::npos ? sheet.size() : end + 2;
+                push(' ', false);
+                continue;
+            }
+            if (c == '\\') {
+                push(c, false);
+                ++i;
+                if (i < sheet.size())
+                    push(sheet[i++], false);
+                continue;
+            }
+            if (c == '"' || c == '\'')
+                quote = c;
+            push(c, c == '{' || c == '}' || c == ';');
+            ++i;
+        }
+    }
+
+    std::string read()
+    {
+        std::string out;
+        out.reserve(m_css.size());
+        size_t p = 0;
+        while (p < m_css.size()) {
+            p = list(p, 0, out);
+            if (p < m_css.size())
+                ++p; // a "}" closing nothing: the engine would take it for a rule's end
+        }
+        return out;
+    }
+
+private:
+    void push(char c, bool structural)
+    {
+        m_css.push_back(c);
+        m_structural.push_back(structural);
+    }
+
+    bool is(size_t p, char c) const { return p < m_css.size() && m_structural[p] && m_css[p] == c; }
+
+    // Whitespace as the engine skips it between rules (CSS's form feed too,
+    // which the engine does not skip: it is left out before a rule).
+    static bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
+
+    // A brace, a ";" or a "/*" in [from, to) that the engine would take
+    // for structure while CSS does not.
+    bool misread(size_t from, size_t to, bool semicolons) const
+    {
+        for (size_t i = from; i < to; ++i) {
+            char c = m_css[i];
+            if (!m_structural[i] && (c == '{' || c == '}' || (semicolons && c == ';')))
+                return true;
+            if (c == '/' && i + 1 < to && m_css[i + 1] == '*')
+                return true;
+        }
+        return false;
+    }
+
+    // The first structural character of `stops` at or after `p`.
+    size_t findStructural(size_t p, std::string_view stops) const
+    {
+        while (p < m_css.size() && !(m_structural[p] && stops.find(m_css[p]) != std::string_view::npos))
+            ++p;
+        return p;
+    }
+
+    // One past the "}" that closes the block opening at `open`, or the
+    // end of the sheet when none does (`closed` false). `nested`: a block
+    // sits inside it; `longest`: the longest text between two braces
+    // (SIZE_MAX when blocks nest deeper than kMaxBlockDepth).
+    size_t blockEnd(size_t open, bool& closed, bool& nested, size_t& longest) const
+    {
+        size_t depth = 0, last = open;
+        closed = nested = false;
+        longest = 0;
+        for (size_t p = open; p < m_css.size(); ++p) {
+            if (!m_structural[p] || m_css[p] == ';')
+                continue;
+            longest = std::max(longest, p - last);
+            last = p;
+            if (m_css[p] == '{') {
+                nested = nested || depth > 0;
+                if (++depth > kMaxBlockDepth)
+                    longest = SIZE_MAX; // too deep counts as too long
+            } else if (--depth == 0) {
+                closed = true;
+                return p + 1;
+            }
+        }
+        return m_css.size();
+    }
+
+    // Reads rules from `p` up to the "}" that closes their block (or the
+    // end), writing those kept to `out`; answers where that "}" stands.
+    size_t list(size_t p, size_t depth, std::string& out)
+    {
+        while (true) {
+            size_t ws = p;
+            while (p < m_css.size() && space(m_css[p]))
+                ++p;
+            // A form feed, which the engine does not skip, goes as a space.
+            for (size_t i = ws; i < p; ++i)
+                out += m_css[i] == '\f' ? ' ' : m_css[i];
+            if (p >= m_css.size() || is(p, '}'))
+                return p;
+            p = m_css[p] == '@' ? atRule(p, depth, out) : rule(p, out);
+        }
+    }
+
+    size_t rule(size_t start, std::string& out)
+    {
+        size_t open = findStructural(start, "{}");
+        if (!is(open, '{'))
+            return open; // a selector with no block styles nothing
+        bool closed = false, nested = false;
+        size_t longest = 0;
+        size_t end = blockEnd(open, closed, nested, longest);
+        if (closed && !nested && open - start <= kMaxSelectorBytes && !misread(start, end, false))
+            out.append(m_css, start, end - start);
+        return end;
+    }
+
+    size_t atRule(size_t start, size_t depth, std::string& out)
+    {
+        size_t stop = findStructural(start, "{};");
+        bool fits = stop - start <= kMaxSelectorBytes && !misread(start, stop, true);
+        if (is(stop, ';')) {
+            if (fits)
+                out.append(m_css, start, stop + 1 - start);
+            return stop + 1;
+        }
+        if (!is(stop, '{'))
+            return stop; // cut short by the end of its block or of the sheet
+        bool closed = false, nested = false;
+        size_t longest = 0;
+        size_t end = blockEnd(stop, closed, nested, longest);
+        if (!closed || !fits || depth + 1 >= kMaxBlockDepth || longest == SIZE_MAX)
+            return end;
+        std::string name(m_css, start, std::min<size_t>(stop - start, 7));
+        for (auto& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (name.substr(0, 6) == "@media") {
+            // Rules in rules: each is read as the sheet's own.
+            std::string inner;
+            if (list(stop + 1, depth + 1, inner) != end - 1)
+                return end;
+            out.append(m_css, start, stop + 1 - start);
+            out += inner;
+            out += '}';
+            return end;
+        }
+        // Other at-rules (fonts, pages, animations) the engine skips, or
+        // reads as it would a sheet: kept as written when nothing between
+        // two of their braces could make a selector passing the bound.
+        if (longest <= kMaxSelectorBytes && !misread(stop, end, false))
+            out.append(m_css, start, end - start);
+        return end;
+    }
+
+    std::string m_css;
+    std::vector<bool> m_structural;
+};
 
 std::string boundSelectors(std::string_view sheet)
 {
-    // Comments mean nothing, and a brace inside one would hide where a
-    // selector starts: they go first.
-    std::string css;
-    css.reserve(sheet.size());
-    for (size_t i = 0; i < sheet.size();) {
-        if (sheet.compare(i, 2, "/*") == 0) {
-            size_t end = sheet.find("*/", i + 2);
-            i = end == std::string_view::npos ? sheet.size() : end + 2;
-            css.push_back(' ');
-            continue;
-        }
-        css.push_back(sheet[i++]);
-    }
-    std::string out;
-    out.reserve(css.size());
-    size_t prelude = 0; // where the text before the next "{" starts
-    size_t i = 0;
-    while (i < css.size()) {
-        char c = css[i];
-        if (c == '{' && i - prelude > kMaxSelectorBytes) {
-            // Past the whole block, nested blocks with it.
-            size_t depth = 0;
-            size_t j = i;
-            for (; j < css.size(); ++j) {
-                if (css[j] == '{')
-                    ++depth;
-                else if (css[j] == '}' && --depth == 0)
-                    break;
-            }
-            i = j < css.size() ? j + 1 : css.size();
-            prelude = i;
-            continue;
-        }
-        if (c == '{' || c == '}') {
-            out.append(css, prelude, i + 1 - prelude);
-            prelude = i + 1;
-        }
-        ++i;
-    }
-    // A selector with no block after it styles nothing; a long one is
-    // left out too.
-    if (css.size() - prelude <= kMaxSelectorBytes)
-        out.append(css, prelude);
-    return out;
+    return SheetReader(sheet).read();
 }
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_'; }
@@ -327,7 +485,7 @@ private:
             size_t close = findEndTag(m_html, after, name);
             std::string_view text = m_html.substr(after, close - after);
             std::string styles;
-            if (name == "style" && text.size() > kMaxSelectorBytes) {
+            if (name == "style") {
                 styles = boundSelectors(text);
                 text = styles;
             }

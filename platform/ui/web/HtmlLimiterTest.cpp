@@ -68,14 +68,23 @@ TEST(HtmlLimiterTest, OrdinaryPagesPassUnchanged)
 
 // The engine parses a selector in time and memory that grow with the
 // square of its length: a rule of one selector of thousands of parts is
-// left out with its block, and so is one whose parts a comment holding a
-// brace would hide; the rules around it, and a long sheet of ordinary
-// rules, pass as written.
+// left out with its block, however it is spelled (parts split by comments,
+// by braces in strings or after a backslash, inside @media). The engine
+// reads a brace or "/*" wherever it stands, so a rule holding one where CSS
+// reads none would be read longer than it is: it is left out too. The
+// rules around, and a long sheet of ordinary rules, pass as written.
 TEST(HtmlLimiterTest, AStyleSheetKeepsItsRulesButOneOfAHugeSelector)
 {
     const std::string before = "body { margin: 0 }";
     const std::string after = " p > a { color: red } @media screen { div { padding: 1px } }";
     const std::string ordinary = repeatedText(" .row > .cell span { color: #333 }", 200);
+    const std::string run = repeatedText("a ", 440); // 880 bytes of parts
+    auto joined = [&](const std::string& joint) {
+        std::string selector = run;
+        for (int i = 1; i < 60; ++i)
+            selector += joint + run;
+        return selector;
+    };
     struct Case {
         const char* what;
         std::string sheet;
@@ -88,6 +97,24 @@ TEST(HtmlLimiterTest, AStyleSheetKeepsItsRulesButOneOfAHugeSelector)
             before + repeatedText("span > span /*}*/ > ", 400) + "b { x: y }" + after, before + after },
         { "a nested block under a huge selector", before + repeatedText("<span>", 1000) + "{ a { b: c } }" + after,
             before + after },
+        { "its parts joined by a brace in double quotes", before + joined(" [t=\"}\"] ") + "{ color: red }" + after,
+            before + after },
+        { "in single quotes", before + joined(" [t='}'] ") + "{ color: red }" + after, before + after },
+        { "after a backslash", before + joined(" .a\\} ") + "{ color: red }" + after, before + after },
+        { "inside @media", before + " @media screen { " + joined(" [t=\"}\"] ") + "{ x: y } p { a: b } }" + after,
+            before + " @media screen {  p { a: b } }" + after },
+        { "a short rule holding a brace in a string", before + " a[t=\"}\"] { x: y }" + after, before + " " + after },
+        { "a comment mark in a string", before + " a[t=\"/*\"] { x: y }" + after, before + " " + after },
+        { "declarations holding a block", before + " a { b { c: d } }" + after, before + " " + after },
+        { "a semicolon in an at-rule's string", before + " @import \"x;y\";" + after, before + " " + after },
+        { "a brace closing nothing", before + " } " + after, before + "  " + after },
+        { "@media nested past the bound", before + repeatedText(" @media all {", 9) + " p { a: b }" + repeatedText(" }", 9) + after,
+            before + " " + after },
+        { "@media nested within it", before + repeatedText(" @media all {", 3) + " p { a: b }" + repeatedText(" }", 3) + after,
+            before + repeatedText(" @media all {", 3) + " p { a: b }" + repeatedText(" }", 3) + after },
+        { "a form feed before an at-rule", before + "\f@media print { p { a: b } }" + after,
+            before + " @media print { p { a: b } }" + after },
+        { "a block left open at the end", before + after + " a { b: c", before + after + " " },
     };
     for (const auto& c : cases) {
         auto limited = HtmlLimiter::limit("<style>" + c.sheet + "</style><p>文字</p>");

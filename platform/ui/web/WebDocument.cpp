@@ -6,11 +6,25 @@
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/web/WebAttributeKeyword.h"
+#include "platform/ui/web/WebBudgetedElement.h"
 #include "platform/ui/web/WebFormElement.h"
 #include "platform/ui/web/WebTextRuns.h"
 
-#include <litehtml/el_style.h>
 #include <litehtml/litehtml.h>
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_style.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -18,6 +32,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+// The engine's list item (it numbers the items of an ordered list), whose
+// header the library does not install: declared as the library defines it.
+namespace litehtml {
+class el_li : public html_tag {
+public:
+    explicit el_li(const std::shared_ptr<document>& doc);
+    int render(int x, int y, int max_width, bool second_pass = false) override;
+
+private:
+    bool m_index_initialized;
+};
+} // namespace litehtml
+static_assert(sizeof(litehtml::el_li) == sizeof(litehtml::html_tag), "el_li keeps its flag in html_tag's tail, as built");
 
 namespace ui {
 
@@ -358,7 +386,9 @@ public:
     }
 
     // Inputs, textareas and selects get the box of a control the owner
-    // draws with its widgets.
+    // draws with its widgets. Every other element is made of the kind the
+    // engine would make, its selector matching spending from the page's
+    // budget.
     std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
         const std::shared_ptr<litehtml::document>& document) override
     {
@@ -369,9 +399,55 @@ public:
         if (m_styleOpened)
             return std::make_shared<WebStyleSheetElement>(document, m_sheetTexts);
         if (name == "input" || name == "textarea" || name == "select")
-            return std::make_shared<WebFormElement>(document);
-        return nullptr;
+            return std::make_shared<WebFormElement>(budget, document);
+        // Made as the engine makes them, by the name as the parser gives it.
+        return budgeted(tag ? tag : "", document);
     }
+
+    litehtml::element::ptr budgeted(const std::string& name, const std::shared_ptr<litehtml::document>& document)
+    {
+        using namespace litehtml;
+        if (name == "br")
+            return make<el_break>(document);
+        if (name == "p")
+            return make<el_para>(document);
+        if (name == "img")
+            return make<el_image>(document);
+        if (name == "table")
+            return make<el_table>(document);
+        if (name == "td" || name == "th")
+            return make<el_td>(document);
+        if (name == "link")
+            return make<el_link>(document);
+        if (name == "title")
+            return make<el_title>(document);
+        if (name == "a")
+            return make<el_anchor>(document);
+        if (name == "tr")
+            return make<el_tr>(document);
+        if (name == "style" || name == "script")
+            return nullptr; // text the engine keeps, matched by nothing
+        if (name == "base")
+            return make<el_base>(document);
+        if (name == "body")
+            return make<el_body>(document);
+        if (name == "div")
+            return make<el_div>(document);
+        if (name == "font")
+            return make<el_font>(document);
+        if (name == "li")
+            return make<el_li>(document);
+        return make<html_tag>(document);
+    }
+
+    template<class Kind>
+    litehtml::element::ptr make(const std::shared_ptr<litehtml::document>& document)
+    {
+        return std::make_shared<WebBudgetedElement<Kind>>(budget, document);
+    }
+
+    // What the selector matching of one pass may cost.
+    WebMatchBudget budget;
 
     void get_media_features(litehtml::media_features& media) const override
     {
@@ -476,6 +552,8 @@ WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest 
     , m_imageRequest(std::move(imageRequest))
     , m_container(std::make_unique<Container>(*this))
 {
+    // One budget for building the page, built twice or not.
+    m_container->budget.beginPass();
     m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext());
     if (m_container->document && !m_container->wholeTextsAreStyleSheets()) {
         // A text handed back whole was not a style sheet's: built again
@@ -500,9 +578,20 @@ double WebDocument::layout(double width, double viewportHeight)
     m_viewportHeight = std::max(0.0, viewportHeight);
     if (!m_container->document)
         return 0;
+    m_container->budget.beginPass();
     m_container->document->media_changed();
     m_container->document->render(int(m_width));
     return height();
+}
+
+bool WebDocument::overBudget() const
+{
+    return m_container->budget.exceeded();
+}
+
+size_t WebDocument::matchingCost() const
+{
+    return m_container->budget.most();
 }
 
 double WebDocument::width() const
@@ -553,6 +642,7 @@ std::optional<Rect> WebDocument::frameOfLink(const std::string& url)
 {
     if (!m_container->document)
         return std::nullopt;
+    m_container->budget.beginPass();
     for (auto& anchor : m_container->document->root()->select_all("a[href]")) {
         const char* href = anchor->get_attr("href");
         if (href && linkAddress(href) == url)
@@ -630,6 +720,7 @@ void WebDocument::collectControls()
 {
     if (!m_container->document)
         return;
+    m_container->budget.beginPass();
     std::vector<litehtml::element::ptr> forms;
     std::vector<std::pair<litehtml::element::ptr, int>> found;
     walkControls(m_container->document->root(), -1, forms, found);

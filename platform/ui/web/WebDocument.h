@@ -57,6 +57,13 @@ public:
     // The text of the page's <title>, "" when it has none.
     const std::string& title() const { return m_title; }
 
+    // Whether styling the page (building it, or a layout) passed the bound
+    // of its selector matching (WebMatchBudget): a page so costly is not to
+    // be shown, and what it shows is unstyled where the bound was reached.
+    bool overBudget() const;
+    // The matching its costliest styling took, in WebMatchBudget's units.
+    size_t matchingCost() const;
+
     // Lays the page out for a viewport `width` x `height` points; answers
     // the content height.
     double layout(double width, double viewportHeight);

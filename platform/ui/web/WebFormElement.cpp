@@ -23,8 +23,8 @@ int countAttribute(const char* text, int fallback, int most)
 
 } // namespace
 
-WebFormElement::WebFormElement(const std::shared_ptr<litehtml::document>& document)
-    : litehtml::html_tag(document)
+WebFormElement::WebFormElement(WebMatchBudget& budget, const std::shared_ptr<litehtml::document>& document)
+    : WebBudgetedElement<litehtml::html_tag>(budget, document)
 {
 }
 

@@ -8,15 +8,17 @@
 // wide as its caption, a select as wide as its longest option. It draws
 // only its background and border: the widget over it shows the rest. A
 // hidden input takes no room at all.
+#include "platform/ui/web/WebBudgetedElement.h"
+
 #include <litehtml/litehtml.h>
 
 #include <string>
 
 namespace ui {
 
-class WebFormElement final : public litehtml::html_tag {
+class WebFormElement final : public WebBudgetedElement<litehtml::html_tag> {
 public:
-    explicit WebFormElement(const std::shared_ptr<litehtml::document>& document);
+    WebFormElement(WebMatchBudget& budget, const std::shared_ptr<litehtml::document>& document);
 
     bool is_replaced() const override { return true; }
     int line_height() const override { return height(); }

@@ -428,12 +428,32 @@ void WebView::showPage(const Navigation& navigation, const std::string& finalUrl
     auto keep = std::static_pointer_cast<WebView>(shared_from_this());
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
-    m_imageBudget = ImageMemoryBudget(); // the configured budget, for this page
-    m_document = std::make_unique<WebDocument>(html, finalUrl, [weak, generation](const std::string& url) {
+    // The pictures a page asks for while it is built are fetched once it
+    // is kept.
+    auto building = std::make_shared<std::optional<std::vector<std::string>>>(std::in_place);
+    auto page = std::make_unique<WebDocument>(html, finalUrl, [weak, generation, building](const std::string& url) {
+        if (*building) {
+            (*building)->push_back(url);
+            return;
+        }
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_generation == generation)
             self->fetchImage(url);
     });
+    if (page->overBudget()) {
+        // Styling it would hold the main loop: told as a page that cannot
+        // be shown, the page shown before (if any) staying.
+        platform::log::warn("web view: page's style sheets over the matching budget, not shown: {}", finalUrl);
+        fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page too costly to show"));
+        return;
+    }
+    std::vector<std::string> asked = std::move(**building);
+    building->reset();
+    m_imageBudget = ImageMemoryBudget(); // the configured budget, for this page
+    m_document = std::move(page);
+    m_toldOverBudget = false;
+    for (const auto& url : asked)
+        fetchImage(url);
     if (navigation.historyIndex && *navigation.historyIndex < m_history.size()) {
         m_historyIndex = *navigation.historyIndex;
         m_history[m_historyIndex] = finalUrl;
@@ -530,6 +550,11 @@ void WebView::updateContentSize()
     if (!m_document)
         return;
     double height = m_document->layout(bounds().width(), bounds().height());
+    if (m_document->overBudget() && !m_toldOverBudget) {
+        m_toldOverBudget = true;
+        platform::log::warn("web view: page's restyling over the matching budget: {}", m_document->url());
+        fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page too costly to show"));
+    }
     m_contentView->setFrame({ 0, 0, bounds().width(), std::max(height, 1.0) });
     m_scrollView->setContentSize({ bounds().width(), height });
     m_contentView->setNeedsDisplay();

@@ -221,6 +221,7 @@ private:
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<ContentView> m_contentView;
     std::unique_ptr<WebDocument> m_document;
+    bool m_toldOverBudget = false; // the page shown passed its matching budget in a layout, told once
     std::unique_ptr<platform::net::HttpClient> m_client;
     std::shared_ptr<platform::net::HttpOperation> m_operation;
     std::vector<std::string> m_history;

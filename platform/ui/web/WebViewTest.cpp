@@ -310,6 +310,30 @@ TEST_F(WebViewTest, DeepAndLongPagesAreBoundedBeforeLayout)
     }
 }
 
+std::string nestedDivs(int depth, const std::string& open = "<div>")
+{
+    return open + repeatedText("<div>", size_t(depth - 1)) + "深" + repeatedText("</div>", size_t(depth));
+}
+
+// A page whose styling would pass its bound is told as a failed load; the
+// page shown before stays, and the next load shows.
+TEST_F(WebViewTest, APageTooCostlyToStyleFailsAsALoadAndThePageBeforeStays)
+{
+    server.route("GET", "/costly.html",
+        devservice::Reply(200, "text/html", "<style>.never div div div div div { color: red }</style>" + nestedDivs(60)));
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    web->loadRequest(server.url("costly.html"));
+    ASSERT_TRUE(settled(1, 1));
+    EXPECT_EQ(recorder->lastError->domain, platform::Error::kURLErrorDomain);
+    EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
+    EXPECT_EQ(web->currentURL(), server.url("a.html"));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(2, 1));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
+}
+
 // A page's text is bounded as its elements are, and a word longer than a
 // line wraps within it instead of running off the page as one box.
 TEST_F(WebViewTest, LongWordsWrapAndAPagesTextIsBounded)
@@ -457,6 +481,44 @@ TEST(WebDocumentTest, StyleSheetsApplyAndTheTextAfterAnEmptyOneWraps)
     WebDocument afterEmpty("<body><style></style>" + text + "<style>p { margin: 0 }</style></body>", "http://h.example/");
     EXPECT_GT(afterEmpty.layout(200, 480), 60) << "several lines";
     EXPECT_LE(afterEmpty.width(), 200);
+}
+
+// Styling tries every rule on every element, and a descendant or sibling
+// selector on every choice of ancestors or earlier siblings: a page whose
+// selectors would hold the loop for seconds is refused within the bound; one
+// whose selectors match as deep at once is styled.
+TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
+{
+    const std::string paragraphs = "<div>" + repeatedText("<p>段</p>", 4000) + "</div>";
+    std::string positions;
+    for (int k = 2; k < 60; ++k)
+        positions += "p:nth-child(" + std::to_string(k) + "n+1) { margin: 1px }";
+    struct Case {
+        const char* what;
+        std::string html;
+        bool refused;
+    } cases[] {
+        { "six parts whose left end never matches over 60 nested",
+            "<style>.never div div div div div { color: red }</style>" + nestedDivs(60), true },
+        { "eight parts over 100 nested", "<style>.never div div div div div div div { color: red }</style>" + nestedDivs(100), true },
+        { "earlier siblings over thousands", "<style>.never ~ p ~ p { color: red }</style>" + paragraphs, true },
+        { "child positions over thousands", "<style>" + positions + "</style>" + paragraphs, true },
+        { "six parts matching at once over 60 nested",
+            "<style>.top div div div div div { font-size: 40px }</style>" + nestedDivs(60, "<div class=top>"), false },
+        { "ordinary rules over thousands", "<style>div > p { margin: 2px } p + p { color: #333 } p:first-child { margin: 0 }</style>" + paragraphs,
+            false },
+    };
+    for (const auto& c : cases) {
+        WebDocument page(HtmlLimiter::limit(c.html).html, "http://h.example/");
+        double height = page.layout(320, 480);
+        EXPECT_EQ(page.overBudget(), c.refused) << c.what;
+        if (!c.refused) {
+            EXPECT_GT(height, 40) << c.what;
+        }
+    }
+    WebDocument matched("<style>.top div div div div div { font-size: 40px }</style>" + nestedDivs(60, "<div class=top>"), "http://h.example/");
+    WebDocument plain(nestedDivs(60, "<div class=top>"), "http://h.example/");
+    EXPECT_GT(matched.layout(320, 480), plain.layout(320, 480) + 20) << "the deep rule applies";
 }
 
 TEST(WebDocumentTest, ChineseTextWrapsWithinTheWidth)
