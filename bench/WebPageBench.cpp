@@ -14,19 +14,38 @@
 // page once, are asked again of a ui::WebTextRuns of their own in each
 // iteration, less the time Pango's shaping takes within them.
 //
-//   WebPageBench
+// Hostile pages: every page of fuzz/regressions/style_sheet (the ways a
+// short page once held the app: a selector over the length bound spelled
+// past it, a short selector over deep nesting, sibling and position
+// selectors over thousands of elements, and what the style sheet fuzz
+// program found), each loaded as the web view loads it (bounded, built,
+// laid out at 375 points) beside a plain page of the same size (paragraphs
+// of Chinese text). Counters: page_ms and plain_ms per load, peak_mb (the
+// growth of the process's peak resident memory over one load of the
+// page), refused (1 when its styling passed its bound: the web view tells
+// it as a failed load). Goal: every page shown or refused within 1 s and
+// 256 MB.
+//
+//   WebPageBench [--benchmark_filter=Hostile]
 #include "bench/BenchMain.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
+#include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebTextRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <pango/pangocairo.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -39,12 +58,17 @@ constexpr double kWidth = 375;
 constexpr double kTextWidth = 345;
 constexpr const char* kUrl = "http://127.0.0.1:8090/web/article/1001.html";
 
-std::string articlePage()
+std::string fileText(const std::string& path)
 {
-    std::ifstream in(std::string(ZAVO_DEVSERVICE_DATA) + "/web/article/1001.html", std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string articlePage()
+{
+    return fileText(std::string(ZAVO_DEVSERVICE_DATA) + "/web/article/1001.html");
 }
 
 struct Paragraph {
@@ -193,6 +217,80 @@ void BM_ArticleDrawBesideBarePango(benchmark::State& state)
 }
 BENCHMARK(BM_ArticleDrawBesideBarePango)->Unit(benchmark::kMillisecond);
 
+// A load as the web view does it; whether the page was refused.
+bool load(const std::string& html)
+{
+    ui::WebDocument page(ui::HtmlLimiter::limit(html).html, kUrl);
+    benchmark::DoNotOptimize(page.layout(kWidth, 667));
+    return page.overBudget();
+}
+
+// Paragraphs of plain text, `bytes` long at least.
+std::string plainPageOf(size_t bytes)
+{
+    const std::string paragraph = "<p>孕期饮食要注意营养均衡，多吃新鲜蔬菜和水果，少吃油炸食品。</p>\n";
+    std::string html;
+    while (html.size() < bytes)
+        html += paragraph;
+    return html;
+}
+
+long statusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// The growth of the peak resident memory over one call of `work`.
+double peakMegabytes(const std::function<void()>& work)
+{
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from now
+    long before = statusKb("VmRSS:");
+    work();
+    return double(std::max(0L, statusKb("VmHWM:") - before)) / 1024;
+}
+
+void hostileBesidePlain(benchmark::State& state, const std::string& html)
+{
+    const std::string plain = plainPageOf(html.size());
+    bool refused = false;
+    const double peak = peakMegabytes([&] { refused = load(html); });
+    double pageSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        load(html);
+        auto t1 = Clock::now();
+        load(plain);
+        auto t2 = Clock::now();
+        pageSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["page_ms"] = benchmark::Counter(pageSeconds * 1e3 / double(state.iterations()));
+    state.counters["plain_ms"] = benchmark::Counter(plainSeconds * 1e3 / double(state.iterations()));
+    state.counters["bytes"] = benchmark::Counter(double(html.size()));
+    state.counters["peak_mb"] = benchmark::Counter(peak);
+    state.counters["refused"] = benchmark::Counter(refused ? 1 : 0);
+}
+
+void registerHostilePages()
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(ZAVO_HOSTILE_PAGES))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string html = fileText(file.string());
+        benchmark::RegisterBenchmark(("BM_HostileBesidePlain/" + file.filename().string()).c_str(),
+            [html](benchmark::State& state) { hostileBesidePlain(state, html); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+}
+
 } // namespace
 
-int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv, nullptr, registerHostilePages); }

@@ -396,6 +396,34 @@ TEST_F(ZAVOBaseWebViewControllerTest, ShareCallbacks)
     EXPECT_EQ(platform::sdk::WXApi::log().count("sendReq"), sends);
 }
 
+// A short sheet over deep nesting whose styling would hold the main loop
+// for minutes: a descendant selector whose left end matches nothing, tried
+// on every choice of ancestors.
+std::string costlyPage()
+{
+    std::string html = "<style>.never div div div div div div div { color: red }</style>";
+    for (int i = 0; i < 100; ++i)
+        html += "<div>";
+    return html + "深";
+}
+
+// A page that cannot be styled within its bound is told as a failed load,
+// and 返回 leaves it at once.
+TEST_F(ZAVOBaseWebViewControllerTest, APageTooCostlyToStyleIsToldAndBackLeavesIt)
+{
+    server.route("GET", "/web/test/costly.html", devservice::Reply(200, "text/html", costlyPage()));
+    page = ui::ViewController::make<ZAVOBaseWebViewController>(server.url("web/test/costly.html"), std::string("活动"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(loop().runUntil([&] { return page->failureView() && !page->failureView()->isHidden(); }, 10));
+    settle();
+    EXPECT_EQ(page->failureView()->message(), "页面加载失败");
+    EXPECT_EQ(page->webView()->document(), nullptr);
+    EXPECT_FALSE(page->activityIndicatorView()->isAnimating());
+    tapView(*page->titleView()->leftButton(), 0);
+    settle();
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
 TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadStopsTheSpinnerTellsWhyAndRetryLoadsAgain)
 {
     const std::string good = "<html><head><title>恢复了</title></head><body><p>活动详情</p></body></html>";
@@ -418,6 +446,8 @@ TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadStopsTheSpinnerTellsWhyAndRetryL
         { "no such host", "http://zavo-test.invalid/web/x.html", std::nullopt, "网络不给力" },
         { "time-out", server.url("web/test/silent.html"), std::nullopt, "网络不给力" },
         { "not a web address", "ftp://127.0.0.1/x.html", std::nullopt, "页面加载失败" },
+        { "a page too costly to style", server.url("web/test/e.html"), devservice::Reply(200, "text/html", costlyPage()),
+            "页面加载失败" },
     };
     for (const auto& c : cases) {
         if (c.reply)
