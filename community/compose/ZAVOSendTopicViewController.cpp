@@ -406,6 +406,7 @@ void ZAVOSendTopicViewController::photoLibraryPickerDidFinishPicking(ui::PhotoLi
     if (photos.empty())
         return;
     HUDZAVOAddition::showLoading("");
+    ++m_picksReading;
     std::weak_ptr<ZAVOSendTopicViewController> weak = self();
     // Scaled off the main loop, in the picker's order; placed on it.
     platform::DispatchQueue::global().async([weak, photos] {
@@ -421,12 +422,29 @@ void ZAVOSendTopicViewController::photoLibraryPickerDidFinishPicking(ui::PhotoLi
         platform::DispatchQueue::main().async([weak, scaled = std::move(scaled), skipped] {
             if (skipped > 0)
                 platform::log::warn("post composer: {} picked photo(s) without a size skipped", skipped);
-            auto composer = weak.lock();
-            HUDZAVOAddition::dismiss();
-            if (composer && !scaled.empty())
-                composer->handleMediaWithArray(scaled);
+            if (auto composer = weak.lock())
+                composer->picksRead(scaled);
+            else
+                HUDZAVOAddition::dismiss();
         });
     });
+}
+
+void ZAVOSendTopicViewController::picksRead(const std::vector<std::shared_ptr<ui::Image>>& pictures)
+{
+    if (m_picksReading > 0)
+        --m_picksReading;
+    if (!pictures.empty())
+        handleMediaWithArray(pictures);
+    if (!m_sendWhenRead) {
+        HUDZAVOAddition::dismiss();
+        return;
+    }
+    // "发布" was tapped while they were read: the post goes now, with them.
+    if (m_picksReading > 0)
+        return;
+    m_sendWhenRead = false;
+    publicTopic();
 }
 
 void ZAVOSendTopicViewController::photoLibraryPickerDidCancel(ui::PhotoLibraryPicker& picker)
@@ -505,8 +523,15 @@ void ZAVOSendTopicViewController::publicTopic()
 {
     // The clear mask keeps touches away while sending; this also holds for
     // a tap that reaches "发布" some other way.
-    if (m_pipeline.isSending() || !checkTopicContent())
+    if (m_pipeline.isSending() || m_sendWhenRead || !checkTopicContent())
         return;
+    if (m_picksReading > 0) {
+        // Photos she picked are still being read into their rows: the post
+        // waits for them rather than going without them.
+        m_sendWhenRead = true;
+        HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
+        return;
+    }
     if (!m_topic || m_topic->isDeleted())
         m_topic = platform::store::Context::defaultContext().insert<Topic>();
     HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);

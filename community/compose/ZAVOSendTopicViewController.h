@@ -10,6 +10,9 @@
 // 成功, 是否重试上传?": "确定" uploads only those again, "取消" deletes the
 // post. The service's duplicate reply (-503) counts as sent. A post keeps
 // `seqId` 0 until the service numbers it, so no list shows it unsent.
+// Photos picked in the library are read into their rows off the main loop;
+// a "发布" tapped meanwhile waits (under "发送中...") and sends once they
+// are in, never without them.
 //
 // The draft (`TopicDraft`, one row for the app) keeps title, body and the
 // items' descriptions: `imgText` maps row numbers to texts (pretty JSON)
@@ -139,6 +142,9 @@ private:
     void deleteItem(size_t row);
     void openPicker(ui::ImagePickerSourceType source);
     void setPictureAt(size_t row, std::shared_ptr<ui::Image> picture, bool newId);
+    // The library's picks, read: placed in their rows, then a send that
+    // waited for them goes.
+    void picksRead(const std::vector<std::shared_ptr<ui::Image>>& pictures);
     void uploadPass(uint64_t attempt, std::vector<Item> items);
     void showRetryPrompt(std::vector<Item> failed);
     void dropTopic();
@@ -158,5 +164,8 @@ private:
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ZAVOSendTopicHeadView> m_headView;
     std::shared_ptr<ZAVOSendTopicFootView> m_footView;
+    // Library picks still being read, and whether "发布" waits for them.
+    size_t m_picksReading = 0;
+    bool m_sendWhenRead = false;
     ZAVOSendPipeline m_pipeline { ZAVOSendPipeline::Options { .endAtFirstFailure = false } };
 };

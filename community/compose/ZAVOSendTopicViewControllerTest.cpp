@@ -7,6 +7,7 @@
 #include "frame/core/ZAVONotifications.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/store/Predicate.h"
@@ -19,6 +20,8 @@
 #include "service/support/additions/NSDateZAVOAdditions.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
@@ -402,6 +405,52 @@ TEST_F(ZAVOSendTopicViewControllerTest, DuplicateCountsAsSentOtherFailuresKeepTh
     EXPECT_FALSE(draft());
     settle(2.1);
     EXPECT_NE(topScreen(), composer);
+}
+
+// "发布" tapped the moment the library closed, before the picked photo is
+// read into its row (the workers that read it are all busy meanwhile): the
+// post waits for it, then goes with it, uploaded, and only then is it
+// called sent.
+TEST_F(ZAVOSendTopicViewControllerTest, APhotoSentAtOnceIsKept)
+{
+    auto composer = openComposer(5);
+    ASSERT_TRUE(composer);
+    writeTitleAndBody(*composer);
+    auto cell = cellAt(*composer, 0);
+    ASSERT_TRUE(cell);
+    tapView(*cell->photoContentView());
+    auto picker = std::dynamic_pointer_cast<ui::PhotoLibraryPicker>(composer->presentedViewController());
+    ASSERT_TRUE(picker);
+    window->layoutForDisplay();
+    tapView(*picker->pickerView()->thumbnailAt(0));
+
+    // Every worker of the shared queue busy until the test lets them go, so
+    // the photo is read only after "发布".
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    constexpr int kWorkers = 4;
+    for (int i = 0; i < kWorkers; ++i)
+        platform::DispatchQueue::global().async([released] { released.wait(); });
+    tapView(*picker->pickerView()->doneButton());
+    settle(0.6);
+    ASSERT_FALSE(composer->presentedViewController()) << "the library has closed";
+    ASSERT_FALSE(composer->contentArray()[0].image) << "the photo is not read yet";
+    tapSend(*composer);
+    settle(0.5);
+    EXPECT_EQ(creates(kTopicCreatePath), 0u) << "the post waits for her photo";
+    EXPECT_NE(hudText(), "发帖成功，金币+5");
+    go.set_value();
+
+    ASSERT_TRUE(waitSentThenCreates([&] { return finished == 1; }, kTopicCreatePath));
+    ASSERT_TRUE(composer->contentArray()[0].image);
+    const std::string attId = composer->contentArray()[0].attId;
+    EXPECT_EQ(uploadNames(), std::vector<std::string> { attId + ".jpg" });
+    Json sent = lastCreateContent(kTopicCreatePath);
+    ASSERT_EQ(sent["attachmentList"].size(), 1u) << "sent with her photo";
+    EXPECT_NE(sent["content"].get<std::string>().find(attId), std::string::npos);
+    EXPECT_EQ(creates(kTopicCreatePath), 1u);
+    settle(0.5);
+    EXPECT_EQ(hudText(), "发帖成功，金币+5");
 }
 
 // --- items -------------------------------------------------------------------

@@ -52,6 +52,11 @@ void ZAVOLoadFailureView::layoutSubviews()
     constexpr double block = kMessageHeight + kSpacing + kRetryHeight;
     double top = std::floor((b.height() - block) / 2);
     if (const ui::Window* w = window()) {
+        // A view reaching past the window's edge (a list's footer on a page
+        // that scrolls) has them in the middle of its part on screen.
+        const ui::Rect onScreen = convertRectFrom(w->bounds(), nullptr).intersection(b);
+        if (onScreen.height() >= block && onScreen.height() < b.height())
+            top = std::floor(onScreen.minY() + (onScreen.height() - block) / 2);
         // Keep out of the band where a passing message shows.
         const ui::Rect band = convertRectFrom(ui::HUD::messageBand(w->bounds()), nullptr);
         const double gap = 8;

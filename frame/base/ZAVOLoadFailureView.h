@@ -18,7 +18,8 @@
 // cancelled load), else the view with loadFailureText()'s message that
 // hands "点击重试" to the retry callback.
 //
-// The words and the button sit in the middle of the view unless that is
+// The words and the button sit in the middle of the view (of its part on
+// screen, when it reaches past the window's edge) unless that is
 // where a passing message (ui::HUD) would cover them: then just above the
 // message's band, or below it where there is no room above, so that
 // "点击重试" can be seen and tapped while the message that told the

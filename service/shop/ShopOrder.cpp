@@ -170,6 +170,8 @@ bool ShopOrder::refundFoundApplied(const ShopOrder& order)
 
 bool ShopOrder::hasUnansweredRefunds() { return !unansweredRefunds().empty(); }
 
+bool ShopOrder::hasUnansweredRefund(const std::string& orderId) { return unansweredRefunds().count(orderId) > 0; }
+
 void ShopOrder::recheckUnansweredRefunds(std::function<void(const std::string& orderId)> applied)
 {
     // One question per order at a time (two lists showing at once ask once).

@@ -86,9 +86,11 @@ public:
     // its refund; true when the service had taken it (false for an order with
     // no such refund). recheckUnansweredRefunds: asks for each such order's
     // detail; `applied` gets those whose refund went through (a failed ask
-    // keeps the question for the next time).
+    // keeps the question for the next time). hasUnansweredRefund: whether
+    // `orderId`'s refund is such a one (no second refund is offered for it).
     static bool refundFoundApplied(const ShopOrder& order);
     static bool hasUnansweredRefunds();
+    static bool hasUnansweredRefund(const std::string& orderId);
     static void recheckUnansweredRefunds(std::function<void(const std::string& orderId)> applied);
     // GET "shopOrder/detail.json" {orderId, position}: imports the reply's
     // "vendor", "shopOrder" and "commodity", in this order.

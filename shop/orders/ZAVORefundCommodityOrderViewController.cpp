@@ -160,6 +160,35 @@ void ZAVORefundCommodityOrderViewController::applyRefund()
     m_applying = true;
     HUDZAVOAddition::showLoading();
     auto weak = weakSelf();
+    if (ShopOrder::hasUnansweredRefund(m_shopOrder->orderId())) {
+        // The last application's answer timed out and the service may have
+        // taken it: its word on the order comes before a second one.
+        ShopOrder::retrieveShopOrder(
+            m_shopOrder->orderId(),
+            [weak](const ShopOrder::Ptr& order) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->m_applying = false;
+                if (!order) {
+                    HUDZAVOAddition::dismiss();
+                    return;
+                }
+                if (ShopOrder::refundFoundApplied(*order)) {
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Info, "退款已申请");
+                    self->close();
+                } else {
+                    self->applyRefund();
+                }
+            },
+            [weak](const platform::Error& error) {
+                if (auto self = weak.lock()) {
+                    self->m_applying = false;
+                    self->errorBlock()(error);
+                }
+            });
+        return;
+    }
     std::weak_ptr<ShopOrder> weakOrder = m_shopOrder;
     ShopOrder::refundApplyForShopOrderWithOrderId(
         m_shopOrder->orderId(), reason,

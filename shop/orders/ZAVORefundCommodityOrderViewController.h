@@ -10,7 +10,10 @@
 // accepted it does the order (the detail's own object) go to status -1 and
 // the after-sale list; the page then shows "退款已申请" and closes. The
 // service's -1063 shows "此订单不支持退款" and leaves the order as it was.
-// The store is not saved here.
+// The store is not saved here. After an application whose answer timed
+// out, "申请退款" first asks the service for the order: a refund it took
+// is told ("退款已申请") and the page closes; only otherwise is a second
+// application sent.
 //
 // Given only an order id that is not stored, the page asks for the order's
 // detail first; a load that fails covers the form with the standard

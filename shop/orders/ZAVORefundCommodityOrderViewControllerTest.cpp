@@ -225,6 +225,77 @@ TEST_F(ZAVORefundCommodityOrderViewControllerTest, ARefundWhoseAnswerTimedOutIsC
     EXPECT_FALSE(ShopOrder::hasUnansweredRefunds());
 }
 
+// The order's page left open through a refund whose answer timed out: back
+// on it, its own question times out too, and meanwhile it offers no second
+// refund; it asks again while it shows, and once the service answers it
+// shows the order as the service has it.
+TEST_F(ZAVORefundCommodityOrderViewControllerTest, ATimedOutRefundsPageIsRecheckedAndOffersNoSecondRefund)
+{
+    const auto described = [](int status) {
+        return Json { { "shopOrder", { { "orderId", "SO1612100003" }, { "status", status }, { "amount", 250 },
+                                         { "authCode", "H4J7L2N9Q3S6" }, { "commodityTitle", "28天月子套房 · 含月子餐" } } } };
+    };
+    server.route("GET", kOrderDetailPath, ok(described(1)));
+    router().goToShopOrderDetailViewControllerWithShopOrderId("SO1612100003");
+    settleAll();
+    auto detail = std::dynamic_pointer_cast<ZAVOShopOrderDetailViewController>(topScreen());
+    ASSERT_TRUE(detail);
+    ASSERT_FALSE(detail->applyRefundButton()->isHidden());
+
+    // The service takes the refund, but its answer, and then its answer to
+    // the page's question, come too late.
+    auto* client = ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(2);
+    const double timeout = client->requestSerializer().timeoutInterval();
+    client->requestSerializer().setTimeoutInterval(0.3);
+    server.route("POST", kRefundPath, devservice::Reply(200, "application/json", R"({"code":0})", 1.5));
+    server.route("GET", kOrderDetailPath, devservice::Reply(200, "application/json",
+        Json { { "code", 0 }, { "result", described(-1) } }.dump(), 1.5));
+    detail->scrollView()->setContentOffset(detail->scrollView()->maximumContentOffset());
+    settle();
+    tapView(*detail->applyRefundButton());
+    settle();
+    auto page = std::dynamic_pointer_cast<ZAVORefundCommodityOrderViewController>(nav->presentedViewController());
+    ASSERT_TRUE(page);
+    tapView(*page->orderRefundReasonView());
+    enterReason("宝宝生病了去不了");
+    tapView(*page->applyRefundButton());
+    ASSERT_TRUE(waitSettling([] { return hudText() == "请求超时。"; }));
+    ui::HUD::dismiss();
+    // Tapped again on the refund page: the service is asked about the order
+    // first, and no second refund goes while it does not say.
+    size_t asked = server.requestCount(kOrderDetailPath);
+    tapView(*page->applyRefundButton());
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kOrderDetailPath) > asked && hudText() == "请求超时。"; }));
+    EXPECT_EQ(server.requestCount(kRefundPath), 1u);
+    EXPECT_EQ(nav->presentedViewController(), page);
+    ui::HUD::dismiss();
+    asked = server.requestCount(kOrderDetailPath);
+    tapView(*page->titleView()->leftButton());
+    ASSERT_TRUE(waitSettling([&] {
+        return !nav->presentedViewController() && server.requestCount(kOrderDetailPath) > asked && hudText() == "请求超时。";
+    })) << "back on the order's page, its question times out too";
+    EXPECT_EQ(topScreen(), detail);
+    EXPECT_TRUE(detail->applyRefundButton()->isHidden()) << "no second refund while the service has not said";
+    settle(0.5);
+    EXPECT_TRUE(detail->applyRefundButton()->isHidden());
+
+    // The service answers again: the page, still open, shows what it says.
+    client->requestSerializer().setTimeoutInterval(timeout);
+    server.route("GET", kOrderDetailPath, ok(described(-1)));
+    ASSERT_TRUE(waitSettling([] { return hudText() == "退款已申请"; }, 30)) << "asked again while it shows";
+    settleAll();
+    EXPECT_TRUE(detail->applyRefundButton()->isHidden());
+    auto order = ShopOrder::findByOrderId("SO1612100003");
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->paymentStatus(), ShopOrder::kAfterSale);
+    EXPECT_EQ(server.requestCount(kRefundPath), 1u) << "one refund";
+    EXPECT_FALSE(ShopOrder::hasUnansweredRefunds());
+    // Settled: the page asks no more.
+    const size_t settled = server.requestCount(kOrderDetailPath);
+    settle(15);
+    EXPECT_EQ(server.requestCount(kOrderDetailPath), settled);
+}
+
 TEST_F(ZAVORefundCommodityOrderViewControllerTest, TheHotlineAsksThePhoneToCall)
 {
     // The phone has a handler for calls.

@@ -10,6 +10,7 @@
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
@@ -129,18 +130,26 @@ void ZAVOShopOrderDetailViewController::showOrderParts(bool shown)
 void ZAVOShopOrderDetailViewController::viewWillAppear(bool animated)
 {
     ZAVOBaseViewController::viewWillAppear(animated);
+    // Back from a refund whose answer timed out: its button goes at once.
+    if (m_shopOrder) {
+        showOrderAction();
+        ZAVOautoLayoutSubviews();
+    }
     refresh();
 }
 
-void ZAVOShopOrderDetailViewController::refresh()
+void ZAVOShopOrderDetailViewController::refresh() { load(true); }
+
+void ZAVOShopOrderDetailViewController::load(bool told)
 {
     if (m_shopOrderId.empty())
         return;
-    HUDZAVOAddition::showLoading();
+    if (told)
+        HUDZAVOAddition::showLoading();
     auto weak = weakSelf();
     ShopOrder::retrieveShopOrder(
         m_shopOrderId,
-        [weak](const ShopOrder::Ptr& order) {
+        [weak, told](const ShopOrder::Ptr& order) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -148,26 +157,50 @@ void ZAVOShopOrderDetailViewController::refresh()
                 self->showPlaceholders();
                 self->loadFailed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
                 return;
-            } else {
-                self->hideLoadFailure();
-                self->setShopOrder(order);
-                if (auto vendor = Vendor::findByVendorId(order->vendorId()))
-                    self->setVendor(vendor);
-                if (auto commodity = Commodity::findByCommodityId(order->commodityId()))
-                    self->setCommodity(commodity);
-                // A refund asked for here whose answer timed out: she is
-                // told that it went through.
-                if (ShopOrder::refundFoundApplied(*order)) {
-                    HUDZAVOAddition::showResult(ui::HUDStyle::Info, "退款已申请");
-                    return;
-                }
             }
-            HUDZAVOAddition::dismiss();
+            // The service's word settles a refund whose answer timed out
+            // before the page offers what the order allows.
+            const bool refundApplied = ShopOrder::refundFoundApplied(*order);
+            self->hideLoadFailure();
+            self->setShopOrder(order);
+            if (auto vendor = Vendor::findByVendorId(order->vendorId()))
+                self->setVendor(vendor);
+            if (auto commodity = Commodity::findByCommodityId(order->commodityId()))
+                self->setCommodity(commodity);
+            // A refund asked for here whose answer timed out: she is told
+            // that it went through.
+            if (refundApplied)
+                HUDZAVOAddition::showResult(ui::HUDStyle::Info, "退款已申请");
+            else if (told)
+                HUDZAVOAddition::dismiss();
         },
-        [weak](const platform::Error& error) {
-            if (auto self = weak.lock())
+        [weak, told](const platform::Error& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (told)
                 self->loadFailed(error);
+            self->recheckRefundLater();
         });
+}
+
+void ZAVOShopOrderDetailViewController::recheckRefundLater()
+{
+    // While the service has not said what became of a refund whose answer
+    // timed out, the page asks again quietly as long as it shows, so that
+    // it shows the order as the service has it once it answers.
+    if (m_recheckPending || !ShopOrder::hasUnansweredRefund(m_shopOrderId))
+        return;
+    m_recheckPending = true;
+    auto weak = weakSelf();
+    platform::DispatchQueue::main().after(kRefundRecheckDelay, [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_recheckPending = false;
+        if (!self->isViewDidDisappear() && ShopOrder::hasUnansweredRefund(self->m_shopOrderId))
+            self->load(false);
+    });
 }
 
 void ZAVOShopOrderDetailViewController::loadFailed(const platform::Error& error)
@@ -405,6 +438,10 @@ void ZAVOShopOrderDetailViewController::showOrderAction()
             label->setText("");
         break;
     case ShopOrder::kPaid:
+        // A refund whose answer timed out may have gone through: no second
+        // one until the service has said.
+        if (ShopOrder::hasUnansweredRefund(m_shopOrder->orderId()))
+            break;
         m_applyRefundButton->removeAllActions();
         m_applyRefundButton->addAction(
             [weak](ui::Control&) {

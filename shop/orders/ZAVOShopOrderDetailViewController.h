@@ -10,7 +10,10 @@
 // every appearance (and on a change of the network) and shows its last
 // successful load; a failed load keeps what it showed, and before any
 // order came covers the page with the standard failure, whose "点击重试"
-// (or a pull) asks again. An unpaid order
+// (or a pull) asks again. After a refund whose answer timed out, the page
+// offers no "申请退款" until the service has described the order again,
+// and a failed load asks again quietly every kRefundRecheckDelay while the
+// page shows. An unpaid order
 // never shows its password nor its order lines. The title bar fades in
 // with the scroll (alpha min(1, y / 230)).
 //
@@ -37,6 +40,7 @@ public:
     static constexpr double kPasswordHeight = 125;
     static constexpr double kBlockGap = 5;
     static constexpr double kBlurRadius = 8;
+    static constexpr double kRefundRecheckDelay = 5;
     static constexpr const char* kVendorViewName = "ZAVOVendorAbstractView";
     // The template of the creation time, made the user's locale's own form.
     static constexpr const char* kCreateTimeTemplate = "yyyy-MM-dd hh:mm";
@@ -96,6 +100,9 @@ private:
     void ZAVOautoLayoutSubviews();
     void showPlaceholders();
     void loadFailed(const platform::Error& error);
+    // `told`: under the loading HUD, a failure said; else quiet.
+    void load(bool told);
+    void recheckRefundLater();
     void showOrderAction();
     void loadCommodityPicture(const std::string& url);
     std::weak_ptr<ZAVOShopOrderDetailViewController> weakSelf();
@@ -128,4 +135,5 @@ private:
     std::shared_ptr<ShopOrder> m_shopOrder;
     std::shared_ptr<Vendor> m_vendor;
     std::shared_ptr<Commodity> m_commodity;
+    bool m_recheckPending = false;
 };

@@ -157,6 +157,8 @@ void ZAVOServiceViewController::refresh()
     m_roundError.reset();
     m_typesError.reset();
     m_isViewPictureRequest = m_isGoodShopRequest = m_isCommodityTypeRequest = false;
+    if (m_round == 1)
+        showStored();
     refreshViewPicture();
     refreshRecommendShop();
     refreshCommodityType();
@@ -185,6 +187,13 @@ void ZAVOServiceViewController::refreshViewPicture()
 
 void ZAVOServiceViewController::showBanners(std::optional<std::vector<std::shared_ptr<ViewPicture>>> pictures)
 {
+    fillBanners(std::move(pictures));
+    m_isViewPictureRequest = true;
+    appendSubViews();
+}
+
+void ZAVOServiceViewController::fillBanners(std::optional<std::vector<std::shared_ptr<ViewPicture>>> pictures)
+{
     m_viewPictureArray = std::move(pictures);
     if (m_viewPictureArray && !m_viewPictureArray->empty()) {
         auto images = ZAVOImageCycleScrollView::picturesOfViewPictures(*m_viewPictureArray);
@@ -207,8 +216,6 @@ void ZAVOServiceViewController::showBanners(std::optional<std::vector<std::share
             m_cycle->stopScrollViewPicture();
         dropView(m_cycle);
     }
-    m_isViewPictureRequest = true;
-    appendSubViews();
 }
 
 void ZAVOServiceViewController::refreshRecommendShop()
@@ -233,6 +240,13 @@ void ZAVOServiceViewController::refreshRecommendShop()
 
 void ZAVOServiceViewController::recommoendShopRequestEnd()
 {
+    fillShops();
+    m_isGoodShopRequest = true;
+    appendSubViews();
+}
+
+void ZAVOServiceViewController::fillShops()
+{
     m_recommendShopArray = Context::defaultContext().fetch<RecommendShop>(key("recommendType") == kGoodShops,
         { SortDescriptor("listOrder", true) });
     if (m_recommendShopView) {
@@ -242,8 +256,6 @@ void ZAVOServiceViewController::recommoendShopRequestEnd()
         m_recommendShopView->setViewTapBlock(
             [] { ZAVOCommodityAction::gotoRecommendShopListViewControllerWithrecommendShopType(kGoodShops); });
     }
-    m_isGoodShopRequest = true;
-    appendSubViews();
 }
 
 void ZAVOServiceViewController::refreshCommodityType()
@@ -268,42 +280,79 @@ void ZAVOServiceViewController::refreshCommodityType()
 
 void ZAVOServiceViewController::commodityTypeRequestEnd()
 {
-    m_commodityTypeArray = CommodityType::typesWithParentId(CommodityType::kFullList);
-    const auto& types = *m_commodityTypeArray;
-    if (!types.empty()) {
-        if (!m_segementView) {
-            auto weak = weakSelf();
-            m_segementView = ui::View::make<ZAVOTopSegementView>(
-                ui::Rect { 0, 0, ui::Screen::main().bounds().width(), kSegementHeight }, [weak](uint32_t index) {
-                    if (auto self = weak.lock())
-                        self->selectCategory(index);
-                });
-            // The floating cart can stand over the bar's right end: its
-            // last title scrolls out from under it.
-            auto& strip = m_segementView->scrollView();
-            auto inset = strip->contentInset();
-            inset.right = kShopCarClearance;
-            strip->setContentInset(inset);
-        }
-        auto& pager = commodityScrollView();
-        pager->setContentSize({ pager->width() * double(types.size()), 0 });
-        // Every list is built anew; the old ones go with their late answers.
-        for (auto& [name, list] : m_tableDic)
-            list->removeFromSuperview();
-        m_tableDic.clear();
-        std::vector<std::string> titles;
-        for (const auto& type : types)
-            titles.push_back(type->typeName());
-        m_segementView->refreshMenusWithTitleArray(titles);
-        size_t index = m_currIndex < types.size() ? m_currIndex : types.size() - 1;
-        m_segementView->setSelectedIndex(uint32_t(index));
-        if (!tableAtIndex(index))
-            appendTableViewAtIndex(index);
-        m_currIndex = index;
-        pager->setContentOffset({ double(index) * pager->width(), 0 });
-    }
+    fillCategories();
     m_isCommodityTypeRequest = true;
     appendSubViews();
+}
+
+void ZAVOServiceViewController::fillCategories()
+{
+    auto shown = std::move(m_commodityTypeArray);
+    m_commodityTypeArray = CommodityType::typesWithParentId(CommodityType::kFullList);
+    const auto& types = *m_commodityTypeArray;
+    if (types.empty())
+        return;
+    if (!m_segementView) {
+        auto weak = weakSelf();
+        m_segementView = ui::View::make<ZAVOTopSegementView>(
+            ui::Rect { 0, 0, ui::Screen::main().bounds().width(), kSegementHeight }, [weak](uint32_t index) {
+                if (auto self = weak.lock())
+                    self->selectCategory(index);
+            });
+        // The floating cart can stand over the bar's right end: its
+        // last title scrolls out from under it.
+        auto& strip = m_segementView->scrollView();
+        auto inset = strip->contentInset();
+        inset.right = kShopCarClearance;
+        strip->setContentInset(inset);
+    }
+    // The stored categories shown at this round's start, answered the same:
+    // their lists stay, their own asks of this round already out.
+    if (m_listsRound == m_round && shown && sameCategories(*shown, types))
+        return;
+    m_listsRound = m_round;
+    auto& pager = commodityScrollView();
+    pager->setContentSize({ pager->width() * double(types.size()), 0 });
+    // Every list is built anew; the old ones go with their late answers.
+    for (auto& [name, list] : m_tableDic)
+        list->removeFromSuperview();
+    m_tableDic.clear();
+    std::vector<std::string> titles;
+    for (const auto& type : types)
+        titles.push_back(type->typeName());
+    m_segementView->refreshMenusWithTitleArray(titles);
+    size_t index = m_currIndex < types.size() ? m_currIndex : types.size() - 1;
+    m_segementView->setSelectedIndex(uint32_t(index));
+    if (!tableAtIndex(index))
+        appendTableViewAtIndex(index);
+    m_currIndex = index;
+    pager->setContentOffset({ double(index) * pager->width(), 0 });
+}
+
+bool ZAVOServiceViewController::sameCategories(const std::vector<std::shared_ptr<CommodityType>>& a,
+    const std::vector<std::shared_ptr<CommodityType>>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x->typeIdOptional() == y->typeIdOptional() && x->typeName() == y->typeName();
+    });
+}
+
+void ZAVOServiceViewController::showStored()
+{
+    // What an earlier visit stored shows at once, before the three sources
+    // answer, so that a slow service leaves no blank page under the tiles;
+    // the answers renew it as they come.
+    auto banners = Context::defaultContext().fetch<ViewPicture>(key("viewType") == int64_t(kBannerViewType),
+        { SortDescriptor("sortBy", true) });
+    if (!banners.empty())
+        fillBanners(std::move(banners));
+    fillShops();
+    fillCategories();
+    placeSections();
+    // A stored category without stored goods: its list's ask is out and
+    // the list lies empty meanwhile, so the loading form says so.
+    if (auto list = tableAtIndex(m_currIndex); list && !list->hasData())
+        HUDZAVOAddition::showLoading();
 }
 
 void ZAVOServiceViewController::selectCategory(size_t index)
@@ -341,7 +390,7 @@ void ZAVOServiceViewController::appendTableViewAtIndex(size_t index)
     list->refreshWithShowLoading(index != m_currIndex);
 }
 
-void ZAVOServiceViewController::appendSubViews()
+void ZAVOServiceViewController::placeSections()
 {
     // Each section as its source has answered; the others stay as they are.
     auto& container = containerScrollView();
@@ -370,8 +419,13 @@ void ZAVOServiceViewController::appendSubViews()
         container->addSubview(m_recommendShopView);
     if (m_isGoodShopRequest && !shops)
         dropView(m_recommendShopView);
-
     ZAVOlayoutSubViews();
+}
+
+void ZAVOServiceViewController::appendSubViews()
+{
+    placeSections();
+    auto& container = containerScrollView();
     // A failure's message stays to be read.
     ZAVOListSupport::dismissLoading();
     if (auto* band = UIScrollViewDropspin::pullToRefreshView(*container))

@@ -4,7 +4,9 @@
 // stack and a segment bar of the top categories over a pager of their
 // commodity lists (built on demand), with the floating cart button.
 //
-// Every appearance reloads the three sources at once (the loading HUD the
+// What an earlier visit stored (banners, shops, categories and the shown
+// category's goods) shows at once when the page first loads; every
+// appearance reloads the three sources at once (the loading HUD the
 // first time only; not on the way back from a Taobao page, which sets
 // "goto_sub_controller"); each source fills its own section as it answers,
 // and the pull indicator and the HUD are told to stop at every answer. A pull, an
@@ -83,6 +85,16 @@ private:
     void showBanners(std::optional<std::vector<std::shared_ptr<ViewPicture>>> pictures);
     void recommoendShopRequestEnd();
     void commodityTypeRequestEnd();
+    // The sections from what is given or stored, without ending a source.
+    void fillBanners(std::optional<std::vector<std::shared_ptr<ViewPicture>>> pictures);
+    void fillShops();
+    void fillCategories();
+    void showStored();
+    // Puts the sections that have something on the page, drops the empty
+    // ones whose source answered, and lays them out.
+    void placeSections();
+    static bool sameCategories(const std::vector<std::shared_ptr<CommodityType>>& a,
+        const std::vector<std::shared_ptr<CommodityType>>& b);
     void selectCategory(size_t index);
     bool tablesMayScroll() const;
     static std::string tableKey(size_t index) { return "table_" + std::to_string(index); }
@@ -109,5 +121,7 @@ private:
     std::optional<platform::Error> m_typesError;
     // The refresh the answers belong to; answers of an earlier one are dropped.
     uint64_t m_round = 0;
+    // The refresh whose categories built the lists.
+    uint64_t m_listsRound = 0;
     size_t m_currIndex = 0;
 };

@@ -20,6 +20,8 @@
 #include "service/shop/Commodity.h"
 #include "service/shop/CommodityType.h"
 #include "service/shop/RecommendShop.h"
+#include "service/system/ViewPicture.h"
+#include "platform/ui/controls/HUD.h"
 
 namespace {
 
@@ -99,6 +101,11 @@ TEST_F(ZAVOServiceViewControllerTest, TheFirstAppearanceShowsTheHudOnceAndEachSe
 {
     for (const char* last : { kBannersPath, kRecommendShopsPath, kTypesPath }) {
         SCOPED_TRACE(last);
+        // A first visit: nothing stored by the case before.
+        context().truncate<ViewPicture>();
+        context().truncate<RecommendShop>();
+        context().truncate<CommodityType>();
+        context().truncate<Commodity>();
         size_t before[] = { asked(kBannersPath), asked(kRecommendShopsPath), asked(kTypesPath) };
         server.hold("GET", last);
         size_t undelivered = platform::net::HttpOperation::undeliveredCount();
@@ -479,6 +486,58 @@ TEST_F(ZAVOServiceViewControllerTest, SlowWorthBuyingIsTold)
     settleAll();
     EXPECT_TRUE(list->hasData());
     EXPECT_FALSE(list->loadFailureView() && !list->loadFailureView()->isHidden() && list->loadFailureView()->superview());
+}
+
+// An earlier visit stored the banners, the shops, the categories and (or
+// not) the shown category's goods; the service is paused now, nothing
+// answers. The tab shows what is stored at once, not a blank grey page
+// under the tiles: the stored goods, or, while their list's own ask is out,
+// the loading form. The service back, the answers renew it, each list
+// asked once.
+TEST_F(ZAVOServiceViewControllerTest, SlowWorthBuyingWithStoredGoodsIsTold)
+{
+    for (bool goodsStored : { true, false }) {
+        SCOPED_TRACE(goodsStored ? "goods stored" : "no goods stored");
+        {
+            auto earlier = openTab();
+            settleAll();
+            ASSERT_TRUE(earlier->tableAtIndex(0) && earlier->tableAtIndex(0)->hasData());
+        }
+        if (!goodsStored)
+            context().truncate<Commodity>();
+        ui::HUD::reset();
+        for (const char* path : { kBannersPath, kRecommendShopsPath, kTypesPath })
+            server.hold("GET", path);
+        server.hold("*", kCommodityListPath);
+        const size_t listsAsked = asked(kCommodityListPath);
+        auto page = openTab(false);
+        ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 4; })) << "the three sources and the list";
+        settle(0.5);
+        EXPECT_FALSE(assembled(*page)) << "nothing has answered";
+        auto shown = [](const auto& view) { return view && view->superview() && !view->isHidden(); };
+        EXPECT_TRUE(shown(page->cycleImageCycleScrollView())) << "the stored banners";
+        EXPECT_TRUE(shown(page->recommendShopView())) << "the stored shops";
+        ASSERT_TRUE(shown(page->segementView())) << "the stored categories";
+        EXPECT_GT(page->segementView()->top(), page->moduleView()->bottom());
+        auto list = page->tableAtIndex(page->currIndex());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->superview(), page->commodityScrollView().get());
+        if (goodsStored) {
+            EXPECT_TRUE(list->hasData());
+            EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), 8) << "the stored goods";
+        } else {
+            EXPECT_EQ(hudText(), "加载中") << "an empty list while its goods are asked for";
+        }
+        EXPECT_FALSE(page->loadFailureView() && !page->loadFailureView()->isHidden());
+
+        server.releaseAll();
+        settleAll();
+        EXPECT_TRUE(assembled(*page));
+        EXPECT_TRUE(list->hasData());
+        EXPECT_EQ(page->tableAtIndex(page->currIndex()), list) << "the same categories answered keep their list";
+        EXPECT_EQ(asked(kCommodityListPath), listsAsked + 1) << "its goods asked once";
+        EXPECT_EQ(hudText(), "");
+    }
 }
 
 TEST_F(ZAVOServiceViewControllerTest, TilesAndTheStackOpenTheirRoutes)
