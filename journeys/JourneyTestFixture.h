@@ -750,10 +750,14 @@ protected:
     {
         Step step(*this, where);
         server.hold("*", path);
+        // Released however the step ends (a failure ends the journey here).
+        struct Release {
+            devservice::DevServer& server;
+            ~Release() { server.releaseAll(); }
+        } release { server };
         act();
         if (!server.waitForHeld(1))
             stepFailed("nothing asked at " + path);
-        server.releaseAll();
     }
     // Taps the compose button in the middle of the tab bar.
     void tapCompose(std::source_location where = std::source_location::current())
