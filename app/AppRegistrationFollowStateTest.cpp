@@ -93,12 +93,6 @@ protected:
         EXPECT_TRUE(row) << "her row is not shown";
         return row && list.button(*row).isSelected();
     }
-    void tap(const ui::View& view, ui::Point at)
-    {
-        window->layoutForDisplay();
-        window->tap(view.convertPointTo(at, nullptr));
-        loop().runUntilIdle();
-    }
     static std::string shownMessage()
     {
         auto* hud = ui::HUD::current();
@@ -120,8 +114,7 @@ protected:
         if (!row)
             return {};
         const size_t follows = server.requestCount(kFollowPath), unfollows = server.requestCount(kUnfollowPath);
-        auto& button = list.button(*row);
-        tap(button, { button.bounds().midX(), button.bounds().midY() });
+        tapView(list.button(*row), 0);
         // Its result, once the reply came.
         EXPECT_TRUE(settleUntil([] { return !shownMessage().empty(); }, 15)) << "no result shown";
         quiet();
@@ -133,7 +126,7 @@ protected:
         auto row = herRow(list);
         ASSERT_TRUE(row);
         const size_t pages = nav->viewControllers().size();
-        tap(*row, { row->bounds().width() * 0.45, row->bounds().midY() });
+        tapViewAt(*row, { row->bounds().width() * 0.45, row->bounds().midY() }, 0);
         ASSERT_TRUE(settleUntil([&] { return nav->viewControllers().size() == pages + 1; })) << "her page did not open";
         auto page = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(nav->topViewController());
         ASSERT_TRUE(page);
@@ -141,8 +134,7 @@ protected:
         ASSERT_TRUE(quiet());
         const char* path = follow ? kFollowPath : kUnfollowPath;
         const size_t sent = server.requestCount(path);
-        auto& button = *page->followButton();
-        tap(button, { button.bounds().midX(), button.bounds().midY() });
+        tapView(*page->followButton(), 0);
         ASSERT_TRUE(settleUntil([&] { return server.requestCount(path) == sent + 1 && page->followButton()->isSelected() == follow; }));
         ASSERT_TRUE(quiet());
         nav->popViewController(false);

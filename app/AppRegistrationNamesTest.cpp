@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -61,24 +63,52 @@ namespace fs = std::filesystem;
 // Where each name is asked: the first file and line found.
 using AskedNames = std::map<std::string, std::string>;
 
-// Test code as the build tells it (cmake/ZavoSourceFiles.cmake): a source
-// named *Test.cpp, a header with "Test" as a word of its name.
-bool isTestSource(const fs::path& path)
+// The suffixes the build compiles and includes, read from the build's own
+// list (cmake/ZavoSourceFiles.cmake: ZAVO_SOURCE_SUFFIXES, then
+// ZAVO_HEADER_SUFFIXES), so the reading never misses a file the build takes.
+std::pair<std::set<std::string>, std::set<std::string>> buildSuffixes(const fs::path& root)
 {
-    static const std::regex test(R"re(Test\.cpp$|Test([A-Z_][^/]*)?\.h$)re");
-    return std::regex_search(path.filename().string(), test);
+    std::ifstream in(root / "cmake/ZavoSourceFiles.cmake");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    auto listed = [&](const std::string& name) {
+        std::set<std::string> suffixes;
+        std::smatch match;
+        if (std::regex_search(text, match, std::regex("set\\(" + name + "([^)]*)\\)"))) {
+            std::istringstream words(match[1].str());
+            for (std::string word; words >> word;)
+                suffixes.insert("." + word);
+        }
+        return suffixes;
+    };
+    return { listed("ZAVO_SOURCE_SUFFIXES"), listed("ZAVO_HEADER_SUFFIXES") };
+}
+
+// Test code as the build tells it (cmake/ZavoSourceFiles.cmake): a source
+// named *Test.cpp (.cc ...), a header with "Test" as a word of its name.
+bool isTestSource(const fs::path& path, bool source)
+{
+    static const std::regex test(R"re(Test\.[^/.]+$)re");
+    static const std::regex testHeader(R"re(Test([A-Z_][^/.]*)?\.[^/.]+$)re");
+    return std::regex_search(path.filename().string(), source ? test : testHeader);
 }
 
 using Sources = std::map<std::string, std::string>;
 
-// The app's own code, tests left out, by path from the root.
+// The app's own code, tests left out, by path from the root: every file
+// with a suffix the build compiles or includes.
 Sources readSources(const fs::path& root, std::initializer_list<const char*> folders)
 {
+    const auto [sourceSuffixes, headerSuffixes] = buildSuffixes(root);
+    EXPECT_TRUE(sourceSuffixes.count(".cpp") && headerSuffixes.count(".h")) << "the build's suffixes are not read";
     Sources sources;
     for (const char* folder : folders) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            auto extension = entry.path().extension();
-            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") || isTestSource(entry.path()))
+            const std::string extension = entry.path().extension().string();
+            const bool source = sourceSuffixes.count(extension) > 0;
+            if (!entry.is_regular_file() || (!source && !headerSuffixes.count(extension))
+                || isTestSource(entry.path(), source))
                 continue;
             std::ifstream in(entry.path());
             std::stringstream buffer;
@@ -184,13 +214,21 @@ std::string stemOf(const std::string& file)
     return fs::path(file).stem().string();
 }
 
-// Every use of a notification name, settings key or argument key, by kind
-// and value. A constant written as "Class::kName" is looked up in the
-// class's own files (one class per file), a bare "kName" in the using
-// file's; a constant not found so (another kind of name) is left out.
+// Every use of a notification name, settings or keychain key, or argument
+// key, by kind and value. A name is read however it is handed over: as a
+// text, as a text made a string ("std::string(\"…\")", "…"sv), as a
+// constant, or through a variable the file sets from one of those (a local,
+// or a loop over a list of them). A constant written as "Class::kName" is
+// looked up in the class's own files (one class per file), a bare "kName"
+// in the using file's; a constant not found so (another kind of name) is
+// left out. The calls are found by their names whatever the receiver is
+// called; the argument readers and the keychain's remove, whose names other
+// classes share, on whatever the file holds as screen arguments or as the
+// keychain.
 std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> sharedNameUses(const Sources& sources)
 {
-    static const std::string key = R"re(("[^"\\\n]*"|(?:\w+::)*k\w+))re";
+    static const std::string key = R"re(("[^"\\\n]*"(?:sv|s)?|(?:std::)?string(?:_view)?\s*[({]\s*"[^"\\\n]*"\s*[)}])re"
+                                   R"re(|(?:\w+::)*k\w+|[a-z_]\w*))re";
     // Each way of writing a name is a call (a word of the sources) and what
     // follows it, read only where the word stands: reading every position
     // of the whole tree with one pattern is slow.
@@ -200,6 +238,16 @@ std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> sha
         std::regex after;
         bool pairList = false;
     };
+    static const std::regex argumentReader(R"re(\s*(?:\.|->)\s*(?:set|setAny|text|integer|number|flag|has|remove|)re"
+                                           R"re(find|(?:object|any)<[^;"]*?>)\(\s*)re"
+        + key);
+    static const std::regex keychainRemove(R"re(\s*(?:\.|->)\s*remove\(\s*)re" + key);
+    // The names a file holds screen arguments or the keychain by.
+    static const std::regex argumentsHeld(
+        R"re(ZAVOScreenArguments\s*(?:const\s*)?[&*]?\s*(\w+)\s*[;,)=({]|)re"
+        R"re(auto\s*[&*]?\s*(\w+)\s*=\s*(?:std::move\()?[\w.>-]*(?:arguments|Arguments|args)\b)re");
+    static const std::regex keychainHeld(R"re((?:auto|Keychain)\s*&\s*(\w+)\s*=\s*(?:platform::)?Keychain::shared\(\))re");
+    static const std::regex constantName(R"re((?:\w+::)+k\w+|k[A-Z0-9_]\w*)re");
     static const std::vector<Call> calls {
         { SharedNameKind::Notification, { "observe", "post", "observerCount" }, std::regex(R"re(\(\s*)re" + key) },
         { SharedNameKind::Notification, { "addObserver", "removeObserver" }, std::regex(R"re(\(\s*[^,();]+,\s*)re" + key) },
@@ -209,19 +257,20 @@ std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> sha
                 "doubleForKey", "dateForKey", "dataForKey", "arrayForKey", "dictionaryForKey" },
             std::regex(R"re(\(\s*)re" + key) },
         // The screen arguments' readers and setters, on anything named
-        // "…arguments" or "args".
-        { SharedNameKind::Argument, { "arguments", "Arguments", "args" },
-            std::regex(R"re(\s*(?:\.|->)\s*(?:set|setAny|text|integer|number|flag|has|remove|find|)re"
-                       R"re((?:object|any)<[^;"]*?>)\(\s*)re"
-                + key) },
+        // "…arguments" or "args" (and below, on any name the file holds
+        // screen arguments by).
+        { SharedNameKind::Argument, { "arguments", "Arguments", "args" }, argumentReader },
         // A pair list of arguments handed to the registry or the router, or
         // making a ZAVOScreenArguments: its keys are the first of each pair.
         { SharedNameKind::Argument, { "perform", "open", "makeScreen", "makeView", "push", "pushBaseScreen" },
             std::regex(R"re(\s*\([^;{}"]*(?:"[^"\n]*"[^;{}"]*)?,\s*\{\s*\{)re"), true },
         { SharedNameKind::Argument, { "ZAVOScreenArguments" }, std::regex(R"re(\s*\w*\s*\(?\s*\{\s*\{)re"), true },
     };
+    // A constant however it is declared: a pointer, an array, a string view
+    // or a string, constexpr or const.
     static const std::regex constantDefinition(
-        R"re(constexpr\s+(?:const\s+)?char\s*\*\s*(?:const\s+)?(k\w+)\s*(?:=\s*|\{\s*)"([^"\\\n]*)")re");
+        R"re(const(?:expr)?\s+(?:const\s+)?(?:char\s*\*\s*(?:const\s+)?|char\s+|(?:std::)?string(?:_view)?\s+|auto\s+))re"
+        R"re((k\w+)\s*(?:\[\s*\d*\s*\])?\s*(?:=\s*|\{\s*|\(\s*)(?:(?:std::)?string(?:_view)?\s*[({]\s*)?"([^"\\\n]*)")re");
     static const std::regex pairKey(R"re(\{\s*)re" + key + R"re(\s*,)re");
     auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     // Each place `word` stands in `text` as a word of its own (or as the
@@ -241,19 +290,54 @@ std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> sha
 
     std::map<std::string, std::map<std::string, std::string>> constants; // stem -> name -> value
     for (const auto& [file, text] : sources) {
-        for (size_t at = text.find("constexpr"); at != std::string::npos; at = text.find("constexpr", at + 1)) {
+        for (size_t at = text.find("const"); at != std::string::npos; at = text.find("const", at + 1)) {
+            if (at > 0 && isWordCharacter(text[at - 1]))
+                continue;
             std::smatch match;
             if (std::regex_search(text.begin() + std::ptrdiff_t(at), text.end(), match, constantDefinition,
                     std::regex_constants::match_continuous))
                 constants[stemOf(file)][match[1].str()] = match[2].str();
         }
     }
+    // What a variable handed to a call holds, as the file sets it before
+    // `offset`: the text or constant it was last set from, or each one of
+    // the list a loop takes it from (none: a parameter, or made at run time).
+    static const std::string settable = R"re(("[^"\\\n]*"(?:sv|s)?|(?:std::)?string(?:_view)?\s*[({]\s*"[^"\\\n]*"|(?:\w+::)*k\w+))re";
+    auto valuesOf = [](const std::string& text, const std::string& name, size_t offset) {
+        std::vector<std::pair<std::string, size_t>> values;
+        const std::string before = text.substr(0, offset);
+        const std::regex set("\\b" + name + R"re(\s*(?:=(?!=)\s*|\{\s*|\(\s*))re" + settable);
+        const std::regex loop(R"re(for\s*\((?:[^;:()]|::)*\b)re" + name + R"re(\s*:\s*\{([^{}]*)\})re");
+        std::smatch last;
+        for (std::sregex_iterator it(before.begin(), before.end(), set), end; it != end; ++it)
+            last = *it;
+        std::smatch lastLoop;
+        for (std::sregex_iterator it(before.begin(), before.end(), loop), end; it != end; ++it)
+            lastLoop = *it;
+        if (!lastLoop.empty() && (last.empty() || lastLoop.position(0) > last.position(0))) {
+            const std::string list = lastLoop[1].str();
+            static const std::regex item(settable);
+            for (std::sregex_iterator it(list.begin(), list.end(), item), end; it != end; ++it)
+                values.emplace_back(it->str(1), size_t(lastLoop.position(1) + it->position(1)));
+        } else if (!last.empty()) {
+            values.emplace_back(last[1].str(), size_t(last.position(1)));
+        }
+        return values;
+    };
     std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> uses;
     for (const auto& [file, text] : sources) {
-        auto note = [&, &file = file, &text = text](SharedNameKind kind, const std::string& written, size_t offset) {
+        std::function<void(SharedNameKind, const std::string&, size_t, bool)> noteOnce;
+        noteOnce = [&, &file = file, &text = text](SharedNameKind kind, const std::string& written, size_t offset, bool read) {
             SharedNameUse use { file, lineOf(text, offset), {} };
-            if (written.front() == '"') {
-                uses[{ kind, written.substr(1, written.size() - 2) }].push_back(use);
+            if (auto quote = written.find('"'); quote != std::string::npos) {
+                uses[{ kind, written.substr(quote + 1, written.find('"', quote + 1) - quote - 1) }].push_back(use);
+                return;
+            }
+            if (!std::regex_match(written, constantName)) {
+                // A variable: what the file set it from, read once.
+                if (!read)
+                    for (const auto& [value, at] : valuesOf(text, written, offset))
+                        noteOnce(kind, value, at, true);
                 return;
             }
             auto colons = written.rfind("::");
@@ -270,6 +354,26 @@ std::map<std::pair<SharedNameKind, std::string>, std::vector<SharedNameUse>> sha
             use.constant = owner + "::" + name;
             uses[{ kind, stem->second.at(name) }].push_back(use);
         };
+        auto note = [&](SharedNameKind kind, const std::string& written, size_t offset) { noteOnce(kind, written, offset, false); };
+        // The names this file holds screen arguments and the keychain by.
+        std::set<std::string> argumentNames, keychainNames;
+        for (std::sregex_iterator it(text.begin(), text.end(), argumentsHeld), end; it != end; ++it)
+            argumentNames.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+        for (std::sregex_iterator it(text.begin(), text.end(), keychainHeld), end; it != end; ++it)
+            keychainNames.insert((*it)[1].str());
+        for (const auto& name : argumentNames)
+            if (!name.ends_with("arguments") && !name.ends_with("Arguments") && name != "args")
+                forEachMatch(text, name, false, argumentReader, [&, &text = text](const std::smatch& match) {
+                    note(SharedNameKind::Argument, match[1].str(), size_t(match[1].first - text.begin()));
+                });
+        static const std::regex sharedKeychainRemove(R"re(::shared\(\)\s*\.\s*remove\(\s*)re" + key);
+        forEachMatch(text, "Keychain", false, sharedKeychainRemove, [&, &text = text](const std::smatch& match) {
+            note(SharedNameKind::Setting, match[1].str(), size_t(match[1].first - text.begin()));
+        });
+        for (const auto& name : keychainNames)
+            forEachMatch(text, name, false, keychainRemove, [&, &text = text](const std::smatch& match) {
+                note(SharedNameKind::Setting, match[1].str(), size_t(match[1].first - text.begin()));
+            });
         for (const auto& call : calls) {
             for (const auto& word : call.words) {
                 const bool asSuffix = word == "arguments" || word == "Arguments";
@@ -354,11 +458,12 @@ std::string withoutComments(const std::string& text)
     return code;
 }
 
-// The service paths ("follow/count.json") written in the code of `sources`,
+// The service paths written in the code of `sources`, however spelled
+// ("follow/count.json", "/rest/follow/count.json", with a query after it),
 // as "file:line path".
 std::vector<std::string> servicePathsWritten(const Sources& sources)
 {
-    static const std::regex path(R"re("[A-Za-z][A-Za-z0-9_]*(?:/[A-Za-z0-9_]+)+\.json")re");
+    static const std::regex path(R"re("/?[A-Za-z][A-Za-z0-9_]*(?:/[A-Za-z0-9_]+)+\.json(?:\?[^"\n]*)?")re");
     std::vector<std::string> found;
     for (const auto& [file, text] : sources) {
         const std::string code = withoutComments(text);
@@ -451,6 +556,50 @@ TEST(AppRegistrationSharedNamesTest, SecondSpellingsAreFoundInEachForm)
                 { "service/account/CurrentUser.h", "return defaults.integerForKey(\"uid\");" } },
             { "the settings key \"uid\" is written out as text (service/account/CurrentUser.h:1) beside its "
               "constant ZAVOKeys::kUid" } },
+        { "a notification's second constant as a character array",
+            { { "community/ZAVOSend.h", "static constexpr char kFinish[] = \"SEND_FINISH\";" },
+                { "community/ZAVOSend.cpp", "center.post(kFinish);" },
+                { "frame/core/ZAVONotes.h", "static constexpr const char* kSendFinish = \"SEND_FINISH\";" },
+                { "home/ZAVOHome.cpp", "center.addObserver(this, ZAVONotes::kSendFinish, f);" } },
+            { "the notification \"SEND_FINISH\" is the value of two constants: ZAVONotes::kSendFinish, ZAVOSend::kFinish" } },
+        { "a settings key's second constant as a string view, and as a const string",
+            { { "service/client/ZAVOKeys.h", "static constexpr const char* kUid = \"uid\";" },
+                { "service/account/Account.cpp", "defaults.setObject(ZAVOKeys::kUid, uid);" },
+                { "account/ZAVOMine.h", "inline constexpr std::string_view kUidKey { \"uid\" };" },
+                { "account/ZAVOMine.cpp", "defaults.integerForKey(kUidKey);" },
+                { "coins/ZAVOCoins.h", "static const std::string kUser = \"uid\";" },
+                { "coins/ZAVOCoins.cpp", "defaults.integerForKey(kUser);" } },
+            { "the settings key \"uid\" is the value of two constants: ZAVOCoins::kUser, ZAVOKeys::kUid, ZAVOMine::kUidKey" } },
+        { "a notification made a string at the call, beside its constant",
+            { { "frame/core/ZAVONotes.h", "static constexpr const char* kSendFinish = \"SEND_TOPIC_FINISH_NOTIFY\";" },
+                { "home/ZAVOHome.cpp", "center.addObserver(this, ZAVONotes::kSendFinish, f);" },
+                { "community/ZAVOSend.cpp", "\ncenter.post(std::string(\"SEND_TOPIC_FINISH_NOTIFY\"));" } },
+            { "the notification \"SEND_TOPIC_FINISH_NOTIFY\" is written out as text (community/ZAVOSend.cpp:2) beside its "
+              "constant ZAVONotes::kSendFinish" } },
+        { "a notification held in a local variable and posted through it, and a key read in a loop",
+            { { "community/ZAVOSend.cpp", "const std::string name = \"SENT\";\nauto& center = defaultCenter();\ncenter.post(name);" },
+                { "home/ZAVOHome.cpp", "center.addObserver(this, \"SENT\", f);\n"
+                                       "for (const char* key : { \"city\", \"date\" }) arguments.text(key);" },
+                { "shop/ZAVOShop.cpp", "open(\"ZAVOShop\", { { \"city\", c } });" } },
+            { "the notification \"SENT\" is written out as text in community, home (community/ZAVOSend.cpp:1, home/ZAVOHome.cpp:1)",
+                "the screen argument key \"city\" is written out as text in home, shop (home/ZAVOHome.cpp:2, shop/ZAVOShop.cpp:1)" } },
+        { "arguments read through another name",
+            { { "messages/ZAVORegistration.cpp", "registry.registerScreen(\"X\", [](const ZAVOScreenArguments& given) {\n"
+                                                 "    return make(given.text(\"fansId\"));\n});" },
+                { "account/ZAVOAction.cpp", "const auto& held = page->arguments;\nheld.integer(\"fansId\");" },
+                { "frame/core/ZAVOArgumentKeys.h", "static constexpr const char* kFansId = \"fansId\";" },
+                { "home/ZAVOOpen.cpp", "arguments.set(ZAVOArgumentKeys::kFansId, id);" } },
+            { "the screen argument key \"fansId\" is written out as text in account, messages (account/ZAVOAction.cpp:2, "
+              "messages/ZAVORegistration.cpp:2)",
+                "the screen argument key \"fansId\" is written out as text (account/ZAVOAction.cpp:2, "
+                "messages/ZAVORegistration.cpp:2) beside its constant ZAVOArgumentKeys::kFansId" } },
+        { "a keychain key removed by text beside its constant",
+            { { "service/client/ZAVOSettingsKeys.h", "static constexpr const char* kDeviceId = \"deviceId\";" },
+                { "service/client/ZAVONet.cpp", "keychain.setString(ZAVOSettingsKeys::kDeviceId, id);" },
+                { "account/ZAVOLogout.cpp", "platform::Keychain::shared().remove(\"deviceId\");" },
+                { "account/ZAVOReset.cpp", "auto& chain = platform::Keychain::shared();\nchain.remove(\"deviceId\");" } },
+            { "the settings key \"deviceId\" is written out as text (account/ZAVOLogout.cpp:1, account/ZAVOReset.cpp:2) "
+              "beside its constant ZAVOSettingsKeys::kDeviceId" } },
         { "a key one area keeps to itself, a reply's key and a cache name are no second spelling",
             { { "messages/ZAVOList.cpp", "open(\"ZAVOMail\", { { \"fansId\", id } });" },
                 { "messages/ZAVORegistration.cpp", "arguments.text(\"fansId\");" },
@@ -480,8 +629,39 @@ TEST(AppRegistrationSharedNamesTest, NoServicePathIsWrittenAboveTheService)
     const Sources made {
         { "messages/ZAVOMail.cpp", "// Sends \"follow/mail/compose.json\".\n/* \"follow/list2.json\" */ send();\n"
                                    "jsonPost(2, \"follow/mail/compose.json\", p); x = \"a // b\"; y = \"emoticons.json\";" },
+        { "shop/ZAVOOrders.cc", "auto url = base + \"/rest/shop/order/list.json\";\nopen(\"rest/shop/pay.json?id=2\");" },
     };
-    EXPECT_EQ(servicePathsWritten(made), std::vector<std::string> { "messages/ZAVOMail.cpp:3 \"follow/mail/compose.json\"" });
+    EXPECT_EQ(servicePathsWritten(made),
+        (std::vector<std::string> { "messages/ZAVOMail.cpp:3 \"follow/mail/compose.json\"",
+            "shop/ZAVOOrders.cc:1 \"/rest/shop/order/list.json\"", "shop/ZAVOOrders.cc:2 \"rest/shop/pay.json?id=2\"" }));
+}
+
+// The reading takes every file with a suffix the build compiles or
+// includes, and leaves out test code as the build tells it.
+TEST(AppRegistrationSharedNamesTest, EverySuffixTheBuildCompilesIsRead)
+{
+    const fs::path root = platform::Bundle::main().resourcePath().parent_path();
+    const fs::path made = fs::temp_directory_path() / ("names-test-" + std::to_string(::getpid()));
+    fs::create_directories(made / "cmake");
+    fs::copy_file(root / "cmake/ZavoSourceFiles.cmake", made / "cmake/ZavoSourceFiles.cmake");
+    fs::create_directories(made / "shop");
+    const std::vector<std::string> read { "shop/ZAVOOrders.cpp", "shop/ZAVOOrders.cc", "shop/ZAVOOrders.cxx",
+        "shop/ZAVOOrders.h", "shop/ZAVOOrders.hpp", "shop/ZAVOOrders.inl", "shop/ZAVOOrders.ipp",
+        "shop/ZAVOTestimonial.cc", "shop/ZAVOOrdersTestFixture.cc" };
+    const std::vector<std::string> left { "shop/ZAVOOrdersTest.cc", "shop/ZAVOOrdersTest.cpp", "shop/ZAVOOrdersTestFixture.hpp",
+        "shop/notes.txt", "shop/CMakeLists.txt" };
+    for (const auto& list : { read, left })
+        for (const auto& file : list)
+            std::ofstream(made / file) << "x";
+    const Sources sources = readSources(made, { "shop" });
+    std::vector<std::string> found;
+    for (const auto& [file, text] : sources)
+        found.push_back(file);
+    std::vector<std::string> expected = read;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    std::error_code ignored;
+    fs::remove_all(made, ignored);
 }
 
 } // namespace

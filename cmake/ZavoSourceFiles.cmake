@@ -14,6 +14,10 @@ set(ZAVO_TEST_SOURCE_REGEX "Test\\.(cpp|cc|cxx|c\\+\\+)$")
 # ZAVOHomeTest.h), never when it only begins another word
 # (ZAVOTestimonialView.h).
 set(ZAVO_TEST_HEADER_REGEX "Test([A-Z_][^/]*)?\\.(h|hh|hpp|hxx|h\\+\\+|inl|ipp|tpp|txx)$")
+# The same word in the name of any file a source includes, whatever its
+# suffix (ZAVOHomeTestRows.inc, ZAVOHomeTest): the include rule reads it as
+# test code unless production code includes it.
+set(ZAVO_TEST_NAME_REGEX "Test([A-Z_][^/.]*)?(\\.[^/]*)?$")
 # Globbing patterns of both kinds under `folder`.
 function(zavo_code_globs folder out)
   set(_globs "")

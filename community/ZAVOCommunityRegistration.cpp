@@ -103,7 +103,7 @@ void ZAVOCommunityRegistration::registerAll(ZAVOScreenRegistry& registry)
     // host starts its load.
     registry.registerView("ZAVOBoardTopicListTableView", [](const ZAVOScreenArguments& arguments) -> std::shared_ptr<ui::View> {
         std::map<std::string, std::string> info;
-        for (const char* name : { "city", "date" })
+        for (const char* name : { ZAVOArgumentKeys::kCity, ZAVOArgumentKeys::kDate })
             if (auto value = arguments.text(name))
                 info[name] = *value;
         if (auto uid = arguments.integer(ZAVOArgumentKeys::kUid))

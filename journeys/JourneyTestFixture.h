@@ -10,6 +10,14 @@
 // shown where a tap reaches it. A step waits for what it means (the text
 // to show, the list to fill), never for a fixed time, and fails with what
 // the screen showed instead.
+//
+// A failure names the journey's own line: each step takes the place it is
+// called from, and a step called by another step (a tap of launchAndLogIn)
+// fails at the line of the outermost one. Every failed check of a journey,
+// its own EXPECTs too, prints what the screen showed, and the journey stops
+// at its first failure: the failure is thrown out of the journey's body (as
+// GoogleTest lets a listener do), and a failure it could not be thrown from
+// (one inside the run loop's work) stops it at its next step.
 #include "app/AppRegistration.h"
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOTitleView.h"
@@ -47,7 +55,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <iostream>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -70,9 +80,16 @@ protected:
         platform::Configuration::shared().setOverride(ZAVOViewControllerTransManage::kWebSiteRootKey, server.url("web/"));
         platform::Configuration::shared().setOverride(platform::sdk::TaeMediaEngine::kMediaUploadUrlKey, server.url("media/upload"));
         noteUndelivered();
+        static const bool listening = [] {
+            testing::UnitTest::GetInstance()->listeners().Append(new FailureListener);
+            return true;
+        }();
+        (void)listening;
+        walking = this;
     }
     void TearDown() override
     {
+        walking = nullptr;
         if (window)
             window->setRootViewController(nullptr);
         waitDelivered();
@@ -94,28 +111,32 @@ protected:
 
     // Starts the app as the executable does: the first launch opens on the
     // guide, a later one on the tab bar. The window is the app delegate's.
-    void launch(bool firstLaunch = false)
+    void launch(bool firstLaunch = false, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         platform::UserDefaults::standard().setBool(AppDelegate::kNotFirstLaunchKey, !firstLaunch);
         ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
         AppDelegate::shared().didFinishLaunchingWithOptions(std::nullopt);
         window = AppDelegate::shared().window();
-        ASSERT_TRUE(window);
+        if (!window)
+            stepFailed("the app delegate made no window");
         quiet();
     }
 
     // The app taken off the device and installed again: nothing stored,
     // the service as the samples give it, then a first launch.
-    void freshInstall()
+    void freshInstall(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         TearDown();
         SetUp();
         launch(true);
     }
     // Logs in on the login screen shown.
-    void logIn(const std::string& phone, const std::string& password)
+    void logIn(const std::string& phone, const std::string& password, std::source_location where = std::source_location::current())
     {
-        ASSERT_TRUE(see("忘记密码？"));
+        Step step(*this, where);
+        see("忘记密码？");
         fillField(0, phone);
         fillField(1, password);
         closeKeyboard();
@@ -124,24 +145,26 @@ protected:
     }
     // A launch as a guest, the talents declined, then the demo account's
     // login from 我; back on home with the talents she is offered declined.
-    void launchAndLogIn()
+    void launchAndLogIn(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         launch();
         tap("取消");
         tapTab("我");
         tap("点击登录");
         tap("马上登录");
         logIn(kDemoPhone, kDemoPassword);
-        ASSERT_TRUE(see("uid: 100231"));
+        see("uid: 100231");
         tapTab("首页");
         tap("取消");
         quiet();
     }
     // Registers `phone` from the login screen shown (手机注册, the code the
     // service texts, a password), then 开始使用 on the first setup.
-    void registerByPhone(const std::string& phone, const std::string& password)
+    void registerByPhone(const std::string& phone, const std::string& password, std::source_location where = std::source_location::current())
     {
-        ASSERT_TRUE(see("忘记密码？"));
+        Step step(*this, where);
+        see("忘记密码？");
         tap("手机注册");
         fill("输入手机号码", phone);
         closeKeyboard();
@@ -151,24 +174,89 @@ protected:
         closeKeyboard();
         tap("注册");
         tap("开始使用");
-        ASSERT_FALSE(isGuest());
+        if (isGuest())
+            stepFailed("still a guest after registering");
     }
     // Logs out from her page (named `name` on 我) → 设置 → 系统设置.
-    void logOut(const std::string& name)
+    void logOut(const std::string& name, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         tapTab("我");
         tap(name);
         tap("设置");
         tap("系统设置");
-        ASSERT_TRUE(see("消息推送"));
+        see("消息推送");
         scrollToTheEnd();
         tap("退出登录");
-        ASSERT_TRUE(see("确定退出帐号?"));
+        see("确定退出帐号?");
         tap("确定");
-        ASSERT_TRUE(waitUntil([] { return isGuest(); }, "logged out"));
+        waitUntil([] { return isGuest(); }, "logged out");
         quiet();
     }
     static bool isGuest() { return Account::isGuestAccount(); }
+
+    // --- where a step fails ---------------------------------------------------
+
+    // The step the journey wrote, for as long as it runs: the steps it calls
+    // in turn fail at its line.
+    class Step {
+    public:
+        Step(JourneyTestFixture& journey, std::source_location where)
+            : m_journey(journey)
+            , m_outermost(!journey.stepAt)
+        {
+            // A failure inside the run loop's work could not stop the
+            // journey where it happened: it stops here.
+            if (journey.HasFailure() && walking == &journey)
+                throw testing::AssertionException(testing::TestPartResult(testing::TestPartResult::kFatalFailure,
+                    where.file_name(), int(where.line()), "the journey stops at its first failure"));
+            if (m_outermost)
+                journey.stepAt = where;
+        }
+        ~Step()
+        {
+            if (m_outermost)
+                m_journey.stepAt.reset();
+        }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        JourneyTestFixture& m_journey;
+        bool m_outermost;
+    };
+    // A failure of the step being taken, at the journey's line, with what
+    // the screen showed.
+    void stepFailed(const std::string& what)
+    {
+        const std::source_location at = stepAt.value_or(std::source_location::current());
+        ADD_FAILURE_AT(at.file_name(), int(at.line())) << what << "\n" << screenTexts();
+    }
+    // Every failed check of the journey walking prints what the screen
+    // showed (unless its message has it) and, where it was reported from the
+    // journey's own code on the main thread, ends the journey there.
+    class FailureListener : public testing::EmptyTestEventListener {
+    public:
+        void OnTestPartResult(const testing::TestPartResult& result) override
+        {
+            JourneyTestFixture* journey = walking;
+            if (!result.failed() || !journey || m_printing || !platform::RunLoop::main().isMainThread())
+                return;
+            if (std::string(result.message()).find("on screen:") == std::string::npos && journey->window) {
+                m_printing = true;
+                std::cout << journey->screenTexts() << std::endl;
+                m_printing = false;
+            }
+            if (result.file_name() && std::string(result.file_name()).find("journeys/") != std::string::npos)
+                throw testing::AssertionException(result);
+        }
+
+    private:
+        bool m_printing = false;
+    };
+    // The journey between its SetUp and TearDown (none outside a journey).
+    inline static JourneyTestFixture* walking = nullptr;
+    std::optional<std::source_location> stepAt;
 
     // --- what the user sees -------------------------------------------------
 
@@ -279,21 +367,23 @@ protected:
 
     // Waits (replies arriving, the clock moving on a little at a time) until
     // `done` holds; a failure, with what the screen shows, when it never does.
-    bool waitUntil(const std::function<bool()>& done, const std::string& what, double seconds = kStepTimeout)
+    bool waitUntil(const std::function<bool()>& done, const std::string& what, double seconds = kStepTimeout,
+        std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         if (waitSettling(done, seconds))
             return true;
-        ADD_FAILURE() << "never came: " << what << "\n" << screenTexts();
+        stepFailed("never came: " + what);
         return false;
     }
     // Waits until `text` shows.
-    bool see(const std::string& text, double seconds = kStepTimeout)
+    bool see(const std::string& text, double seconds = kStepTimeout, std::source_location where = std::source_location::current())
     {
-        return waitUntil([&] { return shows(text); }, "\"" + text + "\"", seconds);
+        return waitUntil([&] { return shows(text); }, "\"" + text + "\"", seconds, where);
     }
-    bool seePart(const std::string& text, double seconds = kStepTimeout)
+    bool seePart(const std::string& text, double seconds = kStepTimeout, std::source_location where = std::source_location::current())
     {
-        return waitUntil([&] { return showsPart(text); }, "a text holding \"" + text + "\"", seconds);
+        return waitUntil([&] { return showsPart(text); }, "a text holding \"" + text + "\"", seconds, where);
     }
     // Replies delivered and the screen still: then what is not on screen
     // does not come.
@@ -312,8 +402,9 @@ protected:
     // Taps the `index`th text on screen reading `text` (holding it, with
     // `part`), once it shows and the page has its replies (as a user waits
     // for a page to load before she taps), and lets what the tap brings show.
-    bool tap(const std::string& text, size_t index = 0, bool part = false)
+    bool tap(const std::string& text, size_t index = 0, bool part = false, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         std::vector<Shown> shown;
         if (!waitUntil([&] { return delivered() && (shown = find(text, part)).size() > index; },
                 "something to tap reading \"" + text + "\""))
@@ -346,11 +437,15 @@ protected:
         }
         return best;
     }
-    bool tapPart(const std::string& text, size_t index = 0) { return tap(text, index, true); }
+    bool tapPart(const std::string& text, size_t index = 0, std::source_location where = std::source_location::current())
+    {
+        return tap(text, index, true, where);
+    }
     // Taps the text reading `text` on the row of `rowText`: of those shown,
     // the one nearest it up and down (a row's own toggle or count).
-    bool tapBeside(const std::string& rowText, const std::string& text)
+    bool tapBeside(const std::string& rowText, const std::string& text, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         std::vector<Shown> rows, shown;
         if (!waitUntil([&] { return delivered() && !(rows = find(rowText)).empty() && !(shown = find(text)).empty(); },
                 "\"" + text + "\" beside \"" + rowText + "\""))
@@ -375,8 +470,9 @@ protected:
     bool showsPicture(const std::string& name) { return shownPicture(name) != nullptr; }
     // Holds a finger on what reads `text` for `seconds` of the clock, a
     // frame at a time (the camera's 按住拍), then lifts it.
-    bool holdDown(const std::string& text, double seconds)
+    bool holdDown(const std::string& text, double seconds, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         std::vector<Shown> shown;
         if (!waitUntil([&] { return delivered() && !(shown = find(text)).empty(); }, "something to hold reading \"" + text + "\""))
             return false;
@@ -390,8 +486,9 @@ protected:
     }
     // Taps the `index`th photo of the photo picker shown (by its place in
     // the grid: photos have no text).
-    bool tapPhoto(size_t index = 0)
+    bool tapPhoto(size_t index = 0, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         ui::PhotoPickerView* picker = nullptr;
         std::shared_ptr<ui::View> photo;
         auto look = [&] {
@@ -415,8 +512,9 @@ protected:
     }
     // Drags the page up, a screen's third at a time, until `text` shows
     // (a card further down a page).
-    bool scrollToSee(const std::string& text, int atMost = 12)
+    bool scrollToSee(const std::string& text, int atMost = 12, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         const ui::Rect screen = window->bounds();
         for (int i = 0; i < atMost && !(delivered() && shows(text)); ++i) {
             window->drag({ screen.midX(), screen.minY() + screen.height() * 0.7 },
@@ -427,8 +525,9 @@ protected:
     }
     // Turns a wheel of the picker shown until its row reads `text`, as a
     // finger drags it one row at a time.
-    bool turnWheel(int component, const std::string& text)
+    bool turnWheel(int component, const std::string& text, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         ui::PickerView* picker = nullptr;
         std::function<void(ui::View&)> walk = [&](ui::View& v) {
             if (picker || v.isHidden())
@@ -440,7 +539,7 @@ protected:
         };
         walk(*window);
         if (!picker) {
-            ADD_FAILURE() << "no wheels shown\n" << screenTexts();
+            stepFailed("no wheels shown");
             return false;
         }
         auto reading = [&] { return picker->titleForRow(picker->selectedRowInComponent(component), component); };
@@ -455,14 +554,16 @@ protected:
             }
         if (reading() == text)
             return true;
-        ADD_FAILURE() << "the wheel never read " << text << "; it reads " << reading();
+        stepFailed("the wheel never read " + text + "; it reads " + reading());
         return false;
     }
     // Taps a tab of the tab bar by its title, once a tap reaches it.
-    void tapTab(const std::string& title)
+    void tapTab(const std::string& title, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
-        ASSERT_TRUE(tabs);
+        if (!tabs)
+            return stepFailed("no tab bar");
         auto& bar = tabs->tabBar();
         for (size_t i = 0; i < bar.items().size(); ++i)
             if (bar.items()[i]->title() == title) {
@@ -472,13 +573,14 @@ protected:
                     tapView(item);
                 return;
             }
-        FAIL() << "no tab " << title;
+        stepFailed("no tab " + title);
     }
     // Taps the first shown view of class T that a tap reaches (a picture
     // with no text: an avatar, a cover).
     template<typename T>
-    bool tapFirstShown(const std::string& what)
+    bool tapFirstShown(const std::string& what, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         T* found = nullptr;
         auto look = [&] {
             window->layoutForDisplay();
@@ -527,8 +629,9 @@ protected:
     size_t countPictures(const std::string& name) { return picturesShown(name).size(); }
     // Taps the `index`th button showing the picture named `name`, once it
     // shows and the page has its replies.
-    bool tapPicture(const std::string& name, size_t index = 0)
+    bool tapPicture(const std::string& name, size_t index = 0, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         std::vector<ui::View*> shown;
         if (!waitUntil([&] { return delivered() && (shown = picturesShown(name)).size() > index; },
                 "a button showing the picture \"" + name + "\""))
@@ -568,8 +671,9 @@ protected:
     }
     // Taps the button of the row showing `text` that shows one of
     // `pictures`, once the row shows it; the picture it showed.
-    std::string tapRowPicture(const std::string& text, const std::vector<std::string>& pictures)
+    std::string tapRowPicture(const std::string& text, const std::vector<std::string>& pictures, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         std::pair<ui::Button*, std::string> found;
         if (!waitUntil([&] { return delivered() && (found = rowPicture(text, pictures)).first; },
                 "a picture button on the row of \"" + text + "\""))
@@ -580,8 +684,9 @@ protected:
     }
     // Two taps on what reads `text`, the second before the first's answer
     // (a double tap on a button that asks the service).
-    bool doubleTap(const std::string& text)
+    bool doubleTap(const std::string& text, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         std::vector<Shown> shown;
         if (!waitUntil([&] { return delivered() && !(shown = find(text)).empty(); },
                 "something to tap reading \"" + text + "\""))
@@ -593,23 +698,25 @@ protected:
         return true;
     }
     // The code the service last texted to `phone`, once it has.
-    std::string codeTextedTo(const std::string& phone)
+    std::string codeTextedTo(const std::string& phone, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto logins = accounts->logins();
         std::optional<std::string> code;
         waitUntil([&] { return (code = logins->codeSentTo(phone)).has_value(); }, "a code texted to " + phone);
         return code.value_or("");
     }
     // The badge the tab titled `title` shows (none: nullopt).
-    std::optional<std::string> tabBadge(const std::string& title)
+    std::optional<std::string> tabBadge(const std::string& title, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
         if (!tabs)
             return std::nullopt;
         for (const auto& item : tabs->tabBar().items())
             if (item->title() == title)
                 return item->badgeValue();
-        ADD_FAILURE() << "no tab " << title;
+        stepFailed("no tab " + title);
         return std::nullopt;
     }
     // The numbers shown on the list of the top page (the rows' counts).
@@ -639,25 +746,35 @@ protected:
     // Does `act` (a tap) with the service's answer at `path` held until it
     // is done, so that a message the answer brings shows only once the
     // step reads the screen, however slow the machine.
-    void withTheAnswerHeld(const std::string& path, const std::function<void()>& act)
+    void withTheAnswerHeld(const std::string& path, const std::function<void()>& act, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         server.hold("*", path);
+        // Released however the step ends (a failure ends the journey here).
+        struct Release {
+            devservice::DevServer& server;
+            ~Release() { server.releaseAll(); }
+        } release { server };
         act();
-        EXPECT_TRUE(server.waitForHeld(1)) << "nothing asked at " << path;
-        server.releaseAll();
+        if (!server.waitForHeld(1))
+            stepFailed("nothing asked at " + path);
     }
     // Taps the compose button in the middle of the tab bar.
-    void tapCompose()
+    void tapCompose(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
-        ASSERT_TRUE(tabs && tabs->centerButton());
+        if (!tabs || !tabs->centerButton())
+            return stepFailed("no compose button");
         tapView(*tabs->centerButton());
     }
     // Types `text` into the field or text box being edited.
-    void type(const std::string& text)
+    void type(const std::string& text, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto responder = ui::View::currentFirstResponder();
-        ASSERT_TRUE(responder) << "nothing takes typing\n" << screenTexts();
+        if (!responder)
+            return stepFailed("nothing takes typing");
         if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) {
             while (field->hasText())
                 field->deleteBackward();
@@ -667,32 +784,37 @@ protected:
                 box->deleteBackward();
             box->insertText(text);
         } else {
-            FAIL() << "typing goes to a " << responder->className();
+            return stepFailed("typing goes to a " + responder->className());
         }
         settle(0.2);
     }
     // The keyboard's return key (Search, Send, Done as the field names it).
-    void pressReturn()
+    void pressReturn(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto responder = ui::View::currentFirstResponder();
-        ASSERT_TRUE(responder) << "no keyboard\n" << screenTexts();
+        if (!responder)
+            return stepFailed("no keyboard");
         responder->keyReturn();
         settle(0.5);
     }
     // Taps the field reading `placeholder` and types `text` into it.
-    void fill(const std::string& placeholder, const std::string& text)
+    void fill(const std::string& placeholder, const std::string& text, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         if (tap(placeholder))
             type(text);
     }
     // Taps the `index`th field shown (in the page's order) and types `text`.
-    void fillField(size_t index, const std::string& text)
+    void fillField(size_t index, const std::string& text, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         std::vector<Shown> fields;
         for (const auto& [reading, shown] : shownReadings())
             if (dynamic_cast<ui::TextField*>(shown.view) || dynamic_cast<ui::TextView*>(shown.view))
                 fields.push_back(shown);
-        ASSERT_LT(index, fields.size()) << "no field " << index << "\n" << screenTexts();
+        if (index >= fields.size())
+            return stepFailed("no field " + std::to_string(index));
         window->tap({ fields[index].area.midX(), fields[index].area.midY() });
         settle(0.2);
         type(text);
@@ -721,32 +843,38 @@ protected:
         return top;
     }
     // Goes back as the page's back button does.
-    void back()
+    void back(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto page = std::dynamic_pointer_cast<ZAVOBaseViewController>(topScreen());
-        ASSERT_TRUE(page && page->titleView() && page->titleView()->leftButton()) << "no back button\n" << screenTexts();
+        if (!page || !page->titleView() || !page->titleView()->leftButton())
+            return stepFailed("no back button");
         tapView(*page->titleView()->leftButton());
         settle(0.5);
     }
     // Taps the button at the right of the page's title bar (an icon: search,
     // share, compose).
-    void tapTitleRightButton()
+    void tapTitleRightButton(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto page = std::dynamic_pointer_cast<ZAVOBaseViewController>(topScreen());
-        ASSERT_TRUE(page && page->titleView() && page->titleView()->hasRightButton()) << "no title button\n" << screenTexts();
+        if (!page || !page->titleView() || !page->titleView()->hasRightButton())
+            return stepFailed("no title button");
         tapView(*page->titleView()->rightButton());
         settle(0.5);
     }
     // Goes back page by page to the tab's own page.
-    void backToTab()
+    void backToTab(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto tabs = ZAVOTabBarManage::sharedInstance().mainViewController();
-        ASSERT_TRUE(tabs);
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
-        ASSERT_TRUE(nav);
+        auto nav = tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
+        if (!nav)
+            return stepFailed("no tab's pages");
         for (int i = 0; i < 8 && nav->viewControllers().size() > 1 && !window->rootViewController()->presentedViewController(); ++i)
             back();
-        EXPECT_EQ(nav->viewControllers().size(), 1u) << screenTexts();
+        if (nav->viewControllers().size() != 1)
+            stepFailed("still " + std::to_string(nav->viewControllers().size()) + " pages deep");
     }
     // The list the top page shows (the first shown table of its view).
     ui::TableView* shownList()
@@ -770,17 +898,20 @@ protected:
         return found;
     }
     // Pulls the shown list down to load it again.
-    void pull()
+    void pull(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         auto* list = shownList();
-        ASSERT_TRUE(list) << "no list to pull\n" << screenTexts();
+        if (!list)
+            return stepFailed("no list to pull");
         pullDown(*list);
         quiet();
     }
     // Scrolls the shown list (else the page's first scrolling view) to its
     // end, as her thumb does.
-    void scrollToTheEnd()
+    void scrollToTheEnd(std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         ui::ScrollView* list = shownList();
         if (!list && topScreen()) {
             std::function<void(ui::View&)> walk = [&](ui::View& v) {
@@ -795,17 +926,20 @@ protected:
             };
             walk(*topScreen()->view());
         }
-        ASSERT_TRUE(list) << "nothing to scroll\n" << screenTexts();
+        if (!list)
+            return stepFailed("nothing to scroll");
         list->setContentOffset(list->maximumContentOffset());
         settle(0.5);
     }
     // Drags the shown list up past its end until no more rows come, and
     // leaves it at its end; the number of pages that came.
-    int loadToTheEnd(int atMost = 20)
+    int loadToTheEnd(int atMost = 20, std::source_location where = std::source_location::current())
     {
+        Step step(*this, where);
         int pages = 0;
         auto* list = shownList();
-        EXPECT_TRUE(list) << "no list to load\n" << screenTexts();
+        if (!list)
+            stepFailed("no list to load");
         for (; list && pages < atMost; ++pages) {
             int64_t rows = list->numberOfRowsInSection(list->numberOfSections() - 1);
             pullUp(*list);

@@ -83,10 +83,11 @@ std::optional<platform::Json> ZAVOAskGuideViewController::questionInfoFromArgume
 {
     if (auto info = arguments.any<platform::Json>(ZAVOArgumentKeys::kQuestionInfo); info && info->is_object())
         return *info;
-    if (!arguments.has(ZAVOArgumentKeys::kBoardId) && !arguments.has("city") && !arguments.has("babyBirthday"))
+    if (!arguments.has(ZAVOArgumentKeys::kBoardId) && !arguments.has(ZAVOArgumentKeys::kCity)
+        && !arguments.has(ZAVOArgumentKeys::kBabyBirthday))
         return std::nullopt;
     platform::Json made = platform::Json::object();
-    for (const char* key : { "boardId", "city", "babyBirthday" })
+    for (const char* key : { ZAVOArgumentKeys::kBoardId, ZAVOArgumentKeys::kCity, ZAVOArgumentKeys::kBabyBirthday })
         if (auto text = arguments.text(key))
             made[key] = *text;
     return made;

@@ -37,6 +37,15 @@ protected:
             settle(settleSeconds);
     }
     void tapView(const ui::View& view) { tapView(view, tapSettleSeconds); }
+    // A tap at `at` in the view's own coordinates (a row's text rather than
+    // the button in its middle), laid out first, then as tapView.
+    void tapViewAt(const ui::View& view, ui::Point at, double settleSeconds)
+    {
+        window->layoutForDisplay();
+        window->tap(view.convertPointTo(at, nullptr));
+        if (settleSeconds > 0)
+            settle(settleSeconds);
+    }
 
     // A tap on the field, then the text in place of what it held.
     void replaceText(ui::TextField& field, const std::string& text)

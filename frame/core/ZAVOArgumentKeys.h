@@ -13,14 +13,17 @@ struct ZAVOArgumentKeys {
     static constexpr const char* kAccountUid = "accountUid";
     static constexpr const char* kAllLinksActive = "allLinksActive";
     static constexpr const char* kArticle = "article";
+    static constexpr const char* kBabyBirthday = "babyBirthday";
     static constexpr const char* kBeginPlay = "beginPlay";
     static constexpr const char* kBindType = "bindType";
     static constexpr const char* kBoardId = "boardId";
     static constexpr const char* kCallBackPhone = "CallBackPhone";
+    static constexpr const char* kCity = "city";
     static constexpr const char* kCityString = "cityString";
     // Spelled as the composer has always read it.
     static constexpr const char* kCoinsNubmer = "coinsNubmer";
     static constexpr const char* kCommodityId = "commodityId";
+    static constexpr const char* kDate = "date";
     static constexpr const char* kDateString = "dateString";
     static constexpr const char* kFansId = "fansId";
     static constexpr const char* kFirstAnnotation = "firstAnnotation";

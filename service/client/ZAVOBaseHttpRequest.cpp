@@ -65,7 +65,7 @@ void ZAVOBaseHttpRequest::initHttpRequestHead()
     auto& defaults = UserDefaults::standard();
     setHttpHeaderValue("application/x-www-form-urlencoded; charset=utf-8", "Content-Type");
     setHttpHeaderValue("application/json", "Accept");
-    for (const char* key : { "device", "deviceId", "ver", "channel", "X-APPID" })
+    for (const char* key : { "device", ZAVOSettingsKeys::kDeviceId, "ver", "channel", "X-APPID" })
         setHttpHeaderValue(defaults.optionalStringForKey(key), key);
     setHttpHeaderValue(kInterfaceVersion, "X-VER");
     setHeaderOfMD5Values();

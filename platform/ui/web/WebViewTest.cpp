@@ -20,6 +20,7 @@
 #include "platform/ui/text/TextView.h"
 #include "testsupport/ManualClockTest.h"
 #include "testsupport/RawHttpServer.h"
+#include "testsupport/WindowTouchTest.h"
 #include "tools/devservice/DevServer.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ std::string page(const std::string& title, const std::string& body)
         + "</body></html>";
 }
 
-class WebViewTest : public testsupport::ManualClockTest {
+class WebViewTest : public testsupport::WindowTouchTest<testsupport::ManualClockTest> {
 protected:
     void SetUp() override
     {
@@ -98,7 +99,6 @@ protected:
     }
 
     devservice::DevServer server;
-    std::shared_ptr<Window> window;
     std::shared_ptr<WebView> web;
     std::shared_ptr<WebViewRecorder> recorder = std::make_shared<WebViewRecorder>();
 };
@@ -558,6 +558,8 @@ protected:
     void SetUp() override
     {
         WebViewTest::SetUp();
+        // A tap lets the page answer it (the keyboard, a picker) on the clock.
+        tapSettleSeconds = 0.5;
         Keyboard::shared().reset();
         window = View::make<Window>();
         window->makeKeyAndVisible();
@@ -584,13 +586,6 @@ protected:
                 return i;
         ADD_FAILURE() << "no control " << name;
         return 0;
-    }
-    void tapView(const View& view)
-    {
-        window->layoutForDisplay();
-        auto at = view.convertRectTo(view.bounds(), nullptr);
-        window->tap({ at.midX(), at.midY() });
-        loop().advance(0.5);
     }
     // Scrolls the page as a user does until the control is in sight above
     // the keyboard, then taps it.

@@ -1,0 +1,3 @@
+#pragma once
+// A feature's own header, reaching only what it may.
+#include "frame/base/ZAVOBaseViewController.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Named like test code, included by production code.
+#include "testsupport/ManualClockTest.h"
