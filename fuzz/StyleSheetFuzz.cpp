@@ -26,6 +26,7 @@
 #include <cairo.h>
 
 #include <iterator>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -96,12 +97,14 @@ void checkSheets(const std::string& html)
             text.erase(c, close == std::string::npos ? std::string::npos : close - c + 2);
         }
         // The engine's reading, levels of @media flattened: whatever stands
-        // before a "{" since the last brace is a selector (or a prelude).
+        // before a "{" since the last brace and the white space after it is
+        // a selector (or a prelude).
         size_t last = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '{' || text[i] == '}') {
+                size_t start = std::min(text.find_first_not_of(" \n\r\t", last), i);
                 if (text[i] == '{') {
-                    FUZZ_CHECK(i - last <= 1024);
+                    FUZZ_CHECK(i - start <= 1024);
                 }
                 last = i + 1;
             }
