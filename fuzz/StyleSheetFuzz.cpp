@@ -10,9 +10,10 @@
 // selectors), and a 0x00 byte ends the sheet and begins the body (each at
 // most 1 MiB).
 //
-// scripts/fuzz runs it with a time limit of a few seconds and a memory
-// limit per input, so a page the bounds let through slowly or greedily is a
-// finding, not only one that crashes.
+// scripts/fuzz runs it with a time limit of ten seconds (a second of the
+// native build, slowed by the sanitizers and a shared machine) and a
+// largest allocation of 256 MB per input, so a page the bounds let through
+// slowly or greedily is a finding, not only one that crashes.
 //
 // Holds: the bounded page's style sheets read as the engine reads them
 // (comments cut wherever "/*" stands, a rule from the first "{" to the
