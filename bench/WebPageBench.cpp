@@ -14,7 +14,7 @@
 // page once, are asked again of a ui::WebTextRuns of their own in each
 // iteration, less the time Pango's shaping takes within them.
 //
-// Hostile pages: every page of fuzz/regressions/style_sheet (the ways a
+// Hostile pages: every .html page of fuzz/regressions/style_sheet (the ways a
 // short page once held the app: a selector over the length bound spelled
 // past it, a short selector over deep nesting, sibling and position
 // selectors over thousands of elements, and what the style sheet fuzz
@@ -280,7 +280,8 @@ void registerHostilePages()
 {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(ZAVO_HOSTILE_PAGES))
-        files.push_back(entry.path());
+        if (entry.path().extension() == ".html") // the others are the fuzz program's pieces
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::string html = fileText(file.string());

@@ -10,9 +10,10 @@
 // selectors), and a 0x00 byte ends the sheet and begins the body (each at
 // most 1 MiB).
 //
-// scripts/fuzz runs it with a time limit of a few seconds and a memory
-// limit per input, so a page the bounds let through slowly or greedily is a
-// finding, not only one that crashes.
+// scripts/fuzz runs it with a time limit of ten seconds (a second of the
+// native build, slowed by the sanitizers and a shared machine) and a
+// largest allocation of 256 MB per input, so a page the bounds let through
+// slowly or greedily is a finding, not only one that crashes.
 //
 // Holds: the bounded page's style sheets read as the engine reads them
 // (comments cut wherever "/*" stands, a rule from the first "{" to the
@@ -26,6 +27,7 @@
 #include <cairo.h>
 
 #include <iterator>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -96,12 +98,14 @@ void checkSheets(const std::string& html)
             text.erase(c, close == std::string::npos ? std::string::npos : close - c + 2);
         }
         // The engine's reading, levels of @media flattened: whatever stands
-        // before a "{" since the last brace is a selector (or a prelude).
+        // before a "{" since the last brace and the white space after it is
+        // a selector (or a prelude).
         size_t last = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '{' || text[i] == '}') {
+                size_t start = std::min(text.find_first_not_of(" \n\r\t", last), i);
                 if (text[i] == '{') {
-                    FUZZ_CHECK(i - last <= 1024);
+                    FUZZ_CHECK(i - start <= 1024);
                 }
                 last = i + 1;
             }
