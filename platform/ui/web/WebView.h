@@ -30,7 +30,10 @@
 // Limits: a page is taken in up to the web-page transfer limit and its
 // HTML bounded by HtmlLimiter before it is laid out (its text to the
 // configured "limit_web_page_text", its form controls to kMaxControls, so
-// that a widget is made for each control the page keeps). Pictures are decoded
+// that a widget is made for each control the page keeps). A page whose
+// styling passes its WebMatchBudget fails to load as a reply that is no
+// page does (kCannotDecode), the page shown before staying; the pictures it
+// asked for are not fetched. Pictures are decoded
 // on a worker, no larger than the screen's pixels on their longer side,
 // and the page holds their pixels within an ImageMemoryBudget: the oldest
 // are let go first and keep their room, empty.
