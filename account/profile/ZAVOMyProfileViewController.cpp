@@ -4,6 +4,7 @@
 #include "account/profile/ZAVOMyPersonalModuleView.h"
 #include "account/profile/ZAVOProfileHeadView.h"
 #include "frame/base/ZAVOTitleView.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "platform/ui/core/Screen.h"
@@ -156,6 +157,12 @@ void ZAVOMyProfileViewController::viewDidLoad()
     scrollView()->setAlwaysBounceVertical(true);
     scrollView()->setContentSize(ui::Screen::main().bounds().size);
     reLayOutSubViews();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    m_logoutObserver = platform::NotificationCenter::defaultCenter().observe(ZAVONotifications::kUserLogOutFinish,
+        [weak](const platform::Notification&) {
+            if (auto page = std::static_pointer_cast<ZAVOMyProfileViewController>(weak.lock()))
+                page->refreshData();
+        });
 }
 
 void ZAVOMyProfileViewController::viewWillAppear(bool animated)

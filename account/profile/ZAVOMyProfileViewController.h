@@ -8,7 +8,8 @@
 // Every tile opens its page through the router, which asks a guest to log
 // in where a page needs an account.
 //
-// Each appearance refreshes the header and replaces the balance tiles; a
+// Each appearance refreshes the header and replaces the balance tiles, and
+// so does a logout while the page shows (a session the service ended); a
 // member's profile is fetched first (a failure shows its text, then the
 // stored account). The tools are filled once per view, when the
 // configuration request ends: after a failure they are the three tiles
@@ -18,6 +19,7 @@
 // Main loop only; callbacks hold the screen weakly.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/widgets/ZAVOToolsActionSmallViewLayout.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/ScrollView.h"
 
@@ -77,4 +79,5 @@ private:
     std::shared_ptr<ui::View> m_toolsView;
     std::unique_ptr<ZAVOToolsActionSmallViewLayout> m_assetsLayout;
     std::unique_ptr<ZAVOToolsActionSmallViewLayout> m_toolsLayout;
+    platform::NotificationCenter::Token m_logoutObserver;
 };

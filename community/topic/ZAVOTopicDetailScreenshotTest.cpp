@@ -34,6 +34,18 @@ TEST_F(ZAVOTopicDetailScreenshotTest, PostPageWithItsBodyAndReplies)
     expectScreenshot("topic-detail-replies");
 }
 
+// A post whose title, writer and words carry emoji and other scripts than
+// Chinese: each draws as itself (no box of hex digits), emoji in colour.
+TEST_F(ZAVOTopicDetailScreenshotTest, PostOfEmojiAndEveryScript)
+{
+    routeTopic("t-scripts", 2, 2,
+        { { "title", "我们一家 👨‍👩‍👧‍👦 น้ำใส" }, { "user", user(100777, "น้ำใส ນ້ຳໃສ مَريم 👩🏽‍🍼") },
+            { "content", "ภาษาไทย ພາສາລາວ العربية שָׁלוֹם नमस्ते 한국어 日本語 Ελληνικά Русский 👍🏿 🤱🏻 🇨🇳 ❤️ 1️⃣" } });
+    auto page = openPage("t-scripts");
+    ASSERT_TRUE(page && page->hasTableView());
+    expectScreenshot("topic-detail-scripts");
+}
+
 TEST_F(ZAVOTopicDetailScreenshotTest, ShareSheetAndPageDialog)
 {
     auto page = openSample();

@@ -2,12 +2,14 @@
 
 #include "frame/base/ZAVOSendViewController.h"
 #include "frame/core/ZAVOFeatureActions.h"
+#include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "frame/startup/ZAVOSystemHandle.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/widgets/ZAVOShareOutcome.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Configuration.h"
@@ -32,9 +34,11 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/ImageLoader.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBarController.h"
 #include "service/account/Account.h"
 #include "service/client/ZAVOAppDelegateServices.h"
+#include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/client/ZAVOSettingsKeys.h"
@@ -123,6 +127,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
     ZAVONetWorkManage::setClearImageCachesHandler([] {
         ui::ImageLoader::shared().clearMemory();
         ui::ImageLoader::shared().clearDisk();
+    });
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    ZAVOBaseHttpRequest::setSessionEndedHandler([weak] {
+        if (auto self = weak.lock())
+            self->endSessionTheServiceEnded();
     });
     observeApplication();
     appInit();
@@ -443,6 +452,30 @@ void AppDelegate::logoutWithHandlerBlock(std::function<void()> block)
             if (block)
                 block();
         });
+    });
+}
+
+void AppDelegate::endSessionTheServiceEnded()
+{
+    if (m_endingSession)
+        return;
+    m_endingSession = true;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    logoutWithHandlerBlock([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_endingSession = false;
+        auto& tabs = ZAVOTabBarManage::sharedInstance();
+        for (size_t tab = 0; tab < ZAVOTabBarManage::kTabs.size(); ++tab) {
+            if (auto nav = tabs.navigationControllerOfTab(tab))
+                nav->popToRootViewController(false);
+        }
+        tabs.setMessageBadgeCount(std::nullopt);
+        platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogOutFinish);
+        // Last, so that no failure of a request the logout cancelled, nor the
+        // refusal's own message, takes its place.
+        HUDZAVOAddition::showResult(ui::HUDStyle::Error, kSessionEndedMessage);
     });
 }
 

@@ -148,6 +148,14 @@ public:
     // a login or a registration.
     void handleStautsWithAccount(const std::shared_ptr<Account>& account);
     void logoutWithHandlerBlock(std::function<void()> block);
+    // A session the service ended (ZAVOBaseHttpRequest's -403 to her
+    // token, installed at start-up): she is told once, the logout above
+    // runs, every tab's stack goes back to its root (the pages that needed
+    // her login go; a guest reaches them through the login) and
+    // kUserLogOutFinish tells the pages left, so each offers the login as
+    // it does to a guest. More such replies meanwhile add nothing.
+    void endSessionTheServiceEnded();
+    static constexpr const char* kSessionEndedMessage = "登录已失效，请重新登录";
     // Removes every setting not on the keep-list and saves.
     void resetDefaults();
     // The end of a first launch (a first login, registration or stage
@@ -173,4 +181,5 @@ private:
     std::shared_ptr<ui::Window> m_window;
     bool m_observing = false;
     bool m_registeringGuest = false;
+    bool m_endingSession = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/account/Account.h"
 #include "service/account/CurrentUser.h"
 #include "service/client/ZAVOError.h"
 #include "service/client/ZAVOSettingsKeys.h"
@@ -26,6 +27,38 @@ namespace {
 Error malformedReplyError()
 {
     return Error(Error::kURLErrorDomain, Error::kCannotDecode, "未能读取数据，因为它的格式不正确。");
+}
+
+std::function<void()>& sessionEndedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+// The uid and token a request carried, when it carried both.
+struct SentLogin {
+    std::string uid;
+    std::string token;
+};
+
+std::optional<SentLogin> sentLogin(const Json& sent)
+{
+    auto uid = sent.find("uid");
+    auto token = sent.find("token");
+    if (uid == sent.end() || token == sent.end() || !uid->is_string() || !token->is_string())
+        return std::nullopt;
+    return SentLogin { uid->get<std::string>(), token->get<std::string>() };
+}
+
+// Whether the login a request carried is the member's login of now: a
+// guest's, or one a later login or logout replaced, is no session of hers.
+bool isCurrentMemberLogin(const SentLogin& login)
+{
+    if (login.token.empty() || login.uid != currentUidText())
+        return false;
+    if (login.token != UserDefaults::standard().stringForKey(ZAVOSettingsKeys::kToken))
+        return false;
+    return !Account::isGuestAccount();
 }
 } // namespace
 
@@ -164,17 +197,28 @@ void ZAVOBaseHttpRequest::sendJson(const std::string& method, const std::string&
     ReplyHandler handler)
 {
     auto shared = std::make_shared<ReplyHandler>(std::move(handler));
+    Json sent = addUidAndToken(parameters);
+    auto login = sentLogin(sent);
     send(
-        method, path, addUidAndToken(parameters),
-        [shared](const OperationPtr& op, const Json& reply) {
+        method, path, std::move(sent),
+        [shared, login = std::move(login)](const OperationPtr& op, const Json& reply) {
             if (!reply.is_object()) {
                 Error error = malformedReplyError();
                 (*shared)(op, Json(), &error);
                 return;
             }
+            // Judged before the request's own callback, which may log in or out.
+            bool sessionEnded = login && replyCode(reply) == kSessionEndedCode && isCurrentMemberLogin(*login);
             (*shared)(op, reply, nullptr);
+            if (sessionEnded && sessionEndedHandler())
+                sessionEndedHandler()();
         },
         [shared](const OperationPtr& op, const Error& error) { (*shared)(op, Json(), &error); });
+}
+
+void ZAVOBaseHttpRequest::setSessionEndedHandler(std::function<void()> handler)
+{
+    sessionEndedHandler() = std::move(handler);
 }
 
 void ZAVOBaseHttpRequest::jsonRequest(const std::string& method, const std::string& path, const Json& parameters,

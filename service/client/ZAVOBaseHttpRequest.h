@@ -88,6 +88,18 @@ public:
     void sendJson(const std::string& method, const std::string& path, const platform::Json& parameters,
         ReplyHandler handler);
 
+    // A session the service ended: a reply of -403 (帐号验证失败) to a
+    // request that carried her uid and token, both still the current ones,
+    // while she is a member (not a guest), runs the handler on the main
+    // loop right after the request's own callback. A guest's request, one
+    // made before her latest login or logout, and one that carried no token
+    // run nothing. Every request of every client goes through sendJson, so
+    // this is the one place the service's verdict is heard; the photo
+    // uploads read their own replies and keep their own handling. The app
+    // frame installs what ends the session on this phone. Main loop only.
+    static constexpr int64_t kSessionEndedCode = -403;
+    static void setSessionEndedHandler(std::function<void()> handler);
+
 private:
     void jsonRequest(const std::string& method, const std::string& path, const platform::Json& parameters,
         Success success, Failure failure);

@@ -3,12 +3,17 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/Context.h"
+#include "service/account/Account.h"
 #include "service/client/ZAVOError.h"
+#include "service/client/ZAVOSettingsKeys.h"
+#include "service/support/ZAVOServiceTestFixture.h"
 #include "testsupport/ManualClockTest.h"
 #include "tools/devservice/DevServer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -485,6 +490,83 @@ TEST_F(ZAVOBaseHttpRequestTest, SharedClientUsesTheConfiguredServiceBase)
     shared.jsonGetPath("admin/sys/config.json", nullptr, success(o), failure(o));
     ASSERT_TRUE(loop().runUntil([&] { return o.done(); }));
     EXPECT_EQ(o.result, (Json { { "seqId", 1 } }));
+}
+
+// The service refusing a login ends the session on this phone only when the
+// refusal answers the member's login of now: not a guest's, not one made
+// before her latest login or logout, not another error. The app hears it
+// after the request's own callback (which tells the page its failure).
+class ZAVOSessionEndedTest : public ZAVOServiceTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVOServiceTestFixture::SetUp();
+        me = platform::store::Context::defaultContext().insert<Account>();
+        me->setUid(100231);
+        me->setIsGuest(0);
+        Account::initUserDefaultWithUid("100231", "tok-100231");
+        ZAVOBaseHttpRequest::setSessionEndedHandler([this] { events.push_back("session ended"); });
+    }
+    void TearDown() override
+    {
+        ZAVOBaseHttpRequest::setSessionEndedHandler(nullptr);
+        ZAVOServiceTestFixture::TearDown();
+    }
+    Account::Ptr me;
+    std::vector<std::string> events;
+};
+
+TEST_F(ZAVOSessionEndedTest, OnlyARefusalOfHerCurrentLoginEndsHerSession)
+{
+    auto& settings = UserDefaults::standard();
+    struct Case {
+        const char* name;
+        const char* reply;
+        std::function<void()> before; // before the request is made
+        std::function<void()> meanwhile; // after it was made, before its reply
+        bool ends;
+    };
+    const Case cases[] = {
+        { "her login refused", R"({"code":-403})", {}, {}, true },
+        { "her login refused, the code as text", R"({"code":"-403","result":null})", {}, {}, true },
+        { "用户不存在", R"({"code":-1002})", {}, {}, false },
+        { "参数错误", R"({"code":-501})", {}, {}, false },
+        { "a guest's login refused", R"({"code":-403})", [&] { me->setIsGuest(1); }, {}, false },
+        { "refused after she logged in again", R"({"code":-403})", {},
+            [] { Account::initUserDefaultWithUid("100231", "tok-newer"); }, false },
+        { "refused after she logged out", R"({"code":-403})", {},
+            [&] {
+                settings.removeObjectForKey(ZAVOSettingsKeys::kUid);
+                settings.removeObjectForKey(ZAVOSettingsKeys::kToken);
+            },
+            false },
+        { "a request that carried no token", R"({"code":-403})", [&] { settings.removeObjectForKey(ZAVOSettingsKeys::kToken); },
+            {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        me->setIsGuest(0);
+        Account::initUserDefaultWithUid("100231", "tok-100231");
+        events.clear();
+        server.route("GET", "/rest/follow/list2.json", Reply::json(c.reply));
+        if (c.before)
+            c.before();
+        bool done = false;
+        ZAVOBaseHttpRequest::sharedClient().jsonGetPath("follow/list2.json", nullptr, nullptr,
+            [&](const ZAVOBaseHttpRequest::OperationPtr&, const Error&, const Json&) {
+                events.push_back("the page's failure");
+                done = true;
+            });
+        if (c.meanwhile)
+            c.meanwhile();
+        ASSERT_TRUE(wait([&] { return done; }));
+        loop().runUntilIdle();
+        if (c.ends) {
+            EXPECT_EQ(events, (std::vector<std::string> { "the page's failure", "session ended" }));
+        } else {
+            EXPECT_EQ(events, (std::vector<std::string> { "the page's failure" }));
+        }
+    }
 }
 
 } // namespace

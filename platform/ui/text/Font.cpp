@@ -12,7 +12,15 @@
 namespace ui {
 
 namespace {
-constexpr const char* kCjkFamily = "Noto Sans CJK SC";
+// The faces a phone has for what people type, in the order a character is
+// looked for in them: Chinese, Latin, Greek, Cyrillic, Korean and Japanese
+// in the CJK face, then the scripts it lacks. A script named nowhere here
+// (Khmer, Myanmar, Ethiopic, ...) is found by fontconfig's fallback among
+// the installed faces. Emoji are not named: Pango gives an emoji run to the
+// colour emoji face itself, and naming it here would lend its wide blank to
+// the spaces beside an emoji. The first face alone sets the metrics.
+constexpr const char* kFamilies = "Noto Sans CJK SC,Noto Sans Thai,Noto Sans Lao,Noto Naskh Arabic,Noto Sans Hebrew,"
+                                  "Noto Sans Devanagari";
 
 struct FaceMapping {
     const char* name;
@@ -59,7 +67,7 @@ Metrics metricsFor(const Font& font)
 }
 } // namespace
 
-Font::Font() : Font("System", kCjkFamily, false, 17) {}
+Font::Font() : Font("System", kFamilies, false, 17) {}
 
 Font::Font(std::string name, std::string family, bool bold, double size)
     : m_name(std::move(name)), m_family(std::move(family)), m_bold(bold), m_size(size > 0 ? size : 17)
@@ -72,9 +80,9 @@ Font::Font(std::string name, std::string family, bool bold, double size)
     m_description = std::shared_ptr<PangoFontDescription>(d, pango_font_description_free);
 }
 
-Font Font::fontWithName(const std::string& name, double size) { return Font(name, kCjkFamily, isBoldName(name), size); }
-Font Font::systemFontOfSize(double size) { return Font("System", kCjkFamily, false, size); }
-Font Font::boldSystemFontOfSize(double size) { return Font("System-Bold", kCjkFamily, true, size); }
+Font Font::fontWithName(const std::string& name, double size) { return Font(name, kFamilies, isBoldName(name), size); }
+Font Font::systemFontOfSize(double size) { return Font("System", kFamilies, false, size); }
+Font Font::boldSystemFontOfSize(double size) { return Font("System-Bold", kFamilies, true, size); }
 Font Font::fontWithSize(double size) const { return Font(m_name, m_family, m_bold, size); }
 
 double Font::ascender() const { return metricsFor(*this).ascent; }

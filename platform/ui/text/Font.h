@@ -3,7 +3,10 @@
 //
 // The app asks for fonts by name ("HiraginoSansGB-W3", "HiraginoSansGB-W6")
 // or for the system font; all of them resolve to Noto Sans CJK SC (Regular
-// or Bold) through Pango and fontconfig. A font keeps the name it was asked
+// or Bold) through Pango and fontconfig, falling back for other scripts
+// (Thai, Lao, Arabic, Hebrew, Devanagari, ...) to the Noto face of the
+// script and for emoji to the colour emoji face, so every text a user
+// types draws as itself. A font keeps the name it was asked
 // for, so code that branches on the font's name sees the app's names.
 // Fonts are small values; copy them freely.
 #include <memory>
