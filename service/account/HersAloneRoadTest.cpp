@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -159,7 +160,7 @@ TEST_F(HersAloneRoadTest, ARunAccountsPostsAreReadByOthersNewestFirstAndHerUidIs
 
     // A search by her uid finds her, as it finds a sample user.
     Account::Ptr found;
-    Outcome search = done([&](Outcome& o) { Account::retrieveProfileWithKeyWord(uid, o.into(found), o.failure()); });
+    done([&](Outcome& o) { Account::retrieveProfileWithKeyWord(uid, o.into(found), o.failure()); });
     ASSERT_TRUE(found) << "您输入的用户uid不存在";
     EXPECT_EQ(found->uid(), uid);
     EXPECT_EQ(found->nickname(), "发帖新手");
