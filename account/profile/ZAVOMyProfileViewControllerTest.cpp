@@ -455,6 +455,8 @@ TEST_F(ZAVOMyProfileViewControllerTest, TheBalancesAreTheServicesAfterACheckInAn
     devservice::ServiceMemory::install(server, sampleData(), &accounts);
     devservice::StandInCalls service(server, accounts->sessions());
     signIn(100231);
+    // Her own page is read with a token the stand-in issued her.
+    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
     auto page = openCentre();
     ASSERT_TRUE(page);
     EXPECT_EQ(tileTexts(page->assetsLayout()), (std::vector<std::string> { "1260", "120" }));

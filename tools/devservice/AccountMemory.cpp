@@ -125,6 +125,7 @@ public:
         installTalentsPrompt();
         installProfile();
         installLogins();
+        installUidSearch();
     }
 
 private:
@@ -593,6 +594,23 @@ private:
                     for (const char* secret : { "email", "phoneNumber" })
                         result->erase(secret);
             }
+            return AccountReplies::jsonReply(envelope);
+        });
+    }
+
+    // A search by uid finds every account the service knows, those made in
+    // the run too, as her page shows her to anyone (no phone, e-mail or
+    // token).
+    void installUidSearch()
+    {
+        on("user/search/uid.json", [this](const RecordedRequest& r) {
+            Json envelope = AccountReplies::sampleEnvelope(m_server, r);
+            auto user = m_logins->runUser(AccountReplies::integerParam(r, "queryUid"));
+            if (!user || !AccountReplies::isSuccess(envelope))
+                return AccountReplies::jsonReply(envelope);
+            for (const char* secret : { "email", "phoneNumber", "token" })
+                user->erase(secret);
+            envelope["result"] = Json::array({ *user });
             return AccountReplies::jsonReply(envelope);
         });
     }

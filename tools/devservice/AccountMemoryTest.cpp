@@ -642,14 +642,22 @@ TEST_F(AccountMemoryTest, ANewAccountsPageShowsWhatSheSetAndHidesHerContacts)
         Params params { { "queryUid", std::to_string(uid) } };
         if (r.token)
             params.emplace_back("token", *r.token);
-        Json page = get("user/profile/view.json", params, r.uid)["result"];
-        EXPECT_EQ(page.value("city", ""), "浙江省-杭州市");
-        EXPECT_EQ(page.value("babyBirthday", Json()), "2025-09-01 00:00:00");
-        EXPECT_EQ(page.value("status", -1), 3);
-        EXPECT_EQ(page.contains("email"), r.owner);
-        EXPECT_FALSE(page.contains("token"));
-        if (r.owner) {
-            EXPECT_EQ(page.value("email", ""), "new.mum@example.com");
+        Json reply = get("user/profile/view.json", params, r.uid);
+        // Her own page with a token the stand-in never issued her is an
+        // ended session's: refused, nothing of hers shown.
+        if (r.uid == uid && !r.owner) {
+            EXPECT_EQ(code(reply), -403);
+            EXPECT_FALSE(reply.contains("result"));
+        } else {
+            Json page = reply["result"];
+            EXPECT_EQ(page.value("city", ""), "浙江省-杭州市");
+            EXPECT_EQ(page.value("babyBirthday", Json()), "2025-09-01 00:00:00");
+            EXPECT_EQ(page.value("status", -1), 3);
+            EXPECT_EQ(page.contains("email"), r.owner);
+            EXPECT_FALSE(page.contains("token"));
+            if (r.owner) {
+                EXPECT_EQ(page.value("email", ""), "new.mum@example.com");
+            }
         }
         Json list = get("question/list/his.json", { { "queryUid", std::to_string(uid) } }, r.uid);
         const Json rows = list.value("result", Json::array());

@@ -3,6 +3,7 @@
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/SampleIndex.h"
+#include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceReplies.h"
 #include "tools/devservice/ServiceMemory.h"
 
@@ -99,6 +100,26 @@ std::optional<KnowledgeDays::Day> birthdayOf(DevServer& server, const AccountSta
     if (!user.is_object() || SampleIndex::integerOf(user, "uid", 0) != uid || !user.value("babyBirthday", Json()).is_string())
         return std::nullopt;
     return KnowledgeDays::dayOf(user["babyBirthday"].get<std::string>());
+}
+
+// The birthday the app counts a baby's days from, when the service has
+// none of hers (a guest's is on the phone alone): every request carries the
+// day the app shows today ("dayType" and "dayCount" headers, day 1 being
+// the birthday), so the birthday is that many days before the service's
+// today; without them the day asked is taken as today.
+KnowledgeDays::Day birthdayOfTheApp(const RecordedRequest& r, int64_t dayCount)
+{
+    auto today = KnowledgeDays::dayOf(ServiceClock::todayText());
+    if (!today)
+        return {};
+    int64_t shown = dayCount;
+    if (r.header("dayType") == std::to_string(KnowledgeDays::kBabyDays)) {
+        const std::string header = r.header("dayCount");
+        if (!header.empty() && header.size() <= 6 && std::all_of(header.begin(), header.end(), [](char c) { return c >= '0' && c <= '9'; })
+            && std::stoll(header) >= 1)
+            shown = std::stoll(header);
+    }
+    return KnowledgeDays::addDays(*today, -(shown - 1));
 }
 
 // What a baby's day card says from one month of age on (until the next
@@ -227,6 +248,128 @@ void fillBabyCard(DevServer& server, Json& article, int months)
     article["articleKeys"] = std::move(keys);
 }
 
+// What a pregnancy's day card says from one week on (until the next row's):
+// its title and words, its tasks (the last one the father's) and the
+// catalogue's keys.
+struct PregnancyStage {
+    int fromWeek;
+    const char* title;
+    const char* text;
+    const char* tasks[3];
+    std::pair<int, const char*> keys[2];
+};
+
+constexpr PregnancyStage kPregnancyStages[] = {
+    { 0, "孕早期：坚持补充叶酸", "受精卵正在着床，每天补充叶酸，远离烟酒，避免剧烈运动。",
+        { "每天吃一片叶酸", "记下末次月经的日子", "爸爸戒烟戒酒" }, { { 4, "叶酸" }, { 15, "孕期运动" } } },
+    { 6, "孕早期：去医院确认胎心", "这几周能在B超上看到胎心了，孕吐开始明显，少食多餐。",
+        { "做B超确认胎心", "准备几样清淡的小零食", "陪老婆去医院" }, { { 4, "叶酸" }, { 14, "NT" } } },
+    { 11, "孕11-13周：做NT检查", "NT检查要在孕11到13周+6天之间做，同时可以去医院建档。",
+        { "预约NT检查", "去医院建档", "陪老婆做产检" }, { { 14, "NT" }, { 16, "无创" } } },
+    { 14, "孕中期：唐筛的时候到了", "孕中期是最舒服的阶段，记得按时做唐筛，适当运动控制体重。",
+        { "预约唐筛检查", "开始做孕妇操", "陪老婆散步半小时" }, { { 12, "唐筛" }, { 15, "孕期运动" } } },
+    { 20, "孕中期：做大排畸检查", "这几周做大排畸检查，宝宝开始频繁踢你了，可以开始胎教。",
+        { "预约大排畸检查", "每天抹妊娠纹油", "给宝宝读一段故事" }, { { 24, "胎教" }, { 18, "妊娠纹" } } },
+    { 24, "孕24-28周：做糖耐检查", "糖耐检查前一天晚上十点后禁食，平时少吃甜食和水果。",
+        { "预约糖耐检查", "少吃甜食和水果", "陪老婆做胎教" }, { { 13, "糖耐" }, { 24, "胎教" } } },
+    { 28, "孕晚期：每天数胎动", "进入孕晚期，每天早中晚各数一小时胎动，两周做一次产检。",
+        { "每天早中晚数胎动", "两周做一次产检", "爸爸给老婆按摩小腿" }, { { 15, "孕期运动" }, { 24, "胎教" } } },
+    { 36, "孕晚期：准备待产包", "宝宝随时可能出生，待产包放在门口，熟悉去医院的路线。",
+        { "准备好待产包", "每周做一次产检和胎心监护", "爸爸熟悉去医院的路线" }, { { 27, "待产包" }, { 25, "顺产" } } },
+};
+
+// The baby's average length and weight at the end of each week of the
+// pregnancy (weeks 0 to 42; the last row stands for every week after).
+constexpr std::pair<const char*, const char*> kPregnancyFigures[] = {
+    { "0.1mm", "不足1g" }, { "0.1mm", "不足1g" }, { "0.1mm", "不足1g" }, { "0.2mm", "不足1g" }, { "1mm", "不足1g" },
+    { "2mm", "不足1g" }, { "4mm", "不足1g" }, { "1cm", "不足1g" }, { "1.6cm", "1g" }, { "2.3cm", "2g" },
+    { "3.1cm", "4g" }, { "4.1cm", "7g" }, { "5.4cm", "14g" }, { "7.4cm", "23g" }, { "9.3cm", "43g" },
+    { "10.1cm", "70g" }, { "11.6cm", "100g" }, { "13cm", "140g" }, { "14.2cm", "190g" }, { "15.3cm", "240g" },
+    { "25.6cm", "300g" }, { "27cm", "360g" }, { "27.8cm", "430g" }, { "28.9cm", "500g" }, { "30cm", "600g" },
+    { "34.6cm", "660g" }, { "35.6cm", "760g" }, { "36.6cm", "875g" }, { "37.6cm", "1kg" }, { "38.6cm", "1.15kg" },
+    { "39.9cm", "1.3kg" }, { "41.1cm", "1.5kg" }, { "42.4cm", "1.7kg" }, { "43.7cm", "1.9kg" }, { "45cm", "2.1kg" },
+    { "46.2cm", "2.4kg" }, { "47.4cm", "2.6kg" }, { "48.6cm", "2.9kg" }, { "49.8cm", "3.1kg" }, { "50.7cm", "3.3kg" },
+    { "51.2cm", "3.5kg" }, { "51.7cm", "3.6kg" }, { "51.5cm", "3.7kg" },
+};
+
+int pregnancyWeek(int64_t dayCount)
+{
+    return int(std::clamp<int64_t>((dayCount + 1) / 7, 0, int64_t(std::size(kPregnancyFigures)) - 1));
+}
+
+const PregnancyStage& pregnancyStage(int week)
+{
+    const PregnancyStage* stage = &kPregnancyStages[0];
+    for (const PregnancyStage& s : kPregnancyStages)
+        if (week >= s.fromWeek)
+            stage = &s;
+    return *stage;
+}
+
+std::string weekPath(int week)
+{
+    return "web/article/a-pregnancy-" + std::to_string(week) + "w.html";
+}
+
+// A week's body: its figures, then its stage's words.
+std::string weekText(int week)
+{
+    const auto [length, weight] = kPregnancyFigures[week];
+    return "孕" + std::to_string(week) + "周，宝宝身长约" + length + "，体重约" + weight + "。" + pregnancyStage(week).text;
+}
+
+std::string weekPage(int week)
+{
+    const PregnancyStage& stage = pregnancyStage(week);
+    return std::string("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + stage.title
+        + "</title>\n</head>\n<body>\n<h1>" + stage.title + "</h1>\n<p>" + weekText(week)
+        + "</p>\n<p>以上内容仅供参考，有任何不适，请及时咨询医生。</p>\n</body>\n</html>\n";
+}
+
+// The day card of a pregnancy's `dayCount`th day: the sample card's form
+// with its week's texts, figures, tasks and keys (the days left kept).
+void fillPregnancyCard(DevServer& server, Json& article, int64_t dayCount)
+{
+    const int week = pregnancyWeek(dayCount);
+    const PregnancyStage& stage = pregnancyStage(week);
+    const auto [length, weight] = kPregnancyFigures[week];
+    article["articleId"] = "a-pregnancy-" + std::to_string(week) + "w";
+    article["url"] = server.url(weekPath(week));
+    article["title"] = stage.title;
+    article["content"] = weekText(week);
+    article["summaryTxt"] = article["content"];
+    if (article["articlePropertys"].is_array())
+        for (Json& property : article["articlePropertys"]) {
+            if (!property.is_object())
+                continue;
+            const std::string note = property.value("note", "");
+            if (note == "宝宝身长")
+                property["title"] = length;
+            else if (note == "宝宝体重")
+                property["title"] = weight;
+            else if (note == "距离预产期")
+                property["title"] = std::to_string(std::max<int64_t>(0, KnowledgeDays::kDueDay - dayCount)) + "天";
+        }
+    const Json made = article["articleTasks"].is_array() && !article["articleTasks"].empty()
+        ? article["articleTasks"][0].value("createTime", Json(0))
+        : Json(0);
+    Json tasks = Json::array();
+    int n = 0;
+    for (const char* task : stage.tasks) {
+        ++n;
+        tasks.push_back(Json { { "taskId", 800 + stage.fromWeek * 10 + n }, { "articleUserId", 0 }, { "seqId", n }, { "title", task },
+            { "taskType", n == int(std::size(stage.tasks)) ? 1 : 0 }, { "sortBy", n }, { "createTime", made } });
+    }
+    article["articleTasks"] = std::move(tasks);
+    Json keys = Json::array();
+    n = 0;
+    for (auto [keyId, name] : stage.keys) {
+        ++n;
+        keys.push_back(Json { { "seqId", n }, { "articleUserId", 0 }, { "keyId", keyId }, { "sortBy", n }, { "name", name } });
+    }
+    article["articleKeys"] = std::move(keys);
+}
+
 // Whether a day text is of the stage asked: a pregnancy's names the
 // week, a baby's the baby.
 bool ofStage(const Json& article, int64_t dayType)
@@ -307,22 +450,24 @@ void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> acc
             // app's "您已怀孕…了" does, counted from 1.
             const int64_t day = dayCount + 1;
             article["dayDesc"] = pregnancyDay(day);
-            for (Json& property : article["articlePropertys"])
-                if (property.is_object() && property.value("note", "") == "距离预产期")
-                    property["title"] = std::to_string(std::max<int64_t>(0, kDueDay - dayCount)) + "天";
+            fillPregnancyCard(server, article, dayCount);
         } else if (dayCount >= 1) {
             // The first day of a baby's days is her birthday; the card is
             // of her age on the day asked.
             auto birthday = birthdayOf(server, accounts.get(), ServiceReplies::caller(r));
-            if (auto age = birthday ? babyAge(*birthday, addDays(*birthday, dayCount - 1)) : std::nullopt)
+            if (!birthday)
+                birthday = birthdayOfTheApp(r, dayCount);
+            if (auto age = babyAge(*birthday, addDays(*birthday, dayCount - 1)))
                 article["dayDesc"] = *age;
             fillBabyCard(server, article, babyMonths(dayCount, birthday));
         }
         return ServiceReplies::jsonReply(envelope);
     });
-    // Each stage's card opens its own page.
+    // Each stage's card opens its own page, and each week's.
     for (const BabyStage& stage : kBabyStages)
         server.route("GET", "/" + stagePath(stage), Reply(200, "text/html; charset=utf-8", stagePage(stage)));
+    for (int week = 0; week < int(std::size(kPregnancyFigures)); ++week)
+        server.route("GET", "/" + weekPath(week), Reply(200, "text/html; charset=utf-8", weekPage(week)));
 }
 
 } // namespace devservice

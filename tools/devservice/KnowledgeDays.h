@@ -6,13 +6,16 @@
 // for a pregnancy the week and day ("孕18周+3天", day `dayCount` + 1, the
 // app's count) and the days left to the due date, for a baby her age on that
 // day, counted from the caller's baby birthday (as the run set it, else as
-// the sample user's profile gives it). A baby's card is of her age on the
-// day asked: the title, the average length and weight, the tasks and keys
-// of that month, and a page of its own ("web/article/a-baby-8m.html"). A
-// text written for one day ("...~dayCount=30.json") is kept, but not for a
-// day of another stage; without a birthday the line stays the sample's
-// (the card still follows the day); while preparing the sample reply goes
-// as it is.
+// the sample user's profile gives it, else as the app counts it: the day
+// its headers say it shows today, "dayType" 3 and "dayCount", is that many
+// days after the birthday). A baby's card is of her age on the day asked:
+// the title, the average length and weight, the tasks and keys of that
+// month, and a page of its own ("web/article/a-baby-8m.html"). A
+// pregnancy's card is of its week: the baby's length and weight that week,
+// the tasks, keys and words of that stage of the pregnancy, and a page of
+// the week's own ("web/article/a-pregnancy-12w.html"). A text written for
+// one day ("...~dayCount=30.json") is kept, but not for a day of another
+// stage; while preparing the sample reply goes as it is.
 //
 // The age reads as the app counts it: whole years, then months, then days
 // ("宝宝1岁8个月", "宝宝1岁零1天", "宝宝8个月12天", "宝宝1个月"), and within the

@@ -1,10 +1,12 @@
-// A baby's day article names her age on the day asked, counted from her
-// birthday as the run or the samples give it; other days and other stages
-// keep the sample's texts.
+// A day article names the day asked: a baby's her age on it, counted from
+// her birthday as the run or the samples give it, else as the app counts
+// it; a pregnancy's its week, with that week's card; a day's own text and
+// the preparing days keep the sample's texts.
 #include "tools/devservice/KnowledgeDays.h"
 
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <httplib.h>
@@ -20,6 +22,7 @@
 using devservice::AccountState;
 using devservice::DevServer;
 using devservice::KnowledgeDays;
+using devservice::ServiceClock;
 using devservice::ServiceMemory;
 using Json = nlohmann::json;
 
@@ -33,6 +36,8 @@ class KnowledgeDaysTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // 2026-12-16 12:00 in China: the service's today.
+        ServiceClock::setNow(1797393600000);
         ASSERT_TRUE(server.isRunning());
         server.serveFiles(ZAVO_DEVSERVICE_DATA);
         ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA, &accounts);
@@ -56,6 +61,8 @@ protected:
             { { "dayType", std::to_string(dayType) }, { "dayCount", std::to_string(dayCount) } }, uid);
         return reply["result"].value("dayDesc", "");
     }
+
+    void TearDown() override { ServiceClock::setNow(0); }
 
     DevServer server;
     std::shared_ptr<AccountState> accounts;
@@ -166,8 +173,94 @@ TEST_F(KnowledgeDaysTest, OtherTextsStayAsTheSamplesGiveThem)
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 30), "宝宝满月了，每天能睡16到18个小时。");
     EXPECT_EQ(dayDesc(KnowledgeDays::kPregnancyDays, 150), "孕21周+3天，宝宝像一根胡萝卜那么长，开始频繁地踢你了。");
     EXPECT_EQ(dayDesc(1, 45), "备孕第45天");
-    EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 400, 0), "宝宝8个月12天");
-    EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 400, 987654), "宝宝8个月12天");
+}
+
+// A pregnancy's card is of its week: the baby's length and weight that
+// week, the tasks of that stage, a body of its own and a page that says
+// the same (the due date's card is not the 14th week's).
+TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
+{
+    auto card = [&](int dayCount) {
+        return call("GET", "article/today/detail_2.json", { { "dayType", "2" }, { "dayCount", std::to_string(dayCount) } }, kDemoUser)
+            .value("result", Json::object());
+    };
+    auto figure = [](const Json& article, const char* note) {
+        for (const Json& property : article.value("articlePropertys", Json::array()))
+            if (property.value("note", "") == note)
+                return property.value("title", "");
+        return std::string();
+    };
+    auto tasks = [](const Json& article) {
+        std::vector<std::string> titles;
+        for (const Json& task : article.value("articleTasks", Json::array()))
+            titles.push_back(task.value("title", ""));
+        return titles;
+    };
+    struct Case {
+        int dayCount;
+        const char* desc;
+        const char* length;
+        const char* weight;
+        const char* task; // one of the week's
+    };
+    const Case cases[] = {
+        { 83, "孕12周", "5.4cm", "14g", "预约NT检查" },
+        { 99, "孕14周+2天", "9.3cm", "43g", "预约唐筛检查" },
+        { 272, "孕39周", "50.7cm", "3.3kg", "准备好待产包" },
+        { 279, "孕40周", "51.2cm", "3.5kg", "准备好待产包" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desc);
+        Json article = card(c.dayCount);
+        EXPECT_EQ(article.value("dayDesc", ""), c.desc);
+        EXPECT_EQ(figure(article, "宝宝身长"), c.length);
+        EXPECT_EQ(figure(article, "宝宝体重"), c.weight);
+        const std::vector<std::string> own = tasks(article);
+        EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
+        const std::string content = article.value("content", "");
+        EXPECT_NE(content.find(c.length), std::string::npos) << content;
+        EXPECT_NE(content.find(c.weight), std::string::npos) << content;
+        const std::string url = article.value("url", "");
+        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+        ASSERT_EQ(url.rfind(base, 0), 0u) << url;
+        httplib::Client client("127.0.0.1", server.port());
+        auto page = client.Get(url.substr(base.size()));
+        ASSERT_TRUE(page && page->status == 200) << url;
+        EXPECT_NE(page->body.find(content), std::string::npos) << url;
+    }
+    const std::vector<std::string> due = tasks(card(279));
+    EXPECT_EQ(std::find(due.begin(), due.end(), "预约唐筛检查"), due.end()) << "due tomorrow";
+    // Every week's body is its own.
+    std::set<std::string> bodies;
+    for (int week = 0; week <= 42; ++week)
+        bodies.insert(card(week * 7 + 3).value("content", ""));
+    EXPECT_EQ(bodies.size(), 43u);
+}
+
+// Without a birthday the service knows (a guest's is on her phone), the
+// line is counted from the day the app says it shows today ("dayType" and
+// "dayCount" headers on every request), so it agrees with the app's title:
+// a baby born today reads 宝宝2天 tomorrow, and 宝宝1个月 a month on.
+TEST_F(KnowledgeDaysTest, ANewbornsNextDaysAgreeWithTheDayAsked)
+{
+    auto lineOf = [&](int dayCount, int shownToday) {
+        httplib::Client client("127.0.0.1", server.port());
+        httplib::Headers headers;
+        if (shownToday > 0)
+            headers = { { "dayType", "3" }, { "dayCount", std::to_string(shownToday) } };
+        httplib::Params params { { "dayType", "3" }, { "dayCount", std::to_string(dayCount) } };
+        auto res = client.Get("/rest/article/today/detail_2.json", params, headers);
+        return res ? Json::parse(res->body, nullptr, false)["result"] : Json();
+    };
+    // 2026-12-16 in China; a month on from it is 2027-01-16, day 32.
+    Json tomorrow = lineOf(2, 1);
+    EXPECT_EQ(tomorrow.value("dayDesc", ""), "宝宝2天");
+    EXPECT_EQ(tomorrow.value("title", ""), "新生宝宝：按需喂奶，护理好脐带");
+    EXPECT_EQ(lineOf(32, 1).value("dayDesc", ""), "宝宝1个月");
+    EXPECT_EQ(lineOf(400, 1).value("dayDesc", ""), "宝宝1岁1个月");
+    // Without the headers the day asked is taken as today.
+    EXPECT_EQ(lineOf(2, 0).value("dayDesc", ""), "宝宝2天");
+    EXPECT_EQ(lineOf(32, 0).value("dayDesc", ""), "宝宝1个月1天");
 }
 
 // A baby's card is of her age on the day asked: a newborn's and a

@@ -8,6 +8,7 @@
 #include "tools/devservice/ServiceReplies.h"
 
 #include <algorithm>
+#include <set>
 
 namespace devservice {
 
@@ -50,6 +51,19 @@ std::optional<size_t> changeBytes(const RecordedRequest& r)
             return std::nullopt;
     return bytes;
 }
+
+// The reads of the caller's own things: a login is needed.
+const std::set<std::string> kOwnReads { "message/list.json", "post/list/mine.json", "answer/list/mine.json",
+    "answer/list/mypost/best.json", "answer/appreciation/list.json", "answer/util/count.json", "question/fav/list.json",
+    "topic/fav/list.json", "article/fav/list.json", "follow/list2.json", "follow/mail/list.json", "user/pay/get.json",
+    "shopOrder/list.json", "shopOrder/detail.json", "shopOrder/defaultPhoneNumber", "zcoin/applyList.json", "try/order/list.json" };
+
+// The pages and lists of a user ("queryUid", else the caller): about the
+// caller herself when they are hers.
+const std::set<std::string> kUserReads { "user/profile/view.json", "topic/list/his.json", "question/list/his.json",
+    "question/list/his/unaccepted.json", "answer/list/post/his.json", "answer/list/his/best.json", "post/list/post/his.json",
+    "answer/appreciation/list/his.json", "follow/list.json", "follow/fans/list.json", "follow/count.json", "user/level.json",
+    "medal/user/list.json" };
 
 } // namespace
 
@@ -113,6 +127,22 @@ std::optional<Reply> MemoryRoutes::privateReadRefusal(const RecordedRequest& r) 
     return ServiceReplies::errorReply(AccountState::kNotSignedIn);
 }
 
+std::optional<Reply> MemoryRoutes::sessionRefusal(const RecordedRequest& r, const std::string& path) const
+{
+    const int64_t caller = ServiceReplies::caller(r);
+    const int64_t subject = queryUid(r);
+    if (kOwnReads.count(path)) {
+        // A conversation's "queryUid" is the other side of it.
+        const bool ofAnother = subject != caller && path != "follow/mail/list.json";
+        if (ofAnother || !signedIn(r))
+            return ServiceReplies::errorReply(AccountState::kNotSignedIn);
+        return std::nullopt;
+    }
+    if (kUserReads.count(path) && caller > 0 && subject == caller && !r.param("token").empty() && !signedIn(r))
+        return ServiceReplies::errorReply(AccountState::kNotSignedIn);
+    return std::nullopt;
+}
+
 std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t rows)
 {
     auto bytes = changeBytes(r);
@@ -154,8 +184,11 @@ void MemoryRoutes::on(const std::string& path, Handler handler)
 
 void MemoryRoutes::onAt(const std::string& prefix, const std::string& path, Handler handler)
 {
-    m_server.route("*", prefix + path,
-        [self = shared_from_this(), handler = std::move(handler)](const RecordedRequest& r) { return handler(r); });
+    m_server.route("*", prefix + path, [self = shared_from_this(), path, handler = std::move(handler)](const RecordedRequest& r) {
+        if (auto refused = self->sessionRefusal(r, path))
+            return *refused;
+        return handler(r);
+    });
 }
 
 MemoryRoutes::Json MemoryRoutes::sent(const RecordedRequest& r)

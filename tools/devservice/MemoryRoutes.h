@@ -17,9 +17,14 @@
 // followed) of kBytesPerAccount in all while the stand-in runs, and the
 // heavy writers together Sessions::kRowsPerRun of Sessions::kBytesPerRun
 // (-500 past that; a client that wrote little is still taken). A read
-// changes nothing of anyone's but the signed-in caller's own marks, and a
-// user's private things (her mail, her binding, her orders) are read only
-// with her token.
+// changes nothing of anyone's but the signed-in caller's own marks. What is
+// the caller's own (her messages, counts, favourites, mail, binding,
+// orders: kOwnReads) is read only with a token issued to her, for herself
+// (a "queryUid" of another's is refused alike); and a token sent that the
+// stand-in did not issue to that uid, or has ended, is refused wherever the
+// request is about the caller herself (her page, her lists), as the service
+// answers an ended session: -403 every time, whatever the route would have
+// said of her. A request without a token reads what anyone may.
 #include "tools/devservice/DevServer.h"
 #include "tools/devservice/Outcome.h"
 #include "tools/devservice/Sessions.h"
@@ -79,6 +84,9 @@ protected:
     bool signedIn(const RecordedRequest& r) const;
     // The refusal of a read of the caller's private things without her token.
     std::optional<Reply> privateReadRefusal(const RecordedRequest& r) const;
+    // The refusal of a request of `path` (without its prefix) that a
+    // session must stand behind (above), when its token does not.
+    std::optional<Reply> sessionRefusal(const RecordedRequest& r, const std::string& path) const;
     // Counts `rows` rows the caller adds (of what she sent) against her
     // allowance; the refusal when it is used up.
     std::optional<Reply> takeRows(const RecordedRequest& r, int64_t rows);

@@ -222,7 +222,7 @@ TEST_F(MemoryRoutesTest, NoOneChangesAnotherUsersThings)
             [&] {
                 return bare("GET", "answer/util/count.json", { { "questionMaxSeqId", "99999999" }, { "answerMaxSeqId", "99999999" },
                     { "mailMaxSeqId", "99999999" } }, kTrustDemoUser);
-            }, 0, counts },
+            }, -403, counts },
         { "a refund of another buyer's order",
             [&] { return post("shopOrder/refundApply.json", { { "orderId", "SO1612020220" }, { "refundMsg", "x" } }); }, -501,
             [&] { return order("SO1612020220"); } },

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,12 +43,23 @@ protected:
         server.serveFiles(ZAVO_DEVSERVICE_DATA);
     }
 
+    // A GET of `target`; one the demo user sends (uid=100231) carries a
+    // token issued to her, as the app's requests do, unless it names one.
     httplib::Result fetch(const std::string& target)
     {
         httplib::Client client("127.0.0.1", server.port());
         client.set_read_timeout(10);
-        return client.Get(target);
+        const bool hers = target.find("?uid=100231") != std::string::npos || target.find("&uid=100231") != std::string::npos;
+        if (!hers || target.find("token=") != std::string::npos)
+            return client.Get(target);
+        if (demoToken.empty()) {
+            auto login = client.Post("/rest/user/login.json", httplib::Params { { "username", "13800138000" }, { "password", "123456" } });
+            if (login)
+                demoToken = Json::parse(login->body, nullptr, false).value("result", Json::object()).value("token", "");
+        }
+        return client.Get(target + "&token=" + demoToken);
     }
+    std::string demoToken;
 
     // Every sample file that is a reply (JSON or a page), as the request
     // that is answered with it: its served path and, for a variant, its
@@ -1059,6 +1071,44 @@ int monthsBetween(const std::string& from, const std::string& to)
     return (ty - fy) * 12 + (tm - fm) - (td < fd ? 1 : 0);
 }
 
+// Days from a wall-clock text to another.
+int daysBetween(const std::string& from, const std::string& to)
+{
+    auto day = [](const std::string& text) {
+        int y = 0, m = 0, d = 0;
+        std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d);
+        return std::chrono::sys_days(std::chrono::year(y) / m / d);
+    };
+    return int((day(to) - day(from)).count());
+}
+
+// The baby's age a question names to the month, as its writer counts it
+// (whole months: "一岁八个月" is 20, "快8个月" under 8 or just past it,
+// "一岁半" about 18, "新生儿" under one); nothing when it names none.
+std::optional<std::pair<int, int>> exactAge(const std::string& text)
+{
+    static const char* const kNumber = "(\\d+|一|二|两|三|四|五|六|七|八|九|十|十一)";
+    auto number = [](const std::string& n) {
+        static const std::map<std::string, int> kWords { { "一", 1 }, { "二", 2 }, { "两", 2 }, { "三", 3 }, { "四", 4 }, { "五", 5 },
+            { "六", 6 }, { "七", 7 }, { "八", 8 }, { "九", 9 }, { "十", 10 }, { "十一", 11 } };
+        auto it = kWords.find(n);
+        return it != kWords.end() ? it->second : std::atoi(n.c_str());
+    };
+    const std::string n = kNumber;
+    std::smatch m;
+    if (text.find("新生儿") != std::string::npos)
+        return std::pair { 0, 0 };
+    if (std::regex_search(text, m, std::regex(n + "岁" + n + "个月")))
+        return std::pair { 12 * number(m[1]) + number(m[2]), 12 * number(m[1]) + number(m[2]) };
+    if (std::regex_search(text, m, std::regex(n + "岁半")))
+        return std::pair { 12 * number(m[1]) + 5, 12 * number(m[1]) + 7 };
+    if (std::regex_search(text, m, std::regex("快" + n + "个月")))
+        return std::pair { number(m[1]) - 1, number(m[1]) };
+    if (std::regex_search(text, m, std::regex(n + "个月")))
+        return std::pair { number(m[1]), number(m[1]) };
+    return std::nullopt;
+}
+
 // The baby's age a question names, as a range of months; nothing when it
 // names none.
 std::optional<std::pair<int, int>> namedAge(const std::string& text)
@@ -1174,6 +1224,104 @@ TEST_F(ServedAddressesTest, ANewAccountsMessagesAreHerOwnAndTheDemoUsersAreHers)
         EXPECT_EQ(post.value("user", Json::object()).value("uid", int64_t(0)), 100231) << "a reply to another's post";
         EXPECT_NE(row.value("user", Json::object()).value("uid", int64_t(0)), 100231) << "her own reply among those she received";
     }
+}
+
+// Every board a post names lists it on its page, under 最新回复 and 最新发帖
+// (a tip of the catalogue too: 新生儿黄疸多久能退? is a post of 待产分娩).
+TEST_F(ServedAddressesTest, EveryBoardAPostNamesListsIt)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<std::string, int64_t> posts; // topic id -> its board
+    std::function<void(const Json&)> collect = [&](const Json& node) {
+        if (node.is_object() && node.contains("topicId") && node.contains("title") && !node.contains("postId") && !node.contains("referId")
+            && node.value("boardId", int64_t(0)) > 0 && node["topicId"].is_string())
+            posts.emplace(node["topicId"].get<std::string>(), node.value("boardId", int64_t(0)));
+        if (node.is_structured())
+            for (const Json& value : node)
+                collect(value);
+    };
+    visitEveryReply([&](const Json& node, const std::string&) { collect(node); });
+    // The catalogue's tips, which the walk leaves out, are posts too.
+    for (const std::string& target : sampleTargets())
+        if (target.find("/rest/tips/tipsKey/") == 0)
+            if (auto res = fetch(target))
+                collect(Json::parse(res->body, nullptr, false));
+    ASSERT_GT(posts.size(), 50u);
+    ASSERT_EQ(posts.count("tip-3401"), 1u);
+    EXPECT_EQ(posts["tip-3401"], 18);
+    std::map<std::string, std::set<std::string>> listed; // list and board -> the posts on it
+    for (const auto& [id, board] : posts)
+        for (const char* list : { "/rest/topic/list.json", "/rest/topic/list2.json" }) {
+            const std::string target = std::string(list) + "?uid=100231&pagesize=1000&boardId=" + std::to_string(board);
+            if (!listed.count(target)) {
+                auto res = fetch(target);
+                ASSERT_TRUE(res) << target;
+                std::set<std::string>& ids = listed[target];
+                for (const Json& row : Json::parse(res->body, nullptr, false).value("result", Json::array())) {
+                    ids.insert(row.value("topicId", ""));
+                    EXPECT_EQ(row.value("boardId", int64_t(0)), board) << target << " lists " << row.value("topicId", "");
+                }
+            }
+            EXPECT_EQ(listed[target].count(id), 1u) << id << " of board " << board << " is not on " << target;
+        }
+}
+
+// A newly registered account: her favourites are hers alone (the demo
+// user's stay hers), her posts are a list like anyone's, read by others
+// newest first, and a search by her uid finds her page.
+TEST_F(ServedAddressesTest, ANewAccountsFavouritesPostsAndUidAreHers)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    httplib::Client client("127.0.0.1", server.port());
+    auto made = client.Post("/rest/user/reg.json",
+        httplib::Params { { "email", "fav.mother@example.com" }, { "password", "secret1" }, { "nickname", "刚来的妈妈" } });
+    ASSERT_TRUE(made);
+    const Json account = Json::parse(made->body, nullptr, false).value("result", Json::object());
+    const std::string uid = std::to_string(account.value("uid", int64_t(0)));
+    const std::string hers = "uid=" + uid + "&token=" + account.value("token", "") + "&queryUid=" + uid;
+    auto rows = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        Json body = res ? Json::parse(res->body, nullptr, false) : Json();
+        EXPECT_EQ(body.value("code", -1), 0) << target << ": " << (res ? res->body : "");
+        return body.value("result", Json::array());
+    };
+    ASSERT_TRUE(client.Post("/rest/article/fav/add.json", httplib::Params { { "uid", uid }, { "token", account.value("token", "") }, { "articleId", "a501" } }));
+    const char* const favourites[] = { "/rest/question/fav/list.json", "/rest/topic/fav/list.json", "/rest/article/fav/list.json" };
+    EXPECT_EQ(rows(std::string(favourites[0]) + "?" + hers), Json::array());
+    EXPECT_EQ(rows(std::string(favourites[1]) + "?" + hers), Json::array());
+    Json articles = rows(std::string(favourites[2]) + "?" + hers);
+    ASSERT_EQ(articles.size(), 1u);
+    EXPECT_EQ(articles[0].value("articleId", ""), "a501");
+    for (const char* list : favourites) {
+        Json demo = rows(std::string(list) + "?uid=100231&queryUid=100231");
+        EXPECT_FALSE(demo.empty()) << list << " of the demo user";
+        for (const Json& row : demo)
+            EXPECT_NE(row.value("articleId", ""), "a501") << "the new account's favourite among the demo user's";
+    }
+
+    // Her posts, read by the demo user: none, then hers, newest first.
+    const std::string postsOfHers = "/rest/topic/list/his.json?uid=100231&queryUid=" + uid;
+    EXPECT_EQ(rows(postsOfHers), Json::array());
+    for (const char* id : { "NEW-POST-1", "NEW-POST-2" }) {
+        Json topic { { "topicId", id }, { "title", std::string("新来的妈妈报到 ") + id }, { "content", "大家好" }, { "boardId", 3 } };
+        auto res = client.Post("/rest/topic/create.json",
+            httplib::Params { { "uid", uid }, { "token", account.value("token", "") }, { "jsonContent", topic.dump() } });
+        ASSERT_TRUE(res);
+        ASSERT_EQ(Json::parse(res->body, nullptr, false).value("code", -1), 0) << res->body;
+    }
+    Json posts = rows(postsOfHers);
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].value("topicId", ""), "NEW-POST-2");
+    EXPECT_EQ(posts[1].value("topicId", ""), "NEW-POST-1");
+    EXPECT_EQ(posts[0].value("user", Json::object()).value("nickname", ""), "刚来的妈妈");
+
+    // A search by her uid: her page's name, none of her secrets.
+    Json found = rows("/rest/user/search/uid.json?uid=100231&queryUid=" + uid);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].value("nickname", ""), "刚来的妈妈");
+    EXPECT_FALSE(found[0].contains("email"));
+    EXPECT_EQ(rows("/rest/user/search/uid.json?uid=100231&queryUid=404"), Json::array());
 }
 
 // Every board of the board list lists questions that fit its theme, on that
@@ -1349,14 +1497,28 @@ TEST_F(ServedAddressesTest, EveryRowsWriterIsHerPageAndAsksWhatHerStageFits)
         } else if (text.find("孕") != std::string::npos) {
             if (text.find("老婆") == std::string::npos) {
                 EXPECT_GT(birthday, asked) << who << ", not expecting";
+                // The week she says she is in is hers (counted from 280 days
+                // before the due date; the week begun, or the next).
+                std::smatch week;
+                if (std::regex_search(text, week, std::regex("孕(\\d+)周了")) && !birthday.empty()) {
+                    const int weeks = (280 - daysBetween(asked, birthday)) / 7;
+                    const int named = std::atoi(week[1].str().c_str());
+                    EXPECT_TRUE(weeks == named || weeks + 1 == named) << who << ": she was in week " << weeks;
+                }
             }
-        } else if (holdsAny(text, { "宝宝", "孩子", "闺女", "儿子", "老大", "产后", "侧切", "剖腹" })) {
+        } else if (holdsAny(text, { "宝宝", "孩子", "闺女", "儿子", "老大", "产后", "侧切", "剖腹", "新生儿" })) {
             ASSERT_FALSE(birthday.empty()) << who << " without a baby";
             EXPECT_LE(birthday, asked) << who << " before her baby was born";
             // After a birth the months named are the mother's, not the baby's.
-            if (auto age = holdsAny(text, { "产后", "侧切", "剖腹" }) ? std::nullopt : namedAge(text)) {
+            const bool mothers = holdsAny(text, { "产后", "侧切", "剖腹" });
+            if (auto age = mothers ? std::nullopt : namedAge(text)) {
                 const int months = monthsBetween(birthday, asked);
                 EXPECT_TRUE(months >= age->first && months <= age->second) << who << ": her baby was " << months << " months old";
+            }
+            if (auto age = mothers ? std::nullopt : exactAge(text)) {
+                const int months = monthsBetween(birthday, asked);
+                EXPECT_TRUE(months >= age->first && months <= age->second)
+                    << who << ": her baby was " << months << " months old (to the month)";
             }
         }
     }
@@ -1401,7 +1563,8 @@ TEST_F(ServedAddressesTest, OwnListsAreNewestFirstAndTheRunsPostsArePaged)
     auto login = client.Post("/rest/user/login.json", httplib::Params { { "username", "13800138000" }, { "password", "123456" } });
     ASSERT_TRUE(login);
     const std::string token = Json::parse(login->body, nullptr, false).value("result", Json::object()).value("token", "");
-    const Json sampleBoard = everyRow("/rest/topic/list2.json?uid=100231&boardId=3&actionType=0", "seqId");
+    // Paged as the app pages it: the next page asked with actionType 1.
+    const Json sampleBoard = everyRow("/rest/topic/list2.json?uid=100231&boardId=3", "actionType=1&seqId");
     std::vector<std::string> made;
     for (int n = 0; n < 25; ++n) {
         Json topic { { "topicId", "T-RUN-" + std::to_string(n) }, { "title", "备孕打卡第" + std::to_string(n + 1) + "天" }, { "content", "今天也在坚持" },

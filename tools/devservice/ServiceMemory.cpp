@@ -158,6 +158,8 @@ public:
         on("question/detail.json", [this](const RecordedRequest& r) { return detailReply(r); });
         on(kCountPath, [this](const RecordedRequest& r) { return countReply(r); });
         on(kBoardNewestPath, [this](const RecordedRequest& r) { return boardNewestReply(r); });
+        // The caller's system messages: hers alone, read with her token.
+        on(kMessageListPath, [this](const RecordedRequest& r) { return R::jsonReply(R::sampleEnvelope(m_server, r)); });
 
         // A reward is taken from the asker's coins once her question is
         // made; she cannot offer more than she has.

@@ -103,6 +103,13 @@ Json* resultObject(Json& body)
 // A page of `rows` (in list order): those after `mark` (below it for a
 // descending list) where the app sent one, else the numbered page; of the
 // size asked for (the count poll asks for the whole list), else 20.
+// What a board's list is ordered and paged by: the last reply, the newest,
+// or the recommended, newest first.
+const char* boardOrder(const std::string& path)
+{
+    return path == "topic/list.json" ? "lastReplyTime" : path == "topic/list3.json" ? "recommendedTime" : "seqId";
+}
+
 Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKey, std::optional<int64_t> mark, bool ascending)
 {
     int64_t page = std::max<int64_t>(ServiceReplies::integerParam(request, "curPage"), 1);
@@ -227,15 +234,6 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
     };
     walk(dataRoot / "rest" / "tips" / "tipsGroup", [&](const fs::path&, const Json& reply) { keys(reply); });
     walk(dataRoot / "rest", [&](const fs::path&, const Json& reply) { collect(reply, true); });
-    // The tips are the catalogue's, not posts of a board.
-    std::function<void(const Json&)> tips = [&](const Json& node) {
-        if (node.is_object() && hasKeys(node, "topicId", "title", "postId"))
-            o.m_tips.insert(idOf(node, "topicId"));
-        if (node.is_structured())
-            for (const Json& value : node)
-                tips(value);
-    };
-    walk(dataRoot / "rest" / "tips" / "tipsKey", [&](const fs::path&, const Json& reply) { tips(reply); });
     walk(dataRoot / "search" / "rest", [&](const fs::path&, const Json& reply) { collect(reply, false); });
     // A post's detail is its page: its plain fields win over every row.
     walk(dataRoot / "rest" / "topic", [&](const fs::path& file, const Json& reply) {
@@ -457,6 +455,14 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         return code == 0;
     if (ownMessages(path, request, body))
         return true;
+    if (path == "question/fav/list.json" || path == "topic/fav/list.json" || path == "article/fav/list.json") {
+        const int64_t owner = ServiceReplies::integerParam(request, request.hasParam("queryUid") ? "queryUid" : "uid");
+        if (owner != kFavouritesOwner) {
+            body["code"] = 0;
+            body["result"] = Json::array();
+        }
+        return true;
+    }
     // The answers others wrote to the caller's questions, newest first.
     if (path == "answer/list/mine.json") {
         const int64_t caller = ServiceReplies::caller(request);
@@ -617,10 +623,28 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         const Json& rows = body.contains("result") ? body["result"] : Json();
         bool own = rows.is_array() && !rows.empty()
             && std::all_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::integerOf(row, "boardId") == boardId; });
-        if (!own) {
+        const bool firstPage = !(ServiceReplies::integerParam(request, "actionType") == 1 && request.hasParam(boardOrder(path)))
+            && ServiceReplies::integerParam(request, "curPage") <= 1;
+        if (!own || !firstPage) {
             body["code"] = 0;
             body["result"] = boardPosts(boardId, path, request);
+            return true;
         }
+        // The board's own first page, then every other post of the board
+        // (one the samples show elsewhere) while the page has room: each
+        // post a board names is on its page.
+        size_t size = kObjectsPageSize;
+        if (int64_t asked = ServiceReplies::integerParam(request, "pagesize"); asked > 0 && asked <= 1000)
+            size = static_cast<size_t>(asked);
+        std::set<std::string> shown;
+        for (const Json& row : rows)
+            shown.insert(idOf(row, "topicId"));
+        RecordedRequest whole = request;
+        whole.query.erase("pagesize");
+        whole.query.emplace("pagesize", "1000");
+        for (const Json& post : boardPosts(boardId, path, whole))
+            if (body["result"].size() < size && !shown.count(idOf(post, "topicId")))
+                body["result"].push_back(post);
         return true;
     }
     if (path == "user/search/uid.json") {
@@ -913,11 +937,10 @@ Json ServiceObjects::searchedQuestions(const std::string& keywords) const
 
 Json ServiceObjects::boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const
 {
-    // By the last reply, the newest, or the recommended, newest first.
-    const char* order = path == "topic/list.json" ? "lastReplyTime" : path == "topic/list3.json" ? "recommendedTime" : "seqId";
+    const char* order = boardOrder(path);
     std::vector<Json> rows;
     for (const auto& [id, post] : m_posts) {
-        if (SampleIndex::integerOf(post, "boardId") != boardId || m_tips.count(id))
+        if (SampleIndex::integerOf(post, "boardId") != boardId)
             continue;
         if (path == "topic/list3.json" && !post.value("isRecommended", false))
             continue;

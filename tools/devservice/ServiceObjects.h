@@ -48,6 +48,9 @@ public:
     static constexpr int kBadParameter = -501;
     static constexpr int kNoUser = -1002;
     static constexpr int kQuestionGone = -1006;
+    // The samples' favourites (of questions, posts and articles) are the
+    // demo user's, 小雨妈妈: every other user's lists hold what she made.
+    static constexpr int64_t kFavouritesOwner = 100231;
 
     // Reads the objects of the samples under `dataRoot` (rest/..., search/rest/...).
     static std::shared_ptr<const ServiceObjects> load(const std::filesystem::path& dataRoot);
@@ -103,7 +106,6 @@ private:
     std::map<std::string, Json> m_commodities;
     std::map<std::string, Json> m_subjects;
     std::map<std::string, std::string> m_tipsKeys; // key id -> its name
-    std::set<std::string> m_tips;                  // the posts that are tips of a key
     std::map<std::string, Json> m_replies;         // topic id -> its replies, oldest first
     std::map<std::string, Json> m_answers;         // question id -> the answers the samples show, oldest first
 };

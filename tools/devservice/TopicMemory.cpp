@@ -7,6 +7,7 @@
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceClock.h"
 #include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/ServiceObjects.h"
 #include "tools/devservice/ServiceReplies.h"
 
 #include <algorithm>
@@ -68,10 +69,14 @@ public:
             std::optional<int64_t> mark;
             if (TopicReplies::integerParam(r, "actionType") == 1)
                 mark = TopicReplies::mark(r, "seqId");
-            return pagedWithTheRun(r, mark, m_state->boardTopics(TopicReplies::integerParam(r, "boardId")));
+            return pagedWithTheRun(r, TopicReplies::sampleEnvelope(m_server, r), mark,
+                m_state->boardTopics(TopicReplies::integerParam(r, "boardId")));
         });
+        // An account made in the run has a posts list as every user has:
+        // empty, then her posts.
         on("topic/list/his.json", [this](const RecordedRequest& r) {
-            return pagedWithTheRun(r, TopicReplies::mark(r, "maxSeqId"), m_state->userTopics(queryUid(r)));
+            return pagedWithTheRun(r, userListEnvelope(m_server, *m_accounts, r, queryUid(r)), TopicReplies::mark(r, "maxSeqId"),
+                m_state->userTopics(queryUid(r)));
         });
         // The replies others wrote to the caller's posts; the caller's own
         // are "post/list/post/his.json".
@@ -144,11 +149,11 @@ private:
     // One page of a list of posts newest first: the run's posts (`run`,
     // newest first, numbered above every sample post) below `mark`, then
     // the samples' below it, as many as the page asked for holds (20
-    // unless "pagesize" says). The samples' reply to the same request is
-    // their page below the mark, the first when the mark lies above them.
-    Reply pagedWithTheRun(const RecordedRequest& r, std::optional<int64_t> mark, const Json& run)
+    // unless "pagesize" says). The samples' reply to the same request
+    // (`envelope`) is their page below the mark, the first when the mark
+    // lies above them.
+    Reply pagedWithTheRun(const RecordedRequest& r, Json envelope, std::optional<int64_t> mark, const Json& run)
     {
-        Json envelope = TopicReplies::sampleEnvelope(m_server, r);
         if (!TopicReplies::isSuccess(envelope) || run.empty())
             return TopicReplies::jsonReply(envelope);
         size_t size = PageByMarks::kPageSize;
@@ -251,7 +256,9 @@ private:
             // list above every sample favourite, the newest highest, so the
             // list (which pages by that number) shows it first.
             int64_t top = 0;
-            for (const Json& row : TopicReplies::sampleRows(TopicReplies::sampleEnvelope(m_server, "article/fav/list.json", Json::object())))
+            const Json samples = TopicReplies::sampleEnvelope(m_server, "article/fav/list.json",
+                Json { { "uid", std::to_string(ServiceObjects::kFavouritesOwner) } });
+            for (const Json& row : TopicReplies::sampleRows(samples))
                 top = std::max(top, SampleIndex::integerOf(row, "seqId"));
             top += static_cast<int64_t>(added.size());
             for (Json& row : added)

@@ -6,6 +6,7 @@
 #include "platform/foundation/Configuration.h"
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/DevServiceProgram.h"
 #include "tools/devservice/HeadBoundServer.h"
 #include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/MediaUploads.h"
@@ -41,6 +42,7 @@
 
 using devservice::AccountState;
 using devservice::DevServer;
+using devservice::DevServiceProgram;
 using devservice::LoginAccounts;
 using devservice::MediaUploads;
 using devservice::PaymentNotice;
@@ -567,6 +569,41 @@ void aRestartNeverDealsAnEarlierRunsUid(TrustTest&)
     fs::remove_all(folder);
 }
 
+// The same as the program starts: a guest of one run uploads her face, the
+// program starts again on the same uploads, and its first new account is
+// numbered above hers, so her file stays hers.
+void theProgramStartedAgainNeverDealsAnEarlierRunsUid(TrustTest&)
+{
+    const fs::path folder = uploadFolder("program");
+    auto newGuest = [](const DevServer& server) {
+        Json made = StandInCalls(server).call("POST", "guest/reg.json", {}, 0);
+        return std::pair { made.value("result", Json::object()).value("uid", int64_t(0)), made.value("result", Json::object()).value("token", "") };
+    };
+    auto upload = [](const DevServer& server, int64_t uid, const std::string& token, const std::string& bytes) {
+        httplib::Client client("127.0.0.1", server.port());
+        httplib::MultipartFormDataItems items { { "uid", std::to_string(uid), "", "" }, { "token", token, "", "" },
+            { "space", "zavoupload", "", "" }, { "dir", "00/01", "", "" }, { "name", "face.jpg", "", "" },
+            { "file", bytes, "face.jpg", "image/jpeg" } };
+        auto res = client.Post(MediaUploads::kUploadPath, items);
+        return res ? res->status : 0;
+    };
+    int64_t earlier = 0;
+    {
+        DevServer first;
+        DevServiceProgram::install(first, ZAVO_DEVSERVICE_DATA, folder);
+        auto [uid, token] = newGuest(first);
+        ASSERT_GT(uid, 0);
+        ASSERT_EQ(upload(first, uid, token, "HERS"), 200);
+        earlier = uid;
+    }
+    DevServer again;
+    DevServiceProgram::install(again, ZAVO_DEVSERVICE_DATA, folder);
+    auto [stranger, token] = newGuest(again);
+    EXPECT_GT(stranger, earlier);
+    EXPECT_EQ(upload(again, stranger, token, "NOT HERS"), 403);
+    fs::remove_all(folder);
+}
+
 size_t linesOf(const fs::path& file)
 {
     std::ifstream in(file);
@@ -914,6 +951,7 @@ const TrustCase kTrustCases[] = {
     { "AnUploadStaysItsOwnersAfterARestart", anUploadStaysItsOwnersAfterARestart },
     { "AFullFolderRefusesRatherThanRemovesAnothersFile", aFullFolderRefusesRatherThanRemovesAnothersFile },
     { "ARestartNeverDealsAnEarlierRunsUid", aRestartNeverDealsAnEarlierRunsUid },
+    { "TheProgramStartedAgainNeverDealsAnEarlierRunsUid", theProgramStartedAgainNeverDealsAnEarlierRunsUid },
     { "TheOwnersListSkipsWhatItCannotRead", theOwnersListSkipsWhatItCannotRead },
     { "NicknamesAreBoundedWhereTheyAreMade", nicknamesAreBoundedWhereTheyAreMade },
 };

@@ -14,9 +14,7 @@
 // ($ZAVO_DEVSERVICE_UPLOADS, else $XDG_CACHE_HOME/zavo-devservice/uploads,
 // else ~/.cache/zavo-devservice/uploads) and served back.
 #include "tools/devservice/DevServer.h"
-#include "tools/devservice/KnowledgeDays.h"
-#include "tools/devservice/MediaUploads.h"
-#include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/DevServiceProgram.h"
 
 #include <csignal>
 #include <cstdio>
@@ -101,21 +99,14 @@ int main(int argc, char** argv)
     // Nobody reads what a running stand-in received: keeping it would only
     // grow its memory with every upload.
     server.setRecording(false);
-    server.serveFiles(data);
-    std::shared_ptr<devservice::AccountState> accounts;
-    devservice::ServiceMemory::install(server, data, &accounts);
     // The stand-in is the text messages' service too: a code it texts is
     // written here, for whoever runs it to type.
-    accounts->logins()->setTextMessages([](const std::string& phone, const std::string& code) {
+    devservice::DevServiceProgram::install(server, data, uploads, [](const std::string& phone, const std::string& code) {
         // The number masked, as every log of the project writes one.
         std::string shown = phone.size() >= 7 ? phone.substr(0, 3) + "****" + phone.substr(phone.size() - 4) : "****";
         std::printf("zavo-devservice: text message to %s: 验证码 %s\n", shown.c_str(), code.c_str());
         std::fflush(stdout);
     });
-    devservice::KnowledgeDays::install(server, accounts);
-    // An account made now never gets the uid of one an earlier run made,
-    // whose uploads are still kept.
-    accounts->logins()->numberAbove(devservice::MediaUploads::install(server, uploads, accounts->sessions()));
     server.start();
     std::printf("zavo-devservice: serving %s at %s\n", data.c_str(), server.baseUrl().c_str());
     std::fflush(stdout);
