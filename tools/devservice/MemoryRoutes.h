@@ -16,7 +16,7 @@
 // at most kRowsPerAccount rows (a post, a mail, an order, each user
 // followed) of kBytesPerAccount in all while the stand-in runs, and the
 // heavy writers together Sessions::kRowsPerRun of Sessions::kBytesPerRun
-// (-500 past that; a client that wrote little is still taken). A read
+// (-500 past that; a known account that wrote little is still taken). A read
 // changes nothing of anyone's but the signed-in caller's own marks, and a
 // user's private things (her mail, her binding, her orders) are read only
 // with her token.
