@@ -212,7 +212,7 @@ void theNumbersKeptStayWithinMemory(TrustTest& t)
     // Two hours of flood, a minute at a time.
     for (int minute = 0; minute < 120; ++minute) {
         t.advance(kMinute);
-        EXPECT_EQ(floodFor(2 * LoginAccounts::kNewNumbersPerMinute), LoginAccounts::kNewNumbersPerMinute) << minute;
+        ASSERT_EQ(floodFor(2 * LoginAccounts::kNewNumbersPerMinute), LoginAccounts::kNewNumbersPerMinute) << minute;
         ASSERT_LE(t.logins->numbersKept(), LoginAccounts::kNumbersKept) << minute;
     }
     t.advance(kMinute);
@@ -254,17 +254,17 @@ void guessesAtANumberAreBoundedOverAllDevices(TrustTest& t)
 }
 
 // What a stranger does to her number under a new device id per request
-// lasts minutes: wrong tries past the number's bound lock it for
-// kNumberLockMinutes, codes asked past its texts stop being sent for
-// kTextMinutes; then her own device is sent a code and it is taken.
+// lasts minutes, a quarter of an hour at most: wrong tries past the
+// number's bound lock it, codes asked past its texts stop being sent; then
+// her own device is sent a code and it is taken.
 void aStrangerLocksHerNumberForMinutesOnly(TrustTest& t)
 {
+    const int64_t kMinutes = 15;
     int device = 0;
     auto stranger = [&device] { return "stranger " + std::to_string(++device); };
     struct Case {
         const char* what;
         std::function<void()> attack;
-        int64_t minutes;
     };
     const Case cases[] = {
         { "wrong tries",
@@ -272,19 +272,17 @@ void aStrangerLocksHerNumberForMinutesOnly(TrustTest& t)
                 ASSERT_EQ(t.sendCodeOn(stranger(), kHerPhone), 0);
                 for (int i = 0; i < LoginAccounts::kTriesPerNumber; ++i)
                     ASSERT_EQ(t.resetOn(stranger(), t.wrongCode(kHerPhone, i)), -1032) << i;
-            },
-            LoginAccounts::kNumberLockMinutes },
+            } },
         { "code requests",
             [&] {
                 for (int i = 0; i < 100 && t.sendCodeOn(stranger(), kHerPhone) == 0; ++i) {
                 }
-            },
-            LoginAccounts::kTextMinutes },
+            } },
     };
     for (const Case& c : cases) {
         c.attack();
         EXPECT_EQ(t.sendCodeOn("hers", kHerPhone), -1033) << c.what << ": her number is held now";
-        t.advance(c.minutes * kMinute);
+        t.advance(kMinutes * kMinute);
         ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << c.what << ": minutes later";
         EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0) << c.what;
         t.advance(60 * kMinute); // the hour's tries and sends are over
