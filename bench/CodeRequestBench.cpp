@@ -6,11 +6,11 @@
 // timed two ways, in the same run:
 //   KeptFew    a table of 100 numbers;
 //   KeptMany   the table an hour of flood leaves (about 6,000 numbers).
-// Each request asks a code for one of the kept numbers, from a client among
-// a thousand (most are refused by a bound, as a flood's are). Goal: a
-// request costs at most twice as much in the full table, which holds only
-// when keeping the table within its bound walks none of it. The program
-// prints the ratio.
+// Each request is the flood's: a code for a number never asked, from a
+// device never seen, once the minute's new numbers are taken (the old table
+// walked every number it kept on each of them). Goal: a request costs at
+// most twice as much in the full table, which holds only when keeping the
+// table within its bound walks none of it. The program prints the ratio.
 #include "bench/BenchMain.h"
 #include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/ServiceClock.h"
@@ -58,7 +58,7 @@ void request(benchmark::State& state, int minutes)
     Table table = filled(minutes);
     size_t i = 0;
     for (auto _ : state) {
-        auto outcome = table.logins->sendCode(table.numbers[i % table.numbers.size()], "client " + std::to_string(i % 1000));
+        auto outcome = table.logins->sendCode("135" + std::to_string(10000000 + i), "new device " + std::to_string(i));
         benchmark::DoNotOptimize(outcome);
         ++i;
     }
