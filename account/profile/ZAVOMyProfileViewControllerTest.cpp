@@ -15,6 +15,8 @@
 #include "platform/ui/core/Window.h"
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/system/SysConfig.h"
+#include "tools/devservice/AccountState.h"
+#include "tools/devservice/LoginAccounts.h"
 #include "tools/devservice/ServiceMemory.h"
 #include "tools/devservice/StandInCalls.h"
 
@@ -467,15 +469,19 @@ TEST_F(ZAVOMyProfileViewControllerTest, TheBalancesAreTheServicesAfterACheckInAn
         const char* path;
         devservice::StandInCalls::Params params;
         std::vector<std::string> shown;
+        bool withCode = false; // with the code texted to her payment phone
     };
     const Step steps[] = {
         { "check-in", "POST", "coin/daily/checkin.json", {}, { "1265", "120" } },
         { "a second check-in the same day", "POST", "coin/daily/checkin.json", {}, { "1265", "120" } },
-        { "100 禾币 to gold coins", "GET", "/ask/rest/zcoin/apply.json", { { "count", "100" }, { "type", "-2" }, { "codeStr", "123456" } },
-            { "1365", "20" } },
+        { "the exchange's code asked", "POST", "authcode/zcoin/pay/apply.json", {}, { "1265", "120" } },
+        { "100 禾币 to gold coins", "GET", "/ask/rest/zcoin/apply.json", { { "count", "100" }, { "type", "-2" } }, { "1365", "20" }, true },
     };
     for (const Step& step : steps) {
-        service.call(step.method, step.path, step.params, 100231);
+        devservice::StandInCalls::Params params = step.params;
+        if (step.withCode)
+            params.emplace_back("codeStr", accounts->logins()->codeSentTo("13912340231").value_or(""));
+        service.call(step.method, step.path, params, 100231);
         open<ZAVOBaseViewController>("ZAVOWelfareViewController");
         nav->popViewController(false);
         settle();

@@ -164,11 +164,18 @@ private:
     void installAppCoins()
     {
         // The app sends the application as a GET (its code in the query).
+        // The exchange or cash-out takes a code texted to her payment phone
+        // (asked at "authcode/zcoin/pay/apply.json"), once.
+        onChange("authcode/zcoin/pay/apply.json", Change::Edit, [this](const RecordedRequest& r) {
+            return codeReply(r, SampleIndex::textOf(paymentBindingOf(AccountReplies::caller(r)), "cashPhone"));
+        });
         onChangeAt(kAskPrefix, "zcoin/apply.json", Change::AddsRowByGet, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
             int64_t uid = AccountReplies::caller(r);
+            if (auto refused = codeRefusal(r, SampleIndex::textOf(paymentBindingOf(uid), "cashPhone")))
+                return *refused;
             int64_t zcoins = SampleIndex::integerOf(sampleAccount(m_server, uid), "zcoins");
             auto outcome = m_state->applyCoins(uid, zcoins, AccountReplies::integerParam(r, "count"),
                 static_cast<int>(SampleIndex::integerOf(Json(r.param("type")))), ServiceClock::nowText());
@@ -188,8 +195,12 @@ private:
         // One binding per user: the phone bound here and the account bound
         // below are one record, which "user/pay/get.json" answers.
         // Each binding takes the code texted for it (as every code is), once:
-        // the phone's to that phone, the account's to her payment phone.
-        onChange("authcode/pay/phone/sendcode.json", Change::Edit, [this](const RecordedRequest& r) { return codeReply(r, r.param("phone")); });
+        // a first phone's to that phone, a change of the phone bound to the
+        // phone bound (whoever holds her session alone moves no payment),
+        // the account's to her payment phone.
+        onChange("authcode/pay/phone/sendcode.json", Change::Edit, [this](const RecordedRequest& r) {
+            return codeReply(r, payPhoneCodeTo(AccountReplies::caller(r), r.param("phone")));
+        });
         onChange("authcode/pay/account/sendcode.json", Change::Edit, [this](const RecordedRequest& r) {
             return codeReply(r, SampleIndex::textOf(paymentBindingOf(AccountReplies::caller(r)), "cashPhone"));
         });
@@ -200,7 +211,7 @@ private:
             int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("phone").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
-            if (auto refused = codeRefusal(r, r.param("phone")))
+            if (auto refused = codeRefusal(r, payPhoneCodeTo(uid, r.param("phone"))))
                 return *refused;
             m_state->bindPayment(uid, Json { { "cashPhone", r.param("phone") } });
             return AccountReplies::jsonReply(envelope);
@@ -819,6 +830,14 @@ private:
         return binding;
     }
 
+    // Where the code of a payment phone binding goes: the phone bound, when
+    // she has one, else `phone`, the one to bind.
+    std::string payPhoneCodeTo(int64_t uid, const std::string& phone) const
+    {
+        std::string bound = SampleIndex::textOf(paymentBindingOf(uid), "cashPhone");
+        return bound.empty() ? phone : bound;
+    }
+
     // The user's figures as the samples show them: their account reply,
     // else their row in the samples.
     Json sampleAccount(DevServer& server, int64_t uid) const
@@ -840,6 +859,11 @@ public:
         int64_t highest = users.empty() ? 0 : users.rbegin()->first;
         m_logins = std::make_shared<LoginAccounts>(highest);
         m_state->setLogins(m_logins);
+        // The sample users existed before the run; a guest that never
+        // signed a request may be let go, its tokens with it.
+        auto sessions = m_state->sessions();
+        sessions->setKnownUpTo(highest);
+        m_logins->setGuestUse([sessions](int64_t uid) { return sessions->used(uid); }, [sessions](int64_t uid) { sessions->forget(uid); });
     }
 
 private:

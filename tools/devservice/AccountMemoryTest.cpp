@@ -80,9 +80,15 @@ protected:
     {
         return textedCode("authcode/pay/account/sendcode.json", {}, payPhone, uid);
     }
-    std::string payPhoneCode(const std::string& phone, int64_t uid = kDemoUser)
+    // `boundPhone`: the payment phone she has bound, where a change's code goes.
+    std::string payPhoneCode(const std::string& phone, int64_t uid = kDemoUser, const std::string& boundPhone = {})
     {
-        return textedCode("authcode/pay/phone/sendcode.json", { { "phone", phone } }, phone, uid);
+        return textedCode("authcode/pay/phone/sendcode.json", { { "phone", phone } }, boundPhone.empty() ? phone : boundPhone, uid);
+    }
+    // The code for a 禾币 exchange or cash-out, texted to her payment phone.
+    std::string zcoinCode(int64_t uid = kDemoUser, const std::string& payPhone = "13912340231")
+    {
+        return textedCode("authcode/zcoin/pay/apply.json", {}, payPhone, uid);
     }
     static Json rows(const Json& reply) { return devservice::StandInCalls::rows(reply); }
 
@@ -253,20 +259,20 @@ TEST_F(AccountMemoryTest, AppCoinApplicationsTakeTheBalanceAndHeadTheList)
     struct Case {
         const char* count;
         const char* type;
-        const char* code;
+        bool texted; // with the code texted to her payment phone, else 000000
         int replyCode;
         int64_t zcoinsAfter;
         int64_t coinsAfter;
     };
     const Case cases[] = {
-        { "100", "-2", "123456", 0, 20, 1360 }, // to gold coins, at once
-        { "30", "-1", "123456", -1003, 20, 1360 }, // more than is left
-        { "10", "-1", "000000", -1032, 20, 1360 }, // a wrong code (the sample refuses it)
-        { "20", "-1", "123456", 0, 0, 1360 }, // a cash-out waits for review
-        { "0", "-1", "123456", -501, 0, 1360 },
+        { "100", "-2", true, 0, 20, 1360 }, // to gold coins, at once
+        { "30", "-1", true, -1003, 20, 1360 }, // more than is left
+        { "10", "-1", false, -1032, 20, 1360 }, // a wrong code
+        { "20", "-1", true, 0, 0, 1360 }, // a cash-out waits for review
+        { "0", "-1", true, -501, 0, 1360 },
     };
     for (const Case& c : cases) {
-        Json reply = get("/ask/rest/zcoin/apply.json", { { "count", c.count }, { "type", c.type }, { "codeStr", c.code } });
+        Json reply = get("/ask/rest/zcoin/apply.json", { { "count", c.count }, { "type", c.type }, { "codeStr", c.texted ? zcoinCode() : "000000" } });
         EXPECT_EQ(code(reply), c.replyCode) << c.count << " " << c.type;
         EXPECT_EQ(zcoins(), c.zcoinsAfter) << c.count << " " << c.type;
         EXPECT_EQ(coins(), c.coinsAfter) << c.count << " " << c.type;
@@ -351,34 +357,37 @@ TEST_F(AccountMemoryTest, PhoneAndAlipayBindingAreOneRecordOfTheCallersOwn)
     struct Case {
         const char* who;
         int64_t uid;
+        std::string first; // the phone she binds first, then the one she changes it to
+        std::string second;
     };
     // 100458's sample says she has no binding; 104321 has no sample of her
     // own, so the stand-in's general sample (another buyer's) answers her.
-    const Case cases[] = { { "a user without a binding", 100458 }, { "a user without a sample", 104321 } };
+    const Case cases[] = { { "a user without a binding", 100458, "13600001111", "13600002222" },
+        { "a user without a sample", 104321, "13600003333", "13600004444" } };
     for (const Case& c : cases) {
-        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600001111" }, { "codeStr", payPhoneCode("13600001111", c.uid) } }, c.uid)), 0)
+        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", c.first }, { "codeStr", payPhoneCode(c.first, c.uid) } }, c.uid)), 0)
             << c.who;
         Json bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
         ASSERT_TRUE(bound.is_object()) << c.who << ": the phone just bound is answered";
-        EXPECT_EQ(bound.value("cashPhone", ""), "13600001111") << c.who;
+        EXPECT_EQ(bound.value("cashPhone", ""), c.first) << c.who;
         EXPECT_EQ(bound.value("uid", int64_t(0)), c.uid) << c.who;
         EXPECT_EQ(bound.value("account", ""), "") << c.who << ": no account yet, not another user's";
         EXPECT_EQ(bound.value("accountName", ""), "") << c.who;
 
         ASSERT_EQ(code(post("user/pay/account/bind.json",
-                      { { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" }, { "codeStr", alipayCode(c.uid, "13600001111") } },
+                      { { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" }, { "codeStr", alipayCode(c.uid, c.first) } },
                       c.uid)),
             0)
             << c.who;
         bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
-        EXPECT_EQ(bound.value("cashPhone", ""), "13600001111") << c.who << ": binding the account keeps the phone";
+        EXPECT_EQ(bound.value("cashPhone", ""), c.first) << c.who << ": binding the account keeps the phone";
         EXPECT_EQ(bound.value("account", ""), "mama@example.com") << c.who;
         EXPECT_EQ(bound.value("accountName", ""), "周敏") << c.who;
 
-        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600002222" }, { "codeStr", payPhoneCode("13600002222", c.uid) } }, c.uid)), 0)
+        ASSERT_EQ(code(post("user/pay/phone/bind.json", { { "phone", c.second }, { "codeStr", payPhoneCode(c.second, c.uid, c.first) } }, c.uid)), 0)
             << c.who;
         bound = get("user/pay/get.json", {}, c.uid).value("result", Json());
-        EXPECT_EQ(bound.value("cashPhone", ""), "13600002222") << c.who << ": a new phone replaces the old";
+        EXPECT_EQ(bound.value("cashPhone", ""), c.second) << c.who << ": a new phone replaces the old";
         EXPECT_EQ(bound.value("account", ""), "mama@example.com") << c.who << ": and keeps the account";
     }
     EXPECT_EQ(code(post("user/pay/phone/bind.json", { { "phone", "13600001111" }, { "codeStr", "000000" } }, 100459)), -500)
@@ -833,14 +842,14 @@ TEST_F(AccountMemoryTest, ChangesAreTakenByPostWithTheTokenIssuedToTheUserOnly)
 
 TEST_F(AccountMemoryTest, TheAppCoinApplicationIsTakenAsAGetWithTheUsersToken)
 {
-    Params apply { { "count", "10" }, { "type", "-2" }, { "codeStr", "123456" } };
-    Params noToken = apply;
+    auto apply = [&] { return Params { { "count", "10" }, { "type", "-2" }, { "codeStr", zcoinCode() } }; };
+    Params noToken = apply();
     noToken.emplace_back("token", "");
     EXPECT_EQ(code(get("/ask/rest/zcoin/apply.json", noToken)), -403);
     EXPECT_EQ(zcoins(), 120);
-    EXPECT_EQ(code(get("/ask/rest/zcoin/apply.json", apply)), 0) << "as the app sends it";
+    EXPECT_EQ(code(get("/ask/rest/zcoin/apply.json", apply())), 0) << "as the app sends it";
     EXPECT_EQ(zcoins(), 110);
-    EXPECT_EQ(code(post("/ask/rest/zcoin/apply.json", apply)), 0);
+    EXPECT_EQ(code(post("/ask/rest/zcoin/apply.json", apply())), 0);
     EXPECT_EQ(zcoins(), 100);
 }
 

@@ -3,14 +3,16 @@
 // that a bound stops the client that fills it and no other: `take` counts
 // one more for a client, or refuses it when that client has its bound within
 // the window. What is kept stays within memory however many clients come:
-// a client whose window is over is forgotten, and past kClientsKept the one
-// heard from least recently goes; a new client is never refused for room.
+// past kClientsKept the one heard from least recently goes (one whose
+// window is over first), at the same cost however many are kept; a new
+// client is never refused for room.
 //
 // Not locked: its owner holds its own lock around it.
 #include <cstddef>
 #include <cstdint>
+#include "tools/devservice/RecentMap.h"
+
 #include <deque>
-#include <map>
 #include <string>
 
 namespace devservice {
@@ -31,15 +33,12 @@ public:
 private:
     struct Client {
         std::deque<int64_t> times; // within the window, oldest first
-        int64_t lastHeard = 0;
     };
     void dropOld(Client& client, int64_t now) const;
-    // Keeps the clients within kClientsKept, `keep` aside.
-    void makeRoom(const std::string& keep, int64_t now);
 
     size_t m_perWindow;
     int64_t m_window;
-    std::map<std::string, Client> m_clients;
+    RecentMap<std::string, Client> m_clients;
 };
 
 } // namespace devservice

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace devservice {
@@ -90,6 +91,8 @@ public:
         m_inHead = true;
         m_sawLine = false;
         m_lineBytes = 0;
+        m_interim = false;
+        m_interimEnd = 0;
     }
     // The request is read (or the connection ends): no more waiting counted.
     void finish() const
@@ -161,14 +164,21 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        // The answer begins: the request has been read.
-        finish();
+        // The answer begins: the request has been read. An interim answer
+        // ("100 Continue") is no answer: the body is still to come, within
+        // the request's time and counted as the request's waiting.
+        if (m_reading && !m_inHead && !m_interim && startsInterim(ptr, size))
+            m_interim = true;
+        if (!m_interim)
+            finish();
         if (!is_writable())
             return -1;
         ssize_t sent;
         do
             sent = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
         while (sent < 0 && errno == EINTR);
+        if (m_interim && sent > 0)
+            watchInterim(ptr, static_cast<size_t>(sent));
         return sent;
     }
 
@@ -177,6 +187,25 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
+    // An interim answer's status line: "HTTP/1.x 1xx".
+    static bool startsInterim(const char* bytes, size_t n)
+    {
+        static constexpr char kStart[] = "HTTP/1.";
+        constexpr size_t kLength = sizeof kStart - 1;
+        return n >= kLength + 3 && std::memcmp(bytes, kStart, kLength) == 0 && bytes[kLength + 2] == '1';
+    }
+    // The interim answer ends at its empty line; what is written after it
+    // is the answer.
+    void watchInterim(const char* bytes, size_t n)
+    {
+        for (size_t i = 0; i < n && m_interim; ++i) {
+            m_interimEnd = (m_interimEnd << 8) | static_cast<unsigned char>(bytes[i]);
+            if ((m_interimEnd & 0xffffffffu) == 0x0d0a0d0au) {
+                m_interim = false;
+                m_interimEnd = 0;
+            }
+        }
+    }
     // The head ends at its first empty line ("\r\n\r\n", or bare "\n"s).
     void watchHead(const char* bytes, size_t n)
     {
@@ -220,6 +249,8 @@ private:
     mutable bool m_inHead = false;
     mutable bool m_counted = false;
     mutable bool m_cut = false;
+    bool m_interim = false; // an interim answer is being written
+    uint32_t m_interimEnd = 0; // its last four bytes
     bool m_sawLine = false;
     size_t m_lineBytes = 0;
 };

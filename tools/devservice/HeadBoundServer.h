@@ -13,12 +13,14 @@
 // - a request's head must come whole within the head time limit, and the
 //   whole request (head and body) within the request time limit, from its
 //   first byte (a new connection's from the moment it was taken), else the
-//   connection is closed;
+//   connection is closed; an interim answer ("100 Continue" to a client
+//   that asked for it) ends neither: the body still comes within that time;
 // - one client address has at most kWaitingPerAddress connections waiting
 //   in the middle of a request at once: one more that has to wait ends
 //   that address's connection that has waited the longest, never the
 //   newcomer, so a client that sends its request in two writes is
-//   answered however many slow ones wait. A client that sends its request
+//   answered however many slow ones wait. A request is counted until its
+//   body is read and its answer begun, an interim answer notwithstanding. A client that sends its request
 //   whole never waits in the middle of one, so it is never counted.
 #include <httplib.h>
 

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Digest.h"
 #include "tools/devservice/ServiceClock.h"
-#include "tools/devservice/StateMaps.h"
 
 #include <algorithm>
 #include <random>
@@ -64,26 +63,41 @@ Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& cli
     {
         std::lock_guard lock(m_mutex);
         const int64_t now = ServiceClock::epochMillis();
-        Number& number = m_numbers[phone];
-        stillKept(number, now);
+        // A little of what is over goes with every request: the table is
+        // kept at the same cost however full it is.
+        for (int i = 0; i < 2 && dropOldestIfOver(now); ++i) {
+        }
+        Number* known = m_numbers.find(phone);
+        bool refused = false;
+        bool newToClient = true;
+        if (known) {
+            stillKept(*known, now);
+            auto asker = known->askers.find(client);
+            newToClient = asker == known->askers.end() || asker->second.sends.empty();
+            refused = known->lockedUntil > now || known->sends.size() >= static_cast<size_t>(kTextsPerNumber)
+                || (asker != known->askers.end()
+                    && (asker->second.lockedUntil > now || asker->second.sends.size() >= static_cast<size_t>(kCodesPerHour)));
+        } else {
+            // A number new to the table: bounded over every client, and
+            // never by pushing out what is kept of another.
+            refused = !m_newNumbers.hasRoom("", now) || (m_numbers.size() >= kNumbersKept && !dropOldestIfOver(now));
+        }
+        // A client asking codes for ever new numbers is stopped at its own bound.
+        if (!refused && newToClient)
+            refused = !m_numbersAsked.hasRoom(client, now);
+        if (refused)
+            return Outcome::error(kTooManyCodes);
+        if (newToClient)
+            m_numbersAsked.take(client, now);
+        if (!known)
+            m_newNumbers.take("", now);
+        Number& number = m_numbers.touch(phone);
         number.lastHeard = now;
         Asker& asker = number.askers[client];
-        const bool newNumber = asker.sends.empty();
-        bool refused = number.lockedUntil > now || asker.lockedUntil > now || asker.sends.size() >= static_cast<size_t>(kCodesPerHour)
-            || number.sends.size() >= static_cast<size_t>(kTextsPerNumber);
-        // A client asking codes for ever new numbers is stopped at its own bound.
-        if (!refused && newNumber)
-            refused = !m_numbersAsked.take(client, now);
-        if (refused) {
-            if (!stillKept(number, now))
-                m_numbers.erase(phone);
-            return Outcome::error(kTooManyCodes);
-        }
         asker.digits = digits;
         asker.sentAt = now;
         asker.sends.push_back(now);
         number.sends.push_back(now);
-        makeRoomForNumbers(phone, now);
         handler = m_textMessages;
     }
     if (handler)
@@ -100,12 +114,12 @@ void LoginAccounts::setTextMessages(TextMessages handler)
 std::optional<std::string> LoginAccounts::codeSentTo(const std::string& phone) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_numbers.find(phone);
-    if (it == m_numbers.end())
+    const Number* number = m_numbers.find(phone);
+    if (!number)
         return std::nullopt;
     const int64_t now = ServiceClock::epochMillis();
     const Asker* newest = nullptr;
-    for (const auto& [client, asker] : it->second.askers)
+    for (const auto& [client, asker] : number->askers)
         if (!asker.digits.empty() && now - asker.sentAt < kCodeMinutes * kMinute && (!newest || asker.sentAt >= newest->sentAt))
             newest = &asker;
     return newest ? std::optional<std::string>(newest->digits) : std::nullopt;
@@ -119,7 +133,7 @@ size_t LoginAccounts::numbersKept() const
 
 bool LoginAccounts::stillKept(Number& number, int64_t now)
 {
-    dropBefore(number.sends, now, kHour);
+    dropBefore(number.sends, now, kTextMinutes * kMinute);
     dropBefore(number.wrongTries, now, kHour);
     if (number.lockedUntil != 0 && number.lockedUntil <= now)
         number.lockedUntil = 0;
@@ -137,17 +151,24 @@ bool LoginAccounts::stillKept(Number& number, int64_t now)
     return !number.askers.empty() || !number.sends.empty() || !number.wrongTries.empty() || number.lockedUntil != 0;
 }
 
-void LoginAccounts::makeRoomForNumbers(const std::string& keep, int64_t now)
+bool LoginAccounts::dropOldestIfOver(int64_t now)
 {
-    StateMaps::keepWithin(
-        m_numbers, kNumbersKept, keep, [now](Number& number) { return !stillKept(number, now); },
-        [](const Number& number) { return number.lastHeard; });
+    // Every time a number keeps is at most its last heard, and nothing it
+    // keeps lasts past an hour from then.
+    Number* oldest = m_numbers.oldest();
+    if (!oldest || now - oldest->lastHeard < kHour)
+        return false;
+    m_numbers.eraseOldest();
+    return true;
 }
 
 int LoginAccounts::takeCode(const std::string& phone, const std::string& code, const std::string& client)
 {
     const int64_t now = ServiceClock::epochMillis();
-    Number& number = m_numbers[phone];
+    // Nothing kept of the number: no code waits there to be guessed.
+    if (!m_numbers.find(phone))
+        return kWrongCode;
+    Number& number = m_numbers.touch(phone);
     stillKept(number, now);
     number.lastHeard = now;
     Asker& asker = number.askers[client];
@@ -168,12 +189,13 @@ int LoginAccounts::takeCode(const std::string& phone, const std::string& code, c
             asker.lockedUntil = now + kLockMinutes * kMinute;
             asker.digits.clear();
         }
+        // Past the number's bound every wrong try of the hour locks it for
+        // minutes, and voids the codes a guess could have found.
         if (number.wrongTries.size() >= static_cast<size_t>(kTriesPerNumber)) {
-            number.lockedUntil = now + kLockMinutes * kMinute;
+            number.lockedUntil = now + kNumberLockMinutes * kMinute;
             for (auto& [by, each] : number.askers)
                 each.digits.clear();
         }
-        makeRoomForNumbers(phone, now);
         return kWrongCode;
     }
     sent->digits.clear();
@@ -191,9 +213,21 @@ int LoginAccounts::useCode(const std::string& phone, const std::string& code, co
     return takeCode(phone, code, client);
 }
 
-bool LoginAccounts::takeRegistration(const std::string& client)
+bool LoginAccounts::hasRoomForAccount(const std::string& client)
 {
-    return m_registrations.take(client, ServiceClock::epochMillis());
+    const int64_t now = ServiceClock::epochMillis();
+    return m_accountsMade < kAccountsKept && m_registrations.hasRoom(client, now) && m_newAccounts.hasRoom("", now);
+}
+
+bool LoginAccounts::takeAccount(const std::string& client)
+{
+    if (!hasRoomForAccount(client))
+        return false;
+    const int64_t now = ServiceClock::epochMillis();
+    m_registrations.take(client, now);
+    m_newAccounts.take("", now);
+    ++m_accountsMade;
+    return true;
 }
 
 Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::string& code, const std::string& password,
@@ -205,11 +239,11 @@ Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::stri
     if (m_accounts.count(phone))
         return Outcome::error(kPhoneTaken);
     // A registration the minute has no room for leaves her code unused.
-    if (!m_registrations.hasRoom(client, ServiceClock::epochMillis()))
+    if (!hasRoomForAccount(client))
         return Outcome::error(kBusy);
     if (int refused = takeCode(phone, code, client))
         return Outcome::error(refused);
-    takeRegistration(client);
+    takeAccount(client);
     int64_t uid = ++m_lastUid;
     m_accounts[phone] = Account { uid, password };
     return Outcome { 0, uid, true };
@@ -222,7 +256,7 @@ Outcome LoginAccounts::registerByEmail(const std::string& email, const std::stri
     std::lock_guard lock(m_mutex);
     if (m_accounts.count(email))
         return Outcome::error(kEmailTaken);
-    if (!takeRegistration(client))
+    if (!takeAccount(client))
         return Outcome::error(kBusy);
     int64_t uid = ++m_lastUid;
     m_accounts[email] = Account { uid, password };
@@ -256,7 +290,7 @@ Outcome LoginAccounts::socialAccount(Network network, const std::string& id, con
     auto it = m_social.find({ network, id });
     if (it != m_social.end())
         return Outcome { 0, it->second, false };
-    if (!takeRegistration(client))
+    if (!takeAccount(client))
         return Outcome::error(kBusy);
     const int64_t uid = ++m_lastUid;
     m_social[{ network, id }] = uid;
@@ -272,9 +306,42 @@ bool LoginAccounts::hasSocialAccount(Network network, const std::string& id) con
 Outcome LoginAccounts::newGuest(const std::string& client)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_guests.take(client, ServiceClock::epochMillis()))
+    const int64_t now = ServiceClock::epochMillis();
+    if (!m_guests.hasRoom(client, now) || !m_newGuests.hasRoom("", now))
         return Outcome::error(kBusy);
-    return Outcome { 0, ++m_lastUid, true };
+    // Room for one more: the guest made longest ago that never signed a
+    // request goes; one that did is kept for good (at most kGuestsKept).
+    while (m_guestsKept >= kGuestsKept && !m_guestOrder.empty()) {
+        const int64_t oldest = m_guestOrder.front();
+        m_guestOrder.pop_front();
+        if (m_guestUsed && m_guestUsed(oldest))
+            continue;
+        m_runUsers.erase(oldest);
+        --m_guestsKept;
+        if (m_letGuestGo)
+            m_letGuestGo(oldest);
+    }
+    if (m_guestsKept >= kGuestsKept)
+        return Outcome::error(kBusy);
+    m_guests.take(client, now);
+    m_newGuests.take("", now);
+    const int64_t uid = ++m_lastUid;
+    m_guestOrder.push_back(uid);
+    ++m_guestsKept;
+    return Outcome { 0, uid, true };
+}
+
+void LoginAccounts::setGuestUse(std::function<bool(int64_t uid)> used, std::function<void(int64_t uid)> letGo)
+{
+    std::lock_guard lock(m_mutex);
+    m_guestUsed = std::move(used);
+    m_letGuestGo = std::move(letGo);
+}
+
+size_t LoginAccounts::runAccountsKept() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_runUsers.size();
 }
 
 void LoginAccounts::keepUser(int64_t uid, const Json& user)

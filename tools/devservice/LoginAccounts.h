@@ -20,22 +20,36 @@
 //   a code on the phone may enter it, from any client.
 // - A client is sent at most kCodesPerHour codes for a number an hour, and
 //   codes for at most kNumbersPerClient numbers an hour; a number is sent at
-//   most kTextsPerNumber codes an hour over every client. A client takes kCodeTries
-//   wrong codes for a number (whichever codes they were tried against),
-//   then that client is locked out of that number for kLockMinutes (-1033
-//   "获取验证码次数过多" for a code asked or tried then): a stranger's wrong
-//   tries do not lock the owner's device out. A number takes kTriesPerNumber
-//   wrong codes an hour over every client, then it is locked for everyone
-//   for kLockMinutes, so a code is guessed at kTriesPerNumber tries an hour
-//   at most however many devices guess. What is kept of the numbers is
-//   forgotten as it expires (a code after its minutes, sends and tries
-//   after their hour, a lock when over); past kNumbersKept the number heard
-//   from least recently goes: a new number is never refused for room.
+//   most kTextsPerNumber codes within kTextMinutes over every client. A
+//   client takes kCodeTries wrong codes for a number (whichever codes they
+//   were tried against), then that client is locked out of that number for
+//   kLockMinutes (-1033 "获取验证码次数过多" for a code asked or tried then):
+//   a stranger's wrong tries do not lock the owner's device out. A number
+//   takes kTriesPerNumber wrong codes an hour over every client, then it is
+//   locked for everyone for kNumberLockMinutes (its codes void), and each
+//   wrong try within that hour after the lock locks it again: a code is
+//   guessed at a few dozen tries an hour at most however many devices
+//   guess, while what a stranger can do to her number lasts minutes.
+// - Every client is a device id the client writes itself, so a client that
+//   names a new one on every request escapes every bound above: the table
+//   of numbers has bounds no client name escapes. At most
+//   kNewNumbersPerMinute numbers it keeps nothing of are sent codes a
+//   minute, over every client; what is kept of a number (a code waiting, a
+//   lock, the sends and tries that bound it) is kept until it is over,
+//   never pushed out by other numbers, and goes at the same cost however
+//   many are kept (the least recently heard first, once over); past
+//   kNumbersKept numbers a new one is refused. A wrong try at a number it
+//   keeps nothing of is refused and keeps nothing: no code waits there.
 // - A registration (by phone or e-mail, or a first social sign-in) makes an
-//   account: at most kRegistrationsPerMinute a minute for one client; a
-//   guest at most kGuestsPerMinute a minute for one client, counted apart,
-//   so a client making guests stops no registration (-1012 past either).
-//   The times are the service's clock (ServiceClock).
+//   account: at most kRegistrationsPerMinute a minute for one client and
+//   kNewAccountsPerMinute over every client, kAccountsKept in the run; a
+//   guest at most kGuestsPerMinute a minute for one client and
+//   kNewGuestsPerMinute over every client, counted apart, so a client
+//   making guests stops no registration (-1012 past any). At most
+//   kGuestsKept guests are kept: one more lets go the guest made longest ago
+//   that never signed a request (its object and tokens forgotten), and is
+//   refused when every kept guest has. The times are the service's clock
+//   (ServiceClock).
 // - A QQ open id or Weibo user id signs in to its account: the sample users'
 //   ids to theirs, any other id to an account made for it the first time.
 //   A guest registration makes a new guest account each time.
@@ -43,6 +57,7 @@
 // Safe to call from the server's threads at once.
 #include "tools/devservice/ClientCounts.h"
 #include "tools/devservice/Outcome.h"
+#include "tools/devservice/RecentMap.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,13 +88,20 @@ public:
     static constexpr int kCodeTries = 5;
     static constexpr int kTriesPerNumber = 20;
     static constexpr int64_t kLockMinutes = 60;
+    static constexpr int64_t kNumberLockMinutes = 10;
     static constexpr int kCodesPerHour = 5;
-    static constexpr int kTextsPerNumber = 20;
+    static constexpr int kTextsPerNumber = 5;
+    static constexpr int64_t kTextMinutes = 10;
     static constexpr size_t kNumbersPerClient = 10;
     static constexpr int64_t kCodeMinutes = 10;
+    static constexpr size_t kNewNumbersPerMinute = 100;
     static constexpr size_t kNumbersKept = 10000;
     static constexpr size_t kRegistrationsPerMinute = 10;
+    static constexpr size_t kNewAccountsPerMinute = 60;
+    static constexpr size_t kAccountsKept = 20000;
     static constexpr size_t kGuestsPerMinute = 10;
+    static constexpr size_t kNewGuestsPerMinute = 60;
+    static constexpr size_t kGuestsKept = 10000;
 
     enum class Network { QQ, Weibo };
 
@@ -113,6 +135,11 @@ public:
     Outcome newGuest(const std::string& client = {});
     // The numbers whose codes, tries or locks are kept now.
     size_t numbersKept() const;
+    // What a guest did: whether it signed a request, and forgetting it
+    // (its tokens) when it is let go. Set once, as the routes are installed.
+    void setGuestUse(std::function<bool(int64_t uid)> used, std::function<void(int64_t uid)> letGo);
+    // The accounts (guests among them) made in the run and kept now.
+    size_t runAccountsKept() const;
 
     // The user objects of the accounts made while the stand-in runs.
     void keepUser(int64_t uid, const Json& user);
@@ -134,28 +161,37 @@ private:
     // What a number was sent and tried, by every client.
     struct Number {
         std::map<std::string, Asker> askers;
-        std::deque<int64_t> sends; // within the hour, every client's
+        std::deque<int64_t> sends; // within kTextMinutes, every client's
         std::deque<int64_t> wrongTries; // within the hour, every client's
         int64_t lockedUntil = 0;
         int64_t lastHeard = 0;
     };
+    // Whether the number kept least recently heard is over (and lets it go).
+    bool dropOldestIfOver(int64_t now);
+    // Whether one more account may be made now for `client` (counting it).
+    bool takeAccount(const std::string& client);
     int takeCode(const std::string& phone, const std::string& code, const std::string& client);
     // Drops what a number no longer needs kept: sends and tries past their
     // hour, expired codes, locks over (false: nothing left of it).
     static bool stillKept(Number& number, int64_t now);
-    // Keeps the numbers within kNumbersKept, `keep` aside.
-    void makeRoomForNumbers(const std::string& keep, int64_t now);
-    // Whether a new account may be made now for `client` (counting it).
-    bool takeRegistration(const std::string& client);
+    bool hasRoomForAccount(const std::string& client);
 
     mutable std::mutex m_mutex;
     TextMessages m_textMessages;
     int64_t m_lastUid = 0;
     std::map<std::string, Account> m_accounts; // phone number or e-mail -> account
-    std::map<std::string, Number> m_numbers;   // phone number -> what it was sent and tried
+    RecentMap<std::string, Number> m_numbers; // phone number -> what it was sent and tried
     ClientCounts m_numbersAsked { kNumbersPerClient, 60 * 60 * 1000 }; // new numbers each client asked codes for
+    ClientCounts m_newNumbers { kNewNumbersPerMinute, 60 * 1000 }; // numbers new to the table, every client's ("")
     ClientCounts m_registrations { kRegistrationsPerMinute, 60 * 1000 };
+    ClientCounts m_newAccounts { kNewAccountsPerMinute, 60 * 1000 }; // every client's ("")
+    size_t m_accountsMade = 0;
     ClientCounts m_guests { kGuestsPerMinute, 60 * 1000 };
+    ClientCounts m_newGuests { kNewGuestsPerMinute, 60 * 1000 }; // every client's ("")
+    std::deque<int64_t> m_guestOrder; // guests that may be let go, made longest ago first
+    size_t m_guestsKept = 0;
+    std::function<bool(int64_t)> m_guestUsed;
+    std::function<void(int64_t)> m_letGuestGo;
     std::map<std::pair<Network, std::string>, int64_t> m_social;
     std::map<int64_t, Json> m_runUsers;
 };

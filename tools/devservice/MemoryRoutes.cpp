@@ -148,7 +148,7 @@ std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t ro
     auto bytes = changeBytes(r);
     if (!bytes)
         return ServiceReplies::errorReply(AccountState::kBadParameter);
-    switch (m_sessions->takeRows(ServiceReplies::caller(r), ServiceReplies::client(r), rows, static_cast<int64_t>(*bytes), kRowsPerAccount,
+    switch (m_sessions->takeRows(ServiceReplies::caller(r), rows, static_cast<int64_t>(*bytes), kRowsPerAccount,
         kBytesPerAccount)) {
     case Sessions::Allowance::Taken:
         return std::nullopt;

@@ -16,7 +16,7 @@
 // at most kRowsPerAccount rows (a post, a mail, an order, each user
 // followed) of kBytesPerAccount in all while the stand-in runs, and the
 // heavy writers together Sessions::kRowsPerRun of Sessions::kBytesPerRun
-// (-500 past that; a client that wrote little is still taken). A read
+// (-500 past that; a known account that wrote little is still taken). A read
 // changes nothing of anyone's but the signed-in caller's own marks. What is
 // the caller's own (her messages, counts, favourites, mail, binding,
 // orders: kOwnReads) is read only with a token issued to her, for herself

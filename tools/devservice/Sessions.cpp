@@ -36,8 +36,30 @@ bool Sessions::holds(int64_t uid, const std::string& token) const
     }
     std::lock_guard lock(m_mutex);
     auto it = m_tokens.find(uid);
-    return it != m_tokens.end()
+    const bool held = it != m_tokens.end()
         && std::any_of(it->second.begin(), it->second.end(), [&](const std::string& t) { return platform::sameText(t, token); });
+    if (held)
+        m_used.insert(uid);
+    return held;
+}
+
+bool Sessions::used(int64_t uid) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_used.count(uid) > 0;
+}
+
+void Sessions::forget(int64_t uid)
+{
+    std::lock_guard lock(m_mutex);
+    m_tokens.erase(uid);
+    m_used.erase(uid);
+}
+
+void Sessions::setKnownUpTo(int64_t uid)
+{
+    std::lock_guard lock(m_mutex);
+    m_knownUpTo = uid;
 }
 
 void Sessions::endTokens(int64_t uid)
@@ -46,25 +68,26 @@ void Sessions::endTokens(int64_t uid)
     m_tokens.erase(uid);
 }
 
-Sessions::Allowance Sessions::takeRows(int64_t uid, const std::string& client, int64_t rows, int64_t bytes, int64_t maxRows,
-    int64_t maxBytes)
+Sessions::Allowance Sessions::takeRows(int64_t uid, int64_t rows, int64_t bytes, int64_t maxRows, int64_t maxBytes)
 {
     std::lock_guard lock(m_mutex);
     Added& added = m_added[uid];
     if (rows < 0 || bytes < 0 || added.rows + rows > maxRows || added.bytes + bytes > maxBytes)
         return Allowance::AccountFull;
-    auto fromClient = m_byClient.find(client);
-    const Added before = fromClient == m_byClient.end() ? Added {} : fromClient->second;
-    const bool light = before.rows + rows <= kLightRows && before.bytes + bytes <= kLightBytes;
-    const int64_t roomRows = kRowsPerRun + (light ? kReserveRows : 0);
-    const int64_t roomBytes = kBytesPerRun + (light ? kReserveBytes : 0);
-    if (m_run.rows + rows > roomRows || m_run.bytes + bytes > roomBytes)
-        return Allowance::RunFull;
+    if (m_runFull || m_run.rows + rows > kRowsPerRun || m_run.bytes + bytes > kBytesPerRun) {
+        // Once reached, the run's bound stays reached: what room is left
+        // goes by the reserve's rule too.
+        m_runFull = true;
+        // Past the run's bound: a known account that has added little, within the reserve.
+        const bool known = added.known || (uid > 0 && uid <= m_knownUpTo);
+        const bool light = added.rows + rows <= kLightRows && added.bytes + bytes <= kLightBytes;
+        if (!known || !light || m_run.rows + rows > kRowsPerRun + kReserveRows || m_run.bytes + bytes > kBytesPerRun + kReserveBytes)
+            return Allowance::RunFull;
+    } else {
+        added.known = true;
+    }
     added.rows += rows;
     added.bytes += bytes;
-    Added& byClient = m_byClient[client];
-    byClient.rows += rows;
-    byClient.bytes += bytes;
     m_run.rows += rows;
     m_run.bytes += bytes;
     return Allowance::Taken;

@@ -4,8 +4,6 @@
 // every state: what was never set reads as nothing.
 #include <nlohmann/json.hpp>
 
-#include <cstddef>
-#include <iterator>
 #include <optional>
 
 namespace devservice {
@@ -39,27 +37,6 @@ public:
             for (auto row = it->second.rbegin(); row != it->second.rend(); ++row)
                 rows.push_back(*row);
         return rows;
-    }
-
-    // Keeps at most `bound` entries: first those `expired` says are over
-    // go, then the ones `lastHeard` says were heard from least recently;
-    // `keep` stays whatever it holds.
-    template <typename Map, typename Expired, typename LastHeard>
-    static void keepWithin(Map& map, size_t bound, const typename Map::key_type& keep, Expired expired, LastHeard lastHeard)
-    {
-        if (map.size() <= bound)
-            return;
-        for (auto it = map.begin(); it != map.end();)
-            it = it->first != keep && expired(it->second) ? map.erase(it) : std::next(it);
-        while (map.size() > bound) {
-            auto oldest = map.end();
-            for (auto it = map.begin(); it != map.end(); ++it)
-                if (it->first != keep && (oldest == map.end() || lastHeard(it->second) < lastHeard(oldest->second)))
-                    oldest = it;
-            if (oldest == map.end())
-                return;
-            map.erase(oldest);
-        }
     }
 
     // Whether `member` is in the set kept under `key`.

@@ -190,22 +190,38 @@ void aCodeFloodStopsItsClientOnly(TrustTest& t)
     EXPECT_TRUE(t.logins->codeSentTo("13900139000"));
 }
 
-// The numbers kept stay within memory: past the bound the number heard
-// from least recently goes, a new number is never refused for room, and
-// what has expired (a wrong try included) is let go.
+// A flood of code requests for ever new numbers under a new device id
+// each: past the new numbers a minute it is refused, the table stays within
+// its bound however long it goes on, and her code texted minutes before
+// is kept and taken.
 void theNumbersKeptStayWithinMemory(TrustTest& t)
 {
-    for (size_t i = 0; i < LoginAccounts::kNumbersKept + 50; ++i)
-        ASSERT_EQ(t.logins->sendCode("139" + std::to_string(10000000 + i), "client " + std::to_string(i / LoginAccounts::kNumbersPerClient)).code, 0)
-            << i;
-    EXPECT_LE(t.logins->numbersKept(), LoginAccounts::kNumbersKept);
-    EXPECT_EQ(t.sendCode("13700000000"), 0) << "a new number";
+    const std::string hers = "13900139000";
+    ASSERT_EQ(t.sendCodeOn("hers", hers), 0);
+    const std::string code = *t.logins->codeSentTo(hers);
+    size_t flood = 0;
+    auto floodFor = [&](size_t requests) {
+        size_t sent = 0;
+        for (size_t i = 0; i < requests; ++i, ++flood)
+            sent += t.logins->sendCode("137" + std::to_string(10000000 + flood), "flood " + std::to_string(flood)).code == 0;
+        return sent;
+    };
+    EXPECT_EQ(floodFor(LoginAccounts::kNumbersKept + 50), LoginAccounts::kNewNumbersPerMinute - 1) << "her number was the minute's first";
+    EXPECT_EQ(t.sendCodeOn("flood over http", "13600000000"), -1033);
+    t.advance(LoginAccounts::kCodeMinutes * kMinute - 1);
+    EXPECT_EQ(t.code(t.onDevice("hers", "user/phone/reg.json", { { "phoneNumber", hers }, { "authcode", code }, { "password", "p1" } })), 0)
+        << "her code, texted minutes before the flood";
+    // Two hours of flood, a minute at a time.
+    for (int minute = 0; minute < 120; ++minute) {
+        t.advance(kMinute);
+        ASSERT_EQ(floodFor(2 * LoginAccounts::kNewNumbersPerMinute), LoginAccounts::kNewNumbersPerMinute) << minute;
+        ASSERT_LE(t.logins->numbersKept(), LoginAccounts::kNumbersKept) << minute;
+    }
+    t.advance(kMinute);
+    EXPECT_EQ(t.sendCodeOn("honest", "13700000000"), 0) << "a new number, the minute's first";
     EXPECT_TRUE(t.logins->codeSentTo("13700000000"));
-    EXPECT_EQ(t.reset(t.wrongCode(kHerPhone)), -1032) << "one wrong try at her number";
-    t.advance(60 * kMinute);
-    EXPECT_EQ(t.sendCode("13700000001"), 0);
-    EXPECT_LE(t.logins->numbersKept(), LoginAccounts::kNumbersKept);
-    EXPECT_LT(t.logins->numbersKept(), 10u) << "the numbers past their hour are let go";
+    EXPECT_EQ(t.reset(t.wrongCode("13500000000")), -1032) << "a try at a number nothing was texted to";
+    EXPECT_FALSE(t.logins->codeSentTo("13500000000"));
 }
 
 // A stranger's wrong codes from another device lock that device out of her
@@ -239,6 +255,56 @@ void guessesAtANumberAreBoundedOverAllDevices(TrustTest& t)
     EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0);
 }
 
+// What a stranger does to her number under a new device id per request
+// lasts minutes, a quarter of an hour at most: wrong tries past the
+// number's bound lock it, codes asked past its texts stop being sent; then
+// her own device is sent a code and it is taken.
+void aStrangerLocksHerNumberForMinutesOnly(TrustTest& t)
+{
+    const int64_t kMinutes = 15;
+    int device = 0;
+    auto stranger = [&device] { return "stranger " + std::to_string(++device); };
+    struct Case {
+        const char* what;
+        std::function<void()> attack;
+    };
+    const Case cases[] = {
+        { "wrong tries",
+            [&] {
+                ASSERT_EQ(t.sendCodeOn(stranger(), kHerPhone), 0);
+                for (int i = 0; i < LoginAccounts::kTriesPerNumber; ++i)
+                    ASSERT_EQ(t.resetOn(stranger(), t.wrongCode(kHerPhone, i)), -1032) << i;
+            } },
+        { "code requests",
+            [&] {
+                for (int i = 0; i < 100 && t.sendCodeOn(stranger(), kHerPhone) == 0; ++i) {
+                }
+            } },
+    };
+    for (const Case& c : cases) {
+        c.attack();
+        EXPECT_EQ(t.sendCodeOn("hers", kHerPhone), -1033) << c.what << ": her number is held now";
+        t.advance(kMinutes * kMinute);
+        ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << c.what << ": minutes later";
+        EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0) << c.what;
+        t.advance(60 * kMinute); // the hour's tries and sends are over
+    }
+}
+
+// Wrong tries at her number stay counted however many other numbers are
+// asked codes for under new device ids: the flood pushes none of them out.
+void aFloodOfNumbersDoesNotResetTheGuessBound(TrustTest& t)
+{
+    ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0);
+    const std::string code = *t.logins->codeSentTo(kHerPhone);
+    for (int i = 0; i < LoginAccounts::kTriesPerNumber - 1; ++i)
+        ASSERT_EQ(t.resetOn("guesser " + std::to_string(i), t.wrongCode(kHerPhone, i)), -1032) << i;
+    for (size_t i = 0; i < LoginAccounts::kNumbersKept + 50; ++i)
+        t.logins->sendCode("137" + std::to_string(10000000 + i), "flood " + std::to_string(i));
+    EXPECT_EQ(t.resetOn("last guesser", t.wrongCode(kHerPhone, 99)), -1032);
+    EXPECT_EQ(t.resetOn("hers", code), -1033) << "the number's bound was reached: locked, its code void";
+}
+
 // A binding takes only the code texted for it (to the phone it binds, or for
 // the Alipay account to her payment phone), once; the texts go where every
 // code's goes (the stand-in's console).
@@ -255,7 +321,8 @@ void bindingCodesAreTextedAndTakenOnce(TrustTest& t)
         Params bindParams; // and "codeStr"
     };
     const Binding bindings[] = {
-        { "the payment phone", "authcode/pay/phone/sendcode.json", { { "phone", "13600001111" } }, "13600001111", "user/pay/phone/bind.json",
+        // She has a payment phone bound already: a change's code goes there.
+        { "the payment phone", "authcode/pay/phone/sendcode.json", { { "phone", "13600001111" } }, "13912340231", "user/pay/phone/bind.json",
             { { "phone", "13600001111" } } },
         { "the Alipay account", "authcode/pay/account/sendcode.json", {}, "13600001111", "user/pay/account/bind.json",
             { { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" } } },
@@ -279,6 +346,60 @@ void bindingCodesAreTextedAndTakenOnce(TrustTest& t)
         EXPECT_EQ(bind(b, sent), -1032) << b.what << ": once";
     }
     EXPECT_EQ(t.get("user/pay/get.json", {})["result"].value("account", ""), "mama@example.com");
+    t.logins->setTextMessages(nullptr);
+}
+
+// Money moves only with a code texted to the phone she bound for payments:
+// a change of that phone takes the code texted to the phone bound, never
+// one texted to the new phone; each 禾币 exchange or cash-out takes a code
+// texted to her payment phone, once.
+void moneyRoutesTakeOnlyHerPaymentPhonesCode(TrustTest& t)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    t.logins->setTextMessages([&texts](const std::string& phone, const std::string& code) { texts.emplace_back(phone, code); });
+    const std::string bound = "13912340231"; // her payment phone in the samples
+    const std::string fresh = "13600001111";
+    auto payPhone = [&] { return t.get("user/pay/get.json", {})["result"].value("cashPhone", ""); };
+    auto bindFresh = [&](const std::string& code) { return t.code(t.post("user/pay/phone/bind.json", { { "phone", fresh }, { "codeStr", code } })); };
+    ASSERT_EQ(payPhone(), bound);
+    ASSERT_EQ(t.sendCode(fresh), 0);
+    EXPECT_EQ(bindFresh(*t.logins->codeSentTo(fresh)), -1032) << "a code texted to the new phone";
+    texts.clear();
+    ASSERT_EQ(t.code(t.post("authcode/pay/phone/sendcode.json", { { "phone", fresh } })), 0);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].first, bound) << "the change's code goes to the phone bound";
+    EXPECT_EQ(payPhone(), bound);
+    EXPECT_EQ(bindFresh(texts[0].second), 0);
+    EXPECT_EQ(payPhone(), fresh);
+
+    auto zcoins = [&] { return t.get("user/profile/view.json", { { "queryUid", std::to_string(kHer) } })["result"].value("zcoins", int64_t(-1)); };
+    auto apply = [&](Params code) {
+        Params params { { "count", "100" }, { "type", "-1" } };
+        params.insert(params.end(), code.begin(), code.end());
+        return t.code(t.get("/ask/rest/zcoin/apply.json", params));
+    };
+    const int64_t before = zcoins();
+    ASSERT_EQ(t.sendCode("13700007777"), 0);
+    struct Case {
+        const char* what;
+        Params code;
+    };
+    const Case refused[] = {
+        { "no code", {} },
+        { "a made-up code", { { "codeStr", t.wrongCode(fresh) } } },
+        { "a code texted to another phone", { { "codeStr", *t.logins->codeSentTo("13700007777") } } },
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(apply(c.code), -1032) << c.what;
+        EXPECT_EQ(zcoins(), before) << c.what;
+    }
+    texts.clear();
+    ASSERT_EQ(t.code(t.post("authcode/zcoin/pay/apply.json", {})), 0);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].first, fresh) << "texted to her payment phone";
+    EXPECT_EQ(apply({ { "codeStr", texts[0].second } }), 0);
+    EXPECT_EQ(zcoins(), before - 100);
+    EXPECT_EQ(apply({ { "codeStr", texts[0].second } }), -1032) << "once";
     t.logins->setTextMessages(nullptr);
 }
 
@@ -336,37 +457,119 @@ void newAccountsAreBoundedPerClient(TrustTest& t)
     EXPECT_EQ(guest("flood"), 0) << "a guest, a minute later";
 }
 
-// The client key the stand-in gives a request from `device` on loopback.
-std::string loopbackClient(const std::string& device)
+// A new device id per request escapes no bound of new accounts: guests and
+// registrations are bounded a minute over every client (the flood may
+// refuse a newcomer for that minute), registrations in the run, and the
+// guests kept: past kGuestsKept the guest made longest ago that never
+// signed a request is let go, one that did is kept.
+void newIdsDoNotEscapeTheNewAccountBounds(TrustTest& t)
 {
-    devservice::RecordedRequest r;
-    r.address = "127.0.0.1";
-    r.headers = { { devservice::ServiceReplies::kDeviceHeader, device } };
-    return devservice::ServiceReplies::client(r);
+    Json first = t.onDevice("hers", "guest/reg.json", { { "deviceId", "hers" } })["result"];
+    const int64_t herGuest = first.value("uid", int64_t(0));
+    const std::string herToken = first.value("token", "");
+    ASSERT_EQ(t.code(t.onDevice("hers", "user/profile/set.json", { { "token", herToken }, { "city", "南京市" } }, herGuest)), 0);
+    struct Kind {
+        const char* what;
+        size_t perMinute;
+        std::function<int(const std::string& device, int n)> make;
+    };
+    const Kind kinds[] = {
+        { "guests", LoginAccounts::kNewGuestsPerMinute - 1, // hers was the minute's first
+            [&](const std::string& device, int) { return t.code(t.onDevice(device, "guest/reg.json", { { "deviceId", device } })); } },
+        { "registrations", LoginAccounts::kNewAccountsPerMinute,
+            [&](const std::string& device, int n) {
+                return t.code(t.onDevice(device, "user/reg.json", { { "email", "f" + std::to_string(n) + "@example.com" }, { "password", "p1" } }));
+            } },
+    };
+    int n = 0;
+    for (const Kind& k : kinds) {
+        size_t made = 0;
+        for (size_t i = 0; i < k.perMinute + 20; ++i, ++n)
+            made += k.make("flood " + std::to_string(n), n) == 0;
+        EXPECT_EQ(made, k.perMinute) << k.what << ": a new id per request";
+        EXPECT_EQ(k.make("newcomer", ++n), -1012) << k.what << ": the minute is full";
+    }
+    EXPECT_EQ(t.code(t.onDevice("flood x", "user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0) << "a login makes no account";
+    t.advance(kMinute);
+    for (const Kind& k : kinds)
+        EXPECT_EQ(k.make("newcomer", ++n), 0) << k.what << ": a minute later";
+
+    // Guests kept: a flood of guests a minute at a time (made as the route makes them).
+    const int64_t firstFlood = herGuest + 1;
+    for (size_t i = 0; i < LoginAccounts::kGuestsKept + 100; ++i) {
+        if (i % LoginAccounts::kNewGuestsPerMinute == 0)
+            t.advance(kMinute);
+        auto made = t.logins->newGuest("flood guest " + std::to_string(i));
+        ASSERT_EQ(made.code, 0) << i;
+        t.logins->keepUser(made.result.get<int64_t>(), Json { { "uid", made.result }, { "nickname", "游客" } });
+    }
+    EXPECT_LE(t.logins->runAccountsKept(), LoginAccounts::kGuestsKept + LoginAccounts::kNewAccountsPerMinute + 1) << "guests and registrations";
+    EXPECT_FALSE(t.logins->runUser(firstFlood)) << "the oldest unused guest is let go";
+    Json page = t.get("user/profile/view.json", { { "queryUid", std::to_string(herGuest) } });
+    EXPECT_EQ(page["result"].value("city", ""), "南京市") << "her guest, who signed, is kept";
+    EXPECT_EQ(t.code(t.onDevice("hers", "user/profile/set.json", { { "token", herToken }, { "city", "上海市" } }, herGuest)), 0) << "with her token";
+
+    // Registrations in the run are bounded: past kAccountsKept, refused.
+    size_t registered = 0;
+    for (size_t i = 0; i < LoginAccounts::kAccountsKept + 10; ++i) {
+        if (i % LoginAccounts::kNewAccountsPerMinute == 0)
+            t.advance(kMinute);
+        registered += t.logins->registerByEmail("r" + std::to_string(i) + "@example.com", "p1", "flood " + std::to_string(i)).code == 0;
+    }
+    EXPECT_LE(registered, LoginAccounts::kAccountsKept);
+    EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0) << "her login still";
 }
 
-// The run's bound refuses the heavy writers who filled it, not everyone.
+// The run's bound refuses the heavy writers who filled it and whatever a
+// flood under new device ids and new accounts writes, never a known account
+// that wrote little: the reserve is theirs.
 void theRunsBoundStopsTheHeavyWriter(TrustTest& t)
 {
     using Limits = devservice::MemoryRoutes;
     auto sessions = t.accounts->sessions();
-    const std::string heavy = loopbackClient("heavy");
-    // Accounts of one client that each stayed within their own bound filled the run's.
+    // Before the flood: a run account of hers wrote.
+    Json guest = t.onDevice("hers", "guest/reg.json", { { "deviceId", "hers" } })["result"];
+    const int64_t herGuest = guest.value("uid", int64_t(0));
+    const std::string herGuestToken = guest.value("token", "");
+    int replies = 0;
+    auto guestReply = [&](int64_t uid, const std::string& token, const std::string& device) {
+        Json sent { { "postId", "P-GUEST-" + std::to_string(++replies) }, { "seqId", 0 }, { "topicId", "t1001" }, { "content", "同意楼上" },
+            { "attachmentList", Json::array() } };
+        return t.code(t.onDevice(device, "post/create.json", { { "token", token }, { "jsonContent", sent.dump() } }, uid));
+    };
+    ASSERT_EQ(guestReply(herGuest, herGuestToken, "hers"), 0);
+    // Accounts that each stayed within their own bound filled the run's.
     int64_t uid = 200000;
-    for (; sessions->takeRows(uid, heavy, Limits::kRowsPerAccount, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount)
-         == Sessions::Allowance::Taken;
+    for (; sessions->takeRows(uid, Limits::kRowsPerAccount - 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken;
          ++uid)
         ASSERT_LT(uid, 200000 + Sessions::kRowsPerRun) << "the run's rows are bounded";
-    Json heavyMail = t.onDevice("heavy", "follow/mail/compose.json", { { "toUid", std::to_string(kOther) }, { "content", "又来了" } }, uid + 1);
+    Json heavyMail = t.onDevice("heavy", "follow/mail/compose.json", { { "toUid", std::to_string(kOther) }, { "content", "又来了" } }, uid - 1);
     EXPECT_EQ(t.code(heavyMail), -500) << "the heavy writer";
-    Json mail = t.post("follow/mail/compose.json", { { "toUid", std::to_string(kOther) }, { "content", "你好" } });
-    EXPECT_EQ(t.code(mail), 0) << "the demo user, who wrote little";
-    // Light writers are taken within a reserve of their own: the run stays bounded.
-    int64_t light = 300000;
-    for (; sessions->takeRows(light, "light " + std::to_string(light), 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount)
-         == Sessions::Allowance::Taken;
-         ++light)
-        ASSERT_LT(light, 300000 + Sessions::kReserveRows) << "the reserve is bounded";
+    // The flood: a new account under a new id for every row, more than the reserve holds.
+    int taken = 0;
+    for (int64_t flood = 300000; flood < 300000 + Sessions::kReserveRows + 100; ++flood)
+        taken += sessions->takeRows(flood, 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken;
+    EXPECT_EQ(taken, 0) << "no account made for the flood takes the reserve";
+    for (int i = 0; i < 3; ++i) {
+        const std::string device = "flood " + std::to_string(i);
+        Json made = t.onDevice(device, "guest/reg.json", { { "deviceId", device } })["result"];
+        ASSERT_GT(made.value("uid", int64_t(0)), 0) << i;
+        EXPECT_EQ(guestReply(made.value("uid", int64_t(0)), made.value("token", ""), device), -500) << "a guest made under a new id, " << i;
+    }
+    // The demo user (a sample user) and her guest, who wrote before, are answered.
+    Json reply { { "postId", "P-RESERVE-1" }, { "seqId", 0 }, { "topicId", "t1001" }, { "content", "同意楼上" }, { "attachmentList", Json::array() } };
+    EXPECT_EQ(t.code(t.post("post/create.json", { { "jsonContent", reply.dump() } })), 0) << "her reply";
+    Json topic { { "topicId", "T-RESERVE-1" }, { "seqId", 0 }, { "title", "宝宝第一次翻身" }, { "content", "今天宝宝自己翻身了！" }, { "boardId", 3 },
+        { "postTime", "2026-12-17 04:59:00" }, { "topicType", 1 }, { "attachmentList", Json::array() } };
+    EXPECT_EQ(t.code(t.post("topic/create.json", { { "jsonContent", topic.dump() } })), 0) << "her post";
+    EXPECT_EQ(t.code(t.post("shopOrder/create.json", { { "commodityId", "C2005" }, { "commodityCount", "1" }, { "phoneNumber", kHerPhone } })), 0)
+        << "her order";
+    EXPECT_EQ(guestReply(herGuest, herGuestToken, "hers"), 0) << "her guest, who wrote before the flood";
+    // A known account is taken within the reserve while she has written little: the run stays bounded.
+    int64_t known = 100231;
+    int rows = 0;
+    while (sessions->takeRows(known, 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken)
+        ASSERT_LE(++rows, Sessions::kLightRows) << "the reserve is bounded for each";
 }
 
 // The rows of a list walked page by page as the app walks it: the first
@@ -876,6 +1079,52 @@ void aSlowBodyIsCutAtTheRequestsTimeLimit(TrustTest& t)
     t.server.setRequestTimeLimit(devservice::HeadBoundServer::kRequestTimeLimit);
 }
 
+// Slow bodies that asked for "100 Continue" and read it, more of them than
+// the server has workers: the interim answer ends neither the request's
+// time nor its count, so a plain request is still answered, and a body
+// after it is cut at the request's time limit.
+const char* const kContinueHead = "POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\nExpect: 100-continue\r\n\r\n";
+
+void bodiesAfterContinueDoNotStopTheStandIn(TrustTest& t)
+{
+    t.server.route("GET", "/ping", devservice::Reply { 200, "text/plain", "pong" });
+    std::atomic<bool> done { false };
+    std::atomic<int> underway { 0 }; // told to go on (or turned away)
+    std::vector<std::thread> slow;
+    for (int i = 0; i < 40; ++i)
+        slow.emplace_back([&] {
+            SlowClient client(t.server.port());
+            const bool sent = client.send(kContinueHead);
+            const bool told = sent && client.reply("100 Continue").find("100 Continue") != std::string::npos;
+            ++underway;
+            for (int n = 0; told && n < 600 && !done && !client.closedByServer() && client.send("x"); ++n)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+    for (int i = 0; i < 3000 && underway < 40; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string answer = plainAnswer(t.server.port());
+    done = true;
+    for (auto& thread : slow)
+        thread.join();
+    EXPECT_EQ(answer, "pong");
+}
+
+void aBodyAfterContinueIsCutAtTheRequestsTimeLimit(TrustTest& t)
+{
+    t.server.setRequestTimeLimit(std::chrono::milliseconds(300));
+    SlowClient client(t.server.port());
+    ASSERT_TRUE(client.send(kContinueHead));
+    ASSERT_NE(client.reply("100 Continue").find("100 Continue"), std::string::npos);
+    int n = 0;
+    // 2,000 bytes at 20 ms are 40 s: far past the limit, never reached unless the body is left unbounded.
+    while (n < 2000 && !client.closedByServer() && client.send("x")) {
+        ++n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LT(n, 2000) << "the server never closed a body that never ended";
+    t.server.setRequestTimeLimit(devservice::HeadBoundServer::kRequestTimeLimit);
+}
+
 // Connections that send nothing and connections kept alive between
 // requests, more of them than the server has workers, hold none: a plain
 // request is answered.
@@ -934,15 +1183,21 @@ const TrustCase kTrustCases[] = {
     { "TheNumbersKeptStayWithinMemory", theNumbersKeptStayWithinMemory },
     { "AStrangersTriesDoNotLockHerOut", aStrangersTriesDoNotLockHerOut },
     { "GuessesAtANumberAreBoundedOverAllDevices", guessesAtANumberAreBoundedOverAllDevices },
+    { "AStrangerLocksHerNumberForMinutesOnly", aStrangerLocksHerNumberForMinutesOnly },
+    { "AFloodOfNumbersDoesNotResetTheGuessBound", aFloodOfNumbersDoesNotResetTheGuessBound },
     { "BindingCodesAreTextedAndTakenOnce", bindingCodesAreTextedAndTakenOnce },
+    { "MoneyRoutesTakeOnlyHerPaymentPhonesCode", moneyRoutesTakeOnlyHerPaymentPhonesCode },
     { "AResetEndsHerOtherTokens", aResetEndsHerOtherTokens },
     { "NewAccountsAreBoundedPerClient", newAccountsAreBoundedPerClient },
+    { "NewIdsDoNotEscapeTheNewAccountBounds", newIdsDoNotEscapeTheNewAccountBounds },
     { "TheRunsBoundStopsTheHeavyWriter", theRunsBoundStopsTheHeavyWriter },
     { "RepliesArePagedByTheMark", repliesArePagedByTheMark },
     { "SlowClientsDoNotStopTheStandIn", slowClientsDoNotStopTheStandIn },
     { "ASlowHeadIsCutAtItsTimeLimit", aSlowHeadIsCutAtItsTimeLimit },
     { "SlowBodiesDoNotStopTheStandIn", slowBodiesDoNotStopTheStandIn },
     { "ASlowBodyIsCutAtTheRequestsTimeLimit", aSlowBodyIsCutAtTheRequestsTimeLimit },
+    { "BodiesAfterContinueDoNotStopTheStandIn", bodiesAfterContinueDoNotStopTheStandIn },
+    { "ABodyAfterContinueIsCutAtTheRequestsTimeLimit", aBodyAfterContinueIsCutAtTheRequestsTimeLimit },
     { "IdleAndKeptAliveConnectionsHoldNoWorker", idleAndKeptAliveConnectionsHoldNoWorker },
     { "ARequestInTwoWritesIsAnsweredAmidSlowHeads", aRequestInTwoWritesIsAnsweredAmidSlowHeads },
     { "OnlyTheMerchantsSignedOrderIsPaid", onlyTheMerchantsSignedOrderIsPaid },
