@@ -1,8 +1,10 @@
-// First launch: the guide, a life stage chosen to the tab bar, the talents
-// offered, a wrong password and the demo account's login, and the talents
-// a guest chose followed once she is in.
+// First launch: the guide, a life stage chosen to the tab bar (home's card
+// of that stage's day), the talents offered, a wrong password and the demo
+// account's login, and the talents a guest chose followed once she is in,
+// on her follow list and the coin rank.
 #include "journeys/JourneyTestFixture.h"
 
+#include "frame/widgets/ZAVOFollowButton.h"
 #include "home/ZAVOHomeViewController.h"
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 struct Stage {
     const char* choice;
     const char* asks; // what its setting page asks for
+    const char* card; // the day's article home's card reads, where known
 };
 
 } // namespace
@@ -17,7 +20,8 @@ struct Stage {
 TEST_F(Journeys, FirstLaunch)
 {
     const std::string talents = ZAVOHomeViewController::kTalentTitle;
-    for (Stage stage : { Stage { "备孕期", "末次月经第一天" }, Stage { "怀孕期", "预产期" }, Stage { "已有宝宝", "宝宝生日" } }) {
+    for (Stage stage : { Stage { "备孕期", "末次月经第一天", "备孕期：排卵期怎么算" }, Stage { "怀孕期", "预产期", nullptr },
+             Stage { "已有宝宝", "宝宝生日", "宝宝每日成长：多陪伴，多交流" } }) {
         SCOPED_TRACE(stage.choice);
         freshInstall();
         ASSERT_TRUE(see("立即登录"));
@@ -31,6 +35,9 @@ TEST_F(Journeys, FirstLaunch)
         EXPECT_EQ(topScreen()->className(), "ZAVOHomeViewController");
         for (const char* talent : { "糖糖麻麻", "月亮船", "小雨妈妈" })
             EXPECT_TRUE(see(talent)) << talent;
+        // Home's card under the sheet reads the stage she chose.
+        if (stage.card)
+            EXPECT_TRUE(see(stage.card)) << "home's card";
     }
 
     // A guest's choice asks for a login first.
@@ -59,6 +66,19 @@ TEST_F(Journeys, FirstLaunch)
     ASSERT_TRUE(see("粉丝"));
     tap("关注");
     ASSERT_TRUE(see("关注列表"));
-    for (const char* talent : { "糖糖麻麻", "月亮船", "二宝爸爸" })
+    const std::vector<std::string> followPictures { ZAVOFollowButton::kFollowImageName, ZAVOFollowButton::kFollowedImageName,
+        ZAVOFollowButton::kBothFollowImageName };
+    for (const char* talent : { "糖糖麻麻", "月亮船", "二宝爸爸" }) {
         EXPECT_TRUE(see(talent)) << talent;
+        EXPECT_NE(rowPicture(talent, followPictures).second, ZAVOFollowButton::kFollowImageName) << talent << " reads followed";
+    }
+
+    // The coin rank's row of a talent she followed from home reads
+    // followed too.
+    backToTab();
+    tap("排行榜");
+    tap("金币排行榜");
+    ASSERT_TRUE(see("二宝爸爸"));
+    quiet();
+    EXPECT_EQ(rowPicture("二宝爸爸", followPictures).second, ZAVOFollowButton::kFollowedImageName);
 }
