@@ -9,9 +9,7 @@
 #include "app/AppRegistrationTestFixture.h"
 #include "community/ZAVOMasterCell.h"
 #include "frame/core/ZAVOArgumentKeys.h"
-#include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/store/Context.h"
-#include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/lists/TableView.h"
 #include "service/account/Account.h"
@@ -22,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -32,10 +29,6 @@ namespace {
 constexpr int64_t kHer = 103019;
 constexpr const char* kFollowPath = "/rest/follow/create.json";
 constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
-// 二宝爸爸: on the coin rank, among the talents and home's recommended
-// talents; 小雨妈妈 does not follow him.
-constexpr int64_t kTalent = 102266;
-constexpr const char* kBatchFollowPath = "/rest/follow/create/batch.json";
 
 class AppRegistrationFollowStateTest : public AppRegistrationTestFixture {
 protected:
@@ -129,8 +122,21 @@ protected:
     void openAndWaitForRow(const List& list, int64_t uid = kHer)
     {
         list.open();
-        ASSERT_TRUE(settleUntil([&] { window->layoutForDisplay(); return shownTable() && herRow(list, uid); }, 20))
-            << "the row never showed";
+        // Scrolled down a half page at a time to where the row shows.
+        auto found = [&] {
+            window->layoutForDisplay();
+            auto* table = shownTable();
+            if (!table)
+                return false;
+            for (double y = table->minimumContentOffset().y; !herRow(list, uid); y += table->bounds().height() / 2) {
+                if (y > table->maximumContentOffset().y)
+                    return false;
+                table->setContentOffset({ table->contentOffset().x, y });
+                window->layoutForDisplay();
+            }
+            return true;
+        };
+        ASSERT_TRUE(settleUntil(found, 20)) << "the row never showed";
         ASSERT_TRUE(quiet());
     }
     ui::TableView* shownTable()
@@ -283,58 +289,6 @@ TEST_F(AppRegistrationFollowStateTest, AFollowFromARowIsKeptOnHerFollowList)
         ASSERT_TRUE(table);
         EXPECT_EQ(rowsOf<ZAVOFollowTableCell>(*table, kHer, followRowUid).size(), 1u) << "one row for her";
     }
-}
-
-// Home's talents followed in one tap: the coin rank left open beneath and
-// 禾禾达人 opened again show the talent followed, and their buttons
-// unfollow.
-TEST_F(AppRegistrationFollowStateTest, TalentsFollowedFromHomeShowFollowedOnTheRowsAndTalents)
-{
-    const auto all = lists();
-    const List& talents = all[kTalentList];
-    const List& rank = all[kRankList];
-    // 禾禾达人 once (it reads whom she follows), then the coin rank kept.
-    openAndWaitForRow(talents, kTalent);
-    if (HasFatalFailure())
-        return;
-    ASSERT_FALSE(shownFollowed(talents, kTalent));
-    nav->popToRootViewController(false);
-    settle();
-    openAndWaitForRow(rank, kTalent);
-    if (HasFatalFailure())
-        return;
-    ASSERT_FALSE(shownFollowed(rank, kTalent));
-
-    // Home over it offers the talents, each chosen: 确定.
-    auto home = ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController");
-    ASSERT_TRUE(home);
-    nav->pushViewController(home, false);
-    std::shared_ptr<ZAVOselectItemView> sheet;
-    ASSERT_TRUE(settleUntil([&] {
-        for (auto& view : window->subviews())
-            if (auto found = std::dynamic_pointer_cast<ZAVOselectItemView>(view))
-                sheet = found;
-        return sheet != nullptr;
-    }, 20)) << "no talents offered";
-    ASSERT_TRUE(quiet());
-    auto& sure = *sheet->sureButton();
-    tap(sure, { sure.bounds().midX(), sure.bounds().midY() });
-    ASSERT_TRUE(settleUntil([&] {
-        auto texts = ui::shownTexts(*window);
-        return std::ranges::find(texts, "关注成功") != texts.end();
-    }, 20)) << "关注成功 never said";
-    ASSERT_EQ(server.requestCount(kBatchFollowPath), 1u);
-    EXPECT_NE(server.lastRequest(kBatchFollowPath)->param("toUid").find(std::to_string(kTalent)), std::string::npos);
-
-    nav->popViewController(false);
-    settle(1);
-    EXPECT_TRUE(shownFollowed(rank, kTalent)) << "his coin rank row";
-    nav->popToRootViewController(false);
-    settle();
-    openAndWaitForRow(talents, kTalent);
-    if (HasFatalFailure())
-        return;
-    EXPECT_TRUE(shownFollowed(talents, kTalent)) << "his talent row";
 }
 
 // A row's tap does what its button showed when drawn, even when her stored

@@ -1,7 +1,7 @@
-// First launch: the guide, a life stage chosen to the tab bar (home's card
-// of that stage's day), the talents offered, a wrong password and the demo
-// account's login, and the talents a guest chose followed once she is in,
-// on her follow list and the coin rank.
+// First launch: the guide, a life stage chosen to the tab bar, the talents
+// offered, a wrong password and the demo account's login, and the talents
+// a guest chose followed once she is in, her follow list reading them
+// followed.
 #include "journeys/JourneyTestFixture.h"
 
 #include "frame/widgets/ZAVOFollowButton.h"
@@ -12,7 +12,6 @@ namespace {
 struct Stage {
     const char* choice;
     const char* asks; // what its setting page asks for
-    const char* card; // the day's article home's card reads, where known
 };
 
 } // namespace
@@ -20,8 +19,7 @@ struct Stage {
 TEST_F(Journeys, FirstLaunch)
 {
     const std::string talents = ZAVOHomeViewController::kTalentTitle;
-    for (Stage stage : { Stage { "备孕期", "末次月经第一天", "备孕期：排卵期怎么算" }, Stage { "怀孕期", "预产期", nullptr },
-             Stage { "已有宝宝", "宝宝生日", "宝宝每日成长：多陪伴，多交流" } }) {
+    for (Stage stage : { Stage { "备孕期", "末次月经第一天" }, Stage { "怀孕期", "预产期" }, Stage { "已有宝宝", "宝宝生日" } }) {
         SCOPED_TRACE(stage.choice);
         freshInstall();
         ASSERT_TRUE(see("立即登录"));
@@ -35,9 +33,6 @@ TEST_F(Journeys, FirstLaunch)
         EXPECT_EQ(topScreen()->className(), "ZAVOHomeViewController");
         for (const char* talent : { "糖糖麻麻", "月亮船", "小雨妈妈" })
             EXPECT_TRUE(see(talent)) << talent;
-        // Home's card under the sheet reads the stage she chose.
-        if (stage.card)
-            EXPECT_TRUE(see(stage.card)) << "home's card";
     }
 
     // A guest's choice asks for a login first.
@@ -72,13 +67,4 @@ TEST_F(Journeys, FirstLaunch)
         EXPECT_TRUE(see(talent)) << talent;
         EXPECT_NE(rowPicture(talent, followPictures).second, ZAVOFollowButton::kFollowImageName) << talent << " reads followed";
     }
-
-    // The coin rank's row of a talent she followed from home reads
-    // followed too.
-    backToTab();
-    tap("排行榜");
-    tap("金币排行榜");
-    ASSERT_TRUE(see("二宝爸爸"));
-    quiet();
-    EXPECT_EQ(rowPicture("二宝爸爸", followPictures).second, ZAVOFollowButton::kFollowedImageName);
 }

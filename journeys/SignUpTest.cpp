@@ -22,6 +22,10 @@ TEST_F(Journeys, HomesCardAfterASignUp)
     fill("登录密码", "secret1");
     closeKeyboard();
     tap("注册");
+    const std::string talents = ZAVOHomeViewController::kTalentTitle;
+    ASSERT_TRUE(waitUntil([&] { return shows("开始使用") || shows(talents); }, "the first setup"));
+    if (shows(talents))
+        tap("取消");
     ASSERT_TRUE(see("开始使用"));
 
     // 状态 → 已有宝宝; 宝宝生日 three months back.
@@ -43,7 +47,7 @@ TEST_F(Journeys, HomesCardAfterASignUp)
     // Home, its card of her baby's day without a pull; it opens her baby's
     // days.
     ASSERT_TRUE(see("禾禾育儿"));
-    if (shows(ZAVOHomeViewController::kTalentTitle))
+    if (shows(talents))
         tap("取消");
     EXPECT_TRUE(see(babyArticle)) << "home's card follows the stage she set";
     EXPECT_FALSE(shows(pregnancyArticle));
