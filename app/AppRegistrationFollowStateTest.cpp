@@ -9,9 +9,11 @@
 #include "app/AppRegistrationTestFixture.h"
 #include "community/ZAVOMasterCell.h"
 #include "frame/core/ZAVOArgumentKeys.h"
+#include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/lists/TableView.h"
 #include "service/account/Account.h"
+#include "service/account/Follows.h"
 #include "service/community/TalentDTO.h"
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/ServiceMemory.h"
@@ -52,21 +54,90 @@ protected:
         AppRegistrationTestFixture::TearDown();
     }
 
-    // How each list shows her row.
+    // How each list shows a user's row.
     struct List {
         const char* name;
         std::function<void()> open;
-        // Her row among the rows shown, null while it is not shown.
-        std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&)> row;
+        // The user's row among the rows shown (the first), null while it is
+        // not shown.
+        std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&, int64_t uid)> row;
         std::function<ui::Button&(ui::TableViewCell&)> button;
     };
     template<class Cell>
-    static std::shared_ptr<ui::TableViewCell> rowOf(ui::TableView& table, const std::function<int64_t(Cell&)>& uidOf)
+    static std::vector<std::shared_ptr<ui::TableViewCell>> rowsOf(ui::TableView& table, int64_t uid,
+        const std::function<int64_t(Cell&)>& uidOf)
     {
+        std::vector<std::shared_ptr<ui::TableViewCell>> rows;
         for (auto& cell : table.visibleCells())
-            if (auto row = std::dynamic_pointer_cast<Cell>(cell); row && uidOf(*row) == kHer)
-                return row;
-        return nullptr;
+            if (auto row = std::dynamic_pointer_cast<Cell>(cell); row && uidOf(*row) == uid)
+                rows.push_back(row);
+        return rows;
+    }
+    template<class Cell>
+    static std::shared_ptr<ui::TableViewCell> rowOf(ui::TableView& table, int64_t uid, const std::function<int64_t(Cell&)>& uidOf)
+    {
+        auto rows = rowsOf(table, uid, uidOf);
+        return rows.empty() ? nullptr : rows.front();
+    }
+    static int64_t followRowUid(ZAVOFollowTableCell& cell)
+    {
+        auto account = std::dynamic_pointer_cast<Account>(cell.model());
+        return account ? int64_t(account->uid()) : 0;
+    }
+    // The lists that show her: 金币排行榜, her 关注列表 and 粉丝列表, 禾禾达人.
+    enum { kRankList, kFollowList, kFansList, kTalentList };
+    std::vector<List> lists()
+    {
+        auto& router = ZAVOViewControllerTransManage::sharedInstance();
+        auto followList = [this](int64_t type) {
+            return [this, type] {
+                auto page = ZAVOScreenRegistry::shared().makeScreen("ZAVOFollowListViewController",
+                    { { ZAVOArgumentKeys::kUid, int64_t(100231) }, { ZAVOArgumentKeys::kFollowType, type } });
+                ASSERT_TRUE(page);
+                nav->pushViewController(page, false);
+            };
+        };
+        auto followRow = [](ui::TableView& table, int64_t uid) { return rowOf<ZAVOFollowTableCell>(table, uid, followRowUid); };
+        auto followButton = [](ui::TableViewCell& cell) -> ui::Button& { return *static_cast<ZAVOFollowTableCell&>(cell).followButton(); };
+        return {
+            { "金币排行榜", [&router] { router.goToGoldRankView(); },
+                [](ui::TableView& table, int64_t uid) {
+                    return rowOf<ZAVOBaseRankCell>(table, uid,
+                        [](ZAVOBaseRankCell& cell) { return cell.account() ? int64_t(cell.account()->uid()) : 0; });
+                },
+                [](ui::TableViewCell& cell) -> ui::Button& { return *static_cast<ZAVOBaseRankCell&>(cell).followButton(); } },
+            { "关注列表", followList(0), followRow, followButton },
+            { "粉丝列表", followList(1), followRow, followButton },
+            { "禾禾达人", [&router] { router.goToMasterView(); },
+                [](ui::TableView& table, int64_t uid) {
+                    return rowOf<ZAVOMasterCell>(table, uid, [](ZAVOMasterCell& cell) {
+                        auto user = cell.talentDTO() ? cell.talentDTO()->user() : nullptr;
+                        return user ? int64_t(user->uid()) : 0;
+                    });
+                },
+                [](ui::TableViewCell& cell) -> ui::Button& { return *static_cast<ZAVOMasterCell&>(cell).followButton(); } },
+        };
+    }
+    // Opens a list on top and waits for the user's row.
+    void openAndWaitForRow(const List& list, int64_t uid = kHer)
+    {
+        list.open();
+        // Scrolled down a half page at a time to where the row shows.
+        auto found = [&] {
+            window->layoutForDisplay();
+            auto* table = shownTable();
+            if (!table)
+                return false;
+            for (double y = table->minimumContentOffset().y; !herRow(list, uid); y += table->bounds().height() / 2) {
+                if (y > table->maximumContentOffset().y)
+                    return false;
+                table->setContentOffset({ table->contentOffset().x, y });
+                window->layoutForDisplay();
+            }
+            return true;
+        };
+        ASSERT_TRUE(settleUntil(found, 20)) << "the row never showed";
+        ASSERT_TRUE(quiet());
     }
     ui::TableView* shownTable()
     {
@@ -80,17 +151,17 @@ protected:
         };
         return walk(*nav->topViewController()->view());
     }
-    // Her row as the shown list draws it now.
-    std::shared_ptr<ui::TableViewCell> herRow(const List& list)
+    // Her row (or the user's) as the shown list draws it now.
+    std::shared_ptr<ui::TableViewCell> herRow(const List& list, int64_t uid = kHer)
     {
         window->layoutForDisplay();
         auto* table = shownTable();
-        return table ? list.row(*table) : nullptr;
+        return table ? list.row(*table, uid) : nullptr;
     }
-    bool shownFollowed(const List& list)
+    bool shownFollowed(const List& list, int64_t uid = kHer)
     {
-        auto row = herRow(list);
-        EXPECT_TRUE(row) << "her row is not shown";
+        auto row = herRow(list, uid);
+        EXPECT_TRUE(row) << "the row is not shown";
         return row && list.button(*row).isSelected();
     }
     static std::string shownMessage()
@@ -147,46 +218,13 @@ protected:
 
 TEST_F(AppRegistrationFollowStateTest, AFollowOnAProfileShowsOnTheListsOnComingBack)
 {
-    auto& router = ZAVOViewControllerTransManage::sharedInstance();
-    auto followList = [this](int64_t type) {
-        return [this, type] {
-            auto page = ZAVOScreenRegistry::shared().makeScreen("ZAVOFollowListViewController",
-                { { ZAVOArgumentKeys::kUid, int64_t(100231) }, { ZAVOArgumentKeys::kFollowType, type } });
-            ASSERT_TRUE(page);
-            nav->pushViewController(page, false);
-        };
-    };
-    auto followRow = [](ui::TableView& table) {
-        return rowOf<ZAVOFollowTableCell>(table, [](ZAVOFollowTableCell& cell) {
-            auto account = std::dynamic_pointer_cast<Account>(cell.model());
-            return account ? int64_t(account->uid()) : 0;
-        });
-    };
-    auto followButton = [](ui::TableViewCell& cell) -> ui::Button& { return *static_cast<ZAVOFollowTableCell&>(cell).followButton(); };
-    const List lists[] = {
-        { "金币排行榜", [&] { router.goToGoldRankView(); },
-            [](ui::TableView& table) {
-                return rowOf<ZAVOBaseRankCell>(table, [](ZAVOBaseRankCell& cell) { return cell.account() ? int64_t(cell.account()->uid()) : 0; });
-            },
-            [](ui::TableViewCell& cell) -> ui::Button& { return *static_cast<ZAVOBaseRankCell&>(cell).followButton(); } },
-        { "关注列表", followList(0), followRow, followButton },
-        { "粉丝列表", followList(1), followRow, followButton },
-        { "禾禾达人", [&] { router.goToMasterView(); },
-            [](ui::TableView& table) {
-                return rowOf<ZAVOMasterCell>(table, [](ZAVOMasterCell& cell) {
-                    auto user = cell.talentDTO() ? cell.talentDTO()->user() : nullptr;
-                    return user ? int64_t(user->uid()) : 0;
-                });
-            },
-            [](ui::TableViewCell& cell) -> ui::Button& { return *static_cast<ZAVOMasterCell&>(cell).followButton(); } },
-    };
-    for (const auto& list : lists) {
+    for (const auto& list : lists()) {
         SCOPED_TRACE(list.name);
         nav->popToRootViewController(false);
         settle();
-        list.open();
-        ASSERT_TRUE(settleUntil([&] { window->layoutForDisplay(); return shownTable() && herRow(list); }, 20)) << "her row never showed";
-        ASSERT_TRUE(quiet());
+        openAndWaitForRow(list);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(shownFollowed(list)) << "they follow each other";
 
         // 取消关注 on her page: back on the list her row says 关注, and its
@@ -211,6 +249,63 @@ TEST_F(AppRegistrationFollowStateTest, AFollowOnAProfileShowsOnTheListsOnComingB
         changeOnHerPage(list, true);
         if (HasFatalFailure())
             return;
+    }
+}
+
+// A follow made on a rank or talent row, with her follow list open beneath:
+// back on the list her one row reads followed (a row written with no
+// status would read 关注 until the list was opened again).
+TEST_F(AppRegistrationFollowStateTest, AFollowFromARowIsKeptOnHerFollowList)
+{
+    const auto all = lists();
+    const List& followList = all[kFollowList];
+    for (const List& row : { all[kRankList], all[kTalentList] }) {
+        SCOPED_TRACE(row.name);
+        nav->popToRootViewController(false);
+        settle();
+        openAndWaitForRow(followList);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(shownFollowed(followList));
+        openAndWaitForRow(row);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(tapRowButton(row), "取消关注");
+        EXPECT_EQ(tapRowButton(row), "关注");
+        EXPECT_TRUE(shownFollowed(row));
+
+        nav->popViewController(false);
+        settle(1);
+        EXPECT_TRUE(shownFollowed(followList)) << "her row on 关注列表";
+        auto* table = shownTable();
+        ASSERT_TRUE(table);
+        EXPECT_EQ(rowsOf<ZAVOFollowTableCell>(*table, kHer, followRowUid).size(), 1u) << "one row for her";
+    }
+}
+
+// A row's tap does what its button showed when drawn, even when her stored
+// relation changed since without the row being drawn again.
+TEST_F(AppRegistrationFollowStateTest, ARowsTapActsOnTheStatusItShows)
+{
+    const auto all = lists();
+    for (const List& list : { all[kRankList], all[kTalentList] }) {
+        SCOPED_TRACE(list.name);
+        nav->popToRootViewController(false);
+        settle();
+        openAndWaitForRow(list);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(shownFollowed(list));
+        // Her relation reads "not followed" in the store, unsaved, and the
+        // row is not drawn again.
+        auto& context = platform::store::Context::defaultContext();
+        for (auto& row : context.fetch<Follows>(platform::store::key("toUid") == kHer))
+            row->setStatus(0);
+        if (auto account = Account::account(kHer))
+            account->setFollowStatus(0);
+        EXPECT_EQ(tapRowButton(list), "取消关注") << "the button showed her followed";
+        EXPECT_FALSE(shownFollowed(list));
+        EXPECT_EQ(tapRowButton(list), "关注");
     }
 }
 

@@ -146,9 +146,7 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
     auto list = weakSelf();
     std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
     std::weak_ptr<TalentDTO> weakDto = dto;
-    // The local follow row a follow from this row made, for its unfollow.
-    auto madeFans = std::make_shared<std::weak_ptr<Fans>>();
-    cell.setFollowBlock([list, weakCell, weakDto, madeFans](int16_t status) {
+    cell.setFollowBlock([list, weakCell, weakDto](int16_t status) {
         if (Account::isGuestAccount()) {
             ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
             return;
@@ -158,7 +156,6 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
         if (!user)
             return;
         const int32_t uid = user->uid();
-        std::weak_ptr<Account> weakUser = user;
         auto quiet = [list] {
             auto* self = static_cast<ZAVOMasterTableView*>(list.get());
             return !self || self->viewDissappear();
@@ -167,12 +164,12 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
             if (auto cell = std::static_pointer_cast<ZAVOMasterCell>(weakCell.lock()))
                 cell->refresh();
         };
-        // Account's follow and unfollow keep her `Follows` rows in step.
+        // Account's follow and unfollow keep every stored copy of her
+        // relation in step (`Follows`, her follow list's rows) before the
+        // row hears of it.
         if (status < 1) {
             Account::attentionUserWithUserUid(uid,
-                [weakUser, madeFans, quiet, redraw] {
-                    if (auto followed = weakUser.lock())
-                        *madeFans = Fans::MakeFansWithToUser(followed);
+                [quiet, redraw] {
                     redraw();
                     if (!quiet())
                         HUDZAVOAddition::showResult(ui::HUDStyle::Success, "加关注成功");
@@ -184,12 +181,7 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
             return;
         }
         Account::deleteAttentionUserWithUserUid(uid,
-            [madeFans, quiet, redraw] {
-                if (auto fans = madeFans->lock(); fans && !fans->isDeleted()) {
-                    context().deleteObject(fans);
-                    context().save();
-                }
-                madeFans->reset();
+            [quiet, redraw] {
                 redraw();
                 if (!quiet())
                     HUDZAVOAddition::showResult(ui::HUDStyle::Success, "取消关注成功");

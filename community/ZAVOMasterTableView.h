@@ -10,10 +10,10 @@
 // row status 1 (made when missing), and the rows are drawn again.
 //
 // Follow: a guest gets the login prompt and nothing is sent; else
-// "follow/create.json" (a local follow row is recorded and the button
-// selected) or, for a followed talent, "follow/delete.json" (that local
-// row and the talent's `Follows` row are deleted). Outcomes show as HUD
-// messages unless `viewDissappear` is set.
+// "follow/create.json" or, for a talent the button shows followed,
+// "follow/delete.json", through Account's follow and unfollow, which keep
+// her stored relations in step wherever a follow starts; the row is drawn
+// again. Outcomes show as HUD messages unless `viewDissappear` is set.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
 class ZAVOMasterCell;

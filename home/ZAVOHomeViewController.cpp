@@ -264,15 +264,16 @@ void ZAVOHomeViewController::alertRecommendUser()
                 || wasOffered(uid))
                 return;
             self->m_preuid = uid;
+            const Offer offer { uid, Account::isGuestAccount() };
             RecommendUser::retrieveRecommendUserForHomeWithSuccess(
-                [weak, uid](const std::vector<RecommendUser::Ptr>& fetched) {
+                [weak, offer](const std::vector<RecommendUser::Ptr>& fetched) {
                     auto page = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock());
                     if (!page)
                         return;
                     // Nobody is offered herself nor someone she follows.
                     std::vector<RecommendUser::Ptr> users;
                     for (const auto& row : fetched)
-                        if (row && offerable(*row, uid))
+                        if (row && offerable(*row, offer.uid))
                             users.push_back(row);
                     page->m_recommentUserArray = users;
                     if (users.empty())
@@ -287,32 +288,39 @@ void ZAVOHomeViewController::alertRecommendUser()
                     // Nor before the page's own content has shown: a sheet
                     // over a blank page would take the next tap.
                     if (!page->tableView()->contentShown()) {
-                        page->m_pendingOffer = uid;
+                        page->m_pendingOffer = offer;
                         return;
                     }
-                    page->offerTalents(uid);
+                    page->offerTalents(offer);
                 },
                 [](const platform::Error&) {});
         },
         [](const platform::Error&) {});
 }
 
+bool ZAVOHomeViewController::stillFor(const Offer& offer)
+{
+    auto me = Account::me();
+    // This phone's guest stays herself through the registration that gives
+    // her another uid.
+    return (me ? me->uid() : 0) == offer.uid || (offer.guest && Account::isGuestAccount());
+}
+
 void ZAVOHomeViewController::feedShown()
 {
-    auto uid = m_pendingOffer;
+    auto offer = m_pendingOffer;
     m_pendingOffer.reset();
-    if (!uid)
+    if (!offer)
         return;
-    auto me = Account::me();
-    if (m_isDisAppeared || (me ? me->uid() : 0) != *uid) {
+    if (m_isDisAppeared || !stillFor(*offer)) {
         // Asked again when the page shows again.
         m_preuid = 0;
         return;
     }
-    offerTalents(*uid);
+    offerTalents(*offer);
 }
 
-void ZAVOHomeViewController::offerTalents(int64_t uid)
+void ZAVOHomeViewController::offerTalents(const Offer& offer)
 {
     const auto& users = m_recommentUserArray;
     ZAVOItemInfo::Objects objects(users.begin(), users.end());
@@ -333,7 +341,12 @@ void ZAVOHomeViewController::offerTalents(int64_t uid)
     // offered the talents again on this device.
     if (auto shown = SysConfig::sysConfig())
         shown->setShowTanlent(false);
-    rememberOffered(uid);
+    rememberOffered(offer.uid);
+    // A guest registered meanwhile is offered them under her new uid too.
+    if (auto me = Account::me(); me && me->uid() != offer.uid && stillFor(offer)) {
+        rememberOffered(me->uid());
+        m_preuid = me->uid();
+    }
 }
 
 std::string ZAVOHomeViewController::talentUids(const std::vector<std::shared_ptr<RecommendUser>>& rows,

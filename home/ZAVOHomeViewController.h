@@ -10,7 +10,9 @@
 // feed again and shows it from its top, her post first.
 //
 // The prompt opens only while the page shows and after its feed's first
-// load has ended (talents that come earlier wait for it), no advertisement
+// load has ended (talents that come earlier wait for it, and are offered
+// when it shows to the user they came for: this phone's guest still, even
+// when her registration gave her another uid meanwhile), no advertisement
 // counts as shown (until 2.5 s after an appearance), the server's switch
 // allows it and the current user has not been offered it by this page yet.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -78,9 +80,17 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
+    // Talents asked for a user: her uid then, and whether she was this
+    // phone's guest (whose registration gives her another uid meanwhile).
+    struct Offer {
+        int64_t uid = 0;
+        bool guest = false;
+    };
     void talentsChosen(const std::vector<int64_t>& chosen);
+    // Whether the user the offer was made for is still the current one.
+    static bool stillFor(const Offer& offer);
     // Puts the talents sheet over the page for the current user.
-    void offerTalents(int64_t uid);
+    void offerTalents(const Offer& offer);
     void feedShown();
 
     std::shared_ptr<ZAVOHomeTableView> m_tableView;
@@ -93,6 +103,6 @@ private:
     // A post was sent since the feed last showed.
     bool m_postSent = false;
     // Talents that came before the feed had shown, for this user.
-    std::optional<int64_t> m_pendingOffer;
+    std::optional<Offer> m_pendingOffer;
     std::vector<platform::NotificationCenter::Token> m_observers;
 };

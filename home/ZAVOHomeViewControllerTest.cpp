@@ -9,6 +9,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/StyledAlertView.h"
 #include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/navigation/TabBarController.h"
@@ -589,6 +590,52 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsWaitForTheFeedToShow)
     EXPECT_TRUE(page->tableView()->contentShown());
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(*page->tableView()->tableview(), 0), 3);
     EXPECT_EQ(server.requests(kTalentPath).size(), 1u) << "the talents already had are offered";
+}
+
+
+// A first launch on a slow network: the talents come for the provisional
+// guest while the feed is still on its way, and her registration gives her
+// another uid before the feed shows. She is the same guest: the talents are
+// offered once the feed shows, and not again under either uid.
+TEST_F(ZAVOHomeViewControllerTest, TheTalentsOfferedOnASlowFirstLaunch)
+{
+    beGuest();
+    const int64_t provisional = Account::me()->uid();
+    routeTalents({ 7, 9 });
+    routeFeed(feedPage(3, 90));
+    server.hold("GET", kFeedPath);
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1 && !page->recommentUserArray().empty(); }));
+
+    constexpr int64_t kRegistered = 230871;
+    server.route("POST", "/rest/guest/reg.json",
+        entitytest::ok({ { "uid", kRegistered }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
+            { "isGuest", 1 } }));
+    bool registered = false;
+    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
+    ASSERT_TRUE(waitSettling([&] { return registered; }));
+    ASSERT_EQ(Account::me()->uid(), kRegistered);
+    EXPECT_FALSE(sheet()) << "not over a page still loading";
+
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered() && page->tableView()->contentShown(); }));
+    settle();
+    auto shown = sheet();
+    ASSERT_TRUE(shown) << "the talents are offered once the feed shows";
+    EXPECT_EQ(shown->itemViewsArray().size(), 2u);
+    EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
+    shown->removeFromSuperview();
+
+    // A restart (a new home page, the configuration switched on again): the
+    // guest she is now was offered them.
+    ASSERT_TRUE(openHome());
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
+    const platform::Json offered = platform::UserDefaults::standard().objectForKey(ZAVOHomeViewController::kTalentOfferedKey);
+    EXPECT_EQ(offered, platform::Json::array({ provisional, kRegistered }));
 }
 
 } // namespace

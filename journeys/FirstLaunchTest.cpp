@@ -1,8 +1,10 @@
 // First launch: the guide, a life stage chosen to the tab bar, the talents
 // offered, a wrong password and the demo account's login, and the talents
-// a guest chose followed once she is in.
+// a guest chose followed once she is in, her follow list reading them
+// followed.
 #include "journeys/JourneyTestFixture.h"
 
+#include "frame/widgets/ZAVOFollowButton.h"
 #include "home/ZAVOHomeViewController.h"
 
 namespace {
@@ -59,6 +61,10 @@ TEST_F(Journeys, FirstLaunch)
     ASSERT_TRUE(see("粉丝"));
     tap("关注");
     ASSERT_TRUE(see("关注列表"));
-    for (const char* talent : { "糖糖麻麻", "月亮船", "二宝爸爸" })
+    const std::vector<std::string> followPictures { ZAVOFollowButton::kFollowImageName, ZAVOFollowButton::kFollowedImageName,
+        ZAVOFollowButton::kBothFollowImageName };
+    for (const char* talent : { "糖糖麻麻", "月亮船", "二宝爸爸" }) {
         EXPECT_TRUE(see(talent)) << talent;
+        EXPECT_NE(rowPicture(talent, followPictures).second, ZAVOFollowButton::kFollowImageName) << talent << " reads followed";
+    }
 }

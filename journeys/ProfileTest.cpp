@@ -73,6 +73,9 @@ TEST_F(Journeys, Profile)
         EXPECT_TRUE(see("关注列表"));
         quiet();
         bool on = shows(friendName);
+        if (on) {
+            EXPECT_NE(rowShows(), ZAVOFollowButton::kFollowImageName) << "her row on 关注列表 reads followed";
+        }
         backToTab();
         return on;
     };

@@ -13,7 +13,6 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/Image.h"
 #include "service/account/Account.h"
-#include "service/account/Fans.h"
 #include "service/account/Follows.h"
 
 #include <algorithm>
@@ -198,16 +197,15 @@ void ZAVOBaseRankCell::setUp(ZAVOBaseRankCell& cell, const std::shared_ptr<Accou
     cell.setAccount(account);
     cell.setAccountType(accountType);
     cell.setCount(count);
-    // The follow relation this row made, shared by the action and its
-    // callbacks.
-    auto slot = std::make_shared<std::shared_ptr<Fans>>();
     std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
     auto redraw = [weakCell, account] {
         auto shown = std::dynamic_pointer_cast<ZAVOBaseRankCell>(weakCell.lock());
         if (shown && shown->account() == account)
             shown->refresh();
     };
-    cell.setFollowBlock([account, slot, redraw, muted](int32_t status) {
+    // Account's follow and unfollow keep every stored copy of her relation
+    // in step (her follow list's rows included) before the row hears of it.
+    cell.setFollowBlock([account, redraw, muted](int32_t status) {
         if (Account::isGuestAccount()) {
             ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
             return;
@@ -216,12 +214,7 @@ void ZAVOBaseRankCell::setUp(ZAVOBaseRankCell& cell, const std::shared_ptr<Accou
             return;
         if (status > 0) {
             ZAVOFollowRelation::send(account->uid(), false,
-                [slot, redraw, muted] {
-                    if (*slot && !(*slot)->isDeleted()) {
-                        platform::store::Context::defaultContext().deleteObject(*slot);
-                        platform::store::Context::defaultContext().save();
-                    }
-                    *slot = nullptr;
+                [redraw, muted] {
                     redraw();
                     if (!muted())
                         HUDZAVOAddition::showResult(ui::HUDStyle::Success, "取消关注成功");
@@ -233,8 +226,7 @@ void ZAVOBaseRankCell::setUp(ZAVOBaseRankCell& cell, const std::shared_ptr<Accou
             return;
         }
         ZAVOFollowRelation::send(account->uid(), true,
-            [account, slot, redraw, muted] {
-                *slot = Fans::MakeFansWithToUser(account);
+            [redraw, muted] {
                 redraw();
                 if (!muted())
                     HUDZAVOAddition::showResult(ui::HUDStyle::Success, "加关注成功");

@@ -27,7 +27,6 @@
 #include <string>
 
 class Account;
-class Fans;
 class Follows;
 
 class ZAVOBaseRankCell : public ZAVOBaseTableCell {

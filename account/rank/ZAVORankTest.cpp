@@ -404,7 +404,8 @@ TEST_F(ZAVORankTest, FollowButtonFollowsAndUnfollowsOnce)
     context().save();
     EXPECT_TRUE(context().fetch<Follows>(key("status") == -1).empty());
     ASSERT_TRUE(context().findFirst<Follows>(key("toUid") == 401));
-    EXPECT_EQ(context().fetch<Fans>(key("toUser.uid") == 401).size(), 1u);
+    EXPECT_TRUE(context().fetch<Fans>(key("toUser.uid") == 401 && key("status") < 1).empty())
+        << "no follow-list row reads her unfollowed";
 
     // Followed (1) unfollows; the relation and the row's follow go.
     settle(2);

@@ -1,5 +1,6 @@
 #include "account/settings/ZAVOPersonalDataViewController.h"
 
+#include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
@@ -11,6 +12,7 @@
 #include "frame/widgets/ZAVOTextEntryAlert.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/MemoryCache.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/AlertController.h"
@@ -86,6 +88,14 @@ std::string lengthDigits(const std::string& text)
 
 ui::IndexPath row(int64_t r) { return ui::IndexPath::forRow(r, 0); }
 
+// What names her day: the stage and the days and lengths it counts from.
+std::string stageState()
+{
+    auto day = [](std::optional<platform::Date> date) { return date ? dayText(*date) : std::string(); };
+    return std::to_string(Settings::statusType()) + "|" + day(Settings::lastMensesDate()) + "|" + day(Settings::babyBirthday())
+        + "|" + std::to_string(Settings::mensesDays()) + "|" + std::to_string(Settings::mensesPeriodDays());
+}
+
 } // namespace
 
 ZAVOPersonalDataViewController::ZAVOPersonalDataViewController() = default;
@@ -107,6 +117,7 @@ void ZAVOPersonalDataViewController::viewDidLoad()
 {
     ZAVOBaseViewController::viewDidLoad();
     titleView()->setTitle(kTitle);
+    m_stageWhenOpened = stageState();
 
     if (m_shouldShowFinishButton) {
         const double width = screenSize().width;
@@ -900,6 +911,10 @@ void ZAVOPersonalDataViewController::leave()
     AppDelegate::shared().setHttpHeaderMD5();
     clearCacheAndSyncUpdate();
     changeBoardName();
+    // The pages that show her day (home's card, the knowledge home) follow
+    // a stage or date set here as they follow the stage chooser's.
+    if (stageState() != m_stageWhenOpened)
+        platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserStatueChange);
 }
 
 void ZAVOPersonalDataViewController::finishSetup()

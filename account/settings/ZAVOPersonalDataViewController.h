@@ -17,7 +17,10 @@
 // any road (back button, back swipe, "开始使用") stores the stage rows once
 // (setStatusInfo), drops the user's memory-cache entry and sends the
 // profile (clearCacheAndSyncUpdate), and renames the two local boards
-// (changeBoardName). Choosing the stage already stored changes nothing.
+// (changeBoardName); when the stage or its days differ from what was
+// stored as the page opened, it posts the stage change (ZAVONotifications)
+// so home's card and the knowledge home follow at once. Choosing the stage
+// already stored changes nothing.
 // Opening never clears the account's city: without a stored "location"
 // the account's own city stays and becomes the location.
 //
@@ -174,4 +177,6 @@ private:
     std::string m_regionString;
     // The rows' texts the user changed, by title.
     std::map<std::string, std::string> m_details;
+    // The stored stage and its days as the page opened.
+    std::string m_stageWhenOpened;
 };

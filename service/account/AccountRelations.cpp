@@ -12,6 +12,8 @@
 #include "service/support/NSDictionaryVerified.h"
 #include "service/support/ZAVORequestType.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -108,6 +110,34 @@ void followChanged(int32_t uid, bool follow, ZAVOSuccess success)
         });
 }
 
+// The users of a text of uids joined by commas, each once; a part that is
+// not a uid of 1 or more is skipped.
+std::vector<int32_t> uidsOf(const std::string& text)
+{
+    std::vector<int32_t> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string part = text.substr(start, end - start);
+        int64_t value = 0;
+        bool digits = !part.empty() && part.size() <= 10;
+        for (char c : part) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digits && value >= 1 && value <= std::numeric_limits<int32_t>::max()
+            && std::find(out.begin(), out.end(), int32_t(value)) == out.end())
+            out.push_back(int32_t(value));
+        start = end + 1;
+    }
+    return out;
+}
+
 // The rows of a coin rank whose counter is above 0, imported as accounts.
 void retrieveRankList(const char* path, const char* counter, Account::AccountsSuccess success, ZAVOFailure failure)
 {
@@ -174,7 +204,23 @@ void Account::retrieveFollowCountWithUid(int64_t uid, ZAVOResultHandler success,
 void Account::attentionUsersWithUsersUids(const std::string& uids, ZAVOSuccess success, ZAVOFailure failure)
 {
     ZAVOEntityListImport::syncPost(ZAVORequestType::kBasic, "follow/create/batch.json", Json { { "toUid", uids } },
-        std::move(success), std::move(failure));
+        [uids, success = std::move(success)]() mutable {
+            // Each user followed is kept as a follow of one user is.
+            auto followed = uidsOf(uids);
+            if (followed.empty()) {
+                if (success)
+                    success();
+                return;
+            }
+            auto left = std::make_shared<size_t>(followed.size());
+            auto done = std::make_shared<ZAVOSuccess>(std::move(success));
+            for (int32_t uid : followed)
+                followChanged(uid, true, [left, done] {
+                    if (--*left == 0 && *done)
+                        (*done)();
+                });
+        },
+        std::move(failure));
 }
 
 void Account::closeOffUserWithUserUid(int32_t uid, ZAVOSuccess success, ZAVOFailure failure)
