@@ -20,11 +20,10 @@
 // first "}") have no selector longer than the bound and no block whose end
 // comes before its start; the layout has a finite, non-negative size.
 #include "fuzz/FuzzSupport.h"
-#include "platform/ui/core/Canvas.h"
+#include "fuzz/FuzzWebPageDrawing.h"
 #include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
 
-#include <cairo.h>
 
 #include <iterator>
 #include <algorithm>
@@ -139,14 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double height = page.layout(320, 480);
     FUZZ_CHECK(std::isfinite(height) && height >= 0);
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 240);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 0.5, 0.5);
-    {
-        ui::Canvas canvas(cr, 0.5);
-        page.draw(canvas, { 0, 0, 320, 480 });
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    fuzzsupport::drawAtHalfSize(page);
     return 0;
 }

@@ -14,16 +14,15 @@
 // larger than the form limit and made only of the characters of the
 // urlencoded form; a required control that blocks is one of the form's.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzWebPageDrawing.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/core/Canvas.h"
 #include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebFormSubmission.h"
 
 #include <unicode/utf8.h>
 
-#include <cairo.h>
 
 #include <cmath>
 
@@ -132,15 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(parsed.scheme() == "http" || parsed.scheme() == "https");
     }
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 240);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 0.5, 0.5);
-    {
-        ui::Canvas canvas(cr, 0.5);
-        page.draw(canvas, { 0, 0, 320, 480 });
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    fuzzsupport::drawAtHalfSize(page);
 
     for (double y = 4; y < std::min(height, 480.0); y += 37) {
         for (double x = 4; x < 320; x += 53) {

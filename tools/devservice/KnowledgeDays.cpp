@@ -126,6 +126,28 @@ KnowledgeDays::Day birthdayOfTheApp(const RecordedRequest& r, int64_t dayCount)
 // row's): the average length and weight of a baby of that age, and the
 // tasks of the age (the last one the father's); the keys are the
 // catalogue's.
+// A stage's three tasks (the last one of type 1) and its two keys, as the
+// day's article lists them.
+void putTasksAndKeys(Json& article, const char* const (&stageTasks)[3], const std::pair<int, const char*> (&stageKeys)[2],
+    int firstTaskId, const Json& made)
+{
+    Json tasks = Json::array();
+    int n = 0;
+    for (const char* task : stageTasks) {
+        ++n;
+        tasks.push_back(Json { { "taskId", firstTaskId + n }, { "articleUserId", 0 }, { "seqId", n }, { "title", task },
+            { "taskType", n == int(std::size(stageTasks)) ? 1 : 0 }, { "sortBy", n }, { "createTime", made } });
+    }
+    article["articleTasks"] = std::move(tasks);
+    Json keys = Json::array();
+    n = 0;
+    for (auto [keyId, name] : stageKeys) {
+        ++n;
+        keys.push_back(Json { { "seqId", n }, { "articleUserId", 0 }, { "keyId", keyId }, { "sortBy", n }, { "name", name } });
+    }
+    article["articleKeys"] = std::move(keys);
+}
+
 struct BabyStage {
     int fromMonth;
     const char* title;
@@ -231,21 +253,7 @@ void fillBabyCard(DevServer& server, Json& article, int months)
             { "sortBy", n }, { "createTime", made } });
     }
     article["articlePropertys"] = std::move(figures);
-    Json tasks = Json::array();
-    n = 0;
-    for (const char* task : stage.tasks) {
-        ++n;
-        tasks.push_back(Json { { "taskId", 600 + stage.fromMonth * 10 + n }, { "articleUserId", 0 }, { "seqId", n }, { "title", task },
-            { "taskType", n == int(std::size(stage.tasks)) ? 1 : 0 }, { "sortBy", n }, { "createTime", made } });
-    }
-    article["articleTasks"] = std::move(tasks);
-    Json keys = Json::array();
-    n = 0;
-    for (auto [keyId, name] : stage.keys) {
-        ++n;
-        keys.push_back(Json { { "seqId", n }, { "articleUserId", 0 }, { "keyId", keyId }, { "sortBy", n }, { "name", name } });
-    }
-    article["articleKeys"] = std::move(keys);
+    putTasksAndKeys(article, stage.tasks, stage.keys, 600 + stage.fromMonth * 10, made);
 }
 
 // What a pregnancy's day card says from one week on (until the next row's):
@@ -353,21 +361,7 @@ void fillPregnancyCard(DevServer& server, Json& article, int64_t dayCount)
     const Json made = article["articleTasks"].is_array() && !article["articleTasks"].empty()
         ? article["articleTasks"][0].value("createTime", Json(0))
         : Json(0);
-    Json tasks = Json::array();
-    int n = 0;
-    for (const char* task : stage.tasks) {
-        ++n;
-        tasks.push_back(Json { { "taskId", 800 + stage.fromWeek * 10 + n }, { "articleUserId", 0 }, { "seqId", n }, { "title", task },
-            { "taskType", n == int(std::size(stage.tasks)) ? 1 : 0 }, { "sortBy", n }, { "createTime", made } });
-    }
-    article["articleTasks"] = std::move(tasks);
-    Json keys = Json::array();
-    n = 0;
-    for (auto [keyId, name] : stage.keys) {
-        ++n;
-        keys.push_back(Json { { "seqId", n }, { "articleUserId", 0 }, { "keyId", keyId }, { "sortBy", n }, { "name", name } });
-    }
-    article["articleKeys"] = std::move(keys);
+    putTasksAndKeys(article, stage.tasks, stage.keys, 800 + stage.fromWeek * 10, made);
 }
 
 // Whether a day text is of the stage asked: a pregnancy's names the

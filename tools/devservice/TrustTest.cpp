@@ -1063,12 +1063,15 @@ void slowBodiesDoNotStopTheStandIn(TrustTest& t)
 }
 
 // A body that comes a byte at a time is cut at the request's time limit,
-// however often its bytes come.
-void aSlowBodyIsCutAtTheRequestsTimeLimit(TrustTest& t)
+// however often its bytes come (after the interim answer, when the head
+// asked for one).
+void expectABodyCutAtTheRequestsTimeLimit(TrustTest& t, const char* head, bool readsContinue)
 {
     t.server.setRequestTimeLimit(std::chrono::milliseconds(300));
     SlowClient client(t.server.port());
-    ASSERT_TRUE(client.send("POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n"));
+    ASSERT_TRUE(client.send(head));
+    if (readsContinue)
+        ASSERT_NE(client.reply("100 Continue").find("100 Continue"), std::string::npos);
     int n = 0;
     // 2,000 bytes at 20 ms are 40 s: far past the limit, never reached unless the body is left unbounded.
     while (n < 2000 && !client.closedByServer() && client.send("x")) {
@@ -1077,6 +1080,11 @@ void aSlowBodyIsCutAtTheRequestsTimeLimit(TrustTest& t)
     }
     EXPECT_LT(n, 2000) << "the server never closed a body that never ended";
     t.server.setRequestTimeLimit(devservice::HeadBoundServer::kRequestTimeLimit);
+}
+
+void aSlowBodyIsCutAtTheRequestsTimeLimit(TrustTest& t)
+{
+    expectABodyCutAtTheRequestsTimeLimit(t, "POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n", false);
 }
 
 // Slow bodies that asked for "100 Continue" and read it, more of them than
@@ -1111,18 +1119,7 @@ void bodiesAfterContinueDoNotStopTheStandIn(TrustTest& t)
 
 void aBodyAfterContinueIsCutAtTheRequestsTimeLimit(TrustTest& t)
 {
-    t.server.setRequestTimeLimit(std::chrono::milliseconds(300));
-    SlowClient client(t.server.port());
-    ASSERT_TRUE(client.send(kContinueHead));
-    ASSERT_NE(client.reply("100 Continue").find("100 Continue"), std::string::npos);
-    int n = 0;
-    // 2,000 bytes at 20 ms are 40 s: far past the limit, never reached unless the body is left unbounded.
-    while (n < 2000 && !client.closedByServer() && client.send("x")) {
-        ++n;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_LT(n, 2000) << "the server never closed a body that never ended";
-    t.server.setRequestTimeLimit(devservice::HeadBoundServer::kRequestTimeLimit);
+    expectABodyCutAtTheRequestsTimeLimit(t, kContinueHead, true);
 }
 
 // Connections that send nothing and connections kept alive between
