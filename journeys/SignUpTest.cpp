@@ -23,7 +23,9 @@ TEST_F(Journeys, HomesCardAfterASignUp)
     closeKeyboard();
     tap("注册");
     const std::string talents = ZAVOHomeViewController::kTalentTitle;
+    // The talents offered to her may come over the first setup.
     ASSERT_TRUE(waitUntil([&] { return shows("开始使用") || shows(talents); }, "the first setup"));
+    quiet();
     if (shows(talents))
         tap("取消");
     ASSERT_TRUE(see("开始使用"));
@@ -47,6 +49,7 @@ TEST_F(Journeys, HomesCardAfterASignUp)
     // Home, its card of her baby's day without a pull; it opens her baby's
     // days.
     ASSERT_TRUE(see("禾禾育儿"));
+    quiet();
     if (shows(talents))
         tap("取消");
     EXPECT_TRUE(see(babyArticle)) << "home's card follows the stage she set";
