@@ -30,6 +30,23 @@ namespace {
 
 constexpr int64_t kDemoUser = 100231; // her sample baby was born 2025-03-18
 
+// The figure of a day's article under its note ("宝宝身长"), and its tasks' titles.
+std::string cardFigure(const Json& article, const char* note)
+{
+    for (const Json& property : article.value("articlePropertys", Json::array()))
+        if (property.value("note", "") == note)
+            return property.value("title", "");
+    return std::string();
+}
+
+std::vector<std::string> cardTasks(const Json& article)
+{
+    std::vector<std::string> titles;
+    for (const Json& task : article.value("articleTasks", Json::array()))
+        titles.push_back(task.value("title", ""));
+    return titles;
+}
+
 } // namespace
 
 class KnowledgeDaysTest : public testing::Test {
@@ -184,18 +201,6 @@ TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
         return call("GET", "article/today/detail_2.json", { { "dayType", "2" }, { "dayCount", std::to_string(dayCount) } }, kDemoUser)
             .value("result", Json::object());
     };
-    auto figure = [](const Json& article, const char* note) {
-        for (const Json& property : article.value("articlePropertys", Json::array()))
-            if (property.value("note", "") == note)
-                return property.value("title", "");
-        return std::string();
-    };
-    auto tasks = [](const Json& article) {
-        std::vector<std::string> titles;
-        for (const Json& task : article.value("articleTasks", Json::array()))
-            titles.push_back(task.value("title", ""));
-        return titles;
-    };
     struct Case {
         int dayCount;
         const char* desc;
@@ -213,9 +218,9 @@ TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
         SCOPED_TRACE(c.desc);
         Json article = card(c.dayCount);
         EXPECT_EQ(article.value("dayDesc", ""), c.desc);
-        EXPECT_EQ(figure(article, "宝宝身长"), c.length);
-        EXPECT_EQ(figure(article, "宝宝体重"), c.weight);
-        const std::vector<std::string> own = tasks(article);
+        EXPECT_EQ(cardFigure(article, "宝宝身长"), c.length);
+        EXPECT_EQ(cardFigure(article, "宝宝体重"), c.weight);
+        const std::vector<std::string> own = cardTasks(article);
         EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
         const std::string content = article.value("content", "");
         EXPECT_NE(content.find(c.length), std::string::npos) << content;
@@ -228,7 +233,7 @@ TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
         ASSERT_TRUE(page && page->status == 200) << url;
         EXPECT_NE(page->body.find(content), std::string::npos) << url;
     }
-    const std::vector<std::string> due = tasks(card(279));
+    const std::vector<std::string> due = cardTasks(card(279));
     EXPECT_EQ(std::find(due.begin(), due.end(), "预约唐筛检查"), due.end()) << "due tomorrow";
     // Every week's body is its own.
     std::set<std::string> bodies;
@@ -272,18 +277,6 @@ TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
         return call("GET", "article/today/detail_2.json", { { "dayType", "3" }, { "dayCount", std::to_string(dayCount) } }, uid)
             .value("result", Json::object());
     };
-    auto figure = [](const Json& article, const char* note) {
-        for (const Json& property : article.value("articlePropertys", Json::array()))
-            if (property.value("note", "") == note)
-                return property.value("title", "");
-        return std::string();
-    };
-    auto tasks = [](const Json& article) {
-        std::vector<std::string> titles;
-        for (const Json& task : article.value("articleTasks", Json::array()))
-            titles.push_back(task.value("title", ""));
-        return titles;
-    };
     struct Case {
         int dayCount;
         const char* desc;
@@ -301,9 +294,9 @@ TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
         SCOPED_TRACE(c.desc);
         Json article = card(c.dayCount);
         EXPECT_EQ(article.value("dayDesc", ""), c.desc);
-        EXPECT_EQ(figure(article, "平均身长"), c.length);
-        EXPECT_EQ(figure(article, "平均体重"), c.weight);
-        const std::vector<std::string> own = tasks(article);
+        EXPECT_EQ(cardFigure(article, "平均身长"), c.length);
+        EXPECT_EQ(cardFigure(article, "平均体重"), c.weight);
+        const std::vector<std::string> own = cardTasks(article);
         EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
         const std::string content = article.value("content", "");
         EXPECT_NE(content.find(c.length), std::string::npos) << content;
@@ -321,8 +314,8 @@ TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
     }
     EXPECT_EQ(titles.size(), std::size(cases));
     // Without a birthday the day's number alone tells the age.
-    EXPECT_EQ(figure(card(639, 0), "平均身长"), "82cm");
+    EXPECT_EQ(cardFigure(card(639, 0), "平均身长"), "82cm");
     // A day written for another stage is not a baby's.
-    EXPECT_EQ(figure(card(150), "平均体重"), "7.0kg");
+    EXPECT_EQ(cardFigure(card(150), "平均体重"), "7.0kg");
     EXPECT_EQ(card(305).value("title", "").find("排卵"), std::string::npos);
 }
