@@ -1070,8 +1070,9 @@ void expectABodyCutAtTheRequestsTimeLimit(TrustTest& t, const char* head, bool r
     t.server.setRequestTimeLimit(std::chrono::milliseconds(300));
     SlowClient client(t.server.port());
     ASSERT_TRUE(client.send(head));
-    if (readsContinue)
+    if (readsContinue) {
         ASSERT_NE(client.reply("100 Continue").find("100 Continue"), std::string::npos);
+    }
     int n = 0;
     // 2,000 bytes at 20 ms are 40 s: far past the limit, never reached unless the body is left unbounded.
     while (n < 2000 && !client.closedByServer() && client.send("x")) {
