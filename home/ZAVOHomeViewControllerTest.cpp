@@ -14,6 +14,7 @@
 #include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/navigation/TabBarController.h"
 #include "service/client/ZAVOLifeStageSettings.h"
+#include "service/account/Account.h"
 #include "service/account/Follows.h"
 #include "service/community/Subject.h"
 #include "service/media/Attachment.h"
@@ -295,6 +296,32 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsChosenAreFollowedInOneRequest)
     waitSettling([this] { return delivered(); });
     settle();
     EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
+}
+
+// The talents she follows from home are kept as a follow from a profile is:
+// the rank rows and 禾禾达人 read her `Follows` rows, so each shows them
+// followed, and one she had unfollowed before reads followed again.
+TEST_F(ZAVOHomeViewControllerTest, TalentsFollowedFromHomeAreKeptAsFollowed)
+{
+    signIn(57);
+    auto& context = platform::store::Context::defaultContext();
+    auto before = context.insert<Account>();
+    before->setUid(15);
+    before->setFollowStatus(0);
+    context.save();
+    routeTalents({ 7, 15 });
+    server.route("POST", kFollowPath, entitytest::ok(nullptr));
+    ASSERT_TRUE(openHome());
+    confirmSheet();
+    ASSERT_EQ(lastFollow(), "7,15");
+    ASSERT_TRUE(waitSettling([&] { return context.fetch<Follows>().size() == 2; }, 10)) << "her relations were left as they were";
+    for (int64_t uid : { 7, 15 }) {
+        SCOPED_TRACE(uid);
+        auto rows = context.fetch<Follows>(platform::store::key("toUid") == uid);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front()->status(), 1);
+    }
+    EXPECT_EQ(Account::account(15)->followStatus(), 1);
 }
 
 TEST_F(ZAVOHomeViewControllerTest, TalentsAreOfferedOncePerUserNeverHerselfNorTheFollowed)
