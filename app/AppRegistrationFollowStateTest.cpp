@@ -139,6 +139,15 @@ protected:
         ASSERT_TRUE(settleUntil(found, 20)) << "the row never showed";
         ASSERT_TRUE(quiet());
     }
+    // Back to the first page, then the list opened there: whether her row
+    // showed.
+    bool openOverTheRoot(const List& list)
+    {
+        nav->popToRootViewController(false);
+        settle();
+        openAndWaitForRow(list);
+        return !HasFatalFailure();
+    }
     ui::TableView* shownTable()
     {
         std::function<ui::TableView*(ui::View&)> walk = [&](ui::View& view) -> ui::TableView* {
@@ -220,10 +229,7 @@ TEST_F(AppRegistrationFollowStateTest, AFollowOnAProfileShowsOnTheListsOnComingB
 {
     for (const auto& list : lists()) {
         SCOPED_TRACE(list.name);
-        nav->popToRootViewController(false);
-        settle();
-        openAndWaitForRow(list);
-        if (HasFatalFailure())
+        if (!openOverTheRoot(list))
             return;
         ASSERT_TRUE(shownFollowed(list)) << "they follow each other";
 
@@ -261,10 +267,7 @@ TEST_F(AppRegistrationFollowStateTest, AFollowFromARowIsKeptOnHerFollowList)
     const List& followList = all[kFollowList];
     for (const List& row : { all[kRankList], all[kTalentList] }) {
         SCOPED_TRACE(row.name);
-        nav->popToRootViewController(false);
-        settle();
-        openAndWaitForRow(followList);
-        if (HasFatalFailure())
+        if (!openOverTheRoot(followList))
             return;
         ASSERT_TRUE(shownFollowed(followList));
         openAndWaitForRow(row);
@@ -290,10 +293,7 @@ TEST_F(AppRegistrationFollowStateTest, ARowsTapActsOnTheStatusItShows)
     const auto all = lists();
     for (const List& list : { all[kRankList], all[kTalentList] }) {
         SCOPED_TRACE(list.name);
-        nav->popToRootViewController(false);
-        settle();
-        openAndWaitForRow(list);
-        if (HasFatalFailure())
+        if (!openOverTheRoot(list))
             return;
         ASSERT_TRUE(shownFollowed(list));
         // Her relation reads "not followed" in the store, unsaved, and the

@@ -62,6 +62,16 @@ protected:
         auto r = server.lastRequest(kFollowPath);
         return r ? r->param("toUid") : std::string();
     }
+    // Home opened with its feed (three rows) held by the service.
+    void openHomeWithTheFeedHeld()
+    {
+        routeFeed(feedPage(3, 90));
+        server.hold("GET", kFeedPath);
+        page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+        nav = ui::ViewController::make<ui::NavigationController>(page);
+        window->setRootViewController(nav);
+        routeFrom(nav);
+    }
     void confirmSheet()
     {
         auto shown = sheet();
@@ -601,12 +611,7 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsWaitForTheFeedToShow)
 {
     signIn(57);
     routeTalents({ 7 });
-    routeFeed(feedPage(3, 90));
-    server.hold("GET", kFeedPath);
-    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
-    nav = ui::ViewController::make<ui::NavigationController>(page);
-    window->setRootViewController(nav);
-    routeFrom(nav);
+    openHomeWithTheFeedHeld();
     // The talents have come and been sorted while the feed is still held.
     ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1 && !page->recommentUserArray().empty(); }));
     settle();
@@ -629,12 +634,7 @@ TEST_F(ZAVOHomeViewControllerTest, TheTalentsOfferedOnASlowFirstLaunch)
     beGuest();
     const int64_t provisional = Account::me()->uid();
     routeTalents({ 7, 9 });
-    routeFeed(feedPage(3, 90));
-    server.hold("GET", kFeedPath);
-    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
-    nav = ui::ViewController::make<ui::NavigationController>(page);
-    window->setRootViewController(nav);
-    routeFrom(nav);
+    openHomeWithTheFeedHeld();
     ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1 && !page->recommentUserArray().empty(); }));
 
     constexpr int64_t kRegistered = 230871;

@@ -72,12 +72,14 @@ protected:
         auto res = method == "GET" ? client.Get("/rest/" + path, params, httplib::Headers {}) : client.Post("/rest/" + path, params);
         return res ? Json::parse(res->body, nullptr, false) : Json();
     }
-    std::string dayDesc(int dayType, int dayCount, int64_t uid = kDemoUser)
+    // The day card of a stage's day, as home asks for it.
+    Json card(int dayType, int dayCount, int64_t uid = kDemoUser)
     {
-        Json reply = call("GET", "article/today/detail_2.json",
-            { { "dayType", std::to_string(dayType) }, { "dayCount", std::to_string(dayCount) } }, uid);
-        return reply["result"].value("dayDesc", "");
+        return call("GET", "article/today/detail_2.json",
+            { { "dayType", std::to_string(dayType) }, { "dayCount", std::to_string(dayCount) } }, uid)
+            .value("result", Json::object());
     }
+    std::string dayDesc(int dayType, int dayCount, int64_t uid = kDemoUser) { return card(dayType, dayCount, uid).value("dayDesc", ""); }
 
     void TearDown() override { ServiceClock::setNow(0); }
 
@@ -173,11 +175,10 @@ TEST_F(KnowledgeDaysTest, APregnancyDayNamesItsWeekAndTheDaysLeft)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dayCount);
-        Json reply = call("GET", "article/today/detail_2.json",
-            { { "dayType", "2" }, { "dayCount", std::to_string(c.dayCount) } }, kDemoUser);
-        EXPECT_EQ(reply["result"].value("dayDesc", ""), c.desc);
+        const Json shown = card(2, c.dayCount);
+        EXPECT_EQ(shown.value("dayDesc", ""), c.desc);
         std::string left;
-        for (const Json& property : reply["result"]["articlePropertys"])
+        for (const Json& property : shown["articlePropertys"])
             if (property.value("note", "") == "距离预产期")
                 left = property.value("title", "");
         EXPECT_EQ(left, c.left);
@@ -197,10 +198,7 @@ TEST_F(KnowledgeDaysTest, OtherTextsStayAsTheSamplesGiveThem)
 // the same (the due date's card is not the 14th week's).
 TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
 {
-    auto card = [&](int dayCount) {
-        return call("GET", "article/today/detail_2.json", { { "dayType", "2" }, { "dayCount", std::to_string(dayCount) } }, kDemoUser)
-            .value("result", Json::object());
-    };
+    auto pregnancyCard = [&](int dayCount) { return card(2, dayCount); };
     struct Case {
         int dayCount;
         const char* desc;
@@ -216,7 +214,7 @@ TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.desc);
-        Json article = card(c.dayCount);
+        Json article = pregnancyCard(c.dayCount);
         EXPECT_EQ(article.value("dayDesc", ""), c.desc);
         EXPECT_EQ(cardFigure(article, "宝宝身长"), c.length);
         EXPECT_EQ(cardFigure(article, "宝宝体重"), c.weight);
@@ -233,12 +231,12 @@ TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
         ASSERT_TRUE(page && page->status == 200) << url;
         EXPECT_NE(page->body.find(content), std::string::npos) << url;
     }
-    const std::vector<std::string> due = cardTasks(card(279));
+    const std::vector<std::string> due = cardTasks(pregnancyCard(279));
     EXPECT_EQ(std::find(due.begin(), due.end(), "预约唐筛检查"), due.end()) << "due tomorrow";
     // Every week's body is its own.
     std::set<std::string> bodies;
     for (int week = 0; week <= 42; ++week)
-        bodies.insert(card(week * 7 + 3).value("content", ""));
+        bodies.insert(pregnancyCard(week * 7 + 3).value("content", ""));
     EXPECT_EQ(bodies.size(), 43u);
 }
 
@@ -273,10 +271,7 @@ TEST_F(KnowledgeDaysTest, ANewbornsNextDaysAgreeWithTheDayAsked)
 // each opens a page of its own that says the same.
 TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
 {
-    auto card = [&](int dayCount, int64_t uid = kDemoUser) {
-        return call("GET", "article/today/detail_2.json", { { "dayType", "3" }, { "dayCount", std::to_string(dayCount) } }, uid)
-            .value("result", Json::object());
-    };
+    auto babyCard = [&](int dayCount, int64_t uid = kDemoUser) { return card(3, dayCount, uid); };
     struct Case {
         int dayCount;
         const char* desc;
@@ -292,7 +287,7 @@ TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
     std::set<std::string> titles;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.desc);
-        Json article = card(c.dayCount);
+        Json article = babyCard(c.dayCount);
         EXPECT_EQ(article.value("dayDesc", ""), c.desc);
         EXPECT_EQ(cardFigure(article, "平均身长"), c.length);
         EXPECT_EQ(cardFigure(article, "平均体重"), c.weight);
@@ -314,8 +309,8 @@ TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
     }
     EXPECT_EQ(titles.size(), std::size(cases));
     // Without a birthday the day's number alone tells the age.
-    EXPECT_EQ(cardFigure(card(639, 0), "平均身长"), "82cm");
+    EXPECT_EQ(cardFigure(babyCard(639, 0), "平均身长"), "82cm");
     // A day written for another stage is not a baby's.
-    EXPECT_EQ(cardFigure(card(150), "平均体重"), "7.0kg");
-    EXPECT_EQ(card(305).value("title", "").find("排卵"), std::string::npos);
+    EXPECT_EQ(cardFigure(babyCard(150), "平均体重"), "7.0kg");
+    EXPECT_EQ(babyCard(305).value("title", "").find("排卵"), std::string::npos);
 }
