@@ -81,6 +81,42 @@ protected:
     }
     std::string dayDesc(int dayType, int dayCount, int64_t uid = kDemoUser) { return card(dayType, dayCount, uid).value("dayDesc", ""); }
 
+    // A day's card as the tests expect it: the day it names, the baby's
+    // figures, one of its tasks, and a body that carries the figures.
+    struct CardCase {
+        int dayCount;
+        const char* desc;
+        const char* length;
+        const char* weight;
+        const char* task; // one of the day's
+    };
+    Json expectTheCard(int dayType, const CardCase& c, const char* lengthNote, const char* weightNote)
+    {
+        Json article = card(dayType, c.dayCount);
+        EXPECT_EQ(article.value("dayDesc", ""), c.desc);
+        EXPECT_EQ(cardFigure(article, lengthNote), c.length);
+        EXPECT_EQ(cardFigure(article, weightNote), c.weight);
+        const std::vector<std::string> own = cardTasks(article);
+        EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
+        const std::string content = article.value("content", "");
+        EXPECT_NE(content.find(c.length), std::string::npos) << content;
+        EXPECT_NE(content.find(c.weight), std::string::npos) << content;
+        return article;
+    }
+    // The page a card opens, served by the stand-in itself.
+    std::string cardPage(const Json& article)
+    {
+        const std::string url = article.value("url", "");
+        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+        EXPECT_EQ(url.rfind(base, 0), 0u) << url;
+        if (url.rfind(base, 0) != 0)
+            return {};
+        httplib::Client client("127.0.0.1", server.port());
+        auto page = client.Get(url.substr(base.size()));
+        EXPECT_TRUE(page && page->status == 200) << url;
+        return page && page->status == 200 ? page->body : std::string();
+    }
+
     void TearDown() override { ServiceClock::setNow(0); }
 
     DevServer server;
@@ -199,37 +235,19 @@ TEST_F(KnowledgeDaysTest, OtherTextsStayAsTheSamplesGiveThem)
 TEST_F(KnowledgeDaysTest, APregnancyCardIsOfItsWeek)
 {
     auto pregnancyCard = [&](int dayCount) { return card(2, dayCount); };
-    struct Case {
-        int dayCount;
-        const char* desc;
-        const char* length;
-        const char* weight;
-        const char* task; // one of the week's
-    };
-    const Case cases[] = {
+    const CardCase cases[] = {
         { 83, "孕12周", "5.4cm", "14g", "预约NT检查" },
         { 99, "孕14周+2天", "9.3cm", "43g", "预约唐筛检查" },
         { 272, "孕39周", "50.7cm", "3.3kg", "准备好待产包" },
         { 279, "孕40周", "51.2cm", "3.5kg", "准备好待产包" },
     };
-    for (const Case& c : cases) {
+    for (const CardCase& c : cases) {
         SCOPED_TRACE(c.desc);
-        Json article = pregnancyCard(c.dayCount);
-        EXPECT_EQ(article.value("dayDesc", ""), c.desc);
-        EXPECT_EQ(cardFigure(article, "宝宝身长"), c.length);
-        EXPECT_EQ(cardFigure(article, "宝宝体重"), c.weight);
-        const std::vector<std::string> own = cardTasks(article);
-        EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
-        const std::string content = article.value("content", "");
-        EXPECT_NE(content.find(c.length), std::string::npos) << content;
-        EXPECT_NE(content.find(c.weight), std::string::npos) << content;
-        const std::string url = article.value("url", "");
-        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-        ASSERT_EQ(url.rfind(base, 0), 0u) << url;
-        httplib::Client client("127.0.0.1", server.port());
-        auto page = client.Get(url.substr(base.size()));
-        ASSERT_TRUE(page && page->status == 200) << url;
-        EXPECT_NE(page->body.find(content), std::string::npos) << url;
+        const Json article = expectTheCard(2, c, "宝宝身长", "宝宝体重");
+        if (HasFatalFailure())
+            return;
+        // Its page says what the card says.
+        EXPECT_NE(cardPage(article).find(article.value("content", "-")), std::string::npos);
     }
     const std::vector<std::string> due = cardTasks(pregnancyCard(279));
     EXPECT_EQ(std::find(due.begin(), due.end(), "预约唐筛检查"), due.end()) << "due tomorrow";
@@ -272,40 +290,22 @@ TEST_F(KnowledgeDaysTest, ANewbornsNextDaysAgreeWithTheDayAsked)
 TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
 {
     auto babyCard = [&](int dayCount, int64_t uid = kDemoUser) { return card(3, dayCount, uid); };
-    struct Case {
-        int dayCount;
-        const char* desc;
-        const char* length;
-        const char* weight;
-        const char* task; // one of the age's
-    };
-    const Case cases[] = {
+    const CardCase cases[] = {
         { 1, "宝宝出生了", "50cm", "3.3kg", "每天给脐带消毒" },
         { 258, "宝宝8个月12天", "70cm", "8.6kg", "给宝宝准备爬行垫" },
         { 639, "宝宝1岁8个月", "82cm", "10.9kg", "教宝宝认五官" },
     };
     std::set<std::string> titles;
-    for (const Case& c : cases) {
+    for (const CardCase& c : cases) {
         SCOPED_TRACE(c.desc);
-        Json article = babyCard(c.dayCount);
-        EXPECT_EQ(article.value("dayDesc", ""), c.desc);
-        EXPECT_EQ(cardFigure(article, "平均身长"), c.length);
-        EXPECT_EQ(cardFigure(article, "平均体重"), c.weight);
-        const std::vector<std::string> own = cardTasks(article);
-        EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
-        const std::string content = article.value("content", "");
-        EXPECT_NE(content.find(c.length), std::string::npos) << content;
-        EXPECT_NE(content.find(c.weight), std::string::npos) << content;
+        const Json article = expectTheCard(3, c, "平均身长", "平均体重");
+        if (HasFatalFailure())
+            return;
         titles.insert(article.value("title", ""));
         // Its page says what the card says.
-        const std::string url = article.value("url", "");
-        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-        ASSERT_EQ(url.rfind(base, 0), 0u) << url;
-        httplib::Client client("127.0.0.1", server.port());
-        auto page = client.Get(url.substr(base.size()));
-        ASSERT_TRUE(page && page->status == 200) << url;
-        EXPECT_NE(page->body.find(article.value("title", "-")), std::string::npos) << url;
-        EXPECT_NE(page->body.find(c.length), std::string::npos) << url;
+        const std::string page = cardPage(article);
+        EXPECT_NE(page.find(article.value("title", "-")), std::string::npos);
+        EXPECT_NE(page.find(c.length), std::string::npos);
     }
     EXPECT_EQ(titles.size(), std::size(cases));
     // Without a birthday the day's number alone tells the age.
