@@ -103,9 +103,12 @@ void ZAVOHomeTableView::refresh()
     auto success = refreshSuccessWithHasMoreBlock();
     Feed::retrieveAllFeedWithsuccess(
         [weak, success](bool hasMore, int64_t seqId) {
-            if (auto* self = static_cast<ZAVOHomeTableView*>(weak.get()))
+            auto* self = static_cast<ZAVOHomeTableView*>(weak.get());
+            if (self)
                 self->m_maxSeqId = seqId;
             success(hasMore);
+            if (self = static_cast<ZAVOHomeTableView*>(weak.get()); self && self->m_feedLoadedBlock)
+                self->m_feedLoadedBlock();
         },
         [failure = refreshFailureBlock()](const platform::Error& error) { failure(error); });
 }

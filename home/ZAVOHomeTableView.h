@@ -54,6 +54,8 @@ public:
     // shown), and what runs once when it does.
     bool contentShown() const { return m_contentShown; }
     void setContentShownBlock(std::function<void()> block) { m_contentShownBlock = std::move(block); }
+    // What runs each time a refresh has brought the feed.
+    void setFeedLoadedBlock(std::function<void()> block) { m_feedLoadedBlock = std::move(block); }
 
     void refreshHeadInfo();
 
@@ -106,4 +108,5 @@ private:
     bool m_endReached = false;
     bool m_contentShown = false;
     std::function<void()> m_contentShownBlock;
+    std::function<void()> m_feedLoadedBlock;
 };

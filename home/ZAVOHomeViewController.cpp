@@ -111,6 +111,10 @@ const std::shared_ptr<ZAVOHomeTableView>& ZAVOHomeViewController::tableView()
             if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
                 self->feedShown();
         });
+        m_tableView->setFeedLoadedBlock([weak] {
+            if (auto self = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                self->feedLoaded();
+        });
         m_tableView->refreshWithShowLoading(true);
     }
     return m_tableView;
@@ -293,9 +297,26 @@ void ZAVOHomeViewController::alertRecommendUser()
                     }
                     page->offerTalents(offer);
                 },
-                [](const platform::Error&) {});
+                [weak](const platform::Error&) {
+                    if (auto page = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock())) {
+                        // Not offered: this user is asked for again.
+                        page->m_preuid = 0;
+                        page->talentsNotHad();
+                    }
+                });
         },
-        [](const platform::Error&) {});
+        [weak](const platform::Error&) {
+            if (auto page = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock()))
+                page->talentsNotHad();
+        });
+}
+
+void ZAVOHomeViewController::talentsNotHad() { m_askAgainWhenFeedLoads = true; }
+
+void ZAVOHomeViewController::feedLoaded()
+{
+    if (std::exchange(m_askAgainWhenFeedLoads, false) && !m_isDisAppeared)
+        alertRecommendUser();
 }
 
 bool ZAVOHomeViewController::stillFor(const Offer& offer)

@@ -92,6 +92,11 @@ private:
     // Puts the talents sheet over the page for the current user.
     void offerTalents(const Offer& offer);
     void feedShown();
+    // The configuration or the talents could not be had: asked for again
+    // when a refresh next brings the feed (the network is back), not only
+    // when the page shows again.
+    void talentsNotHad();
+    void feedLoaded();
 
     std::shared_ptr<ZAVOHomeTableView> m_tableView;
     std::shared_ptr<ui::Button> m_searchButon;
@@ -104,5 +109,6 @@ private:
     bool m_postSent = false;
     // Talents that came before the feed had shown, for this user.
     std::optional<Offer> m_pendingOffer;
+    bool m_askAgainWhenFeedLoads = false;
     std::vector<platform::NotificationCenter::Token> m_observers;
 };

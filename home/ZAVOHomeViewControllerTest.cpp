@@ -1,6 +1,7 @@
 #include "frame/core/ZAVONotifications.h"
 #include "home/ZAVOHomeViewController.h"
 
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/widgets/ZAVOItemView.h"
@@ -503,6 +504,40 @@ TEST_F(ZAVOHomeViewControllerTest, ThePromptWaitsWhileThePageIsAway)
     EXPECT_EQ(server.requests(kTalentPath).size(), 0u);
     EXPECT_FALSE(sheet());
 }
+
+// A first launch on a network that gives up: the configuration or the
+// talents could not be had while the feed failed too. Once her 点击重试
+// brings the feed, the talents are asked for again and offered, without
+// waiting for the page to show again.
+class ZAVOHomeTalentsAskedAgainTest : public ZAVOHomeViewControllerTest, public testing::WithParamInterface<const char*> { };
+
+TEST_P(ZAVOHomeTalentsAskedAgainTest, WhenTheFeedComesAfterAFailedAsk)
+{
+    const std::string failing = GetParam();
+    signIn(57);
+    routeTalents({ 7 });
+    server.route("GET", failing, devservice::Reply(500, "text/plain", "down"));
+    server.route("GET", kFeedPath, devservice::Reply(500, "text/plain", "down"));
+    ASSERT_TRUE(openHome());
+    EXPECT_FALSE(sheet());
+
+    if (failing == kTalentPath)
+        routeTalents({ 7 });
+    else
+        server.removeRoute("GET", failing);
+    routeFeed(feedPage(3, 90));
+    auto failure = feed().loadFailureView();
+    ASSERT_TRUE(failure && failure->superview() && !failure->isHidden()) << "the feed's failure is told";
+    tapView(*failure->retryButton());
+    ASSERT_TRUE(waitSettling([this] { return delivered() && feed().numberOfRowsInSection(table(), 0) == 3; }));
+    settle();
+    auto shown = sheet();
+    ASSERT_TRUE(shown) << "offered once the feed comes";
+    EXPECT_EQ(shown->itemViewsArray().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheConfigurationOrTheTalents, ZAVOHomeTalentsAskedAgainTest,
+    testing::Values("/rest/admin/sys/config.json", "/rest/recomment/list.json"));
 
 TEST_F(ZAVOHomeViewControllerTest, AStoredAdvertisementShowsOnceAndHoldsThePrompt)
 {

@@ -691,6 +691,8 @@ void ZAVOViewControllerTransManage::showSelectItemViewWithItemInfoArray(
     arguments.setAny(ZAVOArgumentKeys::kSettingInfo, settingInfo);
     if (selectBlock)
         arguments.setAny(ZAVOArgumentKeys::kSureBlock, ZAVOselectItemView::SureBlock(std::move(selectBlock)));
+    // Below the window's overlays: a message shown just before (a session
+    // the service ended) stays readable over the sheet.
     if (auto sheet = registry().makeView("ZAVOselectItemView", arguments))
-        window->addSubview(sheet);
+        window->addContentView(sheet);
 }

@@ -5,6 +5,7 @@
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/Configuration.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "service/community/Subject.h"
 #include "service/community/TopicReply.h"
@@ -414,6 +415,8 @@ TEST_F(ZAVOViewControllerTransManageTest, SheetAndAdvertisementGoOnTheWindow)
         });
     }
     showTabBar();
+    // A message showing when the sheet comes stays above it.
+    ui::HUD::showErrorWithStatus("登录已失效，请重新登录");
     std::vector<int64_t> chosen;
     std::vector<ZAVOItemInfo::Ptr> items { std::make_shared<ZAVOItemInfo>(), std::make_shared<ZAVOItemInfo>() };
     router().showSelectItemViewWithItemInfoArray(items, selectInfoSettingInfor { .singleSelect = true }, "选择圈子",
@@ -425,6 +428,9 @@ TEST_F(ZAVOViewControllerTransManageTest, SheetAndAdvertisementGoOnTheWindow)
     (*requests[0].any<ZAVOselectItemView::SureBlock>("sureBlock"))({ 1 });
     EXPECT_EQ(chosen, std::vector<int64_t> { 1 });
     EXPECT_EQ(window->viewWithIdentifier("ZAVOselectItemView")->superview(), window.get());
+    ASSERT_TRUE(ui::HUD::current());
+    EXPECT_EQ(window->subviews().back().get(), ui::HUD::current()) << "the message is covered";
+    ui::HUD::reset();
 
     router().showAdvertisement();
     auto* ad = window->viewWithIdentifier("ZAVOAdView");
