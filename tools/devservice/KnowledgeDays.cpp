@@ -418,6 +418,46 @@ std::string KnowledgeDays::pregnancyDay(int64_t day)
     return text;
 }
 
+std::optional<Json> KnowledgeDays::cardArticle(DevServer& server, const std::string& articleId)
+{
+    // The whole number between `prefix` and `unit` that ends the id.
+    auto numberIn = [&articleId](std::string_view prefix, char unit) -> std::optional<int> {
+        const std::string_view id = articleId;
+        if (id.size() <= prefix.size() + 1 || id.substr(0, prefix.size()) != prefix || id.back() != unit)
+            return std::nullopt;
+        const std::string_view digits = id.substr(prefix.size(), id.size() - prefix.size() - 1);
+        if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return std::stoi(std::string(digits));
+    };
+    auto generic = [&server](int dayType) -> std::optional<Json> {
+        Json envelope = ServiceReplies::sampleEnvelope(server, "article/today/detail_2.json",
+            Json { { "dayType", std::to_string(dayType) } });
+        if (!envelope.contains("result") || !envelope["result"].is_object())
+            return std::nullopt;
+        return envelope["result"];
+    };
+    if (auto months = numberIn("a-baby-", 'm')) {
+        // Only a stage's first month names a card.
+        if (babyStage(*months).fromMonth != *months)
+            return std::nullopt;
+        auto article = generic(kBabyDays);
+        if (article)
+            fillBabyCard(server, *article, *months);
+        return article;
+    }
+    if (auto week = numberIn("a-pregnancy-", 'w')) {
+        if (*week >= int(std::size(kPregnancyFigures)))
+            return std::nullopt;
+        auto article = generic(kPregnancyDays);
+        // The week's first day, as the day article counts it.
+        if (article)
+            fillPregnancyCard(server, *article, std::max(0, *week * 7 - 1));
+        return article;
+    }
+    return std::nullopt;
+}
+
 void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> accounts)
 {
     server.route("GET", kDayPath, [&server, accounts](const RecordedRequest& r) {

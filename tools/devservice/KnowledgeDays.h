@@ -20,6 +20,8 @@
 // The age reads as the app counts it: whole years, then months, then days
 // ("宝宝1岁8个月", "宝宝1岁零1天", "宝宝8个月12天", "宝宝1个月"), and within the
 // first month "宝宝出生了" on the day of the birth and "宝宝N天" after it.
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +55,11 @@ public:
     static Day addDays(Day birthday, int64_t days);
     // "yyyy-MM-dd" with anything after; none when it is no day.
     static std::optional<Day> dayOf(const std::string& text);
+    // The card a day card's own article id names ("a-baby-3m", a stage's
+    // first month; "a-pregnancy-12w", a week), as the day article hands it
+    // out, so that a favourite of it has a row to keep; none for any other
+    // id.
+    static std::optional<nlohmann::json> cardArticle(DevServer& server, const std::string& articleId);
 };
 
 } // namespace devservice

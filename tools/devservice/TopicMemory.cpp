@@ -2,6 +2,7 @@
 
 #include "tools/devservice/AccountMemory.h"
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/KnowledgeDays.h"
 #include "tools/devservice/MemoryRoutes.h"
 #include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/SampleIndex.h"
@@ -121,7 +122,11 @@ public:
             });
             onChange(adding ? "article/fav/add.json" : "article/fav/del.json", Change::Edit, [this, adding](const RecordedRequest& r) {
                 std::string id = r.param("articleId");
-                return favouriteReply(r, Favourite::Article, id, m_state->sampleArticle(id).value_or(Json()), adding);
+                // The knowledge page's day card is an article of its own.
+                auto row = m_state->sampleArticle(id);
+                if (!row)
+                    row = KnowledgeDays::cardArticle(m_server, id);
+                return favouriteReply(r, Favourite::Article, id, row.value_or(Json()), adding);
             });
         }
         on("topic/fav/list.json", [this](const RecordedRequest& r) { return favouritesReply(r, Favourite::Topic, "topicId"); });

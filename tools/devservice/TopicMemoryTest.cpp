@@ -298,4 +298,43 @@ TEST_F(TopicMemoryTest, FavouritesOfPostsAndArticlesShowInTheUsersCollection)
     }
 }
 
+TEST_F(TopicMemoryTest, ADayCardOfTheKnowledgePageMayBeMadeAFavourite)
+{
+    // The day card's article id names its stage: the card the day article
+    // hands out for that id is the one kept, whoever's day it was.
+    struct Case {
+        const char* articleId;
+        const char* title; // empty: the id names no card
+    };
+    const Case cases[] = {
+        { "a-baby-0m", "新生宝宝：按需喂奶，护理好脐带" },
+        { "a-baby-3m", "宝宝三个月：抬头稳了" },
+        { "a-baby-18m", "宝宝一岁半：会说的词越来越多" },
+        { "a-pregnancy-12w", "孕11-13周：做NT检查" },
+        { "a-pregnancy-0w", "孕早期：坚持补充叶酸" },
+        { "a-baby-11m", "" }, // within the stage of ten months, not its first month
+        { "a-baby-m", "" },
+        { "a-baby-3", "" },
+        { "a-baby--3m", "" },
+        { "a-pregnancy-99w", "" },
+        { "a-pregnancy-12m", "" },
+    };
+    for (const Case& c : cases) {
+        const int code = StandInCalls::code(post("article/fav/add.json", { { "articleId", c.articleId } }, kReader));
+        if (*c.title == 0) {
+            EXPECT_EQ(code, -501) << c.articleId;
+            continue;
+        }
+        ASSERT_EQ(code, 0) << c.articleId;
+        Json rows = StandInCalls::rows(get("article/fav/list.json", {}, kReader));
+        ASSERT_FALSE(rows.empty()) << c.articleId;
+        EXPECT_EQ(rows[0].value("articleId", ""), c.articleId);
+        EXPECT_EQ(rows[0].value("title", ""), c.title) << c.articleId;
+        EXPECT_EQ(rows[0].value("isFav", false), true) << c.articleId;
+        ASSERT_EQ(StandInCalls::code(post("article/fav/del.json", { { "articleId", c.articleId } }, kReader)), 0) << c.articleId;
+        auto after = ids(get("article/fav/list.json", {}, kReader), "articleId");
+        EXPECT_EQ(std::count(after.begin(), after.end(), c.articleId), 0) << c.articleId;
+    }
+}
+
 } // namespace
