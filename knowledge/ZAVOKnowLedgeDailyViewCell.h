@@ -110,6 +110,7 @@ private:
 
     std::shared_ptr<Article> m_todayArticle;
     int64_t m_dailyIndex = -1;
+    int16_t m_shownDayType = -1;
     ArticleBlock m_articleBlock;
     MoreArticleBlock m_moreArticleBlock;
     TipsBlock m_tipsBlock;

@@ -216,6 +216,26 @@ TEST_F(KnowLedgeDailyPageTest, TasksStackAndTheKnowledgeCardFollows)
     EXPECT_DOUBLE_EQ(cell->knowLedgeView()->top(), cell->toolView()->bottom() + 5);
 }
 
+// A page reused for another day opens at its top, not where the last day
+// was read to; the same day filled again with less keeps her place within
+// what it now holds, never past its end.
+TEST_F(KnowLedgeDailyPageTest, AnotherDayOpensAtItsTop)
+{
+    auto& scroll = *cell->scrollView();
+    const auto tall = article({}, { { "数胎动", 0, 1 }, { "准备待产包", 2, 2 }, { "陪老婆散步", 1, 3 } }, 12);
+    fill(150, 2, tall);
+    showKeywords();
+    ASSERT_GT(scroll.contentOffset().y, scroll.minimumContentOffset().y) << "the page is taller than the screen";
+
+    fill(151, 2, tall);
+    EXPECT_EQ(scroll.contentOffset().y, scroll.minimumContentOffset().y);
+
+    showKeywords();
+    fill(151, 2, article({}, {}, 0));
+    EXPECT_LE(scroll.contentOffset().y, scroll.maximumContentOffset().y);
+    EXPECT_GE(scroll.contentOffset().y, scroll.minimumContentOffset().y);
+}
+
 TEST_F(KnowLedgeDailyPageTest, TheKeywordGridEndsInMore)
 {
     struct Case {
