@@ -1227,7 +1227,8 @@ TEST_F(ServedAddressesTest, ANewAccountsMessagesAreHerOwnAndTheDemoUsersAreHers)
 }
 
 // Every board a post names lists it on its page, under 最新回复 and 最新发帖
-// (a tip of the catalogue too: 新生儿黄疸多久能退? is a post of 待产分娩).
+// (a tip of the catalogue too: 新生儿黄疸多久能退? is a post of 待产分娩),
+// with the place it was written in.
 TEST_F(ServedAddressesTest, EveryBoardAPostNamesListsIt)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
@@ -1260,6 +1261,10 @@ TEST_F(ServedAddressesTest, EveryBoardAPostNamesListsIt)
                 for (const Json& row : Json::parse(res->body, nullptr, false).value("result", Json::array())) {
                     ids.insert(row.value("topicId", ""));
                     EXPECT_EQ(row.value("boardId", int64_t(0)), board) << target << " lists " << row.value("topicId", "");
+                    // Its row shows a place (未知 else) when its writer has one.
+                    if (!row.value("user", Json::object()).value("city", "").empty()) {
+                        EXPECT_FALSE(row.value("city", "").empty()) << target << ": " << row.value("topicId", "") << " has no place";
+                    }
                 }
             }
             EXPECT_EQ(listed[target].count(id), 1u) << id << " of board " << board << " is not on " << target;
