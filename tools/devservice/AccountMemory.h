@@ -16,9 +16,8 @@
 //   page) sets the item's "tryOrderId" and heads the user's applications;
 // - the talents prompt: once the user was offered it (its list fetched) or
 //   followed anyone (the prompt's batch follow included) the configuration
-//   answers "showTanlent" false for them (never for the guest's uid, which
-//   every unregistered phone shares); the prompt never offers the user to
-//   themself;
+//   answers "showTanlent" false for them; the prompt never offers the user
+//   to themself;
 // - the profile: fields set, avatar and background photo uploaded; the life
 //   stage ("status": 1 preparing, 2 pregnant, 3 a baby) follows the
 //   birthday or due date set, written back in the service's own form

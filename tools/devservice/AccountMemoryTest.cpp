@@ -590,24 +590,6 @@ TEST_F(AccountMemoryTest, TalentsPromptEndsOnceTheUserAnsweredIt)
     EXPECT_EQ(code(post("follow/create/batch.json", { { "toUid", "100458,abc" } })), -501);
 }
 
-// The guest's uid is every phone's that has not registered: the prompt one
-// phone was shown is no answer of another's (each phone remembers whom it
-// offered the talents).
-TEST_F(AccountMemoryTest, TalentsPromptShownToTheGuestIsOfferedToTheNextPhoneToo)
-{
-    platform::Configuration::shared().setOverride(platform::Configuration::kGuestToken, "guest-token-agreed");
-    const Params signedGuest { { "token", "guest-token-agreed" } };
-    auto showTalents = [&] {
-        return call("GET", "admin/sys/config.json", signedGuest, devservice::Sessions::kGuestUid)["result"].value("showTanlent", false);
-    };
-    EXPECT_TRUE(showTalents()) << "the first phone";
-    Params listed = signedGuest;
-    listed.emplace_back("pagesize", "20");
-    EXPECT_FALSE(rows(call("GET", "recomment/list.json", listed, devservice::Sessions::kGuestUid)).empty());
-    EXPECT_TRUE(showTalents()) << "the next phone's guest";
-    platform::Configuration::shared().setOverride(platform::Configuration::kGuestToken, std::nullopt);
-}
-
 TEST_F(AccountMemoryTest, TalentsPromptNeverOffersTheUserHerself)
 {
     for (int64_t uid : { int64_t(100458), kDemoUser }) {

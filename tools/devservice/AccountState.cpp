@@ -1,7 +1,6 @@
 #include "tools/devservice/AccountState.h"
 
 #include "tools/devservice/SampleIndex.h"
-#include "tools/devservice/Sessions.h"
 #include "tools/devservice/StateMaps.h"
 
 #include <algorithm>
@@ -385,11 +384,8 @@ Json AccountState::trialOrders(int64_t uid) const
 
 void AccountState::answerTalentsPrompt(int64_t uid)
 {
-    // The guest's uid is shared by every phone that has not registered: one
-    // phone shown the prompt is no answer for the next (the phone itself
-    // remembers whom it offered the talents).
     std::lock_guard lock(m_mutex);
-    if (uid > 0 && uid != Sessions::kGuestUid)
+    if (uid > 0)
         m_talentsAnswered.insert(uid);
 }
 
