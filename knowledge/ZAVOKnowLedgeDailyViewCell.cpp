@@ -317,8 +317,10 @@ void ZAVOKnowLedgeDailyViewCell::prepareForReuse()
 void ZAVOKnowLedgeDailyViewCell::setDailyIndex(int64_t dailyIndex, int16_t dayType,
     const std::shared_ptr<Article>& todayArticle)
 {
-    // A page reused for another day (or stage) is read from its top.
-    const bool anotherDay = dailyIndex != m_dailyIndex || dayType != m_shownDayType;
+    // A page reused for another day, stage or article (a stage chosen again
+    // refills the day first without its article, then with it) is read
+    // from its top; the same page filled again keeps her place.
+    const bool anotherPage = dailyIndex != m_dailyIndex || dayType != m_shownDayType || todayArticle != m_todayArticle;
     m_todayArticle = todayArticle;
     m_dailyIndex = dailyIndex;
     m_shownDayType = dayType;
@@ -355,11 +357,10 @@ void ZAVOKnowLedgeDailyViewCell::setDailyIndex(int64_t dailyIndex, int16_t dayTy
     }
     appendKnowledgeArticalView();
     placeCards();
-    // The same day with less to show keeps her place, within its end.
     auto& scroll = *m_scrollView;
     const ui::Point top = scroll.minimumContentOffset();
     const double end = std::max(top.y, scroll.maximumContentOffset().y);
-    scroll.setContentOffset({ scroll.contentOffset().x, anotherDay ? top.y : std::clamp(scroll.contentOffset().y, top.y, end) });
+    scroll.setContentOffset({ scroll.contentOffset().x, anotherPage ? top.y : std::clamp(scroll.contentOffset().y, top.y, end) });
     setNeedsDisplay();
 }
 

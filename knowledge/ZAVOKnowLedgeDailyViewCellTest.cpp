@@ -217,8 +217,9 @@ TEST_F(KnowLedgeDailyPageTest, TasksStackAndTheKnowledgeCardFollows)
 }
 
 // A page reused for another day opens at its top, not where the last day
-// was read to; the same day filled again with less keeps her place within
-// what it now holds, never past its end.
+// was read to, and so does a day whose article came after it showed (a
+// stage chosen again fills the day without its article first); the same
+// day filled again with its article keeps her place.
 TEST_F(KnowLedgeDailyPageTest, AnotherDayOpensAtItsTop)
 {
     auto& scroll = *cell->scrollView();
@@ -228,12 +229,17 @@ TEST_F(KnowLedgeDailyPageTest, AnotherDayOpensAtItsTop)
     ASSERT_GT(scroll.contentOffset().y, scroll.minimumContentOffset().y) << "the page is taller than the screen";
 
     fill(151, 2, tall);
-    EXPECT_EQ(scroll.contentOffset().y, scroll.minimumContentOffset().y);
+    EXPECT_EQ(scroll.contentOffset().y, scroll.minimumContentOffset().y) << "another day";
 
     showKeywords();
-    fill(151, 2, article({}, {}, 0));
-    EXPECT_LE(scroll.contentOffset().y, scroll.maximumContentOffset().y);
-    EXPECT_GE(scroll.contentOffset().y, scroll.minimumContentOffset().y);
+    fill(151, 2, nullptr);
+    fill(151, 2, tall);
+    EXPECT_EQ(scroll.contentOffset().y, scroll.minimumContentOffset().y) << "its article came after it";
+
+    showKeywords();
+    const double read = scroll.contentOffset().y;
+    fill(151, 2, tall);
+    EXPECT_EQ(scroll.contentOffset().y, read) << "the same page again";
 }
 
 TEST_F(KnowLedgeDailyPageTest, TheKeywordGridEndsInMore)

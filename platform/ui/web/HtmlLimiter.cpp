@@ -471,6 +471,11 @@ private:
 
     size_t startTag(const std::string& name, std::string_view tag, bool selfClosing, size_t after)
     {
+        // The root keeps no attributes (every <html> tag's are merged into
+        // it): a style of its own would outweigh the rule that keeps the
+        // root out of table layout, which the engine cannot survive.
+        if (name == "html")
+            tag = "<html>";
         if (isOneOf(name, kRawText)) {
             // Kept whole with its text: it holds no elements.
             if (!admit())

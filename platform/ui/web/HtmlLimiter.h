@@ -30,6 +30,11 @@
 // deeper table is flattened like a too-deep element, its rows and cells
 // with it.
 //
+// The root keeps no attributes of its own (every <html> tag's are merged
+// into it by the parser): its style would outweigh the rule the web view
+// adds after the page's sheets, which keeps the root out of table layout
+// (the engine cannot wrap a root table cell or row in the parts it lacks).
+//
 // Nesting is counted as an HTML parser builds the tree, with the common
 // implied ends (a new <li> closes the open one, a block closes an open
 // <p>, table parts close each other), so an ordinary page is passed on

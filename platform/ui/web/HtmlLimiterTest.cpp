@@ -255,6 +255,32 @@ TEST(HtmlLimiterTest, AFlattenedPageIsLaidOutWithItsText)
 }
 
 
+// The engine wraps a table part in the parts it lacks by reaching up to
+// its parent, and the root has none: a page that makes its root a table
+// cell or row, by any selector, with !important or in the root's own
+// style (any <html> tag's, which the parser merges), is laid out with its
+// text, the root a block.
+TEST(HtmlLimiterTest, ARootStyledAsATablePartIsLaidOutAsABlock)
+{
+    const std::vector<std::string> pages {
+        "<html><head><style>html { display: table-cell }</style></head><body>根是格子</body></html>",
+        "<style>:root { display: table-row }</style><p>根是一行</p>",
+        "<style>* { display: table-cell }</style><p>每个都是格子</p>",
+        "<style>html { display: table-row !important }</style><p>重要的一行</p>",
+        "<html style=\"display: table-cell !important\"><body>自己的样式</body></html>",
+        "<HTML lang=zh Style='display:table-row'><body>大写的标签</body></HTML>",
+        "<p>后来的标签</p><html style=\"display: table-cell !important\"><p>并入根</p>",
+    };
+    for (const auto& html : pages) {
+        SCOPED_TRACE(html);
+        auto limited = HtmlLimiter::limit(html);
+        EXPECT_EQ(limited.html.find("style=\""), std::string::npos);
+        EXPECT_EQ(limited.html.find("Style="), std::string::npos);
+        WebDocument page(limited.html, "http://page.example/");
+        EXPECT_GT(page.layout(320, 480), 10);
+    }
+}
+
 // Text costs the engine an element per word, so a page's text ends at its
 // bound as the page ends at its element limit: cut between characters,
 // whatever holds it (a paragraph, a style sheet, a textarea).

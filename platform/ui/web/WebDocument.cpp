@@ -136,6 +136,21 @@ litehtml::context& masterContext()
     return *context;
 }
 
+// Applied after the page's own sheets: the root element is never a table
+// part. The engine wraps a table part in the parts it lacks by reaching up
+// to its parent, and the root has none (a page styling its <html> as a
+// table cell or row took the app down).
+litehtml::css& afterPageStyles()
+{
+    static litehtml::css* styles = [] {
+        auto* css = new litehtml::css;
+        css->parse_stylesheet("html { display: block !important; }", nullptr, nullptr, nullptr);
+        css->sort_selectors();
+        return css;
+    }();
+    return *styles;
+}
+
 struct WebFont {
     Font font;
     bool underline = false;
@@ -554,13 +569,13 @@ WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest 
 {
     // One budget for building the page, built twice or not.
     m_container->budget.beginPass();
-    m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext());
+    m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext(), &afterPageStyles());
     if (m_container->document && !m_container->wholeTextsAreStyleSheets()) {
         // A text handed back whole was not a style sheet's: built again
         // with every text split.
         m_container->document.reset();
         m_container->wholeStyleSheets = false;
-        m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext());
+        m_container->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &masterContext(), &afterPageStyles());
     }
     m_container->forgetSheetTexts();
     collectControls();
