@@ -27,6 +27,7 @@
 
 #include <iterator>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -87,6 +88,14 @@ std::string pieces(std::string_view input, size_t& at, bool sheet)
 void checkSheets(const std::string& html)
 {
     for (size_t open = html.find("<style"); open != std::string::npos; open = html.find("<style", open + 1)) {
+        // Inside another tag ("</p<style>" is one end tag to the parser)
+        // it starts no sheet: its text is the page's.
+        const size_t tagOpen = open == 0 ? std::string::npos : html.rfind('<', open - 1);
+        const size_t tagClose = html.rfind('>', open);
+        const bool opensTag = tagOpen != std::string::npos
+            && (html[tagOpen + 1] == '/' || std::isalpha(static_cast<unsigned char>(html[tagOpen + 1])));
+        if (opensTag && (tagClose == std::string::npos || tagClose < tagOpen))
+            continue;
         size_t start = html.find('>', open);
         size_t end = html.find("</style", start == std::string::npos ? open : start);
         if (start == std::string::npos || end == std::string::npos)
