@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <unordered_map>
 
 // The engine's list item (it numbers the items of an ordered list), whose
 // header the library does not install: declared as the library defines it.
@@ -422,37 +423,19 @@ public:
     litehtml::element::ptr budgeted(const std::string& name, const std::shared_ptr<litehtml::document>& document)
     {
         using namespace litehtml;
-        if (name == "br")
-            return make<el_break>(document);
-        if (name == "p")
-            return make<el_para>(document);
-        if (name == "img")
-            return make<el_image>(document);
-        if (name == "table")
-            return make<el_table>(document);
-        if (name == "td" || name == "th")
-            return make<el_td>(document);
-        if (name == "link")
-            return make<el_link>(document);
-        if (name == "title")
-            return make<el_title>(document);
-        if (name == "a")
-            return make<el_anchor>(document);
-        if (name == "tr")
-            return make<el_tr>(document);
+        using Maker = element::ptr (Container::*)(const std::shared_ptr<litehtml::document>&);
+        static const std::unordered_map<std::string_view, Maker> kinds {
+            { "br", &Container::make<el_break> }, { "p", &Container::make<el_para> }, { "img", &Container::make<el_image> },
+            { "table", &Container::make<el_table> }, { "td", &Container::make<el_td> }, { "th", &Container::make<el_td> },
+            { "link", &Container::make<el_link> }, { "title", &Container::make<el_title> },
+            { "a", &Container::make<el_anchor> }, { "tr", &Container::make<el_tr> }, { "base", &Container::make<el_base> },
+            { "body", &Container::make<el_body> }, { "div", &Container::make<el_div> }, { "font", &Container::make<el_font> },
+            { "li", &Container::make<el_li> },
+        };
         if (name == "style" || name == "script")
             return nullptr; // text the engine keeps, matched by nothing
-        if (name == "base")
-            return make<el_base>(document);
-        if (name == "body")
-            return make<el_body>(document);
-        if (name == "div")
-            return make<el_div>(document);
-        if (name == "font")
-            return make<el_font>(document);
-        if (name == "li")
-            return make<el_li>(document);
-        return make<html_tag>(document);
+        auto kind = kinds.find(name);
+        return kind == kinds.end() ? make<html_tag>(document) : (this->*(kind->second))(document);
     }
 
     template<class Kind>
