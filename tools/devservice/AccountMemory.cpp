@@ -25,6 +25,7 @@ using Json = nlohmann::json;
 namespace {
 
 using AccountReplies = ServiceReplies;
+using CodeUse = LoginAccounts::CodeUse;
 
 // The app-coin paths live under the question service's base.
 constexpr const char* kAskPrefix = "/ask/rest/";
@@ -167,14 +168,14 @@ private:
         // The exchange or cash-out takes a code texted to her payment phone
         // (asked at "authcode/zcoin/pay/apply.json"), once.
         onChange("authcode/zcoin/pay/apply.json", Change::Edit, [this](const RecordedRequest& r) {
-            return codeReply(r, SampleIndex::textOf(paymentBindingOf(AccountReplies::caller(r)), "cashPhone"));
+            return codeReply(r, SampleIndex::textOf(paymentBindingOf(AccountReplies::caller(r)), "cashPhone"), CodeUse::CoinApplication);
         });
         onChangeAt(kAskPrefix, "zcoin/apply.json", Change::AddsRowByGet, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
                 return AccountReplies::jsonReply(envelope);
             int64_t uid = AccountReplies::caller(r);
-            if (auto refused = codeRefusal(r, SampleIndex::textOf(paymentBindingOf(uid), "cashPhone")))
+            if (auto refused = codeRefusal(r, SampleIndex::textOf(paymentBindingOf(uid), "cashPhone"), CodeUse::CoinApplication))
                 return *refused;
             int64_t zcoins = SampleIndex::integerOf(sampleAccount(m_server, uid), "zcoins");
             auto outcome = m_state->applyCoins(uid, zcoins, AccountReplies::integerParam(r, "count"),
@@ -199,10 +200,10 @@ private:
         // phone bound (whoever holds her session alone moves no payment),
         // the account's to her payment phone.
         onChange("authcode/pay/phone/sendcode.json", Change::Edit, [this](const RecordedRequest& r) {
-            return codeReply(r, payPhoneCodeTo(AccountReplies::caller(r), r.param("phone")));
+            return codeReply(r, payPhoneCodeTo(AccountReplies::caller(r), r.param("phone")), CodeUse::PayPhone);
         });
         onChange("authcode/pay/account/sendcode.json", Change::Edit, [this](const RecordedRequest& r) {
-            return codeReply(r, SampleIndex::textOf(paymentBindingOf(AccountReplies::caller(r)), "cashPhone"));
+            return codeReply(r, SampleIndex::textOf(paymentBindingOf(AccountReplies::caller(r)), "cashPhone"), CodeUse::PayAccount);
         });
         onChange("user/pay/phone/bind.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
@@ -211,7 +212,7 @@ private:
             int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("phone").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
-            if (auto refused = codeRefusal(r, payPhoneCodeTo(uid, r.param("phone"))))
+            if (auto refused = codeRefusal(r, payPhoneCodeTo(uid, r.param("phone")), CodeUse::PayPhone))
                 return *refused;
             m_state->bindPayment(uid, Json { { "cashPhone", r.param("phone") } });
             return AccountReplies::jsonReply(envelope);
@@ -223,7 +224,7 @@ private:
             int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("account").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
-            if (auto refused = codeRefusal(r, SampleIndex::textOf(paymentBindingOf(uid), "cashPhone")))
+            if (auto refused = codeRefusal(r, SampleIndex::textOf(paymentBindingOf(uid), "cashPhone"), CodeUse::PayAccount))
                 return *refused;
             m_state->bindPayment(uid, Json { { "account", r.param("account") }, { "accountName", r.param("accountName") },
                                           { "accountType", AccountReplies::integerParam(r, "accountType") } });
@@ -294,7 +295,7 @@ private:
             envelope["result"] = *phone;
             return AccountReplies::jsonReply(envelope);
         });
-        onChange("authcode/shopOrder/phone/sendcode.json", Change::Edit, [this](const RecordedRequest& r) { return codeReply(r, r.param("phone")); });
+        onChange("authcode/shopOrder/phone/sendcode.json", Change::Edit, [this](const RecordedRequest& r) { return codeReply(r, r.param("phone"), CodeUse::OrderPhone); });
         onChange("shopOrder/phone/valid.json", Change::Edit, [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
             if (!AccountReplies::isSuccess(envelope))
@@ -302,7 +303,7 @@ private:
             const int64_t uid = AccountReplies::caller(r);
             if (uid <= 0 || r.param("phone").empty())
                 return AccountReplies::errorReply(AccountState::kBadParameter);
-            if (auto refused = codeRefusal(r, r.param("phone")))
+            if (auto refused = codeRefusal(r, r.param("phone"), CodeUse::OrderPhone))
                 return *refused;
             m_state->setOrderPhone(uid, r.param("phone"));
             return AccountReplies::jsonReply(envelope);
@@ -538,14 +539,14 @@ private:
     {
         using Network = LoginAccounts::Network;
         // The text message with a code (LoginAccounts says where it goes).
-        onPost("authcode/send.json", [this](const RecordedRequest& r) { return codeReply(r, r.param("phoneNumber")); });
+        onPost("authcode/send.json", [this](const RecordedRequest& r) { return codeReply(r, r.param("phoneNumber"), CodeUse::Account); });
         onPost("user/login.json", [this](const RecordedRequest& r) {
             return signIn(r, m_logins->login(r.param("username"), r.param("password")), nullptr);
         });
         // A reset ends every login she had: whoever held her old password
         // holds none of her tokens; the reply's token is her only one.
         onPost("user/phone/password.json", [this](const RecordedRequest& r) {
-            auto reset = m_logins->resetPassword(r.param("phoneNumber"), r.param("authcode"), r.param("password"), AccountReplies::client(r));
+            auto reset = m_logins->resetPassword(r.param("phoneNumber"), r.param("authcode"), r.param("password"));
             if (reset.code == 0)
                 m_sessions->endTokens(SampleIndex::integerOf(reset.result));
             return signIn(r, reset, nullptr);
@@ -628,25 +629,25 @@ private:
 
     // The text message with a code to `phone`, at the request's client's
     // request (LoginAccounts bounds them and says where they go).
-    Reply codeReply(const RecordedRequest& r, const std::string& phone)
+    Reply codeReply(const RecordedRequest& r, const std::string& phone, CodeUse use)
     {
         Json envelope = AccountReplies::sampleEnvelope(m_server, r);
         if (!AccountReplies::isSuccess(envelope))
             return AccountReplies::jsonReply(envelope);
         if (phone.empty() || phone.size() > 20)
             return AccountReplies::errorReply(AccountState::kBadParameter);
-        if (auto sent = m_logins->sendCode(phone, AccountReplies::client(r)); sent.code != 0)
+        if (auto sent = m_logins->sendCode(phone, AccountReplies::client(r), use); sent.code != 0)
             return AccountReplies::errorReply(sent.code);
         return AccountReplies::jsonReply(envelope);
     }
 
     // The refusal of a change whose "codeStr" is not a code texted to
-    // `phone` (which it uses up).
-    std::optional<Reply> codeRefusal(const RecordedRequest& r, const std::string& phone)
+    // `phone` for `use` (which it uses up).
+    std::optional<Reply> codeRefusal(const RecordedRequest& r, const std::string& phone, CodeUse use)
     {
         if (phone.empty())
             return AccountReplies::errorReply(LoginAccounts::kWrongCode);
-        if (int refused = m_logins->useCode(phone, r.param("codeStr"), AccountReplies::client(r)))
+        if (int refused = m_logins->useCode(phone, r.param("codeStr"), use))
             return AccountReplies::errorReply(refused);
         return std::nullopt;
     }
@@ -668,6 +669,10 @@ private:
         if (account.code != 0)
             return AccountReplies::errorReply(account.code);
         const int64_t uid = SampleIndex::integerOf(account.result);
+        // Signing in to an account made before (a login, a reset, a known
+        // network id) is using it.
+        if (!account.made)
+            m_sessions->noteLogin(uid);
         Json envelope = AccountReplies::sampleEnvelope(m_server, r);
         Json user = envelope.value("result", Json());
         if (account.made && made) {
@@ -859,11 +864,17 @@ public:
         int64_t highest = users.empty() ? 0 : users.rbegin()->first;
         m_logins = std::make_shared<LoginAccounts>(highest);
         m_state->setLogins(m_logins);
-        // The sample users existed before the run; a guest that never
-        // signed a request may be let go, its tokens with it.
+        // The sample users existed before the run; an account made in the
+        // run that was never used may be let go, its tokens and what its
+        // reads marked with it.
         auto sessions = m_state->sessions();
-        sessions->setKnownUpTo(highest);
-        m_logins->setGuestUse([sessions](int64_t uid) { return sessions->used(uid); }, [sessions](int64_t uid) { sessions->forget(uid); });
+        sessions->setSampleUsers(highest, users.size());
+        m_logins->setAccountUse([sessions](int64_t uid) { return LoginAccounts::Use { sessions->loggedIn(uid), sessions->wrote(uid) }; });
+        m_logins->onLetGo([sessions, state = std::weak_ptr<AccountState>(m_state)](int64_t uid) {
+            sessions->forget(uid);
+            if (auto kept = state.lock())
+                kept->forgetReads(uid);
+        });
     }
 
 private:

@@ -395,6 +395,12 @@ bool AccountState::answeredTalentsPrompt(int64_t uid) const
     return m_talentsAnswered.count(uid) > 0;
 }
 
+void AccountState::forgetReads(int64_t uid)
+{
+    std::lock_guard lock(m_mutex);
+    m_talentsAnswered.erase(uid);
+}
+
 void AccountState::setProfile(int64_t uid, const Json& fields)
 {
     if (uid <= 0 || !fields.is_object())

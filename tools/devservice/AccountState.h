@@ -152,6 +152,8 @@ public:
     // ---- talents prompt ----
     void answerTalentsPrompt(int64_t uid);
     bool answeredTalentsPrompt(int64_t uid) const;
+    // Forgets what `uid`'s reads marked (an account let go).
+    void forgetReads(int64_t uid);
 
     // ---- profile ----
     // Fields the app set ("nickname", "city", "profileImage", ...), answered

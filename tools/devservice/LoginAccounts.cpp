@@ -53,7 +53,7 @@ void dropBefore(std::deque<int64_t>& times, int64_t now, int64_t window)
 
 } // namespace
 
-Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& client)
+Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& client, CodeUse use)
 {
     std::random_device random;
     std::string digits;
@@ -74,9 +74,8 @@ Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& cli
             stillKept(*known, now);
             auto asker = known->askers.find(client);
             newToClient = asker == known->askers.end() || asker->second.sends.empty();
-            refused = known->lockedUntil > now || known->sends.size() >= static_cast<size_t>(kTextsPerNumber)
-                || (asker != known->askers.end()
-                    && (asker->second.lockedUntil > now || asker->second.sends.size() >= static_cast<size_t>(kCodesPerHour)));
+            refused = known->sends.size() >= static_cast<size_t>(kTextsPerNumber)
+                || (asker != known->askers.end() && asker->second.sends.size() >= static_cast<size_t>(kCodesPerHour));
         } else {
             // A number new to the table: bounded over every client, and
             // never by pushing out what is kept of another.
@@ -94,8 +93,7 @@ Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& cli
         Number& number = m_numbers.touch(phone);
         number.lastHeard = now;
         Asker& asker = number.askers[client];
-        asker.digits = digits;
-        asker.sentAt = now;
+        asker.codes[use] = Code { digits, now, 0 };
         asker.sends.push_back(now);
         number.sends.push_back(now);
         handler = m_textMessages;
@@ -111,17 +109,34 @@ void LoginAccounts::setTextMessages(TextMessages handler)
     m_textMessages = std::move(handler);
 }
 
+bool LoginAccounts::waits(const Code& code, int64_t now)
+{
+    return !code.digits.empty() && now - code.sentAt < kCodeMinutes * kMinute && code.wrongTries < kCodeTries;
+}
+
 std::optional<std::string> LoginAccounts::codeSentTo(const std::string& phone) const
 {
     std::lock_guard lock(m_mutex);
+    return newestCode(phone, std::nullopt);
+}
+
+std::optional<std::string> LoginAccounts::codeSentTo(const std::string& phone, CodeUse use) const
+{
+    std::lock_guard lock(m_mutex);
+    return newestCode(phone, use);
+}
+
+std::optional<std::string> LoginAccounts::newestCode(const std::string& phone, std::optional<CodeUse> use) const
+{
     const Number* number = m_numbers.find(phone);
     if (!number)
         return std::nullopt;
     const int64_t now = ServiceClock::epochMillis();
-    const Asker* newest = nullptr;
+    const Code* newest = nullptr;
     for (const auto& [client, asker] : number->askers)
-        if (!asker.digits.empty() && now - asker.sentAt < kCodeMinutes * kMinute && (!newest || asker.sentAt >= newest->sentAt))
-            newest = &asker;
+        for (const auto& [of, code] : asker.codes)
+            if ((!use || of == *use) && waits(code, now) && (!newest || code.sentAt >= newest->sentAt))
+                newest = &code;
     return newest ? std::optional<std::string>(newest->digits) : std::nullopt;
 }
 
@@ -134,21 +149,14 @@ size_t LoginAccounts::numbersKept() const
 bool LoginAccounts::stillKept(Number& number, int64_t now)
 {
     dropBefore(number.sends, now, kTextMinutes * kMinute);
-    dropBefore(number.wrongTries, now, kHour);
-    if (number.lockedUntil != 0 && number.lockedUntil <= now)
-        number.lockedUntil = 0;
     for (auto it = number.askers.begin(); it != number.askers.end();) {
         Asker& asker = it->second;
         dropBefore(asker.sends, now, kHour);
-        dropBefore(asker.wrongTries, now, kHour);
-        if (!asker.digits.empty() && now - asker.sentAt >= kCodeMinutes * kMinute)
-            asker.digits.clear();
-        if (asker.lockedUntil != 0 && asker.lockedUntil <= now)
-            asker.lockedUntil = 0;
-        const bool kept = !asker.digits.empty() || !asker.sends.empty() || !asker.wrongTries.empty() || asker.lockedUntil != 0;
+        std::erase_if(asker.codes, [now](const auto& code) { return !waits(code.second, now); });
+        const bool kept = !asker.codes.empty() || !asker.sends.empty();
         it = kept ? std::next(it) : number.askers.erase(it);
     }
-    return !number.askers.empty() || !number.sends.empty() || !number.wrongTries.empty() || number.lockedUntil != 0;
+    return !number.askers.empty() || !number.sends.empty();
 }
 
 bool LoginAccounts::dropOldestIfOver(int64_t now)
@@ -162,61 +170,49 @@ bool LoginAccounts::dropOldestIfOver(int64_t now)
     return true;
 }
 
-int LoginAccounts::takeCode(const std::string& phone, const std::string& code, const std::string& client)
+int LoginAccounts::takeCode(const std::string& phone, const std::string& code, CodeUse use)
 {
     const int64_t now = ServiceClock::epochMillis();
     // Nothing kept of the number: no code waits there to be guessed.
-    if (!m_numbers.find(phone))
+    Number* number = m_numbers.find(phone);
+    if (!number)
         return kWrongCode;
-    Number& number = m_numbers.touch(phone);
-    stillKept(number, now);
-    number.lastHeard = now;
-    Asker& asker = number.askers[client];
-    if (number.lockedUntil > now || asker.lockedUntil > now)
-        return kTooManyCodes;
-    // Whoever reads a code on the phone may enter it, from any client.
-    Asker* sent = nullptr;
-    if (!code.empty())
-        for (auto& [by, candidate] : number.askers)
-            if (!candidate.digits.empty() && platform::sameText(candidate.digits, code))
-                sent = &candidate;
-    if (!sent) {
-        // A wrong code counts whether or not a code is waiting: tries are
-        // the client's and the number's, not a code's.
-        asker.wrongTries.push_back(now);
-        number.wrongTries.push_back(now);
-        if (asker.wrongTries.size() >= static_cast<size_t>(kCodeTries)) {
-            asker.lockedUntil = now + kLockMinutes * kMinute;
-            asker.digits.clear();
-        }
-        // Past the number's bound every wrong try of the hour locks it for
-        // minutes, and voids the codes a guess could have found.
-        if (number.wrongTries.size() >= static_cast<size_t>(kTriesPerNumber)) {
-            number.lockedUntil = now + kNumberLockMinutes * kMinute;
-            for (auto& [by, each] : number.askers)
-                each.digits.clear();
-        }
+    stillKept(*number, now);
+    // Whoever reads a code on the phone may enter it, from any client; a
+    // code texted for another use is no code here.
+    std::vector<Code*> waiting;
+    for (auto& [by, asker] : number->askers)
+        if (auto it = asker.codes.find(use); it != asker.codes.end())
+            waiting.push_back(&it->second);
+    if (waiting.empty())
         return kWrongCode;
-    }
-    sent->digits.clear();
-    asker.wrongTries.clear();
-    if (!stillKept(number, now))
-        m_numbers.erase(phone);
-    return 0;
+    for (Code* each : waiting)
+        if (!code.empty() && platform::sameText(each->digits, code)) {
+            each->digits.clear();
+            if (!stillKept(*number, now))
+                m_numbers.erase(phone);
+            return 0;
+        }
+    // A wrong code is a guess at every code it could have been: each takes
+    // a try, and dies at its last (she asks another).
+    for (Code* each : waiting)
+        ++each->wrongTries;
+    stillKept(*number, now);
+    return kWrongCode;
 }
 
-int LoginAccounts::useCode(const std::string& phone, const std::string& code, const std::string& client)
+int LoginAccounts::useCode(const std::string& phone, const std::string& code, CodeUse use)
 {
     if (phone.empty())
         return kBadParameter;
     std::lock_guard lock(m_mutex);
-    return takeCode(phone, code, client);
+    return takeCode(phone, code, use);
 }
 
 bool LoginAccounts::hasRoomForAccount(const std::string& client)
 {
     const int64_t now = ServiceClock::epochMillis();
-    return m_accountsMade < kAccountsKept && m_registrations.hasRoom(client, now) && m_newAccounts.hasRoom("", now);
+    return m_registrations.hasRoom(client, now) && m_newAccounts.hasRoom("", now) && roomToKeep(m_registered, kAccountsKept);
 }
 
 bool LoginAccounts::takeAccount(const std::string& client)
@@ -226,8 +222,61 @@ bool LoginAccounts::takeAccount(const std::string& client)
     const int64_t now = ServiceClock::epochMillis();
     m_registrations.take(client, now);
     m_newAccounts.take("", now);
-    ++m_accountsMade;
     return true;
+}
+
+bool LoginAccounts::roomToKeep(Kept& kept, size_t most)
+{
+    // Each account leaves a queue at most twice, so room costs the same
+    // however many are kept: the unused made longest ago go first, then
+    // those that only logged in; one that sent a change stays.
+    while (kept.count >= most) {
+        std::optional<int64_t> goes;
+        while (!goes && !kept.unused.empty()) {
+            const int64_t uid = kept.unused.front();
+            kept.unused.pop_front();
+            const Use use = m_use ? m_use(uid) : Use {};
+            if (use.wrote)
+                continue;
+            if (use.loggedIn)
+                kept.loggedIn.push_back(uid);
+            else
+                goes = uid;
+        }
+        while (!goes && !kept.loggedIn.empty()) {
+            const int64_t uid = kept.loggedIn.front();
+            kept.loggedIn.pop_front();
+            if (!(m_use && m_use(uid).wrote))
+                goes = uid;
+        }
+        if (!goes)
+            return false;
+        letGo(*goes);
+        --kept.count;
+    }
+    return true;
+}
+
+void LoginAccounts::keep(Kept& kept, int64_t uid)
+{
+    kept.unused.push_back(uid);
+    ++kept.count;
+}
+
+void LoginAccounts::letGo(int64_t uid)
+{
+    m_runUsers.erase(uid);
+    if (auto names = m_namesOf.find(uid); names != m_namesOf.end()) {
+        for (const std::string& name : names->second)
+            m_accounts.erase(name);
+        m_namesOf.erase(names);
+    }
+    if (auto social = m_socialOf.find(uid); social != m_socialOf.end()) {
+        m_social.erase(social->second);
+        m_socialOf.erase(social);
+    }
+    for (const auto& forget : m_forget)
+        forget(uid);
 }
 
 Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::string& code, const std::string& password,
@@ -241,11 +290,13 @@ Outcome LoginAccounts::registerByPhone(const std::string& phone, const std::stri
     // A registration the minute has no room for leaves her code unused.
     if (!hasRoomForAccount(client))
         return Outcome::error(kBusy);
-    if (int refused = takeCode(phone, code, client))
+    if (int refused = takeCode(phone, code, CodeUse::Account))
         return Outcome::error(refused);
     takeAccount(client);
     int64_t uid = ++m_lastUid;
     m_accounts[phone] = Account { uid, password };
+    m_namesOf[uid].push_back(phone);
+    keep(m_registered, uid);
     return Outcome { 0, uid, true };
 }
 
@@ -260,11 +311,12 @@ Outcome LoginAccounts::registerByEmail(const std::string& email, const std::stri
         return Outcome::error(kBusy);
     int64_t uid = ++m_lastUid;
     m_accounts[email] = Account { uid, password };
+    m_namesOf[uid].push_back(email);
+    keep(m_registered, uid);
     return Outcome { 0, uid, true };
 }
 
-Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string& code, const std::string& password,
-    const std::string& client)
+Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string& code, const std::string& password)
 {
     if (phone.empty() || password.empty())
         return Outcome::error(kBadParameter);
@@ -272,7 +324,7 @@ Outcome LoginAccounts::resetPassword(const std::string& phone, const std::string
     auto it = m_accounts.find(phone);
     if (it == m_accounts.end())
         return Outcome::error(kNoUser);
-    if (int refused = takeCode(phone, code, client))
+    if (int refused = takeCode(phone, code, CodeUse::Account))
         return Outcome::error(refused);
     // Her other names log in with the new password too.
     const int64_t uid = it->second.uid;
@@ -294,6 +346,8 @@ Outcome LoginAccounts::socialAccount(Network network, const std::string& id, con
         return Outcome::error(kBusy);
     const int64_t uid = ++m_lastUid;
     m_social[{ network, id }] = uid;
+    m_socialOf[uid] = { network, id };
+    keep(m_registered, uid);
     return Outcome { 0, uid, true };
 }
 
@@ -307,35 +361,25 @@ Outcome LoginAccounts::newGuest(const std::string& client)
 {
     std::lock_guard lock(m_mutex);
     const int64_t now = ServiceClock::epochMillis();
-    if (!m_guests.hasRoom(client, now) || !m_newGuests.hasRoom("", now))
-        return Outcome::error(kBusy);
-    // Room for one more: the guest made longest ago that never signed a
-    // request goes; one that did is kept for good (at most kGuestsKept).
-    while (m_guestsKept >= kGuestsKept && !m_guestOrder.empty()) {
-        const int64_t oldest = m_guestOrder.front();
-        m_guestOrder.pop_front();
-        if (m_guestUsed && m_guestUsed(oldest))
-            continue;
-        m_runUsers.erase(oldest);
-        --m_guestsKept;
-        if (m_letGuestGo)
-            m_letGuestGo(oldest);
-    }
-    if (m_guestsKept >= kGuestsKept)
+    if (!m_guests.hasRoom(client, now) || !m_newGuests.hasRoom("", now) || !roomToKeep(m_guestsKept, kGuestsKept))
         return Outcome::error(kBusy);
     m_guests.take(client, now);
     m_newGuests.take("", now);
     const int64_t uid = ++m_lastUid;
-    m_guestOrder.push_back(uid);
-    ++m_guestsKept;
+    keep(m_guestsKept, uid);
     return Outcome { 0, uid, true };
 }
 
-void LoginAccounts::setGuestUse(std::function<bool(int64_t uid)> used, std::function<void(int64_t uid)> letGo)
+void LoginAccounts::setAccountUse(std::function<Use(int64_t uid)> use)
 {
     std::lock_guard lock(m_mutex);
-    m_guestUsed = std::move(used);
-    m_letGuestGo = std::move(letGo);
+    m_use = std::move(use);
+}
+
+void LoginAccounts::onLetGo(std::function<void(int64_t uid)> forget)
+{
+    std::lock_guard lock(m_mutex);
+    m_forget.push_back(std::move(forget));
 }
 
 size_t LoginAccounts::runAccountsKept() const

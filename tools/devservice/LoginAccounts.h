@@ -13,43 +13,47 @@
 //   number registered already -1031, a wrong code -1032), by e-mail
 //   (one registered already -1010). A password reset takes the code as a
 //   registration does, for a number that has an account (-1002 else).
-// - A code is six random digits, good for kCodeMinutes and one use. Codes
-//   are texted at the request of a client (a device at an address): a
-//   client's new code replaces the one texted at its own request only, so a
-//   stranger asking codes for her number takes none of hers. Whoever reads
-//   a code on the phone may enter it, from any client.
+// - A code is six random digits, good for kCodeMinutes, one use and one
+//   purpose (CodeUse: the account's registration or reset, a payment
+//   phone's binding, the Alipay account's, a 禾币 application, an order
+//   phone): a code texted for one is refused by every other. Codes are
+//   texted at the request of a client (a device at an address): a client's
+//   new code for a purpose replaces the one texted at its own request for
+//   it only, so a stranger asking codes for her number takes none of hers.
+//   Whoever reads a code on the phone may enter it, from any client.
 // - A client is sent at most kCodesPerHour codes for a number an hour, and
 //   codes for at most kNumbersPerClient numbers an hour; a number is sent at
-//   most kTextsPerNumber codes within kTextMinutes over every client. A
-//   client takes kCodeTries wrong codes for a number (whichever codes they
-//   were tried against), then that client is locked out of that number for
-//   kLockMinutes (-1033 "获取验证码次数过多" for a code asked or tried then):
-//   a stranger's wrong tries do not lock the owner's device out. A number
-//   takes kTriesPerNumber wrong codes an hour over every client, then it is
-//   locked for everyone for kNumberLockMinutes (its codes void), and each
-//   wrong try within that hour after the lock locks it again: a code is
-//   guessed at a few dozen tries an hour at most however many devices
-//   guess, while what a stranger can do to her number lasts minutes.
+//   most kTextsPerNumber codes within kTextMinutes over every client.
+// - Guessing is bounded by the codes: a wrong code for a number counts
+//   against every code of that purpose waiting there, from whichever
+//   client it comes, and a code dies at its kCodeTries-th wrong try (she
+//   asks another). A wrong code when none waits is refused and counts
+//   nothing. So a number takes at most kCodeTries guesses at each code it
+//   is texted, whatever the devices, and no tries lock a number or a
+//   client: nobody's tries keep her from asking a new code.
 // - Every client is a device id the client writes itself, so a client that
-//   names a new one on every request escapes every bound above: the table
-//   of numbers has bounds no client name escapes. At most
+//   names a new one on every request escapes every bound of one client:
+//   the table of numbers has bounds no client name escapes. At most
 //   kNewNumbersPerMinute numbers it keeps nothing of are sent codes a
-//   minute, over every client; what is kept of a number (a code waiting, a
-//   lock, the sends and tries that bound it) is kept until it is over,
-//   never pushed out by other numbers, and goes at the same cost however
-//   many are kept (the least recently heard first, once over); past
-//   kNumbersKept numbers a new one is refused. A wrong try at a number it
-//   keeps nothing of is refused and keeps nothing: no code waits there.
+//   minute, over every client; what is kept of a number (its codes
+//   waiting and the sends that bound it) is kept until it is over, never
+//   pushed out by other numbers, and goes at the same cost however many
+//   are kept (the least recently heard first, once over); past
+//   kNumbersKept numbers a new one is refused.
 // - A registration (by phone or e-mail, or a first social sign-in) makes an
 //   account: at most kRegistrationsPerMinute a minute for one client and
-//   kNewAccountsPerMinute over every client, kAccountsKept in the run; a
-//   guest at most kGuestsPerMinute a minute for one client and
-//   kNewGuestsPerMinute over every client, counted apart, so a client
-//   making guests stops no registration (-1012 past any). At most
-//   kGuestsKept guests are kept: one more lets go the guest made longest ago
-//   that never signed a request (its object and tokens forgotten), and is
-//   refused when every kept guest has. The times are the service's clock
-//   (ServiceClock).
+//   kNewAccountsPerMinute over every client; a guest at most
+//   kGuestsPerMinute a minute for one client and kNewGuestsPerMinute over
+//   every client, counted apart, so a client making guests stops no
+//   registration (-1012 past any). At most kAccountsKept registered
+//   accounts and kGuestsKept guests are kept: one more lets go, of its
+//   kind, the account made longest ago that never logged in after it was
+//   made nor sent a change (signing reads is not use: a flood that signs a
+//   request with each keeps none), else the one made longest ago that
+//   logged in but never sent a change; an account that sent a change is
+//   kept, and only when every kept one has is a new one refused. What is
+//   let go is forgotten whole (its page, names, tokens and what its reads
+//   marked). The times are the service's clock (ServiceClock).
 // - A QQ open id or Weibo user id signs in to its account: the sample users'
 //   ids to theirs, any other id to an account made for it the first time.
 //   A guest registration makes a new guest account each time.
@@ -86,9 +90,6 @@ public:
     static constexpr int kTooManyCodes = -1033;
 
     static constexpr int kCodeTries = 5;
-    static constexpr int kTriesPerNumber = 20;
-    static constexpr int64_t kLockMinutes = 60;
-    static constexpr int64_t kNumberLockMinutes = 10;
     static constexpr int kCodesPerHour = 5;
     static constexpr int kTextsPerNumber = 5;
     static constexpr int64_t kTextMinutes = 10;
@@ -104,6 +105,14 @@ public:
     static constexpr size_t kGuestsKept = 10000;
 
     enum class Network { QQ, Weibo };
+    // What a code is texted for: it is taken for that alone.
+    enum class CodeUse { Account, PayPhone, PayAccount, CoinApplication, OrderPhone };
+    // How an account was used since it was made: logged in again, sent a
+    // change (signed with its token).
+    struct Use {
+        bool loggedIn = false;
+        bool wrote = false;
+    };
 
     // New accounts are numbered above `highestUid`.
     explicit LoginAccounts(int64_t highestUid);
@@ -113,20 +122,22 @@ public:
 
     // The uid of the account `name` names, when `password` is hers.
     Outcome login(const std::string& name, const std::string& password) const;
-    // A new code texted to `phone` at the request of `client` (the result
-    // holds its digits): handed to the text messages' handler (the
-    // stand-in's console), when one is set.
-    Outcome sendCode(const std::string& phone, const std::string& client = {});
+    // A new code for `use` texted to `phone` at the request of `client`
+    // (the result holds its digits): handed to the text messages' handler
+    // (the stand-in's console), when one is set.
+    Outcome sendCode(const std::string& phone, const std::string& client = {}, CodeUse use = CodeUse::Account);
     using TextMessages = std::function<void(const std::string& phone, const std::string& code)>;
     void setTextMessages(TextMessages handler);
-    // The code last texted to `phone`, not used up nor expired.
+    // The code last texted to `phone` (for `use`, else for anything) that
+    // still waits: not used up, expired nor dead of wrong tries.
     std::optional<std::string> codeSentTo(const std::string& phone) const;
-    // 0 when `code` is one texted to `phone` (it is used up), else the
-    // refusal (a wrong one a try of `client`'s and of the number's).
-    int useCode(const std::string& phone, const std::string& code, const std::string& client = {});
+    std::optional<std::string> codeSentTo(const std::string& phone, CodeUse use) const;
+    // 0 when `code` is one texted to `phone` for `use` (it is used up),
+    // else the refusal (a wrong one a try at each code waiting there).
+    int useCode(const std::string& phone, const std::string& code, CodeUse use);
     Outcome registerByPhone(const std::string& phone, const std::string& code, const std::string& password, const std::string& client = {});
     Outcome registerByEmail(const std::string& email, const std::string& password, const std::string& client = {});
-    Outcome resetPassword(const std::string& phone, const std::string& code, const std::string& password, const std::string& client = {});
+    Outcome resetPassword(const std::string& phone, const std::string& code, const std::string& password);
     // The account of the network's user `id` (made now when she has none);
     // the result is {"uid": n, "made": bool}.
     Outcome socialAccount(Network network, const std::string& id, const std::string& client = {});
@@ -135,9 +146,11 @@ public:
     Outcome newGuest(const std::string& client = {});
     // The numbers whose codes, tries or locks are kept now.
     size_t numbersKept() const;
-    // What a guest did: whether it signed a request, and forgetting it
-    // (its tokens) when it is let go. Set once, as the routes are installed.
-    void setGuestUse(std::function<bool(int64_t uid)> used, std::function<void(int64_t uid)> letGo);
+    // How an account made in the run was used (Sessions keeps it), set
+    // once as the routes are installed; and what else forgets an account
+    // let go (its tokens, its marks), each called with the uid.
+    void setAccountUse(std::function<Use(int64_t uid)> use);
+    void onLetGo(std::function<void(int64_t uid)> forget);
     // The accounts (guests among them) made in the run and kept now.
     size_t runAccountsKept() const;
 
@@ -150,31 +163,48 @@ private:
         int64_t uid = 0;
         std::string password;
     };
-    // What one client was sent and tried for a number.
-    struct Asker {
-        std::string digits; // the code texted at its request last, "" once used
+    // A code waiting at a number.
+    struct Code {
+        std::string digits;
         int64_t sentAt = 0;
-        std::deque<int64_t> sends; // within the hour
-        std::deque<int64_t> wrongTries; // within the hour, whichever codes
-        int64_t lockedUntil = 0;
+        int wrongTries = 0; // made while it waited, from any client
     };
-    // What a number was sent and tried, by every client.
+    // What one client was sent for a number.
+    struct Asker {
+        std::map<CodeUse, Code> codes; // the code texted at its request last, for each use
+        std::deque<int64_t> sends; // within the hour
+    };
+    // What a number was sent, by every client.
     struct Number {
         std::map<std::string, Asker> askers;
         std::deque<int64_t> sends; // within kTextMinutes, every client's
-        std::deque<int64_t> wrongTries; // within the hour, every client's
-        int64_t lockedUntil = 0;
         int64_t lastHeard = 0;
+    };
+    // The accounts of one kind made in the run (guests, or registered),
+    // in the order they may be let go.
+    struct Kept {
+        size_t count = 0;
+        std::deque<int64_t> unused; // made longest ago first; some may have been used since
+        std::deque<int64_t> loggedIn; // logged in, no change yet when queued
     };
     // Whether the number kept least recently heard is over (and lets it go).
     bool dropOldestIfOver(int64_t now);
     // Whether one more account may be made now for `client` (counting it).
     bool takeAccount(const std::string& client);
-    int takeCode(const std::string& phone, const std::string& code, const std::string& client);
-    // Drops what a number no longer needs kept: sends and tries past their
-    // hour, expired codes, locks over (false: nothing left of it).
+    int takeCode(const std::string& phone, const std::string& code, CodeUse use);
+    // Whether `code` may still be taken at `now`.
+    static bool waits(const Code& code, int64_t now);
+    // The newest code waiting at `phone` (for `use`, else for any).
+    std::optional<std::string> newestCode(const std::string& phone, std::optional<CodeUse> use) const;
+    // Drops what a number no longer needs kept: sends past their window,
+    // codes expired or dead (false: nothing left of it).
     static bool stillKept(Number& number, int64_t now);
     bool hasRoomForAccount(const std::string& client);
+    // Room for one more account of `kept`'s kind, at most `most` kept: lets
+    // one go when full (false: every kept one sent a change).
+    bool roomToKeep(Kept& kept, size_t most);
+    void keep(Kept& kept, int64_t uid);
+    void letGo(int64_t uid);
 
     mutable std::mutex m_mutex;
     TextMessages m_textMessages;
@@ -185,14 +215,15 @@ private:
     ClientCounts m_newNumbers { kNewNumbersPerMinute, 60 * 1000 }; // numbers new to the table, every client's ("")
     ClientCounts m_registrations { kRegistrationsPerMinute, 60 * 1000 };
     ClientCounts m_newAccounts { kNewAccountsPerMinute, 60 * 1000 }; // every client's ("")
-    size_t m_accountsMade = 0;
+    Kept m_registered;
     ClientCounts m_guests { kGuestsPerMinute, 60 * 1000 };
     ClientCounts m_newGuests { kNewGuestsPerMinute, 60 * 1000 }; // every client's ("")
-    std::deque<int64_t> m_guestOrder; // guests that may be let go, made longest ago first
-    size_t m_guestsKept = 0;
-    std::function<bool(int64_t)> m_guestUsed;
-    std::function<void(int64_t)> m_letGuestGo;
+    Kept m_guestsKept;
+    std::function<Use(int64_t)> m_use;
+    std::vector<std::function<void(int64_t)>> m_forget;
     std::map<std::pair<Network, std::string>, int64_t> m_social;
+    std::map<int64_t, std::vector<std::string>> m_namesOf; // a registered run account -> its login names
+    std::map<int64_t, std::pair<Network, std::string>> m_socialOf; // a run account -> its network id
     std::map<int64_t, Json> m_runUsers;
 };
 

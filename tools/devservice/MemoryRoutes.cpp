@@ -103,7 +103,10 @@ std::optional<Reply> MemoryRoutes::refusal(const RecordedRequest& r, Change kind
             return ServiceReplies::errorReply(AccountState::kBadParameter);
     }
     if (kind != Change::Edit)
-        return takeRows(r, 1);
+        if (auto refused = takeRows(r, 1))
+            return refused;
+    // A change sent with her token: the account is in use, never let go.
+    m_sessions->noteChange(ServiceReplies::caller(r));
     return std::nullopt;
 }
 

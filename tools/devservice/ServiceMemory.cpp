@@ -537,6 +537,11 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     auto topics = TopicMemory::install(server, dataRoot, accounts, walk);
     GoodsSearch::install(server);
     std::make_shared<Installer>(server, state, accounts, topics)->installAll();
+    // An account let go leaves no marks behind.
+    accounts->logins()->onLetGo([kept = std::weak_ptr<ServiceState>(state)](int64_t uid) {
+        if (auto state = kept.lock())
+            state->forgetMarks(uid);
+    });
     if (accountsOut)
         *accountsOut = accounts;
     // Every reply leaves with the server's own address (the rows the state

@@ -301,6 +301,12 @@ int64_t ServiceState::seenMark(int64_t caller, const std::string& name, int64_t 
     return seen;
 }
 
+void ServiceState::forgetMarks(int64_t caller)
+{
+    std::lock_guard lock(m_mutex);
+    m_seenMarks.erase(m_seenMarks.lower_bound({ caller, std::string() }), m_seenMarks.lower_bound({ caller + 1, std::string() }));
+}
+
 std::optional<ServiceState::Json> ServiceState::followedBoards(int64_t caller, const Json& allBoards) const
 {
     std::lock_guard lock(m_mutex);

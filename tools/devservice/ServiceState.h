@@ -113,6 +113,8 @@ public:
     // a logout) does not count what she read as new again. With `keep`
     // false (a poll she did not sign) `sent` counts for this answer only.
     int64_t seenMark(int64_t caller, const std::string& name, int64_t sent, bool keep = true);
+    // Forgets `caller`'s marks (an account let go).
+    void forgetMarks(int64_t caller);
     // By the asker or the author only (-1005, -1004).
     Outcome deleteQuestion(const std::string& questionId, int64_t caller);
     Outcome deleteAnswer(const std::string& answerId, int64_t caller);

@@ -10,17 +10,22 @@
 // their bytes), so that every route set bounds one account, and all of them
 // together, alike: accounts are cheap to make, so a bound per account alone
 // bounds nothing. The run's bound stops the heavy writers that filled it,
-// not everyone: an account that is known (a sample user, or one that wrote
-// before the run's bound was first reached) and has added little
-// (kLightRows, kLightBytes) is still taken past it, within a reserve kept
-// for such accounts (kReserveRows, kReserveBytes). A device id is the
-// client's to invent and an account made once the run is full is never
-// known, so no flood of new ids or new accounts takes the reserve.
+// not everyone: past it a reserve (kReserveRows, kReserveBytes) is shared
+// out once, when the bound is first reached, among the accounts known by
+// standing that have added little (kLightRows, kLightBytes): half of it
+// among the sample users, half among the accounts whose first row came at
+// least kStandingMinutes before then; each may add her share (at most
+// kLightRows, kLightBytes) and no more, so no known account takes
+// another's. A device id is the client's to invent and an account made or
+// first written minutes before the run filled holds no share, so no crowd
+// of new ids or light accounts takes what known accounts need.
+//
+// And it keeps how each account was used (logged in, sent a change), so
+// that accounts made in the run and never used may be let go first.
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace devservice {
@@ -33,25 +38,32 @@ public:
 
     // A new token for `uid` (32 lower-case hex digits).
     std::string issue(int64_t uid);
-    // Whether `token` is one issued to `uid` (or the guest's); a request so
-    // signed marks its account used.
+    // Whether `token` is one issued to `uid` (or the guest's).
     bool holds(int64_t uid, const std::string& token) const;
-    // Whether a request was signed with a token issued to `uid`.
-    bool used(int64_t uid) const;
+    // `uid` logged in (with her password, a code or her network), or sent
+    // a change signed with her token.
+    void noteLogin(int64_t uid);
+    void noteChange(int64_t uid);
+    bool loggedIn(int64_t uid) const;
+    bool wrote(int64_t uid) const;
     // Forgets `uid`'s tokens and use (an account let go).
     void forget(int64_t uid);
-    // The sample users (uid up to `uid`) existed before the run: known.
-    void setKnownUpTo(int64_t uid);
+    // The sample users (`count` of them, uids up to `highest`) existed
+    // before the run: known.
+    void setSampleUsers(int64_t highest, size_t count);
 
     // Rows and their bytes every account together adds while the stand-in runs.
     static constexpr int64_t kRowsPerRun = 20000;
     static constexpr int64_t kBytesPerRun = 128 * 1024 * 1024;
-    // What a known account may have added and still be taken past the
-    // run's bound, and the room kept past it for such accounts.
+    // What a known account may have added and still hold a share past the
+    // run's bound (and the most a share holds), the room kept past it, and
+    // how long before the bound was reached a run account's first row
+    // makes it known.
     static constexpr int64_t kLightRows = 100;
     static constexpr int64_t kLightBytes = 1024 * 1024;
     static constexpr int64_t kReserveRows = 5000;
     static constexpr int64_t kReserveBytes = 32 * 1024 * 1024;
+    static constexpr int64_t kStandingMinutes = 60;
 
     // Ends every token issued to `uid` (her password was reset).
     void endTokens(int64_t uid);
@@ -65,15 +77,32 @@ private:
     struct Added {
         int64_t rows = 0;
         int64_t bytes = 0;
-        bool known = false; // wrote before the run's bound was reached
+        int64_t firstAt = 0; // when her first row was taken (0: none yet)
+        int64_t rowsPast = 0; // added past the run's bound, within her share
+        int64_t bytesPast = 0;
+        bool share = false; // a run account that held a share when the bound was reached
     };
+    struct Share {
+        int64_t rows = 0;
+        int64_t bytes = 0;
+    };
+    // Shares the reserve out among the known accounts, at `now`.
+    void shareReserve(int64_t now);
+    bool isSample(int64_t uid) const { return uid > 0 && uid <= m_samplesUpTo; }
+
+    static constexpr uint8_t kLoggedIn = 1;
+    static constexpr uint8_t kWrote = 2;
+
     mutable std::mutex m_mutex;
     std::map<int64_t, std::deque<std::string>> m_tokens;
-    mutable std::set<int64_t> m_used;
+    std::map<int64_t, uint8_t> m_use; // kLoggedIn, kWrote
     std::map<int64_t, Added> m_added;
     Added m_run;
     bool m_runFull = false; // the run's bound has been reached
-    int64_t m_knownUpTo = 0;
+    Share m_sampleShare;
+    Share m_runShare;
+    int64_t m_samplesUpTo = 0;
+    size_t m_samples = 0;
 };
 
 } // namespace devservice

@@ -133,25 +133,19 @@ public:
 
 // ---- the six-digit code ----
 
-// Tries are the number's, whichever codes they were made against: a new
-// code does not give five more.
-void triesAreTheNumbersAcrossCodes(TrustTest& t)
+// A code dies at its last wrong try: her own typos void it, never lock her
+// phone, and she is sent another at once, which is taken.
+void aCodeDiesAtItsLastWrongTry(TrustTest& t)
 {
-    ASSERT_EQ(t.sendCode(kHerPhone), 0);
-    for (int i = 0; i < LoginAccounts::kCodeTries - 1; ++i)
-        ASSERT_EQ(t.reset(t.wrongCode(kHerPhone, i)), -1032);
-    ASSERT_EQ(t.sendCode(kHerPhone), 0) << "a new code";
-    EXPECT_EQ(t.reset(t.wrongCode(kHerPhone, 9)), -1032);
-    // The fifth wrong try locked the number: even the right code is refused,
-    // and no code is sent, for an hour.
-    EXPECT_FALSE(t.logins->codeSentTo(kHerPhone)) << "the code is void";
-    EXPECT_EQ(t.sendCode(kHerPhone), -1033);
-    EXPECT_EQ(t.code(t.anyone("user/phone/password.json", { { "phoneNumber", kHerPhone }, { "authcode", "" }, { "password", "x" } })), -1033);
-    t.advance(LoginAccounts::kLockMinutes * kMinute - 1);
-    EXPECT_EQ(t.sendCode(kHerPhone), -1033);
-    t.advance(1);
-    ASSERT_EQ(t.sendCode(kHerPhone), 0) << "the lock is over";
-    EXPECT_EQ(t.reset(*t.logins->codeSentTo(kHerPhone)), 0);
+    ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0);
+    const std::string first = *t.logins->codeSentTo(kHerPhone);
+    for (int i = 0; i < LoginAccounts::kCodeTries; ++i)
+        ASSERT_EQ(t.resetOn("hers", t.wrongCode(kHerPhone, i)), -1032) << "a typo is a wrong code, " << i;
+    EXPECT_FALSE(t.logins->codeSentTo(kHerPhone)) << "the code is dead";
+    EXPECT_EQ(t.resetOn("hers", first), -1032) << "even typed right now";
+    EXPECT_EQ(t.resetOn("hers", t.wrongCode(kHerPhone, 9)), -1032) << "with no code waiting, a wrong one is wrong";
+    ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << "she asks another at once";
+    EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0);
     EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", kHerPhone }, { "password", "新密码1" } })), 0);
 }
 
@@ -224,41 +218,67 @@ void theNumbersKeptStayWithinMemory(TrustTest& t)
     EXPECT_FALSE(t.logins->codeSentTo("13500000000"));
 }
 
-// A stranger's wrong codes from another device lock that device out of her
-// number, not her own device.
+// A stranger's wrong codes lock no one: the stranger's own code dies of
+// them, and her device is sent hers and it is taken.
 void aStrangersTriesDoNotLockHerOut(TrustTest& t)
 {
     ASSERT_EQ(t.sendCodeOn("stranger", kHerPhone), 0);
     for (int i = 0; i < LoginAccounts::kCodeTries; ++i)
         ASSERT_EQ(t.resetOn("stranger", t.wrongCode(kHerPhone, i)), -1032) << i;
-    EXPECT_EQ(t.resetOn("stranger", t.wrongCode(kHerPhone, 9)), -1033) << "the stranger is locked out";
-    EXPECT_EQ(t.sendCodeOn("stranger", kHerPhone), -1033);
-    // Asked again and again from the stranger, the number still takes hers.
+    EXPECT_FALSE(t.logins->codeSentTo(kHerPhone)) << "the code the stranger asked is dead";
     ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << "her device is sent a code";
     EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0);
 }
 
-// Guesses at one number are bounded over every device: past the number's
-// bound it takes no code, not even the right one, for an hour.
+// A stranger guessing at her number from a new device each time, one wrong
+// code every few minutes for five hours, holds her number at no moment:
+// every code she asks in those hours is sent and taken.
+void aStrangersSlowGuessesNeverHoldHerNumber(TrustTest& t)
+{
+    const int64_t kEvery = kMinute * 5 / 2;
+    int answered = 0;
+    int asked = 0;
+    for (int step = 0; step < 120; ++step) {
+        EXPECT_EQ(t.resetOn("stranger " + std::to_string(step), t.wrongCode(kHerPhone, step)), -1032) << step;
+        if (step % 6 == 5) {
+            ++asked;
+            const std::string password = "新密码" + std::to_string(step);
+            if (t.sendCodeOn("hers", kHerPhone) == 0
+                && t.code(t.onDevice("hers", "user/phone/password.json",
+                              { { "phoneNumber", kHerPhone }, { "authcode", t.logins->codeSentTo(kHerPhone).value_or("") }, { "password", password } }))
+                    == 0)
+                ++answered;
+        }
+        t.advance(kEvery);
+    }
+    EXPECT_EQ(answered, asked) << "each of her codes, asked while the stranger guessed";
+    EXPECT_EQ(asked, 20);
+}
+
+// Guessing is bounded by the codes a number is texted, however many devices
+// guess: each code takes kCodeTries wrong tries from any of them and dies
+// (the right digits after are refused), and a number is texted at most
+// kTextsPerNumber codes within kTextMinutes.
 void guessesAtANumberAreBoundedOverAllDevices(TrustTest& t)
 {
-    ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0);
-    const std::string code = *t.logins->codeSentTo(kHerPhone);
-    int tries = 0;
-    for (int device = 0; tries < LoginAccounts::kTriesPerNumber; ++device)
-        for (int i = 0; i < LoginAccounts::kCodeTries && tries < LoginAccounts::kTriesPerNumber; ++i, ++tries)
-            ASSERT_EQ(t.resetOn("guesser " + std::to_string(device), t.wrongCode(kHerPhone, tries)), -1032) << tries;
-    EXPECT_EQ(t.resetOn("fresh guesser", t.wrongCode(kHerPhone, 99)), -1033) << "a device that never tried";
-    EXPECT_EQ(t.resetOn("hers", code), -1033) << "even the code sent";
-    t.advance(LoginAccounts::kLockMinutes * kMinute);
+    int device = 0;
+    int texted = 0;
+    for (; texted < 100 && t.sendCodeOn("asker " + std::to_string(++device), kHerPhone) == 0; ++texted) {
+        const std::string code = *t.logins->codeSentTo(kHerPhone);
+        for (int i = 0; i < LoginAccounts::kCodeTries; ++i)
+            ASSERT_EQ(t.resetOn("guesser " + std::to_string(++device), t.wrongCode(kHerPhone, i)), -1032) << texted << "/" << i;
+        EXPECT_EQ(t.resetOn("guesser " + std::to_string(++device), code), -1032) << "the code died at its last wrong try, " << texted;
+    }
+    EXPECT_EQ(texted, LoginAccounts::kTextsPerNumber) << "codes texted to one number within its minutes";
+    t.advance(LoginAccounts::kTextMinutes * kMinute);
     ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0);
     EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0);
 }
 
 // What a stranger does to her number under a new device id per request
-// lasts minutes, a quarter of an hour at most: wrong tries past the
-// number's bound lock it, codes asked past its texts stop being sent; then
-// her own device is sent a code and it is taken.
+// lasts minutes, a quarter of an hour at most: wrong tries hold it not at
+// all, codes asked past its texts stop being sent for minutes; then her own
+// device is sent a code and it is taken.
 void aStrangerLocksHerNumberForMinutesOnly(TrustTest& t)
 {
     const int64_t kMinutes = 15;
@@ -267,42 +287,47 @@ void aStrangerLocksHerNumberForMinutesOnly(TrustTest& t)
     struct Case {
         const char* what;
         std::function<void()> attack;
+        bool held; // her number refuses her a code right after
     };
     const Case cases[] = {
         { "wrong tries",
             [&] {
                 ASSERT_EQ(t.sendCodeOn(stranger(), kHerPhone), 0);
-                for (int i = 0; i < LoginAccounts::kTriesPerNumber; ++i)
+                for (int i = 0; i < 50; ++i)
                     ASSERT_EQ(t.resetOn(stranger(), t.wrongCode(kHerPhone, i)), -1032) << i;
-            } },
+            },
+            false },
         { "code requests",
             [&] {
                 for (int i = 0; i < 100 && t.sendCodeOn(stranger(), kHerPhone) == 0; ++i) {
                 }
-            } },
+            },
+            true },
     };
     for (const Case& c : cases) {
         c.attack();
-        EXPECT_EQ(t.sendCodeOn("hers", kHerPhone), -1033) << c.what << ": her number is held now";
-        t.advance(kMinutes * kMinute);
-        ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << c.what << ": minutes later";
+        if (c.held) {
+            EXPECT_EQ(t.sendCodeOn("hers", kHerPhone), -1033) << c.what << ": her number is held now";
+            t.advance(kMinutes * kMinute);
+        }
+        ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << c.what;
         EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0) << c.what;
-        t.advance(60 * kMinute); // the hour's tries and sends are over
+        t.advance(60 * kMinute); // the hour's sends are over
     }
 }
 
-// Wrong tries at her number stay counted however many other numbers are
+// Wrong tries at her code stay counted however many other numbers are
 // asked codes for under new device ids: the flood pushes none of them out.
 void aFloodOfNumbersDoesNotResetTheGuessBound(TrustTest& t)
 {
     ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0);
     const std::string code = *t.logins->codeSentTo(kHerPhone);
-    for (int i = 0; i < LoginAccounts::kTriesPerNumber - 1; ++i)
+    for (int i = 0; i < LoginAccounts::kCodeTries - 1; ++i)
         ASSERT_EQ(t.resetOn("guesser " + std::to_string(i), t.wrongCode(kHerPhone, i)), -1032) << i;
     for (size_t i = 0; i < LoginAccounts::kNumbersKept + 50; ++i)
         t.logins->sendCode("137" + std::to_string(10000000 + i), "flood " + std::to_string(i));
     EXPECT_EQ(t.resetOn("last guesser", t.wrongCode(kHerPhone, 99)), -1032);
-    EXPECT_EQ(t.resetOn("hers", code), -1033) << "the number's bound was reached: locked, its code void";
+    EXPECT_EQ(t.resetOn("hers", code), -1032) << "its tries were kept: the code died at its last";
 }
 
 // A binding takes only the code texted for it (to the phone it binds, or for
@@ -400,6 +425,69 @@ void moneyRoutesTakeOnlyHerPaymentPhonesCode(TrustTest& t)
     EXPECT_EQ(apply({ { "codeStr", texts[0].second } }), 0);
     EXPECT_EQ(zcoins(), before - 100);
     EXPECT_EQ(apply({ { "codeStr", texts[0].second } }), -1032) << "once";
+    t.logins->setTextMessages(nullptr);
+}
+
+// A code is good only for what it was texted for: each code texted to her
+// payment phone (by each route that texts one there) is refused by every
+// route of another purpose, which moves no money with it, and then taken
+// by its own.
+void aCodeIsTakenOnlyForItsPurpose(TrustTest& t)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    t.logins->setTextMessages([&texts](const std::string& phone, const std::string& code) { texts.emplace_back(phone, code); });
+    const std::string payPhone = "13912340231"; // her payment phone in the samples
+    auto zcoins = [&] { return t.get("user/profile/view.json", { { "queryUid", std::to_string(kHer) } })["result"].value("zcoins", int64_t(-1)); };
+    const int64_t before = zcoins();
+    auto with = [](Params params, const std::string& code, const char* name) {
+        params.emplace_back(name, code);
+        return params;
+    };
+    struct Purpose {
+        const char* what;
+        std::function<int()> send; // texts a code to her payment phone
+        std::function<int(const std::string& code)> take;
+        bool takenHere = true;
+    };
+    const Purpose purposes[] = {
+        { "an order phone", [&] { return t.code(t.post("authcode/shopOrder/phone/sendcode.json", { { "phone", payPhone } })); },
+            [&](const std::string& code) { return t.code(t.post("shopOrder/phone/valid.json", with({ { "phone", payPhone } }, code, "codeStr"))); } },
+        { "the Alipay account", [&] { return t.code(t.post("authcode/pay/account/sendcode.json", {})); },
+            [&](const std::string& code) {
+                return t.code(t.post("user/pay/account/bind.json",
+                    with({ { "accountType", "1" }, { "account", "mama@example.com" }, { "accountName", "周敏" } }, code, "codeStr")));
+            } },
+        { "a 禾币 cash-out", [&] { return t.code(t.post("authcode/zcoin/pay/apply.json", {})); },
+            [&](const std::string& code) { return t.code(t.get("/ask/rest/zcoin/apply.json", with({ { "count", "100" }, { "type", "-1" } }, code, "codeStr"))); } },
+        // Taken, it would move her payment phone elsewhere (the binding
+        // rows take it): here it is only refused by the others.
+        { "a change of the payment phone", [&] { return t.code(t.post("authcode/pay/phone/sendcode.json", { { "phone", "13600001111" } })); },
+            [&](const std::string& code) { return t.code(t.post("user/pay/phone/bind.json", with({ { "phone", "13600001111" } }, code, "codeStr"))); },
+            false },
+        // Last: taken, it registers the number.
+        { "a registration", [&] { return t.sendCode(payPhone); },
+            [&](const std::string& code) {
+                return t.code(t.anyone("user/phone/reg.json", with({ { "phoneNumber", payPhone }, { "password", "p1" } }, code, "authcode")));
+            } },
+    };
+    bool cashedOut = false;
+    for (const Purpose& p : purposes) {
+        texts.clear();
+        ASSERT_EQ(p.send(), 0) << p.what;
+        ASSERT_EQ(texts.size(), 1u) << p.what;
+        ASSERT_EQ(texts[0].first, payPhone) << p.what;
+        for (const Purpose& other : purposes) {
+            if (&other != &p) {
+                EXPECT_EQ(other.take(texts[0].second), -1032) << p.what << "'s code at " << other.what;
+            }
+        }
+        EXPECT_EQ(zcoins(), before - (cashedOut ? 100 : 0)) << p.what << "'s code moved no 禾币";
+        if (p.takenHere) {
+            EXPECT_EQ(p.take(texts[0].second), 0) << p.what << "'s code for its own purpose";
+        }
+        cashedOut = cashedOut || std::string(p.what) == "a 禾币 cash-out";
+    }
+    EXPECT_EQ(zcoins(), before - 100);
     t.logins->setTextMessages(nullptr);
 }
 
@@ -1174,17 +1262,19 @@ TEST_P(TrustTest, HoldsAgainstTheAttack)
 }
 
 const TrustCase kTrustCases[] = {
-    { "CodeTriesAreTheNumbersAcrossCodes", triesAreTheNumbersAcrossCodes },
+    { "ACodeDiesAtItsLastWrongTry", aCodeDiesAtItsLastWrongTry },
     { "CodesPerNumberAreBoundedPerHour", codesPerNumberAreBoundedPerHour },
     { "ACodeExpires", aCodeExpires },
     { "ACodeFloodStopsItsClientOnly", aCodeFloodStopsItsClientOnly },
     { "TheNumbersKeptStayWithinMemory", theNumbersKeptStayWithinMemory },
     { "AStrangersTriesDoNotLockHerOut", aStrangersTriesDoNotLockHerOut },
+    { "AStrangersSlowGuessesNeverHoldHerNumber", aStrangersSlowGuessesNeverHoldHerNumber },
     { "GuessesAtANumberAreBoundedOverAllDevices", guessesAtANumberAreBoundedOverAllDevices },
     { "AStrangerLocksHerNumberForMinutesOnly", aStrangerLocksHerNumberForMinutesOnly },
     { "AFloodOfNumbersDoesNotResetTheGuessBound", aFloodOfNumbersDoesNotResetTheGuessBound },
     { "BindingCodesAreTextedAndTakenOnce", bindingCodesAreTextedAndTakenOnce },
     { "MoneyRoutesTakeOnlyHerPaymentPhonesCode", moneyRoutesTakeOnlyHerPaymentPhonesCode },
+    { "ACodeIsTakenOnlyForItsPurpose", aCodeIsTakenOnlyForItsPurpose },
     { "AResetEndsHerOtherTokens", aResetEndsHerOtherTokens },
     { "NewAccountsAreBoundedPerClient", newAccountsAreBoundedPerClient },
     { "NewIdsDoNotEscapeTheNewAccountBounds", newIdsDoNotEscapeTheNewAccountBounds },
