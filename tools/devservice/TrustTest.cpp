@@ -35,6 +35,7 @@
 #include <iterator>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -596,16 +597,67 @@ void newIdsDoNotEscapeTheNewAccountBounds(TrustTest& t)
     Json page = t.get("user/profile/view.json", { { "queryUid", std::to_string(herGuest) } });
     EXPECT_EQ(page["result"].value("city", ""), "南京市") << "her guest, who signed, is kept";
     EXPECT_EQ(t.code(t.onDevice("hers", "user/profile/set.json", { { "token", herToken }, { "city", "上海市" } }, herGuest)), 0) << "with her token";
+}
 
-    // Registrations in the run are bounded: past kAccountsKept, refused.
+// Floods of accounts end. Past the registered accounts or the guests kept,
+// one more lets go, of its kind, the one made longest ago that never logged
+// in or wrote (signing reads is not use): a flood that makes accounts
+// without pause, even one signing a request with each guest, keeps
+// newcomers waiting while it lasts, and once it stops a newcomer registers
+// and gets a guest within minutes. An account that logged in or wrote is
+// kept.
+void newcomersRegisterOnceAFloodStops(TrustTest& t)
+{
+    auto sessions = t.accounts->sessions();
+    auto registration = [&](const std::string& device, const std::string& email) {
+        return t.onDevice(device, "user/reg.json", { { "email", email }, { "password", "p1" } });
+    };
+    // Before the flood: her account logs in again on another phone, her guest writes.
+    ASSERT_EQ(t.code(registration("hers", "hers@example.com")), 0);
+    ASSERT_EQ(t.code(t.onDevice("her other phone", "user/login.json", { { "username", "hers@example.com" }, { "password", "p1" } })), 0);
+    Json guest = t.onDevice("hers", "guest/reg.json", { { "deviceId", "hers" } })["result"];
+    const int64_t herGuest = guest.value("uid", int64_t(0));
+    ASSERT_EQ(t.code(t.onDevice("hers", "user/profile/set.json", { { "token", guest.value("token", "") }, { "city", "南京市" } }, herGuest)), 0);
+
+    // The flood, each minute as many as the stand-in makes: accounts, and
+    // guests each signing a request with its token.
     size_t registered = 0;
-    for (size_t i = 0; i < LoginAccounts::kAccountsKept + 10; ++i) {
+    for (size_t i = 0; i < LoginAccounts::kAccountsKept + 100; ++i) {
         if (i % LoginAccounts::kNewAccountsPerMinute == 0)
             t.advance(kMinute);
-        registered += t.logins->registerByEmail("r" + std::to_string(i) + "@example.com", "p1", "flood " + std::to_string(i)).code == 0;
+        auto made = t.logins->registerByEmail("r" + std::to_string(i) + "@example.com", "p1", "flood " + std::to_string(i));
+        if (made.code == 0) {
+            ++registered;
+            t.logins->keepUser(made.result.get<int64_t>(), Json { { "uid", made.result }, { "nickname", "新手妈妈" } });
+        }
     }
-    EXPECT_LE(registered, LoginAccounts::kAccountsKept);
-    EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0) << "her login still";
+    EXPECT_EQ(registered, LoginAccounts::kAccountsKept + 100) << "the unused made longest ago are let go";
+    size_t guests = 0;
+    for (size_t i = 0; i < LoginAccounts::kGuestsKept + 100; ++i) {
+        if (i % LoginAccounts::kNewGuestsPerMinute == 0)
+            t.advance(kMinute);
+        auto made = t.logins->newGuest("flood guest " + std::to_string(i));
+        if (made.code != 0)
+            continue;
+        ++guests;
+        const int64_t uid = made.result.get<int64_t>();
+        t.logins->keepUser(uid, Json { { "uid", made.result }, { "nickname", "游客" } });
+        ASSERT_TRUE(sessions->holds(uid, sessions->issue(uid))) << "a request signed with its token";
+    }
+    EXPECT_EQ(guests, LoginAccounts::kGuestsKept + 100) << "signing a request keeps no guest for good";
+    EXPECT_LE(t.logins->runAccountsKept(), LoginAccounts::kAccountsKept + LoginAccounts::kGuestsKept) << "within what is kept";
+
+    // The flood over: a newcomer registers and gets a guest.
+    t.advance(kMinute);
+    EXPECT_EQ(t.code(registration("newcomer", "newcomer@example.com")), 0) << "a registration after the flood";
+    EXPECT_EQ(t.code(t.onDevice("newcomer", "guest/reg.json", { { "deviceId", "newcomer" } })), 0) << "a guest after the flood";
+    // What was used is kept.
+    EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", "hers@example.com" }, { "password", "p1" } })), 0) << "her account, which logged in";
+    EXPECT_EQ(t.get("user/profile/view.json", { { "queryUid", std::to_string(herGuest) } })["result"].value("city", ""), "南京市")
+        << "her guest, which wrote";
+    EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0) << "the demo user's login";
+    EXPECT_NE(t.code(t.anyone("user/login.json", { { "username", "r0@example.com" }, { "password", "p1" } })), 0)
+        << "the flood's first account, never used, was let go";
 }
 
 // The run's bound refuses the heavy writers who filled it and whatever a
@@ -626,7 +678,8 @@ void theRunsBoundStopsTheHeavyWriter(TrustTest& t)
         return t.code(t.onDevice(device, "post/create.json", { { "token", token }, { "jsonContent", sent.dump() } }, uid));
     };
     ASSERT_EQ(guestReply(herGuest, herGuestToken, "hers"), 0);
-    // Accounts that each stayed within their own bound filled the run's.
+    t.advance(Sessions::kStandingMinutes * kMinute);
+    // An hour later, accounts that each stayed within their own bound filled the run's.
     int64_t uid = 200000;
     for (; sessions->takeRows(uid, Limits::kRowsPerAccount - 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken;
          ++uid)
@@ -652,12 +705,101 @@ void theRunsBoundStopsTheHeavyWriter(TrustTest& t)
     EXPECT_EQ(t.code(t.post("topic/create.json", { { "jsonContent", topic.dump() } })), 0) << "her post";
     EXPECT_EQ(t.code(t.post("shopOrder/create.json", { { "commodityId", "C2005" }, { "commodityCount", "1" }, { "phoneNumber", kHerPhone } })), 0)
         << "her order";
-    EXPECT_EQ(guestReply(herGuest, herGuestToken, "hers"), 0) << "her guest, who wrote before the flood";
+    EXPECT_EQ(guestReply(herGuest, herGuestToken, "hers"), 0) << "her guest, who wrote an hour before the flood";
     // A known account is taken within the reserve while she has written little: the run stays bounded.
     int64_t known = 100231;
     int rows = 0;
     while (sessions->takeRows(known, 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken)
         ASSERT_LE(++rows, Sessions::kLightRows) << "the reserve is bounded for each";
+}
+
+// The run filled by accounts that each stayed within their own bound, as
+// heavy writers fill it; the first uid past theirs.
+int64_t fillTheRun(Sessions& sessions)
+{
+    using Limits = devservice::MemoryRoutes;
+    int64_t uid = 200000;
+    while (sessions.takeRows(uid, Limits::kRowsPerAccount - 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken)
+        ++uid;
+    return uid;
+}
+
+// The demo user's reply, post and order, as the app sends them; each
+// answered (0) or refused.
+void expectHerWritesAnswered(TrustTest& t, const std::string& why)
+{
+    Json reply { { "postId", "P-HERS-" + why }, { "seqId", 0 }, { "topicId", "t1001" }, { "content", "同意楼上" }, { "attachmentList", Json::array() } };
+    EXPECT_EQ(t.code(t.post("post/create.json", { { "jsonContent", reply.dump() } })), 0) << "her reply, " << why;
+    Json topic { { "topicId", "T-HERS-" + why }, { "seqId", 0 }, { "title", "宝宝第一次翻身" }, { "content", "今天宝宝自己翻身了！" }, { "boardId", 3 },
+        { "postTime", "2026-12-17 04:59:00" }, { "topicType", 1 }, { "attachmentList", Json::array() } };
+    EXPECT_EQ(t.code(t.post("topic/create.json", { { "jsonContent", topic.dump() } })), 0) << "her post, " << why;
+    EXPECT_EQ(t.code(t.post("shopOrder/create.json", { { "commodityId", "C2005" }, { "commodityCount", "1" }, { "phoneNumber", kHerPhone } })), 0)
+        << "her order, " << why;
+}
+
+// A crowd of guests made under new ids, each a 10-byte reply of the route's
+// (`written` before the run fills); their uids.
+std::vector<std::pair<int64_t, std::string>> aCrowdThatWroteOnce(TrustTest& t, int guests)
+{
+    std::vector<std::pair<int64_t, std::string>> crowd;
+    for (int i = 0; i < guests; ++i) {
+        const std::string device = "crowd " + std::to_string(i);
+        Json made = t.onDevice(device, "guest/reg.json", { { "deviceId", device } })["result"];
+        const int64_t uid = made.value("uid", int64_t(0));
+        const std::string token = made.value("token", "");
+        Json sent { { "postId", "P-CROWD-" + std::to_string(i) }, { "seqId", 0 }, { "topicId", "t1001" }, { "content", "同意楼上" },
+            { "attachmentList", Json::array() } };
+        EXPECT_EQ(t.code(t.onDevice(device, "post/create.json", { { "token", token }, { "jsonContent", sent.dump() } }, uid)), 0) << i;
+        crowd.emplace_back(uid, token);
+    }
+    return crowd;
+}
+
+// What each of `crowd` adds past the run's bound, writing until refused.
+std::vector<int> writtenPastTheBound(TrustTest& t, const std::vector<std::pair<int64_t, std::string>>& crowd)
+{
+    using Limits = devservice::MemoryRoutes;
+    std::vector<int> rows;
+    for (const auto& [uid, token] : crowd) {
+        int taken = 0;
+        while (taken <= Sessions::kLightRows
+            && t.accounts->sessions()->takeRows(uid, 1, 10, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken)
+            ++taken;
+        rows.push_back(taken);
+    }
+    return rows;
+}
+
+// A crowd of light guests that each wrote once minutes before the run
+// filled takes nothing of the reserve: known accounts are known by
+// standing, and the demo user's reply, post and order are answered.
+void aCrowdOfLightAccountsDoesNotTakeTheReserve(TrustTest& t)
+{
+    const int kCrowd = 55; // as many as a minute makes, more than the reserve's rows hold at 100 each
+    auto crowd = aCrowdThatWroteOnce(t, kCrowd);
+    t.advance(5 * kMinute);
+    fillTheRun(*t.accounts->sessions());
+    auto rows = writtenPastTheBound(t, crowd);
+    EXPECT_EQ(std::accumulate(rows.begin(), rows.end(), 0), 0) << "made minutes before: no share";
+    expectHerWritesAnswered(t, "amid the crowd");
+}
+
+// Accounts of standing (that first wrote an hour before the run filled)
+// each hold a share of the reserve and no more: however many write until
+// refused, the demo user's share is hers.
+void knownAccountsEachHoldAShare(TrustTest& t)
+{
+    const int kCrowd = 55;
+    auto crowd = aCrowdThatWroteOnce(t, kCrowd);
+    t.advance(Sessions::kStandingMinutes * kMinute);
+    fillTheRun(*t.accounts->sessions());
+    auto rows = writtenPastTheBound(t, crowd);
+    const int share = rows.front();
+    EXPECT_GT(share, 0) << "an account of standing holds a share";
+    for (int taken : rows)
+        EXPECT_EQ(taken, share) << "each holds the same share";
+    EXPECT_LE(share * kCrowd, Sessions::kReserveRows / 2) << "their shares are their half of the reserve";
+    expectHerWritesAnswered(t, "after every share of theirs was taken");
 }
 
 // The rows of a list walked page by page as the app walks it: the first
@@ -1278,7 +1420,10 @@ const TrustCase kTrustCases[] = {
     { "AResetEndsHerOtherTokens", aResetEndsHerOtherTokens },
     { "NewAccountsAreBoundedPerClient", newAccountsAreBoundedPerClient },
     { "NewIdsDoNotEscapeTheNewAccountBounds", newIdsDoNotEscapeTheNewAccountBounds },
+    { "NewcomersRegisterOnceAFloodStops", newcomersRegisterOnceAFloodStops },
     { "TheRunsBoundStopsTheHeavyWriter", theRunsBoundStopsTheHeavyWriter },
+    { "ACrowdOfLightAccountsDoesNotTakeTheReserve", aCrowdOfLightAccountsDoesNotTakeTheReserve },
+    { "KnownAccountsEachHoldAShare", knownAccountsEachHoldAShare },
     { "RepliesArePagedByTheMark", repliesArePagedByTheMark },
     { "SlowClientsDoNotStopTheStandIn", slowClientsDoNotStopTheStandIn },
     { "ASlowHeadIsCutAtItsTimeLimit", aSlowHeadIsCutAtItsTimeLimit },
