@@ -154,9 +154,10 @@ TEST_F(CodesAndFloodsRoadTest, HerReplyPostAndOrderAreTakenWhileACrowdOfLightGue
 {
     using Limits = devservice::MemoryRoutes;
     auto sessions = m_accounts->sessions();
-    // A crowd of guests under new device ids, each a reply of a few bytes.
+    // A crowd of guests under new device ids (a minute's worth), each a
+    // reply of a few bytes.
     std::vector<int64_t> crowd;
-    for (int i = 0; i < 55; ++i) {
+    for (size_t i = 0; i < LoginAccounts::kNewGuestsPerMinute; ++i) {
         const std::string device = "crowd " + std::to_string(i);
         StandInCalls calls(server, nullptr, device);
         Json made = calls.call("POST", "guest/reg.json", { { "deviceId", device } }, 0).value("result", Json::object());
@@ -171,8 +172,13 @@ TEST_F(CodesAndFloodsRoadTest, HerReplyPostAndOrderAreTakenWhileACrowdOfLightGue
     for (int64_t uid = 200000;
          sessions->takeRows(uid, Limits::kRowsPerAccount - 1, 0, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken; ++uid) {
     }
+    int taken = 0;
     for (int64_t uid : crowd)
-        EXPECT_NE(sessions->takeRows(uid, 1, 10, Limits::kRowsPerAccount, Limits::kBytesPerAccount), Sessions::Allowance::Taken) << uid;
+        for (int i = 0; i <= Sessions::kLightRows
+             && sessions->takeRows(uid, 1, 10, Limits::kRowsPerAccount, Limits::kBytesPerAccount) == Sessions::Allowance::Taken;
+             ++i)
+            ++taken;
+    EXPECT_EQ(taken, 0) << "a crowd made minutes before holds no share of the reserve";
 
     loginAsDemoUser();
     auto topic = context().insert<Topic>();

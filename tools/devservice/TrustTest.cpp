@@ -775,7 +775,7 @@ std::vector<int> writtenPastTheBound(TrustTest& t, const std::vector<std::pair<i
 // standing, and the demo user's reply, post and order are answered.
 void aCrowdOfLightAccountsDoesNotTakeTheReserve(TrustTest& t)
 {
-    const int kCrowd = 55; // as many as a minute makes, more than the reserve's rows hold at 100 each
+    const int kCrowd = static_cast<int>(LoginAccounts::kNewGuestsPerMinute); // a minute's guests: more than the reserve holds at 100 rows each
     auto crowd = aCrowdThatWroteOnce(t, kCrowd);
     t.advance(5 * kMinute);
     fillTheRun(*t.accounts->sessions());
@@ -789,7 +789,7 @@ void aCrowdOfLightAccountsDoesNotTakeTheReserve(TrustTest& t)
 // refused, the demo user's share is hers.
 void knownAccountsEachHoldAShare(TrustTest& t)
 {
-    const int kCrowd = 55;
+    const int kCrowd = static_cast<int>(LoginAccounts::kNewGuestsPerMinute);
     auto crowd = aCrowdThatWroteOnce(t, kCrowd);
     t.advance(Sessions::kStandingMinutes * kMinute);
     fillTheRun(*t.accounts->sessions());
