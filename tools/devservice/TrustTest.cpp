@@ -548,9 +548,9 @@ void newAccountsAreBoundedPerClient(TrustTest& t)
 
 // A new device id per request escapes no bound of new accounts: guests and
 // registrations are bounded a minute over every client (the flood may
-// refuse a newcomer for that minute), registrations in the run, and the
-// guests kept: past kGuestsKept the guest made longest ago that never
-// signed a request is let go, one that did is kept.
+// refuse a newcomer for that minute), and the guests kept: past kGuestsKept
+// the guest made longest ago that was never used is let go, one that wrote
+// is kept.
 void newIdsDoNotEscapeTheNewAccountBounds(TrustTest& t)
 {
     Json first = t.onDevice("hers", "guest/reg.json", { { "deviceId", "hers" } })["result"];
