@@ -409,6 +409,11 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
     // What a row keeps of its own list, not of the object: the mark it is
     // paged by, and for a user her relation to the list's subject.
     const std::set<std::string> listsOwn { "seqId" };
+    // A read of a post's page counts where the post shows: each read of it
+    // here raises its "viewCount" by one, so a row shows the reads made
+    // before it was fetched (`readsBefore`, by reply) and its page all.
+    std::map<std::string, int64_t> postReads;
+    std::vector<std::map<std::string, int64_t>> readsBefore;
     std::vector<std::pair<std::string, Json>> replies; // the request, its reply
     for (const std::string& target : sampleTargets()) {
         if (target.find(".json") == std::string::npos && target.find("/market/") == std::string::npos)
@@ -417,12 +422,24 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         // of its user (her follow state) is told to that caller.
         auto res = fetch(asDemoUser(target));
         ASSERT_TRUE(res) << target;
+        const std::string detail = "/rest/topic/detail.json?topicId=";
+        if (target.rfind(detail, 0) == 0)
+            ++postReads[target.substr(detail.size())];
         Json reply = Json::parse(res->body, nullptr, false);
-        if (!reply.is_discarded())
+        if (!reply.is_discarded()) {
             replies.emplace_back(target, std::move(reply));
+            readsBefore.push_back(postReads);
+        }
     }
     auto idText = [](const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); };
+    // The reads of post `id` made after reply `index` was fetched.
+    auto readsSince = [&](size_t index, const std::string& id) {
+        auto before = readsBefore[index].find(id);
+        return postReads[id] - (before == readsBefore[index].end() ? 0 : before->second);
+    };
     auto detailOf = [&](const Kind& kind, const std::string& id) -> Json {
+        if (std::string(kind.detailPath) == "/rest/topic/detail.json")
+            ++postReads[id];
         auto res = fetch(std::string(kind.detailPath) + "?uid=100231&" + kind.parameter + "=" + httplib::detail::encode_query_param(id));
         EXPECT_TRUE(res) << kind.what << " " << id;
         Json detail = res ? Json::parse(res->body, nullptr, false) : Json();
@@ -436,17 +453,18 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         return result.is_object() ? result : Json::object();
     };
     // Every field a row and its page both show holds the same value.
-    auto compareFields = [&](const std::string& what, const Json& row, const Json& page, const std::string& from) {
+    auto compareFields = [&](const std::string& what, const Json& row, const Json& page, const std::string& from, int64_t reads) {
         for (const auto& [key, value] : row.items()) {
             if (value.is_structured() || listsOwn.count(key) || !page.contains(key) || page[key].is_structured())
                 continue;
-            EXPECT_EQ(page[key], value) << what << ": " << key << " is " << value << " in " << from << ", " << page[key] << " on its page";
+            const Json shown = key == "viewCount" && value.is_number_integer() ? Json(value.get<int64_t>() + reads) : value;
+            EXPECT_EQ(page[key], shown) << what << ": " << key << " is " << value << " in " << from << ", " << page[key] << " on its page";
         }
     };
     std::map<std::string, Json> posts; // what the post detail answers, by id
     for (const Kind& kind : kinds) {
-        std::map<std::string, std::vector<std::pair<std::string, Json>>> rows; // id -> (where, row)
-        std::function<void(const Json&, const std::string&)> collect = [&](const Json& node, const std::string& from) {
+        std::map<std::string, std::vector<std::pair<size_t, Json>>> rows; // id -> (the reply it is in, row)
+        std::function<void(const Json&, size_t)> collect = [&](const Json& node, size_t from) {
             if (node.is_object() && node.contains(kind.idKey) && node.contains(kind.withKey) && !node.contains(kind.without)) {
                 std::string text = idText(node[kind.idKey]);
                 if (!text.empty() && text != "0" && text != "null")
@@ -456,8 +474,8 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
                 for (const Json& value : node)
                     collect(value, from);
         };
-        for (const auto& [target, reply] : replies)
-            collect(reply, target);
+        for (size_t i = 0; i < replies.size(); ++i)
+            collect(replies[i].second, i);
         EXPECT_GE(rows.size(), 3u) << kind.what;
         for (const auto& [id, shown] : rows) {
             Json about = detailOf(kind, id);
@@ -467,7 +485,8 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             if (!kind.sameFields || idText(about.value(kind.idKey, Json())) != id)
                 continue;
             for (const auto& [from, row] : shown)
-                compareFields(std::string(kind.what) + " " + id, row, about, from);
+                compareFields(std::string(kind.what) + " " + id, row, about, replies[from].first,
+                    std::string(kind.what) == "post" ? readsSince(from, id) : 0);
         }
     }
 
@@ -490,10 +509,12 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
     }
 
     // A feed entry about a post opens that post and shows its own figures.
-    std::function<void(const Json&, const std::string&)> feedEntries = [&](const Json& node, const std::string& from) {
+    std::function<void(const Json&, size_t)> feedEntries = [&](const Json& node, size_t index) {
+        const std::string& from = replies[index].first;
         if (node.is_object() && node.value("feedType", 0) == 3 && !posts.count(node.value("referId", ""))) {
             const std::string referId = node.value("referId", "");
             auto res = fetch("/rest/topic/detail.json?uid=100231&topicId=" + httplib::detail::encode_query_param(referId));
+            ++postReads[referId];
             Json detail = res ? Json::parse(res->body, nullptr, false) : Json();
             EXPECT_TRUE(detail.is_object() && detail.value("code", -1) == 0) << "the feed entry's post " << referId << " (in " << from << ")";
             if (detail.is_object() && detail.value("code", -1) == 0)
@@ -503,16 +524,19 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             const Json& post = posts[node.value("referId", "")];
             for (const char* key : { "title", "postTime", "viewCount", "commentCount" }) {
                 if (node.contains(key) && post.contains(key)) {
-                    EXPECT_EQ(node[key], post[key]) << "feed entry of " << node.value("referId", "") << ": " << key << " (in " << from << ")";
+                    // The entry was fetched before the post's page was read.
+                    const int64_t reads = std::string(key) == "viewCount" ? readsSince(index, node.value("referId", "")) : 0;
+                    const Json shown = reads && node[key].is_number_integer() ? Json(node[key].get<int64_t>() + reads) : node[key];
+                    EXPECT_EQ(shown, post[key]) << "feed entry of " << node.value("referId", "") << ": " << key << " (in " << from << ")";
                 }
             }
         }
         if (node.is_structured())
             for (const Json& value : node)
-                feedEntries(value, from);
+                feedEntries(value, index);
     };
-    for (const auto& [target, reply] : replies)
-        feedEntries(reply, target);
+    for (size_t i = 0; i < replies.size(); ++i)
+        feedEntries(replies[i].second, i);
 
     // A post's replies: all of them its own, as many as its count says
     // (page after page of 20, each page after the last reply shown).

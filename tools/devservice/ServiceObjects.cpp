@@ -512,9 +512,10 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         body["result"] = boardQuestions(request);
         return true;
     }
-    // A question search: the sample reply to its own words (or to none),
-    // else the questions that hold every word sent.
-    if (path == "search.json" && body.contains("result") && body["result"].is_object()) {
+    // A question search, and a post search: the sample reply to its own
+    // words (or to none), else the questions (the posts, by title or text)
+    // that hold every word sent.
+    if ((path == "search.json" || path == "topic/search.json") && body.contains("result") && body["result"].is_object()) {
         const std::string keywords = request.param("keywords");
         const std::string stem = file.stem().string();
         const std::string own = "~keywords=";
@@ -526,7 +527,8 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
             for (const std::string& word : GoodsSearch::searchWords(keywords))
                 words.push_back(word);
             result["spiltWords"] = std::move(words);
-            result["resultList"] = pageOf(searchedQuestions(keywords), request, "seqId", std::nullopt, false);
+            result["resultList"] = pageOf(path == "search.json" ? searchedQuestions(keywords) : searchedPosts(keywords), request, "seqId",
+                std::nullopt, false);
         }
         return true;
     }
@@ -621,8 +623,12 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
     if ((path == "topic/list.json" || path == "topic/list2.json" || path == "topic/list3.json") && request.hasParam("boardId")) {
         int64_t boardId = ServiceReplies::integerParam(request, "boardId");
         const Json& rows = body.contains("result") ? body["result"] : Json();
+        const std::string city = boardId == kCityBoard ? request.param("city") : std::string();
         bool own = rows.is_array() && !rows.empty()
-            && std::all_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::integerOf(row, "boardId") == boardId; });
+            && std::all_of(rows.begin(), rows.end(), [&](const Json& row) {
+                   return SampleIndex::integerOf(row, "boardId") == boardId
+                       && (city.empty() || SampleIndex::inCity(SampleIndex::textOf(row, "city"), city));
+               });
         const bool firstPage = !(ServiceReplies::integerParam(request, "actionType") == 1 && request.hasParam(boardOrder(path)))
             && ServiceReplies::integerParam(request, "curPage") <= 1;
         if (!own || !firstPage) {
@@ -935,12 +941,29 @@ Json ServiceObjects::searchedQuestions(const std::string& keywords) const
     return Json(rows);
 }
 
+Json ServiceObjects::searchedPosts(const std::string& keywords) const
+{
+    const std::vector<std::string> words = GoodsSearch::searchWords(keywords);
+    std::vector<Json> rows;
+    for (const auto& [id, post] : m_posts)
+        if (GoodsSearch::holdsAll(SampleIndex::textOf(post, "title") + "\n" + SampleIndex::textOf(post, "content"), words))
+            rows.push_back(post);
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return Json(rows);
+}
+
 Json ServiceObjects::boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const
 {
     const char* order = boardOrder(path);
+    // The same-city board asked for a city (as the app names it) is that
+    // city's posts, as its questions are.
+    const std::string city = boardId == kCityBoard ? request.param("city") : std::string();
     std::vector<Json> rows;
     for (const auto& [id, post] : m_posts) {
         if (SampleIndex::integerOf(post, "boardId") != boardId)
+            continue;
+        if (!city.empty() && !SampleIndex::inCity(SampleIndex::textOf(post, "city"), city))
             continue;
         if (path == "topic/list3.json" && !post.value("isRecommended", false))
             continue;
