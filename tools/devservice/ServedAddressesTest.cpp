@@ -2,6 +2,7 @@
 // own, and everything they link to (pages, pictures, songs, videos) is
 // served by it.
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <httplib.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 using devservice::DevServer;
+using devservice::SampleIndex;
 using devservice::ServiceMemory;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -1870,6 +1872,173 @@ TEST_F(ServedAddressesTest, EveryPostAnswerAndReplyFitsItsWritersStage)
             check(reply, target);
     }
     EXPECT_GT(checked, 1000u);
+}
+
+// What a user looks at agrees page with page, in every reply the samples
+// serve: a post or a question names the writer's stage on the day it shows
+// (the week she was in, the part of the pregnancy, her baby's age) and
+// carries her city; a feed line that tells of a post is that post's row,
+// with its writer.
+TEST_F(ServedAddressesTest, EveryPostAndQuestionFitsItsWriterOnTheDayShown)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::map<int64_t, Json> profiles;
+    auto page = [&](int64_t uid) -> const Json& {
+        auto it = profiles.find(uid);
+        if (it == profiles.end()) {
+            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
+            it = profiles.emplace(uid, res ? Json::parse(res->body, nullptr, false).value("result", Json::object()) : Json::object()).first;
+        }
+        return it->second;
+    };
+    size_t checked = 0;
+    visitEveryReply([&](const Json& node, const std::string& target) {
+        const bool post = node.contains("topicId") && node.contains("title") && !node.contains("postId");
+        const bool question = node.contains("questionId") && node.contains("content") && !node.contains("answerId");
+        const Json& user = node.value("user", Json());
+        if ((!post && !question) || !user.is_object() || !node.value("content", Json()).is_string())
+            return;
+        const int64_t uid = user.value("uid", int64_t(0));
+        if (uid < 100000 || user.value("userType", 0) != 0 || user.value("isCounsellor", false))
+            return; // advisers and shops write for everyone
+        const Json& her = page(uid);
+        const std::string text = (post ? node.value("title", "") : std::string()) + node["content"].get<std::string>();
+        const std::string when = node.value("postTime", "");
+        const std::string born = her.value("babyBirthday", Json()).is_string() ? her["babyBirthday"].get<std::string>() : "";
+        const std::string what = target + ": " + her.value("nickname", "") + " writes \"" + text + "\" on " + when;
+        ++checked;
+        if (!SampleIndex::textOf(her, "city").empty()) {
+            EXPECT_EQ(node.value("city", ""), her.value("city", "")) << what << ": her city";
+        }
+        if (text.find("老婆") != std::string::npos || born.empty() || when.empty())
+            return;
+        if (born > when) {
+            // Expecting: the week she names is hers (the week begun, or
+            // the next), and so is the part of the pregnancy.
+            const int weeks = (280 - daysBetween(when, born)) / 7;
+            std::smatch week;
+            if (std::regex_search(text, week, std::regex("孕(\\d+)周[了的]"))) {
+                const int named = std::atoi(week[1].str().c_str());
+                EXPECT_TRUE(weeks == named || weeks + 1 == named) << what << ": she was in week " << weeks;
+            }
+            const std::pair<const char*, std::pair<int, int>> parts[] = { { "孕早期", { 0, 13 } }, { "孕中期", { 14, 27 } },
+                { "孕晚期", { 28, 42 } } };
+            for (const auto& [part, range] : parts)
+                if (text.find(part) != std::string::npos) {
+                    EXPECT_TRUE(weeks >= range.first && weeks <= range.second) << what << ": she was in week " << weeks;
+                }
+        } else if (post && holdsAny(text, { "宝宝", "我家" }) && !holdsAny(text, { "产后", "侧切", "剖腹", "二胎", "老大" })) {
+            // A mother's post about her baby names her age as it was.
+            if (auto age = exactAge(text)) {
+                const int months = monthsBetween(born, when);
+                EXPECT_TRUE(months >= age->first && months <= age->second) << what << ": her baby was " << months << " months old";
+            }
+        }
+    });
+    EXPECT_GT(checked, 300u);
+
+    // A feed line that tells of a post ("…发布了新帖子：标题") is the post's row.
+    std::function<void(const Json&)> feedLines = [&](const Json& node) {
+        if (node.is_object() && node.value("feedType", 0) == 1) {
+            const std::string content = node.value("content", "");
+            const std::string mark = "发布了新帖子：";
+            if (auto at = content.find(mark); at != std::string::npos) {
+                const std::string title = content.substr(at + mark.size());
+                const Json& writer = node.value("fromUser", Json::object());
+                auto res = fetch("/rest/topic/list/his.json?uid=100231&pagesize=1000&queryUid=" + std::to_string(writer.value("uid", int64_t(0))));
+                bool hers = false;
+                for (const Json& row : res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array())
+                    hers = hers || row.value("title", "").rfind(title, 0) == 0;
+                EXPECT_TRUE(hers) << "\"" << content << "\" from " << writer.value("nickname", "") << ", who wrote no such post";
+            }
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                feedLines(value);
+    };
+    for (int pageNumber = 1; pageNumber <= 3; ++pageNumber) {
+        auto res = fetch("/rest/feed/list/v2.json?uid=100231&curPage=" + std::to_string(pageNumber));
+        ASSERT_TRUE(res);
+        const Json rows = Json::parse(res->body, nullptr, false).value("result", Json::array());
+        feedLines(rows);
+        for (const Json& row : rows) {
+            EXPECT_NE(row.value("feedType", 0), 4) << row.value("content", "") << ": a kind the home page draws no row for";
+            EXPECT_GT(row.value("fromUser", Json::object()).value("uid", int64_t(0)), 0) << row.value("content", "") << ": no writer";
+        }
+    }
+}
+
+// 同城妈妈 of a city has posts of that city wherever its 问答 has
+// questions, each of them the city's.
+TEST_F(ServedAddressesTest, EachCitysSameCityBoardHasPostsWhereItHasQuestions)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto rows = [&](const std::string& target) {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
+    };
+    std::set<std::string> cities;
+    for (const Json& question : rows("/rest/question/list.json?uid=100231&pagesize=1000")) {
+        const std::string city = question.value("city", "");
+        // The app names a city by its province and its own name.
+        const size_t second = city.find('-', city.find('-') + 1);
+        if (city.find('-') != std::string::npos)
+            cities.insert(city.substr(0, second));
+    }
+    cities.insert("江苏省-南京市");
+    for (const std::string& city : cities) {
+        const std::string query = "boardId=16&city=" + httplib::detail::encode_query_param(city);
+        if (rows("/rest/question/list/board.json?uid=100231&" + query).empty())
+            continue;
+        for (const char* list : { "/rest/topic/list.json", "/rest/topic/list2.json" }) {
+            const Json posts = rows(std::string(list) + "?uid=100231&actionType=0&" + query);
+            bool own = false;
+            for (const Json& post : posts) {
+                EXPECT_TRUE(SampleIndex::inCity(post.value("city", ""), city)) << list << " of " << city << ": " << post.value("title", "");
+                own = own || post.value("city", "") == city;
+            }
+            EXPECT_TRUE(own) << list << " of " << city << " shows none of the city's posts while its questions are asked";
+        }
+    }
+}
+
+// The post search finds the posts that hold every word, title or text, or
+// none: other words find other posts; the sample's own words its reply.
+TEST_F(ServedAddressesTest, APostSearchFindsThePostsHoldingItsWords)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto found = [&](const std::string& words) {
+        auto res = fetch("/rest/topic/search.json?uid=100231&actionType=0&pagesize=20&keywords=" + httplib::detail::encode_query_param(words));
+        EXPECT_TRUE(res) << words;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::object()).value("resultList", Json::array()) : Json::array();
+    };
+    std::set<std::set<std::string>> answers;
+    for (const char* words : { "湿疹", "睡觉", "翻身", "辅食 南瓜" }) {
+        std::set<std::string> ids;
+        for (const Json& post : found(words)) {
+            const std::string text = post.value("title", "") + post.value("content", "");
+            for (const std::string& word : { std::string(words).substr(0, std::string(words).find(' ')),
+                     std::string(words).substr(std::string(words).find(' ') + 1) })
+                EXPECT_NE(text.find(word), std::string::npos) << words << " found \"" << post.value("title", "") << "\"";
+            ids.insert(post.value("topicId", ""));
+        }
+        answers.insert(ids);
+    }
+    EXPECT_EQ(answers.size(), 4u) << "each search answers its own posts";
+    EXPECT_TRUE(found("火星文").empty());
+    EXPECT_EQ(found("辅食").size(), 10u) << "the sample's own words: its reply";
+}
+
+// Every page a screen of the app links to is served: 宝妈顾问团's
+// 顾问团规则 on the second web host among them.
+TEST_F(ServedAddressesTest, TheCounsellorRulesPageIsServed)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/web2/index.php?m=Mobile&a=counsellor");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->body.find("<h1>顾问团规则</h1>"), std::string::npos);
 }
 
 } // namespace

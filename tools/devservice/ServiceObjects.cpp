@@ -333,8 +333,9 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             auto writer = o.m_users.find(SampleIndex::integerOf(row.value("user", Json::object()), "uid"));
             if (writer == o.m_users.end())
                 continue;
+            // A row without her city is one of her city all the same.
             for (const char* key : { "city", "babyBirthday" })
-                if (row.contains(key) && !SampleIndex::textOf(writer->second, key).empty())
+                if ((row.contains(key) || std::string_view(key) == "city") && !SampleIndex::textOf(writer->second, key).empty())
                     row[key] = writer->second[key];
         }
     // A user's counts are the lengths of her lists.
@@ -994,6 +995,7 @@ void ServiceObjects::agree(Json& node) const
 {
     if (node.is_object()) {
         const Json* object = nullptr;
+        const Json* written = nullptr; // a post or a question: it shows its writer's city
         auto find = [&](const auto& objects, const auto& id) {
             auto it = objects.find(id);
             return it == objects.end() ? nullptr : &it->second;
@@ -1001,9 +1003,9 @@ void ServiceObjects::agree(Json& node) const
         if (hasKeys(node, "uid", "nickname"))
             object = find(m_users, SampleIndex::integerOf(node, "uid"));
         else if (hasKeys(node, "topicId", "title", "postId"))
-            object = find(m_posts, idOf(node, "topicId"));
+            object = written = find(m_posts, idOf(node, "topicId"));
         else if (hasKeys(node, "questionId", "content", "answerId"))
-            object = find(m_questions, idOf(node, "questionId"));
+            object = written = find(m_questions, idOf(node, "questionId"));
         else if (hasKeys(node, "boardId", "boardName"))
             object = find(m_boards, SampleIndex::integerOf(node, "boardId"));
         else if (hasKeys(node, "vendorId", "shopName", "orderId"))
@@ -1013,6 +1015,8 @@ void ServiceObjects::agree(Json& node) const
         else if (hasKeys(node, "subjectId", "title"))
             object = find(m_subjects, idOf(node, "subjectId"));
         if (object) {
+            if (written && !node.contains("city") && written->contains("city"))
+                node["city"] = (*written)["city"];
             // One author: a row names its object's writer.
             auto user = node.find("user");
             auto writer = object->find("user");
