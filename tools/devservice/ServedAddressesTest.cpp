@@ -155,6 +155,29 @@ protected:
         }
     }
 
+    // A user's page as the demo user reads it (kept for the test); null
+    // when the service has none.
+    const Json& profileOf(int64_t uid)
+    {
+        auto it = m_profiles.find(uid);
+        if (it == m_profiles.end()) {
+            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
+            Json page = res ? Json::parse(res->body, nullptr, false) : Json();
+            it = m_profiles.emplace(uid, page.value("code", -1) == 0 ? page.value("result", Json::object()) : Json()).first;
+        }
+        return it->second;
+    }
+    std::map<int64_t, Json> m_profiles;
+
+    // The result of the reply to a GET of `target` (an empty list when it
+    // has none).
+    Json resultOf(const std::string& target)
+    {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
+    }
+
     // How many rows a user's own list holds (`path` with "queryUid"),
     // page after page below each page's last mark.
     size_t ownListLength(const std::string& path, const std::string& uid)
@@ -1060,11 +1083,7 @@ TEST_F(ServedAddressesTest, ThePhotoPackageListsHoldTheirOwnPackagesOnce)
 TEST_F(ServedAddressesTest, EveryMarketTileAndHotWordFindsGoods)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
-    auto result = [&](const std::string& target) {
-        auto res = fetch(target);
-        EXPECT_TRUE(res) << target;
-        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
-    };
+    auto result = [&](const std::string& target) { return resultOf(target); };
     std::set<std::string> words;
     std::vector<std::string> menus { "/market/openApi/category/secondMenus" };
     for (const Json& root : result("/market/openApi/category/menus"))
@@ -1475,16 +1494,7 @@ TEST_F(ServedAddressesTest, EveryAnswerFitsItsQuestion)
 TEST_F(ServedAddressesTest, EveryRowsWriterIsHerPageAndAsksWhatHerStageFits)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
-    std::map<int64_t, Json> profiles;
-    auto profile = [&](int64_t uid) -> const Json& {
-        auto it = profiles.find(uid);
-        if (it == profiles.end()) {
-            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
-            Json page = res ? Json::parse(res->body, nullptr, false) : Json();
-            it = profiles.emplace(uid, page.value("code", -1) == 0 ? page.value("result", Json::object()) : Json()).first;
-        }
-        return it->second;
-    };
+    auto profile = [&](int64_t uid) -> const Json& { return profileOf(uid); };
     std::map<std::string, Json> questions;
     std::vector<std::pair<std::string, int64_t>> feedWriters; // question id, the writer its feed entry names
     visitEveryReply([&](const Json& node, const std::string& target) {
@@ -1882,15 +1892,8 @@ TEST_F(ServedAddressesTest, EveryPostAnswerAndReplyFitsItsWritersStage)
 TEST_F(ServedAddressesTest, EveryPostAndQuestionFitsItsWriterOnTheDayShown)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
-    std::map<int64_t, Json> profiles;
-    auto page = [&](int64_t uid) -> const Json& {
-        auto it = profiles.find(uid);
-        if (it == profiles.end()) {
-            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
-            it = profiles.emplace(uid, res ? Json::parse(res->body, nullptr, false).value("result", Json::object()) : Json::object()).first;
-        }
-        return it->second;
-    };
+    static const Json kNoPage = Json::object();
+    auto page = [&](int64_t uid) -> const Json& { return profileOf(uid).is_object() ? profileOf(uid) : kNoPage; };
     size_t checked = 0;
     visitEveryReply([&](const Json& node, const std::string& target) {
         const bool post = node.contains("topicId") && node.contains("title") && !node.contains("postId");
@@ -1973,11 +1976,7 @@ TEST_F(ServedAddressesTest, EveryPostAndQuestionFitsItsWriterOnTheDayShown)
 TEST_F(ServedAddressesTest, EachCitysSameCityBoardHasPostsWhereItHasQuestions)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
-    auto rows = [&](const std::string& target) {
-        auto res = fetch(target);
-        EXPECT_TRUE(res) << target;
-        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
-    };
+    auto rows = [&](const std::string& target) { return resultOf(target); };
     std::set<std::string> cities;
     for (const Json& question : rows("/rest/question/list.json?uid=100231&pagesize=1000")) {
         const std::string city = question.value("city", "");
