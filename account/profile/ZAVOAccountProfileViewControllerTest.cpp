@@ -16,6 +16,7 @@
 #include "platform/ui/images/ImagePickerController.h"
 #include "service/shop/Vendor.h"
 #include "tools/devservice/ServiceMemory.h"
+#include "tools/devservice/StandInCalls.h"
 
 namespace {
 
@@ -368,9 +369,15 @@ TEST_F(ZAVOAccountProfileViewControllerTest, TheFollowsShownStateAndFansOnThePro
         const char* look;
         std::vector<Step> taps;
     };
+    // An account made in the run (found by her uid) is followed as anyone is.
+    const devservice::StandInCalls::Json made = devservice::StandInCalls(server).call("POST", "user/reg.json",
+        { { "email", "followed.new@example.com" }, { "password", "abc123" }, { "nickname", "新来的妈妈" } }, 0);
+    const int64_t newAccount = made.value("result", devservice::StandInCalls::Json::object()).value("uid", int64_t(0));
+    ASSERT_GT(newAccount, 100231) << made.dump();
     const Walk walks[] = {
         { 103019, "互相关注", { { "取消关注成功", "关注", -1 }, { "加关注成功", "互相关注", 0 } } },
         { 102266, "关注", { { "加关注成功", "互相关注", 1 }, { "取消关注成功", "关注", 0 } } },
+        { newAccount, "关注", { { "加关注成功", "已关注", 1 }, { "取消关注成功", "关注", 0 } } },
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.uid);

@@ -191,6 +191,71 @@ TEST_F(HersAloneRoadTest, ARunAccountsPostsAreReadByOthersNewestFirstAndHerUidIs
     EXPECT_EQ(listed["result"][0].value("topicId", ""), "HERS-SECOND");
 }
 
+// A new account is followed as anyone is: her page carries the demo
+// user's relation to her, which a follow turns to 1 and an unfollow back
+// to 0; and every read of her post counts, on its page and in the lists
+// that show it.
+TEST_F(HersAloneRoadTest, ANewAccountIsFollowedAsAnyoneAndEveryReadOfHerPostCounts)
+{
+    const int32_t uid = registerNew("followed-new@example.com", "被关注新手");
+    ASSERT_GT(uid, kDemoUser);
+    signInWithToken(uid, m_accounts->sessions()->issue(uid));
+    auto post = context().insert<Topic>();
+    post->setTopicId("HERS-READ");
+    post->setTitle("第一次发帖，看看有没有人读");
+    post->setContent("新手妈妈报到");
+    post->setBoardId(3);
+    post->setAccount(Account::me());
+    succeeds([&](Outcome& o) { post->syncCreateSuccess([&o](const std::optional<std::string>&) { ++o.successes; }, o.failure()); },
+        "her post");
+    auto readCount = [&](const char* who) {
+        Topic::Ptr read;
+        done([&](Outcome& o) { Topic::retrieveTopicDetailWithTopicId("HERS-READ", o.into(read), o.failure()); });
+        EXPECT_TRUE(read) << who << " reads her post";
+        return read ? read->viewCount() : -1;
+    };
+    EXPECT_EQ(readCount("she"), 1) << "her own read counts";
+
+    loginAsDemoUser();
+    auto relation = [&] {
+        Account::Ptr page;
+        done([&](Outcome& o) { Account::retrieveProfileWithUid(uid, o.into(page), o.failure()); });
+        EXPECT_TRUE(page) << "her page";
+        return page ? page->followStatus() : -1;
+    };
+    EXPECT_EQ(relation(), 0);
+    succeeds([&](Outcome& o) { Account::attentionUserWithUserUid(uid, o.success(), o.failure()); }, "关注");
+    EXPECT_EQ(relation(), 1) << "followed, her page says so";
+    succeeds([&](Outcome& o) { Account::deleteAttentionUserWithUserUid(uid, o.success(), o.failure()); }, "取消关注");
+    EXPECT_EQ(relation(), 0) << "unfollowed";
+
+    EXPECT_EQ(readCount("the demo user"), 2);
+    // Every list that shows the post shows both reads.
+    auto listedReads = [&] {
+        for (const auto& topic : context().fetch<Topic>(key("topicId") == std::string("HERS-READ")))
+            return topic->viewCount();
+        return int64_t(-1);
+    };
+    auto clearPosts = [&] {
+        for (const auto& topic : context().fetch<Topic>(platform::store::Predicate {}))
+            context().deleteObject(topic);
+    };
+    clearPosts();
+    succeeds([&](Outcome& o) { Topic::retrieveHisWithQueryUid(uid, o.success(), o.failure()); }, "TA的发帖");
+    EXPECT_EQ(listedReads(), 2) << "TA的发帖";
+    clearPosts();
+    succeeds([&](Outcome& o) { Topic::retrieveAllWithBoardId(3, "", "", o.success(), o.failure()); }, "最新发帖");
+    EXPECT_EQ(listedReads(), 2) << "最新发帖";
+    Json feed = devservice::StandInCalls(server).call("GET", "feed/list/v2.json", {}, kDemoUser);
+    bool inFeed = false;
+    for (const Json& row : devservice::StandInCalls::rows(feed))
+        if (row.value("referId", "") == "HERS-READ") {
+            inFeed = true;
+            EXPECT_EQ(row.value("viewCount", int64_t(-1)), 2) << "the home feed";
+        }
+    EXPECT_TRUE(inFeed);
+}
+
 // Her own things, read as the app reads them.
 struct OwnRead {
     const char* what;

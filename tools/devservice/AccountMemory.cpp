@@ -326,7 +326,16 @@ private:
                 return trialAnswerPage(AccountState::Outcome::error(static_cast<int>(SampleIndex::integerOf(body, "code", AccountState::kBadParameter))));
             }
             int64_t itemId = AccountReplies::integerParam(r, "tryItemId");
-            auto outcome = m_state->applyTrial(AccountReplies::caller(r), trialItem(itemId), r.param("reason"), ServiceClock::nowText());
+            const Json item = trialItem(itemId);
+            // A trial takes applications from its start to its end, as its
+            // row says (未开始, 已结束 outside them): any other is no trial
+            // to apply for.
+            if (const char* closed = trialClosed(item)) {
+                if (page)
+                    return trialPage("申请失败", closed);
+                return AccountReplies::errorReply(AccountState::kTrialNotFound);
+            }
+            auto outcome = m_state->applyTrial(AccountReplies::caller(r), item, r.param("reason"), ServiceClock::nowText());
             if (page)
                 return trialAnswerPage(outcome);
             return outcomeReply(Json { { "code", 0 } }, outcome);
@@ -426,6 +435,30 @@ private:
         onChange("user/profile/set/bg.json", Change::Edit, [this](const RecordedRequest& r) { return photoReply(r, "bgImageUrl"); });
     }
 
+    // Why `item` takes no application now: not started, or ended (as the
+    // trial list tells them, an absent time being now); null while open.
+    static const char* trialClosed(const Json& item)
+    {
+        if (!item.is_object())
+            return nullptr;
+        const std::string now = ServiceClock::nowText();
+        const std::string start = SampleIndex::textOf(item, "startTime");
+        const std::string end = SampleIndex::textOf(item, "endTime");
+        if (!start.empty() && start > now)
+            return "这个试用还没有开始，开始后再来申请吧。";
+        if (!end.empty() && end < now)
+            return "这个试用已经结束了，看看别的试用吧。";
+        return nullptr;
+    }
+
+    // The page a trial's form is answered with.
+    static Reply trialPage(const std::string& title, const std::string& text)
+    {
+        return Reply { 200, "text/html; charset=utf-8",
+            "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" + title
+                + "</h1>\n<p>" + text + "</p>\n</body>\n</html>\n" };
+    }
+
     static Reply trialAnswerPage(const AccountState::Outcome& outcome)
     {
         std::string title = outcome.code == 0 ? "申请已提交" : "申请失败";
@@ -438,9 +471,7 @@ private:
             title = "已申请";
             text = "结果请在“我的试用”中查看。";
         }
-        return Reply { 200, "text/html; charset=utf-8",
-            "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" + title
-                + "</h1>\n<p>" + text + "</p>\n</body>\n</html>\n" };
+        return trialPage(title, text);
     }
 
     Reply giftExchangeReply(const RecordedRequest& r)
@@ -601,6 +632,10 @@ private:
                 envelope = Json { { "code", 0 }, { "result", *user } };
             if (auto result = envelope.find("result"); result != envelope.end() && result->is_object()) {
                 result->erase("token");
+                // Every page carries the caller's relation to its user (the
+                // reply filter writes hers in), an account of the run's too.
+                if (!result->contains("followStatus") && SampleIndex::integerOf(*result, "uid") > 0)
+                    (*result)["followStatus"] = 0;
                 const bool own = signedIn(r) && SampleIndex::integerOf(*result, "uid") == AccountReplies::caller(r);
                 if (!own)
                     for (const char* secret : { "email", "phoneNumber" })
@@ -687,8 +722,10 @@ private:
             // What she may set in her profile is on her object from the
             // start, unset, so that what she sets shows on her page and
             // her rows to everyone.
+            // Her relation to whoever reads her is on her object as on
+            // every sample user's (each reply shows the caller's own).
             for (const auto& [field, unset] : { std::pair<const char*, Json> { "city", "" }, { "babyBirthday", nullptr }, { "babyGender", 0 },
-                     { "gender", 0 }, { "status", kPreparing } })
+                     { "gender", 0 }, { "status", kPreparing }, { "followStatus", 0 } })
                 if (!user.contains(field))
                     user[field] = unset;
             made(user, uid);

@@ -510,6 +510,13 @@ TEST_F(AccountMemoryTest, TrialApplicationSetsTheItemsMarkAndHeadsMyTrials)
     EXPECT_EQ(mine[0].value("tryOrderId", int64_t(0)), lowest);
     EXPECT_EQ(code(post("try/order/apply.json", { { "tryItemId", "999" }, { "reason", "x" } })), -1060);
     EXPECT_EQ(itemRow(3101, kSecondUser).value("tryOrderId", -1), 0) << "another user has not applied";
+    // A trial the list marks 未开始 (3111) or 已结束 (3115) takes none.
+    for (const char* closed : { "3111", "3115" }) {
+        EXPECT_EQ(code(post("try/order/apply.json", { { "tryItemId", closed }, { "reason", "想试试" } })), -1060) << closed;
+        EXPECT_EQ(itemRow(std::stoll(closed)).value("tryOrderId", -1), 0) << closed;
+        for (const Json& row : rows(get("try/order/list.json", { { "curPage", "1" } })))
+            EXPECT_NE(std::to_string(row.value("tryItemId", 0)), closed) << "我的试用 holds no application to " << closed;
+    }
 }
 
 TEST_F(AccountMemoryTest, TheTrialPagesFormIsAnsweredWithAPage)
@@ -528,6 +535,8 @@ TEST_F(AccountMemoryTest, TheTrialPagesFormIsAnsweredWithAPage)
         { "no such trial", { { "uid", "100231" }, { "token", token }, { "tryItemId", "999" }, { "reason", "x" } }, "试用商品没找到" },
         { "no user", { { "uid", "" }, { "token", "" }, { "tryItemId", "3102" }, { "reason", "x" } }, "请先登录后再申请" },
         { "applied already", { { "uid", "100231" }, { "token", token }, { "tryItemId", "3102" }, { "reason", "再来" } }, "<h1>已申请</h1>" },
+        { "not started", { { "uid", "100231" }, { "token", token }, { "tryItemId", "3111" }, { "reason", "想试试" } }, "这个试用还没有开始" },
+        { "ended", { { "uid", "100231" }, { "token", token }, { "tryItemId", "3115" }, { "reason", "想试试" } }, "这个试用已经结束了" },
     };
     for (const Case& c : cases) {
         httplib::Client client("127.0.0.1", server.port());

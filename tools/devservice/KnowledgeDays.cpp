@@ -199,7 +199,31 @@ constexpr BabyStage kBabyStages[] = {
         { "陪宝宝读一本科普绘本", "检查一次视力", "周末陪宝宝骑车" }, { { 32, "体检" }, { 37, "睡眠" } } },
     { 60, "宝宝五岁：准备上小学", "宝宝快上小学了，养成按时作息的习惯，学着整理自己的书包。", "110cm", "18.3kg",
         { "学着整理自己的书包", "每天按时睡觉", "陪宝宝下一盘棋" }, { { 32, "体检" }, { 37, "睡眠" } } },
+    { 72, "宝宝六岁以后：多听孩子说说学校的事", "孩子上学了，养成好的作息和学习习惯，每天听孩子说说学校里的事。", "117cm", "20.7kg",
+        { "陪孩子整理书包", "每年检查一次视力", "周末陪孩子运动一小时" }, { { 32, "体检" }, { 37, "睡眠" } } },
 };
+
+// The last month a card names; every later age has that card.
+constexpr int kLastCardMonth = 72;
+
+// A card's age as its title says it ("宝宝一岁三个月", "宝宝两岁半",
+// "新生宝宝"), so that the title and the day's line ("宝宝1岁3个月") name
+// the same age.
+std::string cardAge(int months)
+{
+    static const char* const kNumbers[] = { "零", "一", "两", "三", "四", "五", "六", "七", "八", "九", "十", "十一" };
+    if (months <= 0)
+        return "新生宝宝";
+    if (months >= kLastCardMonth)
+        return "宝宝六岁以后";
+    const int years = months / 12, rest = months % 12;
+    if (years == 0)
+        return std::string("宝宝") + kNumbers[rest] + "个月";
+    std::string text = std::string("宝宝") + kNumbers[years] + "岁";
+    if (rest == 6)
+        return text + "半";
+    return rest == 0 ? text : text + kNumbers[rest] + "个月";
+}
 
 const BabyStage& babyStage(int months)
 {
@@ -220,29 +244,42 @@ int babyMonths(int64_t dayCount, std::optional<KnowledgeDays::Day> birthday)
     return wholeSteps(from, KnowledgeDays::addDays(*birthday, dayCount - 1), 1);
 }
 
-std::string stagePage(const BabyStage& stage)
+// The title of the card of a baby `months` old: her age, then what her
+// stage's card is about.
+std::string babyTitle(int months)
 {
-    return std::string("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + stage.title
-        + "</title>\n</head>\n<body>\n<h1>" + stage.title + "</h1>\n<p>平均身长" + stage.length + "，平均体重" + stage.weight
+    const std::string title = babyStage(months).title;
+    const size_t colon = title.find("：");
+    return cardAge(months) + (colon == std::string::npos ? std::string() : title.substr(colon));
+}
+
+// The page of the card of a baby `months` old.
+std::string monthPage(int months)
+{
+    const BabyStage& stage = babyStage(months);
+    const std::string title = babyTitle(months);
+    return std::string("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + title
+        + "</title>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>平均身长" + stage.length + "，平均体重" + stage.weight
         + "</p>\n<p>" + stage.text + "</p>\n<p>以上内容仅供参考，宝宝有任何不适，请及时咨询医生。</p>\n</body>\n</html>\n";
 }
 
-std::string stagePath(const BabyStage& stage)
+std::string monthPath(int months)
 {
-    return "web/article/a-baby-" + std::to_string(stage.fromMonth) + "m.html";
+    return "web/article/a-baby-" + std::to_string(months) + "m.html";
 }
 
-// The day card of a baby `months` old: the sample card's form with the
-// stage's texts, figures, tasks and keys.
+// The day card of a baby `months` old: the sample card's form with her
+// age's title and page, and her stage's texts, figures, tasks and keys.
 void fillBabyCard(DevServer& server, Json& article, int months)
 {
+    months = std::clamp(months, 0, kLastCardMonth);
     const BabyStage& stage = babyStage(months);
     const Json made = article["articlePropertys"].is_array() && !article["articlePropertys"].empty()
         ? article["articlePropertys"][0].value("createTime", Json(0))
         : Json(0);
-    article["articleId"] = "a-baby-" + std::to_string(stage.fromMonth) + "m";
-    article["url"] = server.url(stagePath(stage));
-    article["title"] = stage.title;
+    article["articleId"] = "a-baby-" + std::to_string(months) + "m";
+    article["url"] = server.url(monthPath(months));
+    article["title"] = babyTitle(months);
     article["content"] = std::string("平均身长") + stage.length + "，平均体重" + stage.weight + "。" + stage.text;
     article["summaryTxt"] = article["content"];
     Json figures = Json::array();
@@ -364,6 +401,88 @@ void fillPregnancyCard(DevServer& server, Json& article, int64_t dayCount)
     putTasksAndKeys(article, stage.tasks, stage.keys, 800 + stage.fromWeek * 10, made);
 }
 
+// What a preparing day's card says, by the day code the app sends
+// ("dayType" 1): the period's days (100 and on, from its first day), the
+// days after it (200 and on), the ovulation window (301 to 305, the
+// ovulation day 305 among them) and the days before the next period (401
+// to 408, the last day 408). The code tells no more of the day (the
+// cycle's lengths stay on the phone: 301 to 304 come before and after the
+// ovulation day alike), so each card names what its code says.
+struct PreparingPhase {
+    const char* name; // the end of the card's own article id
+    const char* title;
+    const char* text;
+    const char* chance; // 受孕几率
+    const char* tasks[3];
+    std::pair<int, const char*> keys[2];
+};
+
+constexpr PreparingPhase kPreparingPhases[] = {
+    { "period", "月经期：注意保暖，好好休息", "经期注意保暖，别吃生冷的东西，叶酸每天照常吃。", "低",
+        { "记下月经来的日子", "每天吃一片叶酸", "爸爸给老婆煮碗红糖水" }, { { 4, "叶酸" }, { 5, "基础体温" } } },
+    { "after", "安全期：调理身体，规律作息", "月经刚结束，受孕几率低，适当运动，规律作息，可以去做孕前检查。", "较低",
+        { "预约孕前检查", "每天早上测基础体温", "爸爸也去做孕前检查" }, { { 6, "孕前检查" }, { 5, "基础体温" } } },
+    { "window", "排卵期：把握受孕的好时机", "排卵期是一个周期里最容易怀上的几天，可以用排卵试纸监测，放松心情。", "高",
+        { "用排卵试纸测一测", "记录基础体温", "爸爸早点睡，别熬夜" }, { { 3, "排卵期" }, { 5, "基础体温" } } },
+    { "ovulation", "排卵日：把握好受孕的最佳时机", "今天是预计的排卵日，排卵日前后是最容易受孕的时候，保持好心情。", "最高",
+        { "用排卵试纸测一测", "记录基础体温", "爸爸陪老婆放松心情" }, { { 3, "排卵期" }, { 5, "基础体温" } } },
+    { "before", "经前期：留意身体的变化", "排卵期过了，受孕几率降低，月经推迟一周以上可以测一测是否怀上了。", "较低",
+        { "留意月经是否推迟", "继续每天吃叶酸", "爸爸陪老婆散散步" }, { { 4, "叶酸" }, { 6, "孕前检查" } } },
+};
+
+// The phase of a preparing day's code and the line the card shows for it;
+// none for a code outside the cycle (0, or none the app sends).
+std::optional<std::pair<const PreparingPhase*, std::string>> preparingDay(int64_t code)
+{
+    if (code >= 100 && code < 200)
+        return std::pair { &kPreparingPhases[0], "月经期第" + std::to_string(code - 100 + 1) + "天" };
+    if (code >= 200 && code < 300)
+        return std::pair { &kPreparingPhases[1], "月经结束后第" + std::to_string(code - 200 + 1) + "天" };
+    if (code >= 301 && code <= 304)
+        return std::pair { &kPreparingPhases[2], std::string("排卵期") };
+    if (code == 305)
+        return std::pair { &kPreparingPhases[3], std::string("排卵日") };
+    if (code >= 401 && code <= 408)
+        return std::pair { &kPreparingPhases[4], "离下次月经还有" + std::to_string(409 - code) + "天" };
+    return std::nullopt;
+}
+
+std::string phasePath(const PreparingPhase& phase)
+{
+    return std::string("web/article/a-prepare-") + phase.name + ".html";
+}
+
+std::string phasePage(const PreparingPhase& phase)
+{
+    return std::string("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + phase.title
+        + "</title>\n</head>\n<body>\n<h1>" + phase.title + "</h1>\n<p>受孕几率" + phase.chance + "。" + phase.text
+        + "</p>\n<p>以上内容仅供参考，有任何不适，请及时咨询医生。</p>\n</body>\n</html>\n";
+}
+
+// The day card of a preparing day's phase: the sample card's form with the
+// phase's texts, chance, tasks and keys (the daily folic acid kept).
+void fillPreparingCard(DevServer& server, Json& article, const PreparingPhase& phase)
+{
+    const Json made = article["articlePropertys"].is_array() && !article["articlePropertys"].empty()
+        ? article["articlePropertys"][0].value("createTime", Json(0))
+        : Json(0);
+    article["articleId"] = std::string("a-prepare-") + phase.name;
+    article["url"] = server.url(phasePath(phase));
+    article["title"] = phase.title;
+    article["content"] = std::string("受孕几率") + phase.chance + "。" + phase.text;
+    article["summaryTxt"] = article["content"];
+    Json figures = Json::array();
+    int n = 0;
+    for (auto [note, title] : { std::pair { "受孕几率", phase.chance }, std::pair { "每日叶酸", "0.4mg" } }) {
+        ++n;
+        figures.push_back(Json { { "seqId", n }, { "propertyId", 100 + n - 1 }, { "articleUserId", 0 }, { "title", title },
+            { "note", note }, { "sortBy", n }, { "createTime", made } });
+    }
+    article["articlePropertys"] = std::move(figures);
+    const int index = int(&phase - kPreparingPhases);
+    putTasksAndKeys(article, phase.tasks, phase.keys, 700 + index * 10, made);
+}
+
 // Whether a day text is of the stage asked: a pregnancy's names the
 // week, a baby's the baby.
 bool ofStage(const Json& article, int64_t dayType)
@@ -438,14 +557,21 @@ std::optional<Json> KnowledgeDays::cardArticle(DevServer& server, const std::str
         return envelope["result"];
     };
     if (auto months = numberIn("a-baby-", 'm')) {
-        // Only a stage's first month names a card.
-        if (babyStage(*months).fromMonth != *months)
+        // Each month names a card, up to the last.
+        if (*months > kLastCardMonth)
             return std::nullopt;
         auto article = generic(kBabyDays);
         if (article)
             fillBabyCard(server, *article, *months);
         return article;
     }
+    for (const PreparingPhase& phase : kPreparingPhases)
+        if (articleId == std::string("a-prepare-") + phase.name) {
+            auto article = generic(kPreparingDays);
+            if (article)
+                fillPreparingCard(server, *article, phase);
+            return article;
+        }
     if (auto week = numberIn("a-pregnancy-", 'w')) {
         if (*week >= int(std::size(kPregnancyFigures)))
             return std::nullopt;
@@ -464,7 +590,7 @@ void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> acc
         Json envelope = ServiceReplies::sampleEnvelope(server, r);
         const int64_t dayType = ServiceReplies::integerParam(r, "dayType");
         const int64_t dayCount = ServiceReplies::integerParam(r, "dayCount");
-        if ((dayType != kPregnancyDays && dayType != kBabyDays) || dayCount < 0 || !envelope.contains("result")
+        if ((dayType != kPreparingDays && dayType != kPregnancyDays && dayType != kBabyDays) || dayCount < 0 || !envelope.contains("result")
             || !envelope["result"].is_object())
             return ServiceReplies::jsonReply(envelope);
         // Only the stage's one text stands in for the day; a day's own text
@@ -478,7 +604,16 @@ void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> acc
         Json& article = envelope["result"];
         if (article.value("dayDesc", Json()) != generic["result"].value("dayDesc", Json()))
             return ServiceReplies::jsonReply(envelope);
-        if (dayType == kPregnancyDays) {
+        if (dayType == kPreparingDays) {
+            // A preparing day's card is of its phase; a day outside the
+            // cycle reads as preparing, the sample's card as it is.
+            if (auto day = preparingDay(dayCount)) {
+                article["dayDesc"] = day->second;
+                fillPreparingCard(server, article, *day->first);
+            } else {
+                article["dayDesc"] = "备孕中";
+            }
+        } else if (dayType == kPregnancyDays) {
             // A pregnancy's days count from 0 on the last period's first day,
             // the due date being day 280; the line names the day as the
             // app's "您已怀孕…了" does, counted from 1.
@@ -498,8 +633,10 @@ void KnowledgeDays::install(DevServer& server, std::shared_ptr<AccountState> acc
         return ServiceReplies::jsonReply(envelope);
     });
     // Each stage's card opens its own page, and each week's.
-    for (const BabyStage& stage : kBabyStages)
-        server.route("GET", "/" + stagePath(stage), Reply(200, "text/html; charset=utf-8", stagePage(stage)));
+    for (const PreparingPhase& phase : kPreparingPhases)
+        server.route("GET", "/" + phasePath(phase), Reply(200, "text/html; charset=utf-8", phasePage(phase)));
+    for (int months = 0; months <= kLastCardMonth; ++months)
+        server.route("GET", "/" + monthPath(months), Reply(200, "text/html; charset=utf-8", monthPage(months)));
     for (int week = 0; week < int(std::size(kPregnancyFigures)); ++week)
         server.route("GET", "/" + weekPath(week), Reply(200, "text/html; charset=utf-8", weekPage(week)));
 }

@@ -13,9 +13,17 @@
 // month, and a page of its own ("web/article/a-baby-8m.html"). A
 // pregnancy's card is of its week: the baby's length and weight that week,
 // the tasks, keys and words of that stage of the pregnancy, and a page of
-// the week's own ("web/article/a-pregnancy-12w.html"). A text written for
-// one day ("...~dayCount=30.json") is kept, but not for a day of another
-// stage; while preparing the sample reply goes as it is.
+// the week's own ("web/article/a-pregnancy-12w.html"). A preparing day's
+// card ("dayType" 1, "dayCount" the app's day code) is of the phase of the
+// cycle its code names: the line names the day as far as the code tells it
+// ("月经期第3天", "排卵日", "离下次月经还有5天"), the card the phase's chance of
+// conceiving, tasks, keys and page ("web/article/a-prepare-window.html").
+// A text written for one day ("...~dayCount=30.json") is kept, but not for
+// a day of another stage.
+//
+// A baby's card names her age as the line does: its title is her age in
+// months ("宝宝一岁十一个月：爱说不了"), with a page of its own
+// ("web/article/a-baby-23m.html"), to six years (one card past it).
 //
 // The age reads as the app counts it: whole years, then months, then days
 // ("宝宝1岁8个月", "宝宝1岁零1天", "宝宝8个月12天", "宝宝1个月"), and within the
@@ -34,6 +42,7 @@ class DevServer;
 class KnowledgeDays {
 public:
     static constexpr const char* kDayPath = "/rest/article/today/detail_2.json";
+    static constexpr int kPreparingDays = 1;
     static constexpr int kPregnancyDays = 2;
     static constexpr int kBabyDays = 3;
     static constexpr int64_t kDueDay = 280; // days from the last period's first day
@@ -55,8 +64,9 @@ public:
     static Day addDays(Day birthday, int64_t days);
     // "yyyy-MM-dd" with anything after; none when it is no day.
     static std::optional<Day> dayOf(const std::string& text);
-    // The card a day card's own article id names ("a-baby-3m", a stage's
-    // first month; "a-pregnancy-12w", a week), as the day article hands it
+    // The card a day card's own article id names ("a-baby-3m", a month;
+    // "a-pregnancy-12w", a week; "a-prepare-window", a phase of the
+    // preparing days), as the day article hands it
     // out, so that a favourite of it has a row to keep; none for any other
     // id.
     static std::optional<nlohmann::json> cardArticle(DevServer& server, const std::string& articleId);

@@ -221,12 +221,53 @@ TEST_F(KnowledgeDaysTest, APregnancyDayNamesItsWeekAndTheDaysLeft)
     }
 }
 
-TEST_F(KnowledgeDaysTest, OtherTextsStayAsTheSamplesGiveThem)
+TEST_F(KnowledgeDaysTest, ADaysOwnTextStaysAsTheSamplesGiveIt)
 {
-    // A day's own text, the preparing days, a caller without a known birthday.
     EXPECT_EQ(dayDesc(KnowledgeDays::kBabyDays, 30), "宝宝满月了，每天能睡16到18个小时。");
-    EXPECT_EQ(dayDesc(KnowledgeDays::kPregnancyDays, 150), "孕21周+3天，宝宝像一根胡萝卜那么长，开始频繁地踢你了。");
-    EXPECT_EQ(dayDesc(1, 45), "备孕第45天");
+    // Day 150 of a pregnancy is its 151st, as the app's line counts it.
+    EXPECT_EQ(dayDesc(KnowledgeDays::kPregnancyDays, 150), "孕21周+4天，宝宝像一根胡萝卜那么长，开始频繁地踢你了。");
+    EXPECT_EQ(KnowledgeDays::pregnancyDay(151), "孕21周+4天");
+}
+
+// Each preparing day is its own: the card names the day as far as the
+// app's day code tells it, and is the card of that phase of the cycle
+// (its chance of conceiving, tasks and page); a code outside the cycle
+// reads as preparing. The same day asked twice is the same card.
+TEST_F(KnowledgeDaysTest, EachPreparingDayIsItsOwn)
+{
+    struct Case {
+        int code;
+        const char* desc;
+        const char* chance;
+        const char* task; // one of the day's
+    };
+    const Case cases[] = {
+        { 100, "月经期第1天", "低", "记下月经来的日子" },
+        { 103, "月经期第4天", "低", "记下月经来的日子" },
+        { 200, "月经结束后第1天", "较低", "预约孕前检查" },
+        { 202, "月经结束后第3天", "较低", "预约孕前检查" },
+        { 302, "排卵期", "高", "用排卵试纸测一测" },
+        { 401, "离下次月经还有8天", "较低", "留意月经是否推迟" },
+        { 408, "离下次月经还有1天", "较低", "留意月经是否推迟" },
+    };
+    std::set<std::string> lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const Json article = card(KnowledgeDays::kPreparingDays, c.code);
+        EXPECT_EQ(article.value("dayDesc", ""), c.desc);
+        EXPECT_EQ(cardFigure(article, "受孕几率"), c.chance);
+        EXPECT_EQ(cardFigure(article, "预计排卵日"), "") << "no cycle day the code cannot tell";
+        const std::vector<std::string> own = cardTasks(article);
+        EXPECT_NE(std::find(own.begin(), own.end(), c.task), own.end()) << testing::PrintToString(own);
+        EXPECT_NE(cardPage(article).find(article.value("title", "-")), std::string::npos) << "its page says what the card says";
+        EXPECT_EQ(card(KnowledgeDays::kPreparingDays, c.code), article) << "asked again";
+        lines.insert(c.desc);
+    }
+    EXPECT_EQ(lines.size(), std::size(cases));
+    // The ovulation day's own text says it is that day.
+    EXPECT_NE(dayDesc(KnowledgeDays::kPreparingDays, 305).find("排卵日"), std::string::npos);
+    EXPECT_EQ(dayDesc(KnowledgeDays::kPreparingDays, 0), "备孕中");
+    EXPECT_EQ(dayDesc(KnowledgeDays::kPreparingDays, 45), "备孕中");
 }
 
 // A pregnancy's card is of its week: the baby's length and weight that
@@ -308,9 +349,49 @@ TEST_F(KnowledgeDaysTest, ABabysCardFitsHerAgeOnTheDayAsked)
         EXPECT_NE(page.find(c.length), std::string::npos);
     }
     EXPECT_EQ(titles.size(), std::size(cases));
+    // The title names the age the line names: 1岁8个月 is not 一岁半.
+    EXPECT_EQ(babyCard(639).value("title", ""), "宝宝一岁八个月：会说的词越来越多");
     // Without a birthday the day's number alone tells the age.
     EXPECT_EQ(cardFigure(babyCard(639, 0), "平均身长"), "82cm");
     // A day written for another stage is not a baby's.
     EXPECT_EQ(cardFigure(babyCard(150), "平均体重"), "7.0kg");
     EXPECT_EQ(babyCard(305).value("title", "").find("排卵"), std::string::npos);
+}
+
+// A card's title and its line name the same age on every day: the day
+// before a second birthday is 宝宝1岁11个月 under a title of one year and
+// eleven months, the birthday 宝宝2岁 under two years, and each opens its
+// own page.
+TEST_F(KnowledgeDaysTest, ACardsTitleNamesTheAgeItsLineNames)
+{
+    // Born 2024-12-18 (no birthday the service knows: the app shows day
+    // 729 today, 2026-12-16), day 730 is 2026-12-17 and day 731 her
+    // second birthday.
+    auto lineOf = [&](int dayCount) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Get("/rest/article/today/detail_2.json",
+            httplib::Params { { "dayType", "3" }, { "dayCount", std::to_string(dayCount) } },
+            httplib::Headers { { "dayType", "3" }, { "dayCount", "729" } });
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::object()) : Json::object();
+    };
+    const Json before = lineOf(730);
+    EXPECT_EQ(before.value("dayDesc", ""), "宝宝1岁11个月");
+    EXPECT_EQ(before.value("title", ""), "宝宝一岁十一个月：爱说不了");
+    const Json birthday = lineOf(731);
+    EXPECT_EQ(birthday.value("dayDesc", ""), "宝宝2岁");
+    EXPECT_EQ(birthday.value("title", ""), "宝宝两岁：学着自己上厕所");
+    EXPECT_NE(cardPage(before).find("宝宝一岁十一个月"), std::string::npos);
+    EXPECT_NE(before.value("url", ""), birthday.value("url", ""));
+    // Every month's title names its age, as the line counts it.
+    struct Case {
+        int months;
+        const char* age;
+    };
+    const Case ages[] = { { 0, "新生宝宝" }, { 2, "宝宝两个月" }, { 11, "宝宝十一个月" }, { 13, "宝宝一岁一个月" }, { 18, "宝宝一岁半" },
+        { 26, "宝宝两岁两个月" }, { 71, "宝宝五岁十一个月" } };
+    for (const Case& c : ages) {
+        auto article = KnowledgeDays::cardArticle(server, "a-baby-" + std::to_string(c.months) + "m");
+        ASSERT_TRUE(article) << c.months;
+        EXPECT_EQ(article->value("title", "").rfind(std::string(c.age) + "：", 0), 0u) << article->value("title", "");
+    }
 }

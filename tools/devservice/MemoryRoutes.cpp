@@ -167,7 +167,7 @@ std::optional<Reply> MemoryRoutes::takeRows(const RecordedRequest& r, int64_t ro
 MemoryRoutes::Json MemoryRoutes::authorObject(DevServer& server, const AccountState& accounts, int64_t uid)
 {
     static const char* const kRowFields[] = { "uid", "nickname", "city", "status", "babyBirthday", "babyGender", "gender",
-        "level", "isCounsellor", "userType", "coins", "profileImage" };
+        "level", "isCounsellor", "userType", "coins", "profileImage", "followStatus" };
     Json profile = ServiceReplies::sampleEnvelope(server, "user/profile/view.json",
         Json { { "uid", std::to_string(uid) }, { "queryUid", std::to_string(uid) } }).value("result", Json());
     if (!profile.is_object() || SampleIndex::integerOf(profile, "uid") != uid)

@@ -76,7 +76,15 @@ protected:
         return Json { { "topicId", id }, { "seqId", 0 }, { "title", "宝宝第一次翻身" }, { "content", "今天宝宝自己翻身了！" },
             { "boardId", 3 }, { "topicType", 1 }, { "user", user }, { "attachmentList", Json::array() } };
     }
-    std::string topicText(const std::string& id) { return get("topic/detail.json", { { "topicId", id } }).dump(); }
+    // A post as it stands, but for its reads: each read of its page (this
+    // one too) counts.
+    std::string topicText(const std::string& id)
+    {
+        Json detail = get("topic/detail.json", { { "topicId", id } });
+        if (detail.contains("result") && detail["result"].is_object())
+            detail["result"].erase("viewCount");
+        return detail.dump();
+    }
     std::string questionText(const std::string& id) { return get("question/detail.json", { { "questionId", id } }).dump(); }
     std::string answersText() { return get("answer/list.json", { { "questionId", kTrustOpenQuestion } }).dump(); }
 

@@ -2,6 +2,7 @@
 // own, and everything they link to (pages, pictures, songs, videos) is
 // served by it.
 #include "tools/devservice/DevServer.h"
+#include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceMemory.h"
 
 #include <httplib.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 using devservice::DevServer;
+using devservice::SampleIndex;
 using devservice::ServiceMemory;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -151,6 +153,29 @@ protected:
             };
             walk(Json::parse(res->body, nullptr, false));
         }
+    }
+
+    // A user's page as the demo user reads it (kept for the test); null
+    // when the service has none.
+    const Json& profileOf(int64_t uid)
+    {
+        auto it = m_profiles.find(uid);
+        if (it == m_profiles.end()) {
+            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
+            Json page = res ? Json::parse(res->body, nullptr, false) : Json();
+            it = m_profiles.emplace(uid, page.value("code", -1) == 0 ? page.value("result", Json::object()) : Json()).first;
+        }
+        return it->second;
+    }
+    std::map<int64_t, Json> m_profiles;
+
+    // The result of the reply to a GET of `target` (an empty list when it
+    // has none).
+    Json resultOf(const std::string& target)
+    {
+        auto res = fetch(target);
+        EXPECT_TRUE(res) << target;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
     }
 
     // How many rows a user's own list holds (`path` with "queryUid"),
@@ -409,6 +434,11 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
     // What a row keeps of its own list, not of the object: the mark it is
     // paged by, and for a user her relation to the list's subject.
     const std::set<std::string> listsOwn { "seqId" };
+    // A read of a post's page counts where the post shows: each read of it
+    // here raises its "viewCount" by one, so a row shows the reads made
+    // before it was fetched (`readsBefore`, by reply) and its page all.
+    std::map<std::string, int64_t> postReads;
+    std::vector<std::map<std::string, int64_t>> readsBefore;
     std::vector<std::pair<std::string, Json>> replies; // the request, its reply
     for (const std::string& target : sampleTargets()) {
         if (target.find(".json") == std::string::npos && target.find("/market/") == std::string::npos)
@@ -417,12 +447,24 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         // of its user (her follow state) is told to that caller.
         auto res = fetch(asDemoUser(target));
         ASSERT_TRUE(res) << target;
+        const std::string detail = "/rest/topic/detail.json?topicId=";
+        if (target.rfind(detail, 0) == 0)
+            ++postReads[target.substr(detail.size())];
         Json reply = Json::parse(res->body, nullptr, false);
-        if (!reply.is_discarded())
+        if (!reply.is_discarded()) {
             replies.emplace_back(target, std::move(reply));
+            readsBefore.push_back(postReads);
+        }
     }
     auto idText = [](const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); };
+    // The reads of post `id` made after reply `index` was fetched.
+    auto readsSince = [&](size_t index, const std::string& id) {
+        auto before = readsBefore[index].find(id);
+        return postReads[id] - (before == readsBefore[index].end() ? 0 : before->second);
+    };
     auto detailOf = [&](const Kind& kind, const std::string& id) -> Json {
+        if (std::string(kind.detailPath) == "/rest/topic/detail.json")
+            ++postReads[id];
         auto res = fetch(std::string(kind.detailPath) + "?uid=100231&" + kind.parameter + "=" + httplib::detail::encode_query_param(id));
         EXPECT_TRUE(res) << kind.what << " " << id;
         Json detail = res ? Json::parse(res->body, nullptr, false) : Json();
@@ -436,17 +478,18 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
         return result.is_object() ? result : Json::object();
     };
     // Every field a row and its page both show holds the same value.
-    auto compareFields = [&](const std::string& what, const Json& row, const Json& page, const std::string& from) {
+    auto compareFields = [&](const std::string& what, const Json& row, const Json& page, const std::string& from, int64_t reads) {
         for (const auto& [key, value] : row.items()) {
             if (value.is_structured() || listsOwn.count(key) || !page.contains(key) || page[key].is_structured())
                 continue;
-            EXPECT_EQ(page[key], value) << what << ": " << key << " is " << value << " in " << from << ", " << page[key] << " on its page";
+            const Json shown = key == "viewCount" && value.is_number_integer() ? Json(value.get<int64_t>() + reads) : value;
+            EXPECT_EQ(page[key], shown) << what << ": " << key << " is " << value << " in " << from << ", " << page[key] << " on its page";
         }
     };
     std::map<std::string, Json> posts; // what the post detail answers, by id
     for (const Kind& kind : kinds) {
-        std::map<std::string, std::vector<std::pair<std::string, Json>>> rows; // id -> (where, row)
-        std::function<void(const Json&, const std::string&)> collect = [&](const Json& node, const std::string& from) {
+        std::map<std::string, std::vector<std::pair<size_t, Json>>> rows; // id -> (the reply it is in, row)
+        std::function<void(const Json&, size_t)> collect = [&](const Json& node, size_t from) {
             if (node.is_object() && node.contains(kind.idKey) && node.contains(kind.withKey) && !node.contains(kind.without)) {
                 std::string text = idText(node[kind.idKey]);
                 if (!text.empty() && text != "0" && text != "null")
@@ -456,8 +499,8 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
                 for (const Json& value : node)
                     collect(value, from);
         };
-        for (const auto& [target, reply] : replies)
-            collect(reply, target);
+        for (size_t i = 0; i < replies.size(); ++i)
+            collect(replies[i].second, i);
         EXPECT_GE(rows.size(), 3u) << kind.what;
         for (const auto& [id, shown] : rows) {
             Json about = detailOf(kind, id);
@@ -467,7 +510,8 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             if (!kind.sameFields || idText(about.value(kind.idKey, Json())) != id)
                 continue;
             for (const auto& [from, row] : shown)
-                compareFields(std::string(kind.what) + " " + id, row, about, from);
+                compareFields(std::string(kind.what) + " " + id, row, about, replies[from].first,
+                    std::string(kind.what) == "post" ? readsSince(from, id) : 0);
         }
     }
 
@@ -490,10 +534,12 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
     }
 
     // A feed entry about a post opens that post and shows its own figures.
-    std::function<void(const Json&, const std::string&)> feedEntries = [&](const Json& node, const std::string& from) {
+    std::function<void(const Json&, size_t)> feedEntries = [&](const Json& node, size_t index) {
+        const std::string& from = replies[index].first;
         if (node.is_object() && node.value("feedType", 0) == 3 && !posts.count(node.value("referId", ""))) {
             const std::string referId = node.value("referId", "");
             auto res = fetch("/rest/topic/detail.json?uid=100231&topicId=" + httplib::detail::encode_query_param(referId));
+            ++postReads[referId];
             Json detail = res ? Json::parse(res->body, nullptr, false) : Json();
             EXPECT_TRUE(detail.is_object() && detail.value("code", -1) == 0) << "the feed entry's post " << referId << " (in " << from << ")";
             if (detail.is_object() && detail.value("code", -1) == 0)
@@ -503,16 +549,19 @@ TEST_F(ServedAddressesTest, EveryIdAListHandsOutHasItsOwnDetail)
             const Json& post = posts[node.value("referId", "")];
             for (const char* key : { "title", "postTime", "viewCount", "commentCount" }) {
                 if (node.contains(key) && post.contains(key)) {
-                    EXPECT_EQ(node[key], post[key]) << "feed entry of " << node.value("referId", "") << ": " << key << " (in " << from << ")";
+                    // The entry was fetched before the post's page was read.
+                    const int64_t reads = std::string(key) == "viewCount" ? readsSince(index, node.value("referId", "")) : 0;
+                    const Json shown = reads && node[key].is_number_integer() ? Json(node[key].get<int64_t>() + reads) : node[key];
+                    EXPECT_EQ(shown, post[key]) << "feed entry of " << node.value("referId", "") << ": " << key << " (in " << from << ")";
                 }
             }
         }
         if (node.is_structured())
             for (const Json& value : node)
-                feedEntries(value, from);
+                feedEntries(value, index);
     };
-    for (const auto& [target, reply] : replies)
-        feedEntries(reply, target);
+    for (size_t i = 0; i < replies.size(); ++i)
+        feedEntries(replies[i].second, i);
 
     // A post's replies: all of them its own, as many as its count says
     // (page after page of 20, each page after the last reply shown).
@@ -1034,11 +1083,7 @@ TEST_F(ServedAddressesTest, ThePhotoPackageListsHoldTheirOwnPackagesOnce)
 TEST_F(ServedAddressesTest, EveryMarketTileAndHotWordFindsGoods)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
-    auto result = [&](const std::string& target) {
-        auto res = fetch(target);
-        EXPECT_TRUE(res) << target;
-        return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
-    };
+    auto result = [&](const std::string& target) { return resultOf(target); };
     std::set<std::string> words;
     std::vector<std::string> menus { "/market/openApi/category/secondMenus" };
     for (const Json& root : result("/market/openApi/category/menus"))
@@ -1449,16 +1494,7 @@ TEST_F(ServedAddressesTest, EveryAnswerFitsItsQuestion)
 TEST_F(ServedAddressesTest, EveryRowsWriterIsHerPageAndAsksWhatHerStageFits)
 {
     ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
-    std::map<int64_t, Json> profiles;
-    auto profile = [&](int64_t uid) -> const Json& {
-        auto it = profiles.find(uid);
-        if (it == profiles.end()) {
-            auto res = fetch("/rest/user/profile/view.json?uid=100231&queryUid=" + std::to_string(uid));
-            Json page = res ? Json::parse(res->body, nullptr, false) : Json();
-            it = profiles.emplace(uid, page.value("code", -1) == 0 ? page.value("result", Json::object()) : Json()).first;
-        }
-        return it->second;
-    };
+    auto profile = [&](int64_t uid) -> const Json& { return profileOf(uid); };
     std::map<std::string, Json> questions;
     std::vector<std::pair<std::string, int64_t>> feedWriters; // question id, the writer its feed entry names
     visitEveryReply([&](const Json& node, const std::string& target) {
@@ -1846,6 +1882,162 @@ TEST_F(ServedAddressesTest, EveryPostAnswerAndReplyFitsItsWritersStage)
             check(reply, target);
     }
     EXPECT_GT(checked, 1000u);
+}
+
+// What a user looks at agrees page with page, in every reply the samples
+// serve: a post or a question names the writer's stage on the day it shows
+// (the week she was in, the part of the pregnancy, her baby's age) and
+// carries her city; a feed line that tells of a post is that post's row,
+// with its writer.
+TEST_F(ServedAddressesTest, EveryPostAndQuestionFitsItsWriterOnTheDayShown)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    static const Json kNoPage = Json::object();
+    auto page = [&](int64_t uid) -> const Json& { return profileOf(uid).is_object() ? profileOf(uid) : kNoPage; };
+    size_t checked = 0;
+    visitEveryReply([&](const Json& node, const std::string& target) {
+        const bool post = node.contains("topicId") && node.contains("title") && !node.contains("postId");
+        const bool question = node.contains("questionId") && node.contains("content") && !node.contains("answerId");
+        const Json& user = node.value("user", Json());
+        if ((!post && !question) || !user.is_object() || !node.value("content", Json()).is_string())
+            return;
+        const int64_t uid = user.value("uid", int64_t(0));
+        if (uid < 100000 || user.value("userType", 0) != 0 || user.value("isCounsellor", false))
+            return; // advisers and shops write for everyone
+        const Json& her = page(uid);
+        const std::string text = (post ? node.value("title", "") : std::string()) + node["content"].get<std::string>();
+        const std::string when = node.value("postTime", "");
+        const std::string born = her.value("babyBirthday", Json()).is_string() ? her["babyBirthday"].get<std::string>() : "";
+        const std::string what = target + ": " + her.value("nickname", "") + " writes \"" + text + "\" on " + when;
+        ++checked;
+        if (!SampleIndex::textOf(her, "city").empty()) {
+            EXPECT_EQ(node.value("city", ""), her.value("city", "")) << what << ": her city";
+        }
+        if (text.find("老婆") != std::string::npos || born.empty() || when.empty())
+            return;
+        if (born > when) {
+            // Expecting: the week she names is hers (the week begun, or
+            // the next), and so is the part of the pregnancy.
+            const int weeks = (280 - daysBetween(when, born)) / 7;
+            std::smatch week;
+            if (std::regex_search(text, week, std::regex("孕(\\d+)周[了的]"))) {
+                const int named = std::atoi(week[1].str().c_str());
+                EXPECT_TRUE(weeks == named || weeks + 1 == named) << what << ": she was in week " << weeks;
+            }
+            const std::pair<const char*, std::pair<int, int>> parts[] = { { "孕早期", { 0, 13 } }, { "孕中期", { 14, 27 } },
+                { "孕晚期", { 28, 42 } } };
+            for (const auto& [part, range] : parts)
+                if (text.find(part) != std::string::npos) {
+                    EXPECT_TRUE(weeks >= range.first && weeks <= range.second) << what << ": she was in week " << weeks;
+                }
+        } else if (post && holdsAny(text, { "宝宝", "我家" }) && !holdsAny(text, { "产后", "侧切", "剖腹", "二胎", "老大" })) {
+            // A mother's post about her baby names her age as it was.
+            if (auto age = exactAge(text)) {
+                const int months = monthsBetween(born, when);
+                EXPECT_TRUE(months >= age->first && months <= age->second) << what << ": her baby was " << months << " months old";
+            }
+        }
+    });
+    EXPECT_GT(checked, 300u);
+
+    // A feed line that tells of a post ("…发布了新帖子：标题") is the post's row.
+    std::function<void(const Json&)> feedLines = [&](const Json& node) {
+        if (node.is_object() && node.value("feedType", 0) == 1) {
+            const std::string content = node.value("content", "");
+            const std::string mark = "发布了新帖子：";
+            if (auto at = content.find(mark); at != std::string::npos) {
+                const std::string title = content.substr(at + mark.size());
+                const Json& writer = node.value("fromUser", Json::object());
+                auto res = fetch("/rest/topic/list/his.json?uid=100231&pagesize=1000&queryUid=" + std::to_string(writer.value("uid", int64_t(0))));
+                bool hers = false;
+                for (const Json& row : res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array())
+                    hers = hers || row.value("title", "").rfind(title, 0) == 0;
+                EXPECT_TRUE(hers) << "\"" << content << "\" from " << writer.value("nickname", "") << ", who wrote no such post";
+            }
+        }
+        if (node.is_structured())
+            for (const Json& value : node)
+                feedLines(value);
+    };
+    for (int pageNumber = 1; pageNumber <= 3; ++pageNumber) {
+        auto res = fetch("/rest/feed/list/v2.json?uid=100231&curPage=" + std::to_string(pageNumber));
+        ASSERT_TRUE(res);
+        const Json rows = Json::parse(res->body, nullptr, false).value("result", Json::array());
+        feedLines(rows);
+        for (const Json& row : rows) {
+            EXPECT_NE(row.value("feedType", 0), 4) << row.value("content", "") << ": a kind the home page draws no row for";
+            EXPECT_GT(row.value("fromUser", Json::object()).value("uid", int64_t(0)), 0) << row.value("content", "") << ": no writer";
+        }
+    }
+}
+
+// 同城妈妈 of a city has posts of that city wherever its 问答 has
+// questions, each of them the city's.
+TEST_F(ServedAddressesTest, EachCitysSameCityBoardHasPostsWhereItHasQuestions)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto rows = [&](const std::string& target) { return resultOf(target); };
+    std::set<std::string> cities;
+    for (const Json& question : rows("/rest/question/list.json?uid=100231&pagesize=1000")) {
+        const std::string city = question.value("city", "");
+        // The app names a city by its province and its own name.
+        const size_t second = city.find('-', city.find('-') + 1);
+        if (city.find('-') != std::string::npos)
+            cities.insert(city.substr(0, second));
+    }
+    cities.insert("江苏省-南京市");
+    for (const std::string& city : cities) {
+        const std::string query = "boardId=16&city=" + httplib::detail::encode_query_param(city);
+        if (rows("/rest/question/list/board.json?uid=100231&" + query).empty())
+            continue;
+        for (const char* list : { "/rest/topic/list.json", "/rest/topic/list2.json" }) {
+            const Json posts = rows(std::string(list) + "?uid=100231&actionType=0&" + query);
+            bool own = false;
+            for (const Json& post : posts) {
+                EXPECT_TRUE(SampleIndex::inCity(post.value("city", ""), city)) << list << " of " << city << ": " << post.value("title", "");
+                own = own || post.value("city", "") == city;
+            }
+            EXPECT_TRUE(own) << list << " of " << city << " shows none of the city's posts while its questions are asked";
+        }
+    }
+}
+
+// The post search finds the posts that hold every word, title or text, or
+// none: other words find other posts; the sample's own words its reply.
+TEST_F(ServedAddressesTest, APostSearchFindsThePostsHoldingItsWords)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    auto found = [&](const std::string& words) {
+        auto res = fetch("/rest/topic/search.json?uid=100231&actionType=0&pagesize=20&keywords=" + httplib::detail::encode_query_param(words));
+        EXPECT_TRUE(res) << words;
+        return res ? Json::parse(res->body, nullptr, false).value("result", Json::object()).value("resultList", Json::array()) : Json::array();
+    };
+    std::set<std::set<std::string>> answers;
+    for (const char* words : { "湿疹", "睡觉", "翻身", "辅食 南瓜" }) {
+        std::set<std::string> ids;
+        for (const Json& post : found(words)) {
+            const std::string text = post.value("title", "") + post.value("content", "");
+            for (const std::string& word : { std::string(words).substr(0, std::string(words).find(' ')),
+                     std::string(words).substr(std::string(words).find(' ') + 1) })
+                EXPECT_NE(text.find(word), std::string::npos) << words << " found \"" << post.value("title", "") << "\"";
+            ids.insert(post.value("topicId", ""));
+        }
+        answers.insert(ids);
+    }
+    EXPECT_EQ(answers.size(), 4u) << "each search answers its own posts";
+    EXPECT_TRUE(found("火星文").empty());
+    EXPECT_EQ(found("辅食").size(), 10u) << "the sample's own words: its reply";
+}
+
+// Every page a screen of the app links to is served: 宝妈顾问团's
+// 顾问团规则 on the second web host among them.
+TEST_F(ServedAddressesTest, TheCounsellorRulesPageIsServed)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/web2/index.php?m=Mobile&a=counsellor");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->body.find("<h1>顾问团规则</h1>"), std::string::npos);
 }
 
 } // namespace

@@ -547,7 +547,7 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
     // Every reply leaves with the server's own address (the rows the state
     // keeps were read from the files as they are written) and with the
     // users as the run changed them.
-    server.setReplyFilter([&server, accounts, state](const RecordedRequest& request, Reply& reply) {
+    server.setReplyFilter([&server, accounts, state, topics](const RecordedRequest& request, Reply& reply) {
         if (reply.status == 404 && isToolsPageOfAUser(request.path)) {
             RecordedRequest sample;
             sample.method = "GET";
@@ -568,13 +568,16 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
         // vendor her user's fans.
         const bool showsFollows = reply.body.find("\"followStatus\"") != std::string::npos
             || reply.body.find("\"fansCount\"") != std::string::npos;
-        if (accounts->changedUsers().empty() && !showsFollows)
+        const bool showsReads = topics->hasReads() && reply.body.find("\"viewCount\"") != std::string::npos;
+        if (accounts->changedUsers().empty() && !showsFollows && !showsReads)
             return;
         Json body = Json::parse(reply.body, nullptr, false);
         if (body.is_discarded())
             return;
         AccountMemory::usersChanged(*accounts, body);
         state->showFollowsOf(ServiceReplies::caller(request), body);
+        if (showsReads)
+            topics->showReads(body);
         reply.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
     });
     return state;

@@ -333,8 +333,9 @@ std::shared_ptr<const ServiceObjects> ServiceObjects::load(const fs::path& dataR
             auto writer = o.m_users.find(SampleIndex::integerOf(row.value("user", Json::object()), "uid"));
             if (writer == o.m_users.end())
                 continue;
+            // A row without her city is one of her city all the same.
             for (const char* key : { "city", "babyBirthday" })
-                if (row.contains(key) && !SampleIndex::textOf(writer->second, key).empty())
+                if ((row.contains(key) || std::string_view(key) == "city") && !SampleIndex::textOf(writer->second, key).empty())
                     row[key] = writer->second[key];
         }
     // A user's counts are the lengths of her lists.
@@ -512,9 +513,10 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         body["result"] = boardQuestions(request);
         return true;
     }
-    // A question search: the sample reply to its own words (or to none),
-    // else the questions that hold every word sent.
-    if (path == "search.json" && body.contains("result") && body["result"].is_object()) {
+    // A question search, and a post search: the sample reply to its own
+    // words (or to none), else the questions (the posts, by title or text)
+    // that hold every word sent.
+    if ((path == "search.json" || path == "topic/search.json") && body.contains("result") && body["result"].is_object()) {
         const std::string keywords = request.param("keywords");
         const std::string stem = file.stem().string();
         const std::string own = "~keywords=";
@@ -526,7 +528,8 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
             for (const std::string& word : GoodsSearch::searchWords(keywords))
                 words.push_back(word);
             result["spiltWords"] = std::move(words);
-            result["resultList"] = pageOf(searchedQuestions(keywords), request, "seqId", std::nullopt, false);
+            result["resultList"] = pageOf(path == "search.json" ? searchedQuestions(keywords) : searchedPosts(keywords), request, "seqId",
+                std::nullopt, false);
         }
         return true;
     }
@@ -621,8 +624,12 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
     if ((path == "topic/list.json" || path == "topic/list2.json" || path == "topic/list3.json") && request.hasParam("boardId")) {
         int64_t boardId = ServiceReplies::integerParam(request, "boardId");
         const Json& rows = body.contains("result") ? body["result"] : Json();
+        const std::string city = boardId == kCityBoard ? request.param("city") : std::string();
         bool own = rows.is_array() && !rows.empty()
-            && std::all_of(rows.begin(), rows.end(), [&](const Json& row) { return SampleIndex::integerOf(row, "boardId") == boardId; });
+            && std::all_of(rows.begin(), rows.end(), [&](const Json& row) {
+                   return SampleIndex::integerOf(row, "boardId") == boardId
+                       && (city.empty() || SampleIndex::inCity(SampleIndex::textOf(row, "city"), city));
+               });
         const bool firstPage = !(ServiceReplies::integerParam(request, "actionType") == 1 && request.hasParam(boardOrder(path)))
             && ServiceReplies::integerParam(request, "curPage") <= 1;
         if (!own || !firstPage) {
@@ -935,12 +942,29 @@ Json ServiceObjects::searchedQuestions(const std::string& keywords) const
     return Json(rows);
 }
 
+Json ServiceObjects::searchedPosts(const std::string& keywords) const
+{
+    const std::vector<std::string> words = GoodsSearch::searchWords(keywords);
+    std::vector<Json> rows;
+    for (const auto& [id, post] : m_posts)
+        if (GoodsSearch::holdsAll(SampleIndex::textOf(post, "title") + "\n" + SampleIndex::textOf(post, "content"), words))
+            rows.push_back(post);
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+    return Json(rows);
+}
+
 Json ServiceObjects::boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const
 {
     const char* order = boardOrder(path);
+    // The same-city board asked for a city (as the app names it) is that
+    // city's posts, as its questions are.
+    const std::string city = boardId == kCityBoard ? request.param("city") : std::string();
     std::vector<Json> rows;
     for (const auto& [id, post] : m_posts) {
         if (SampleIndex::integerOf(post, "boardId") != boardId)
+            continue;
+        if (!city.empty() && !SampleIndex::inCity(SampleIndex::textOf(post, "city"), city))
             continue;
         if (path == "topic/list3.json" && !post.value("isRecommended", false))
             continue;
@@ -971,6 +995,7 @@ void ServiceObjects::agree(Json& node) const
 {
     if (node.is_object()) {
         const Json* object = nullptr;
+        const Json* written = nullptr; // a post or a question: it shows its writer's city
         auto find = [&](const auto& objects, const auto& id) {
             auto it = objects.find(id);
             return it == objects.end() ? nullptr : &it->second;
@@ -978,9 +1003,9 @@ void ServiceObjects::agree(Json& node) const
         if (hasKeys(node, "uid", "nickname"))
             object = find(m_users, SampleIndex::integerOf(node, "uid"));
         else if (hasKeys(node, "topicId", "title", "postId"))
-            object = find(m_posts, idOf(node, "topicId"));
+            object = written = find(m_posts, idOf(node, "topicId"));
         else if (hasKeys(node, "questionId", "content", "answerId"))
-            object = find(m_questions, idOf(node, "questionId"));
+            object = written = find(m_questions, idOf(node, "questionId"));
         else if (hasKeys(node, "boardId", "boardName"))
             object = find(m_boards, SampleIndex::integerOf(node, "boardId"));
         else if (hasKeys(node, "vendorId", "shopName", "orderId"))
@@ -990,6 +1015,8 @@ void ServiceObjects::agree(Json& node) const
         else if (hasKeys(node, "subjectId", "title"))
             object = find(m_subjects, idOf(node, "subjectId"));
         if (object) {
+            if (written && !node.contains("city") && written->contains("city"))
+                node["city"] = (*written)["city"];
             // One author: a row names its object's writer.
             auto user = node.find("user");
             auto writer = object->find("user");

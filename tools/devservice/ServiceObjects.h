@@ -48,6 +48,8 @@ public:
     static constexpr int kBadParameter = -501;
     static constexpr int kNoUser = -1002;
     static constexpr int kQuestionGone = -1006;
+    // The same-city board: its lists asked for a city hold that city's.
+    static constexpr int64_t kCityBoard = 16;
     // The samples' favourites (of questions, posts and articles) are the
     // demo user's, 小雨妈妈: every other user's lists hold what she made.
     static constexpr int64_t kFavouritesOwner = 100231;
@@ -92,6 +94,7 @@ private:
     Json boardPosts(int64_t boardId, const std::string& path, const RecordedRequest& request) const;
     Json boardQuestions(const RecordedRequest& request) const;
     Json searchedQuestions(const std::string& keywords) const;
+    Json searchedPosts(const std::string& keywords) const;
     Json keyTips(const std::string& keyName) const;
     void writeReplies();
 

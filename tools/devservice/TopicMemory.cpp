@@ -89,9 +89,13 @@ public:
             const int64_t uid = queryUid(r);
             return pagedReplies(r, "post/list/post/his.json", uid, m_state->userReplies(uid));
         });
+        // A read of a post's page counts, where the page and every list
+        // show the post (the reply filter writes the counts in).
         on("topic/detail.json", [this](const RecordedRequest& r) {
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             std::string id = r.param("topicId");
+            if (r.method == "GET")
+                m_state->countRead(id);
             bool samplesOwn = envelope.contains("result") && envelope["result"].is_object()
                 && SampleIndex::textOf(envelope["result"], "topicId") == id;
             if (auto own = m_state->topic(id)) {

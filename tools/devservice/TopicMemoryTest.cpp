@@ -300,8 +300,9 @@ TEST_F(TopicMemoryTest, FavouritesOfPostsAndArticlesShowInTheUsersCollection)
 
 TEST_F(TopicMemoryTest, ADayCardOfTheKnowledgePageMayBeMadeAFavourite)
 {
-    // The day card's article id names its stage: the card the day article
-    // hands out for that id is the one kept, whoever's day it was.
+    // The day card's article id names its month, week or phase: the card
+    // the day article hands out for that id is the one kept, whoever's day
+    // it was.
     struct Case {
         const char* articleId;
         const char* title; // empty: the id names no card
@@ -312,7 +313,10 @@ TEST_F(TopicMemoryTest, ADayCardOfTheKnowledgePageMayBeMadeAFavourite)
         { "a-baby-18m", "宝宝一岁半：会说的词越来越多" },
         { "a-pregnancy-12w", "孕11-13周：做NT检查" },
         { "a-pregnancy-0w", "孕早期：坚持补充叶酸" },
-        { "a-baby-11m", "" }, // within the stage of ten months, not its first month
+        { "a-baby-11m", "宝宝十一个月：会叫爸爸妈妈了" }, // each month has its card
+        { "a-prepare-window", "排卵期：把握受孕的好时机" },
+        { "a-baby-73m", "" }, // past the last card's month
+        { "a-prepare-", "" },
         { "a-baby-m", "" },
         { "a-baby-3", "" },
         { "a-baby--3m", "" },

@@ -5,6 +5,7 @@
 #include "tools/devservice/StateMaps.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -83,6 +84,7 @@ TopicState::TopicState(TopicState&& other) noexcept
     , m_topics(std::move(other.m_topics))
     , m_replies(std::move(other.m_replies))
     , m_replyCounts(std::move(other.m_replyCounts))
+    , m_reads(std::move(other.m_reads))
     , m_sampleTopics(std::move(other.m_sampleTopics))
     , m_sampleArticles(std::move(other.m_sampleArticles))
     , m_sampleReplies(std::move(other.m_sampleReplies))
@@ -219,6 +221,42 @@ bool TopicState::removedFavourite(Favourite kind, int64_t caller, const std::str
 {
     std::lock_guard lock(m_mutex);
     return StateMaps::holds(m_unfavoured, { static_cast<int>(kind), caller }, id);
+}
+
+void TopicState::countRead(const std::string& topicId)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_topics.count(topicId) || m_sampleTopics.count(topicId))
+        ++m_reads[topicId];
+}
+
+bool TopicState::hasReads() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_reads.empty();
+}
+
+void TopicState::showReads(Json& node) const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_reads.empty())
+        return;
+    std::function<void(Json&)> walk = [&](Json& at) {
+        if (at.is_object() && at.contains("viewCount")) {
+            // A post is its page or row; a feed entry of a post (type 3)
+            // names it by "referId".
+            const bool post = at.contains("topicId") && !at.contains("postId");
+            const bool feedPost = at.contains("feedType") && SampleIndex::integerOf(at, "feedType") == 3;
+            const std::string id = SampleIndex::textOf(at, post ? "topicId" : "referId");
+            if (post || feedPost)
+                if (auto it = m_reads.find(id); it != m_reads.end())
+                    at["viewCount"] = SampleIndex::integerOf(at, "viewCount") + it->second;
+        }
+        if (at.is_structured())
+            for (Json& value : at)
+                walk(value);
+    };
+    walk(node);
 }
 
 std::optional<Json> TopicState::topic(const std::string& topicId) const

@@ -74,6 +74,15 @@ public:
     // Replies the run added to a post.
     int64_t addedReplies(const std::string& topicId) const;
 
+    // A read of a post's page (the run's or a sample's; any other id counts
+    // nothing): every page and row of the post shows it in its "viewCount".
+    // One number a post, so reads keep nothing else, however many.
+    void countRead(const std::string& topicId);
+    // Every post in `node` (a row or detail with its "topicId", a feed
+    // entry of a post by its "referId") shows the reads the run counted.
+    void showReads(Json& node) const;
+    bool hasReads() const;
+
 private:
     // The author of a post of the run or of the samples; 0 when unknown.
     int64_t authorOf(const std::string& topicId) const; // with m_mutex held
@@ -89,6 +98,7 @@ private:
     std::map<std::string, KeptRow> m_topics;
     std::vector<KeptRow> m_replies; // in the order made
     std::map<std::string, int64_t> m_replyCounts;
+    std::map<std::string, int64_t> m_reads; // topic id -> reads of its page in the run
     std::map<std::string, Json> m_sampleTopics; // read once, never changed
     std::map<std::string, Json> m_sampleArticles; // read once, never changed
     std::set<std::string> m_sampleReplies;      // the ids of the sample replies
