@@ -135,6 +135,53 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitlePictureAndUserAgent)
     EXPECT_GT(dark, 100) << "the text";
 }
 
+// A page written with today's colours (hsl(), rgb() with a slash, hex
+// with an alpha, names the engine lacks, values it cannot read at all)
+// reads as written: a white page with dark text, where the engine alone
+// drew it black with its text invisible.
+TEST_F(WebViewTest, APageOfTodaysColoursIsDrawnReadable)
+{
+    server.route("GET", "/colours.html",
+        devservice::Reply(200, "text/html; charset=utf-8",
+            "<html><head><title>颜色</title><style>"
+            "body { background-color: hsl(0, 0%, 100%); color: hsl(0, 0%, 13%) }"
+            " h1 { color: rgb(0 0 0 / 87%); border-bottom: 4px solid hsl(210deg 60% 50%) }"
+            " .note { background: hsl(48 100% 80%) center/cover no-repeat; color: #333c }"
+            " .unread { color: var(--text); background-color: lab(50% 40 59) }"
+            " .old { background: linear-gradient(red, blue) }"
+            " a { color: RebeccaPurple }"
+            "</style></head><body><h1>今天的颜色</h1><p>孕期饮食要注意营养均衡，多吃新鲜蔬菜和水果。</p>"
+            "<p class=note>提示：每天喝足水。</p><p class=unread>读不懂的颜色不画成黑色。</p><p class=old>渐变</p>"
+            "<p style=\"background-color: hsla(120, 60%, 45%, 1)\">绿色的段落</p>"
+            "<p><a href=\"b.html\">下一页</a></p></body></html>"));
+    web->loadRequest(server.url("colours.html"));
+    ASSERT_TRUE(settled(1));
+    window->layoutIfNeeded();
+    auto shot = snapshotView(*web, 1, true);
+    std::filesystem::create_directories(platform::Folders::root() / "screenshots");
+    std::ofstream(platform::Folders::root() / "screenshots" / "web-colours.png", std::ios::binary) << shot->pngData();
+    int white = 0, black = 0, dark = 0, yellow = 0, green = 0, blue = 0, purple = 0;
+    for (int y = 0; y < shot->pixelHeight(); ++y)
+        for (int x = 0; x < shot->pixelWidth(); ++x) {
+            auto p = shot->pixelAt(x, y);
+            white += p.r > 245 && p.g > 245 && p.b > 245;
+            black += p.r < 10 && p.g < 10 && p.b < 10;
+            dark += p.r < 100 && p.g < 100 && p.b < 100;
+            yellow += p.r > 240 && p.g > 210 && p.b > 120 && p.b < 180;
+            green += p.r < 80 && p.g > 150 && p.b < 80;
+            blue += p.r < 80 && p.g > 110 && p.g < 150 && p.b > 180;
+            purple += p.r > 80 && p.r < 120 && p.g < 70 && p.b > 130;
+        }
+    const int all = shot->pixelWidth() * shot->pixelHeight();
+    EXPECT_GT(white, all * 3 / 4) << "the page's white background";
+    EXPECT_LT(black, all / 50) << "nothing drawn black but the darkest glyphs";
+    EXPECT_GT(dark, 200) << "the dark text";
+    EXPECT_GT(yellow, 1000) << "the note's background";
+    EXPECT_GT(green, 1000) << "the green paragraph";
+    EXPECT_GT(blue, 500) << "the heading's border";
+    EXPECT_GT(purple, 20) << "the link";
+}
+
 TEST_F(WebViewTest, RegisteredUserAgentIsSent)
 {
     platform::UserDefaults::standard().registerDefaults({ { "UserAgent", "Test/1.0 mark" } });
