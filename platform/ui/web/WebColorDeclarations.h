@@ -6,9 +6,11 @@
 // A declaration whose colour cannot be read (a misspelt name, "#c0", a
 // var() or a colour function the engine lacks) is left out, as CSS leaves
 // out an invalid declaration: the value before it (or the inherited one)
-// holds, where the engine would draw it black. A value CSS-wide keyword is
-// kept as "inherit" where the engine reads that, otherwise written as what
-// it means.
+// holds, where the engine would draw it black. A value that is a CSS-wide
+// keyword alone (inherit, initial, unset, revert) is written as what it
+// means where the engine reads that, and left out where it does not.
+// A colour the engine already reads rightly ("#333", "red") is left as
+// written.
 //
 // The shorthands the engine reads token by token (background, border and
 // its sides) take any word they do not know for a colour and draw it

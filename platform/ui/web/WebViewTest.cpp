@@ -182,6 +182,23 @@ TEST_F(WebViewTest, APageOfTodaysColoursIsDrawnReadable)
     EXPECT_GT(purple, 20) << "the link";
 }
 
+// A page past the transfer bound (4 MiB) is shown from its beginning, as
+// the page's own bounds keep it, not failed as if the network had.
+TEST_F(WebViewTest, APagePastTheTransferBoundShowsItsBeginning)
+{
+    std::string paragraph = "<p>" + repeatedText("孕期饮食要注意营养均衡。", 20) + "</p>\n";
+    std::string html = "<html><head><title>很长的一页</title></head><body><h1>开头</h1>";
+    while (html.size() < 4900 * 1000)
+        html += paragraph;
+    html += "<p>结尾</p></body></html>";
+    server.route("GET", "/long.html", devservice::Reply(200, "text/html; charset=utf-8", html));
+    web->loadRequest(server.url("long.html"));
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(recorder->failed, 0);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "很长的一页");
+    EXPECT_GT(web->scrollView()->contentSize().height, 1000);
+}
+
 TEST_F(WebViewTest, RegisteredUserAgentIsSent)
 {
     platform::UserDefaults::standard().registerDefaults({ { "UserAgent", "Test/1.0 mark" } });
@@ -439,7 +456,9 @@ TEST_F(WebViewTest, ControlValuesCountAsTextAndAButtonsCaptionIsCutAsALabelIs)
     }
 }
 
-TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
+// A page that inflates without end, or never ends, is taken in up to its
+// transfer bound only and shown from its beginning.
+TEST_F(WebViewTest, CompressedEndlessPagesShowTheirBeginningAndTheNextLoadWorks)
 {
     const std::string bomb = testsupport::RawHttpServer::gzipOfZeros(256 << 20);
     testsupport::RawHttpServer hostile([&](testsupport::RawHttpServer::Connection& c) {
@@ -453,15 +472,16 @@ TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
         c.write(testsupport::RawHttpServer::head("text/html", { "Content-Encoding: gzip", "Content-Length: " + std::to_string(bomb.size()) }) + bomb);
     });
     long before = peakResidentKiB();
-    int failed = 0;
+    int finished = 0;
     for (const char* path : { "bomb.html", "endless.html" }) {
         web->loadRequest(hostile.url(path));
-        ASSERT_TRUE(settled(0, ++failed)) << path;
-        EXPECT_EQ(recorder->lastError->code, platform::Error::kBadServerResponse) << path;
+        ASSERT_TRUE(settled(++finished)) << path;
+        EXPECT_EQ(recorder->failed, 0) << path;
     }
+    EXPECT_GT(web->scrollView()->contentSize().height, 1000) << "the endless page's first paragraphs";
     EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "a page is taken in up to its limit only";
     web->loadRequest(server.url("a.html"));
-    ASSERT_TRUE(settled(1, failed));
+    ASSERT_TRUE(settled(++finished));
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
 }
 
