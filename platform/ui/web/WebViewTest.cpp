@@ -554,6 +554,28 @@ TEST(WebDocumentTest, StyleSheetsApplyAndTheTextAfterAnEmptyOneWraps)
 // selector on every choice of ancestors or earlier siblings: a page whose
 // selectors would hold the loop for seconds is refused within the bound; one
 // whose selectors match as deep at once is styled.
+// " z0 z1 ... z{n-1}".
+std::string classList(int n)
+{
+    std::string list;
+    for (int i = 0; i < n; ++i)
+        list += " z" + std::to_string(i);
+    return list;
+}
+
+// `rules` rules "div.z0.z1....z{classes-1}.r{rule}".
+std::string manyClassRules(int rules, int classes)
+{
+    std::string sheet;
+    for (int r = 0; r < rules; ++r) {
+        sheet += "div";
+        for (int k = 0; k < classes; ++k)
+            sheet += ".z" + std::to_string(k);
+        sheet += ".r" + std::to_string(r) + " { color: red }\n";
+    }
+    return sheet;
+}
+
 TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
 {
     const std::string paragraphs = "<div>" + repeatedText("<p>段</p>", 4000) + "</div>";
@@ -570,6 +592,11 @@ TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
         { "eight parts over 100 nested", "<style>.never div div div div div div div { color: red }</style>" + nestedDivs(100), true },
         { "earlier siblings over thousands", "<style>.never ~ p ~ p { color: red }</style>" + paragraphs, true },
         { "child positions over thousands", "<style>" + positions + "</style>" + paragraphs, true },
+        { "a hundred classes named against an element of 100,000",
+            "<style>" + manyClassRules(20, 100) + "</style><div class=\"" + classList(100000) + "\">字</div>", true },
+        { "ten classes named against an element of sixty", "<style>" + manyClassRules(50, 10) + "</style>"
+                + repeatedText("<div class=\"" + classList(60) + "\">字</div>", 200),
+            false },
         { "six parts matching at once over 60 nested",
             "<style>.top div div div div div { font-size: 40px }</style>" + nestedDivs(60, "<div class=top>"), false },
         { "ordinary rules over thousands", "<style>div > p { margin: 2px } p + p { color: #333 } p:first-child { margin: 0 }</style>" + paragraphs,
