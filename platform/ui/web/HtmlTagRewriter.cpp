@@ -1,5 +1,6 @@
 #include "platform/ui/web/HtmlTagRewriter.h"
 
+#include "platform/ui/web/CssText.h"
 #include "platform/ui/web/HtmlStartTag.h"
 #include "platform/ui/web/WebColor.h"
 #include "platform/ui/web/WebColorDeclarations.h"
@@ -19,7 +20,7 @@ namespace htmltagrewriter {
 std::optional<long> nonNegativeInteger(std::string_view text)
 {
     size_t p = 0;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r' || text[p] == '\f'))
+    while (p < text.size() && CssText::isSpace(text[p]))
         ++p;
     bool negative = false;
     if (p < text.size() && (text[p] == '+' || text[p] == '-'))
@@ -47,15 +48,6 @@ std::string escapedQuotes(std::string_view value)
     std::string out;
     for (char c : value)
         out += c == '"' ? std::string("&quot;") : std::string(1, c);
-    return out;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
     return out;
 }
 
@@ -96,7 +88,7 @@ std::string HtmlTagRewriter::rewrite(std::string_view name, std::string_view tag
     size_t copied = 0;
     std::vector<std::string> seen;
     for (const auto& attribute : HtmlStartTag::attributes(tag)) {
-        std::string attributeName = lower(attribute.name);
+        std::string attributeName = CssText::lower(attribute.name);
         if (!rewrites(name, attributeName))
             continue;
         bool again = std::find(seen.begin(), seen.end(), attributeName) != seen.end();

@@ -1,5 +1,7 @@
 #include "platform/ui/web/WebColor.h"
 
+#include "platform/ui/web/CssText.h"
+
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
@@ -70,42 +72,11 @@ constexpr Named kNamed[] {
     { "yellow", 0xffff00 }, { "yellowgreen", 0x9acd32 },
 };
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 WebColor fromRgb(uint32_t rgb) { return WebColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)); }
 
 std::optional<WebColor> named(std::string_view text)
 {
-    std::string name = lower(text);
+    std::string name = CssText::lower(text);
     auto found = std::lower_bound(std::begin(kNamed), std::end(kNamed), name,
         [](const Named& entry, const std::string& key) { return entry.name < key; });
     if (name == "transparent")
@@ -122,7 +93,7 @@ std::optional<WebColor> hex(std::string_view digits)
     std::array<int, 4> channels { 0, 0, 0, 255 };
     const bool shortForm = digits.size() <= 4;
     for (size_t i = 0; i < digits.size(); ++i) {
-        int d = hexDigit(digits[i]);
+        int d = CssText::hexDigit(digits[i]);
         if (d < 0)
             return std::nullopt;
         if (shortForm)
@@ -174,7 +145,7 @@ std::optional<Number> number(std::string_view text)
     auto [end, error] = std::from_chars(text.data() + start, text.data() + p, value);
     if (error != std::errc() || end != text.data() + p || !std::isfinite(value))
         return std::nullopt;
-    std::string unit = lower(text.substr(p));
+    std::string unit = CssText::lower(text.substr(p));
     for (char c : unit)
         if (!((c >= 'a' && c <= 'z') || c == '%'))
             return std::nullopt;
@@ -252,7 +223,7 @@ std::optional<Arguments> arguments(std::string_view inside)
         size_t start = 0;
         while (true) {
             size_t comma = inside.find(',', start);
-            parts.push_back(trim(inside.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+            parts.push_back(CssText::trim(inside.substr(start, comma == std::string_view::npos ? comma : comma - start)));
             if (comma == std::string_view::npos)
                 break;
             start = comma + 1;
@@ -262,7 +233,7 @@ std::optional<Arguments> arguments(std::string_view inside)
     } else {
         size_t p = 0;
         while (p < inside.size()) {
-            if (space(inside[p])) {
+            if (CssText::isSpace(inside[p])) {
                 ++p;
                 continue;
             }
@@ -274,7 +245,7 @@ std::optional<Arguments> arguments(std::string_view inside)
                 continue;
             }
             size_t start = p;
-            while (p < inside.size() && !space(inside[p]) && inside[p] != '/')
+            while (p < inside.size() && !CssText::isSpace(inside[p]) && inside[p] != '/')
                 ++p;
             parts.push_back(inside.substr(start, p - start));
         }
@@ -283,7 +254,7 @@ std::optional<Arguments> arguments(std::string_view inside)
     }
     for (size_t i = 0; i < parts.size(); ++i) {
         std::optional<Number> n;
-        if (!args.commas && lower(parts[i]) == "none")
+        if (!args.commas && CssText::lower(parts[i]) == "none")
             n = Number { 0, "" };
         else
             n = number(parts[i]);
@@ -360,7 +331,7 @@ WebColor::WebColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
 
 std::optional<WebColor> WebColor::parse(std::string_view text)
 {
-    text = webcolor::trim(text);
+    text = CssText::trim(text);
     if (text.empty())
         return std::nullopt;
     if (text[0] == '#')
@@ -370,14 +341,14 @@ std::optional<WebColor> WebColor::parse(std::string_view text)
         return webcolor::named(text);
     if (text.back() != ')')
         return std::nullopt;
-    std::string name = webcolor::lower(text.substr(0, open));
+    std::string name = CssText::lower(text.substr(0, open));
     return webcolor::function(name, text.substr(open + 1, text.size() - open - 2));
 }
 
 std::optional<WebColor> WebColor::parseLegacy(std::string_view text)
 {
-    text = webcolor::trim(text);
-    if (text.empty() || webcolor::lower(text) == "transparent")
+    text = CssText::trim(text);
+    if (text.empty() || CssText::lower(text) == "transparent")
         return std::nullopt;
     if (auto color = webcolor::named(text))
         return color;
@@ -397,7 +368,7 @@ std::optional<WebColor> WebColor::parseLegacy(std::string_view text)
         if (length == 4)
             digits += "00";
         else
-            digits += webcolor::hexDigit(text[i]) >= 0 && length == 1 ? text[i] : '0';
+            digits += CssText::hexDigit(text[i]) >= 0 && length == 1 ? text[i] : '0';
         i += length;
     }
     digits.resize(std::min<size_t>(digits.size(), 128));
@@ -420,7 +391,7 @@ std::optional<WebColor> WebColor::parseLegacy(std::string_view text)
         std::string_view part = std::string_view(parts[i]).substr(0, 2);
         int value = 0;
         for (char c : part)
-            value = value * 16 + webcolor::hexDigit(c);
+            value = value * 16 + CssText::hexDigit(c);
         channels[i] = uint8_t(value);
     }
     return WebColor(channels[0], channels[1], channels[2]);
@@ -428,7 +399,7 @@ std::optional<WebColor> WebColor::parseLegacy(std::string_view text)
 
 bool WebColor::engineReadsAsWritten(std::string_view text)
 {
-    text = webcolor::trim(text);
+    text = CssText::trim(text);
     auto color = parse(text);
     if (!color)
         return false;

@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebColorDeclarations.h"
 
+#include "platform/ui/web/CssText.h"
 #include "platform/ui/web/WebColor.h"
 
 #include <algorithm>
@@ -81,26 +82,6 @@ constexpr Property kProperties[] {
     { "-webkit-text-emphasis-color", Kind::Single },
 };
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 Kind kindOf(const std::string& name)
 {
     for (const auto& property : kProperties)
@@ -135,7 +116,9 @@ struct Token {
 };
 
 // A value split into words, functions (with their arguments), strings and
-// the separators between them.
+// the separators between them: a token runs to white space, a comma or a
+// slash outside quotes and parentheses, so "hsl(0 0% 0%)x" is one (and no
+// colour).
 std::vector<Token> tokens(std::string_view value)
 {
     std::vector<Token> out;
@@ -143,8 +126,8 @@ std::vector<Token> tokens(std::string_view value)
     while (p < value.size()) {
         size_t start = p;
         char c = value[p];
-        if (space(c)) {
-            while (p < value.size() && space(value[p]))
+        if (CssText::isSpace(c)) {
+            while (p < value.size() && CssText::isSpace(value[p]))
                 ++p;
             out.push_back({ Token::Space, value.substr(start, p - start) });
             continue;
@@ -167,13 +150,8 @@ std::vector<Token> tokens(std::string_view value)
             } else if (d == '(') {
                 ++depth;
             } else if (d == ')') {
-                if (depth == 0 && p > start)
-                    break;
-                if (depth > 0 && --depth == 0) {
-                    ++p;
-                    break;
-                }
-            } else if (depth == 0 && (space(d) || d == ',' || d == '/')) {
+                depth = std::max(0, depth - 1);
+            } else if (depth == 0 && (CssText::isSpace(d) || d == ',' || d == '/')) {
                 break;
             }
             ++p;
@@ -219,14 +197,14 @@ Reading readToken(std::string_view text)
     }
     size_t open = text.find('(');
     if (open != std::string_view::npos) {
-        std::string name = lower(text.substr(0, open));
+        std::string name = CssText::lower(text.substr(0, open));
         if (isOneOf(name, kColorFunctions)) {
             auto color = WebColor::parse(text);
             return { color ? Reading::Color : Reading::Unreadable, color, name, "" };
         }
         return { isOneOf(name, kUnknownFunctions) ? Reading::Unknown : Reading::Function, std::nullopt, name, "" };
     }
-    std::string word = lower(text);
+    std::string word = CssText::lower(text);
     if (word == "currentcolor")
         return { Reading::CurrentColor, std::nullopt, word, "" };
     auto color = WebColor::parse(word);
@@ -381,8 +359,8 @@ std::optional<std::string> value(const std::string& name, Kind kind, std::string
 {
     auto all = tokens(text);
     auto list = words(all);
-    if (list.size() == 1 && isOneOf(lower(list[0]), kWideKeywords))
-        return wideKeyword(name, kind, lower(list[0]));
+    if (list.size() == 1 && isOneOf(CssText::lower(list[0]), kWideKeywords))
+        return wideKeyword(name, kind, CssText::lower(list[0]));
     for (const auto& t : all)
         if (t.type == Token::Text && read(t.text).type == Reading::Unknown)
             return std::nullopt;
@@ -403,43 +381,19 @@ std::optional<std::string> value(const std::string& name, Kind kind, std::string
     return std::string(text);
 }
 
-// Where `c` stands in `text` outside quotes and parentheses (as the engine
-// finds "!important"), or npos.
-size_t findOutside(std::string_view text, char c)
-{
-    char quote = 0;
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char d = text[i];
-        if (quote) {
-            if (d == quote)
-                quote = 0;
-        } else if (d == '"' || d == '\'') {
-            quote = d;
-        } else if (d == '(') {
-            ++depth;
-        } else if (d == ')') {
-            depth = std::max(0, depth - 1);
-        } else if (d == c && depth == 0) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
 std::string declaration(std::string_view text)
 {
     size_t colon = text.find(':');
     if (colon == std::string_view::npos)
         return std::string(text);
-    std::string name = lower(trim(text.substr(0, colon)));
+    std::string name = CssText::lower(CssText::trim(text.substr(0, colon)));
     Kind kind = kindOf(name);
     if (kind == Kind::None)
         return std::string(text);
     std::string_view rest = text.substr(colon + 1);
-    size_t bang = findOutside(rest, '!');
-    std::string_view important = bang == std::string_view::npos ? std::string_view() : trim(rest.substr(bang));
-    std::string_view written = trim(rest.substr(0, bang));
+    size_t bang = CssText::findOutside(rest, '!', true);
+    std::string_view important = bang == std::string_view::npos ? std::string_view() : CssText::trim(rest.substr(bang));
+    std::string_view written = CssText::trim(rest.substr(0, bang));
     auto rewritten = value(name, kind, written);
     if (!rewritten || rewritten->empty())
         return ""; // left out, as CSS leaves out an invalid declaration
@@ -447,7 +401,7 @@ std::string declaration(std::string_view text)
         return std::string(text);
     // The white space around the value stays as written.
     std::string_view before = rest.substr(0, rest.find_first_not_of(" \t\n\r\f"));
-    std::string_view after = rest.substr(rest.size() - (rest.size() - trim(rest).size() - before.size()));
+    std::string_view after = rest.substr(rest.size() - (rest.size() - CssText::trim(rest).size() - before.size()));
     std::string out(text.substr(0, colon + 1));
     out += before.empty() ? " " : before;
     out += *rewritten;
@@ -463,23 +417,14 @@ std::string WebColorDeclarations::rewrite(std::string_view declarations)
 {
     std::string out;
     out.reserve(declarations.size());
-    size_t start = 0;
-    char quote = 0;
-    for (size_t i = 0; i < declarations.size(); ++i) {
-        char c = declarations[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == ';') {
-            out += webdeclarations::declaration(declarations.substr(start, i - start));
-            out += ';';
-            start = i + 1;
-        }
+    for (size_t start = 0;;) {
+        size_t end = CssText::findOutside(declarations, ';', false, start);
+        out += webdeclarations::declaration(declarations.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return out;
+        out += ';';
+        start = end + 1;
     }
-    out += webdeclarations::declaration(declarations.substr(start));
-    return out;
 }
 
 } // namespace ui

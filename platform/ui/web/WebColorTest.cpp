@@ -7,6 +7,17 @@
 namespace ui {
 namespace {
 
+// Each text of `cases` read by `read` is the colour the engine reads as
+// the text beside it.
+void expectRead(std::optional<WebColor> (*read)(std::string_view), const std::vector<std::pair<std::string, std::string>>& cases)
+{
+    for (const auto& [text, engine] : cases) {
+        auto color = read(text);
+        ASSERT_TRUE(color) << text;
+        EXPECT_EQ(color->engineText(), engine) << text;
+    }
+}
+
 TEST(WebColorTest, ReadsColoursAsCssWritesThemToday)
 {
     const std::vector<std::pair<std::string, std::string>> cases {
@@ -54,11 +65,7 @@ TEST(WebColorTest, ReadsColoursAsCssWritesThemToday)
         { "Canvas", "#ffffff" },
         { "CanvasText", "#000000" },
     };
-    for (const auto& [text, engine] : cases) {
-        auto color = WebColor::parse(text);
-        ASSERT_TRUE(color) << text;
-        EXPECT_EQ(color->engineText(), engine) << text;
-    }
+    expectRead(&WebColor::parse, cases);
 }
 
 TEST(WebColorTest, WhatIsNoColourIsNone)
@@ -87,11 +94,7 @@ TEST(WebColorTest, ReadsOldColourAttributesByHtmlsRules)
         { "\xf0\x9f\x98\x80", "#000000" },
         { "hsl(0, 0%, 100%)", "#000100" },
     };
-    for (const auto& [text, engine] : cases) {
-        auto color = WebColor::parseLegacy(text);
-        ASSERT_TRUE(color) << text;
-        EXPECT_EQ(color->engineText(), engine) << text;
-    }
+    expectRead(&WebColor::parseLegacy, cases);
     EXPECT_FALSE(WebColor::parseLegacy(""));
     EXPECT_FALSE(WebColor::parseLegacy("  "));
     EXPECT_FALSE(WebColor::parseLegacy("Transparent"));
