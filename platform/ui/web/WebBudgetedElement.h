@@ -5,8 +5,9 @@
 // (one unit, and more for what the try compares: every class the selector
 // names against every class of the element, one unit for each
 // WebMatchBudget::kComparisonsPerUnit pairs, and the bytes of other
-// attribute conditions and of a pseudo-class's argument, which the engine
-// parses again at every try, one unit for each kBytesPerUnit; the engine's
+// attribute conditions, one unit for each kBytesPerUnit, and of a
+// pseudo-class with its argument, which the engine parses again at every
+// try, one for each kParsedBytesPerUnit; the engine's
 // tries of a selector's left parts on ancestors and siblings are such tries
 // too), and, on a parent, the walks over its
 // children that find an earlier sibling or tell a child's position (one
@@ -109,17 +110,19 @@ private:
     size_t work(const litehtml::css_element_selector& selector) const
     {
         const size_t classes = this->m_class_values.size();
-        size_t comparisons = 0, bytes = 0;
+        size_t comparisons = 0, bytes = 0, parsed = 0;
         for (const auto& condition : selector.m_attrs) {
             if (condition.attribute == "class") {
                 comparisons += condition.class_val.size() * classes;
+            } else if (condition.condition == litehtml::select_pseudo_class) {
+                parsed += condition.val.size();
+                comparisons += size_t(std::count(condition.val.begin(), condition.val.end(), '.')) * classes;
             } else {
                 bytes += condition.val.size();
-                if (condition.condition == litehtml::select_pseudo_class)
-                    comparisons += size_t(std::count(condition.val.begin(), condition.val.end(), '.')) * classes;
             }
         }
-        return comparisons / WebMatchBudget::kComparisonsPerUnit + bytes / WebMatchBudget::kBytesPerUnit;
+        return comparisons / WebMatchBudget::kComparisonsPerUnit + bytes / WebMatchBudget::kBytesPerUnit
+            + parsed / WebMatchBudget::kParsedBytesPerUnit;
     }
 
     // The walk over the children, at most all of them.

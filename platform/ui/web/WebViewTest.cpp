@@ -576,6 +576,15 @@ std::string manyClassRules(int rules, int classes)
     return sheet;
 }
 
+// `rules` rules "i:not([a="vvv..."][b{rule}])" of a value of `bytes`.
+std::string notRules(int rules, int bytes)
+{
+    std::string sheet;
+    for (int r = 0; r < rules; ++r)
+        sheet += "i:not([a=\"" + std::string(size_t(bytes), 'v') + "\"][b" + std::to_string(r) + "]) { color: red }\n";
+    return sheet;
+}
+
 TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
 {
     const std::string paragraphs = "<div>" + repeatedText("<p>段</p>", 4000) + "</div>";
@@ -594,6 +603,8 @@ TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
         { "child positions over thousands", "<style>" + positions + "</style>" + paragraphs, true },
         { "a hundred classes named against an element of 100,000",
             "<style>" + manyClassRules(20, 100) + "</style><div class=\"" + classList(100000) + "\">字</div>", true },
+        { "a :not() of 900 bytes, parsed again at every try, in 100 rules over 3,000 elements",
+            "<style>" + notRules(100, 900) + "</style>" + repeatedText("<i>字</i>", 3000), true },
         { "ten classes named against an element of sixty", "<style>" + manyClassRules(50, 10) + "</style>"
                 + repeatedText("<div class=\"" + classList(60) + "\">字</div>", 200),
             false },
