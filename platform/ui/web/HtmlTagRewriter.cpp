@@ -86,6 +86,7 @@ std::string HtmlTagRewriter::rewrite(std::string_view name, std::string_view tag
     using namespace htmltagrewriter;
     std::string out;
     size_t copied = 0;
+    // The names rewritten so far, each once: five at most.
     std::vector<std::string> seen;
     for (const auto& attribute : HtmlStartTag::attributes(tag)) {
         std::string attributeName = CssText::lower(attribute.name);
@@ -93,7 +94,8 @@ std::string HtmlTagRewriter::rewrite(std::string_view name, std::string_view tag
             continue;
         bool again = std::find(seen.begin(), seen.end(), attributeName) != seen.end();
         auto value = again ? std::nullopt : rewritten(attributeName, attribute.value);
-        seen.push_back(attributeName);
+        if (!again)
+            seen.push_back(attributeName);
         if (value && *value == attribute.value)
             continue; // as written
         out.append(tag.substr(copied, attribute.begin - copied));

@@ -1,5 +1,7 @@
 #include "platform/ui/web/HtmlTagRewriter.h"
 
+#include "platform/ui/text/RepeatedText.h"
+
 #include <gtest/gtest.h>
 
 namespace ui {
@@ -28,6 +30,7 @@ TEST(HtmlTagRewriterTest, SpansAreClampedAsHtmlReadsThem)
             "<td class=a rowspan=\"65534\" colspan=\"1000\" title=\"x\">" },
         // The parser keeps the first of two; the second goes.
         { "td", "<td colspan=\"5000\" colspan=\"2\">", "<td colspan=\"1000\" >" },
+        { "td", "<td" + repeatedText(" colspan=5000", 100000) + ">", "<td colspan=\"1000\"" + std::string(99999, ' ') + ">" },
         // Only cells span.
         { "div", "<div colspan=\"5000\">", "<div colspan=\"5000\">" },
     };
