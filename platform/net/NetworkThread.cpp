@@ -125,6 +125,8 @@ struct NetworkThread::Transfer {
     bool toFile = false;
     bool fileFailed = false;
     bool tooLarge = false;     // the body passed its limit
+    bool keepsBeginning = false; // past its limit, the body ends with what it has
+    bool cutShort = false;     // it did
     bool plainEncodingOnly = false;
     bool compressed = false;   // a reply compressed against the request's wish
     bool paused = false;       // paused until the reader has moved on
@@ -192,7 +194,14 @@ struct NetworkThread::Transfer {
         // The decoded body is counted, not the bytes on the wire: a small
         // compressed reply may inflate without end.
         if (t->fileBase + t->received + static_cast<int64_t>(len) > t->maxBodyBytes) {
-            t->tooLarge = true;
+            if (t->keepsBeginning && !t->toFile) {
+                size_t room = static_cast<size_t>(std::max<int64_t>(0, t->maxBodyBytes - t->received));
+                t->reply.body.append(data, room);
+                t->received += static_cast<int64_t>(room);
+                t->cutShort = true;
+            } else {
+                t->tooLarge = true;
+            }
             return 0; // ends the transfer at once
         }
         if (t->toFile && success && t->operation->readAhead() > 0 && !t->roomAhead()) {
@@ -466,6 +475,7 @@ void NetworkThread::start(const std::shared_ptr<HttpOperation>& operation)
     if (request.maxBodyBytes > 0 && request.maxBodyBytes < limits.maxBodyBytes)
         limits.maxBodyBytes = request.maxBodyBytes;
     t->maxBodyBytes = limits.maxBodyBytes;
+    t->keepsBeginning = limits.keepsBeginning;
     if (t->toFile)
         curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     // A trickle stops as a silence does: below the floor for its whole time.
@@ -612,6 +622,8 @@ void NetworkThread::finish(Transfer* transfer, int curlCode)
         error = Error::cancelled();
     else if (t->compressed)
         error = Error(Error::kURLErrorDomain, Error::kBadServerResponse, "服务器的响应经过了压缩。");
+    else if (t->cutShort)
+        log::warn("network: a web page past its bound kept to its first {} bytes", t->maxBodyBytes);
     else if (t->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED)
         error = Error(Error::kURLErrorDomain, Error::kBadServerResponse, "服务器的响应超过了大小上限。");
     else if (t->fileFailed)

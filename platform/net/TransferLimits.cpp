@@ -39,6 +39,7 @@ TransferLimits TransferLimits::forKind(TransferKind kind)
         break;
     case TransferKind::WebPage:
         limits.maxBodyBytes = setting(kWebPageBytesKey, kDefaultWebPageBytes);
+        limits.keepsBeginning = true;
         break;
     case TransferKind::Picture:
         limits.maxBodyBytes = setting(kPictureBytesKey, kDefaultPictureBytes);

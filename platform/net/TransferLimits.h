@@ -11,6 +11,11 @@
 // The longest time is the request's own timeoutInterval (a download's is
 // its longest silence); the limits here add to it.
 //
+// A web page past its bound is not a failure: it keeps its first bytes up
+// to the bound and ends there (keepsBeginning), as a page shows its
+// beginning when the web view's own bounds cut it (HtmlLimiter). Every
+// other kind past its bound fails, as what it holds is of no use cut.
+//
 // An operation is a service reply unless its kind is given before it is
 // queued (assign); one whose reply goes to a file is a download.
 #include <cstdint>
@@ -45,6 +50,8 @@ struct TransferLimits {
     int64_t maxBodyBytes = kDefaultServiceReplyBytes;
     int64_t lowSpeedBytesPerSecond = kDefaultLowSpeedBytesPerSecond;
     int64_t lowSpeedSeconds = kDefaultLowSpeedSeconds;
+    // Past maxBodyBytes the reply ends with what it has, as a success.
+    bool keepsBeginning = false;
 
     // The limits of a kind now (the configuration is read at each call).
     static TransferLimits forKind(TransferKind kind);

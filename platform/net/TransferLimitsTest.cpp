@@ -112,9 +112,12 @@ TEST_F(TransferLimitsTest, ACompressedReplyStopsAtItsDecodedLimitWithoutTakingTh
     expectNextRequestWorks();
 }
 
+// An endless body stops at the bound of its kind. A web page keeps what
+// came up to its bound and is shown from its beginning; a picture or a
+// service reply cut short is of no use and fails.
 TEST_F(TransferLimitsTest, AnEndlessBodyStopsAtTheLimitOfItsKind)
 {
-    Configuration::shared().setOverride(TransferLimits::kWebPageBytesKey, std::to_string(256 * 1024));
+    Configuration::shared().setOverride(TransferLimits::kWebPageBytesKey, std::to_string(256 * 1024 + 5));
     RawHttpServer server([](RawHttpServer::Connection& c) {
         std::string chunk(16 * 1024, 'a');
         if (!c.write(RawHttpServer::head("text/html")))
@@ -123,14 +126,18 @@ TEST_F(TransferLimitsTest, AnEndlessBodyStopsAtTheLimitOfItsKind)
         }
     });
     auto page = fetch(server.url("page.html"), TransferKind::WebPage);
-    ASSERT_TRUE(page.error);
-    EXPECT_EQ(page.error->code, Error::kBadServerResponse);
-    EXPECT_LE(page.body.size(), size_t(256 * 1024));
+    EXPECT_FALSE(page.error);
+    EXPECT_EQ(page.body, std::string(256 * 1024 + 5, 'a'));
     // The same endless body is cut at another size for another kind.
     Configuration::shared().setOverride(TransferLimits::kPictureBytesKey, std::to_string(64 * 1024));
     auto picture = fetch(server.url("picture.jpg"), TransferKind::Picture);
     ASSERT_TRUE(picture.error);
+    EXPECT_EQ(picture.error->code, Error::kBadServerResponse);
     EXPECT_LE(picture.body.size(), size_t(64 * 1024));
+    Configuration::shared().setOverride(TransferLimits::kServiceReplyBytesKey, std::to_string(64 * 1024));
+    auto reply = fetch(server.url("reply.json"), TransferKind::ServiceReply);
+    ASSERT_TRUE(reply.error);
+    EXPECT_EQ(reply.error->code, Error::kBadServerResponse);
     expectNextRequestWorks();
 }
 

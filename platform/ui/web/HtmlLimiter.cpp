@@ -1,6 +1,9 @@
 #include "platform/ui/web/HtmlLimiter.h"
 
 #include "platform/foundation/PositiveSetting.h"
+#include "platform/ui/web/HtmlStartTag.h"
+#include "platform/ui/web/HtmlTagRewriter.h"
+#include "platform/ui/web/WebColorDeclarations.h"
 
 #include <algorithm>
 #include <array>
@@ -81,6 +84,8 @@ constexpr size_t kMaxBlockDepth = 8;
 // when a rule's declarations hold a block, or when blocks nest deeper than
 // kMaxBlockDepth. What stays has every brace where CSS reads one. A block
 // left open at the end of the sheet is left out, as the engine leaves it.
+// The colours of a rule's declarations are written as the engine reads
+// them (WebColorDeclarations).
 class SheetReader {
 public:
     explicit SheetReader(std::string_view sheet)
@@ -218,8 +223,11 @@ private:
         bool closed = false, nested = false;
         size_t longest = 0;
         size_t end = blockEnd(open, closed, nested, longest);
-        if (closed && !nested && open - start <= kMaxSelectorBytes && !misread(start, end, false))
-            out.append(m_css, start, end - start);
+        if (closed && !nested && open - start <= kMaxSelectorBytes && !misread(start, end, false)) {
+            out.append(m_css, start, open + 1 - start);
+            out += WebColorDeclarations::rewrite(std::string_view(m_css).substr(open + 1, end - 1 - (open + 1)));
+            out += '}';
+        }
         return end;
     }
 
@@ -317,53 +325,6 @@ size_t findEndTag(std::string_view html, size_t from, const std::string& name)
             return at;
     }
     return html.size();
-}
-
-// The value of attribute `name` in a start tag (its text as the page gives
-// it, quotes taken off, character references not decoded), or nothing.
-std::optional<std::string_view> attributeValue(std::string_view tag, std::string_view name)
-{
-    size_t p = 1;
-    while (p < tag.size() && isNameChar(tag[p]))
-        ++p; // the tag's own name
-    auto space = [&] {
-        while (p < tag.size() && (std::isspace(static_cast<unsigned char>(tag[p])) || tag[p] == '/'))
-            ++p;
-    };
-    for (space(); p < tag.size() && tag[p] != '>'; space()) {
-        size_t nameStart = p;
-        while (p < tag.size() && tag[p] != '=' && tag[p] != '>' && tag[p] != '/'
-            && !std::isspace(static_cast<unsigned char>(tag[p])))
-            ++p;
-        std::string_view attribute = tag.substr(nameStart, p - nameStart);
-        if (p == nameStart)
-            ++p; // a stray character
-        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p])))
-            ++p;
-        std::string_view value;
-        bool hasValue = p < tag.size() && tag[p] == '=';
-        if (hasValue) {
-            ++p;
-            while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p])))
-                ++p;
-            if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
-                size_t close = tag.find(tag[p], p + 1);
-                close = close == std::string_view::npos ? tag.size() : close;
-                value = tag.substr(p + 1, close - p - 1);
-                p = close + 1;
-            } else {
-                size_t start = p;
-                while (p < tag.size() && tag[p] != '>' && !std::isspace(static_cast<unsigned char>(tag[p])))
-                    ++p;
-                value = tag.substr(start, p - start);
-            }
-        }
-        if (attribute.size() == name.size()
-            && std::equal(attribute.begin(), attribute.end(), name.begin(),
-                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-            return value;
-    }
-    return std::nullopt;
 }
 
 size_t characterCount(std::string_view text)
@@ -476,6 +437,9 @@ private:
         // root out of table layout, which the engine cannot survive.
         if (name == "html")
             tag = "<html>";
+        // Spans clamped and colours made readable, as written from here on.
+        const std::string rewritten = HtmlTagRewriter::rewrite(name, tag);
+        tag = rewritten;
         if (isOneOf(name, kRawText)) {
             // Kept whole with its text: it holds no elements.
             if (!admit())
@@ -593,7 +557,7 @@ private:
     // never fewer than the value holds.
     bool admitValue(std::string_view tag)
     {
-        auto value = attributeValue(tag, "value");
+        auto value = HtmlStartTag::value(tag, "value");
         size_t characters = value ? characterCount(*value) : 0;
         if (characters > m_maxText - m_text) {
             m_full = m_textFull = true;

@@ -35,6 +35,12 @@
 // adds after the page's sheets, which keeps the root out of table layout
 // (the engine cannot wrap a root table cell or row in the parts it lacks).
 //
+// Every start tag kept is written through HtmlTagRewriter (cell spans
+// clamped as HTML clamps them, colours of style and old colour attributes
+// in the engine's forms), and every rule of a style sheet has its colours
+// so written (WebColorDeclarations): the engine draws a colour it cannot
+// read black.
+//
 // Nesting is counted as an HTML parser builds the tree, with the common
 // implied ends (a new <li> closes the open one, a block closes an open
 // <p>, table parts close each other), so an ordinary page is passed on

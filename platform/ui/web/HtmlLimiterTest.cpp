@@ -255,6 +255,40 @@ TEST(HtmlLimiterTest, AFlattenedPageIsLaidOutWithItsText)
 }
 
 
+// The engine makes a column for every column a cell spans: one cell of
+// colspan="2147483647" took gigabytes, fifty rows of a million columns
+// held the loop for most of a minute. Spans are clamped as HTML clamps
+// them, and such pages are laid out with their text.
+TEST(HtmlLimiterTest, CellSpansAreClampedAsHtmlClampsThem)
+{
+    const std::string huge = "<table><tr><td colspan=\"2147483647\">x</td></tr></table>";
+    const std::string fifty = "<table>" + repeatedText("<tr><td colspan=\"1000000\">x</td></tr>", 50) + "</table>";
+    const std::string tall = "<table><tr><td rowspan=\"2147483647\">x</td><td>y</td></tr><tr><td>z</td></tr></table>";
+    for (const auto& [html, kept] : std::vector<std::pair<std::string, std::string>> {
+             { huge, "colspan=\"1000\"" }, { fifty, "colspan=\"1000\"" }, { tall, "rowspan=\"65534\"" } }) {
+        SCOPED_TRACE(html.substr(0, 60));
+        auto limited = HtmlLimiter::limit(html);
+        EXPECT_NE(limited.html.find(kept), std::string::npos);
+        EXPECT_EQ(limited.html.find("0000\""), std::string::npos);
+        WebDocument page(limited.html, "http://page.example/");
+        EXPECT_GT(page.layout(320, 480), 10);
+    }
+}
+
+// Colours in sheets, style attributes and old colour attributes reach the
+// engine in the forms it reads (WebColorDeclarations, HtmlTagRewriter).
+TEST(HtmlLimiterTest, ColoursReachTheEngineAsItReadsThem)
+{
+    auto limited = HtmlLimiter::limit("<style>@media screen { body { background: hsl(0 0% 100%) } } p { color: #c00a }"
+                                      "</style><p style=\"color: var(--c); margin: 0\">文</p><table bgcolor=\"ffffff\">"
+                                      "<tr><td>格</td></tr></table><font color=\"rebeccapurple\">字</font>");
+    EXPECT_EQ(limited.html,
+        "<style>@media screen { body { background: #ffffff } } p { color: rgba(204,0,0,0.6676) }</style>"
+        "<p style=\"; margin: 0\">文</p><table bgcolor=\"#ffffff\"><tr><td>格</td></tr></table>"
+        "<font color=\"#663399\">字</font>");
+}
+
+
 // The engine wraps a table part in the parts it lacks by reaching up to
 // its parent, and the root has none: a page that makes its root a table
 // cell or row, by any selector, with !important or in the root's own

@@ -13,7 +13,10 @@
 //
 // A unit is one try of a selector on an element, or kChildrenPerUnit
 // children walked to find an earlier sibling or to tell a child's
-// position. kPassUnits is a few tenths of a second of the slowest tries on
+// position; a try that compares more (a selector of many classes on an
+// element of many) costs more: kComparisonsPerUnit classes compared,
+// kBytesPerUnit bytes of values or kParsedBytesPerUnit of a pseudo-class
+// parsed again, a unit each. kPassUnits is a few tenths of a second of the slowest tries on
 // a development machine (some 40 ns each, a descendant selector's tries on
 // ancestors); the service's and the sample pages take one to five thousand,
 // an article of 4,000 paragraphs half a million (every element tried on
@@ -30,6 +33,13 @@ public:
     // Children walked for one unit: a step of such a walk costs the engine
     // about an eighth of a try.
     static constexpr size_t kChildrenPerUnit = 8;
+    // Two class names compared (without case): about a sixth of a try.
+    static constexpr size_t kComparisonsPerUnit = 8;
+    // Bytes of a value compared for one unit.
+    static constexpr size_t kBytesPerUnit = 64;
+    // Bytes of a pseudo-class's argument parsed again (":not(...)"): some
+    // ten nanoseconds each.
+    static constexpr size_t kParsedBytesPerUnit = 4;
 
     explicit WebMatchBudget(size_t units = kPassUnits)
         : m_units(units)

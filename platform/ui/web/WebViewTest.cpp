@@ -135,6 +135,70 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitlePictureAndUserAgent)
     EXPECT_GT(dark, 100) << "the text";
 }
 
+// A page written with today's colours (hsl(), rgb() with a slash, hex
+// with an alpha, names the engine lacks, values it cannot read at all)
+// reads as written: a white page with dark text, where the engine alone
+// drew it black with its text invisible.
+TEST_F(WebViewTest, APageOfTodaysColoursIsDrawnReadable)
+{
+    server.route("GET", "/colours.html",
+        devservice::Reply(200, "text/html; charset=utf-8",
+            "<html><head><title>颜色</title><style>"
+            "body { background-color: hsl(0, 0%, 100%); color: hsl(0, 0%, 13%) }"
+            " h1 { color: rgb(0 0 0 / 87%); border-bottom: 4px solid hsl(210deg 60% 50%) }"
+            " .note { background: hsl(48 100% 80%) center/cover no-repeat; color: #333c }"
+            " .unread { color: var(--text); background-color: lab(50% 40 59) }"
+            " .old { background: linear-gradient(red, blue) }"
+            " a { color: RebeccaPurple }"
+            "</style></head><body><h1>今天的颜色</h1><p>孕期饮食要注意营养均衡，多吃新鲜蔬菜和水果。</p>"
+            "<p class=note>提示：每天喝足水。</p><p class=unread>读不懂的颜色不画成黑色。</p><p class=old>渐变</p>"
+            "<p style=\"background-color: hsla(120, 60%, 45%, 1)\">绿色的段落</p>"
+            "<p><a href=\"b.html\">下一页</a></p></body></html>"));
+    web->loadRequest(server.url("colours.html"));
+    ASSERT_TRUE(settled(1));
+    window->layoutIfNeeded();
+    auto shot = snapshotView(*web, 1, true);
+    std::filesystem::create_directories(platform::Folders::root() / "screenshots");
+    std::ofstream(platform::Folders::root() / "screenshots" / "web-colours.png", std::ios::binary) << shot->pngData();
+    int white = 0, black = 0, dark = 0, yellow = 0, green = 0, blue = 0, purple = 0;
+    for (int y = 0; y < shot->pixelHeight(); ++y)
+        for (int x = 0; x < shot->pixelWidth(); ++x) {
+            auto p = shot->pixelAt(x, y);
+            white += p.r > 245 && p.g > 245 && p.b > 245;
+            black += p.r < 10 && p.g < 10 && p.b < 10;
+            dark += p.r < 100 && p.g < 100 && p.b < 100;
+            yellow += p.r > 240 && p.g > 210 && p.b > 120 && p.b < 180;
+            green += p.r < 80 && p.g > 150 && p.b < 80;
+            blue += p.r < 80 && p.g > 110 && p.g < 150 && p.b > 180;
+            purple += p.r > 80 && p.r < 120 && p.g < 70 && p.b > 130;
+        }
+    const int all = shot->pixelWidth() * shot->pixelHeight();
+    EXPECT_GT(white, all * 3 / 4) << "the page's white background";
+    EXPECT_LT(black, all / 50) << "nothing drawn black but the darkest glyphs";
+    EXPECT_GT(dark, 200) << "the dark text";
+    EXPECT_GT(yellow, 1000) << "the note's background";
+    EXPECT_GT(green, 1000) << "the green paragraph";
+    EXPECT_GT(blue, 500) << "the heading's border";
+    EXPECT_GT(purple, 20) << "the link";
+}
+
+// A page past the transfer bound (4 MiB) is shown from its beginning, as
+// the page's own bounds keep it, not failed as if the network had.
+TEST_F(WebViewTest, APagePastTheTransferBoundShowsItsBeginning)
+{
+    std::string paragraph = "<p>" + repeatedText("孕期饮食要注意营养均衡。", 20) + "</p>\n";
+    std::string html = "<html><head><title>很长的一页</title></head><body><h1>开头</h1>";
+    while (html.size() < 4900 * 1000)
+        html += paragraph;
+    html += "<p>结尾</p></body></html>";
+    server.route("GET", "/long.html", devservice::Reply(200, "text/html; charset=utf-8", html));
+    web->loadRequest(server.url("long.html"));
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(recorder->failed, 0);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "很长的一页");
+    EXPECT_GT(web->scrollView()->contentSize().height, 1000);
+}
+
 TEST_F(WebViewTest, RegisteredUserAgentIsSent)
 {
     platform::UserDefaults::standard().registerDefaults({ { "UserAgent", "Test/1.0 mark" } });
@@ -392,7 +456,9 @@ TEST_F(WebViewTest, ControlValuesCountAsTextAndAButtonsCaptionIsCutAsALabelIs)
     }
 }
 
-TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
+// A page that inflates without end, or never ends, is taken in up to its
+// transfer bound only and shown from its beginning.
+TEST_F(WebViewTest, CompressedEndlessPagesShowTheirBeginningAndTheNextLoadWorks)
 {
     const std::string bomb = testsupport::RawHttpServer::gzipOfZeros(256 << 20);
     testsupport::RawHttpServer hostile([&](testsupport::RawHttpServer::Connection& c) {
@@ -406,15 +472,16 @@ TEST_F(WebViewTest, CompressedEndlessPagesFailAndTheNextLoadWorks)
         c.write(testsupport::RawHttpServer::head("text/html", { "Content-Encoding: gzip", "Content-Length: " + std::to_string(bomb.size()) }) + bomb);
     });
     long before = peakResidentKiB();
-    int failed = 0;
+    int finished = 0;
     for (const char* path : { "bomb.html", "endless.html" }) {
         web->loadRequest(hostile.url(path));
-        ASSERT_TRUE(settled(0, ++failed)) << path;
-        EXPECT_EQ(recorder->lastError->code, platform::Error::kBadServerResponse) << path;
+        ASSERT_TRUE(settled(++finished)) << path;
+        EXPECT_EQ(recorder->failed, 0) << path;
     }
+    EXPECT_GT(web->scrollView()->contentSize().height, 1000) << "the endless page's first paragraphs";
     EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "a page is taken in up to its limit only";
     web->loadRequest(server.url("a.html"));
-    ASSERT_TRUE(settled(1, failed));
+    ASSERT_TRUE(settled(++finished));
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
 }
 
@@ -487,6 +554,37 @@ TEST(WebDocumentTest, StyleSheetsApplyAndTheTextAfterAnEmptyOneWraps)
 // selector on every choice of ancestors or earlier siblings: a page whose
 // selectors would hold the loop for seconds is refused within the bound; one
 // whose selectors match as deep at once is styled.
+// " z0 z1 ... z{n-1}".
+std::string classList(int n)
+{
+    std::string list;
+    for (int i = 0; i < n; ++i)
+        list += " z" + std::to_string(i);
+    return list;
+}
+
+// `rules` rules "div.z0.z1....z{classes-1}.r{rule}".
+std::string manyClassRules(int rules, int classes)
+{
+    std::string sheet;
+    for (int r = 0; r < rules; ++r) {
+        sheet += "div";
+        for (int k = 0; k < classes; ++k)
+            sheet += ".z" + std::to_string(k);
+        sheet += ".r" + std::to_string(r) + " { color: red }\n";
+    }
+    return sheet;
+}
+
+// `rules` rules "i:not([a="vvv..."][b{rule}])" of a value of `bytes`.
+std::string notRules(int rules, int bytes)
+{
+    std::string sheet;
+    for (int r = 0; r < rules; ++r)
+        sheet += "i:not([a=\"" + std::string(size_t(bytes), 'v') + "\"][b" + std::to_string(r) + "]) { color: red }\n";
+    return sheet;
+}
+
 TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
 {
     const std::string paragraphs = "<div>" + repeatedText("<p>段</p>", 4000) + "</div>";
@@ -503,6 +601,13 @@ TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
         { "eight parts over 100 nested", "<style>.never div div div div div div div { color: red }</style>" + nestedDivs(100), true },
         { "earlier siblings over thousands", "<style>.never ~ p ~ p { color: red }</style>" + paragraphs, true },
         { "child positions over thousands", "<style>" + positions + "</style>" + paragraphs, true },
+        { "a hundred classes named against an element of 100,000",
+            "<style>" + manyClassRules(20, 100) + "</style><div class=\"" + classList(100000) + "\">字</div>", true },
+        { "a :not() of 900 bytes, parsed again at every try, in 100 rules over 3,000 elements",
+            "<style>" + notRules(100, 900) + "</style>" + repeatedText("<i>字</i>", 3000), true },
+        { "ten classes named against an element of sixty", "<style>" + manyClassRules(50, 10) + "</style>"
+                + repeatedText("<div class=\"" + classList(60) + "\">字</div>", 200),
+            false },
         { "six parts matching at once over 60 nested",
             "<style>.top div div div div div { font-size: 40px }</style>" + nestedDivs(60, "<div class=top>"), false },
         { "ordinary rules over thousands", "<style>div > p { margin: 2px } p + p { color: #333 } p:first-child { margin: 0 }</style>" + paragraphs,
