@@ -16,7 +16,7 @@
 #include "platform/sdk/WXApi.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/navigation/NavigationController.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebPage.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/system/SysConfig.h"
 

@@ -11,6 +11,7 @@
 #include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebSelectPicker.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PickerView.h"
