@@ -22,6 +22,14 @@ namespace ui {
 
 namespace {
 
+// A sanitized build runs some five to fifteen times slower: its CPU limits
+// stretch so, lest an ordinary page fail under them.
+#ifdef ZAVO_WEB_CONTENT_SANITIZED
+constexpr unsigned kCpuStretch = 8;
+#else
+constexpr unsigned kCpuStretch = 1;
+#endif
+
 double cpuSecondsUsed()
 {
     rusage usage {};
@@ -66,10 +74,16 @@ void WebContentServer::limitProcess() const
     }
 #endif
     if (m_limits.cpuSecondsInAll) {
-        rlim_t all = rlim_t(std::ceil(cpuSecondsUsed())) + m_limits.cpuSecondsInAll;
+        rlim_t all = rlim_t(std::ceil(cpuSecondsUsed())) + rlim_t(m_limits.cpuSecondsInAll) * kCpuStretch;
         rlimit cpu { all, all + 1 };
         setrlimit(RLIMIT_CPU, &cpu);
     }
+}
+
+void WebContentServer::warmUp()
+{
+    WebDocument page("<p>孕期 <b>饮食</b> text</p>", "http://localhost/");
+    page.layout(375, 667);
 }
 
 void WebContentServer::limitRequest() const
@@ -81,7 +95,7 @@ void WebContentServer::limitRequest() const
         return;
     // SIGXCPU comes once the soft limit is passed: this request's share,
     // never past what the process may use in all.
-    rlim_t soft = rlim_t(std::ceil(cpuSecondsUsed())) + m_limits.cpuSecondsPerRequest;
+    rlim_t soft = rlim_t(std::ceil(cpuSecondsUsed())) + rlim_t(m_limits.cpuSecondsPerRequest) * kCpuStretch;
     if (cpu.rlim_max != RLIM_INFINITY && soft >= cpu.rlim_max)
         soft = cpu.rlim_max - 1;
     cpu.rlim_cur = soft;

@@ -13,8 +13,8 @@
 // Limits: the process runs under an address-space limit (an allocation
 // past it fails and the process ends) and a CPU-time limit on each request
 // (SIGXCPU ends it) and in all; the web view tells either as a failed
-// load. Under a sanitizer the address space is left unbounded: the
-// sanitizers reserve terabytes of it.
+// load. Under a sanitizer the address space is left unbounded (the
+// sanitizers reserve terabytes of it) and the CPU limits stretch eightfold.
 #include <cstdint>
 
 namespace ui {
@@ -34,6 +34,10 @@ public:
 
     // Sets the limits of this process (the address space and CPU in all).
     void limitProcess() const;
+    // Lays out a line of text once, so that the fonts and the engine's
+    // default sheet are loaded while the web view still fetches the page
+    // (the process is started as the load starts).
+    static void warmUp();
     // Serves until the socket ends; answers the exit status.
     int run();
 

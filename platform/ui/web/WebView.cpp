@@ -324,6 +324,9 @@ void WebView::navigate(Navigation navigation)
     }
     if (auto d = delegate())
         d->webViewDidStartLoad(*this);
+    // The page's process starts (and loads its fonts) while the page is
+    // fetched.
+    m_loadingProcess = WebContentProcess::start();
     // A step back or forward shows the page kept for the entry.
     if (navigation.historyIndex && *navigation.historyIndex < m_pages.size() && m_pages[*navigation.historyIndex]) {
         std::string html = *m_pages[*navigation.historyIndex];
@@ -439,7 +442,8 @@ void WebView::showPage(const Navigation& navigation, const std::string& finalUrl
 {
     // Laid out in a process of its own; the view stays loading until it
     // answers.
-    m_loadingProcess = WebContentProcess::start();
+    if (!m_loadingProcess)
+        m_loadingProcess = WebContentProcess::start();
     if (!m_loadingProcess) {
         fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page not laid out"));
         return;
@@ -517,6 +521,8 @@ void WebView::pageLaidOut(const Navigation& navigation, const std::string& final
 
 void WebView::fail(const platform::Error& error)
 {
+    // A load that failed leaves no page in work.
+    m_loadingProcess.reset();
     platform::log::info("web view: load failed ({} {})", error.domain, error.code);
     if (auto d = delegate())
         d->webViewDidFailLoadWithError(*this, error);

@@ -44,5 +44,6 @@ int main(int argc, char** argv)
     ui::WebContentServer server(3, limits);
     server.setHoldsFirstPage(hold);
     server.limitProcess();
+    ui::WebContentServer::warmUp();
     return server.run();
 }
