@@ -123,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto limited = ui::HtmlLimiter::limit(html);
     FUZZ_CHECK(limited.html.size() <= ui::HtmlLimiter::kMaxBytes && limited.html.size() <= html.size());
     auto laidOut = fuzzsupport::laidOutByTheProcess(limited.html, "http://page.example/dir/index.html");
+    if (!laidOut)
+        return 0;
     ui::WebPage& page = *laidOut;
     double height = page.height();
     FUZZ_CHECK(std::isfinite(height) && height >= 0);

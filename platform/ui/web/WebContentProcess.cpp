@@ -41,6 +41,9 @@ struct WebContentProcess::Shared {
     std::deque<std::pair<std::string, Answer>> queue;
     bool stopping = false;
     std::atomic<bool> failed { false };
+    // Set by the worker once it reaped a process that failed.
+    std::atomic<bool> reaped { false };
+    std::atomic<int> status { 0 };
 };
 
 WebContentProcess::Limits WebContentProcess::limits()
@@ -131,17 +134,28 @@ WebContentProcess::~WebContentProcess()
         m_shared->stopping = true;
     }
     m_shared->changed.notify_all();
-    // Killed first: the worker's read then ends at once.
-    ::kill(m_pid, SIGKILL);
+    // The worker's write or read ends at once (then it kills and reaps the
+    // process itself); one that was waiting for work is let go.
     ::shutdown(m_fd, SHUT_RDWR);
     m_worker.join();
-    ::close(m_fd);
-    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    if (!m_shared->reaped) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
+    ::close(m_fd);
     --g_live;
 }
 
 bool WebContentProcess::failed() const { return m_shared->failed; }
+
+bool WebContentProcess::endedByCpuLimit() const
+{
+    if (!m_shared->reaped)
+        return false;
+    const int status = m_shared->status;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
+}
 
 void WebContentProcess::send(platform::Json request, Answer answer)
 {
@@ -196,10 +210,18 @@ void WebContentProcess::serve()
             }
             if (!layout) {
                 // Ended, crashed, too slow, or answering nonsense: it is
-                // not asked again.
+                // not asked again, and reaped here (only this thread waits
+                // for it while the owner is there, so the pid is not
+                // reused under anyone).
                 m_shared->failed = true;
                 ::kill(m_pid, SIGKILL);
-                platform::log::warn("web view: web-content process {} failed", m_pid);
+                int status = 0;
+                pid_t ended;
+                while ((ended = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+                }
+                m_shared->status = status;
+                m_shared->reaped = ended == m_pid;
+                platform::log::warn("web view: web-content process {} failed (status {})", m_pid, status);
             }
         }
         post(std::move(next.second), std::move(layout));

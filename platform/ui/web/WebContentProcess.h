@@ -16,7 +16,8 @@
 // "failed" (nothing): the web view tells the page as a failed load.
 //
 // Lifetime: the object owns its process. Going (its page closed, another
-// page loaded, its web view gone) kills it and reaps it; the process also
+// page loaded, its web view gone) kills it and reaps it (a process that
+// failed is reaped by the worker as it fails); the process also
 // ends when the app does, a kill -9 too (it asks the kernel for SIGKILL
 // when its parent goes). None is left as a zombie: liveCount() counts the
 // processes started and not yet reaped.
@@ -70,6 +71,9 @@ public:
     pid_t pid() const { return m_pid; }
     // Whether the process failed (every answer from now on is nothing).
     bool failed() const;
+    // Whether it failed by passing its CPU limit (SIGXCPU), as a page too
+    // costly to lay out does; known once the failure was answered.
+    bool endedByCpuLimit() const;
 
     // Where the program is looked for first to last ("" when nowhere).
     static std::string programPath();

@@ -82,7 +82,9 @@ void WebContentServer::limitProcess() const
 
 void WebContentServer::warmUp()
 {
-    WebDocument page("<p>孕期 <b>饮食</b> text</p>", "http://localhost/");
+    // The sizes and weights of the default sheet's headings and text.
+    WebDocument page("<h1>孕期</h1><h2>孕期</h2><h3>孕期</h3><h4>孕期</h4><p>孕期 <b>饮食</b> text <small>小</small></p>",
+        "http://localhost/");
     page.layout(375, 667);
 }
 

@@ -49,11 +49,22 @@ bool rectAt(const platform::Json& item, size_t at, Rect& out)
     return true;
 }
 
+// A whole number not below zero, however the JSON holds it.
+std::optional<uint64_t> count(const platform::Json& j)
+{
+    if (j.is_number_unsigned())
+        return j.get<uint64_t>();
+    if (j.is_number_integer() && j.get<int64_t>() >= 0)
+        return uint64_t(j.get<int64_t>());
+    return std::nullopt;
+}
+
 bool colorAt(const platform::Json& item, size_t at, Color& out)
 {
-    if (!item[at].is_number_unsigned() || item[at].get<uint64_t>() > UINT32_MAX)
+    auto value = count(item[at]);
+    if (!value || *value > UINT32_MAX)
         return false;
-    out = unpacked(uint32_t(item[at].get<uint64_t>()));
+    out = unpacked(uint32_t(*value));
     return true;
 }
 
@@ -280,9 +291,10 @@ std::optional<WebDisplayList> WebDisplayList::fromJson(const platform::Json& jso
             uint32_t at = 0;
             for (size_t i = 0; i < words.size(); i += 3) {
                 Word w;
-                if (!number(words[i], w.x) || !words[i + 1].is_number_unsigned() || !words[i + 2].is_number_unsigned())
+                auto first = count(words[i + 1]), last = count(words[i + 2]);
+                if (!number(words[i], w.x) || !first || !last)
                     return std::nullopt;
-                uint64_t from = words[i + 1].get<uint64_t>(), to = words[i + 2].get<uint64_t>();
+                uint64_t from = *first, to = *last;
                 // In order, apart, within the run, each whole characters.
                 if (from < at || to <= from || to > item.text.size()
                     || !platform::isValidUtf8(std::string_view(item.text).substr(from, to - from)))

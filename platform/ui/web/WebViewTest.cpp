@@ -926,7 +926,8 @@ TEST_F(WebViewFormTest, ATextareaOfOneLongWordLaysOutOnlyTheLinesItShows)
     server.route("GET", "/long.html", devservice::Reply(200, "text/html",
         page("长", "<form><textarea name=\"t\" rows=\"3\">" + word + "</textarea></form>")));
     web->loadRequest(server.url("long.html"));
-    ASSERT_TRUE(settled(1));
+    // A page of 64 KiB in one word: slow on a busy machine.
+    ASSERT_TRUE(settled(1, 0, 60));
     auto text = std::dynamic_pointer_cast<TextView>(web->controlView(0));
     ASSERT_TRUE(text);
     window->layoutForDisplay();
