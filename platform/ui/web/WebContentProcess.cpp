@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/Logger.h"
+#include "platform/foundation/PendingCount.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/web/WebContentChannel.h"
 
@@ -26,6 +27,12 @@ std::atomic<bool> g_holds { false };
 std::mutex g_limitsLock;
 std::optional<WebContentProcess::Limits> g_testLimits;
 
+platform::PendingCount& answersPending()
+{
+    static platform::PendingCount count;
+    return count;
+}
+
 bool runnable(const std::string& path)
 {
     return !path.empty() && ::access(path.c_str(), X_OK) == 0;
@@ -38,7 +45,12 @@ bool runnable(const std::string& path)
 struct WebContentProcess::Shared {
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<std::pair<std::string, Answer>> queue;
+    struct Request {
+        std::string text;
+        Answer answer;
+        platform::PendingCount::Token pending;
+    };
+    std::deque<Request> queue;
     bool stopping = false;
     std::atomic<bool> failed { false };
     // Set by the worker once it reaped a process that failed.
@@ -61,6 +73,8 @@ void WebContentProcess::setLimitsForTesting(std::optional<Limits> limits)
 void WebContentProcess::setHoldsFirstPageForTesting(bool holds) { g_holds = holds; }
 
 size_t WebContentProcess::liveCount() { return g_live; }
+
+size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
 
 std::string WebContentProcess::programPath()
 {
@@ -162,7 +176,7 @@ void WebContentProcess::send(platform::Json request, Answer answer)
     std::string text = request.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
     {
         std::lock_guard<std::mutex> hold(m_shared->lock);
-        m_shared->queue.emplace_back(std::move(text), std::move(answer));
+        m_shared->queue.push_back({ std::move(text), std::move(answer), answersPending().begin() });
     }
     m_shared->changed.notify_all();
 }
@@ -171,9 +185,9 @@ void WebContentProcess::serve()
 {
     const double answerSeconds = limits().answerSeconds;
     std::weak_ptr<Shared> weak = m_shared;
-    auto post = [weak](Answer answer, std::optional<WebPageLayout> layout) {
+    auto post = [weak](Answer answer, std::optional<WebPageLayout> layout, platform::PendingCount::Token pending) {
         // Posted without any lock held; run only while the owner is there.
-        platform::RunLoop::main().post([weak, answer = std::move(answer), layout = std::move(layout)]() mutable {
+        platform::RunLoop::main().post([weak, answer = std::move(answer), layout = std::move(layout), pending]() mutable {
             auto shared = weak.lock();
             if (!shared)
                 return;
@@ -186,7 +200,7 @@ void WebContentProcess::serve()
         });
     };
     for (;;) {
-        std::pair<std::string, Answer> next;
+        Shared::Request next;
         {
             std::unique_lock<std::mutex> hold(m_shared->lock);
             m_shared->changed.wait(hold, [&] { return m_shared->stopping || !m_shared->queue.empty(); });
@@ -197,8 +211,8 @@ void WebContentProcess::serve()
         }
         std::optional<WebPageLayout> layout;
         if (!m_shared->failed) {
-            if (WebContentChannel::send(m_fd, next.first)) {
-                next.first = {};
+            if (WebContentChannel::send(m_fd, next.text)) {
+                next.text = {};
                 auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage,
                     WebContentChannel::now() + answerSeconds);
                 if (text) {
@@ -224,7 +238,7 @@ void WebContentProcess::serve()
                 platform::log::warn("web view: web-content process {} failed (status {})", m_pid, status);
             }
         }
-        post(std::move(next.second), std::move(layout));
+        post(std::move(next.answer), std::move(layout), std::move(next.pending));
     }
 }
 

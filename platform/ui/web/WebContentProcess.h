@@ -79,6 +79,10 @@ public:
     static std::string programPath();
     // Processes started and not yet reaped, in this app.
     static size_t liveCount();
+    // Requests whose answers have not landed on the main loop yet (for
+    // those who wait until everything has landed: the screenshot launcher,
+    // the journeys).
+    static size_t pendingAnswerCount();
 
 private:
     struct Shared;
