@@ -16,6 +16,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/web/WebContentProcess.h"
 #include "platform/ui/web/WebView.h"
 
 #include <algorithm>
@@ -70,7 +71,8 @@ private:
 bool inFlight()
 {
     return platform::net::HttpOperation::undeliveredCount() > 0 || ui::ImageLoader::shared().pendingCount() > 0
-        || ui::WebView::pendingPictureCount() > 0 || UIImageGrayImage::pendingBlurCount() > 0
+        || ui::WebView::pendingPictureCount() > 0 || ui::WebContentProcess::pendingAnswerCount() > 0
+        || UIImageGrayImage::pendingBlurCount() > 0
         || ZAVOPlayerView::pendingStillCount() > 0;
 }
 

@@ -29,7 +29,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebPage.h"
 
 #include <gtest/gtest.h>
 

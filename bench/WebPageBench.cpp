@@ -26,13 +26,27 @@
 // it as a failed load). Goal: every page shown or refused within 1 s and
 // 256 MB.
 //
+// Through the process: a plain page (paragraphs of Chinese text, 20 KB)
+// and the sample article, each loaded as the web view loads it (the page
+// sent to a web-content process started and ready, its layout read back
+// and made the shown page) beside the same page laid out in this process
+// as the web view did before (built and laid out). Counters: process_ms
+// and in_app_ms per load and their ratio; start_ms, the process's start
+// until it answers a first line (fonts loaded: the web view starts it as
+// the load starts, so that this overlaps the page's transfer); child_mb,
+// the process's peak resident memory; answer_kb, the layout's size on the
+// socket.
+//
 //   WebPageBench [--benchmark_filter=Hostile]
 #include "bench/BenchMain.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/web/HtmlLimiter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/web/WebContentProcess.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebTextRuns.h"
 
 #include <benchmark/benchmark.h>
@@ -235,9 +249,10 @@ std::string plainPageOf(size_t bytes)
     return html;
 }
 
-long statusKb(const char* field)
+// A field of a process's status ("self" for this one), in kB.
+long statusKb(const char* field, const std::string& process = "self")
 {
-    std::ifstream in("/proc/self/status");
+    std::ifstream in("/proc/" + process + "/status");
     std::string line;
     while (std::getline(in, line))
         if (line.rfind(field, 0) == 0)
@@ -276,8 +291,78 @@ void hostileBesidePlain(benchmark::State& state, const std::string& html)
     state.counters["refused"] = benchmark::Counter(refused ? 1 : 0);
 }
 
+// The page's layout from `process` (null: it failed).
+std::optional<ui::WebPageLayout> askPage(ui::WebContentProcess& process, const std::string& html)
+{
+    std::optional<ui::WebPageLayout> answer;
+    bool answered = false;
+    process.send({ { "op", "page" }, { "url", kUrl }, { "html", html }, { "width", kWidth }, { "height", 667 } },
+        [&](std::optional<ui::WebPageLayout> layout) {
+            answer = std::move(layout);
+            answered = true;
+        });
+    platform::RunLoop::main().runUntil([&] { return answered; }, 60);
+    return answer;
+}
+
+void throughTheProcessBesideInApp(benchmark::State& state, const std::string& html)
+{
+    const std::string limited = ui::HtmlLimiter::limit(html).html;
+    double processSeconds = 0, startSeconds = 0, inAppSeconds = 0, childKb = 0, answerBytes = 0;
+    {
+        ui::WebDocument page(limited, kUrl);
+        page.layout(kWidth, 667);
+        answerBytes = double(page.record(true).toJson().dump().size());
+    }
+    for (auto _ : state) {
+        // Started as a load starts: ready (its fonts loaded) by the time
+        // the page has come.
+        auto t0 = Clock::now();
+        auto process = ui::WebContentProcess::start();
+        if (!process || !askPage(*process, "<p>就绪</p>")) {
+            state.SkipWithError("no web-content program");
+            return;
+        }
+        auto t1 = Clock::now();
+        {
+            auto answer = askPage(*process, limited);
+            if (!answer) {
+                state.SkipWithError("the page's process failed");
+                return;
+            }
+            ui::WebPage page(std::move(*answer));
+            benchmark::DoNotOptimize(page.height());
+        }
+        auto t2 = Clock::now();
+        childKb = std::max(childKb, double(statusKb("VmHWM:", std::to_string(process->pid()))));
+        process.reset();
+        auto t3 = Clock::now();
+        {
+            ui::WebDocument page(limited, kUrl);
+            benchmark::DoNotOptimize(page.layout(kWidth, 667));
+        }
+        auto t4 = Clock::now();
+        startSeconds += std::chrono::duration<double>(t1 - t0).count();
+        processSeconds += std::chrono::duration<double>(t2 - t1).count();
+        inAppSeconds += std::chrono::duration<double>(t4 - t3).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["start_ms"] = benchmark::Counter(startSeconds * 1e3 / n);
+    state.counters["process_ms"] = benchmark::Counter(processSeconds * 1e3 / n);
+    state.counters["in_app_ms"] = benchmark::Counter(inAppSeconds * 1e3 / n);
+    state.counters["ratio"] = benchmark::Counter(inAppSeconds > 0 ? processSeconds / inAppSeconds : 0);
+    state.counters["child_mb"] = benchmark::Counter(childKb / 1024);
+    state.counters["answer_kb"] = benchmark::Counter(answerBytes / 1024);
+}
+
 void registerHostilePages()
 {
+    benchmark::RegisterBenchmark("BM_ThroughTheProcessBesideInApp/plain",
+        [](benchmark::State& state) { throughTheProcessBesideInApp(state, plainPageOf(20000)); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ThroughTheProcessBesideInApp/article",
+        [](benchmark::State& state) { throughTheProcessBesideInApp(state, articlePage()); })
+        ->Unit(benchmark::kMillisecond);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(ZAVO_HOSTILE_PAGES))
         if (entry.path().extension() == ".html") // the others are the fuzz program's pieces

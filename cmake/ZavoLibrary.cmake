@@ -13,9 +13,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/ZavoSourceFiles.cmake)
 # compile at -Og instead of the build type's -O2, which takes about a third
 # off the CPU of each test file (the heaviest part of a cold build); the
 # libraries under test keep the build type's optimisation. Debug builds keep
-# their -O0.
+# their -O0. Each depends on the web-content program (zavo-webcontent).
 function(zavo_test_program target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  # Every web view starts the web-content process: built before a test runs.
+  add_dependencies(${target} zavo-webcontent)
 endfunction()
 
 function(zavo_library name)

@@ -1,14 +1,62 @@
 #pragma once
-// The web fuzz programs draw a laid-out page once, at half size, so drawing
-// is tried on whatever the page became.
+// The web fuzz programs lay their pages out as the web view does: in a
+// web-content process (one kept while it lasts, with the web view's limits
+// but one second of CPU a page, eight under the sanitizers, within the
+// programs' time limits, and no bound in all), its answer read back as the
+// web view reads it (WebPageLayout::fromJson) and made the shown page
+// (WebPage). A page that passes the CPU limit is refused, as the web view
+// refuses it (nothing to check; a new process takes the next page); one
+// whose process ends any other way (it crashed, a sanitizer stopped it, its
+// answer could not be read) is a finding, and so is a page the program
+// spends longer on than its own limit: time the process's limit does not
+// bound. The page is then drawn once, at half size, so drawing the display
+// list is tried on whatever the page became.
+#include "fuzz/FuzzSupport.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Canvas.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebContentProcess.h"
+#include "platform/ui/web/WebPage.h"
 
 #include <cairo.h>
 
+#include <memory>
+#include <optional>
+
 namespace fuzzsupport {
 
-inline void drawAtHalfSize(ui::WebDocument& page)
+// The page as the web view shows it; null when refused for its CPU.
+inline std::unique_ptr<ui::WebPage> laidOutByTheProcess(const std::string& html, const std::string& url)
+{
+    // The loop first: it outlives the process, whose worker posts to it.
+    auto& loop = platform::RunLoop::main();
+    static std::unique_ptr<ui::WebContentProcess> process;
+    if (!process || process->failed()) {
+        auto limits = ui::WebContentProcess::limits();
+        limits.cpuSecondsPerRequest = 1;
+        limits.cpuSecondsInAll = 0;
+        limits.answerSeconds = 600;
+        ui::WebContentProcess::setLimitsForTesting(limits);
+        process = ui::WebContentProcess::start();
+        FUZZ_CHECK(process != nullptr);
+    }
+    std::optional<ui::WebPageLayout> answer;
+    bool answered = false;
+    process->send({ { "op", "page" }, { "url", url }, { "html", html }, { "width", 320 }, { "height", 480 } },
+        [&](std::optional<ui::WebPageLayout> layout) {
+            answer = std::move(layout);
+            answered = true;
+        });
+    loop.runUntil([&] { return answered; }, 1200);
+    FUZZ_CHECK(answered);
+    if (!answer) {
+        FUZZ_CHECK(process->endedByCpuLimit());
+        return nullptr;
+    }
+    FUZZ_CHECK(answer->forms.has_value());
+    return std::make_unique<ui::WebPage>(std::move(*answer));
+}
+
+inline void drawAtHalfSize(ui::WebPage& page)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 240);
     cairo_t* cr = cairo_create(surface);

@@ -1,6 +1,7 @@
 // Style sheets: a page whose <style> sheets, style attributes and nesting
 // are built from CSS's own pieces, bounded as the web view bounds a page,
-// built, laid out at a phone's width and drawn. An input that begins with
+// built and laid out at a phone's width in a web-content process within
+// its limits, and drawn. An input that begins with
 // "<" is the page itself (the seeds are hostile pages found before); any
 // other is read as pieces: each byte picks one (a selector part with every
 // combinator, :not(), attribute selectors with strings and escapes,
@@ -22,7 +23,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWebPageDrawing.h"
 #include "platform/ui/web/HtmlLimiter.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebPage.h"
 
 
 #include <iterator>
@@ -143,10 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     auto limited = ui::HtmlLimiter::limit(html);
     checkSheets(limited.html);
-    ui::WebDocument page(limited.html, "http://page.example/", [](const std::string&) {});
-    double height = page.layout(320, 480);
-    FUZZ_CHECK(std::isfinite(height) && height >= 0);
+    auto page = fuzzsupport::laidOutByTheProcess(limited.html, "http://page.example/");
+    if (!page)
+        return 0;
+    FUZZ_CHECK(std::isfinite(page->height()) && page->height() >= 0);
 
-    fuzzsupport::drawAtHalfSize(page);
+    fuzzsupport::drawAtHalfSize(*page);
     return 0;
 }

@@ -1,6 +1,8 @@
 // Web pages: any bytes read as the HTML of a page at a fixed address,
-// bounded as the web view bounds a page, laid out at a phone's width, drawn,
-// and probed for links and labels as taps would; its forms are filled with
+// bounded as the web view bounds a page, laid out at a phone's width in a
+// web-content process within its limits (FuzzWebPageDrawing.h), drawn from
+// the display list it answered, and probed for links and labels as taps
+// would; its forms are filled with
 // pieces of the input and submitted by each of their buttons. Inputs go up
 // to the page size limit, the seeds include deeply nested pages and forms.
 //
@@ -18,8 +20,8 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/web/HtmlLimiter.h"
-#include "platform/ui/web/WebDocument.h"
 #include "platform/ui/web/WebFormSubmission.h"
+#include "platform/ui/web/WebPage.h"
 
 #include <unicode/utf8.h>
 
@@ -56,9 +58,9 @@ bool urlEncoded(std::string_view text)
     return true;
 }
 
-void checkSubmission(const ui::WebDocument::Submission& sent)
+void checkSubmission(const ui::WebPage::Submission& sent)
 {
-    using Refused = ui::WebDocument::Submission::Refused;
+    using Refused = ui::WebPage::Submission::Refused;
     if (sent.refused != Refused::No)
         return;
     platform::Url parsed(sent.url);
@@ -78,7 +80,7 @@ void checkSubmission(const ui::WebDocument::Submission& sent)
 
 // Fills the page's controls with pieces of the input, ticks and picks, and
 // submits each form by return and by each of its submit buttons.
-void checkForms(ui::WebDocument& page, std::string_view input, double height)
+void checkForms(ui::WebPage& page, std::string_view input, double height)
 {
     const size_t count = page.controls().size();
     for (size_t i = 0; i < count; ++i) {
@@ -120,12 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string html(fuzzsupport::bytes(data, size));
     auto limited = ui::HtmlLimiter::limit(html);
     FUZZ_CHECK(limited.html.size() <= ui::HtmlLimiter::kMaxBytes && limited.html.size() <= html.size());
-    std::vector<std::string> asked;
-    ui::WebDocument page(limited.html, "http://page.example/dir/index.html", [&](const std::string& url) { asked.push_back(url); });
-    double height = page.layout(320, 480);
+    auto laidOut = fuzzsupport::laidOutByTheProcess(limited.html, "http://page.example/dir/index.html");
+    if (!laidOut)
+        return 0;
+    ui::WebPage& page = *laidOut;
+    double height = page.height();
     FUZZ_CHECK(std::isfinite(height) && height >= 0);
     FUZZ_CHECK(std::isfinite(page.width()) && page.width() >= 0);
-    for (const auto& url : asked) {
+    for (const auto& url : page.requestedImages()) {
         platform::Url parsed(url);
         FUZZ_CHECK(parsed.isValid());
         FUZZ_CHECK(parsed.scheme() == "http" || parsed.scheme() == "https");

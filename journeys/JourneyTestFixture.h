@@ -42,6 +42,7 @@
 #include "platform/ui/text/RichLabel.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
+#include "platform/ui/web/WebContentProcess.h"
 #include "service/account/Account.h"
 #include "tools/devservice/AccountState.h"
 #include "tools/devservice/MediaUploads.h"
@@ -393,6 +394,8 @@ protected:
             platform::DispatchQueue::global().drain();
             waitDelivered();
             waitSettling([] { return ui::ImageLoader::shared().pendingCount() == 0; });
+            // Web pages laid out in their processes have landed.
+            waitSettling([] { return ui::WebContentProcess::pendingAnswerCount() == 0; });
             settle(1);
         }
     }

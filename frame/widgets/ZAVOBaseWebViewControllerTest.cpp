@@ -16,7 +16,8 @@
 #include "platform/sdk/WXApi.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/navigation/NavigationController.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebContentProcess.h"
+#include "platform/ui/web/WebPage.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/system/SysConfig.h"
 
@@ -24,6 +25,8 @@
 
 #include <fstream>
 #include <iterator>
+
+#include <signal.h>
 
 namespace {
 
@@ -51,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        ui::WebContentProcess::setHoldsFirstPageForTesting(false);
         page.reset();
         nav.reset();
         root.reset();
@@ -422,6 +426,51 @@ TEST_F(ZAVOBaseWebViewControllerTest, APageTooCostlyToStyleIsToldAndBackLeavesIt
     tapView(*page->titleView()->leftButton(), 0);
     settle();
     EXPECT_EQ(nav->topViewController(), root);
+}
+
+// A page in work is laid out in a process of its own: the spinner turns,
+// 返回 leaves at once (within the first tenth of a second, the page never
+// having finished), and the page's process goes with the page.
+TEST_F(ZAVOBaseWebViewControllerTest, APageInWorkLeavesBackAtOnceAndItsProcessGoesWithIt)
+{
+    ui::WebContentProcess::setHoldsFirstPageForTesting(true);
+    page = ui::ViewController::make<ZAVOBaseWebViewController>(article(1001), std::string("活动"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(loop().runUntil([&] { return page->webView()->contentProcessId() != 0; }, 10));
+    settle(0.1);
+    EXPECT_TRUE(page->activityIndicatorView()->isAnimating());
+    EXPECT_TRUE(page->webView()->isLoading());
+    EXPECT_EQ(ui::WebContentProcess::liveCount(), 1u);
+    tapView(*page->titleView()->leftButton(), 0);
+    settle(0.1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(page->webView()->document(), nullptr) << "popped before the page was laid out";
+    // Once the transition let the page go, its process is gone.
+    page.reset();
+    settle();
+    EXPECT_EQ(ui::WebContentProcess::liveCount(), 0u);
+}
+
+// A page whose process ends under it (out of memory, crashed, killed) is a
+// failed load: 页面加载失败 with 点击重试, and the retry shows the page.
+TEST_F(ZAVOBaseWebViewControllerTest, APageWhoseProcessIsKilledIsAFailedLoadAndRetryShowsIt)
+{
+    ui::WebContentProcess::setHoldsFirstPageForTesting(true);
+    page = ui::ViewController::make<ZAVOBaseWebViewController>(article(1001), std::string("活动"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(loop().runUntil([&] { return page->webView()->contentProcessId() != 0; }, 10));
+    ui::WebContentProcess::setHoldsFirstPageForTesting(false);
+    ASSERT_EQ(::kill(page->webView()->contentProcessId(), SIGKILL), 0);
+    ASSERT_TRUE(loop().runUntil([&] { return page->failureView() && !page->failureView()->isHidden(); }, 10));
+    settle(0.1);
+    EXPECT_EQ(page->failureView()->message(), "页面加载失败");
+    EXPECT_EQ(page->failureView()->retryButton()->currentTitle(), "点击重试");
+    EXPECT_FALSE(page->activityIndicatorView()->isAnimating());
+    tapView(*page->failureView()->retryButton(), 0);
+    waitForPage();
+    EXPECT_EQ(page->titleView()->title(), "活动");
+    EXPECT_TRUE(page->failureView()->isHidden());
+    EXPECT_EQ(page->webView()->stringByEvaluatingJavaScriptFromString("document.title"), "孕早期饮食指南");
 }
 
 TEST_F(ZAVOBaseWebViewControllerTest, FailedLoadStopsTheSpinnerTellsWhyAndRetryLoadsAgain)

@@ -21,7 +21,7 @@
 #include "platform/sdk/StandInTestSupport.h"
 #include "platform/sdk/WXApi.h"
 #include "platform/ui/text/Keyboard.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebView.h"
 #include "service/shop/TryItem.h"
 #include "service/shop/TryOrder.h"

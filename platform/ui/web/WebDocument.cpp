@@ -7,6 +7,7 @@
 #include "platform/ui/text/Font.h"
 #include "platform/ui/web/WebAttributeKeyword.h"
 #include "platform/ui/web/WebBudgetedElement.h"
+#include "platform/ui/web/WebDisplayList.h"
 #include "platform/ui/web/WebFormElement.h"
 #include "platform/ui/web/WebTextRuns.h"
 
@@ -197,6 +198,8 @@ public:
 
     litehtml::document::ptr document;
     Canvas* canvas = nullptr;
+    // While set, what the page draws is written down instead.
+    WebDisplayList* recording = nullptr;
     void flushText() { m_runs.flush(); }
 
     litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style,
@@ -229,10 +232,14 @@ public:
     void draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr font,
         litehtml::web_color color, const litehtml::position& pos) override
     {
-        if (!canvas || !font || !text || !*text)
+        if ((!canvas && !recording) || !font || !text || !*text)
             return;
         auto* f = reinterpret_cast<WebFont*>(font);
         Color c = colorOf(color);
+        if (recording) {
+            recordText(text, *f, c, pos);
+            return;
+        }
         m_runs.draw(canvas->cairo(), text, f->font, { double(pos.x), double(pos.y) }, c);
         if (!f->underline && !f->lineThrough)
             return;
@@ -255,21 +262,21 @@ public:
     {
         // Words gathered so far go first, under the state they were drawn in.
         m_runs.flush();
-        if (!canvas)
+        if (!canvas && !recording)
             return;
         Rect r = rectOf(marker.pos);
         Color c = colorOf(marker.color);
         switch (marker.marker_type) {
         case litehtml::list_style_type_circle:
-            canvas->strokeEllipse(r, c, 1);
+            recording ? recording->ellipse(r, c, true) : canvas->strokeEllipse(r, c, 1);
             break;
         case litehtml::list_style_type_square:
-            canvas->fillRect(r, c);
+            recording ? recording->fill(r, c) : canvas->fillRect(r, c);
             break;
         case litehtml::list_style_type_none:
             break;
         default:
-            canvas->fillEllipse(r, c);
+            recording ? recording->ellipse(r, c, false) : canvas->fillEllipse(r, c);
             break;
         }
     }
@@ -301,6 +308,10 @@ public:
     void draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) override
     {
         m_runs.flush();
+        if (recording) {
+            recordBackground(bg);
+            return;
+        }
         if (!canvas)
             return;
         Canvas::State state(*canvas);
@@ -326,14 +337,17 @@ public:
     void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& pos, bool) override
     {
         m_runs.flush();
-        if (!canvas)
+        if (!canvas && !recording)
             return;
         Rect r = rectOf(pos);
         auto side = [&](const litehtml::border& border, Rect area) {
             if (border.width <= 0 || border.style == litehtml::border_style_none
                 || border.style == litehtml::border_style_hidden)
                 return;
-            canvas->fillRect(area, colorOf(border.color));
+            if (recording)
+                recording->fill(area, colorOf(border.color));
+            else
+                canvas->fillRect(area, colorOf(border.color));
         };
         side(b.top, { r.x(), r.y(), r.width(), double(b.top.width) });
         side(b.bottom, { r.x(), r.maxY() - b.bottom.width, r.width(), double(b.bottom.width) });
@@ -347,9 +361,9 @@ public:
     {
         if (!base)
             return;
-        std::string joined = platform::joinUrl(m_owner.m_url, base);
+        std::string joined = platform::joinUrl(m_owner.m_forms.url(), base);
         if (isWebAddress(joined))
-            m_owner.m_base = joined;
+            m_owner.m_forms.setBase(joined);
     }
 
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
@@ -378,6 +392,11 @@ public:
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override
     {
         m_runs.flush();
+        if (recording) {
+            ++m_clips;
+            recording->clip(rectOf(pos));
+            return;
+        }
         if (!canvas)
             return;
         canvas->save();
@@ -388,10 +407,13 @@ public:
     void del_clip() override
     {
         m_runs.flush();
-        if (!canvas || m_clips == 0)
+        if ((!canvas && !recording) || m_clips == 0)
             return;
         --m_clips;
-        canvas->restore();
+        if (recording)
+            recording->endClip();
+        else
+            canvas->restore();
     }
 
     void get_client_rect(litehtml::position& client) const override
@@ -511,7 +533,7 @@ public:
     {
         if (!src || !*src)
             return std::nullopt;
-        std::string base = baseurl && *baseurl ? platform::joinUrl(m_owner.m_base, baseurl) : m_owner.m_base;
+        std::string base = baseurl && *baseurl ? platform::joinUrl(m_owner.m_forms.base(), baseurl) : m_owner.m_forms.base();
         std::string url = platform::joinUrl(base, src);
         if (!isWebAddress(url))
             return std::nullopt;
@@ -519,6 +541,50 @@ public:
     }
 
 private:
+    // A word as the display list keeps it: its run's text is well-formed.
+    void recordText(const char* text, const WebFont& f, const Color& c, const litehtml::position& pos)
+    {
+        std::string_view word(text);
+        std::string valid;
+        if (!platform::isValidUtf8(word))
+            word = valid = platform::validUtf8(std::string(word));
+        double width = m_runs.width(word, f.font);
+        double lineHeight = std::ceil(f.font.ascender()) + std::ceil(f.font.descender());
+        recording->word(word, f.font.pointSize(), f.font.isBold(), c, { double(pos.x), double(pos.y) }, width, lineHeight);
+        double baseline = pos.y + f.font.ascender();
+        if (f.underline)
+            recording->fill({ double(pos.x), baseline + 1, width, 1 }, c);
+        if (f.lineThrough)
+            recording->fill({ double(pos.x), baseline - f.font.ascender() * 0.35 - 0.5, width, 1 }, c);
+    }
+
+    // A background: its colour and its picture (when the page has its
+    // size), within its clip.
+    void recordBackground(const litehtml::background_paint& bg)
+    {
+        Rect clip = rectOf(bg.clip_box);
+        recording->clip(clip);
+        if (bg.color.alpha)
+            recording->fill(clip, colorOf(bg.color));
+        if (auto url = bg.image.empty() ? std::nullopt : resolved(bg.image.c_str(), bg.baseurl.c_str())) {
+            std::optional<Size> size;
+            if (auto image = imageFor(bg.image.c_str(), bg.baseurl.c_str()))
+                size = image->size();
+            else if (m_owner.m_releasedSizes.count(*url))
+                size = m_owner.m_releasedSizes.at(*url);
+            if (size) {
+                Size drawn { double(bg.image_size.width), double(bg.image_size.height) };
+                if (drawn.width <= 0 || drawn.height <= 0)
+                    drawn = *size;
+                if (bg.repeat == litehtml::background_repeat_no_repeat)
+                    recording->picture(*url, { double(bg.position_x), double(bg.position_y), drawn.width, drawn.height });
+                else
+                    recording->pattern(*url, clip);
+            }
+        }
+        recording->endClip();
+    }
+
     std::shared_ptr<Image> imageFor(const char* src, const char* baseurl) const
     {
         auto url = resolved(src, baseurl);
@@ -529,8 +595,8 @@ private:
     }
 
 public:
-    // Of the page's form controls and forms, in the order of m_controls
-    // and m_forms.
+    // Of the page's form controls and forms, in the order of m_forms'
+    // controls and forms.
     std::vector<litehtml::element::ptr> controlElements;
     std::vector<litehtml::element::ptr> formElements;
 
@@ -545,8 +611,7 @@ private:
 };
 
 WebDocument::WebDocument(const std::string& html, std::string url, ImageRequest imageRequest)
-    : m_url(std::move(url))
-    , m_base(m_url)
+    : m_forms(std::move(url))
     , m_imageRequest(std::move(imageRequest))
     , m_container(std::make_unique<Container>(*this))
 {
@@ -673,6 +738,102 @@ std::shared_ptr<Image> WebDocument::image(const std::string& url) const
     return it == m_images.end() ? nullptr : it->second;
 }
 
+void WebDocument::setPictureSize(const std::string& url, Size size)
+{
+    if (m_images.count(url) && !m_images.at(url))
+        m_releasedSizes[url] = size;
+}
+
+namespace {
+
+// The boxes an element covers: its own and those of what it holds (an
+// inline link's words, line by line), the words of a line joined.
+void collectBoxes(const litehtml::element::ptr& element, std::vector<Rect>& boxes, size_t& left)
+{
+    if (left == 0)
+        return;
+    if (element->get_display() == litehtml::display_none)
+        return;
+    auto p = element->get_placement();
+    if (p.width > 0 && p.height > 0) {
+        Rect box = rectOf(p);
+        if (!boxes.empty()) {
+            Rect& last = boxes.back();
+            if (last.y() == box.y() && last.height() == box.height() && box.x() >= last.x() && box.x() <= last.maxX() + 8) {
+                last.size.width = std::max(last.maxX(), box.maxX()) - last.x();
+                box = {};
+            } else if (last.contains(box.origin) && last.contains({ box.maxX() - 0.5, box.maxY() - 0.5 })) {
+                box = {};
+            }
+        }
+        if (!box.isEmpty()) {
+            boxes.push_back(box);
+            --left;
+        }
+    }
+    for (size_t i = 0; i < element->get_children_count(); ++i)
+        collectBoxes(element->get_child(int(i)), boxes, left);
+}
+
+void collectTagged(const litehtml::element::ptr& element, std::string_view tag, std::vector<litehtml::element::ptr>& out)
+{
+    const char* name = element->get_tagName();
+    if (name && tag == name)
+        out.push_back(element);
+    for (size_t i = 0; i < element->get_children_count(); ++i)
+        collectTagged(element->get_child(int(i)), tag, out);
+}
+
+} // namespace
+
+WebPageLayout WebDocument::record(bool withForms)
+{
+    WebPageLayout out;
+    out.title = m_title;
+    out.width = width();
+    out.height = height();
+    out.overBudget = overBudget();
+    out.pictures = requestedImages();
+    if (withForms)
+        out.forms = m_forms;
+    for (size_t i = 0; i < controls().size(); ++i)
+        out.controlFrames.push_back(frameOfControl(i));
+    if (!m_container->document)
+        return out;
+    // All of the page, whatever part of it is shown.
+    const litehtml::position everything(-(1 << 29), -(1 << 29), 1 << 30, 1 << 30);
+    m_container->recording = &out.display;
+    m_container->document->draw(0, 0, 0, &everything);
+    m_container->flushText();
+    m_container->recording = nullptr;
+    size_t boxesLeft = WebPageLayout::kMaxBoxes;
+    std::vector<litehtml::element::ptr> found;
+    collectTagged(m_container->document->root(), "a", found);
+    for (auto& anchor : found) {
+        if (out.links.size() == WebPageLayout::kMaxAreas)
+            break;
+        WebPageLayout::Area area;
+        if (const char* href = anchor->get_attr("href"))
+            area.url = linkAddress(href);
+        area.frame = rectOf(firstBox(anchor)->get_placement());
+        collectBoxes(anchor, area.boxes, boxesLeft);
+        out.links.push_back(std::move(area));
+    }
+    found.clear();
+    collectTagged(m_container->document->root(), "label", found);
+    for (auto& label : found) {
+        if (out.labels.size() == WebPageLayout::kMaxAreas)
+            break;
+        WebPageLayout::Area area;
+        area.frame = rectOf(label->get_placement());
+        auto target = labelTarget(label);
+        area.target = target ? int(*target) : -1;
+        collectBoxes(label, area.boxes, boxesLeft);
+        out.labels.push_back(std::move(area));
+    }
+    return out;
+}
+
 std::vector<std::string> WebDocument::requestedImages() const
 {
     std::vector<std::string> out;
@@ -723,11 +884,11 @@ void WebDocument::collectControls()
     std::vector<std::pair<litehtml::element::ptr, int>> found;
     walkControls(m_container->document->root(), -1, forms, found);
     for (auto& form : forms) {
-        Form f;
+        WebForms::Form f;
         if (const char* action = form->get_attr("action"))
             f.action = action;
         f.method = webAttributeKeyword(form->get_attr("method")) == "post" ? "POST" : "GET";
-        m_forms.push_back(std::move(f));
+        m_forms.forms().push_back(std::move(f));
         m_container->formElements.push_back(form);
     }
     for (auto& [element, form] : found) {
@@ -791,7 +952,7 @@ void WebDocument::collectControls()
         }
         if (c.isTextEntry())
             c.value = WebFormSubmission::capped(c.value, c.maxLength, WebFormControl::kMaxValueBytes);
-        m_controls.push_back(std::move(c));
+        m_forms.controls().push_back(std::move(c));
         m_container->controlElements.push_back(element);
     }
 }
@@ -804,7 +965,7 @@ std::optional<Rect> WebDocument::frameOfControl(size_t index) const
     if (element->get_display() == litehtml::display_none)
         return std::nullopt;
     litehtml::position pos = element->get_placement();
-    if (!m_controls[index].isTextEntry()) {
+    if (!controls()[index].isTextEntry()) {
         auto padding = element->get_paddings();
         auto borders = element->get_borders();
         pos.x -= padding.left + borders.left;
@@ -815,39 +976,10 @@ std::optional<Rect> WebDocument::frameOfControl(size_t index) const
     return rectOf(pos);
 }
 
-void WebDocument::setControlValue(size_t index, const std::string& value)
-{
-    if (index >= m_controls.size())
-        return;
-    auto& c = m_controls[index];
-    c.value = WebFormSubmission::capped(value, c.maxLength, WebFormControl::kMaxValueBytes);
-}
-
-void WebDocument::setControlChecked(size_t index, bool checked)
-{
-    if (index >= m_controls.size())
-        return;
-    auto& c = m_controls[index];
-    if (c.kind == WebFormControl::Kind::Radio && checked) {
-        for (auto& other : m_controls)
-            if (other.kind == WebFormControl::Kind::Radio && other.form == c.form && other.name == c.name)
-                other.checked = false;
-    }
-    c.checked = checked;
-}
-
-void WebDocument::selectOption(size_t index, int option)
-{
-    if (index >= m_controls.size())
-        return;
-    auto& c = m_controls[index];
-    if (option >= 0 && size_t(option) < c.options.size())
-        c.selected = option;
-}
-
 std::optional<size_t> WebDocument::labelTargetAt(Point point)
 {
-    if (!m_container->document || m_controls.empty())
+    const auto& known = controls();
+    if (!m_container->document || known.empty())
         return std::nullopt;
     int x = int(std::floor(point.x)), y = int(std::floor(point.y));
     auto element = m_container->document->root()->get_element_by_point(x, y, x, y);
@@ -855,10 +987,16 @@ std::optional<size_t> WebDocument::labelTargetAt(Point point)
         element = element->parent();
     if (!element)
         return std::nullopt;
+    return labelTarget(element);
+}
+
+std::optional<size_t> WebDocument::labelTarget(const std::shared_ptr<litehtml::element>& element) const
+{
+    const auto& known = controls();
     const auto& elements = m_container->controlElements;
     if (const char* target = element->get_attr("for")) {
-        for (size_t i = 0; i < m_controls.size(); ++i)
-            if (!m_controls[i].id.empty() && m_controls[i].id == target)
+        for (size_t i = 0; i < known.size(); ++i)
+            if (!known[i].id.empty() && known[i].id == target)
                 return i;
         return std::nullopt;
     }
@@ -866,111 +1004,6 @@ std::optional<size_t> WebDocument::labelTargetAt(Point point)
         if (elements[i]->is_ancestor(element))
             return i;
     return std::nullopt;
-}
-
-std::optional<size_t> WebDocument::firstMissingRequired(int form) const
-{
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-        const auto& c = m_controls[i];
-        if (c.form != form || !c.required || c.disabled)
-            continue;
-        bool missing = false;
-        switch (c.kind) {
-        case WebFormControl::Kind::Text:
-        case WebFormControl::Kind::TextArea:
-            missing = c.value.empty();
-            break;
-        case WebFormControl::Kind::Checkbox:
-            missing = !c.checked;
-            break;
-        case WebFormControl::Kind::Radio: {
-            missing = true;
-            for (const auto& other : m_controls)
-                if (other.kind == WebFormControl::Kind::Radio && other.form == c.form && other.name == c.name && other.checked)
-                    missing = false;
-            break;
-        }
-        case WebFormControl::Kind::Select:
-            missing = c.selected < 0 || c.options[size_t(c.selected)].value.empty();
-            break;
-        default:
-            break;
-        }
-        if (missing)
-            return i;
-    }
-    return std::nullopt;
-}
-
-WebDocument::Submission WebDocument::submission(int form, std::optional<size_t> submitter) const
-{
-    Submission out;
-    if (form < 0 || size_t(form) >= m_forms.size()) {
-        out.refused = Submission::Refused::NotAWebAddress;
-        return out;
-    }
-    const Form& f = m_forms[size_t(form)];
-    // A form without an action goes to the page itself.
-    std::string action = f.action && !platform::trimmingWhitespaceAndNewlines(*f.action).empty()
-        ? linkAddress(platform::trimmingWhitespaceAndNewlines(*f.action)).value_or("")
-        : m_url;
-    if (!isWebAddress(action)) {
-        platform::log::warn("web view: form not sent (its action is not http or https): {}", action.substr(0, 200));
-        out.refused = Submission::Refused::NotAWebAddress;
-        return out;
-    }
-    WebFormSubmission::Fields fields;
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-        const auto& c = m_controls[i];
-        if (c.form != form || c.disabled || c.name.empty())
-            continue;
-        switch (c.kind) {
-        case WebFormControl::Kind::Text:
-        case WebFormControl::Kind::TextArea:
-        case WebFormControl::Kind::Hidden:
-            fields.emplace_back(c.name, c.value);
-            break;
-        case WebFormControl::Kind::Checkbox:
-        case WebFormControl::Kind::Radio:
-            if (c.checked)
-                fields.emplace_back(c.name, c.value);
-            break;
-        case WebFormControl::Kind::Select:
-            if (c.selected >= 0)
-                fields.emplace_back(c.name, c.options[size_t(c.selected)].value);
-            break;
-        case WebFormControl::Kind::Submit:
-            if (submitter == i)
-                fields.emplace_back(c.name, c.value);
-            break;
-        case WebFormControl::Kind::Button:
-            break;
-        }
-    }
-    std::string encoded = WebFormSubmission::encode(fields);
-    if (encoded.size() > WebFormSubmission::kMaxBodyBytes) {
-        platform::log::warn("web view: form of {} bytes not sent (at most {}): {}", encoded.size(),
-            WebFormSubmission::kMaxBodyBytes, action.substr(0, 200));
-        out.refused = Submission::Refused::TooLarge;
-        return out;
-    }
-    out.method = f.method;
-    if (f.method == "POST") {
-        out.url = action;
-        out.body = std::move(encoded);
-    } else {
-        out.url = WebFormSubmission::withQuery(action, encoded);
-    }
-    return out;
-}
-
-std::optional<std::string> WebDocument::linkAddress(const std::string& reference) const
-{
-    std::string url = platform::joinUrl(m_base, reference);
-    platform::Url parsed(url);
-    if (!parsed.isValid() || parsed.scheme().empty())
-        return std::nullopt;
-    return url;
 }
 
 } // namespace ui

@@ -28,7 +28,8 @@
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/web/WebFormControl.h"
-#include "platform/ui/web/WebFormSubmission.h"
+#include "platform/ui/web/WebForms.h"
+#include "platform/ui/web/WebPageLayout.h"
 
 #include <functional>
 #include <map>
@@ -36,6 +37,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace litehtml {
+class element;
+}
 
 namespace ui {
 
@@ -53,7 +58,7 @@ public:
     WebDocument(const WebDocument&) = delete;
     WebDocument& operator=(const WebDocument&) = delete;
 
-    const std::string& url() const { return m_url; }
+    const std::string& url() const { return m_forms.url(); }
     // The text of the page's <title>, "" when it has none.
     const std::string& title() const { return m_title; }
 
@@ -93,53 +98,49 @@ public:
     std::vector<std::string> requestedImages() const;
 
     // The page's form controls, in page order.
-    const std::vector<WebFormControl>& controls() const { return m_controls; }
+    const std::vector<WebFormControl>& controls() const { return m_forms.controls(); }
     // Where a control's widget goes (page coordinates, after a layout): the
     // content box of a text entry, the border box of the others.
     std::optional<Rect> frameOfControl(size_t index) const;
-    // What the user did; values are kept well-formed and within the
-    // control's maxlength and WebFormControl::kMaxValueBytes. Ticking a
-    // radio unticks the others of its group (its form and name).
-    void setControlValue(size_t index, const std::string& value);
-    void setControlChecked(size_t index, bool checked);
-    void selectOption(size_t index, int option);
+    // What the user did (WebForms).
+    void setControlValue(size_t index, const std::string& value) { m_forms.setControlValue(index, value); }
+    void setControlChecked(size_t index, bool checked) { m_forms.setControlChecked(index, checked); }
+    void selectOption(size_t index, int option) { m_forms.selectOption(index, option); }
     // The control a <label> under `point` stands for (by its "for", else
     // the control inside it).
     std::optional<size_t> labelTargetAt(Point point);
-    // The first control of a form that is required and left empty (a box
-    // not ticked, no option picked).
-    std::optional<size_t> firstMissingRequired(int form) const;
-    // What submitting `form` by `submitter` (a control index, none for the
-    // return key) sends; `refused` says when it is not to be sent.
-    struct Submission : WebFormSubmission {
-        enum class Refused { No, NotAWebAddress, TooLarge } refused = Refused::No;
-    };
-    Submission submission(int form, std::optional<size_t> submitter) const;
-    size_t formCount() const { return m_forms.size(); }
+    std::optional<size_t> firstMissingRequired(int form) const { return m_forms.firstMissingRequired(form); }
+    using Submission = WebForms::Submission;
+    Submission submission(int form, std::optional<size_t> submitter) const { return m_forms.submission(form, submitter); }
+    size_t formCount() const { return m_forms.formCount(); }
+    // The page's forms, as the web view keeps them for the page it shows.
+    const WebForms& forms() const { return m_forms; }
+
+    // The page as the last layout left it, for the web view to draw
+    // (WebPageLayout), with its forms when `withForms`.
+    WebPageLayout record(bool withForms);
+    // The size of a picture the page asked for, known without its pixels
+    // (the web view holds them): the next layout makes room for it and the
+    // record places it.
+    void setPictureSize(const std::string& url, Size size);
 
     // An absolute http or https address with a host.
     static bool isWebAddress(const std::string& url);
     // A link's address resolved against the base, of any scheme; nothing
     // when it is no address at all.
-    std::optional<std::string> linkAddress(const std::string& reference) const;
+    std::optional<std::string> linkAddress(const std::string& reference) const { return m_forms.linkAddress(reference); }
 
 private:
     class Container;
     friend class Container;
-    struct Form {
-        std::optional<std::string> action;
-        std::string method;
-    };
     void collectControls();
+    std::optional<size_t> labelTarget(const std::shared_ptr<litehtml::element>& label) const;
 
-    std::string m_url;
-    std::string m_base;
+    WebForms m_forms;
     std::string m_title;
     ImageRequest m_imageRequest;
     std::map<std::string, std::shared_ptr<Image>> m_images; // null while loading or failed
     std::map<std::string, Size> m_releasedSizes;             // pictures let go keep their room
-    std::vector<WebFormControl> m_controls;
-    std::vector<Form> m_forms;
     double m_width = 0;
     double m_viewportHeight = 0;
     std::unique_ptr<Container> m_container;

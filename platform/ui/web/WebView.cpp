@@ -19,12 +19,14 @@
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebContentProcess.h"
 #include "platform/ui/web/WebFormControls.h"
+#include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebSelectPicker.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 namespace ui {
@@ -222,6 +224,7 @@ WebView::WebView(Rect frame)
 WebView::~WebView()
 {
     ++m_generation;
+    ++m_pageGeneration;
     if (auto picker = m_selectPicker.lock())
         picker->removeFromSuperview();
     m_client.reset();
@@ -276,6 +279,15 @@ void WebView::stopLoading()
     if (m_operation)
         m_operation->cancel();
     m_operation.reset();
+    // A page in work is let go with its process.
+    m_loadingProcess.reset();
+}
+
+pid_t WebView::contentProcessId() const
+{
+    if (m_loadingProcess)
+        return m_loadingProcess->pid();
+    return m_process ? m_process->pid() : 0;
 }
 
 bool WebView::offer(const Navigation& navigation)
@@ -305,13 +317,16 @@ void WebView::navigate(Navigation navigation)
     if (!offer(navigation))
         return;
     stopLoading();
-    if (!WebDocument::isWebAddress(navigation.url)) {
+    if (!platform::Url(navigation.url).isWebAddress()) {
         platform::log::info("web view: not loaded (not http or https): {}", navigation.url);
         fail(platform::Error(platform::Error::kURLErrorDomain, kUnsupportedURL, "unsupported URL"));
         return;
     }
     if (auto d = delegate())
         d->webViewDidStartLoad(*this);
+    // The page's process starts (and loads its fonts) while the page is
+    // fetched.
+    m_loadingProcess = WebContentProcess::start();
     // A step back or forward shows the page kept for the entry.
     if (navigation.historyIndex && *navigation.historyIndex < m_pages.size() && m_pages[*navigation.historyIndex]) {
         std::string html = *m_pages[*navigation.historyIndex];
@@ -390,7 +405,7 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
                 self->fail(platform::Error(kErrorDomain, kFrameLoadInterrupted, "Frame load interrupted"));
                 return;
             }
-            if (!WebDocument::isWebAddress(next.url)) {
+            if (!platform::Url(next.url).isWebAddress()) {
                 self->fail(platform::Error(platform::Error::kURLErrorDomain, kUnsupportedURL, "unsupported URL"));
                 return;
             }
@@ -425,35 +440,53 @@ void WebView::pageArrived(const Navigation& navigation, const std::string& final
 
 void WebView::showPage(const Navigation& navigation, const std::string& finalUrl, const std::string& html)
 {
-    auto keep = std::static_pointer_cast<WebView>(shared_from_this());
+    // Laid out in a process of its own; the view stays loading until it
+    // answers.
+    if (!m_loadingProcess)
+        m_loadingProcess = WebContentProcess::start();
+    if (!m_loadingProcess) {
+        fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page not laid out"));
+        return;
+    }
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
-    // The pictures a page asks for while it is built are fetched once it
-    // is kept.
-    auto building = std::make_shared<std::optional<std::vector<std::string>>>(std::in_place);
-    auto page = std::make_unique<WebDocument>(html, finalUrl, [weak, generation, building](const std::string& url) {
-        if (*building) {
-            (*building)->push_back(url);
-            return;
-        }
+    const double width = m_requestedWidth = std::max(1.0, std::floor(bounds().width()));
+    platform::Json request = { { "op", "page" }, { "url", finalUrl }, { "html", html }, { "width", width },
+        { "height", std::max(0.0, bounds().height()) } };
+    m_loadingProcess->send(std::move(request), [weak, generation, navigation, finalUrl, html](std::optional<WebPageLayout> layout) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (self && self->m_generation == generation)
-            self->fetchImage(url);
+        if (self && self->m_generation == generation && self->m_loadingProcess)
+            self->pageLaidOut(navigation, finalUrl, html, std::move(layout));
     });
-    if (page->overBudget()) {
-        // Styling it would hold the main loop: told as a page that cannot
-        // be shown, the page shown before (if any) staying.
+}
+
+void WebView::pageLaidOut(const Navigation& navigation, const std::string& finalUrl, const std::string& html,
+    std::optional<WebPageLayout> layout)
+{
+    auto keep = std::static_pointer_cast<WebView>(shared_from_this());
+    if (!layout || !layout->forms) {
+        m_loadingProcess.reset();
+        platform::log::warn("web view: page's web-content process failed, not shown: {}", finalUrl);
+        fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page not laid out"));
+        return;
+    }
+    if (layout->overBudget) {
+        // Styling it passed its bound: told as a page that cannot be
+        // shown, the page shown before (if any) staying.
+        m_loadingProcess.reset();
         platform::log::warn("web view: page's style sheets over the matching budget, not shown: {}", finalUrl);
         fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page too costly to show"));
         return;
     }
-    std::vector<std::string> asked = std::move(**building);
-    building->reset();
+    m_layoutWidth = m_requestedWidth;
+    ++m_pageGeneration;
+    m_process = std::move(m_loadingProcess);
+    m_layoutScheduled = m_layoutInFlight = m_layoutWanted = false;
+    m_arrivedSizes.clear();
     m_imageBudget = ImageMemoryBudget(); // the configured budget, for this page
-    m_document = std::move(page);
+    m_document = std::make_unique<WebPage>(std::move(*layout));
     m_toldOverBudget = false;
-    for (const auto& url : asked)
-        fetchImage(url);
+    fetchNewPictures();
     if (navigation.historyIndex && *navigation.historyIndex < m_history.size()) {
         m_historyIndex = *navigation.historyIndex;
         m_history[m_historyIndex] = finalUrl;
@@ -488,18 +521,27 @@ void WebView::showPage(const Navigation& navigation, const std::string& finalUrl
 
 void WebView::fail(const platform::Error& error)
 {
+    // A load that failed leaves no page in work.
+    m_loadingProcess.reset();
     platform::log::info("web view: load failed ({} {})", error.domain, error.code);
     if (auto d = delegate())
         d->webViewDidFailLoadWithError(*this, error);
 }
 
+void WebView::fetchNewPictures()
+{
+    if (m_document)
+        for (const auto& url : m_document->takeNewPictures())
+            fetchImage(url);
+}
+
 void WebView::fetchImage(const std::string& url)
 {
     std::weak_ptr<View> weak = weak_from_this();
-    uint64_t generation = m_generation;
+    uint64_t generation = m_pageGeneration;
     get(url, platform::net::TransferKind::Picture, [weak, generation, url](const auto& op) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (!self || self->m_generation != generation || !self->m_document)
+        if (!self || self->m_pageGeneration != generation || !self->m_document)
             return;
         if (op->error() || op->statusCode() >= 300) {
             self->showImage(url, nullptr);
@@ -512,7 +554,7 @@ void WebView::fetchImage(const std::string& url)
             std::shared_ptr<Image> image = ImageDecoder::decode(body, 1, ImageDecoder::screenPixelSide());
             platform::RunLoop::main().post([weak, generation, url, image, counted] {
                 auto self = std::static_pointer_cast<WebView>(weak.lock());
-                if (self && self->m_generation == generation && self->m_document)
+                if (self && self->m_pageGeneration == generation && self->m_document)
                     self->showImage(url, image);
             });
         });
@@ -521,40 +563,98 @@ void WebView::fetchImage(const std::string& url)
 
 void WebView::showImage(const std::string& url, std::shared_ptr<Image> image)
 {
-    if (image) {
-        auto released = m_imageBudget.admit(url, ImageMemoryBudget::costOf(*image));
-        if (!released) {
-            platform::log::warn("web view: picture over the page's memory budget not shown: {}", url);
-            m_document->setImage(url, image);
-            m_document->releaseImage(url);
-            image.reset();
-        } else {
-            for (auto& old : *released)
-                m_document->releaseImage(old);
-        }
-    }
-    if (image)
+    // A picture that failed changes nothing of the layout.
+    if (!image)
+        return;
+    // Its room is laid out whether its pixels are kept or not.
+    m_arrivedSizes[url] = image->size();
+    auto released = m_imageBudget.admit(url, ImageMemoryBudget::costOf(*image));
+    if (!released) {
+        platform::log::warn("web view: picture over the page's memory budget not shown: {}", url);
+    } else {
+        for (auto& old : *released)
+            m_document->releaseImage(old);
         m_document->setImage(url, std::move(image));
-    // One layout makes room for the picture.
-    updateContentSize();
+    }
+    // Pictures that arrive together make one layout.
+    scheduleLayout();
 }
 
 void WebView::layoutSubviews()
 {
-    if (m_document && m_document->layoutWidth() != std::floor(bounds().width()))
-        updateContentSize();
+    if (m_document && m_layoutWidth != std::max(1.0, std::floor(bounds().width())))
+        scheduleLayout();
+}
+
+void WebView::scheduleLayout()
+{
+    m_layoutWanted = true;
+    if (m_layoutScheduled || m_layoutInFlight || !m_process)
+        return;
+    // Asked once the loop has run what is due now (pictures decoded
+    // together arrive together).
+    m_layoutScheduled = true;
+    std::weak_ptr<View> weak = weak_from_this();
+    uint64_t generation = m_pageGeneration;
+    platform::RunLoop::main().post([weak, generation] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && self->m_pageGeneration == generation) {
+            self->m_layoutScheduled = false;
+            self->requestLayout();
+        }
+    });
+}
+
+void WebView::requestLayout()
+{
+    if (!m_layoutWanted || m_layoutInFlight || !m_process || !m_document)
+        return;
+    m_layoutWanted = false;
+    m_layoutInFlight = true;
+    platform::Json pictures = platform::Json::object();
+    for (const auto& [url, size] : m_arrivedSizes)
+        pictures[url] = { size.width, size.height };
+    m_arrivedSizes.clear();
+    m_requestedWidth = std::max(1.0, std::floor(bounds().width()));
+    platform::Json request = { { "op", "layout" }, { "width", m_requestedWidth },
+        { "height", std::max(0.0, bounds().height()) }, { "pictures", std::move(pictures) } };
+    std::weak_ptr<View> weak = weak_from_this();
+    uint64_t generation = m_pageGeneration;
+    m_process->send(std::move(request), [weak, generation](std::optional<WebPageLayout> layout) {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && self->m_pageGeneration == generation)
+            self->layoutArrived(std::move(layout));
+    });
+}
+
+void WebView::layoutArrived(std::optional<WebPageLayout> layout)
+{
+    m_layoutInFlight = false;
+    if (!layout || layout->overBudget) {
+        // The page's process failed or passed its bound laying it out
+        // again: the layout shown stays, told once as a failed load.
+        if (!layout)
+            m_process.reset();
+        if (!m_toldOverBudget) {
+            m_toldOverBudget = true;
+            platform::log::warn("web view: page's layout failed: {}", m_document->url());
+            fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page too costly to show"));
+        }
+        return;
+    }
+    m_layoutWidth = m_requestedWidth;
+    m_document->setLayout(std::move(*layout));
+    fetchNewPictures();
+    updateContentSize();
+    if (m_layoutWanted || m_layoutWidth != std::max(1.0, std::floor(bounds().width())))
+        scheduleLayout();
 }
 
 void WebView::updateContentSize()
 {
     if (!m_document)
         return;
-    double height = m_document->layout(bounds().width(), bounds().height());
-    if (m_document->overBudget() && !m_toldOverBudget) {
-        m_toldOverBudget = true;
-        platform::log::warn("web view: page's restyling over the matching budget: {}", m_document->url());
-        fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page too costly to show"));
-    }
+    const double height = m_document->height();
     m_contentView->setFrame({ 0, 0, bounds().width(), std::max(height, 1.0) });
     m_scrollView->setContentSize({ bounds().width(), height });
     m_contentView->setNeedsDisplay();
@@ -801,11 +901,11 @@ bool WebView::submitForm(int form, std::optional<size_t> submitter)
         return false;
     }
     auto submission = m_document->submission(form, submitter);
-    if (submission.refused == WebDocument::Submission::Refused::NotAWebAddress)
+    if (submission.refused == WebForms::Submission::Refused::NotAWebAddress)
         return false;
     if (auto responder = View::currentFirstResponder(); responder && responder->isDescendantOf(this))
         responder->resignFirstResponder();
-    if (submission.refused == WebDocument::Submission::Refused::TooLarge) {
+    if (submission.refused == WebForms::Submission::Refused::TooLarge) {
         fail(platform::Error(platform::Error::kURLErrorDomain, kDataLengthExceedsMaximum, "form too large"));
         return false;
     }

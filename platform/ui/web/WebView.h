@@ -1,8 +1,21 @@
 #pragma once
 // ui::WebView: the platform's web view, showing one page at a time with its
 // history. Pages and their pictures are fetched through platform/net (http
-// and https only, with the user agent below) and drawn by ui::WebDocument
-// inside a scroll view.
+// and https only, with the user agent below) and shown inside a scroll
+// view.
+//
+// Each page is parsed, styled and laid out in a web-content process of its
+// own (WebContentProcess, running WebDocument), never on the app's main
+// loop: the view sends the page, and the process hands back what to draw
+// and where the links and controls lie (WebPageLayout), which the view
+// draws and answers taps with (WebPage). While a page is in work the view
+// is loading (isLoading(), the delegate told of the start and not yet of
+// the end) and everything else of the app goes on. A process that ends,
+// crashes, passes its limits or answers nonsense is told as a failed load
+// (kCannotDecode, as a page too costly to style), the page shown before
+// staying; the process of a page goes with its page, its view and the app.
+// Pictures are fetched and decoded here and their sizes handed to the
+// page's process: arrivals are gathered into one new layout at a time.
 //
 // Every load the view is about to start is first offered to the delegate's
 // shouldStartLoadWithRequest: the first load, a tapped link, a step back or
@@ -31,9 +44,9 @@
 // HTML bounded by HtmlLimiter before it is laid out (its text to the
 // configured "limit_web_page_text", its form controls to kMaxControls, so
 // that a widget is made for each control the page keeps). A page whose
-// styling passes its WebMatchBudget fails to load as a reply that is no
-// page does (kCannotDecode), the page shown before staying; the pictures it
-// asked for are not fetched. Pictures are decoded
+// styling passes its WebMatchBudget, or whose process passes its limits,
+// fails to load as a reply that is no page does (kCannotDecode), the page
+// shown before staying; the pictures it asked for are not fetched. Pictures are decoded
 // on a worker, no larger than the screen's pixels on their longer side,
 // and the page holds their pixels within an ImageMemoryBudget: the oldest
 // are let go first and keep their room, empty.
@@ -73,7 +86,9 @@
 #include "platform/ui/lists/ScrollView.h"
 
 #include <cstdint>
+#include <sys/types.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,7 +101,9 @@ class HttpOperation;
 
 namespace ui {
 
-class WebDocument;
+class WebContentProcess;
+class WebPage;
+struct WebPageLayout;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -138,7 +155,7 @@ public:
     void loadRequest(const std::string& url);
     void reload();
     void stopLoading();
-    bool isLoading() const { return static_cast<bool>(m_operation); }
+    bool isLoading() const { return m_operation || m_loadingProcess; }
     bool canGoBack() const { return m_historyIndex > 0; }
     bool canGoForward() const { return m_historyIndex + 1 < m_history.size(); }
     void goBack();
@@ -160,8 +177,11 @@ public:
     // The user agent requests are sent with now.
     static std::string userAgent();
 
-    // The shown document (null before the first page arrived).
-    WebDocument* document() const { return m_document.get(); }
+    // The shown page (null before the first page was laid out).
+    WebPage* document() const { return m_document.get(); }
+    // The web-content process of the page in work, else of the page shown
+    // (tests end it); 0 when none.
+    pid_t contentProcessId() const;
     // Where a link of the page lies, in this view's coordinates (tests tap it).
     std::optional<Rect> frameOfLink(const std::string& url) const;
     // Follows the link at a point of this view, as a tap does.
@@ -208,6 +228,13 @@ private:
     void fetchImage(const std::string& url);
     void showImage(const std::string& url, std::shared_ptr<Image> image);
     void updateContentSize();
+    // Lays the shown page out again (gathered: one request at a time).
+    void scheduleLayout();
+    void requestLayout();
+    void layoutArrived(std::optional<WebPageLayout> layout);
+    void pageLaidOut(const Navigation& navigation, const std::string& finalUrl, const std::string& html,
+        std::optional<WebPageLayout> layout);
+    void fetchNewPictures();
     std::shared_ptr<platform::net::HttpOperation> get(const std::string& url, platform::net::TransferKind kind,
         std::function<void(const std::shared_ptr<platform::net::HttpOperation>&)> done, const Navigation* navigation = nullptr);
     void buildControls();
@@ -223,8 +250,14 @@ private:
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<ContentView> m_contentView;
-    std::unique_ptr<WebDocument> m_document;
-    bool m_toldOverBudget = false; // the page shown passed its matching budget in a layout, told once
+    std::unique_ptr<WebPage> m_document;
+    std::unique_ptr<WebContentProcess> m_process;        // the shown page's
+    std::unique_ptr<WebContentProcess> m_loadingProcess; // the page in work's
+    bool m_toldOverBudget = false; // the page shown failed in a later layout, told once
+    double m_layoutWidth = 0;      // the width the shown page was laid out for
+    double m_requestedWidth = 0;   // the width of the last page or layout asked for
+    bool m_layoutScheduled = false, m_layoutInFlight = false, m_layoutWanted = false;
+    std::map<std::string, Size> m_arrivedSizes; // pictures arrived since the last layout asked
     std::unique_ptr<platform::net::HttpClient> m_client;
     std::shared_ptr<platform::net::HttpOperation> m_operation;
     std::vector<std::string> m_history;
@@ -237,6 +270,7 @@ private:
     std::optional<std::vector<std::string>> m_requestChain; // set while a load is offered
     ImageMemoryBudget m_imageBudget;
     uint64_t m_generation = 0; // bumped by every load, so late replies of older ones are dropped
+    uint64_t m_pageGeneration = 0; // bumped by every page shown, so late layouts of older ones are dropped
 };
 
 } // namespace ui

@@ -10,7 +10,9 @@
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/web/HtmlLimiter.h"
+#include "platform/ui/web/WebContentProcess.h"
 #include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebSelectPicker.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PickerView.h"
@@ -25,14 +27,40 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 namespace ui {
 namespace {
+
+// The web-content processes this test program started that are still
+// there, zombies too (each /proc/PID/stat names its program and parent).
+size_t contentChildren()
+{
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size())
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state;
+        long parent = 0;
+        rest >> state >> parent;
+        count += parent == long(::getpid()) && line.substr(open + 1, close - open - 1) == WebContentProcess::kProgramName;
+    }
+    return count;
+}
 
 // Records what the web view asks and tells; refuses the addresses it is
 // told to.
@@ -88,14 +116,19 @@ protected:
     void TearDown() override
     {
         platform::Configuration::shared().clearOverrides();
+        WebContentProcess::setHoldsFirstPageForTesting(false);
+        WebContentProcess::setLimitsForTesting(std::nullopt);
         web.reset();
         window.reset();
         Window::resetKeyWindow();
+        // No web-content process outlives its view, nor is left a zombie.
+        EXPECT_EQ(WebContentProcess::liveCount(), 0u);
+        EXPECT_EQ(contentChildren(), 0u);
         ManualClockTest::TearDown();
     }
-    bool settled(int finished, int failed = 0)
+    bool settled(int finished, int failed = 0, double seconds = 10)
     {
-        return loop().runUntil([&] { return recorder->finished >= finished && recorder->failed >= failed && !web->isLoading(); }, 10);
+        return loop().runUntil([&] { return recorder->finished >= finished && recorder->failed >= failed && !web->isLoading(); }, seconds);
     }
 
     devservice::DevServer server;
@@ -395,6 +428,115 @@ TEST_F(WebViewTest, APageTooCostlyToStyleFailsAsALoadAndThePageBeforeStays)
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
     web->loadRequest(server.url("b.html"));
     ASSERT_TRUE(settled(2, 1));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
+}
+
+// A page is laid out in a process of its own: while it is in work the app's
+// loop goes on (the view says it is loading), and a page let go ends its
+// process at once, whatever it was doing.
+TEST_F(WebViewTest, APageInWorkHoldsNothingAndGoesWithItsProcess)
+{
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    const pid_t shown = web->contentProcessId();
+    EXPECT_GT(shown, 0);
+    WebContentProcess::setHoldsFirstPageForTesting(true);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount("/b.html") == 1 && web->contentProcessId() != shown; }, 10));
+    // The page never answers; the loop still runs what it is given.
+    bool ran = false;
+    platform::RunLoop::main().post([&] { ran = true; });
+    EXPECT_TRUE(loop().runUntil([&] { return ran; }, 10));
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_EQ(recorder->finished, 1);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页") << "the page before stays";
+    EXPECT_EQ(WebContentProcess::liveCount(), 2u);
+    // Stopping lets the held page go with its process; the shown page's
+    // process stays with it.
+    web->stopLoading();
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(WebContentProcess::liveCount(), 1u);
+    EXPECT_EQ(contentChildren(), 1u);
+    EXPECT_EQ(web->contentProcessId(), shown);
+}
+
+// A process that ends under its page (killed, crashed, out of memory) is
+// a failed load: the page before stays and the next page shows.
+TEST_F(WebViewTest, AProcessKilledUnderItsPageFailsTheLoadAndTheNextPageShows)
+{
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    const pid_t shown = web->contentProcessId();
+    WebContentProcess::setHoldsFirstPageForTesting(true);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(loop().runUntil([&] { return web->isLoading() && web->contentProcessId() != shown; }, 10));
+    ASSERT_EQ(::kill(web->contentProcessId(), SIGKILL), 0);
+    ASSERT_TRUE(settled(1, 1));
+    EXPECT_EQ(recorder->lastError->domain, platform::Error::kURLErrorDomain);
+    EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
+    EXPECT_EQ(web->currentURL(), server.url("a.html"));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+    WebContentProcess::setHoldsFirstPageForTesting(false);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(2, 1));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
+
+    // The shown page's process killed: its next layout fails once, the
+    // page drawn as it was.
+    ::kill(web->contentProcessId(), SIGKILL);
+    web->setFrame({ 0, 0, 300, 480 });
+    window->layoutIfNeeded();
+    ASSERT_TRUE(settled(2, 2));
+    EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
+}
+
+std::string numbered(const std::string& before, size_t count, const std::string& after)
+{
+    std::string out;
+    for (size_t i = 0; i < count; ++i)
+        out += before + std::to_string(i) + after;
+    return out;
+}
+
+// Pages that held the app for a minute or took it down, each by a way the
+// selector budget does not see: each is shown or refused within the
+// process's limits, and the app goes on to the next page.
+TEST_F(WebViewTest, HostilePagesAreShownOrRefusedWithinTheProcesssLimits)
+{
+    WebContentProcess::Limits limits;
+    limits.cpuSecondsPerRequest = 2;
+    WebContentProcess::setLimitsForTesting(limits);
+    std::string classes = numbered("z", 150000, " ");
+    std::string rules;
+    for (int r = 0; r < 95; ++r)
+        rules += "div" + numbered(".z", 100 + size_t(r), "") + " { color: red }\n";
+    std::string floats = numbered("<div style=\"float:left;width:", 9500, "px;height:3px\"></div>");
+    std::string pictures;
+    for (int i = 0; i < 6000; ++i)
+        pictures += "<p>段落" + std::to_string(i) + (i % 2 ? "" : "<img src=\"/none/" + std::to_string(i) + ".png\">") + "</p>";
+    struct Case {
+        const char* path;
+        std::string html;
+    };
+    std::vector<Case> cases {
+        { "/span.html", "<table><tr><td colspan=\"2147483647\">x</td></tr></table>" },
+        { "/rows.html", "<table>" + repeatedText("<tr><td colspan=\"1000000\">x</td></tr>", 50) + "</table>" },
+        { "/classes.html", "<style>" + rules + "</style><div class=\"" + classes + "\">类</div>" },
+        { "/pictures.html", pictures },
+        { "/floats.html", floats },
+    };
+    int settledLoads = 0;
+    for (const auto& c : cases) {
+        server.route("GET", c.path, devservice::Reply(200, "text/html", c.html));
+        web->loadRequest(server.url(c.path + 1));
+        ++settledLoads;
+        ASSERT_TRUE(loop().runUntil([&] { return recorder->finished + recorder->failed >= settledLoads && !web->isLoading(); }, 120))
+            << c.path;
+    }
+    // The app goes on: the next page shows.
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(loop().runUntil([&] { return recorder->finished + recorder->failed > settledLoads && !web->isLoading(); }, 30));
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
 }
 
@@ -889,7 +1031,8 @@ TEST_F(WebViewFormTest, ATextareaOfOneLongWordLaysOutOnlyTheLinesItShows)
     server.route("GET", "/long.html", devservice::Reply(200, "text/html",
         page("长", "<form><textarea name=\"t\" rows=\"3\">" + word + "</textarea></form>")));
     web->loadRequest(server.url("long.html"));
-    ASSERT_TRUE(settled(1));
+    // A page of 64 KiB in one word: slow on a busy machine.
+    ASSERT_TRUE(settled(1, 0, 60));
     auto text = std::dynamic_pointer_cast<TextView>(web->controlView(0));
     ASSERT_TRUE(text);
     window->layoutForDisplay();

@@ -1,0 +1,245 @@
+#include "platform/ui/web/WebContentProcess.h"
+
+#include "platform/foundation/Configuration.h"
+#include "platform/foundation/Logger.h"
+#include "platform/foundation/PendingCount.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/web/WebContentChannel.h"
+
+#include <atomic>
+#include <filesystem>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ui {
+
+namespace {
+
+std::atomic<size_t> g_live { 0 };
+std::atomic<bool> g_holds { false };
+std::mutex g_limitsLock;
+std::optional<WebContentProcess::Limits> g_testLimits;
+
+platform::PendingCount& answersPending()
+{
+    static platform::PendingCount count;
+    return count;
+}
+
+bool runnable(const std::string& path)
+{
+    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+// What the worker and the owner share: the queue of requests and whether
+// the owner went (then nothing more is posted) or the process failed.
+struct WebContentProcess::Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    struct Request {
+        std::string text;
+        Answer answer;
+        platform::PendingCount::Token pending;
+    };
+    std::deque<Request> queue;
+    bool stopping = false;
+    std::atomic<bool> failed { false };
+    // Set by the worker once it reaped a process that failed.
+    std::atomic<bool> reaped { false };
+    std::atomic<int> status { 0 };
+};
+
+WebContentProcess::Limits WebContentProcess::limits()
+{
+    std::lock_guard<std::mutex> hold(g_limitsLock);
+    return g_testLimits.value_or(Limits {});
+}
+
+void WebContentProcess::setLimitsForTesting(std::optional<Limits> limits)
+{
+    std::lock_guard<std::mutex> hold(g_limitsLock);
+    g_testLimits = limits;
+}
+
+void WebContentProcess::setHoldsFirstPageForTesting(bool holds) { g_holds = holds; }
+
+size_t WebContentProcess::liveCount() { return g_live; }
+
+size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
+
+std::string WebContentProcess::programPath()
+{
+    if (auto configured = platform::Configuration::shared().optionalString(kProgramKey); configured && !configured->empty())
+        return *configured;
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        auto beside = (self.parent_path() / kProgramName).string();
+        if (runnable(beside))
+            return beside;
+    }
+#ifdef ZAVO_WEB_CONTENT_BUILT
+    if (runnable(ZAVO_WEB_CONTENT_BUILT))
+        return ZAVO_WEB_CONTENT_BUILT;
+#endif
+    return {};
+}
+
+std::unique_ptr<WebContentProcess> WebContentProcess::start()
+{
+    const std::string program = programPath();
+    if (!runnable(program)) {
+        platform::log::error("web view: no web-content program ({})", program);
+        return nullptr;
+    }
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return nullptr;
+    const Limits l = limits();
+    std::vector<std::string> args { program, "--parent", std::to_string(::getpid()), "--memory",
+        std::to_string(l.addressSpaceBytes), "--cpu", std::to_string(l.cpuSecondsPerRequest), "--cpu-all",
+        std::to_string(l.cpuSecondsInAll) };
+    if (g_holds)
+        args.push_back("--hold");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The child's end of the socket becomes its descriptor 3; nothing else
+    // of the app's is handed on.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        platform::log::error("web view: web-content program not started ({})", spawned);
+        return nullptr;
+    }
+    ++g_live;
+    return std::unique_ptr<WebContentProcess>(new WebContentProcess(pid, fds[0]));
+}
+
+WebContentProcess::WebContentProcess(pid_t pid, int fd)
+    : m_pid(pid)
+    , m_fd(fd)
+    , m_shared(std::make_shared<Shared>())
+{
+    m_worker = std::thread([this] { serve(); });
+}
+
+WebContentProcess::~WebContentProcess()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_shared->lock);
+        m_shared->stopping = true;
+    }
+    m_shared->changed.notify_all();
+    // The worker's write or read ends at once (then it kills and reaps the
+    // process itself); one that was waiting for work is let go.
+    ::shutdown(m_fd, SHUT_RDWR);
+    m_worker.join();
+    if (!m_shared->reaped) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(m_fd);
+    --g_live;
+}
+
+bool WebContentProcess::failed() const { return m_shared->failed; }
+
+bool WebContentProcess::endedByCpuLimit() const
+{
+    if (!m_shared->reaped)
+        return false;
+    const int status = m_shared->status;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
+}
+
+void WebContentProcess::send(platform::Json request, Answer answer)
+{
+    std::string text = request.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    {
+        std::lock_guard<std::mutex> hold(m_shared->lock);
+        m_shared->queue.push_back({ std::move(text), std::move(answer), answersPending().begin() });
+    }
+    m_shared->changed.notify_all();
+}
+
+void WebContentProcess::serve()
+{
+    const double answerSeconds = limits().answerSeconds;
+    std::weak_ptr<Shared> weak = m_shared;
+    auto post = [weak](Answer answer, std::optional<WebPageLayout> layout, platform::PendingCount::Token pending) {
+        // Posted without any lock held; run only while the owner is there.
+        platform::RunLoop::main().post([weak, answer = std::move(answer), layout = std::move(layout), pending]() mutable {
+            auto shared = weak.lock();
+            if (!shared)
+                return;
+            {
+                std::lock_guard<std::mutex> hold(shared->lock);
+                if (shared->stopping)
+                    return;
+            }
+            answer(std::move(layout));
+        });
+    };
+    for (;;) {
+        Shared::Request next;
+        {
+            std::unique_lock<std::mutex> hold(m_shared->lock);
+            m_shared->changed.wait(hold, [&] { return m_shared->stopping || !m_shared->queue.empty(); });
+            if (m_shared->stopping)
+                return;
+            next = std::move(m_shared->queue.front());
+            m_shared->queue.pop_front();
+        }
+        std::optional<WebPageLayout> layout;
+        if (!m_shared->failed) {
+            if (WebContentChannel::send(m_fd, next.text)) {
+                next.text = {};
+                auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage,
+                    WebContentChannel::now() + answerSeconds);
+                if (text) {
+                    auto json = platform::parseJson(*text);
+                    text.reset();
+                    if (json)
+                        layout = WebPageLayout::fromJson(*json);
+                }
+            }
+            if (!layout) {
+                // Ended, crashed, too slow, or answering nonsense: it is
+                // not asked again, and reaped here (only this thread waits
+                // for it while the owner is there, so the pid is not
+                // reused under anyone).
+                m_shared->failed = true;
+                ::kill(m_pid, SIGKILL);
+                int status = 0;
+                pid_t ended;
+                while ((ended = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+                }
+                m_shared->status = status;
+                m_shared->reaped = ended == m_pid;
+                platform::log::warn("web view: web-content process {} failed (status {})", m_pid, status);
+            }
+        }
+        post(std::move(next.answer), std::move(layout), std::move(next.pending));
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,98 @@
+#pragma once
+// ui::WebContentProcess: a web-content process the web view started for
+// one page (the program zavo-webcontent, ui::WebContentServer), and the
+// worker thread that talks to it. The app's main loop never waits for it:
+// requests are queued to the worker, which writes them, reads the answers
+// (checked as WebPageLayout::fromJson checks them) and posts each to the
+// main run loop.
+//
+// Limits (kLimits, in README's table): the process may use an address
+// space of 1 GiB (a page whose parsing, styles or layout need more fails
+// its allocation and ends) and 4 seconds of CPU for each request, 60 in
+// all; an answer that has not come within kAnswerSeconds of real time
+// (a process stopped, or starved on a machine far too busy) ends it too.
+// A process that ended, crashed, or answered what cannot be read is
+// killed and every answer still awaited, and each asked for later, is
+// "failed" (nothing): the web view tells the page as a failed load.
+//
+// Lifetime: the object owns its process. Going (its page closed, another
+// page loaded, its web view gone) kills it and reaps it (a process that
+// failed is reaped by the worker as it fails); the process also
+// ends when the app does, a kill -9 too (it asks the kernel for SIGKILL
+// when its parent goes). None is left as a zombie: liveCount() counts the
+// processes started and not yet reaped.
+//
+// The program is found, first found wins: the configuration's
+// "web_content_program" (ZAVO_WEB_CONTENT_PROGRAM), zavo-webcontent beside
+// the running program, then the one this build made.
+#include "platform/foundation/Json.h"
+#include "platform/ui/web/WebPageLayout.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <sys/types.h>
+
+namespace ui {
+
+class WebContentProcess {
+public:
+    static constexpr const char* kProgramKey = "web_content_program";
+    static constexpr const char* kProgramName = "zavo-webcontent";
+    struct Limits {
+        uint64_t addressSpaceBytes = 1ull << 30;
+        unsigned cpuSecondsPerRequest = 4;
+        unsigned cpuSecondsInAll = 60;
+        double answerSeconds = 30;
+    };
+    static Limits limits();
+    // Tests: other limits, and the next processes started hold their first
+    // page unanswered (nothing: as built).
+    static void setLimitsForTesting(std::optional<Limits> limits);
+    static void setHoldsFirstPageForTesting(bool holds);
+
+    using Answer = std::function<void(std::optional<WebPageLayout>)>;
+
+    // Starts a process; null when the program cannot be started.
+    static std::unique_ptr<WebContentProcess> start();
+    ~WebContentProcess();
+    WebContentProcess(const WebContentProcess&) = delete;
+    WebContentProcess& operator=(const WebContentProcess&) = delete;
+
+    // Queues a request; `answer` runs on the main run loop, unless this
+    // object went first.
+    void send(platform::Json request, Answer answer);
+    pid_t pid() const { return m_pid; }
+    // Whether the process failed (every answer from now on is nothing).
+    bool failed() const;
+    // Whether it failed by passing its CPU limit (SIGXCPU), as a page too
+    // costly to lay out does; known once the failure was answered.
+    bool endedByCpuLimit() const;
+
+    // Where the program is looked for first to last ("" when nowhere).
+    static std::string programPath();
+    // Processes started and not yet reaped, in this app.
+    static size_t liveCount();
+    // Requests whose answers have not landed on the main loop yet (for
+    // those who wait until everything has landed: the screenshot launcher,
+    // the journeys).
+    static size_t pendingAnswerCount();
+
+private:
+    struct Shared;
+    WebContentProcess(pid_t pid, int fd);
+    void serve();
+
+    pid_t m_pid;
+    int m_fd;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_worker;
+};
+
+} // namespace ui
