@@ -96,6 +96,9 @@ void ZAVOHomeTableView::initfetchedResultsController()
 
 void ZAVOHomeTableView::refresh()
 {
+    // The day card asks again with the feed: a fetch that failed (a first
+    // launch past the time-out) is not left without its line.
+    headView()->askAgain();
     if (m_nocontentView)
         if (ui::View* picture = m_nocontentView->viewWithTag(kNoContentPictureTag))
             picture->removeFromSuperview();

@@ -96,17 +96,35 @@ void ZAVOHomeTableViewHeadView::setAccountTodayKnowledge()
 {
     const Day day = today();
     const uint64_t fetch = ++m_latestFetch;
+    m_fetching = day;
     ZAVOWeakRef<ZAVOHomeTableViewHeadView> weak(this, m_token);
     Article::getTodayArticleWithDayType(int32_t(day.dayType), int32_t(day.dayCount),
         [weak, fetch](const Article::Ptr& article) {
             auto* self = weak.get();
             // Only the latest fetch's reply names today's article.
-            if (!self || !article || fetch != self->m_latestFetch)
+            if (!self || fetch != self->m_latestFetch)
+                return;
+            self->m_fetching.reset();
+            if (!article)
                 return;
             self->m_everdayKnowledgeLabel->setText(article->title());
             self->placeArticleLabel();
         },
-        [](const platform::Error&) {});
+        [weak, fetch](const platform::Error&) {
+            // The card keeps what it showed; home's next ask asks again.
+            if (auto* self = weak.get(); self && fetch == self->m_latestFetch)
+                self->m_fetching.reset();
+        });
+}
+
+void ZAVOHomeTableViewHeadView::askAgain()
+{
+    const Day day = today();
+    if (m_fetching && m_fetching->dayType == day.dayType && m_fetching->dayCount == day.dayCount) {
+        m_formatDateView->setViewShowDate(platform::Date::now());
+        return;
+    }
+    layOut();
 }
 
 void ZAVOHomeTableViewHeadView::placeArticleLabel()

@@ -9,7 +9,9 @@
 // (ZAVOUserDayStatus), so the header asks for the same day as the
 // knowledge pages and the request headers. Every layOut fetches again;
 // only the reply to the latest fetch is shown, so an older reply arriving
-// last (after a stage change) cannot show another day's title.
+// last (after a stage change) cannot show another day's title. A failed
+// fetch is not the end of it: the card asks again whenever home asks again
+// (its first load, a pull, 点击重试: askAgain).
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOWeakRef.h"
 #include "frame/widgets/ZAVOFormatDateView.h"
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ZAVOHomeTableViewHeadView : public ZAVOBaseView {
 public:
@@ -31,6 +34,9 @@ public:
     // Today's date, the article fetch and the block's layout.
     void layOut();
     void setAccountTodayKnowledge();
+    // Home asks again: today's date, and today's article unless a fetch of
+    // that same day is under way.
+    void askAgain();
     // The day type and code sent for today.
     struct Day {
         int64_t dayType = 0;
@@ -57,6 +63,8 @@ private:
 
     ZAVOWeakRef<ZAVOHomeTableViewHeadView>::Token m_token = ZAVOWeakRef<ZAVOHomeTableViewHeadView>::makeToken();
     uint64_t m_latestFetch = 0;
+    // The day of the fetch under way, none while no fetch is.
+    std::optional<Day> m_fetching;
     Block m_gotoKnowLedgeBlock;
     std::shared_ptr<ZAVOHomeHeadView> m_headView;
     std::shared_ptr<ui::View> m_backView;

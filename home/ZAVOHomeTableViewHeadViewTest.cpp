@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 namespace {
@@ -101,6 +102,50 @@ TEST_F(ZAVOHomeTableViewHeadViewTest, OnlyTheLatestFetchNamesTheArticle)
     waitSettling([this] { return delivered(); });
     settle();
     EXPECT_EQ(head->everdayKnowledgeLabel()->text(), "第120天") << "the older reply, arriving last, is dropped";
+}
+
+// A launch whose service gave no day article in time: the card shows its
+// title and date but no line. When home asks again (a pull, or 点击重试 when
+// the feed failed too), the card asks again and its line comes.
+TEST_F(ZAVOHomeTableViewHeadViewTest, ADayCardThatFailedIsAskedForAgainWithHome)
+{
+    struct Way {
+        const char* name;
+        bool feedFails;
+        std::function<void()> ask;
+    };
+    const Way ways[] = {
+        { "a pull", false, [this] { pullDown(table()); } },
+        { "点击重试", true, [this] {
+             auto failure = feed().loadFailureView();
+             ASSERT_TRUE(failure && failure->superview() && !failure->isHidden()) << "the feed's failure is told";
+             tapView(*failure->retryButton());
+         } },
+    };
+    setStage(2, 100);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A first launch: no feed kept from before.
+        platform::store::Context::defaultContext().truncate<Feed>();
+        platform::store::Context::defaultContext().save();
+        server.route("GET", kTodayPath, devservice::Reply(500, "text/plain", "down"));
+        if (way.feedFails)
+            server.route("GET", kFeedPath, devservice::Reply(500, "text/plain", "down"));
+        else
+            routeFeed(feedPage(3, 90));
+        ASSERT_TRUE(openHome());
+        auto& head = *feed().headView();
+        EXPECT_EQ(head.titileLabel()->text(), ZAVOHomeTableViewHeadView::kTitle);
+        EXPECT_EQ(head.everdayKnowledgeLabel()->text(), "") << "no line while the service has given none";
+
+        server.route("GET", kTodayPath, entitytest::ok({ { "articleId", "a-100" }, { "title", "孕期第100天" }, { "dayType", 2 }, { "dayCount", 100 } }));
+        routeFeed(feedPage(3, 90));
+        const size_t asked = server.requests(kTodayPath).size();
+        way.ask();
+        EXPECT_TRUE(waitSettling([&] { return delivered() && head.everdayKnowledgeLabel()->text() == "孕期第100天"; }));
+        EXPECT_EQ(server.requests(kTodayPath).size(), asked + 1) << "asked again once";
+        EXPECT_GT(head.everdayKnowledgeLabel()->width(), 0);
+    }
 }
 
 } // namespace

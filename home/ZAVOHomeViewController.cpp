@@ -427,8 +427,9 @@ void ZAVOHomeViewController::attentionUsers()
 
 void ZAVOHomeViewController::loginChangeNotifacation()
 {
-    tableView()->refreshWithShowLoading(false);
+    // The card first, so that the feed's refresh finds its fetch under way.
     tableView()->refreshHeadInfo();
+    tableView()->refreshWithShowLoading(false);
     attentionUsers();
 }
 

@@ -7,6 +7,9 @@
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "home/ZAVOHomeViewController.h"
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 struct Stage {
@@ -67,4 +70,33 @@ TEST_F(Journeys, FirstLaunch)
         EXPECT_TRUE(see(talent)) << talent;
         EXPECT_NE(rowPicture(talent, followPictures).second, ZAVOFollowButton::kFollowImageName) << talent << " reads followed";
     }
+}
+
+// A first launch whose service gave no day article in time: home's day card
+// shows its title and date but no line; her pull asks again and the line
+// comes.
+TEST_F(Journeys, AFirstLaunchPastTheTimeOutGetsTheDayCardOnRetry)
+{
+    const std::string line = "今天的孕期知识：按时产检";
+    freshInstall();
+    auto silent = std::make_shared<std::atomic<bool>>(true);
+    server.route("GET", "/rest/article/today/detail_2.json", [silent, line](const devservice::RecordedRequest&) {
+        if (*silent)
+            return devservice::Reply(504, "text/plain", "gateway time-out");
+        return devservice::Reply(200, "application/json",
+            R"({"code":0,"result":{"articleId":"a-day","title":")" + line + R"("}})");
+    });
+    tap("随便逛逛");
+    tap("怀孕期");
+    ASSERT_TRUE(see("预产期"));
+    tap("确定");
+    ASSERT_TRUE(see(ZAVOHomeViewController::kTalentTitle));
+    tap("取消");
+    quiet();
+    ASSERT_TRUE(see("每日知识必读"));
+    EXPECT_FALSE(shows(line));
+
+    *silent = false;
+    pull();
+    EXPECT_TRUE(see(line)) << "the day card asked again with home";
 }

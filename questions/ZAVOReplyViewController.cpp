@@ -110,7 +110,7 @@ void ZAVOReplyViewController::done()
     // that reaches "发布" some other way.
     if (m_attempts.isSending())
         return;
-    if (!checkWordWithMinLength(kMinimumLength))
+    if (!m_attempts.authorSignedIn() || !checkWordWithMinLength(kMinimumLength))
         return;
 
     if (m_answer && m_answer->isDeleted()) {

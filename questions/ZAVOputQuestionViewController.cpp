@@ -331,7 +331,7 @@ void ZAVOputQuestionViewController::done()
     // tap that reaches "发布" some other way.
     if (m_attempts.isSending())
         return;
-    if (!checkWordWithMinLength(kMinimumLength))
+    if (!m_attempts.authorSignedIn() || !checkWordWithMinLength(kMinimumLength))
         return;
     HUDZAVOAddition::showLoading(kSendingText, ui::HUDMaskType::Clear);
 

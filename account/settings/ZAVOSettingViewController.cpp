@@ -1,7 +1,6 @@
 #include "account/settings/ZAVOSettingViewController.h"
 
 #include "account/settings/ZAVOSettingCell.h"
-#include "frame/core/ZAVONotifications.h"
 #include "frame/core/ZAVOSystemSettingRead.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
@@ -12,7 +11,6 @@
 #include "platform/foundation/Configuration.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
@@ -22,7 +20,6 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/images/ImageView.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "service/account/CurrentUser.h"
@@ -307,23 +304,18 @@ void ZAVOSettingViewController::logout()
     // System 9.0: the alert controller.
     auto alert = ui::AlertController::alertControllerWithTitle(std::string(), "确定退出帐号?", ui::AlertControllerStyle::Alert);
     alert->addAction(ui::AlertAction::make("取消", ui::AlertActionStyle::Cancel));
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
+    alert->addAction(ui::AlertAction::make("确定", ui::AlertActionStyle::Default, [](ui::AlertAction&) {
         ui::HUD::showWithStatus("正在退出...");
-        AppDelegate::shared().logoutWithHandlerBlock([weak] {
-            if (auto self = std::static_pointer_cast<ZAVOSettingViewController>(weak.lock()))
-                self->changeVisibleTabViewController();
-        });
+        // The logout takes this page away with its tab's stack: what is
+        // left to do does not need it.
+        AppDelegate::shared().logoutWithHandlerBlock(&ZAVOSettingViewController::changeVisibleTabViewController);
     }));
     presentViewController(alert, true);
 }
 
 void ZAVOSettingViewController::changeVisibleTabViewController()
 {
+    // The logout took every tab back to its root and told the pages.
     ZAVOTabBarManage::sharedInstance().changeSelectIndex(0);
-    if (auto* nav = navigationController())
-        nav->popToRootViewController(false);
-    ZAVOTabBarManage::sharedInstance().setMessageBadgeCount(std::nullopt);
     HUDZAVOAddition::dismiss();
-    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogOutFinish);
 }

@@ -34,9 +34,9 @@ public:
     const std::shared_ptr<ui::TableView>& tableView();
     const std::shared_ptr<ui::Button>& logoutButton() const { return m_logoutButton; }
 
-    // The end of a logout: home tab, this stack back to its root, no
-    // message badge, no HUD, "ZAVOUserLogOutFinish".
-    void changeVisibleTabViewController();
+    // The end of a logout from this page, once the logout has left the
+    // old session (AppDelegate): the home tab, no HUD.
+    static void changeVisibleTabViewController();
     // The note under sections 1 to 3, empty for the others.
     static std::string headStringForSection(int64_t section);
     static double heightForLabelText(const std::string& text);

@@ -523,7 +523,7 @@ void ZAVOSendTopicViewController::publicTopic()
 {
     // The clear mask keeps touches away while sending; this also holds for
     // a tap that reaches "发布" some other way.
-    if (m_pipeline.isSending() || m_sendWhenRead || !checkTopicContent())
+    if (m_pipeline.isSending() || m_sendWhenRead || !m_pipeline.authorSignedIn() || !checkTopicContent())
         return;
     if (m_picksReading > 0) {
         // Photos she picked are still being read into their rows: the post

@@ -288,7 +288,7 @@ std::string ZAVOSendVideoTopicViewController::description() const { return m_des
 void ZAVOSendVideoTopicViewController::publicTopic()
 {
     // The "发送中..." mask keeps a second "发布" away; so does this.
-    if (m_pipeline.isSending() || m_videourl.empty())
+    if (m_pipeline.isSending() || m_videourl.empty() || !m_pipeline.authorSignedIn())
         return;
     if (description().empty()) {
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, kNoContentText);

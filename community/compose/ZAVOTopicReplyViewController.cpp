@@ -85,7 +85,7 @@ void ZAVOTopicReplyViewController::sendReply()
 {
     // The clear mask takes touches while sending; this also holds for a tap
     // that reaches "发布" some other way.
-    if (m_pipeline.isSending() || !checkWordWithMinLength(kMinimumLength))
+    if (m_pipeline.isSending() || !m_pipeline.authorSignedIn() || !checkWordWithMinLength(kMinimumLength))
         return;
     discardReply();
     m_topicReply = platform::store::Context::defaultContext().insert<TopicReply>();

@@ -1,7 +1,12 @@
 #include "frame/base/ZAVOSendPipeline.h"
 
+#include "frame/core/ZAVOFrameActions.h"
+#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOThirdPartManage.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/ui/images/Image.h"
+#include "service/account/Account.h"
+#include "service/account/CurrentUser.h"
 
 #include <algorithm>
 
@@ -20,6 +25,27 @@ ZAVOSendPipeline::ZAVOSendPipeline(Options options)
     : m_options(options)
     , m_state(std::make_shared<State>())
 {
+    m_state->author = signedInUid();
+}
+
+int64_t ZAVOSendPipeline::signedInUid() { return Account::isGuestAccount() ? 0 : currentUid(); }
+
+bool ZAVOSendPipeline::isAuthorSignedIn(const State& state)
+{
+    const int64_t uid = signedInUid();
+    return uid != 0 && (state.author == 0 || state.author == uid);
+}
+
+void ZAVOSendPipeline::offerLogin() { ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoLogin); }
+
+bool ZAVOSendPipeline::authorSignedIn()
+{
+    if (!isAuthorSignedIn(*m_state)) {
+        offerLogin();
+        return false;
+    }
+    m_state->author = signedInUid();
+    return true;
 }
 
 uint64_t ZAVOSendPipeline::begin()
@@ -51,8 +77,17 @@ void ZAVOSendPipeline::finishOne(const std::shared_ptr<State>& state, const std:
     if (pass->ended || pass->pending == 0 || --pass->pending > 0)
         return;
     pass->ended = true;
-    if (!pass->failed.empty())
+    if (!pass->failed.empty()) {
         state->sending = false;
+    } else if (!isAuthorSignedIn(*state)) {
+        // Her session ended while her files went up: the create call would
+        // go under whoever holds the phone now.
+        state->sending = false;
+        pass->passEnded = nullptr;
+        HUDZAVOAddition::dismiss();
+        offerLogin();
+        return;
+    }
     auto ended = std::move(pass->passEnded);
     if (ended)
         ended(pass->failed, pass->error);

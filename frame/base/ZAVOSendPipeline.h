@@ -15,6 +15,16 @@
 // ends with a failure ends its attempt too, so a failure is never followed
 // by a create call of that attempt.
 //
+// Her words go out under her name only. A pipeline is made with its
+// composer and remembers who was signed in then (a guest is nobody; a
+// composer opened by nobody belongs to the first of her to send from it).
+// 发布 asks `authorSignedIn()` first: while nobody, a guest or another user
+// is signed in (her session ended behind the composer), it offers the login
+// and the composer keeps what she wrote and sends nothing; once she is back,
+// the same words go under her uid. A pass that ends after her session did
+// ends its attempt with no create call (its loading form taken away), and
+// offers the login too.
+//
 // What differs between the composers (how long the screen is held after a
 // send, what happens to the unsent entity when a list deletes it) stays in
 // the composers; the pipeline only orders the steps.
@@ -64,6 +74,12 @@ public:
     ZAVOSendPipeline() : ZAVOSendPipeline(Options {}) {}
     explicit ZAVOSendPipeline(Options options);
 
+    // Whether she who the composer is for is signed in now; when she is
+    // not, the login is offered and nothing is to be sent.
+    bool authorSignedIn();
+    // The uid her words go out under (0 while it is nobody's yet).
+    int64_t author() const { return m_state->author; }
+
     // A new attempt (the previous one, if any, changes nothing from now
     // on); its number.
     uint64_t begin();
@@ -104,7 +120,12 @@ private:
     struct State {
         uint64_t current = 0;
         bool sending = false;
+        int64_t author = 0;
     };
+    // The uid signed in now, 0 for nobody or a guest.
+    static int64_t signedInUid();
+    static bool isAuthorSignedIn(const State& state);
+    static void offerLogin();
     struct Pass;
     static void finishOne(const std::shared_ptr<State>& state, const std::shared_ptr<Pass>& pass);
 

@@ -33,6 +33,11 @@ public:
     static constexpr const char* kLoginBackgroundName = "登录按钮背景";
     static constexpr double kCardWidth = 280;
     static constexpr double kCardHeight = 176;
+    // Marks (an associated value of its view, true) the login flow's
+    // navigation when the login came over a screen presented over the
+    // router's top controller (a composer whose author's session ended
+    // behind it): the login, done, leaves her on that screen.
+    static constexpr const char* kLoginOverAScreenKey = "loginOverAScreen";
 
     explicit ZAVOPromptLoginView(ui::Rect frame);
     ~ZAVOPromptLoginView() override;

@@ -121,7 +121,19 @@ void ZAVOViewControllerTransManage::gotoLogin()
         login->setHidesBottomBarWhenPushed(true);
         auto nav = ui::ViewController::make<ui::NavigationController>(login);
         nav->setNavigationBarHidden(true);
-        self->m_topViewController->presentViewController(nav, true);
+        // Over what is presented over the top controller (a composer whose
+        // author's session ended asks for her login over her words).
+        ui::ViewController* root = self->m_topViewController.get();
+        while (root->parentViewController())
+            root = root->parentViewController();
+        std::shared_ptr<ui::ViewController> host = root->weak_from_this().lock();
+        while (host && host->presentedViewController() && !host->presentedViewController()->isBeingDismissed())
+            host = host->presentedViewController();
+        if (!host)
+            return;
+        if (host.get() != root)
+            nav->view()->setAssociatedValue(ZAVOPromptLoginView::kLoginOverAScreenKey, true);
+        host->presentViewController(nav, true);
         // The screens of the login flow push inside it until the login
         // screen closes (initTopViewController).
         self->setTopViewController(nav);
@@ -545,7 +557,9 @@ void ZAVOViewControllerTransManage::goToMessageCenterViewController(const ui::In
 {
     ZAVOScreenArguments arguments;
     arguments.setAny(ZAVOArgumentKeys::kSelectIndexpath, selectIndexpath);
-    open("ZAVOMessageCenterViewController", arguments, Opening::Push, true);
+    // Her messages: a guest (her session ended while 消息 showed) is asked
+    // to log in, as on the way to the tab.
+    open("ZAVOMessageCenterViewController", arguments, Opening::Push, true, true);
 }
 
 void ZAVOViewControllerTransManage::goToMainMessageViewController()

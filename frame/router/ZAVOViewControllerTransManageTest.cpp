@@ -122,7 +122,7 @@ TEST_F(ZAVOViewControllerTransManageTest, EveryRouteOpensItsDestination)
         { [](R& r) { r.goToChangeCoinsViewController(); }, "ZAVOChangeCoinsViewController", "", Opening::Push, true, false },
         { [](R& r) { r.goToCashCoinsViewController(); }, "ZAVOCashCoinsViewController", "", Opening::Push, true, false },
         { [](R& r) { r.gotoMyZavCoinsViewController(); }, "ZAVOMyZACoinsViewController", "", Opening::Push, true, true },
-        { [](R& r) { r.goToMessageCenterViewController(ui::IndexPath { 0, 2 }); }, "ZAVOMessageCenterViewController", "selectIndexpath=<value>", Opening::Push, true, false },
+        { [](R& r) { r.goToMessageCenterViewController(ui::IndexPath { 0, 2 }); }, "ZAVOMessageCenterViewController", "selectIndexpath=<value>", Opening::Push, true, true },
         { [](R& r) { r.goToMainMessageViewController(); }, "ZAVOMainMessageViewController", "showBackButton=YES", Opening::Push, false, false },
         { [](R& r) { r.goToKnowledgeViewController(); }, "ZAVOKnowLedgeViewController", "", Opening::Push, true, false },
         { [&](R& r) { r.goToArticleDetailViewController(article); }, "ZAVOArticleDetailViewController", "article=<Article>&title=知识详情&url=http://127.0.0.1:8090/web/article/3.html", Opening::Push, true, false },
@@ -310,6 +310,40 @@ TEST_F(ZAVOViewControllerTransManageTest, AGuestsLoginPresentsTheLoginScreenAsTh
     tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
     EXPECT_FALSE(tab->presentedViewController());
     EXPECT_FALSE(registry().lastRequest("ZAVOLoginViewController")->built);
+}
+
+// A screen presented over the tabs (a composer whose author's session ended
+// behind it) asks for the login: the login screen comes over it, and
+// leaving the login goes back to it.
+TEST_F(ZAVOViewControllerTransManageTest, TheLoginComesOverWhatIsPresented)
+{
+    auto account = signIn();
+    recordScreens({ "ZAVOReportViewController", "ZAVOLoginViewController" });
+    auto tab = showTabBar();
+    router().goToReportViewController(account);
+    settle();
+    auto presented = lastMade("ZAVOReportViewController");
+    ASSERT_TRUE(presented);
+    ASSERT_EQ(tab->presentedViewController(), presented);
+
+    beGuest();
+    router().gotoLogin();
+    ASSERT_TRUE(ZAVOPromptLoginView::isShowing());
+    tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+    settle();
+    auto login = lastMade("ZAVOLoginViewController");
+    ASSERT_TRUE(login);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presented->presentedViewController());
+    ASSERT_TRUE(nav) << "the login over the presented screen";
+    EXPECT_EQ(nav->topViewController(), login);
+    EXPECT_EQ(router().topViewController(), nav);
+    EXPECT_TRUE(login->view()->window()) << "the login shows";
+
+    router().initTopViewController();
+    login->dismissViewController(false);
+    settle();
+    EXPECT_FALSE(presented->presentedViewController());
+    EXPECT_EQ(tab->presentedViewController(), presented) << "back on what was presented";
 }
 
 TEST_F(ZAVOViewControllerTransManageTest, TheRouterMakesThreeBaseScreensOfLists)

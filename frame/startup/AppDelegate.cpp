@@ -6,6 +6,7 @@
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/core/ZAVOThirdPartManage.h"
 #include "frame/router/ZAVOTabBarManage.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/ZAVOLaunchGuideViewController.h"
 #include "frame/startup/ZAVOSystemHandle.h"
@@ -355,9 +356,21 @@ void AppDelegate::initBaseSetting()
     setHttpHeaderMD5();
     auto root = m_window ? m_window->rootViewController() : nullptr;
     if (dynamic_cast<ui::TabBarController*>(root.get())) {
-        ZAVOViewControllerTransManage::sharedInstance().initTopViewController();
-        if (root->presentedViewController())
+        auto& router = ZAVOViewControllerTransManage::sharedInstance();
+        // The login flow's own navigation while it shows (gotoLogin).
+        auto login = router.topViewController();
+        const bool overAScreen = login && login->isViewLoaded()
+            && login->view()->associatedValue(ZAVOPromptLoginView::kLoginOverAScreenKey);
+        auto* under = overAScreen ? login->presentingViewController() : nullptr;
+        router.initTopViewController();
+        if (under) {
+            // The login came over a screen presented over the tabs (her
+            // composer, her session having ended behind it): only the
+            // login goes, and she is back on her words.
+            under->dismissViewController(true);
+        } else if (root->presentedViewController()) {
             root->dismissViewController(true);
+        }
     } else {
         ZAVOTabBarManage::sharedInstance().mainViewController()->setSelectedIndex(0);
     }
@@ -447,8 +460,10 @@ void AppDelegate::logoutWithHandlerBlock(std::function<void()> block)
         if (!Account::me())
             Account::makeTempAccount();
         self->registerGuest();
-        platform::RunLoop::main().post([block] {
+        platform::RunLoop::main().post([weak, block] {
             ui::Application::shared().setApplicationIconBadgeNumber(0);
+            if (auto self = weak.lock())
+                self->leaveTheOldSession();
             if (block)
                 block();
         });
@@ -466,17 +481,21 @@ void AppDelegate::endSessionTheServiceEnded()
         if (!self)
             return;
         self->m_endingSession = false;
-        auto& tabs = ZAVOTabBarManage::sharedInstance();
-        for (size_t tab = 0; tab < ZAVOTabBarManage::kTabs.size(); ++tab) {
-            if (auto nav = tabs.navigationControllerOfTab(tab))
-                nav->popToRootViewController(false);
-        }
-        tabs.setMessageBadgeCount(std::nullopt);
-        platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogOutFinish);
         // Last, so that no failure of a request the logout cancelled, nor the
         // refusal's own message, takes its place.
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, kSessionEndedMessage);
     });
+}
+
+void AppDelegate::leaveTheOldSession()
+{
+    auto& tabs = ZAVOTabBarManage::sharedInstance();
+    for (size_t tab = 0; tab < ZAVOTabBarManage::kTabs.size(); ++tab) {
+        if (auto nav = tabs.navigationControllerOfTab(tab))
+            nav->popToRootViewController(false);
+    }
+    tabs.setMessageBadgeCount(std::nullopt);
+    platform::NotificationCenter::defaultCenter().post(ZAVONotifications::kUserLogOutFinish);
 }
 
 void AppDelegate::registerGuest()

@@ -17,8 +17,14 @@
 // the keychain's device id stays), the object store (all but `Board`,
 // `CateItem` and `SysConfig`), the start-up initialisation (which restarts
 // the count poll), one local guest, then one guest registration at a time;
-// the badge is cleared and the caller's callback runs right after, without
-// waiting for the registration.
+// then the app leaves the old session: every tab's stack goes back to its
+// root (the pages that needed her login go; a guest reaches them through
+// the login), the 消息 badge is cleared and kUserLogOutFinish tells the
+// pages left, so each offers the login as it does to a guest. A composer
+// presented over the tabs stays with her words (it sends them under her
+// name alone: ZAVOSendPipeline). The icon badge is cleared and the
+// caller's callback runs right after, without waiting for the
+// registration.
 //
 // Call-back URLs, push payloads and the device token are never logged
 // whole: scheme and host, message type, length only.
@@ -149,11 +155,8 @@ public:
     void handleStautsWithAccount(const std::shared_ptr<Account>& account);
     void logoutWithHandlerBlock(std::function<void()> block);
     // A session the service ended (ZAVOBaseHttpRequest's -403 to her
-    // token, installed at start-up): she is told once, the logout above
-    // runs, every tab's stack goes back to its root (the pages that needed
-    // her login go; a guest reaches them through the login) and
-    // kUserLogOutFinish tells the pages left, so each offers the login as
-    // it does to a guest. More such replies meanwhile add nothing.
+    // token, installed at start-up): the logout above runs and she is told
+    // once, last. More such replies meanwhile add nothing.
     void endSessionTheServiceEnded();
     static constexpr const char* kSessionEndedMessage = "登录已失效，请重新登录";
     // Removes every setting not on the keep-list and saves.
@@ -175,6 +178,8 @@ public:
 
 private:
     void observeApplication();
+    // The logout's ending, as the header says.
+    void leaveTheOldSession();
     void installPlatformCallbacks();
     void registerGuest();
 

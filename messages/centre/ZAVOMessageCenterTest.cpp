@@ -1,5 +1,8 @@
 // The message centre as a user uses it: each kind's first page, next page,
 // rows, counter and taps; the received answers' buttons by touch.
+#include "frame/core/ZAVOArgumentKeys.h"
+#include "frame/core/ZAVOScreenArguments.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/startup/AppDelegate.h"
 #include "frame/widgets/ZAVOReceivedReplyCell.h"
 #include "messages/ZAVOMessagesTestFixture.h"
@@ -606,8 +609,15 @@ TEST_F(ZAVOMessageCenterTest, WithoutAnAccountTheAcceptedAnswersAskNothing)
     context().truncate<Account>();
     defaults().removeObjectForKey("uid");
     server.clearRequests();
-    auto page = open(0);
-    ASSERT_TRUE(page);
+    // Her messages' route asks for the login (her session ended on 消息).
+    EXPECT_FALSE(open(0));
+    EXPECT_TRUE(ZAVOPromptLoginView::isShowing());
+    // The page opened by name all the same asks for nothing.
+    ZAVOScreenArguments arguments;
+    arguments.setAny(ZAVOArgumentKeys::kSelectIndexpath, ui::IndexPath { 0, 0 });
+    router().open("ZAVOMessageCenterViewController", arguments, ZAVOViewControllerTransManage::Opening::Push, true);
+    settleAll();
+    ASSERT_TRUE(topAs<ZAVOMessageCenterViewController>());
     EXPECT_EQ(server.requestCount("/rest/answer/list/mypost/best.json"), 0u);
 }
 

@@ -80,30 +80,30 @@ void ZAVOSendMailViewController::addactinBar()
 
 void ZAVOSendMailViewController::done()
 {
-    if (m_sending)
+    if (m_attempts.isSending())
         return;
-    if (!checkWordWithMinLength(2))
+    if (!m_attempts.authorSignedIn() || !checkWordWithMinLength(2))
         return;
     if (!ZAVOMailDetailViewController::uidOfFansId(m_fansId))
         return;
-    m_sending = true;
+    // The attempt stays under way after a success: the composer goes.
+    const uint64_t attempt = m_attempts.begin();
     ui::HUD::showWithStatus(kSending, ui::HUDMaskType::Clear);
     std::weak_ptr<ZAVOSendMailViewController> weak = self();
     Mail::sendMailWithContent(inputView()->text(), m_fansId,
-        [weak](const platform::Json&) {
+        [weak, attempt](const platform::Json&) {
             auto composer = weak.lock();
-            if (!composer)
+            if (!composer || !composer->m_attempts.isCurrent(attempt))
                 return;
             composer->endEditing();
             composer->dismissViewController(true, [] {
                 platform::NotificationCenter::defaultCenter().post(ZAVOMailDetailViewController::kMailNotification);
             });
         },
-        [weak](const platform::Error& error) {
+        [weak, attempt](const platform::Error& error) {
             auto composer = weak.lock();
-            if (!composer)
+            if (!composer || !composer->m_attempts.end(attempt))
                 return;
-            composer->m_sending = false;
             ZAVOListSupport::showFailureMessage(error, kSendFailed);
         });
 }

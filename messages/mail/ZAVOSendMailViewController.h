@@ -9,9 +9,12 @@
 //
 // One mail per send: taps on "发布" while one is on its way do nothing. A
 // fansId that is no decimal uid of 1 or more sends nothing. Cancel closes
-// without a request and without the notification.
+// without a request and without the notification. Her mail goes under her
+// name only (ZAVOSendPipeline): with her session ended behind the composer,
+// "发布" offers the login and keeps the text.
 //
 // Main loop only.
+#include "frame/base/ZAVOSendPipeline.h"
 #include "frame/base/ZAVOSendViewController.h"
 #include "frame/widgets/ZAVOTextViewPlaceholder.h"
 
@@ -33,7 +36,7 @@ public:
     // stored name), "写私信" without one.
     std::string placeholderText() const;
     const std::shared_ptr<ZAVOTextViewPlaceholder>& placeholder() const { return m_placeholder; }
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_attempts.isSending(); }
 
     void addactinBar() override;
     void done() override;
@@ -50,5 +53,5 @@ private:
 
     std::string m_fansId;
     std::shared_ptr<ZAVOTextViewPlaceholder> m_placeholder;
-    bool m_sending = false;
+    ZAVOSendPipeline m_attempts;
 };
