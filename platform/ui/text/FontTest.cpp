@@ -80,6 +80,60 @@ TEST(FontTest, EmojiAndEveryScriptPeopleTypeDrawAsThemselves)
     }
 }
 
+// The faces of the runs Pango laid `text` out in, each once, in order.
+std::vector<std::string> facesDrawing(const std::string& text, const Font& font)
+{
+    std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(TextLayout::pangoContext()));
+    pango_layout_set_font_description(layout.get(), font.pangoDescription());
+    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+    std::vector<std::string> faces;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run || !run->item->analysis.font)
+            continue;
+        PangoFontDescription* described = pango_font_describe(run->item->analysis.font);
+        std::string family = pango_font_description_get_family(described);
+        pango_font_description_free(described);
+        if (std::find(faces.begin(), faces.end(), family) == faces.end())
+            faces.push_back(family);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return faces;
+}
+
+// The scripts the app names a face for draw in that face, the one a phone
+// has, whatever else is installed: a face left unnamed is found by the
+// system's fallback (or not at all on another machine), so drawing alone
+// does not tell.
+TEST(FontTest, TheScriptsTheAppNamesDrawInTheFaceItNames)
+{
+    struct Case {
+        const char* script;
+        std::string text;
+        const char* face;
+    };
+    const Case cases[] = {
+        { "Chinese", "宝宝辅食怎么加", "Noto Sans CJK SC" },
+        { "Korean", "안녕하세요 한국어", "Noto Sans CJK SC" },
+        { "Japanese", "ひらがな カタカナ", "Noto Sans CJK SC" },
+        { "Thai", "ภาษาไทย สวัสดีค่ะ", "Noto Sans Thai" },
+        { "Lao", "ພາສາລາວ ສະບາຍດີ", "Noto Sans Lao" },
+        { "Arabic", "اللغة العربية مرحبا", "Noto Naskh Arabic" },
+        { "Hebrew", "שָׁלוֹם עברית", "Noto Sans Hebrew" },
+        { "Devanagari", "नमस्ते हिन्दी", "Noto Sans Devanagari" },
+    };
+    for (const Font& font : { Font::systemFontOfSize(14), Font::boldSystemFontOfSize(17) }) {
+        SCOPED_TRACE(font.fontName());
+        const std::string named = pango_font_description_get_family(font.pangoDescription());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.script);
+            EXPECT_NE(named.find(c.face), std::string::npos) << "the app names no face for it: " << named;
+            EXPECT_EQ(facesDrawing(c.text, font), std::vector<std::string> { c.face });
+        }
+    }
+}
+
 // An emoji draws in its colours, not as a black outline, at the sizes rows
 // and titles use and at the screen's scale.
 TEST(FontTest, EmojiDrawInColour)
