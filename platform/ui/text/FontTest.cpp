@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,28 +19,34 @@ struct LayoutDeleter {
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
 
-// The characters of `text` that no installed face drew: Pango marks each
-// glyph it found no face for (drawn as a box of hex digits).
-std::vector<std::string> unknownGlyphs(const std::string& text, const Font& font)
+// Lays `text` out in `font` and hands each run of glyphs to `visit`.
+void forEachRun(const std::string& text, const Font& font, const std::function<void(const PangoLayoutRun&)>& visit)
 {
     std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(TextLayout::pangoContext()));
     pango_layout_set_font_description(layout.get(), font.pangoDescription());
     pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-    std::vector<std::string> unknown;
     PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
     do {
-        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (!run)
-            continue;
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            if (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
-                int start = run->item->offset + run->glyphs->log_clusters[i];
+        if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter))
+            visit(*run);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
+// The characters of `text` that no installed face drew: Pango marks each
+// glyph it found no face for (drawn as a box of hex digits).
+std::vector<std::string> unknownGlyphs(const std::string& text, const Font& font)
+{
+    std::vector<std::string> unknown;
+    forEachRun(text, font, [&](const PangoLayoutRun& run) {
+        for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+            if (run.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                int start = run.item->offset + run.glyphs->log_clusters[i];
                 const char* at = text.data() + start;
                 unknown.emplace_back(at, g_utf8_next_char(at) - at);
             }
         }
-    } while (pango_layout_iter_next_run(iter));
-    pango_layout_iter_free(iter);
+    });
     return unknown;
 }
 
@@ -83,22 +90,16 @@ TEST(FontTest, EmojiAndEveryScriptPeopleTypeDrawAsThemselves)
 // The faces of the runs Pango laid `text` out in, each once, in order.
 std::vector<std::string> facesDrawing(const std::string& text, const Font& font)
 {
-    std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(TextLayout::pangoContext()));
-    pango_layout_set_font_description(layout.get(), font.pangoDescription());
-    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
     std::vector<std::string> faces;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-    do {
-        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (!run || !run->item->analysis.font)
-            continue;
-        PangoFontDescription* described = pango_font_describe(run->item->analysis.font);
+    forEachRun(text, font, [&](const PangoLayoutRun& run) {
+        if (!run.item->analysis.font)
+            return;
+        PangoFontDescription* described = pango_font_describe(run.item->analysis.font);
         std::string family = pango_font_description_get_family(described);
         pango_font_description_free(described);
         if (std::find(faces.begin(), faces.end(), family) == faces.end())
             faces.push_back(family);
-    } while (pango_layout_iter_next_run(iter));
-    pango_layout_iter_free(iter);
+    });
     return faces;
 }
 
