@@ -2,11 +2,15 @@
 
 #include "app/AppRegistration.h"
 #include "app/WidgetGalleryViewController.h"
+#include "coins/account/ZAVOCashCoinsViewController.h"
+#include "coins/market/ZAVOReceiveAddressViewController.h"
 #include "frame/core/ZAVOFeatureActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOPromptLoginView.h"
+#include "frame/router/ZAVORouterTestFixture.h"
 #include "frame/router/ZAVOTabBarManage.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/startup/AppDelegate.h"
 #include "frame/viewadditions/UIImageGrayImage.h"
 #include "frame/widgets/MLLinkLabel.h"
 #include "frame/widgets/ZAVOAlertView.h"
@@ -20,7 +24,9 @@
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/controls/StyledAlertView.h"
@@ -30,6 +36,8 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebPage.h"
+#include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
+#include "shop/orders/ZAVORefundCommodityOrderViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +402,139 @@ TEST_F(AppLauncherTest, TheGuideAndTheBaseComposerOpenAndDraw)
     show(*composer);
     settle();
     EXPECT_GT(inked(), 2000) << "title bar and the submit button";
+}
+
+} // namespace
+
+namespace {
+
+// The app launched as the executable does, with a screen asked for at once
+// (--open, a push, a link), on a service whose answer to that screen is
+// slow: its own request is held until the test lets it go.
+class AppLauncherAtLaunchTest : public ZAVORouterTestFixture {
+protected:
+    void SetUp() override
+    {
+        ZAVORouterTestFixture::SetUp();
+        AppRegistration::registerAll();
+        server.serveFiles(sampleData());
+        signIn(100231);
+    }
+    void TearDown() override
+    {
+        server.releaseAll();
+        if (window)
+            window->setRootViewController(nullptr);
+        waitSettling([this] { return delivered(); });
+        ZAVORouterTestFixture::TearDown();
+    }
+    std::shared_ptr<ui::ViewController> launchOpening(const std::string& target)
+    {
+        platform::UserDefaults::standard().setBool(AppDelegate::kNotFirstLaunchKey, true);
+        ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
+        AppDelegate::shared().didFinishLaunchingWithOptions(std::nullopt);
+        window = AppDelegate::shared().window();
+        std::string message;
+        auto opened = AppLauncher::open(target, message);
+        EXPECT_TRUE(opened) << message;
+        return opened ? opened->screen : nullptr;
+    }
+    // What a tap reaches: shown, enabled, and nothing above it taking touches.
+    static bool live(const std::shared_ptr<ui::Control>& control)
+    {
+        if (!control || !control->isEnabled() || !control->window())
+            return false;
+        for (const ui::View* v = control.get(); v; v = v->superview())
+            if (v->isHidden() || v->alpha() <= 0 || !v->isUserInteractionEnabled())
+                return false;
+        return true;
+    }
+    static bool loadingShows()
+    {
+        return ui::HUD::isVisible() && ui::HUD::current() && ui::HUD::current()->style() == ui::HUDStyle::Loading;
+    }
+};
+
+template <class Page>
+std::vector<std::shared_ptr<ui::Control>> controlsOf(const std::shared_ptr<ui::ViewController>& screen,
+    std::function<std::vector<std::shared_ptr<ui::Control>>(Page&)> pick)
+{
+    auto page = std::dynamic_pointer_cast<Page>(screen);
+    return page ? pick(*page) : std::vector<std::shared_ptr<ui::Control>> {};
+}
+
+// Opened as the app starts, a page that loads what it shows does as when
+// reached by a tap: its loading form shows until its answer came, whatever
+// home under it does meanwhile (its feed, the network's first word), and
+// it offers nothing (no "申请退款" of ¥0.00, no "−"/"+", no "获取验证码",
+// no "确定") until then.
+TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothingUntilItsAnswerCame)
+{
+    using Controls = std::vector<std::shared_ptr<ui::Control>>;
+    const struct {
+        const char* target;
+        const char* path; // its own request, held
+        std::function<Controls(const std::shared_ptr<ui::ViewController>&)> controls;
+    } cases[] = {
+        { "ZAVORefundCommodityOrderViewController?orderId=SO1612030218", "/rest/shopOrder/detail.json",
+            [](const auto& screen) {
+                return controlsOf<ZAVORefundCommodityOrderViewController>(screen, [](auto& page) { return Controls { page.applyRefundButton() }; });
+            } },
+        { "ZAVOMakeCommodityOrderViewController?commodityId=C2007", "/rest/commodity/detail.json",
+            [](const auto& screen) {
+                return controlsOf<ZAVOMakeCommodityOrderViewController>(screen,
+                    [](auto& page) { return Controls { page.subButton(), page.addButton() }; });
+            } },
+        { "ZAVOCashCoinsViewController", "/rest/user/pay/get.json",
+            [](const auto& screen) {
+                return controlsOf<ZAVOCashCoinsViewController>(screen,
+                    [](auto& page) { return Controls { page.codeButton(), page.confirmButton() }; });
+            } },
+        { "ZAVOChangeCoinsViewController", "/rest/user/profile/view.json",
+            [](const auto& screen) {
+                return controlsOf<ZAVOChangeCoinsViewController>(screen,
+                    [](auto& page) { return Controls { page.codeButton(), page.confirmButton() }; });
+            } },
+        { "ZAVOReceiveAddressViewController?giftIds=1", "/rest/gift/list.json",
+            [](const auto& screen) {
+                return controlsOf<ZAVOReceiveAddressViewController>(screen, [](auto& page) { return Controls { page.confirmButton() }; });
+            } },
+    };
+    const std::string feed = "/rest/feed/list/v2.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ZAVOPromptLoginView::resetForTests();
+        ZAVOTabBarManage::resetForTests();
+        ZAVOViewControllerTransManage::resetForTests();
+        ui::HUD::reset();
+        server.clearRequests();
+        server.hold("*", c.path);
+        auto screen = launchOpening(c.target);
+        ASSERT_TRUE(screen);
+        auto controls = c.controls(screen);
+        ASSERT_FALSE(controls.empty());
+        // Home's feed came and was shown under it, and the page's own
+        // request is on its way.
+        ASSERT_TRUE(waitSettling([&] {
+            return server.requestCount(feed) >= 1 && server.heldCount() >= 1
+                && platform::net::HttpOperation::undeliveredCount() <= server.heldCount();
+        }));
+        settle(1);
+        EXPECT_TRUE(loadingShows()) << "its loading form";
+        for (const auto& control : controls)
+            EXPECT_FALSE(live(control)) << "offered while loading";
+        std::filesystem::path shot = platform::Folders::tmp() / (screen->className() + "-at-launch.png");
+        render::Renderer::writeWindowPNG(*window, shot);
+
+        server.releaseAll();
+        ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+        settle(1);
+        EXPECT_FALSE(loadingShows()) << "gone once its answer came";
+        for (const auto& control : controls)
+            EXPECT_TRUE(live(control)) << "offered once loaded";
+        window->setRootViewController(nullptr);
+        settle();
+    }
 }
 
 } // namespace

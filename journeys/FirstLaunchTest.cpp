@@ -6,6 +6,7 @@
 
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "home/ZAVOHomeViewController.h"
+#include "platform/net/HttpOperation.h"
 
 #include <atomic>
 #include <memory>
@@ -99,4 +100,40 @@ TEST_F(Journeys, AFirstLaunchPastTheTimeOutGetsTheDayCardOnRetry)
     *silent = false;
     pull();
     EXPECT_TRUE(see(line)) << "the day card asked again with home";
+}
+
+// A first launch on a slow service: home's feed answers only after the
+// talents came, so they wait for it and are offered once when it shows.
+TEST_F(Journeys, FirstLaunchWhoseFeedComesAfterTheTalents)
+{
+    const std::string talents = ZAVOHomeViewController::kTalentTitle;
+    const std::string feed = "/rest/feed/list/v2.json", recommended = "/rest/recomment/list.json";
+    freshInstall();
+    tap("随便逛逛");
+    tap("已有宝宝");
+    ASSERT_TRUE(see("宝宝生日"));
+    quiet();
+    const size_t before = platform::net::HttpOperation::undeliveredCount();
+    server.hold("GET", feed);
+    struct Release {
+        devservice::DevServer& server;
+        ~Release() { server.releaseAll(); }
+    } release { server };
+    tap("确定");
+    // The talents' answer has been read while the feed is still held.
+    ASSERT_TRUE(waitUntil([&] {
+        return server.heldCount() >= 1 && server.requestCount(recommended) >= 1
+            && platform::net::HttpOperation::undeliveredCount() <= before + server.heldCount();
+    }, "the talents answered before the feed"));
+    settle(1);
+    EXPECT_FALSE(shows(talents)) << "not over a page without its feed";
+    server.releaseAll();
+    ASSERT_TRUE(see(talents));
+    for (const char* talent : { "糖糖麻麻", "月亮船", "小雨妈妈" })
+        EXPECT_TRUE(see(talent)) << talent;
+    EXPECT_EQ(server.requestCount(recommended), 1u);
+    tap("取消");
+    quiet();
+    EXPECT_FALSE(shows(talents)) << "offered once";
+    EXPECT_EQ(topScreen()->className(), "ZAVOHomeViewController");
 }

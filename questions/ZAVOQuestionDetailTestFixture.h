@@ -15,6 +15,8 @@
 #include "service/questions/Question.h"
 #include "service/system/SysConfig.h"
 
+#include <map>
+#include <memory>
 #include <string>
 
 class ZAVOQuestionDetailTestFixture : public ZAVOAskTestFixture {
@@ -68,19 +70,24 @@ protected:
             row[k] = v;
         return row;
     }
-    // The question and its answers, by question id.
+    // The question and its answers, by question id. The routes are
+    // answered on the stand-in's worker, maybe still for the page of a
+    // case before: each route reads a snapshot of its own, never the
+    // fixture's maps that this changes.
     void routeQuestion(const platform::Json& question, const platform::Json& answers)
     {
         std::string id = question.value("questionId", "");
         m_details[id] = question;
         m_answers[id] = answers;
-        server.route("GET", kDetailPath, [this](const devservice::RecordedRequest& r) {
-            auto it = m_details.find(r.param("questionId"));
-            return it == m_details.end() ? entitytest::serviceError(-1) : entitytest::ok(it->second);
+        auto details = std::make_shared<const std::map<std::string, platform::Json>>(m_details);
+        auto answerLists = std::make_shared<const std::map<std::string, platform::Json>>(m_answers);
+        server.route("GET", kDetailPath, [details](const devservice::RecordedRequest& r) {
+            auto it = details->find(r.param("questionId"));
+            return it == details->end() ? entitytest::serviceError(-1) : entitytest::ok(it->second);
         });
-        server.route("GET", kAnswersPath, [this](const devservice::RecordedRequest& r) {
-            auto it = m_answers.find(r.param("questionId"));
-            return entitytest::ok(it == m_answers.end() ? platform::Json::array() : it->second);
+        server.route("GET", kAnswersPath, [answerLists](const devservice::RecordedRequest& r) {
+            auto it = answerLists->find(r.param("questionId"));
+            return entitytest::ok(it == answerLists->end() ? platform::Json::array() : it->second);
         });
     }
 

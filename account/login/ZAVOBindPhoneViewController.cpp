@@ -7,6 +7,7 @@
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageImageColor.h"
 #include "frame/widgets/ZAVOFormFields.h"
+#include "platform/foundation/Logger.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/Button.h"
@@ -146,12 +147,28 @@ void ZAVOBindPhoneViewController::retrieveValidateCode()
     bool order = m_bindType == kOrderPhone;
     m_codeRequest->send(
         [phone, order](ZAVOSuccess success, ZAVOFailure failure) {
-            if (order)
+            if (order) {
                 ShopOrder::getValidateCodeWithPhoneNumber(phone, std::move(success), std::move(failure));
-            else
-                UserPayExt::retrieveValidateCodeWithPhoneNumber(phone, std::move(success), std::move(failure));
+                return;
+            }
+            // A change of the payment phone is confirmed on the phone bound
+            // before: she is told where to look.
+            UserPayExt::retrieveValidateCodeWithPhoneNumber(phone,
+                [phone, success = std::move(success)] {
+                    if (success)
+                        success();
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Info, codeSentText(phone));
+                },
+                std::move(failure));
         },
         [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error); });
+}
+
+std::string ZAVOBindPhoneViewController::codeSentText(const std::string& typedPhone)
+{
+    auto payment = UserPayExt::curUserPayExt();
+    const std::string bound = payment ? payment->cashPhone() : std::string();
+    return std::string(kCodeSentPrefix) + platform::maskPhoneNumber(bound.empty() ? typedPhone : bound);
 }
 
 void ZAVOBindPhoneViewController::bind()

@@ -4,7 +4,9 @@
 // 2), a cash-out (type 1) or the order of a service commodity (type 3).
 // The order binding hands the number to the caller's block and closes the
 // page; the coin binding sets the current user's number and opens the coin
-// page of its type (any type but 1 and 2 opens none and stays).
+// page of its type (any type but 1 and 2 opens none and stays). Once a
+// payment phone's code is sent the HUD says where it went, masked
+// ("验证码已发送至139****0231").
 //
 // The service callbacks refer to the page weakly and skip what concerns it
 // once it is gone; the count-down refers to the code button weakly. While a
@@ -26,6 +28,7 @@ public:
     static constexpr const char* kAlertTitle = "禾禾育儿";
     static constexpr const char* kBadPhoneMessage = "请输入正确的手机号码!";
     static constexpr const char* kBadCodeMessage = "请输入6位验证码!";
+    static constexpr const char* kCodeSentPrefix = "验证码已发送至";
     static constexpr int16_t kCashOut = 1;
     static constexpr int16_t kCoinExchange = 2;
     static constexpr int16_t kOrderPhone = 3;
@@ -51,6 +54,10 @@ public:
 
     // The bind button turns green while the code has exactly 6 characters.
     void textFieldDidChange();
+    // Where the code of a payment phone binding went, masked: the service
+    // texts it to the phone already bound when there is one (a change is
+    // confirmed there), else to the phone typed.
+    static std::string codeSentText(const std::string& typedPhone);
     // An alert titled "禾禾育儿" with one "确定" that only closes it.
     void showAlertViewWithMessage(const std::string& message);
 

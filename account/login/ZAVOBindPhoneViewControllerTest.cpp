@@ -1,6 +1,7 @@
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/login/ZAVOBindPhoneViewController.h"
 #include "platform/ui/controls/HUD.h"
+#include "service/coins/UserPayExt.h"
 
 namespace {
 
@@ -96,6 +97,41 @@ TEST_F(ZAVOBindPhoneViewControllerTest, EachTypeBindsThroughItsServiceAndGoesOnI
         for (const auto& screen : nav->viewControllers())
             onStack |= screen == page;
         EXPECT_EQ(onStack, !c.pops);
+        nav->popToRootViewController(false);
+        loop().advance(31);
+        settle();
+    }
+}
+
+// Changing the payment phone: the code goes to the phone bound before, and
+// the page says so, masked; a first binding's goes to the phone typed.
+TEST_F(ZAVOBindPhoneViewControllerTest, TheCodeSentSaysWhichPhoneItWentTo)
+{
+    struct Case {
+        const char* bound; // the payment phone bound before, "" none
+        const char* told;
+    };
+    const Case cases[] = {
+        { "13912340231", "验证码已发送至139****0231" },
+        { "", "验证码已发送至138****8000" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        ui::HUD::reset();
+        for (auto& row : context().fetch<UserPayExt>())
+            context().deleteObject(row);
+        if (*c.bound) {
+            auto payment = context().insert<UserPayExt>();
+            payment->setUid(57);
+            payment->setCashPhone(c.bound);
+        }
+        auto page = openFor(2);
+        replaceText(*page->phoneTextField(), "13800138000");
+        tapView(*page->codeButton());
+        ASSERT_TRUE(waitTitle(*page->codeButton(), "重新发送(30)"));
+        ASSERT_TRUE(ui::HUD::isVisible());
+        EXPECT_EQ(ui::HUD::current()->status(), c.told);
+        EXPECT_EQ(server.lastRequest(kPayCodePath)->param("phone"), "13800138000");
         nav->popToRootViewController(false);
         loop().advance(31);
         settle();

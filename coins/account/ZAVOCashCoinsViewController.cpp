@@ -54,6 +54,7 @@ void ZAVOCashCoinsViewController::retrievePayExt()
             if (!self)
                 return;
             self->m_payExtFailed = false;
+            self->m_payExtKnown = true;
             if (self->hintLabel())
                 setHintText(*self->hintLabel(), self->hintText(), self->hintMaxHeight());
             self->neededCame();
@@ -66,6 +67,11 @@ void ZAVOCashCoinsViewController::retrievePayExt()
             self->m_payExtFailed = error.code != platform::Error::kCancelled;
             self->neededFailed(error);
         });
+}
+
+bool ZAVOCashCoinsViewController::hasNeeded() const
+{
+    return (m_payExtKnown || UserPayExt::curUserPayExt()) && ZAVOChangeCoinsViewController::hasNeeded();
 }
 
 bool ZAVOCashCoinsViewController::missesNeeded() const

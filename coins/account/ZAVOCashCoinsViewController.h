@@ -32,9 +32,11 @@ protected:
     std::string checkAmountFurther(int64_t amount) const override;
     void showApplyFailure(const platform::Error& error) override;
     bool missesNeeded() const override;
+    bool hasNeeded() const override;
     void loadMissing() override;
 
 private:
     void retrievePayExt();
     bool m_payExtFailed = false;
+    bool m_payExtKnown = false;
 };

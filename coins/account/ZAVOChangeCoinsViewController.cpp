@@ -79,6 +79,9 @@ std::shared_ptr<ui::View> ZAVOChangeCoinsViewController::changeCoinsView()
             | ui::ControlEvent::EditingDidEndOnExit);
 
     showBalance(balance());
+    offerFormWhenReady();
+    if (isViewLoaded())
+        HUDZAVOAddition::showLoading();
     retrieveProfileData();
     return m_changeCoinsView;
 }
@@ -108,6 +111,7 @@ void ZAVOChangeCoinsViewController::retrieveProfileData()
         [weak](const Account::Ptr&) {
             if (auto self = selfIfAlive<ZAVOChangeCoinsViewController>(weak)) {
                 self->m_balanceFailed = false;
+                self->m_balanceKnown = true;
                 self->showBalance(balance());
                 self->neededCame();
             }
@@ -122,10 +126,21 @@ void ZAVOChangeCoinsViewController::retrieveProfileData()
 
 void ZAVOChangeCoinsViewController::neededCame()
 {
-    if (missesNeeded())
-        HUDZAVOAddition::dismiss();
-    else
+    // A part still on its way keeps the loading form.
+    if (hasNeeded())
         objectCame();
+    else if (missesNeeded())
+        HUDZAVOAddition::dismiss();
+    offerFormWhenReady();
+}
+
+void ZAVOChangeCoinsViewController::offerFormWhenReady()
+{
+    const bool ready = hasNeeded();
+    for (ui::Control* control : { static_cast<ui::Control*>(codeButton().get()), static_cast<ui::Control*>(confirmButton().get()),
+             static_cast<ui::Control*>(m_coinsNumberTextField.get()) })
+        if (control)
+            control->setEnabled(ready);
 }
 
 void ZAVOChangeCoinsViewController::neededFailed(const platform::Error& error)

@@ -79,6 +79,11 @@ protected:
     // Something the form needs did not come; asks again for what did not.
     virtual bool missesNeeded() const { return m_balanceFailed; }
     virtual void loadMissing();
+    // Everything the form needs has come: until then it shows the loading
+    // form and offers nothing (no code to ask for, nothing to confirm),
+    // wherever it was opened from.
+    virtual bool hasNeeded() const { return m_balanceKnown; }
+    void offerFormWhenReady();
 
 private:
     std::shared_ptr<ui::View> m_changeCoinsView;
@@ -88,4 +93,5 @@ private:
     std::shared_ptr<ui::Label> m_coinsPromptLabel;
     std::shared_ptr<ui::Label> m_hintLabel;
     bool m_balanceFailed = false;
+    bool m_balanceKnown = false;
 };

@@ -214,6 +214,8 @@ void ZAVOReceiveAddressViewController::setGiftIds(std::vector<int64_t> ids)
     // Asked before the page is pushed: its loading form is the page's, shown
     // with it (the page leaving would take it away).
     m_giftsLoading = true;
+    if (m_confirmButton)
+        m_confirmButton->setEnabled(false);
     if (isViewLoaded())
         HUDZAVOAddition::showLoading();
     retrieveGifts(std::move(ids));
@@ -229,6 +231,8 @@ void ZAVOReceiveAddressViewController::retrieveGifts(std::vector<int64_t> ids)
             if (!self)
                 return;
             self->m_giftsLoading = false;
+            if (self->m_confirmButton)
+                self->m_confirmButton->setEnabled(true);
             self->objectCame();
             auto named = storedGifts(ids);
             if (named.size() > self->giftArray().size())
@@ -372,6 +376,8 @@ void ZAVOReceiveAddressViewController::buildAddressInfoView()
             self->exchangeWare();
     }, ui::ControlEvent::TouchUpInside);
     m_addressInfoView->addSubview(m_confirmButton);
+    // Nothing to confirm while the gifts to exchange are on their way.
+    m_confirmButton->setEnabled(!m_giftsLoading);
 }
 
 void ZAVOReceiveAddressViewController::buildDescriptionInfoView()

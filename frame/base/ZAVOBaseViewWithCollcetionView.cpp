@@ -115,7 +115,7 @@ void ZAVOBaseViewWithCollcetionView::checkNoContentView()
 void ZAVOBaseViewWithCollcetionView::finishRefresh(bool hasMore)
 {
     auto keep = weak_from_this().lock();
-    HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
+    ZAVOListSupport::dismissAfterPageOf(*this);
     ZAVOListSupport::stopPullToRefresh(*m_collcetionView);
     m_hasMore = hasMore;
     m_currPage = 2;
@@ -197,7 +197,7 @@ ZAVOBaseViewWithCollcetionView::HasMoreBlock ZAVOBaseViewWithCollcetionView::ret
         if (!self || self->isGone())
             return;
         auto keep = self->weak_from_this().lock();
-        HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
+        ZAVOListSupport::dismissAfterPageOf(*self);
         self->m_hasMore = hasMore;
         ++self->m_currPage;
         self->commonAction();

@@ -82,9 +82,13 @@ void ZAVOBaseViewWithTableView::didMoveToSuperview() { attachHooksIfNeeded(); }
 void ZAVOBaseViewWithTableView::refreshWithShowLoading(bool showLoading)
 {
     attachHooksIfNeeded();
+    // The loading form on screen is the shown page's: a list out of sight
+    // (its page covered by another, or on another tab) that reloads, as
+    // every page does on the network's first word after a launch, leaves
+    // it to the page that shows it.
     if (showLoading)
         HUDZAVOAddition::showLoading();
-    else
+    else if (window())
         HUDZAVOAddition::dismiss();
     if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this))
         hook->refresh();
@@ -172,7 +176,7 @@ platform::store::ObjectPtr ZAVOBaseViewWithTableView::objectAtIndexPath(const ui
 void ZAVOBaseViewWithTableView::finishRefresh(std::optional<bool> hasMore, bool resetPage)
 {
     auto keep = weak_from_this().lock();
-    HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
+    ZAVOListSupport::dismissAfterPageOf(*this);
     ZAVOListSupport::stopPullToRefresh(*m_tableview);
     setHasMore(hasMore.value_or(true));
     m_lastUpdatedDate = platform::Date::now();
@@ -272,11 +276,13 @@ ZAVOBaseViewWithTableView::HasMoreBlock ZAVOBaseViewWithTableView::retrieveMoreS
 {
     attachHooksIfNeeded();
     return [weak = weakSelf()](bool hasMore) {
-        HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
         auto* self = weak.get();
-        if (!self || self->isGone())
+        if (!self || self->isGone()) {
+            HUDZAVOAddition::dismissAfterDelay(ZAVOListSupport::kHUDDismissDelay);
             return;
+        }
         auto keep = self->weak_from_this().lock();
+        ZAVOListSupport::dismissAfterPageOf(*self);
         self->setHasMore(hasMore);
         ++self->m_currPage;
         self->commonAction();

@@ -63,8 +63,10 @@ public:
     explicit ZAVOBaseViewWithTableView(ui::Rect frame);
     ~ZAVOBaseViewWithTableView() override;
 
-    // Shows the loading HUD (yes) or dismisses it (no), then refreshes; a
-    // list without refresh only shows or dismisses.
+    // Shows the loading HUD (yes) or dismisses it (no: only while the list
+    // is in a window, so a list out of sight never takes away the shown
+    // page's loading form), then refreshes; a list without refresh only
+    // shows or dismisses.
     virtual void refreshWithShowLoading(bool showLoading);
     virtual void reloadDataTableView();
     // The empty-list picture as the table's footer, or none when there are

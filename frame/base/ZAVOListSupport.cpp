@@ -4,6 +4,7 @@
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIScrollViewDropspin.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Logger.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
@@ -38,6 +39,16 @@ void dismissLoading()
     auto* hud = ui::HUD::current();
     if (hud && ui::HUD::isVisible() && hud->style() == ui::HUDStyle::Loading)
         HUDZAVOAddition::dismiss();
+}
+
+void dismissAfterPageOf(const ui::View& list)
+{
+    std::weak_ptr<const ui::View> weak = list.weak_from_this();
+    platform::DispatchQueue::main().after(kHUDDismissDelay, [weak] {
+        auto shown = weak.lock();
+        if (shown && shown->window())
+            HUDZAVOAddition::dismiss();
+    });
 }
 
 std::optional<std::string> loadFailureText(const std::optional<platform::Error>& error)
@@ -256,12 +267,12 @@ void firstPageCame(ZAVOBaseViewWithTableView& list)
     list.dropLoadFailure();
     stopPageIndicators(list);
     list.setHasMore(true);
-    HUDZAVOAddition::dismissAfterDelay(kHUDDismissDelay);
+    dismissAfterPageOf(list);
 }
 
 void nextPageCame(ZAVOBaseViewWithTableView& list, bool hasMore)
 {
-    HUDZAVOAddition::dismissAfterDelay(kHUDDismissDelay);
+    dismissAfterPageOf(list);
     list.setHasMore(hasMore);
     stopPageIndicators(list);
 }

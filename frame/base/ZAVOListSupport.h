@@ -58,6 +58,10 @@ void showFailureMessage(const std::optional<platform::Error>& error, const std::
 // time (a page whose loads end one by one says a failure once and lets it
 // be read).
 void dismissLoading();
+// What a list whose page came does with the HUD: kHUDDismissDelay later it
+// goes, unless the list is then out of sight (its page covered by another
+// or on another tab): the loading form on screen is the shown page's.
+void dismissAfterPageOf(const ui::View& list);
 
 // What a failed load says where its content would be: nothing for a
 // cancelled request, "网络不给力" for a transfer that failed, else the

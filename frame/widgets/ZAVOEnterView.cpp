@@ -258,10 +258,17 @@ void ZAVOEnterView::textViewDidChange()
     }
 }
 
+std::string ZAVOEnterView::tooShortText(int32_t minLength) { return "至少输入" + std::to_string(minLength) + "个字"; }
+
 void ZAVOEnterView::sureAction()
 {
-    if (!m_sureEnable || !m_callBackBlock)
+    if (!m_callBackBlock)
         return;
+    if (!m_sureEnable) {
+        // The grey button says why it does not act.
+        HUDZAVOAddition::showResult(ui::HUDStyle::Info, tooShortText(m_minLength));
+        return;
+    }
     auto keep = shared_from_this();
     m_callBackBlock(contentTextView()->text());
     removeFromSuperview();

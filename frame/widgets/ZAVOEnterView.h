@@ -7,7 +7,8 @@
 // shows the placeholder as its text until something is typed. The text
 // stays shorter than the maximum (the HUD says "字数必须小于N" and the text
 // is cut back, never inside a character);
-// confirming acts from the minimum length on; typing reports the text to
+// confirming acts from the minimum length on (before it the grey "确定"
+// says "至少输入N个字"); typing reports the text to
 // the optional change callback every 6 characters of growth and on every
 // shrink; leaving a text of more than 20 characters asks first and hands the
 // change callback the default text. It leaves by sliding the panel out
@@ -51,6 +52,8 @@ public:
     int32_t maxLength() const { return m_maxLength; }
     int32_t minLength() const { return m_minLength; }
     bool sureEnable() const { return m_sureEnable; }
+    // What a tap on "确定" says while the text is shorter than the minimum.
+    static std::string tooShortText(int32_t minLength);
     int32_t lastTextLength() const { return m_lastTextLength; }
     const TextBlock& textChangeBlock() const { return m_textChangeBlock; }
     void setTextChangeBlock(TextBlock block) { m_textChangeBlock = std::move(block); }

@@ -4,6 +4,7 @@
 #include "frame/widgets/ZAVOWidgetTestFixture.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/AlertController.h"
+#include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"
 
@@ -98,6 +99,21 @@ TEST_F(ZAVOEnterViewTest, PlaceholderAndConfirm)
     EXPECT_FALSE(field().isFirstResponder());
     settle(0.6);
     EXPECT_EQ(entry->superview(), nullptr) << "slid out and left";
+}
+
+// A reason of one character where two are needed: the grey "确定" says
+// why it does not act.
+TEST_F(ZAVOEnterViewTest, AGreyConfirmSaysHowManyCharactersItNeeds)
+{
+    ui::HUD::reset();
+    open("请输入您的退款理由", std::nullopt, 50, 2);
+    type("退");
+    ASSERT_FALSE(entry->sureEnable());
+    tapView(*entry->sureButton());
+    EXPECT_TRUE(confirmed.empty());
+    ASSERT_TRUE(ui::HUD::isVisible());
+    EXPECT_EQ(ui::HUD::current()->status(), "至少输入2个字");
+    EXPECT_NE(entry->superview(), nullptr) << "still open to write on";
 }
 
 TEST_F(ZAVOEnterViewTest, BackdropIsThePictureAtOnceAndItsBlurWhenReady)

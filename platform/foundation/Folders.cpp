@@ -1,8 +1,15 @@
 #include "platform/foundation/Folders.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <set>
+#include <string_view>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -62,10 +69,84 @@ fs::path Folders::settingsFile() { return ensure(root() / "Library" / "Preferenc
 fs::path Folders::keychainFolder() { return ensure(root() / "Keychain"); }
 fs::path Folders::keychainFile() { return keychainFolder() / "keychain.json"; }
 
+namespace {
+
+constexpr size_t kMkstempSuffix = 6; // mkstemp's XXXXXX
+
+bool isMkstempSuffix(std::string_view text)
+{
+    return text.size() == kMkstempSuffix
+        && std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The writer a numbered temporary file names, or 0 when it names none.
+pid_t writerOf(std::string_view name)
+{
+    // ".<target>.<pid>.XXXXXX"
+    if (name.size() < kMkstempSuffix + 4 || name.front() != '.' || !isMkstempSuffix(name.substr(name.size() - kMkstempSuffix)))
+        return 0;
+    std::string_view head = name.substr(0, name.size() - kMkstempSuffix - 1);
+    if (name[name.size() - kMkstempSuffix - 1] != '.')
+        return 0;
+    size_t dot = head.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == head.size() || head.size() - dot - 1 > 9)
+        return 0;
+    std::string_view digits = head.substr(dot + 1);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    long pid = std::strtol(std::string(digits).c_str(), nullptr, 10);
+    return pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+bool writerStillRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// The folders swept in this run.
+std::mutex g_sweptFoldersMutex;
+std::set<fs::path> g_sweptFolders;
+
+} // namespace
+
+size_t Folders::sweepStaleTemporaries(const fs::path& folder)
+{
+    std::error_code ec;
+    size_t removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 2 || name.front() != '.' || !it->is_regular_file(ec) || it->is_symlink(ec))
+            continue;
+        bool stale = false;
+        if (pid_t writer = writerOf(name)) {
+            stale = !writerStillRuns(writer);
+        } else if (name.size() > kMkstempSuffix + 2 && name[name.size() - kMkstempSuffix - 1] == '.'
+            && isMkstempSuffix(std::string_view(name).substr(name.size() - kMkstempSuffix))) {
+            // The unnumbered form: beside the file it was written for, and
+            // older than any write takes.
+            const std::string target = name.substr(1, name.size() - kMkstempSuffix - 2);
+            std::error_code statError;
+            const auto written = fs::last_write_time(it->path(), statError);
+            stale = !statError && fs::is_regular_file(folder / target, statError)
+                && now - written > std::chrono::duration<double>(kStaleTemporaryAge);
+        }
+        if (stale && fs::remove(it->path(), ec))
+            ++removed;
+        ec.clear();
+    }
+    return removed;
+}
+
 bool Folders::writeAtomically(const fs::path& file, const std::string& data, unsigned mode)
 {
     ensure(file.parent_path());
-    std::string tmpl = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    bool firstInFolder = false;
+    {
+        std::lock_guard lock(g_sweptFoldersMutex);
+        firstInFolder = g_sweptFolders.insert(file.parent_path()).second;
+    }
+    if (firstInFolder)
+        sweepStaleTemporaries(file.parent_path());
+    std::string tmpl
+        = (file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         return false;

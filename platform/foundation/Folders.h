@@ -27,7 +27,16 @@ public:
     static std::filesystem::path ensure(const std::filesystem::path& dir);
     // Writes `data` to `file` through a temporary file and a rename, so a
     // crash leaves either the old or the new file. `mode` applies to the file.
+    // The temporary file is ".<name>.<pid>.XXXXXX" beside it; the first
+    // write of a run into a folder sweeps the temporary files that writers
+    // no longer running left there (sweepStaleTemporaries).
     static bool writeAtomically(const std::filesystem::path& file, const std::string& data, unsigned mode = 0600);
+    // Removes the temporary files of writeAtomically in `folder` whose
+    // writer was interrupted: those of a process that no longer runs, and
+    // those of the earlier unnumbered form (".<name>.XXXXXX" beside
+    // "<name>") older than kStaleTemporaryAge. Returns how many went.
+    static size_t sweepStaleTemporaries(const std::filesystem::path& folder);
+    static constexpr double kStaleTemporaryAge = 60;
     static bool readFile(const std::filesystem::path& file, std::string& out);
     // Renames a damaged `file` to "<file>.damaged-<seconds>" (a further "-N"
     // when that name is taken, so an earlier damaged copy is never replaced)

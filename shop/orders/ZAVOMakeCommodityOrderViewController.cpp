@@ -203,6 +203,14 @@ void ZAVOMakeCommodityOrderViewController::showReadiness()
         m_sureButton->setEnabled(ready);
         m_sureButton->setAlpha(ready ? 1 : kWaitingAlpha);
     }
+    // Nothing to count or price before the commodity and her phone came:
+    // no "¥0.00", no live "−" and "+".
+    for (const auto& button : { m_subButton, m_addButton })
+        if (button)
+            button->setEnabled(ready);
+    for (const auto* row : { &m_nameRow, &m_subtotalRow })
+        if (row->value)
+            row->value->setHidden(!m_commodity);
     // The loading form while her phone is being got (a failure covers the
     // form instead, with its own retry).
     if (!m_phoneKnown && !m_phoneFailure && isViewLoaded())

@@ -88,6 +88,9 @@ void ZAVORefundCommodityOrderViewController::loadOrder()
 {
     // Until the order is known there is nothing to refund: the failure
     // covers the form (no "¥0.00", no "申请退款").
+    // Meanwhile the loading form shows and the form is not offered, as on
+    // any page that loads what it shows.
+    HUDZAVOAddition::showLoading();
     auto [came, failed] = objectLoad(weakSelf().lock(), &ZAVORefundCommodityOrderViewController::loadOrder,
         &ZAVORefundCommodityOrderViewController::setShopOrder);
     ShopOrder::retrieveShopOrder(m_orderId, came, failed);
@@ -99,6 +102,11 @@ void ZAVORefundCommodityOrderViewController::showOrder()
         return;
     m_nameRow.value->setText(m_shopOrder ? m_shopOrder->commodityTitle() : std::string());
     m_amountRow.value->setText(Style::yuan(m_shopOrder ? m_shopOrder->amount() : 0));
+    // No order, nothing to refund: no "¥0.00", no reason, no "申请退款".
+    const std::initializer_list<ui::View*> form { m_nameRow.view.get(), m_amountRow.view.get(), m_reasonRow.view.get(),
+        m_applyRefundButton.get() };
+    for (ui::View* part : form)
+        part->setHidden(!m_shopOrder);
     ZAVOautoLayourSubViews();
 }
 

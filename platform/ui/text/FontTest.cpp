@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,28 +19,34 @@ struct LayoutDeleter {
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
 
-// The characters of `text` that no installed face drew: Pango marks each
-// glyph it found no face for (drawn as a box of hex digits).
-std::vector<std::string> unknownGlyphs(const std::string& text, const Font& font)
+// Lays `text` out in `font` and hands each run of glyphs to `visit`.
+void forEachRun(const std::string& text, const Font& font, const std::function<void(const PangoLayoutRun&)>& visit)
 {
     std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(TextLayout::pangoContext()));
     pango_layout_set_font_description(layout.get(), font.pangoDescription());
     pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-    std::vector<std::string> unknown;
     PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
     do {
-        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (!run)
-            continue;
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            if (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
-                int start = run->item->offset + run->glyphs->log_clusters[i];
+        if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter))
+            visit(*run);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
+// The characters of `text` that no installed face drew: Pango marks each
+// glyph it found no face for (drawn as a box of hex digits).
+std::vector<std::string> unknownGlyphs(const std::string& text, const Font& font)
+{
+    std::vector<std::string> unknown;
+    forEachRun(text, font, [&](const PangoLayoutRun& run) {
+        for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+            if (run.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                int start = run.item->offset + run.glyphs->log_clusters[i];
                 const char* at = text.data() + start;
                 unknown.emplace_back(at, g_utf8_next_char(at) - at);
             }
         }
-    } while (pango_layout_iter_next_run(iter));
-    pango_layout_iter_free(iter);
+    });
     return unknown;
 }
 
@@ -76,6 +83,54 @@ TEST(FontTest, EmojiAndEveryScriptPeopleTypeDrawAsThemselves)
         for (const Font& font : fonts) {
             SCOPED_TRACE(font.fontName());
             EXPECT_EQ(unknownGlyphs(c.text, font), std::vector<std::string> {});
+        }
+    }
+}
+
+// The faces of the runs Pango laid `text` out in, each once, in order.
+std::vector<std::string> facesDrawing(const std::string& text, const Font& font)
+{
+    std::vector<std::string> faces;
+    forEachRun(text, font, [&](const PangoLayoutRun& run) {
+        if (!run.item->analysis.font)
+            return;
+        PangoFontDescription* described = pango_font_describe(run.item->analysis.font);
+        std::string family = pango_font_description_get_family(described);
+        pango_font_description_free(described);
+        if (std::find(faces.begin(), faces.end(), family) == faces.end())
+            faces.push_back(family);
+    });
+    return faces;
+}
+
+// The scripts the app names a face for draw in that face, the one a phone
+// has, whatever else is installed: a face left unnamed is found by the
+// system's fallback (or not at all on another machine), so drawing alone
+// does not tell.
+TEST(FontTest, TheScriptsTheAppNamesDrawInTheFaceItNames)
+{
+    struct Case {
+        const char* script;
+        std::string text;
+        const char* face;
+    };
+    const Case cases[] = {
+        { "Chinese", "宝宝辅食怎么加", "Noto Sans CJK SC" },
+        { "Korean", "안녕하세요 한국어", "Noto Sans CJK SC" },
+        { "Japanese", "ひらがな カタカナ", "Noto Sans CJK SC" },
+        { "Thai", "ภาษาไทย สวัสดีค่ะ", "Noto Sans Thai" },
+        { "Lao", "ພາສາລາວ ສະບາຍດີ", "Noto Sans Lao" },
+        { "Arabic", "اللغة العربية مرحبا", "Noto Naskh Arabic" },
+        { "Hebrew", "שָׁלוֹם עברית", "Noto Sans Hebrew" },
+        { "Devanagari", "नमस्ते हिन्दी", "Noto Sans Devanagari" },
+    };
+    for (const Font& font : { Font::systemFontOfSize(14), Font::boldSystemFontOfSize(17) }) {
+        SCOPED_TRACE(font.fontName());
+        const std::string named = pango_font_description_get_family(font.pangoDescription());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.script);
+            EXPECT_NE(named.find(c.face), std::string::npos) << "the app names no face for it: " << named;
+            EXPECT_EQ(facesDrawing(c.text, font), std::vector<std::string> { c.face });
         }
     }
 }
