@@ -464,6 +464,14 @@ void cutLongDigitRuns(const std::string& laid, size_t b0, size_t b1, const Attri
 }
 
 // `laid` is the text as Pango lays it out (see joinedAttachments).
+// The byte offset where the iterator's line starts in the text. The
+// iterator's own index is that of its first run in visual order: on a
+// right-to-left line, where the line ends.
+size_t lineStart(PangoLayoutIter* it)
+{
+    return static_cast<size_t>(pango_layout_iter_get_line_readonly(it)->start_index);
+}
+
 PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
     PangoEllipsizeMode ellipsize, const ByteOffsets* offsets, bool* wholeColorOmitted = nullptr, const std::vector<size_t>* only = nullptr)
 {
@@ -579,7 +587,7 @@ std::vector<LaidPiece> laidPieces(const std::string& laid, size_t size, const At
             pango_layout_iter_next_line(it);
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
-        size_t lastStart = static_cast<size_t>(pango_layout_iter_get_index(it));
+        size_t lastStart = lineStart(it);
         pango_layout_iter_free(it);
         pieces.push_back({ layout, start, top, lines - 1 });
         top += pangoPoints(logical.y);
@@ -825,7 +833,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         widest = std::max(widest, pangoPoints(logical.width));
         lastTop = pangoPoints(logical.y);
         bottom = pangoPoints(logical.y + logical.height);
-        lastLineStart = static_cast<size_t>(pango_layout_iter_get_index(it));
+        lastLineStart = lineStart(it);
         ++index;
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
