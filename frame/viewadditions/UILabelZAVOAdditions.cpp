@@ -109,6 +109,14 @@ ui::Size calLabelFrameWithBoundSize(const ui::Label& label, ui::Size bound)
         style.lineBreakMode = ui::LineBreakMode::ByWordWrapping;
         style.usesFontLeading = label.numberOfLines() != 1;
     }
+    if (label.numberOfLines() == 1) {
+        // A one-line label draws one line, cut within the bound's width:
+        // measured wrapped, a long text would get the height of lines it
+        // never draws and the width of its widest wrapped line, and what
+        // is placed after or below it would stand off from what it shows.
+        style.numberOfLines = 1;
+        style.lineBreakMode = label.lineBreakMode();
+    }
     ui::Size size = ui::TextLayout::measure(label.text(), style, bound);
     if (size.width > 0 && size.height > 0)
         return size;
