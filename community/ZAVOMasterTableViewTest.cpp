@@ -254,4 +254,32 @@ TEST_F(ZAVOMasterTableViewTest, FollowAndUnfollowATalent)
     EXPECT_EQ(hudText(), "");
 }
 
+// 关注 tapped twice before the service answers: one follow. And the tap
+// acts on what the row drew: a talent drawn not followed is followed, even
+// when the store came to hold a follow since.
+TEST_F(ZAVOMasterTableViewTest, ATalentsFollowTappedTwiceFollowsOnceAsTheRowShowsHer)
+{
+    server.route("GET", kTalentsPath, entitytest::ok(Json::array({ talentRow(500, 200000), talentRow(499, 200001) })));
+    server.route("GET", "/rest/follow/list.json", entitytest::ok(Json::array()));
+    signIn(57);
+    auto list = openTalents();
+    ASSERT_TRUE(list);
+    auto cell = cellAt(*list, 0);
+    ASSERT_FALSE(cell->followButton()->isSelected());
+    auto relation = context().insert<Follows>();
+    relation->setToUid(200000);
+    relation->setStatus(1);
+
+    EXPECT_EQ(requestsOfTwoQuickTaps(*cell->followButton(), "/rest/follow/create.json"), 1u);
+    EXPECT_FALSE(server.lastRequest("/rest/follow/delete.json"));
+    EXPECT_EQ(server.lastRequest("/rest/follow/create.json")->param("toUid"), "200000");
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(cellAt(*list, 0)->followButton()->isSelected());
+    settle(3);
+
+    // Once answered, the next tap unfollows, once.
+    EXPECT_EQ(requestsOfTwoQuickTaps(*cellAt(*list, 0)->followButton(), "/rest/follow/delete.json"), 1u);
+    EXPECT_FALSE(cellAt(*list, 0)->followButton()->isSelected());
+}
+
 } // namespace

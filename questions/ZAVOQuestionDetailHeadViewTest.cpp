@@ -188,6 +188,26 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, FollowingAndUnfollowingTheAskerByTouch)
     EXPECT_TRUE(follow->isSelected());
 }
 
+// The asker's 关注 tapped twice before the service answers: one unfollow,
+// as the button drew her (followed), though the store came to say she is
+// not followed since.
+TEST_F(ZAVOQuestionDetailHeadViewTest, TheAskersFollowTappedTwiceActsOnceAsDrawn)
+{
+    signIn(57);
+    server.route("POST", kUnfollowPath, entitytest::ok(Json()));
+    auto q = question(300001, 0, 0, 1);
+    auto head = header(q);
+    ASSERT_TRUE(head->hasFollowButton());
+    ASSERT_TRUE(head->followButton()->isSelected());
+    q->account()->setFollowStatus(0);
+
+    EXPECT_EQ(requestsOfTwoQuickTaps(*head->followButton(), kUnfollowPath), 1u);
+    EXPECT_FALSE(server.lastRequest(kFollowPath));
+    EXPECT_EQ(server.lastRequest(kUnfollowPath)->param("toUid"), "300001");
+    EXPECT_EQ(hudText(), "取消关注成功");
+    EXPECT_FALSE(head->followButton()->isSelected());
+}
+
 TEST_F(ZAVOQuestionDetailHeadViewTest, AFailedFollowSaysWhyAndAGuestGoesToLogin)
 {
     signIn(57);

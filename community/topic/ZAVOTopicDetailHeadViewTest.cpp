@@ -153,6 +153,26 @@ TEST_F(ZAVOTopicDetailHeadViewTest, TheFollowButtonFollowsTheAuthorsStatus)
     EXPECT_EQ(server.lastRequest(kUnfollowPath)->param("toUid"), std::to_string(author->uid()));
 }
 
+// The author's 关注 tapped twice before the service answers: one follow,
+// as the button drew her (not followed), though the store came to say
+// she is followed since.
+TEST_F(ZAVOTopicDetailHeadViewTest, TheAuthorsFollowTappedTwiceFollowsOnceAsDrawn)
+{
+    signIn(57);
+    server.route("POST", kFollowPath, entitytest::ok(Json()));
+    auto head = headerOf(1);
+    ASSERT_TRUE(head && head->hasFollowButton());
+    auto author = head->topic()->account();
+    author->setFollowStatus(0);
+    head->setFollowStatus();
+    author->setFollowStatus(1);
+
+    EXPECT_EQ(requestsOfTwoQuickTaps(*head->followButton(), kFollowPath), 1u);
+    EXPECT_FALSE(server.lastRequest(kUnfollowPath));
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(head->followButton()->isSelected());
+}
+
 TEST_F(ZAVOTopicDetailHeadViewTest, OnesOwnPostHasNoFollowButton)
 {
     signIn(100007); // the author of topicRow(7)

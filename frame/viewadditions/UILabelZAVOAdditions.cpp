@@ -89,6 +89,8 @@ double widthForBigName(const std::optional<std::string>& text) { return oneLineW
 double widthForName(const std::optional<std::string>& text) { return oneLineWidth(text, 12, 150); }
 double widthForNumber(const std::optional<std::string>& text) { return oneLineWidth(text, 26, kFloatMax); }
 
+// A label of one line is measured as it draws: one line, as wide as its
+// text or cut at the bound's width.
 ui::Size calLabelFrameWithBoundSize(const ui::Label& label, ui::Size bound)
 {
     if (bound.width == 0 && bound.height == 0)

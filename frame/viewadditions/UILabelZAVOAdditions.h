@@ -41,8 +41,7 @@ double widthForNumber(const std::optional<std::string>& text);
 
 // The size the label's text needs in its font within `bound` (the zero size:
 // the screen's width and any height); (0, 0) without text. The label is
-// not changed. A label of one line is measured as it draws: one line, as
-// wide as its text or cut at the bound's width.
+// not changed.
 ui::Size calLabelFrameWithBoundSize(const ui::Label& label, ui::Size bound);
 
 // Sets the text; in one of the app's fonts with a line spacing of 4 points

@@ -152,4 +152,17 @@ TEST_F(ZAVOSingleRecommodShopViewTest, ADoubleTapSendsOneRequestAndGuestsLogInFi
     ZAVOPromptLoginView::dismiss();
 }
 
+// The card acts on the look it shows: drawn not followed, a tap follows,
+// once for two taps, though the store came to say she is followed since.
+TEST_F(ZAVOSingleRecommodShopViewTest, TheFollowActsOnTheLookTheCardShows)
+{
+    server.route("POST", kFollowPath, ok(Json::object()));
+    auto view = card(0, 0, 7);
+    view->recommendShop()->vendor()->user()->setFollowStatus(1);
+    EXPECT_EQ(requestsOfTwoQuickTaps(*view->followButton(), kFollowPath), 1u);
+    EXPECT_FALSE(server.lastRequest(kUnfollowPath));
+    EXPECT_EQ(view->fansCountLabel()->text(), "8粉丝");
+    EXPECT_EQ(view->followButton()->imageForState(ui::ControlState::Normal), ui::Image::imageNamed("按钮已关注"));
+}
+
 } // namespace

@@ -874,7 +874,10 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
             end = text.size();
         Params tailParams = p;
         PangoLayout* tail = makeLayout(laidText, attributed, lastLineStart, end, tailParams, ellipsizeFor(p.lineBreak), offsets ? &*offsets : nullptr);
-        keepTheEllipsisNarrow(tail);
+        // One line is as wide as what it shows; over more lines the width
+        // stays that of the lines they wrap at.
+        if (m_lines == 1)
+            keepTheEllipsisNarrow(tail);
         PangoRectangle logical;
         pango_layout_get_extents(tail, nullptr, &logical);
         // Replace the last line's width by the tail's.
