@@ -1,5 +1,6 @@
 #include "questions/ZAVOQuestionDetailTestFixture.h"
 
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/PhotoBrowser.h"
@@ -9,7 +10,7 @@ namespace {
 
 using platform::Json;
 
-class ZAVOQuestionDetailHeadViewTest : public ZAVOQuestionDetailTestFixture {
+class ZAVOQuestionDetailHeadViewTest : public ZAVOQuickTapsTestFixture<ZAVOQuestionDetailTestFixture> {
 protected:
     static constexpr const char* kFollowPath = "/rest/follow/create.json";
     static constexpr const char* kUnfollowPath = "/rest/follow/delete.json";

@@ -6,6 +6,7 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "account/profile/ZAVOReportViewController.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
@@ -57,7 +58,7 @@ public:
     std::vector<bool> loads;
 };
 
-class ZAVOAccountProfileViewControllerTest : public ZAVOAccountTestFixture {
+class ZAVOAccountProfileViewControllerTest : public ZAVOQuickTapsTestFixture<ZAVOAccountTestFixture> {
 protected:
     std::shared_ptr<ZAVOAccountProfileViewController> openProfile(int64_t uid)
     {

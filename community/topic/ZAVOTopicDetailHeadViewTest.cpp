@@ -1,5 +1,6 @@
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
 
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPlayerView.h"
@@ -9,7 +10,7 @@ namespace {
 
 using platform::Json;
 
-class ZAVOTopicDetailHeadViewTest : public ZAVOTopicDetailTestFixture {
+class ZAVOTopicDetailHeadViewTest : public ZAVOQuickTapsTestFixture<ZAVOTopicDetailTestFixture> {
 protected:
     static constexpr const char* kFollowPath = "/rest/follow/create.json";
     static constexpr const char* kUnfollowPath = "/rest/follow/delete.json";

@@ -8,7 +8,6 @@
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
-#include "frame/widgets/ZAVOFollowAction.h"
 #include "platform/foundation/Folders.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/render/Renderer.h"
@@ -66,7 +65,6 @@ protected:
         ui::HUD::reset();
         ui::Window::resetKeyWindow();
         ZAVOScreenRegistry::reset();
-        ZAVOFollowAction::reset();
         server.serveFiles(sampleData());
         window = ui::View::make<ui::Window>(ui::Rect { 0, 0, 375, 667 });
         window->setBackgroundColor(ui::Color::whiteColor());
@@ -266,21 +264,6 @@ protected:
     // an earlier test left in flight are not waited for).
     void noteUndelivered() { m_undeliveredBefore = platform::net::HttpOperation::undeliveredCount(); }
     bool delivered() const { return platform::net::HttpOperation::undeliveredCount() <= m_undeliveredBefore; }
-    // Taps `control` twice while the service holds what the first tap sent
-    // to "POST `path`", then lets every answer go and waits for them: the
-    // number of requests the two taps sent there.
-    size_t requestsOfTwoQuickTaps(ui::View& control, const std::string& path)
-    {
-        const size_t before = server.requests(path).size();
-        server.hold("POST", path);
-        tapView(control);
-        tapView(control);
-        server.releaseAll();
-        waitSettling([this] { return delivered(); });
-        settle(0.5);
-        waitSettling([this] { return delivered(); });
-        return server.requests(path).size() - before;
-    }
     bool waitDelivered() { return waitSettling([this] { return delivered(); }); }
 
     // Destinations of other parts, registered as recorders: each made screen

@@ -1,6 +1,7 @@
 // The recommended-shop card as the shop tab stacks it: its photos, and its
 // follow button against the service stand-in.
 #include "frame/widgets/ZAVOAvatarView.h"
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/merchant/ZAVOSingleRecommodShopView.h"
 
@@ -19,7 +20,7 @@ using entitytest::serviceError;
 constexpr const char* kFollowPath = "/rest/follow/create.json";
 constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
 
-class ZAVOSingleRecommodShopViewTest : public ZAVOShopScreenTestFixture {
+class ZAVOSingleRecommodShopViewTest : public ZAVOQuickTapsTestFixture<ZAVOShopScreenTestFixture> {
 protected:
     std::shared_ptr<ZAVOSingleRecommodShopView> card(int photos, int followStatus = 0, int fans = 7)
     {
