@@ -4,6 +4,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/widgets/ZAVOFollowAction.h"
 #include "platform/store/Context.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/ui/controls/HUD.h"
@@ -147,48 +148,26 @@ void ZAVOMasterTableView::setMasterCell(ZAVOMasterCell& cell, const ui::IndexPat
     std::weak_ptr<ui::View> weakCell = cell.weak_from_this();
     std::weak_ptr<TalentDTO> weakDto = dto;
     cell.setFollowBlock([list, weakCell, weakDto](int16_t status) {
-        if (Account::isGuestAccount()) {
-            ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
-            return;
-        }
         auto dto = weakDto.lock();
         auto user = dto ? dto->user() : nullptr;
-        if (!user)
-            return;
-        const int32_t uid = user->uid();
+        const bool followed = status >= 1;
         auto quiet = [list] {
             auto* self = static_cast<ZAVOMasterTableView*>(list.get());
             return !self || self->viewDissappear();
         };
-        auto redraw = [weakCell] {
-            if (auto cell = std::static_pointer_cast<ZAVOMasterCell>(weakCell.lock()))
-                cell->refresh();
-        };
         // Account's follow and unfollow keep every stored copy of her
         // relation in step (`Follows`, her follow list's rows) before the
         // row hears of it.
-        if (status < 1) {
-            Account::attentionUserWithUserUid(uid,
-                [quiet, redraw] {
-                    redraw();
-                    if (!quiet())
-                        HUDZAVOAddition::showResult(ui::HUDStyle::Success, "加关注成功");
-                },
-                [quiet](const platform::Error& error) {
-                    if (!quiet())
-                        ZAVOListSupport::showFailureMessage(error, "加关注失败");
-                });
-            return;
-        }
-        Account::deleteAttentionUserWithUserUid(uid,
-            [quiet, redraw] {
-                redraw();
+        ZAVOFollowAction::perform(user ? user->uid() : 0, followed,
+            [quiet, weakCell, message = followed ? "取消关注成功" : "加关注成功"] {
+                if (auto cell = std::static_pointer_cast<ZAVOMasterCell>(weakCell.lock()))
+                    cell->refresh();
                 if (!quiet())
-                    HUDZAVOAddition::showResult(ui::HUDStyle::Success, "取消关注成功");
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
             },
-            [quiet](const platform::Error& error) {
+            [quiet, fallback = followed ? "取消关注失败" : "加关注失败"](const platform::Error& error) {
                 if (!quiet())
-                    ZAVOListSupport::showFailureMessage(error, "取消关注失败");
+                    ZAVOListSupport::showFailureMessage(error, fallback);
             });
     });
     cell.refresh();

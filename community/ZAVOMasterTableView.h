@@ -9,11 +9,13 @@
 // none; a marked talent's account gets `followStatus` 1 and its `Follows`
 // row status 1 (made when missing), and the rows are drawn again.
 //
-// Follow: a guest gets the login prompt and nothing is sent; else
-// "follow/create.json" or, for a talent the button shows followed,
-// "follow/delete.json", through Account's follow and unfollow, which keep
-// her stored relations in step wherever a follow starts; the row is drawn
-// again. Outcomes show as HUD messages unless `viewDissappear` is set.
+// Follow, through ZAVOFollowAction: a guest gets the login prompt and
+// nothing is sent; else "follow/create.json" or, for a talent the button
+// shows followed, "follow/delete.json", one request per talent at a time
+// (a double tap follows once), through Account's follow and unfollow,
+// which keep her stored relations in step wherever a follow starts; the
+// row is drawn again. Outcomes show as HUD messages unless
+// `viewDissappear` is set.
 #include "frame/base/ZAVOBaseViewWithTableView.h"
 
 class ZAVOMasterCell;

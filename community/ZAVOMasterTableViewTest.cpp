@@ -7,11 +7,13 @@
 #include "community/ZAVOCommunityTestFixture.h"
 #include "community/ZAVOMasterCell.h"
 #include "community/ZAVOTalentTableCell.h"
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/core/ZAVOScreenArguments.h"
 #include "service/account/Account.h"
 #include "service/account/Fans.h"
 #include "service/account/Follows.h"
 #include "service/community/TalentDTO.h"
+#include "testsupport/RowLayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ using platform::store::key;
 
 constexpr const char* kTalentsPath = "/rest/talent/list.json";
 
-class ZAVOMasterTableViewTest : public ZAVOCommunityTestFixture {
+class ZAVOMasterTableViewTest : public ZAVOQuickTapsTestFixture<ZAVOCommunityTestFixture> {
 protected:
     static Json talentRow(int64_t seqId, int64_t uid, int level = 5)
     {
@@ -252,6 +254,64 @@ TEST_F(ZAVOMasterTableViewTest, FollowAndUnfollowATalent)
     tapView(*cellAt(*list, 1)->followButton());
     ASSERT_TRUE(waitSettling([&] { return server.requests("/rest/follow/create.json").size() == 3 && delivered(); }));
     EXPECT_EQ(hudText(), "");
+}
+
+// 关注 tapped twice before the service answers: one follow. And the tap
+// acts on what the row drew: a talent drawn not followed is followed, even
+// when the store came to hold a follow since.
+TEST_F(ZAVOMasterTableViewTest, ATalentsFollowTappedTwiceFollowsOnceAsTheRowShowsHer)
+{
+    server.route("GET", kTalentsPath, entitytest::ok(Json::array({ talentRow(500, 200000), talentRow(499, 200001) })));
+    server.route("GET", "/rest/follow/list.json", entitytest::ok(Json::array()));
+    signIn(57);
+    auto list = openTalents();
+    ASSERT_TRUE(list);
+    auto cell = cellAt(*list, 0);
+    ASSERT_FALSE(cell->followButton()->isSelected());
+    auto relation = context().insert<Follows>();
+    relation->setToUid(200000);
+    relation->setStatus(1);
+
+    EXPECT_EQ(requestsOfTwoQuickTaps(*cell->followButton(), "/rest/follow/create.json"), 1u);
+    EXPECT_FALSE(server.lastRequest("/rest/follow/delete.json"));
+    EXPECT_EQ(server.lastRequest("/rest/follow/create.json")->param("toUid"), "200000");
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(cellAt(*list, 0)->followButton()->isSelected());
+    settle(3);
+
+    // Once answered, the next tap unfollows, once.
+    EXPECT_EQ(requestsOfTwoQuickTaps(*cellAt(*list, 0)->followButton(), "/rest/follow/delete.json"), 1u);
+    EXPECT_FALSE(cellAt(*list, 0)->followButton()->isSelected());
+}
+
+// Talents with names wider than their slot: each row keeps the name on one
+// line, the level mark after it, the tag below and the follow button at
+// the right, none over another.
+TEST_F(ZAVOMasterTableViewTest, LongNamesKeepEveryPartOfATalentsRowInPlace)
+{
+    Json rows = Json::array();
+    int64_t seq = 500;
+    for (const auto& name : testsupport::longNames()) {
+        Json row = talentRow(seq, 200000 + seq, 12);
+        row["user"] = user(200000 + seq, name, 12);
+        rows.push_back(row);
+        --seq;
+    }
+    server.route("GET", kTalentsPath, entitytest::ok(rows));
+    server.route("GET", "/rest/follow/list.json", entitytest::ok(Json::array()));
+    signIn(57);
+    auto list = openTalents();
+    ASSERT_TRUE(list);
+    for (size_t i = 0; i < testsupport::longNames().size(); ++i) {
+        SCOPED_TRACE(testsupport::longNames()[i]);
+        auto cell = cellAt(*list, int64_t(i));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->nameLabel()->text(), testsupport::longNames()[i]);
+        testsupport::expectPartsInPlace(*cell,
+            { { "avatar", cell->header().get() }, { "name", cell->nameLabel().get() }, { "level", cell->level().get() },
+                { "tag", cell->tagLabel().get() }, { "follow", cell->followButton().get() } });
+    }
+    expectScreenshot("LongNamesOnTheTalentsRows");
 }
 
 } // namespace

@@ -145,8 +145,9 @@ protected:
         tap("登录", 1);
     }
     // A launch as a guest, the talents declined, then the demo account's
-    // login from 我; back on home with the talents she is offered declined.
-    void launchAndLogIn(std::source_location where = std::source_location::current())
+    // login from 我; back on home with the talents she is offered declined
+    // (or, `takeTheTalents`, still offered).
+    void launchAndLogIn(bool takeTheTalents = false, std::source_location where = std::source_location::current())
     {
         Step step(*this, where);
         launch();
@@ -157,6 +158,8 @@ protected:
         logIn(kDemoPhone, kDemoPassword);
         see("uid: 100231");
         tapTab("首页");
+        if (takeTheTalents)
+            return;
         tap("取消");
         quiet();
     }

@@ -188,7 +188,9 @@ void ZAVOQuestionDetailHeadView::setFollowStatus()
 void ZAVOQuestionDetailHeadView::updateFollowStatus()
 {
     std::weak_ptr<ui::View> weak = weak_from_this();
-    ZAVOFollowButton::toggle(m_question ? m_question->account() : nullptr,
+    if (!m_followButton)
+        return;
+    ZAVOFollowButton::toggle(*m_followButton, m_question ? m_question->account() : nullptr,
         [weak] {
             if (auto self = std::static_pointer_cast<ZAVOQuestionDetailHeadView>(weak.lock()))
                 self->setFollowStatus();

@@ -43,7 +43,8 @@ public:
     void refresh();
     // The asker's stored follow status on the button.
     void setFollowStatus();
-    // Follows or unfollows the asker (a guest goes to login).
+    // Follows or unfollows the asker as the button shows her (a guest goes
+    // to login; one request at a time, ZAVOFollowAction).
     void updateFollowStatus();
     // Opens the browser over every photo, on the one of the tapped view.
     void showImageFullScreen(int64_t tag);

@@ -1,5 +1,6 @@
 #include "questions/ZAVOQuestionDetailTestFixture.h"
 
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/PhotoBrowser.h"
@@ -9,7 +10,7 @@ namespace {
 
 using platform::Json;
 
-class ZAVOQuestionDetailHeadViewTest : public ZAVOQuestionDetailTestFixture {
+class ZAVOQuestionDetailHeadViewTest : public ZAVOQuickTapsTestFixture<ZAVOQuestionDetailTestFixture> {
 protected:
     static constexpr const char* kFollowPath = "/rest/follow/create.json";
     static constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
@@ -186,6 +187,26 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, FollowingAndUnfollowingTheAskerByTouch)
     q->account()->setFollowStatus(7);
     head->setFollowStatus();
     EXPECT_TRUE(follow->isSelected());
+}
+
+// The asker's 关注 tapped twice before the service answers: one unfollow,
+// as the button drew her (followed), though the store came to say she is
+// not followed since.
+TEST_F(ZAVOQuestionDetailHeadViewTest, TheAskersFollowTappedTwiceActsOnceAsDrawn)
+{
+    signIn(57);
+    server.route("POST", kUnfollowPath, entitytest::ok(Json()));
+    auto q = question(300001, 0, 0, 1);
+    auto head = header(q);
+    ASSERT_TRUE(head->hasFollowButton());
+    ASSERT_TRUE(head->followButton()->isSelected());
+    q->account()->setFollowStatus(0);
+
+    EXPECT_EQ(requestsOfTwoQuickTaps(*head->followButton(), kUnfollowPath), 1u);
+    EXPECT_FALSE(server.lastRequest(kFollowPath));
+    EXPECT_EQ(server.lastRequest(kUnfollowPath)->param("toUid"), "300001");
+    EXPECT_EQ(hudText(), "取消关注成功");
+    EXPECT_FALSE(head->followButton()->isSelected());
 }
 
 TEST_F(ZAVOQuestionDetailHeadViewTest, AFailedFollowSaysWhyAndAGuestGoesToLogin)

@@ -1,7 +1,7 @@
 #include "account/lists/ZAVOFollowListTableView.h"
 
-#include "account/lists/ZAVOFollowRelation.h"
 #include "account/lists/ZAVOFollowTableCell.h"
+#include "frame/widgets/ZAVOFollowAction.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "platform/foundation/UserDefaults.h"
@@ -151,10 +151,10 @@ void ZAVOFollowListTableView::follow(const std::shared_ptr<Fans>& row, int32_t s
     auto failed = [message = follow ? "未能加关注" : "未能取消关注"](const platform::Error&) {
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
     };
-    if (ZAVOFollowRelation::isRunning(account->uid()))
+    if (ZAVOFollowAction::isRunning(account->uid()))
         return;
     ui::HUD::show();
-    ZAVOFollowRelation::send(account->uid(), follow, std::move(done), std::move(failed));
+    ZAVOFollowAction::perform(account->uid(), !follow, std::move(done), std::move(failed));
 }
 
 void ZAVOFollowListTableView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)

@@ -11,6 +11,7 @@
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/widgets/ZAVOFollowAction.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/viewadditions/ZAVOScreen.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
@@ -489,20 +490,14 @@ void ZAVOAccountProfileViewController::setFollowButtonState()
 
 void ZAVOAccountProfileViewController::updateFollowState()
 {
-    if (Account::isGuestAccount()) {
-        router().gotoLogin();
-        return;
-    }
-    if (!m_currentAccount || m_followRunning)
-        return;
-    m_followRunning = true;
-    bool unfollow = m_currentAccount->followStatus() != 0;
+    // Acts on the look the bar shows: a later load of the profile does not
+    // change the look, so the stored status may say otherwise.
+    const bool unfollow = m_followButton && m_followButton->isSelected();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto success = [weak, unfollow] {
         auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock());
         if (!self)
             return;
-        self->m_followRunning = false;
         // The relation was asked again with the change: the bar and the
         // header's counts show the service's.
         self->setFollowButtonState();
@@ -510,15 +505,10 @@ void ZAVOAccountProfileViewController::updateFollowState()
             self->headView()->setCurrentAccount(self->m_currentAccount);
         HUDZAVOAddition::showResult(ui::HUDStyle::Success, unfollow ? "取消关注成功" : "加关注成功");
     };
-    auto failure = [weak, unfollow](const platform::Error& error) {
-        if (auto self = std::dynamic_pointer_cast<ZAVOAccountProfileViewController>(weak.lock()))
-            self->m_followRunning = false;
+    auto failure = [unfollow](const platform::Error& error) {
         ZAVOListSupport::showFailureMessage(error, unfollow ? "取消关注失败" : "加关注失败");
     };
-    if (unfollow)
-        Account::deleteAttentionUserWithUserUid(m_currentAccount->uid(), success, failure);
-    else
-        Account::attentionUserWithUserUid(m_currentAccount->uid(), success, failure);
+    ZAVOFollowAction::perform(m_currentAccount ? m_currentAccount->uid() : 0, unfollow, success, failure);
 }
 
 void ZAVOAccountProfileViewController::openMail()

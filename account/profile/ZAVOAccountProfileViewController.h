@@ -14,9 +14,11 @@
 // failure under it, whose "点击重试" (or a pull) loads again. A uid below 1
 // sends nothing.
 //
-// One follow or unfollow runs at a time: taps meanwhile send nothing (a
-// second follow would otherwise raise the stored status twice). The follow
-// look is applied after every successful load and every follow change.
+// The follow button acts through ZAVOFollowAction on the look it shows:
+// one follow or unfollow of that user runs at a time, taps meanwhile send
+// nothing (a second follow would otherwise raise the stored status twice).
+// The follow look is applied after every successful load and every follow
+// change.
 //
 // A shop owner (user type 1 or 2) gets, under the header, the tabs "动态"
 // and "店铺" over a two-page pager: the dynamic block and the shop's goods
@@ -121,7 +123,6 @@ private:
     bool m_showShop = false;
     int16_t m_currentUserType = -1;
     bool m_loaded = false;
-    bool m_followRunning = false;
     std::shared_ptr<Account> m_currentAccount;
     std::shared_ptr<ui::ScrollView> m_scrollView;
     std::shared_ptr<ui::View> m_contentView;

@@ -6,6 +6,7 @@
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
 #include "account/profile/ZAVOReportViewController.h"
 #include "frame/base/ZAVOBaseViewWithTableView.h"
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
@@ -58,7 +59,7 @@ public:
     std::vector<bool> loads;
 };
 
-class ZAVOAccountProfileViewControllerTest : public ZAVOAccountTestFixture {
+class ZAVOAccountProfileViewControllerTest : public ZAVOQuickTapsTestFixture<ZAVOAccountTestFixture> {
 protected:
     std::shared_ptr<ZAVOAccountProfileViewController> openProfile(int64_t uid)
     {
@@ -315,7 +316,8 @@ TEST_F(ZAVOAccountProfileViewControllerTest, FollowingShowsTheRelationTheService
         { 2, kUnfollowPath, 0, "关注", 0, "取消关注成功" },
         { 0, kFollowPath, -1, "已关注", 1, "加关注成功" },
         { 2, kUnfollowPath, -1, "关注", 0, "取消关注成功" },
-        { 5, kUnfollowPath, -1, "关注", 0, "取消关注成功" },
+        // A status the bar has no look for leaves it showing "关注": a tap follows.
+        { 5, kFollowPath, -1, "已关注", 1, "加关注成功" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " -> " + std::to_string(c.after));
@@ -338,6 +340,25 @@ TEST_F(ZAVOAccountProfileViewControllerTest, FollowingShowsTheRelationTheService
         nav->popViewController(false);
         settle();
     }
+}
+
+// The bar's 关注 tapped twice before the service answers: one follow, as
+// the bar shows her (not followed), though a later load of the profile
+// said she is followed (a load does not change the bar's look).
+TEST_F(ZAVOAccountProfileViewControllerTest, TheBarsFollowTappedTwiceFollowsOnceAsItShowsHer)
+{
+    signIn();
+    server.route("GET", kProfileViewPath, profile({ { "followStatus", 0 } }));
+    auto page = openProfile(100872);
+    ASSERT_TRUE(page);
+    ASSERT_FALSE(page->followButton()->isSelected());
+    page->currentAccount()->setFollowStatus(1);
+    server.route("GET", kProfileViewPath, profile({ { "followStatus", 1 } }));
+
+    EXPECT_EQ(requestsOfTwoQuickTaps(*page->followButton(), kFollowPath), 1u);
+    EXPECT_FALSE(server.lastRequest(kUnfollowPath));
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(page->followButton()->isSelected());
 }
 
 TEST_F(ZAVOAccountProfileViewControllerTest, TheFollowsShownStateAndFansOnTheProfileAreTheServices)

@@ -3,10 +3,10 @@
 #include "account/lists/ZAVOFollowRelation.h"
 #include "account/rank/ZAVORankRows.h"
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIImageViewZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
+#include "frame/widgets/ZAVOFollowAction.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
@@ -206,38 +206,20 @@ void ZAVOBaseRankCell::setUp(ZAVOBaseRankCell& cell, const std::shared_ptr<Accou
     // Account's follow and unfollow keep every stored copy of her relation
     // in step (her follow list's rows included) before the row hears of it.
     cell.setFollowBlock([account, redraw, muted](int32_t status) {
-        if (Account::isGuestAccount()) {
-            ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
-            return;
-        }
-        if (!account)
-            return;
-        if (status > 0) {
-            ZAVOFollowRelation::send(account->uid(), false,
-                [redraw, muted] {
-                    redraw();
-                    if (!muted())
-                        HUDZAVOAddition::showResult(ui::HUDStyle::Success, "取消关注成功");
-                },
-                [muted](const platform::Error& error) {
-                    if (!muted())
-                        ZAVOListSupport::showFailureMessage(error, "取消关注失败");
-                });
-            return;
-        }
-        ZAVOFollowRelation::send(account->uid(), true,
-            [redraw, muted] {
+        const bool followed = status > 0;
+        ZAVOFollowAction::perform(account ? account->uid() : 0, followed,
+            [redraw, muted, message = followed ? "取消关注成功" : "加关注成功"] {
                 redraw();
                 if (!muted())
-                    HUDZAVOAddition::showResult(ui::HUDStyle::Success, "加关注成功");
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
             },
-            [muted](const platform::Error& error) {
+            [muted, followed](const platform::Error& error) {
                 if (muted())
                     return;
-                if (error.localizedDescription() == "参数错误")
+                if (!followed && error.localizedDescription() == "参数错误")
                     HUDZAVOAddition::showResult(ui::HUDStyle::Error, "不能关注访客用户");
                 else
-                    ZAVOListSupport::showFailureMessage(error, "加关注失败");
+                    ZAVOListSupport::showFailureMessage(error, followed ? "取消关注失败" : "加关注失败");
             });
     });
     cell.refresh();

@@ -194,7 +194,9 @@ void ZAVOTopicDetailHeadView::setFollowStatus()
 void ZAVOTopicDetailHeadView::updateFollowStatus()
 {
     std::weak_ptr<ui::View> weak = weak_from_this();
-    ZAVOFollowButton::toggle(m_topic ? m_topic->account() : nullptr,
+    if (!m_followButton)
+        return;
+    ZAVOFollowButton::toggle(*m_followButton, m_topic ? m_topic->account() : nullptr,
         [weak] {
             if (auto self = std::static_pointer_cast<ZAVOTopicDetailHeadView>(weak.lock()))
                 self->setFollowStatus();

@@ -1,5 +1,6 @@
 #include "community/topic/ZAVOTopicDetailTestFixture.h"
 
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPlayerView.h"
@@ -9,7 +10,7 @@ namespace {
 
 using platform::Json;
 
-class ZAVOTopicDetailHeadViewTest : public ZAVOTopicDetailTestFixture {
+class ZAVOTopicDetailHeadViewTest : public ZAVOQuickTapsTestFixture<ZAVOTopicDetailTestFixture> {
 protected:
     static constexpr const char* kFollowPath = "/rest/follow/create.json";
     static constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
@@ -151,6 +152,26 @@ TEST_F(ZAVOTopicDetailHeadViewTest, TheFollowButtonFollowsTheAuthorsStatus)
     EXPECT_EQ(hudText(), "取消关注成功");
     EXPECT_FALSE(follow->isSelected());
     EXPECT_EQ(server.lastRequest(kUnfollowPath)->param("toUid"), std::to_string(author->uid()));
+}
+
+// The author's 关注 tapped twice before the service answers: one follow,
+// as the button drew her (not followed), though the store came to say
+// she is followed since.
+TEST_F(ZAVOTopicDetailHeadViewTest, TheAuthorsFollowTappedTwiceFollowsOnceAsDrawn)
+{
+    signIn(57);
+    server.route("POST", kFollowPath, entitytest::ok(Json()));
+    auto head = headerOf(1);
+    ASSERT_TRUE(head && head->hasFollowButton());
+    auto author = head->topic()->account();
+    author->setFollowStatus(0);
+    head->setFollowStatus();
+    author->setFollowStatus(1);
+
+    EXPECT_EQ(requestsOfTwoQuickTaps(*head->followButton(), kFollowPath), 1u);
+    EXPECT_FALSE(server.lastRequest(kUnfollowPath));
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(head->followButton()->isSelected());
 }
 
 TEST_F(ZAVOTopicDetailHeadViewTest, OnesOwnPostHasNoFollowButton)

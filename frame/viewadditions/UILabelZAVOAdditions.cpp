@@ -89,6 +89,8 @@ double widthForBigName(const std::optional<std::string>& text) { return oneLineW
 double widthForName(const std::optional<std::string>& text) { return oneLineWidth(text, 12, 150); }
 double widthForNumber(const std::optional<std::string>& text) { return oneLineWidth(text, 26, kFloatMax); }
 
+// A label of one line is measured as it draws: one line, as wide as its
+// text or cut at the bound's width.
 ui::Size calLabelFrameWithBoundSize(const ui::Label& label, ui::Size bound)
 {
     if (bound.width == 0 && bound.height == 0)
@@ -108,6 +110,14 @@ ui::Size calLabelFrameWithBoundSize(const ui::Label& label, ui::Size bound)
         // label play no part.
         style.lineBreakMode = ui::LineBreakMode::ByWordWrapping;
         style.usesFontLeading = label.numberOfLines() != 1;
+    }
+    if (label.numberOfLines() == 1) {
+        // A one-line label draws one line, cut within the bound's width:
+        // measured wrapped, a long text would get the height of lines it
+        // never draws and the width of its widest wrapped line, and what
+        // is placed after or below it would stand off from what it shows.
+        style.numberOfLines = 1;
+        style.lineBreakMode = label.lineBreakMode();
     }
     ui::Size size = ui::TextLayout::measure(label.text(), style, bound);
     if (size.width > 0 && size.height > 0)

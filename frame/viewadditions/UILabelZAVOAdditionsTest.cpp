@@ -4,6 +4,8 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/TextLayout.h"
 
+#include "testsupport/RowLayoutCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,6 +102,32 @@ TEST(UILabelZAVOAdditionsTest, OneLineLabelsMeasureWithoutFontLeading)
     ui::Size b = calLabelFrameWithBoundSize(*multi, { 0, 0 });
     EXPECT_LE(a.height, b.height);
     EXPECT_NEAR(b.height - a.height, multi->font().leading(), 1e-9);
+}
+
+// A one-line label draws one line: a name wider than its bound measures
+// one line high and as wide as the bound, in every script, so what is
+// placed after it or below it stands where the name ends.
+TEST(UILabelZAVOAdditionsTest, AOneLineLabelMeasuresTheLineItDraws)
+{
+    auto label = nameLabelWithFrame({});
+    for (const auto& name : testsupport::longNames()) {
+        SCOPED_TRACE(name);
+        label->setText(name);
+        for (double width : { 120.0, 200.0 }) {
+            ui::Size size = calLabelFrameWithBoundSize(*label, { width, 100 });
+            EXPECT_LE(size.width, width);
+            const double natural = calLabelFrameWithBoundSize(*label, { 0, 0 }).width;
+            EXPECT_GT(size.width, std::min(natural, width) - 2 * label->font().pointSize()) << "the cut line fills its bound";
+            EXPECT_LT(size.height, 1.5 * label->font().lineHeight());
+            ui::TextStyle style;
+            style.font = label->font();
+            style.numberOfLines = 1;
+            style.lineBreakMode = label->lineBreakMode();
+            style.usesFontLeading = false;
+            EXPECT_EQ(size, ui::TextLayout::measure(name, style, { size.width, size.height }))
+                << "drawn in that size, the line keeps it";
+        }
+    }
 }
 
 TEST(UILabelZAVOAdditionsTest, LineSpacingOnlyForTheAppsFonts)

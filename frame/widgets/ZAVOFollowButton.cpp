@@ -1,9 +1,8 @@
 #include "frame/widgets/ZAVOFollowButton.h"
 
 #include "frame/base/ZAVOListSupport.h"
-#include "frame/core/ZAVOFrameActions.h"
-#include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/widgets/ZAVOFollowAction.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/images/Image.h"
 #include "service/account/Account.h"
@@ -37,31 +36,19 @@ void ZAVOFollowButton::applyStatus(ui::Button& button, int64_t followStatus)
     }
 }
 
-void ZAVOFollowButton::toggle(const std::shared_ptr<Account>& author, std::function<void()> redraw,
+void ZAVOFollowButton::toggle(const ui::Button& button, const std::shared_ptr<Account>& author, std::function<void()> redraw,
     std::function<bool()> stillShown)
 {
-    if (Account::isGuestAccount()) {
-        ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoLogin);
-        return;
-    }
-    if (!author)
-        return;
-    auto done = [redraw, stillShown](const char* message) {
-        return [redraw, stillShown, message] {
-            if (!stillShown())
-                return;
-            redraw();
-            HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
-        };
+    const bool followed = button.isSelected();
+    auto done = [redraw, stillShown, message = followed ? "取消关注成功" : "加关注成功"] {
+        if (!stillShown())
+            return;
+        redraw();
+        HUDZAVOAddition::showResult(ui::HUDStyle::Success, message);
     };
-    auto failed = [stillShown](const char* fallback) {
-        return [stillShown, fallback](const platform::Error& error) {
-            if (stillShown())
-                ZAVOListSupport::showFailureMessage(error, fallback);
-        };
+    auto failed = [stillShown, fallback = followed ? "取消关注失败" : "加关注失败"](const platform::Error& error) {
+        if (stillShown())
+            ZAVOListSupport::showFailureMessage(error, fallback);
     };
-    if (author->followStatus() != 0)
-        Account::deleteAttentionUserWithUserUid(author->uid(), done("取消关注成功"), failed("取消关注失败"));
-    else
-        Account::attentionUserWithUserUid(author->uid(), done("加关注成功"), failed("加关注失败"));
+    ZAVOFollowAction::perform(author ? author->uid() : 0, followed, std::move(done), std::move(failed));
 }

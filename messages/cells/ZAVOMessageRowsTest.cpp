@@ -23,6 +23,7 @@
 #include "service/questions/AcceptedAnswer.h"
 #include "service/questions/Answer.h"
 #include "service/questions/Appreciation.h"
+#include "testsupport/RowLayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,56 @@ TEST_F(ZAVOMessageRowsTest, ConversationsShowTheOtherParty)
     cell = shown<ZAVOPrivateMessageCell>(fans);
     EXPECT_EQ(cell->nameLabel()->text(), "王医生");
     EXPECT_EQ(cell->nameLabel()->textColor(), ui::Color::rgb(255, 76, 76));
+}
+
+// A name wider than its slot is cut on its one line: the badge follows it,
+// the time stays at the right, the last message stays on the card.
+TEST_F(ZAVOMessageRowsTest, ALongNameKeepsEveryPartOfItsRowInPlace)
+{
+    auto board = ui::View::make<ui::View>(ui::Rect { 0, 0, 375, 667 });
+    board->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    window->addSubview(board);
+    double top = 0;
+    int32_t uid = 100800;
+    for (const auto& name : testsupport::longNames()) {
+        SCOPED_TRACE(name);
+        auto partner = person(++uid, name);
+        auto fans = context().insert<Fans>();
+        fans->setUser(person(kMe));
+        fans->setToUser(partner);
+        fans->setLastMessageContent("宝宝晚上总是醒，有什么好办法吗？我试了很多方法都不管用");
+        fans->setLastMessageTime(1797000000999);
+        auto conversation = shown<ZAVOPrivateMessageCell>(fans);
+        EXPECT_EQ(conversation->nameLabel()->text(), name);
+        testsupport::expectPartsOnCard(*conversation, *conversation->backView(),
+            { { "name", conversation->nameLabel().get() },
+                { "badge", conversation->levelImgView().get() }, { "time", conversation->timeLabel().get() },
+                { "message", conversation->contentLabel().get() } });
+        testsupport::expectPartsInPlace(*conversation,
+            { { "avatar", conversation->avatarImgView().get() }, { "name", conversation->nameLabel().get() } });
+        EXPECT_LE(conversation->nameLabel()->width(), 120.0);
+        EXPECT_LT(conversation->nameLabel()->height(), 2 * 14.0) << "one line";
+        EXPECT_GT(conversation->levelImgView()->top(), conversation->nameLabel()->top());
+        EXPECT_LT(conversation->levelImgView()->bottom(), conversation->nameLabel()->bottom() + 1);
+
+        auto thanks = context().insert<Appreciation>();
+        thanks->setFromAccount(partner);
+        thanks->setAnswerContent("谢谢你的回答，真的很有用");
+        thanks->setPostTime(platform::Date(1797000000));
+        auto notice = shown<ZAVOReceivedThanksCell>(thanks);
+        testsupport::expectPartsOnCard(*notice, *notice->backView(),
+            { { "name", notice->nameLabel().get() },
+                { "badge", notice->levelImgView().get() }, { "time", notice->timeLabel().get() },
+                { "content", notice->contentLabel().get() } });
+
+        for (auto cell : { std::shared_ptr<ui::View>(conversation), std::shared_ptr<ui::View>(notice) }) {
+            cell->setTop(top);
+            board->addSubview(cell);
+            top += cell->height();
+        }
+    }
+    window->layoutForDisplay();
+    expectScreenshot("LongNamesInMessageRows");
 }
 
 TEST_F(ZAVOMessageRowsTest, MailsSidesAndHeightsAsDrawn)

@@ -65,17 +65,25 @@ void ZAVONoticeCell::refresh()
     m_avatarView->setUid(person ? person->uid() : 0);
     m_avatarView->setFrame({ 15, (kHeight - 40) / 2, 40, 40 });
 
+    // The time first: the name is cut where its badge would reach it.
+    m_timeLabel->setText(shortRelativeText(notice->postTime));
+    m_timeLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_timeLabel, {}));
+    m_timeLabel->setRight(width - 15);
+
     m_nameLabel->setText(person ? person->nickname() : std::string());
     m_nameLabel->setTextColor(nameColour(person));
-    m_nameLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_nameLabel, {}));
     setLevelBadge(*m_levelImgView, person);
+    const double nameLeft = m_avatarView->right() + 15;
+    const double nameRoom = std::max(0.0, m_timeLabel->left() - 5 - m_levelImgView->width() - 5 - nameLeft);
+    m_nameLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_nameLabel, { nameRoom, 100 }));
+    m_nameLabel->setWidth(std::min(m_nameLabel->width(), nameRoom));
 
     m_contentLabel->setText(m_prefix + shownText(notice->answerContent));
     ui::Size content = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_contentLabel, { width - 180, 15 });
     m_contentLabel->setSize({ std::min(content.width, width - 180), std::min(content.height, 15.0) });
 
     const double nameHeight = m_nameLabel->height();
-    m_nameLabel->setOrigin({ m_avatarView->right() + 15, (kHeight - nameHeight - m_contentLabel->height()) / 2 });
+    m_nameLabel->setOrigin({ nameLeft, (kHeight - nameHeight - m_contentLabel->height()) / 2 });
     m_contentLabel->setOrigin({ m_nameLabel->left(), m_nameLabel->bottom() + 5 });
 
     m_levelImgView->setLeft(m_nameLabel->right() + 5);
@@ -84,8 +92,5 @@ void ZAVONoticeCell::refresh()
     else
         m_levelImgView->setBottom(m_avatarView->top() + 15);
 
-    m_timeLabel->setText(shortRelativeText(notice->postTime));
-    m_timeLabel->setSize(UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_timeLabel, {}));
     m_timeLabel->setTop((nameHeight <= 10 ? m_levelImgView->top() : m_nameLabel->top()) + 3);
-    m_timeLabel->setRight(width - 15);
 }

@@ -4,6 +4,7 @@
 // the person's avatar, name (red for a system user), level badge, the
 // answer's text after the row's prefix, and the time at the right. The two
 // differ only in the person shown and the prefix, which a subclass gives.
+// The name is one line, cut where its badge would reach the time.
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/images/ImageView.h"

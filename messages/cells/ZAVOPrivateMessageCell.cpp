@@ -17,6 +17,12 @@
 
 using namespace ZAVOMessageRowSupport;
 
+namespace {
+// Where the name and the last message start, and the gap between parts.
+constexpr double kConversationTextLeft = 60;
+constexpr double kConversationGap = 5;
+} // namespace
+
 ZAVOPrivateMessageCell::ZAVOPrivateMessageCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZAVOBaseTableCell(style, std::move(reuseIdentifier))
 {
@@ -80,23 +86,27 @@ void ZAVOPrivateMessageCell::refresh()
     m_avatarImgView->setUid(other ? other->uid() : 0);
     m_unreadDot->setHidden(!other || !ZAVOUnreadConversations::isUnread(other->uid()));
 
-    std::string name = other ? other->nickname() : std::string();
-    m_nameLabel->setText(name.empty() ? kNoName : name);
-    m_nameLabel->setTextColor(nameColour(other.get()));
-    ui::Size nameSize = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_nameLabel, { 120, 100 });
-    m_nameLabel->setFrame({ 60, m_avatarImgView->top() + 2, std::min(nameSize.width, 120.0), std::min(nameSize.height, 100.0) });
-
-    setLevelBadge(*m_levelImgView, other.get());
-    m_levelImgView->setOrigin({ m_nameLabel->right() + 5, m_nameLabel->top() + 2 });
-
+    // The time first: the name is cut where it would reach the badge's
+    // place before the time.
     m_timeLabel->setText(shortRelativeText(dateOfMilliseconds(fans->lastMessageTime())));
     ui::Size timeSize = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_timeLabel, { 100, 50 });
     m_timeLabel->setSize({ std::min(timeSize.width, 100.0), std::min(timeSize.height, 50.0) });
-    m_timeLabel->setTop(m_nameLabel->bottom() - 7);
     m_timeLabel->setRight(width - 15);
 
+    std::string name = other ? other->nickname() : std::string();
+    m_nameLabel->setText(name.empty() ? kNoName : name);
+    m_nameLabel->setTextColor(nameColour(other.get()));
+    setLevelBadge(*m_levelImgView, other.get());
+    const double nameRoom = std::clamp(m_timeLabel->left() - kConversationGap - m_levelImgView->width() - kConversationGap - kConversationTextLeft, 0.0, 120.0);
+    ui::Size nameSize = UILabelZAVOAdditions::calLabelFrameWithBoundSize(*m_nameLabel, { nameRoom, 100 });
+    m_nameLabel->setFrame({ kConversationTextLeft, m_avatarImgView->top() + 2, std::min(nameSize.width, nameRoom), std::min(nameSize.height, 100.0) });
+
+    m_levelImgView->setOrigin({ m_nameLabel->right() + kConversationGap, m_nameLabel->top() + 2 });
+    m_timeLabel->setTop(m_nameLabel->bottom() - 7);
+
     m_contentLabel->setText(shownText(fans->lastMessageContent()));
-    const double contentWidth = std::max(0.0, width - m_timeLabel->width() - 70);
+    // Ends before the time, which reaches down beside it.
+    const double contentWidth = std::max(0.0, m_timeLabel->left() - kConversationGap - kConversationTextLeft);
     ui::Size fitted = m_contentLabel->sizeThatFits({ contentWidth, 0 });
-    m_contentLabel->setFrame({ 60, m_nameLabel->bottom() + 5, contentWidth, fitted.height });
+    m_contentLabel->setFrame({ kConversationTextLeft, m_nameLabel->bottom() + 5, contentWidth, fitted.height });
 }

@@ -4,6 +4,10 @@
 // when empty; red for a system user) and level, the conversation's last
 // mail on one line (links plain) and its time at the right. A conversation
 // holding mails the user has not opened carries a red dot on the avatar.
+//
+// The name is one line, at most 120 wide and cut where its level badge
+// would reach the time; the last mail ends before the time. So a name of
+// any length and script leaves every part in its place on the card.
 #include "frame/base/ZAVOBaseTableCell.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"

@@ -1,7 +1,7 @@
 #include "shop/merchant/ZAVOSingleRecommodShopView.h"
 
 #include "frame/base/ZAVOLoadingView.h"
-#include "frame/router/ZAVOViewControllerTransManage.h"
+#include "frame/widgets/ZAVOFollowAction.h"
 #include "frame/viewadditions/UILabelZAVOAdditions.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOAttachmentPicture.h"
@@ -108,6 +108,7 @@ bool ZAVOSingleRecommodShopView::isFollowed() const
 
 void ZAVOSingleRecommodShopView::showFollowed(bool followed)
 {
+    m_shownFollowed = followed;
     m_followButton->setBackgroundColor(followed ? ui::Color::rgb(230, 220, 230) : ZAVOColor::pink());
     m_followButton->setImage(ui::Image::imageNamed(followed ? "按钮已关注" : "按钮关注"));
 }
@@ -136,29 +137,17 @@ void ZAVOSingleRecommodShopView::applyFollow(bool followed)
 
 void ZAVOSingleRecommodShopView::followAction()
 {
-    if (Account::isGuestAccount()) {
-        ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
-        return;
-    }
     auto vendor = m_recommendShop ? m_recommendShop->vendor() : nullptr;
     auto user = vendor ? vendor->user() : nullptr;
-    if (!user || m_following)
-        return;
-    m_following = true;
-    bool follow = user->followStatus() == 0;
+    // Acts on the look the card shows.
+    const bool follow = !m_shownFollowed;
     long already = follow ? kAlreadyFollowed : kAlreadyUnfollowed;
     auto done = [weak = weakSelf(), follow](bool applied) {
         auto* self = weak.get();
-        if (!self)
-            return;
-        self->m_following = false;
-        if (applied)
+        if (self && applied)
             self->applyFollow(follow);
     };
     auto success = [done] { done(true); };
     auto failure = [done, already](const platform::Error& error) { done(error.code == already); };
-    if (follow)
-        Account::attentionUserWithUserUid(user->uid(), success, failure);
-    else
-        Account::deleteAttentionUserWithUserUid(user->uid(), success, failure);
+    ZAVOFollowAction::perform(user ? user->uid() : 0, !follow, success, failure);
 }

@@ -4,8 +4,9 @@
 // shop photos on the right (only when the vendor has three or more). The
 // follow button follows or unfollows the vendor's account; an answer that
 // it was already so (−1021 on follow, −1022 on unfollow) counts as success;
-// any other failure changes nothing. A follow runs once: taps while its
-// request runs do nothing. Guests get the login prompt.
+// any other failure changes nothing. The follow is ZAVOFollowAction's: it
+// acts on the look the card shows, one request per user at a time (taps
+// while it runs do nothing), and guests get the login prompt.
 #include "frame/base/ZAVOBaseView.h"
 #include "frame/base/ZAVOWeakRef.h"
 #include "platform/ui/controls/Button.h"
@@ -53,5 +54,5 @@ private:
     std::shared_ptr<ui::Button> m_followButton;
     std::vector<std::shared_ptr<ui::ImageView>> m_imageViews;
     std::vector<std::shared_ptr<Attachment>> m_picArray;
-    bool m_following = false;
+    bool m_shownFollowed = false;
 };

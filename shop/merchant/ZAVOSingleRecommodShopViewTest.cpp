@@ -1,6 +1,7 @@
 // The recommended-shop card as the shop tab stacks it: its photos, and its
 // follow button against the service stand-in.
 #include "frame/widgets/ZAVOAvatarView.h"
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "shop/ZAVOShopScreenTestFixture.h"
 #include "shop/merchant/ZAVOSingleRecommodShopView.h"
 
@@ -19,7 +20,7 @@ using entitytest::serviceError;
 constexpr const char* kFollowPath = "/rest/follow/create.json";
 constexpr const char* kUnfollowPath = "/rest/follow/delete.json";
 
-class ZAVOSingleRecommodShopViewTest : public ZAVOShopScreenTestFixture {
+class ZAVOSingleRecommodShopViewTest : public ZAVOQuickTapsTestFixture<ZAVOShopScreenTestFixture> {
 protected:
     std::shared_ptr<ZAVOSingleRecommodShopView> card(int photos, int followStatus = 0, int fans = 7)
     {
@@ -150,6 +151,19 @@ TEST_F(ZAVOSingleRecommodShopViewTest, ADoubleTapSendsOneRequestAndGuestsLogInFi
     EXPECT_EQ(server.requests(kFollowPath).size() + server.requests(kUnfollowPath).size(), sent);
     EXPECT_FALSE(guest->isFollowed());
     ZAVOPromptLoginView::dismiss();
+}
+
+// The card acts on the look it shows: drawn not followed, a tap follows,
+// once for two taps, though the store came to say she is followed since.
+TEST_F(ZAVOSingleRecommodShopViewTest, TheFollowActsOnTheLookTheCardShows)
+{
+    server.route("POST", kFollowPath, ok(Json::object()));
+    auto view = card(0, 0, 7);
+    view->recommendShop()->vendor()->user()->setFollowStatus(1);
+    EXPECT_EQ(requestsOfTwoQuickTaps(*view->followButton(), kFollowPath), 1u);
+    EXPECT_FALSE(server.lastRequest(kUnfollowPath));
+    EXPECT_EQ(view->fansCountLabel()->text(), "8粉丝");
+    EXPECT_EQ(view->followButton()->imageForState(ui::ControlState::Normal), ui::Image::imageNamed("按钮已关注"));
 }
 
 } // namespace

@@ -157,6 +157,27 @@ TEST(LabelTest, LineLimitAndTruncation)
     EXPECT_LE(one.size().width, 100);
 }
 
+// A right-to-left text cut on its last line shown: the cut line starts
+// where that line starts in the text, so one line of an Arabic name shows
+// its first words and fills the width, as a left-to-right one does.
+TEST(LabelTest, ATruncatedRightToLeftLineStartsWhereItsLineDoes)
+{
+    auto label = View::make<Label>();
+    label->setFont(Font::systemFontOfSize(14));
+    label->setLineBreakMode(LineBreakMode::ByTruncatingTail);
+    for (int lines : { 1, 2 }) {
+        label->setNumberOfLines(lines);
+        for (const char* text : { "أم عبد الرحمن الحبيبة الجميلة جدا جدا جدا أم عبد الرحمن الحبيبة الجميلة", "עדי כהן אמא של נועה ויונתן המתוקים מאוד מאוד מאוד" }) {
+            SCOPED_TRACE(text);
+            TextLayout layout(text, label->textStyle(), { 120, 0 });
+            EXPECT_EQ(layout.lineCount(), lines);
+            EXPECT_TRUE(layout.isTruncated());
+            EXPECT_GT(layout.size().width, 100) << "the cut line fills the width";
+            EXPECT_LE(layout.size().width, 120);
+        }
+    }
+}
+
 TEST(LabelTest, TruncatedTailStopsAtEveryKindOfParagraphEnd)
 {
     // Two lines shown of many paragraphs: the truncated last line holds its

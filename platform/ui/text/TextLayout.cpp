@@ -464,6 +464,37 @@ void cutLongDigitRuns(const std::string& laid, size_t b0, size_t b1, const Attri
 }
 
 // `laid` is the text as Pango lays it out (see joinedAttachments).
+// The byte offset where the iterator's line starts in the text. The
+// iterator's own index is that of its first run in visual order: on a
+// right-to-left line, where the line ends.
+size_t lineStart(PangoLayoutIter* it)
+{
+    return static_cast<size_t>(pango_layout_iter_get_line_readonly(it)->start_index);
+}
+
+// Pango widens the "…" it puts in until the line fills its width exactly:
+// a title cut in the middle showed a gap after it of up to a character's
+// width, and what follows a name cut at its end stood that much off. The
+// "…" keeps its own width, and the line is as wide as what it shows.
+void keepTheEllipsisNarrow(PangoLayout* layout)
+{
+    PangoLayoutLine* line = pango_layout_get_line(layout, 0);
+    if (!line)
+        return;
+    for (GSList* r = line->runs; r; r = r->next) {
+        auto* run = static_cast<PangoGlyphItem*>(r->data);
+        if (!run || !run->item || !run->glyphs || !(run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS))
+            continue;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            PangoGlyphInfo& glyph = run->glyphs->glyphs[i];
+            PangoRectangle logical;
+            pango_font_get_glyph_extents(run->item->analysis.font, glyph.glyph, nullptr, &logical);
+            if (logical.width > 0 && logical.width < glyph.geometry.width)
+                glyph.geometry.width = logical.width;
+        }
+    }
+}
+
 PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
     PangoEllipsizeMode ellipsize, const ByteOffsets* offsets, bool* wholeColorOmitted = nullptr, const std::vector<size_t>* only = nullptr)
 {
@@ -579,7 +610,7 @@ std::vector<LaidPiece> laidPieces(const std::string& laid, size_t size, const At
             pango_layout_iter_next_line(it);
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
-        size_t lastStart = static_cast<size_t>(pango_layout_iter_get_index(it));
+        size_t lastStart = lineStart(it);
         pango_layout_iter_free(it);
         pieces.push_back({ layout, start, top, lines - 1 });
         top += pangoPoints(logical.y);
@@ -825,7 +856,7 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
         widest = std::max(widest, pangoPoints(logical.width));
         lastTop = pangoPoints(logical.y);
         bottom = pangoPoints(logical.y + logical.height);
-        lastLineStart = static_cast<size_t>(pango_layout_iter_get_index(it));
+        lastLineStart = lineStart(it);
         ++index;
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
@@ -843,6 +874,10 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
             end = text.size();
         Params tailParams = p;
         PangoLayout* tail = makeLayout(laidText, attributed, lastLineStart, end, tailParams, ellipsizeFor(p.lineBreak), offsets ? &*offsets : nullptr);
+        // One line is as wide as what it shows; over more lines the width
+        // stays that of the lines they wrap at.
+        if (m_lines == 1)
+            keepTheEllipsisNarrow(tail);
         PangoRectangle logical;
         pango_layout_get_extents(tail, nullptr, &logical);
         // Replace the last line's width by the tail's.
