@@ -20,7 +20,6 @@
 #include "platform/ui/web/HtmlTagRewriter.h"
 #include "platform/ui/web/WebColor.h"
 #include "platform/ui/web/WebColorDeclarations.h"
-#include "platform/ui/web/WebDocument.h"
 
 #include <litehtml/litehtml.h>
 
@@ -142,9 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         + "\"><p style=\"" + attribute + "\">文字 <font color=\"" + attribute + "\">字</font></p><table><tr><td "
         + attribute + ">格</td></tr></table></body></html>";
     auto limited = ui::HtmlLimiter::limit(html);
-    ui::WebDocument page(limited.html, "http://page.example/", [](const std::string&) {});
-    double height = page.layout(320, 480);
-    FUZZ_CHECK(std::isfinite(height) && height >= 0);
-    fuzzsupport::drawAtHalfSize(page);
+    auto page = fuzzsupport::laidOutByTheProcess(limited.html, "http://page.example/");
+    if (!page)
+        return 0;
+    FUZZ_CHECK(std::isfinite(page->height()) && page->height() >= 0);
+    fuzzsupport::drawAtHalfSize(*page);
     return 0;
 }
