@@ -112,20 +112,25 @@ void ZAVOViewControllerTransManage::gotoLogin()
 {
     std::weak_ptr<ZAVOViewControllerTransManage> weak = weak_from_this();
     ZAVOPromptLoginView::showWithActionBlock([weak] {
-        auto self = weak.lock();
-        if (!self || !self->m_topViewController)
-            return;
-        auto login = registry().makeScreen("ZAVOLoginViewController");
-        if (!login)
-            return;
-        login->setHidesBottomBarWhenPushed(true);
-        auto nav = ui::ViewController::make<ui::NavigationController>(login);
-        nav->setNavigationBarHidden(true);
-        self->m_topViewController->presentViewController(nav, true);
-        // The screens of the login flow push inside it until the login
-        // screen closes (initTopViewController).
-        self->setTopViewController(nav);
+        if (auto self = weak.lock())
+            self->presentLoginScreen();
     });
+}
+
+void ZAVOViewControllerTransManage::presentLoginScreen()
+{
+    if (!m_topViewController)
+        return;
+    auto login = registry().makeScreen("ZAVOLoginViewController");
+    if (!login)
+        return;
+    login->setHidesBottomBarWhenPushed(true);
+    auto nav = ui::ViewController::make<ui::NavigationController>(login);
+    nav->setNavigationBarHidden(true);
+    m_topViewController->presentViewController(nav, true);
+    // The screens of the login flow push inside it until the login
+    // screen closes (initTopViewController).
+    setTopViewController(nav);
 }
 
 void ZAVOViewControllerTransManage::currentNavigationPop()
