@@ -36,12 +36,14 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebPage.h"
+#include "service/client/ZAVONetWorkManage.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVORefundCommodityOrderViewController.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -535,6 +537,62 @@ TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothi
         window->setRootViewController(nullptr);
         settle();
     }
+}
+
+// On a slow service that answers none of what start-up asks for (home's
+// feed, its day card, the talents, the launch picture), the request of the
+// page opened at launch still reaches the service at once: start-up's
+// requests, however many, leave it a slot.
+TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchAsksTheServiceWhileStartUpStillWaits)
+{
+    const std::string target = "ZAVORefundCommodityOrderViewController?orderId=SO1612030218";
+    const std::string ownPath = "/rest/shopOrder/detail.json";
+    // What start-up asks for, learnt from a launch that opens nothing.
+    server.clearRequests();
+    platform::UserDefaults::standard().setBool(AppDelegate::kNotFirstLaunchKey, true);
+    ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
+    AppDelegate::shared().didFinishLaunchingWithOptions(std::nullopt);
+    window = AppDelegate::shared().window();
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount() >= 1 && delivered(); }));
+    settle(1);
+    ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+    std::set<std::pair<std::string, std::string>> startUp;
+    for (const auto& r : server.requests())
+        startUp.insert({ r.method, r.path });
+    ASSERT_EQ(startUp.count({ "GET", ownPath }) + startUp.count({ "POST", ownPath }), 0u);
+    window->setRootViewController(nullptr);
+    settle();
+
+    ZAVOTabBarManage::resetForTests();
+    ZAVOViewControllerTransManage::resetForTests();
+    ui::HUD::reset();
+    server.clearRequests();
+    for (const auto& [method, path] : startUp)
+        server.hold(method, path);
+    // No request gives up while the test waits: only a free slot lets the
+    // page's own one go.
+    for (int type = ZAVONetWorkManage::kFirstRequestType; type <= ZAVONetWorkManage::kLastRequestType; ++type)
+        ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(type)->requestSerializer().setTimeoutInterval(3600);
+    auto screen = launchOpening(target);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(ownPath) >= 1; })) << "the page's own request went out";
+    size_t waiting = 0;
+    for (const auto& r : server.requests()) {
+        if (r.path == ownPath)
+            continue;
+        SCOPED_TRACE(r.path);
+        EXPECT_EQ(startUp.count({ r.method, r.path }), 1u) << "asked by start-up";
+        EXPECT_EQ(r.answerOrder, 0u) << "still waiting for its answer";
+        ++waiting;
+    }
+    EXPECT_GE(waiting, size_t(ZAVOBaseHttpRequest::kMaxConcurrentRequests) - 1) << "start-up filled the slots it may";
+
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+    settle(1);
+    EXPECT_FALSE(loadingShows()) << "the page loaded";
+    window->setRootViewController(nullptr);
+    settle();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/client/ZAVONetWorkManage.h"
 
 #include <algorithm>
@@ -318,8 +319,14 @@ void ZAVOBaseViewController::netChangeed(const platform::Notification& notificat
     auto status = info.is_object() ? info.find(ZAVONetWorkManage::kNetWorkStatueKey) : info.end();
     if (info.is_object() && status != info.end() && status->is_string() && status->get<std::string>() == "UnReachable")
         return;
-    if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this))
+    if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this)) {
+        // A page out of sight (home under a page opened at launch) reloads
+        // in the background, leaving a slot for the page in view.
+        std::optional<ZAVOBaseHttpRequest::BackgroundScope> outOfSight;
+        if (isViewDidDisappear())
+            outOfSight.emplace();
         hook->refresh();
+    }
 }
 
 bool ZAVOBaseViewController::isViewDidDisappear() const

@@ -112,32 +112,37 @@ void ZAVOViewControllerTransManage::gotoLogin()
 {
     std::weak_ptr<ZAVOViewControllerTransManage> weak = weak_from_this();
     ZAVOPromptLoginView::showWithActionBlock([weak] {
-        auto self = weak.lock();
-        if (!self || !self->m_topViewController)
-            return;
-        auto login = registry().makeScreen("ZAVOLoginViewController");
-        if (!login)
-            return;
-        login->setHidesBottomBarWhenPushed(true);
-        auto nav = ui::ViewController::make<ui::NavigationController>(login);
-        nav->setNavigationBarHidden(true);
-        // Over what is presented over the top controller (a composer whose
-        // author's session ended asks for her login over her words).
-        ui::ViewController* root = self->m_topViewController.get();
-        while (root->parentViewController())
-            root = root->parentViewController();
-        std::shared_ptr<ui::ViewController> host = root->weak_from_this().lock();
-        while (host && host->presentedViewController() && !host->presentedViewController()->isBeingDismissed())
-            host = host->presentedViewController();
-        if (!host)
-            return;
-        if (host.get() != root)
-            nav->view()->setAssociatedValue(ZAVOPromptLoginView::kLoginOverAScreenKey, true);
-        host->presentViewController(nav, true);
-        // The screens of the login flow push inside it until the login
-        // screen closes (initTopViewController).
-        self->setTopViewController(nav);
+        if (auto self = weak.lock())
+            self->presentLoginScreen();
     });
+}
+
+void ZAVOViewControllerTransManage::presentLoginScreen()
+{
+    if (!m_topViewController)
+        return;
+    auto login = registry().makeScreen("ZAVOLoginViewController");
+    if (!login)
+        return;
+    login->setHidesBottomBarWhenPushed(true);
+    auto nav = ui::ViewController::make<ui::NavigationController>(login);
+    nav->setNavigationBarHidden(true);
+    // Over what is presented over the top controller (a composer whose
+    // author's session ended asks for her login over her words).
+    ui::ViewController* root = m_topViewController.get();
+    while (root->parentViewController())
+        root = root->parentViewController();
+    std::shared_ptr<ui::ViewController> host = root->weak_from_this().lock();
+    while (host && host->presentedViewController() && !host->presentedViewController()->isBeingDismissed())
+        host = host->presentedViewController();
+    if (!host)
+        return;
+    if (host.get() != root)
+        nav->view()->setAssociatedValue(ZAVOPromptLoginView::kLoginOverAScreenKey, true);
+    host->presentViewController(nav, true);
+    // The screens of the login flow push inside it until the login
+    // screen closes (initTopViewController).
+    setTopViewController(nav);
 }
 
 void ZAVOViewControllerTransManage::currentNavigationPop()

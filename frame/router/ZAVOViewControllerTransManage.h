@@ -260,6 +260,10 @@ private:
     void pushSubRank(const std::string& rankName, const std::string& first, const std::string& second);
     // A guest gets the login prompt; true when the route must stop.
     bool stopsForGuest();
+    // The login screen in a navigation controller of its own, which becomes
+    // the top controller: what the prompt's "马上登录" (or another offer's
+    // own login button) opens.
+    void presentLoginScreen();
 
     std::shared_ptr<ui::NavigationController> m_topViewController;
     bool m_advertisementWithheld = false;

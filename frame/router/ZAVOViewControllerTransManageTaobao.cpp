@@ -131,9 +131,11 @@ void ZAVOViewControllerTransManage::showLoginForTaoBaoAlertView(std::function<vo
     alert->addAction(flagAction("不再提示", kTaobaoLoginFlag, -1, block));
     alert->addAction(flagAction("以后再说", kTaobaoLoginFlag, 0, block));
     std::weak_ptr<Router> weak = weak_from_this();
+    // The offer is her login prompt: its 立刻登录 opens the login screen
+    // itself, never a second prompt asking the same.
     alert->addAction(ui::AlertAction::make("立刻登录", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
         if (auto self = weak.lock())
-            self->gotoLogin();
+            self->presentLoginScreen();
     }));
     m_topViewController->presentViewController(alert, true);
 }

@@ -3,9 +3,11 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 
 #include "frame/core/ZAVOSystemSettingRead.h"
+#include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/router/ZAVORouterTestFixture.h"
 #include "platform/ui/controls/AlertController.h"
 #include "platform/ui/controls/HUD.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "service/shop/CateItem.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +134,7 @@ TEST_F(ZAVOViewControllerTransManageTaobaoTest, AGuestIsOfferedTheLoginBeforeGoo
         std::optional<std::string> choice;
         bool opens;
         int64_t flagAfter;
-        bool prompt;
+        bool loginScreen; // opened at once, with no second prompt
     };
     std::vector<Case> cases {
         { false, 0, std::nullopt, true, 0, false },
@@ -143,9 +145,11 @@ TEST_F(ZAVOViewControllerTransManageTaobaoTest, AGuestIsOfferedTheLoginBeforeGoo
         { true, -1, std::nullopt, true, -1, false },
         { true, 7, std::nullopt, false, 7, false },
     };
+    recordScreens({ "ZAVOLoginViewController" });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.guest) + " " + std::to_string(c.storedFlag) + " " + c.choice.value_or("-"));
         TaeSDK::log().clear();
+        made.clear();
         if (c.guest)
             beGuest();
         else
@@ -164,7 +168,18 @@ TEST_F(ZAVOViewControllerTransManageTaobaoTest, AGuestIsOfferedTheLoginBeforeGoo
         EXPECT_EQ(TaeSDK::log().count("showItemDetail"), c.opens ? 1u : 0u);
         EXPECT_EQ(platform::UserDefaults::standard().integerForKey(ZAVOViewControllerTransManage::kTaobaoLoginFlag),
             c.flagAfter);
-        EXPECT_EQ(bool(ZAVOPromptLoginView::sharedView()->superview()), c.prompt);
+        settle();
+        EXPECT_FALSE(ZAVOPromptLoginView::isShowing()) << "the offer was her one prompt";
+        auto login = lastMade("ZAVOLoginViewController");
+        EXPECT_EQ(bool(login), c.loginScreen);
+        if (c.loginScreen) {
+            auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab->presentedViewController());
+            ASSERT_TRUE(nav);
+            EXPECT_EQ(nav->topViewController(), login);
+            tab->dismissViewController(false);
+            router().initTopViewController();
+            settle();
+        }
         ZAVOPromptLoginView::dismiss();
         loop().runUntilIdle();
         EXPECT_EQ(outcomes, c.opens ? 1 : 0) << "the closed page reports once";

@@ -48,7 +48,9 @@
 #include "service/system/SysConfig.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 using platform::Json;
 using platform::sdk::MiPushSDK;
@@ -135,6 +137,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
             self->endSessionTheServiceEnded();
     });
     observeApplication();
+    // What start-up asks the service for (home's feed, day card and talents,
+    // the launch picture, a pending payment) is background work: on a slow
+    // service it leaves a slot for the page opened at launch.
+    std::optional<ZAVOBaseHttpRequest::BackgroundScope> startUp(std::in_place);
     appInit();
 
     m_window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
@@ -155,8 +161,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
     root->setNeedsStatusBarAppearanceUpdate();
 
     if (launchOptions && launchOptions->is_object()) {
+        // The page a push opens is the one in view: its requests are its own.
+        startUp.reset();
         if (auto payload = launchOptions->find(kRemoteNotificationLaunchKey); payload != launchOptions->end())
             ZAVOSystemHandle::handlePushMessageWithUserInfo(*payload);
+        startUp.emplace();
     }
     // A payment the last run left with the payment app: its result can no
     // longer arrive, so the service is asked where the order stands.

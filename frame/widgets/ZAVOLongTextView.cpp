@@ -56,9 +56,9 @@ Utf8Count countUtf8(const char* from, const char* to)
     return out;
 }
 
-// The byte after `units` UTF-16 units from `begin` (the text's end when it
-// has fewer); never inside a UTF-8 sequence. `characters` gets the
-// characters before it.
+// The byte after at most `units` UTF-16 units from `begin` (one fewer when
+// a pair would pass the bound; the text's end when it has fewer); never
+// inside a UTF-8 sequence. `characters` gets the characters before it.
 size_t afterUnits(const std::string& text, size_t begin, size_t units, size_t& characters)
 {
     // Whole blocks while they surely stay short of `units` (a block of n
@@ -79,6 +79,10 @@ size_t afterUnits(const std::string& text, size_t begin, size_t units, size_t& c
     while (at < text.size() && counted < units) {
         unsigned char c = static_cast<unsigned char>(text[at]);
         size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        // A pair of units stays whole on the near side only while both fit:
+        // one unit short of the bound, an emoji goes to the next piece.
+        if (length == 4 && counted > 0 && counted + 2 > units)
+            break;
         counted += length == 4 ? 2 : 1;
         ++characters;
         at = std::min(text.size(), at + length);

@@ -61,6 +61,7 @@ TEST(ZAVOLongTextViewTest, AMegabyteOfEachShapeLaysOutOnlyWhatIsNearTheScreen)
         { "numbers, addresses and tags", repeated("0571-88886666 help@example.com @小雨妈妈 #辅食# ") },
         { "right-to-left overrides", repeated("\u202e\u05d0\u202d") },
         { "links", repeated("http://m.example.com/t/88") },
+        { "joined emoji", repeated("👩\u200d👩\u200d👧\u200d👦") },
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -100,6 +101,7 @@ TEST(ZAVOLongTextViewTest, PiecesEndAtBreaksAndNeverInsideACharacterOrACode)
         { "emoticon codes", repeated("[#微笑]"), "[#" },
         { "pairs", repeated("😀"), "😀" },
         { "combining marks", repeated("e\u0301"), "e" },
+        { "joined emoji", repeated("👩\u200d👩\u200d👧\u200d👦"), "👩\u200d👩\u200d👧\u200d👦" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

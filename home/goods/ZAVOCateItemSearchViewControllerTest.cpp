@@ -598,6 +598,38 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, ARowOpensTheRebateGoodsAndAGuestIsO
     EXPECT_EQ(offer->alertTitle(), std::optional<std::string>("登录禾禾育儿"));
 }
 
+// A guest's tap on a goods row asks her to log in once: the offer's
+// "立刻登录" opens the login screen itself, with no second prompt between.
+TEST_F(ZAVOCateItemSearchViewControllerTest, AGuestTappingAGoodsRowIsAskedToLogInOnce)
+{
+    recordScreens({ "ZAVOLoginViewController" });
+    routeLink(std::nullopt, "连体衣");
+    routeSearch(goodsPage(2));
+    auto page = openSearch("连体衣");
+    ASSERT_TRUE(page);
+    beGuest();
+    platform::UserDefaults::standard().setInteger(ZAVOViewControllerTransManage::kTaobaoLoginFlag, 0);
+    window->layoutForDisplay();
+    tapView(*results().cellForRowAtIndexPath({ 0, 0 }));
+    settle();
+    int prompts = 0;
+    auto offer = shownAlert();
+    ASSERT_TRUE(offer);
+    ++prompts;
+    for (auto& action : offer->actions())
+        if (action->title() == "立刻登录")
+            tapView(*offer->buttonForAction(*action));
+    settle();
+    if (loginPrompted()) {
+        ++prompts;
+        tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+        settle();
+    }
+    EXPECT_EQ(prompts, 1) << "one prompt on her way to the login screen";
+    EXPECT_TRUE(lastMade("ZAVOLoginViewController")) << "her login screen opened";
+    EXPECT_EQ(TaeSDK::log().count("showTaoKeItemDetail"), 0u) << "the goods wait for her login";
+}
+
 TEST_F(ZAVOCateItemSearchViewControllerTest, TheNetworkComingRepeatsOnlyASearchThatWasMade)
 {
     struct Case {

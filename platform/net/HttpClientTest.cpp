@@ -264,6 +264,52 @@ TEST_F(HttpClientTest, WaitingRequestsStartInOrderWhenASlotFrees)
     EXPECT_EQ(client.operationQueue().operationCount(), 0u);
 }
 
+// However many background requests wait on a slow service, they take one
+// slot fewer than the queue has, so that a request made after them (the
+// page in view) reaches the service at once; a background one then waits
+// for a background slot even when the kept slot is free.
+TEST_F(HttpClientTest, BackgroundRequestsLeaveASlotForTheOthers)
+{
+    server.route("GET", "/rest/slow.json", Reply::envelope("1"));
+    server.route("GET", "/rest/page.json", Reply::envelope("2"));
+    server.hold("GET", "/rest/slow.json");
+    server.hold("GET", "/rest/page.json");
+    ASSERT_EQ(client.operationQueue().maxConcurrentOperationCount(), 4u);
+    auto make = [&](const char* path, int i, Outcome& o, bool background) {
+        auto op = client.operationWithRequest(
+            client.requestSerializer().requestWithMethod("GET", client.urlForPath(path), Json { { "i", i } }), success(o),
+            failure(o));
+        op->setBackground(background);
+        client.enqueue(op);
+        return op;
+    };
+    Outcome o[6];
+    std::vector<HttpClient::OperationPtr> background;
+    for (int i = 0; i < 5; ++i)
+        background.push_back(make("slow.json", i, o[i], true));
+    ASSERT_TRUE(server.waitForHeld(3));
+    EXPECT_EQ(client.operationQueue().executingCount(), 3u);
+    EXPECT_TRUE(background[3]->isReady());
+
+    auto page = make("page.json", 5, o[5], false);
+    ASSERT_TRUE(server.waitForHeld(4)) << "the page's request reached the service";
+    EXPECT_EQ(server.requestCount("/rest/page.json"), 1u);
+    EXPECT_TRUE(page->isExecuting());
+    EXPECT_TRUE(background[3]->isReady()) << "no background one in the kept slot";
+
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] {
+        for (auto& x : o)
+            if (!x.done())
+                return false;
+        return true;
+    }));
+    for (auto& x : o)
+        EXPECT_FALSE(x.error);
+    EXPECT_EQ(server.requestCount("/rest/slow.json"), 5u);
+    EXPECT_EQ(client.operationQueue().operationCount(), 0u);
+}
+
 TEST_F(HttpClientTest, CancelByUserInfoKeyEndsOnlyThoseWithTheCancellationError)
 {
     server.route("GET", "/rest/file", Reply::envelope("1"));

@@ -39,6 +39,18 @@ void HttpOperation::setUserInfo(Json userInfo)
     m_userInfo = std::move(userInfo);
 }
 
+void HttpOperation::setBackground(bool background)
+{
+    std::lock_guard lock(m_mutex);
+    m_background = background;
+}
+
+bool HttpOperation::isBackground() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_background;
+}
+
 void HttpOperation::setReadAhead(int64_t bytes)
 {
     std::lock_guard lock(m_mutex);

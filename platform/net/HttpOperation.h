@@ -54,6 +54,12 @@ public:
     // Set before the operation is queued.
     Json userInfo() const;
     void setUserInfo(Json userInfo);
+    // A background request (one nobody is looking at the answer of yet, such
+    // as the start-up's loading of the pages under the one in view) never
+    // takes the last free slot of its queue: that slot stays for the
+    // requests of the page in view. Set before the operation is queued.
+    void setBackground(bool background);
+    bool isBackground() const;
     // The reply body goes to `file` instead of memory. With a resume offset
     // the request asks for the rest ("Range: bytes=<offset>-"); a reply of
     // 206 appends to the file, any other success replaces it.
@@ -135,6 +141,7 @@ private:
     Success m_success;
     Failure m_failure;
     Json m_userInfo = Json::object();
+    bool m_background = false;
     State m_state = State::Ready;
     bool m_cancelled = false;
     bool m_counted = false; // counted in undeliveredCount() until delivered

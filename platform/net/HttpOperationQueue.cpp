@@ -39,14 +39,21 @@ void HttpOperationQueue::setMaxConcurrentOperationCount(size_t count)
 std::vector<std::shared_ptr<HttpOperation>> HttpOperationQueue::takeStartableLocked()
 {
     std::vector<std::shared_ptr<HttpOperation>> start;
+    // One slot is kept from background operations (none when the queue is
+    // one wide: it would never run them).
+    const size_t backgroundWidth = m_width > 1 ? m_width - 1 : m_width;
     for (auto& op : m_operations) {
         if (m_width != 0 && m_executing >= m_width)
             break;
         std::lock_guard opLock(op->m_mutex);
         if (op->m_state != HttpOperation::State::Ready)
             continue;
+        if (op->m_background && backgroundWidth != 0 && m_executingBackground >= backgroundWidth)
+            continue; // a later foreground one may still start
         op->m_state = HttpOperation::State::Executing;
         ++m_executing;
+        if (op->m_background)
+            ++m_executingBackground;
         start.push_back(op);
     }
     return start;
@@ -172,6 +179,8 @@ void HttpOperationQueue::transferEnded(const std::shared_ptr<HttpOperation>& ope
             m_operations.erase(it);
             if (m_executing > 0)
                 --m_executing;
+            if (operation->isBackground() && m_executingBackground > 0)
+                --m_executingBackground;
         }
         start = takeStartableLocked();
     }

@@ -1,7 +1,10 @@
 #pragma once
 // The operation queue of an HTTP client: at most `maxConcurrentOperationCount`
 // operations run at once (0: no limit); the others wait and start in the
-// order they were added, each as soon as a running one ends.
+// order they were added, each as soon as a running one ends. Background
+// operations (HttpOperation::setBackground) run at most one fewer than that
+// at once, so that however many of them wait on a slow service, a request
+// of the page in view finds a slot at once.
 //
 // Thread-safe: operations may be added and cancelled from any thread.
 #include <cstddef>
@@ -50,6 +53,7 @@ private:
     std::deque<std::shared_ptr<HttpOperation>> m_operations;
     size_t m_width;
     size_t m_executing = 0;
+    size_t m_executingBackground = 0;
 };
 
 } // namespace platform::net

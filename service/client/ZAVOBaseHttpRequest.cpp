@@ -199,8 +199,9 @@ void ZAVOBaseHttpRequest::sendJson(const std::string& method, const std::string&
     auto shared = std::make_shared<ReplyHandler>(std::move(handler));
     Json sent = addUidAndToken(parameters);
     auto login = sentLogin(sent);
-    send(
-        method, path, std::move(sent),
+    auto request = requestSerializer().requestWithMethod(method, urlForPath(path), sent);
+    auto operation = operationWithRequest(
+        std::move(request),
         [shared, login = std::move(login)](const OperationPtr& op, const Json& reply) {
             if (!reply.is_object()) {
                 Error error = malformedReplyError();
@@ -214,7 +215,24 @@ void ZAVOBaseHttpRequest::sendJson(const std::string& method, const std::string&
                 sessionEndedHandler()();
         },
         [shared](const OperationPtr& op, const Error& error) { (*shared)(op, Json(), &error); });
+    operation->setBackground(BackgroundScope::active());
+    enqueue(operation);
 }
+
+namespace {
+// Per thread: a request made on another thread is never in the main loop's scope.
+int& backgroundScopeDepth()
+{
+    thread_local int depth = 0;
+    return depth;
+}
+} // namespace
+
+ZAVOBaseHttpRequest::BackgroundScope::BackgroundScope() { ++backgroundScopeDepth(); }
+
+ZAVOBaseHttpRequest::BackgroundScope::~BackgroundScope() { --backgroundScopeDepth(); }
+
+bool ZAVOBaseHttpRequest::BackgroundScope::active() { return backgroundScopeDepth() > 0; }
 
 void ZAVOBaseHttpRequest::setSessionEndedHandler(std::function<void()> handler)
 {

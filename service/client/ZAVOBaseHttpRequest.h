@@ -100,6 +100,19 @@ public:
     static constexpr int64_t kSessionEndedCode = -403;
     static void setSessionEndedHandler(std::function<void()> handler);
 
+    // While one is alive, the requests its thread makes (by any client) are
+    // background requests: the start-up's loading of the pages
+    // under the one in view, which may all wait on a slow service without
+    // holding up the request of a page opened at launch.
+    class BackgroundScope {
+    public:
+        BackgroundScope();
+        ~BackgroundScope();
+        BackgroundScope(const BackgroundScope&) = delete;
+        BackgroundScope& operator=(const BackgroundScope&) = delete;
+        static bool active();
+    };
+
 private:
     void jsonRequest(const std::string& method, const std::string& path, const platform::Json& parameters,
         Success success, Failure failure);
