@@ -19,6 +19,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,17 @@ inline void drawAtHalfSize(ui::WebPage& page)
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+// Lays a limited page out through the process and draws what it became;
+// a page refused for its CPU is left there, as the web view leaves it.
+inline void layOutAndDraw(const std::string& limitedHtml, const std::string& url)
+{
+    auto page = laidOutByTheProcess(limitedHtml, url);
+    if (!page)
+        return;
+    FUZZ_CHECK(std::isfinite(page->height()) && page->height() >= 0);
+    drawAtHalfSize(*page);
 }
 
 } // namespace fuzzsupport

@@ -144,11 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     auto limited = ui::HtmlLimiter::limit(html);
     checkSheets(limited.html);
-    auto page = fuzzsupport::laidOutByTheProcess(limited.html, "http://page.example/");
-    if (!page)
-        return 0;
-    FUZZ_CHECK(std::isfinite(page->height()) && page->height() >= 0);
-
-    fuzzsupport::drawAtHalfSize(*page);
+    fuzzsupport::layOutAndDraw(limited.html, "http://page.example/");
     return 0;
 }

@@ -141,10 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         + "\"><p style=\"" + attribute + "\">文字 <font color=\"" + attribute + "\">字</font></p><table><tr><td "
         + attribute + ">格</td></tr></table></body></html>";
     auto limited = ui::HtmlLimiter::limit(html);
-    auto page = fuzzsupport::laidOutByTheProcess(limited.html, "http://page.example/");
-    if (!page)
-        return 0;
-    FUZZ_CHECK(std::isfinite(page->height()) && page->height() >= 0);
-    fuzzsupport::drawAtHalfSize(*page);
+    fuzzsupport::layOutAndDraw(limited.html, "http://page.example/");
     return 0;
 }
