@@ -577,14 +577,12 @@ TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchAsksTheServiceWhileStartUpSti
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitSettling([&] { return server.requestCount(ownPath) >= 1; })) << "the page's own request went out";
     size_t waiting = 0;
-    bool afterOwn = false;
     for (const auto& r : server.requests()) {
-        if (r.path == ownPath) {
-            afterOwn = true;
+        if (r.path == ownPath)
             continue;
-        }
-        // What the page asks once its own answer came (its pictures) is its own too.
-        if (afterOwn && !startUp.count({ r.method, r.path }))
+        // Pictures (rows kept from before, the page's own) come through the
+        // image loader, not the request client's slots.
+        if (r.path.rfind("/rest/", 0) != 0 && !startUp.count({ r.method, r.path }))
             continue;
         SCOPED_TRACE(r.path);
         EXPECT_EQ(startUp.count({ r.method, r.path }), 1u) << "asked by start-up";

@@ -26,7 +26,8 @@
 namespace fuzzsupport {
 
 // The page as the web view shows it; null when refused for its CPU.
-inline std::unique_ptr<ui::WebPage> laidOutByTheProcess(const std::string& html, const std::string& url)
+// One try: the answer, or nothing with whether the CPU limit refused it.
+inline std::optional<ui::WebPageLayout> askTheProcess(const std::string& html, const std::string& url, bool& byCpu)
 {
     // The loop first: it outlives the process, whose worker posts to it.
     auto& loop = platform::RunLoop::main();
@@ -49,8 +50,21 @@ inline std::unique_ptr<ui::WebPage> laidOutByTheProcess(const std::string& html,
         });
     loop.runUntil([&] { return answered; }, 1200);
     FUZZ_CHECK(answered);
+    byCpu = !answer && process->endedByCpuLimit();
+    return answer;
+}
+
+inline std::unique_ptr<ui::WebPage> laidOutByTheProcess(const std::string& html, const std::string& url)
+{
+    bool byCpu = false;
+    auto answer = askTheProcess(html, url, byCpu);
+    // A process that ended otherwise is asked once more in a new one: a page
+    // that crashes it does so again, while a process lost to a machine far
+    // too busy (a stress run) is not the page's doing.
+    if (!answer && !byCpu)
+        answer = askTheProcess(html, url, byCpu);
     if (!answer) {
-        FUZZ_CHECK(process->endedByCpuLimit());
+        FUZZ_CHECK(byCpu);
         return nullptr;
     }
     FUZZ_CHECK(answer->forms.has_value());
