@@ -38,8 +38,11 @@ std::optional<long> nonNegativeInteger(std::string_view text)
 std::string span(std::string_view value, bool column)
 {
     auto parsed = nonNegativeInteger(value);
-    long n = column ? (!parsed || *parsed == 0 ? 1 : std::min(*parsed, HtmlTagRewriter::kMaxColspan))
-                    : (!parsed ? 1 : std::min(*parsed, HtmlTagRewriter::kMaxRowspan));
+    // A rowspan of 0 (to the end of its section in HTML) is 1 here too: the
+    // layout engine reads it inconsistently, laying the same page out with
+    // boxes of negative height from one run to the next.
+    long limit = column ? HtmlTagRewriter::kMaxColspan : HtmlTagRewriter::kMaxRowspan;
+    long n = !parsed || *parsed == 0 ? 1 : std::min(*parsed, limit);
     return std::to_string(n);
 }
 

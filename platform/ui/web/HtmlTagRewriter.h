@@ -1,10 +1,10 @@
 #pragma once
 // ui::HtmlTagRewriter: a start tag written again with the attributes the
 // layout engine would misread made safe, as HTML's parsing rules read them:
-// - colspan (1 to 1000) and rowspan (0 to 65534) of a cell, clamped as
+// - colspan (1 to 1000) and rowspan (1 to 65534) of a cell, clamped as
 //   HTML clamps them: the engine makes a column for each spanned one, and
 //   one cell of colspan="2147483647" took gigabytes. A value that is no
-//   number (or a colspan of 0) is 1.
+//   number, or 0, is 1.
 // - the colours of a style attribute (WebColorDeclarations), and bgcolor
 //   (any element) and <font color> read by HTML's rules for such old
 //   attributes (WebColor::parseLegacy), written as "#rrggbb"; one that

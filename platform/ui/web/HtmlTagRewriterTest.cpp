@@ -24,7 +24,7 @@ TEST(HtmlTagRewriterTest, SpansAreClampedAsHtmlReadsThem)
         { "td", "<td colspan=\"99999999999999999999999\">", "<td colspan=\"1000\">" },
         { "td", "<td rowspan=\"2147483647\">", "<td rowspan=\"65534\">" },
         { "td", "<td rowspan=\"65534\">", "<td rowspan=\"65534\">" },
-        { "td", "<td rowspan=\"0\">", "<td rowspan=\"0\">" },
+        { "td", "<td rowspan=\"0\">", "<td rowspan=\"1\">" },
         { "td", "<td rowspan=\"abc\">", "<td rowspan=\"1\">" },
         { "td", "<td class=a rowspan=9999999 colspan=5000 title=\"x\">",
             "<td class=a rowspan=\"65534\" colspan=\"1000\" title=\"x\">" },
