@@ -58,11 +58,8 @@ inline std::unique_ptr<ui::WebPage> laidOutByTheProcess(const std::string& html,
 {
     bool byCpu = false;
     auto answer = askTheProcess(html, url, byCpu);
-    // A process that ended otherwise is asked once more in a new one: a page
-    // that crashes it does so again, while a process lost to a machine far
-    // too busy (a stress run) is not the page's doing.
-    if (!answer && !byCpu)
-        answer = askTheProcess(html, url, byCpu);
+    // Any other end is a finding, one that comes only now and then too: a
+    // page the engine lays out differently from run to run was one.
     if (!answer) {
         FUZZ_CHECK(byCpu);
         return nullptr;
