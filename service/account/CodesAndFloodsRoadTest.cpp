@@ -2,11 +2,14 @@
 // app's own calls against the service stand-in with its memory on and the
 // sample data, on the service's clock: a stranger guessing at the demo
 // user's number for hours never keeps her from her code, and her own typos
-// only void it; a code texted to confirm an order phone moves no 禾币; her
+// only void it; a stranger asking codes for her number for an hour never
+// keeps her from a code on the phone she signed in on; a code texted to confirm an order phone moves no 禾币; her
 // reply, post and order are taken while a crowd of light guests fills the
 // run; and once a flood of accounts stops, a newcomer registers and gets a
 // guest.
+#include "platform/foundation/UserDefaults.h"
 #include "service/account/Account.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "service/coins/UserPayExt.h"
 #include "service/coins/ZCoinsPay.h"
 #include "service/community/Topic.h"
@@ -128,6 +131,26 @@ TEST_F(CodesAndFloodsRoadTest, AStrangersGuessesNeverKeepHerFromHerCodeAndHerTyp
     EXPECT_EQ(reset(texted, "新密码"), -1032) << "the code died at her fifth typo";
     ASSERT_EQ(askCode(), 0) << "another code, at once";
     EXPECT_EQ(reset(lastTextTo(kHerPhone), "新密码"), 0);
+}
+
+TEST_F(CodesAndFloodsRoadTest, AStrangersCodeRequestsNeverKeepHerFromACodeOnThePhoneSheSignedInOn)
+{
+    // Her phone names itself in every request, as the app does; she signs in there.
+    platform::UserDefaults::standard().setString(ZAVOSettingsKeys::kDeviceId, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    loginAsDemoUser();
+    // An hour of a stranger asking codes for her number, six every five
+    // minutes under new device ids; every quarter hour she asks a code on
+    // her phone and resets her password with it.
+    int stranger = 0;
+    for (int minute = 0; minute < 60; minute += 5) {
+        for (int i = 0; i < 6; ++i)
+            StandInCalls(server, nullptr, "stranger " + std::to_string(++stranger)).call("POST", "authcode/send.json", { { "phoneNumber", kHerPhone } }, 0);
+        if (minute % 15 == 5) {
+            ASSERT_EQ(askCode(), 0) << "her code, minute " << minute;
+            EXPECT_EQ(reset(lastTextTo(kHerPhone), "新密码" + std::to_string(minute)), 0) << "minute " << minute;
+        }
+        advance(5 * kMinute);
+    }
 }
 
 TEST_F(CodesAndFloodsRoadTest, ACodeToConfirmAnOrderPhoneCashesNothingOut)

@@ -4,16 +4,24 @@
 // posts are read by anyone, a search by her uid finds her, and wherever she
 // reads her own things a token the stand-in did not issue to her, or has
 // ended, gets one answer: 帐号验证失败 (-403). A guest's own lists are
-// read with the guest's token as before.
+// read with the guest's token as before. What she writes is found by the
+// searches and her reply counts wherever the post shows; a trial reads
+// 已申请 for her own application alone.
+#include "platform/foundation/Uuid.h"
 #include "platform/store/Context.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"
 #include "service/community/TopicReceived.h"
+#include "service/community/TopicReply.h"
+#include "service/home/Feed.h"
 #include "service/knowledge/Article.h"
 #include "service/messages/Message.h"
 #include "service/questions/AcceptedAnswer.h"
 #include "service/questions/Appreciation.h"
 #include "service/questions/Question.h"
+#include "service/search/SearchResult.h"
+#include "service/shop/TryItem.h"
+#include "service/shop/TryOrder.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
 #include "tools/devservice/LoginAccounts.h"
@@ -254,6 +262,136 @@ TEST_F(HersAloneRoadTest, ANewAccountIsFollowedAsAnyoneAndEveryReadOfHerPostCoun
             EXPECT_EQ(row.value("viewCount", int64_t(-1)), 2) << "the home feed";
         }
     EXPECT_TRUE(inFeed);
+}
+
+// What she writes is found: her question by the question search, her posts
+// by the post search, the newest first and above the samples' posts that
+// hold the same words, as they are found without hers.
+TEST_F(HersAloneRoadTest, HerPostsAndQuestionAreFoundByTheSearchesNewestFirst)
+{
+    loginAsDemoUser();
+    // The ids of what a search finds, in the order the reply gives them.
+    auto found = [&](bool posts, const std::string& words) {
+        std::vector<std::string> split;
+        if (posts)
+            succeeds([&](Outcome& o) { SearchResult::retrieveSearchTopicRelustWithKeyword(words, o.into(split), o.failure()); }, words);
+        else
+            succeeds([&](Outcome& o) { SearchResult::retrieveSearchRelustWithKeyword(words, 0, o.into(split), o.failure()); }, words);
+        std::vector<std::string> ids;
+        auto reply = SearchResult::lastSearchResult();
+        for (const Json& row : reply ? reply->resultList() : Json::array())
+            ids.push_back(row.value(posts ? "topicId" : "questionId", ""));
+        return ids;
+    };
+    const std::vector<std::string> samplesTurning = found(true, "翻身");
+    ASSERT_FALSE(samplesTurning.empty());
+
+    auto question = context().insert<Question>();
+    question->setQuestionId(platform::makeUuid());
+    question->setContent("四个月的宝宝趴着抬头还不稳，要多练吗？");
+    question->setBoardId(8);
+    question->setAccount(Account::me());
+    succeeds([&](Outcome& o) { question->syncCreateSuccess(o.success(), o.failure()); }, "her question");
+    for (const auto& [id, title] : { std::pair { "HERS-HEAD-1", "宝宝抬头越来越稳了" }, std::pair { "HERS-HEAD-2", "宝宝会翻身了，抬头也稳" } }) {
+        auto post = context().insert<Topic>();
+        post->setTopicId(id);
+        post->setTitle(title);
+        post->setContent("记录一下宝宝的进步");
+        post->setBoardId(8);
+        post->setAccount(Account::me());
+        succeeds([&](Outcome& o) { post->syncCreateSuccess([&o](const std::optional<std::string>&) { ++o.successes; }, o.failure()); }, id);
+    }
+
+    EXPECT_EQ(found(false, "抬头"), std::vector<std::string> { question->questionId() }) << "没有找到相关问题";
+    EXPECT_EQ(found(true, "抬头"), (std::vector<std::string> { "HERS-HEAD-2", "HERS-HEAD-1" })) << "没有找到相关帖子";
+    std::vector<std::string> turning { "HERS-HEAD-2" };
+    turning.insert(turning.end(), samplesTurning.begin(), samplesTurning.end());
+    EXPECT_EQ(found(true, "翻身"), turning) << "hers above the samples'";
+}
+
+// Her reply counts on the post's page and on every row that shows the post:
+// the home feed's, its board's newest posts, its writer's posts.
+TEST_F(HersAloneRoadTest, HerReplyCountsOnThePostsPageAndEveryRowThatShowsIt)
+{
+    loginAsDemoUser();
+    succeeds([&](Outcome& o) { Feed::retrieveAllFeedWithsuccess([&o](bool, int64_t) { ++o.successes; }, o.failure()); }, "the home feed");
+    Feed::Ptr entry;
+    for (const auto& feed : context().fetch<Feed>(key("feedType") == int64_t(Feed::kTopic), { platform::store::SortDescriptor("seqId", true) }))
+        if (!entry && feed->fromUser() && feed->fromUser()->uid() != kDemoUser)
+            entry = feed;
+    ASSERT_TRUE(entry) << "a post of another in the feed";
+    const std::string topicId = entry->referId();
+    const int32_t boardId = entry->boardId();
+    const int32_t writer = entry->fromUser()->uid();
+    Topic::Ptr page;
+    done([&](Outcome& o) { Topic::retrieveTopicDetailWithTopicId(topicId, o.into(page), o.failure()); });
+    ASSERT_TRUE(page);
+    const int64_t before = page->commentCount();
+    EXPECT_EQ(entry->commentCount(), before) << "the feed and the page agree before";
+
+    auto reply = context().insert<TopicReply>();
+    reply->setPostId(platform::makeUuid());
+    reply->setTopicId(topicId);
+    reply->setContent("谢谢分享，学到了");
+    reply->setAccount(Account::me());
+    succeeds([&](Outcome& o) { reply->syncCreateSuccess([&o](const std::optional<std::string>&) { ++o.successes; }, o.failure()); }, "回帖");
+
+    done([&](Outcome& o) { Topic::retrieveTopicDetailWithTopicId(topicId, o.into(page), o.failure()); });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->commentCount(), before + 1) << "the post's page";
+    succeeds([&](Outcome& o) { Feed::retrieveAllFeedWithsuccess([&o](bool, int64_t) { ++o.successes; }, o.failure()); }, "the home feed again");
+    auto row = context().findFirst<Feed>(key("referId") == topicId);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->commentCount(), before + 1) << "the home feed's row";
+    const std::pair<const char*, std::function<void(Outcome&)>> lists[] = {
+        { "最新发帖", [&](Outcome& o) { Topic::retrieveAllWithBoardId(boardId, "", "", o.success(), o.failure()); } },
+        { "TA的发帖", [&](Outcome& o) { Topic::retrieveHisWithQueryUid(writer, o.success(), o.failure()); } },
+    };
+    for (const auto& [what, load] : lists) {
+        for (const auto& topic : context().fetch<Topic>(platform::store::Predicate {}))
+            context().deleteObject(topic);
+        succeeds(load, what);
+        auto listed = context().findFirst<Topic>(key("topicId") == topicId);
+        ASSERT_TRUE(listed) << what << " shows the post";
+        EXPECT_EQ(listed->commentCount(), before + 1) << what;
+    }
+}
+
+// A trial reads 已申请 for the caller's own application alone: the demo
+// user, who applied for none, sees none applied and none in 我的试用; a new
+// account neither; once she applies, that trial alone, with the number 我的试用
+// lists.
+TEST_F(HersAloneRoadTest, ATrialReadsAppliedOnlyForHerOwnApplication)
+{
+    auto applied = [&] {
+        succeeds([](Outcome& o) { TryItem::retrieveTryItemWithsuccess(o.more(), o.failure()); }, "免费试用");
+        succeeds([](Outcome& o) { TryItem::retrieveMoreTyrItemWithcurPage(2, o.more(), o.failure()); }, "免费试用, page 2");
+        std::map<int64_t, int64_t> items; // trial -> application
+        for (const auto& item : context().fetch<TryItem>(platform::store::Predicate {}))
+            if (item->tryOrderId() > 0)
+                items[item->tryItemId()] = item->tryOrderId();
+        return items;
+    };
+    auto mine = [&] {
+        succeeds([](Outcome& o) { TryOrder::retrieveTryOrderWithSuccess(o.more(), o.failure()); }, "我的试用");
+        std::set<int64_t> ids;
+        for (const auto& order : context().fetch<TryOrder>(platform::store::Predicate {}))
+            ids.insert(order->tryOrderId());
+        return ids;
+    };
+    loginAsDemoUser();
+    EXPECT_EQ(applied(), (std::map<int64_t, int64_t> {})) << "no trial reads 已申请";
+    EXPECT_EQ(mine(), std::set<int64_t> {});
+
+    Json made = devservice::StandInCalls(server, m_accounts->sessions())
+                    .call("POST", "try/order/apply.json", { { "tryItemId", "3101" }, { "reason", "宝宝刚满月，想试试" } }, kDemoUser);
+    ASSERT_EQ(devservice::StandInCalls::code(made), 0);
+    const int64_t application = made["result"].value("tryOrderId", int64_t(0));
+    EXPECT_EQ(applied(), (std::map<int64_t, int64_t> { { 3101, application } }));
+    EXPECT_EQ(mine(), std::set<int64_t> { application });
+
+    ASSERT_GT(registerNew("trials-new@example.com", "试用新手"), kDemoUser);
+    EXPECT_EQ(applied(), (std::map<int64_t, int64_t> {})) << "a new account sees none applied";
 }
 
 // Her own things, read as the app reads them.

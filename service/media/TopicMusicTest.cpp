@@ -7,8 +7,12 @@
 #include "service/media/Attachment.h"
 #include "service/support/ZAVOEntityTestSupport.h"
 #include "service/support/ZAVOServiceTestFixture.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -105,6 +109,41 @@ TEST_F(TopicMusicTest, TheSampleAlbumsAndTheReplyMark)
     ASSERT_TRUE(wait([&] { return failed.done(); }));
     EXPECT_EQ(failed.failures, 1);
     EXPECT_EQ(segment(0).size(), 2u);
+}
+
+// The stand-in's four age tabs of 禾禾儿歌, asked as the app asks them:
+// each lists the albums of its ages, no album on two of them, and all of
+// them with no ages asked.
+TEST_F(TopicMusicTest, EachAgeTabOfTheStandInListsTheAlbumsOfItsAges)
+{
+    server.serveFiles(sampleData());
+    devservice::ServiceMemory::install(server, sampleData());
+    auto albums = [&](int index) {
+        Outcome o;
+        TopicMusic::retrieveMusicWithBoardId(TopicMusic::kMusicBoard, index, o.success(), o.failure());
+        EXPECT_TRUE(wait([&] { return o.done(); }));
+        EXPECT_EQ(o.successes, 1) << index;
+        std::map<std::string, std::string> shown; // topic id -> title
+        for (const auto& album : segment(index))
+            shown[album->topicId()] = album->title();
+        return shown;
+    };
+    // The ages each tab's albums are named for.
+    const std::pair<int, const char*> tabs[] = { { 0, "孕期" }, { 1, "0-1岁" }, { 2, "1-3岁" }, { 3, "3-6岁" } };
+    std::set<std::string> listed;
+    for (const auto& [index, ages] : tabs) {
+        SCOPED_TRACE(ages);
+        const auto shown = albums(index);
+        EXPECT_FALSE(shown.empty());
+        for (const auto& [id, title] : shown) {
+            EXPECT_EQ(title.rfind(ages, 0), 0u) << title;
+            EXPECT_TRUE(listed.insert(id).second) << title << " on two tabs";
+        }
+    }
+    std::set<std::string> every;
+    for (const auto& [id, title] : albums(4))
+        every.insert(id);
+    EXPECT_EQ(every, listed) << "every album is of some tab's ages";
 }
 
 } // namespace

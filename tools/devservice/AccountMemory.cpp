@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace devservice {
 
@@ -350,15 +351,42 @@ private:
             headFirstPage(envelope, m_state->trialOrders(AccountReplies::caller(r)));
             return AccountReplies::jsonReply(envelope);
         });
+        // A trial reads 已申请 for the caller's own application alone (one
+        // of the run, else one of hers the samples hold), told to her with
+        // her token: another buyer's shows as none.
         on("try/item/list.json", [this](const RecordedRequest& r) {
             Json envelope = AccountReplies::sampleEnvelope(m_server, r);
-            int64_t uid = AccountReplies::caller(r);
-            if (envelope.contains("result") && envelope["result"].is_array())
-                for (Json& row : envelope["result"])
-                    if (int64_t applied = m_state->trialOrderId(uid, SampleIndex::integerOf(row, "tryItemId")))
-                        row["tryOrderId"] = applied;
+            const int64_t uid = signedIn(r) ? AccountReplies::caller(r) : 0;
+            if (envelope.contains("result") && envelope["result"].is_array()) {
+                const std::set<int64_t> samples = uid > 0 ? sampleTrialOrders(uid) : std::set<int64_t> {};
+                for (Json& row : envelope["result"]) {
+                    int64_t applied = uid > 0 ? m_state->trialOrderId(uid, SampleIndex::integerOf(row, "tryItemId")) : 0;
+                    if (!applied && samples.count(SampleIndex::integerOf(row, "tryOrderId")))
+                        applied = SampleIndex::integerOf(row, "tryOrderId");
+                    row["tryOrderId"] = applied;
+                }
+            }
             return AccountReplies::jsonReply(envelope);
         });
+    }
+
+    // The numbers of `uid`'s applications among the samples' (every page).
+    std::set<int64_t> sampleTrialOrders(int64_t uid)
+    {
+        std::set<int64_t> own;
+        std::set<int64_t> seen;
+        for (int page = 1; page <= 20; ++page) {
+            const size_t before = seen.size();
+            for (const Json& row : AccountReplies::sampleRows(
+                     AccountReplies::sampleEnvelope(m_server, "try/order/list.json", Json { { "curPage", std::to_string(page) } }))) {
+                seen.insert(SampleIndex::integerOf(row, "tryOrderId"));
+                if (SampleIndex::integerOf(row, "uid") == uid)
+                    own.insert(SampleIndex::integerOf(row, "tryOrderId"));
+            }
+            if (seen.size() == before)
+                break; // past the last page
+        }
+        return own;
     }
 
     // The talents prompt: answered by any follow of the caller.
@@ -739,7 +767,7 @@ private:
             if (!user.is_object() || SampleIndex::integerOf(user, "uid") != uid)
                 return AccountReplies::errorReply(AccountState::kNoUser);
         }
-        user["token"] = m_sessions->issue(uid);
+        user["token"] = m_sessions->issue(uid, r.header(AccountReplies::kDeviceHeader));
         return AccountReplies::jsonReply(Json { { "code", 0 }, { "result", user } });
     }
 
@@ -907,6 +935,9 @@ public:
         auto sessions = m_state->sessions();
         sessions->setSampleUsers(highest, users.size());
         m_logins->setAccountUse([sessions](int64_t uid) { return LoginAccounts::Use { sessions->loggedIn(uid), sessions->wrote(uid) }; });
+        // A device she is signed in on is hers: no stranger's code requests
+        // keep her from a code there.
+        m_logins->setSignedInOn([sessions](int64_t uid, const std::string& device) { return sessions->signedInOn(uid, device); });
         m_logins->onLetGo([sessions, state = std::weak_ptr<AccountState>(m_state)](int64_t uid) {
             sessions->forget(uid);
             if (auto kept = state.lock())

@@ -14,6 +14,8 @@
 //   detail show them;
 // - free trials: an application ("try/order/apply.json", from the trial's
 //   page) sets the item's "tryOrderId" and heads the user's applications;
+//   the trial list shows each caller, signed in, her own application alone
+//   (of the run, or hers among the samples'), never another buyer's;
 // - the talents prompt: once the user was offered it (its list fetched) or
 //   followed anyone (the prompt's batch follow included) the configuration
 //   answers "showTanlent" false for them; the prompt never offers the user

@@ -22,7 +22,7 @@
 // a day of another stage.
 //
 // A baby's card names her age as the line does: its title is her age in
-// months ("宝宝一岁十一个月：爱说不了"), with a page of its own
+// months ("宝宝一岁十一个月：爱说“不”了"), with a page of its own
 // ("web/article/a-baby-23m.html"), to six years (one card past it).
 //
 // The age reads as the app counts it: whole years, then months, then days

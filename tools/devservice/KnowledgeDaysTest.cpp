@@ -376,7 +376,7 @@ TEST_F(KnowledgeDaysTest, ACardsTitleNamesTheAgeItsLineNames)
     };
     const Json before = lineOf(730);
     EXPECT_EQ(before.value("dayDesc", ""), "宝宝1岁11个月");
-    EXPECT_EQ(before.value("title", ""), "宝宝一岁十一个月：爱说不了");
+    EXPECT_EQ(before.value("title", ""), "宝宝一岁十一个月：爱说“不”了");
     const Json birthday = lineOf(731);
     EXPECT_EQ(birthday.value("dayDesc", ""), "宝宝2岁");
     EXPECT_EQ(birthday.value("title", ""), "宝宝两岁：学着自己上厕所");

@@ -67,6 +67,10 @@ Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& cli
         // kept at the same cost however full it is.
         for (int i = 0; i < 2 && dropOldestIfOver(now); ++i) {
         }
+        // What a device she is signed in on asks is counted apart from
+        // what anyone else asks, so that no one else's requests hold hers.
+        const bool hers = askedByHer(phone, client);
+        const std::string address = client.substr(0, client.find(' '));
         Number* known = m_numbers.find(phone);
         bool refused = false;
         bool newToClient = true;
@@ -74,11 +78,19 @@ Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& cli
             stillKept(*known, now);
             auto asker = known->askers.find(client);
             newToClient = asker == known->askers.end() || asker->second.sends.empty();
-            refused = known->sends.size() >= static_cast<size_t>(kTextsPerNumber)
-                || (asker != known->askers.end() && asker->second.sends.size() >= static_cast<size_t>(kCodesPerHour));
-        } else {
+            if (asker != known->askers.end() && asker->second.sends.size() >= static_cast<size_t>(kCodesPerHour))
+                refused = true;
+            else if (hers)
+                refused = known->ownSends.size() >= static_cast<size_t>(kTextsPerNumber);
+            else if (known->sends.size() >= static_cast<size_t>(kTextsPerNumber))
+                refused = true;
+            else if (auto asked = known->addresses.find(address); asked != known->addresses.end())
+                refused = asked->second.size() >= static_cast<size_t>(kCodesPerAddress);
+        } else if (!hers) {
             // A number new to the table: bounded over every client, and
-            // never by pushing out what is kept of another.
+            // never by pushing out what is kept of another. Her own device
+            // is not refused for others' numbers: each known account adds
+            // one number at most.
             refused = !m_newNumbers.hasRoom("", now) || (m_numbers.size() >= kNumbersKept && !dropOldestIfOver(now));
         }
         // A client asking codes for ever new numbers is stopped at its own bound.
@@ -88,19 +100,33 @@ Outcome LoginAccounts::sendCode(const std::string& phone, const std::string& cli
             return Outcome::error(kTooManyCodes);
         if (newToClient)
             m_numbersAsked.take(client, now);
-        if (!known)
+        if (!known && !hers)
             m_newNumbers.take("", now);
         Number& number = m_numbers.touch(phone);
         number.lastHeard = now;
         Asker& asker = number.askers[client];
         asker.codes[use] = Code { digits, now, 0 };
         asker.sends.push_back(now);
-        number.sends.push_back(now);
+        if (hers) {
+            number.ownSends.push_back(now);
+        } else {
+            number.sends.push_back(now);
+            number.addresses[address].push_back(now);
+        }
         handler = m_textMessages;
     }
     if (handler)
         handler(phone, digits);
     return Outcome { 0, digits };
+}
+
+bool LoginAccounts::askedByHer(const std::string& phone, const std::string& client) const
+{
+    const size_t space = client.find(' ');
+    if (space == std::string::npos || !m_signedInOn)
+        return false;
+    auto account = m_accounts.find(phone);
+    return account != m_accounts.end() && m_signedInOn(account->second.uid, client.substr(space + 1));
 }
 
 void LoginAccounts::setTextMessages(TextMessages handler)
@@ -149,6 +175,11 @@ size_t LoginAccounts::numbersKept() const
 bool LoginAccounts::stillKept(Number& number, int64_t now)
 {
     dropBefore(number.sends, now, kTextMinutes * kMinute);
+    dropBefore(number.ownSends, now, kTextMinutes * kMinute);
+    for (auto it = number.addresses.begin(); it != number.addresses.end();) {
+        dropBefore(it->second, now, kHour);
+        it = it->second.empty() ? number.addresses.erase(it) : std::next(it);
+    }
     for (auto it = number.askers.begin(); it != number.askers.end();) {
         Asker& asker = it->second;
         dropBefore(asker.sends, now, kHour);
@@ -156,7 +187,7 @@ bool LoginAccounts::stillKept(Number& number, int64_t now)
         const bool kept = !asker.codes.empty() || !asker.sends.empty();
         it = kept ? std::next(it) : number.askers.erase(it);
     }
-    return !number.askers.empty() || !number.sends.empty();
+    return !number.askers.empty() || !number.sends.empty() || !number.ownSends.empty() || !number.addresses.empty();
 }
 
 bool LoginAccounts::dropOldestIfOver(int64_t now)
@@ -374,6 +405,12 @@ void LoginAccounts::setAccountUse(std::function<Use(int64_t uid)> use)
 {
     std::lock_guard lock(m_mutex);
     m_use = std::move(use);
+}
+
+void LoginAccounts::setSignedInOn(std::function<bool(int64_t uid, const std::string& device)> signedIn)
+{
+    std::lock_guard lock(m_mutex);
+    m_signedInOn = std::move(signedIn);
 }
 
 void LoginAccounts::onLetGo(std::function<void(int64_t uid)> forget)

@@ -22,8 +22,18 @@
 //   it only, so a stranger asking codes for her number takes none of hers.
 //   Whoever reads a code on the phone may enter it, from any client.
 // - A client is sent at most kCodesPerHour codes for a number an hour, and
-//   codes for at most kNumbersPerClient numbers an hour; a number is sent at
-//   most kTextsPerNumber codes within kTextMinutes over every client.
+//   codes for at most kNumbersPerClient numbers an hour.
+// - A device the number's account is signed in on (it holds a token issued
+//   there, Sessions) is hers: what others ask for her number never keeps
+//   her from a code there. A number is sent at most kTextsPerNumber codes
+//   within kTextMinutes at the request of her devices, and as many at the
+//   request of every other client together; an address is sent at most
+//   kCodesPerAddress codes for a number an hour at the request of devices
+//   not hers, whatever device ids it names. So a stranger holds her back
+//   only on a device she has not signed in on, minutes at a time, and
+//   texts to her phone stay bounded: at most kCodesPerAddress an hour at
+//   one address's request, kTextsPerNumber each kTextMinutes at every
+//   other client's and as many at her own devices'.
 // - Guessing is bounded by the codes: a wrong code for a number counts
 //   against every code of that purpose waiting there, from whichever
 //   client it comes, and a code dies at its kCodeTries-th wrong try (she
@@ -39,7 +49,9 @@
 //   waiting and the sends that bound it) is kept until it is over, never
 //   pushed out by other numbers, and goes at the same cost however many
 //   are kept (the least recently heard first, once over); past
-//   kNumbersKept numbers a new one is refused.
+//   kNumbersKept numbers a new one is refused, but at the request of a
+//   device its account is signed in on (so at most one more a known
+//   account).
 // - A registration (by phone or e-mail, or a first social sign-in) makes an
 //   account: at most kRegistrationsPerMinute a minute for one client and
 //   kNewAccountsPerMinute over every client; a guest at most
@@ -92,6 +104,7 @@ public:
     static constexpr int kCodeTries = 5;
     static constexpr int kCodesPerHour = 5;
     static constexpr int kTextsPerNumber = 5;
+    static constexpr int kCodesPerAddress = 10;
     static constexpr int64_t kTextMinutes = 10;
     static constexpr size_t kNumbersPerClient = 10;
     static constexpr int64_t kCodeMinutes = 10;
@@ -123,8 +136,9 @@ public:
     // The uid of the account `name` names, when `password` is hers.
     Outcome login(const std::string& name, const std::string& password) const;
     // A new code for `use` texted to `phone` at the request of `client`
-    // (the result holds its digits): handed to the text messages' handler
-    // (the stand-in's console), when one is set.
+    // ("<address> <device id>", as ServiceReplies names a client; the
+    // result holds its digits): handed to the text messages' handler (the
+    // stand-in's console), when one is set.
     Outcome sendCode(const std::string& phone, const std::string& client = {}, CodeUse use = CodeUse::Account);
     using TextMessages = std::function<void(const std::string& phone, const std::string& code)>;
     void setTextMessages(TextMessages handler);
@@ -150,6 +164,9 @@ public:
     // once as the routes are installed; and what else forgets an account
     // let go (its tokens, its marks), each called with the uid.
     void setAccountUse(std::function<Use(int64_t uid)> use);
+    // Whether the account `uid` is signed in on the device `device`
+    // (Sessions keeps it), set once as the routes are installed.
+    void setSignedInOn(std::function<bool(int64_t uid, const std::string& device)> signedIn);
     void onLetGo(std::function<void(int64_t uid)> forget);
     // The accounts (guests among them) made in the run and kept now.
     size_t runAccountsKept() const;
@@ -177,7 +194,9 @@ private:
     // What a number was sent, by every client.
     struct Number {
         std::map<std::string, Asker> askers;
-        std::deque<int64_t> sends; // within kTextMinutes, every client's
+        std::deque<int64_t> sends; // within kTextMinutes, at the request of devices not hers
+        std::deque<int64_t> ownSends; // within kTextMinutes, at her devices' request
+        std::map<std::string, std::deque<int64_t>> addresses; // within the hour, each address's for devices not hers
         int64_t lastHeard = 0;
     };
     // The accounts of one kind made in the run (guests, or registered),
@@ -189,6 +208,8 @@ private:
     };
     // Whether the number kept least recently heard is over (and lets it go).
     bool dropOldestIfOver(int64_t now);
+    // Whether `client` names a device the account of `phone` is signed in on.
+    bool askedByHer(const std::string& phone, const std::string& client) const;
     // Whether one more account may be made now for `client` (counting it).
     bool takeAccount(const std::string& client);
     int takeCode(const std::string& phone, const std::string& code, CodeUse use);
@@ -220,6 +241,7 @@ private:
     ClientCounts m_newGuests { kNewGuestsPerMinute, 60 * 1000 }; // every client's ("")
     Kept m_guestsKept;
     std::function<Use(int64_t)> m_use;
+    std::function<bool(int64_t, const std::string&)> m_signedInOn;
     std::vector<std::function<void(int64_t)>> m_forget;
     std::map<std::pair<Network, std::string>, int64_t> m_social;
     std::map<int64_t, std::vector<std::string>> m_namesOf; // a registered run account -> its login names

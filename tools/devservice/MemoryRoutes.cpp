@@ -2,7 +2,9 @@
 
 #include "platform/foundation/Json.h"
 #include "tools/devservice/AccountState.h"
+#include "tools/devservice/GoodsSearch.h"
 #include "tools/devservice/LoginAccounts.h"
+#include "tools/devservice/PageByMarks.h"
 #include "tools/devservice/SampleIndex.h"
 #include "tools/devservice/ServiceMemory.h"
 #include "tools/devservice/ServiceReplies.h"
@@ -249,6 +251,51 @@ void MemoryRoutes::headFirstPage(Json& envelope, const Json& head, const char* i
         rows.push_back(row);
     }
     envelope["result"] = std::move(rows);
+}
+
+Reply MemoryRoutes::searchedWithTheRun(const RecordedRequest& r, const Json& run, const std::function<std::string(const Json&)>& textOf,
+    const char* idKey) const
+{
+    Json envelope = ServiceReplies::sampleEnvelope(m_server, r);
+    const std::vector<std::string> words = GoodsSearch::searchWords(r.param("keywords"));
+    Json rows = Json::array();
+    std::set<std::string> shown;
+    for (const Json& row : run)
+        if (!words.empty() && GoodsSearch::holdsAll(textOf(row), words) && shown.insert(SampleIndex::textOf(row, idKey)).second)
+            rows.push_back(row);
+    auto found = [](Json& reply) -> Json* {
+        Json* result = reply.contains("result") && reply["result"].is_object() ? &reply["result"] : nullptr;
+        return result && result->contains("resultList") && (*result)["resultList"].is_array() ? &(*result)["resultList"] : nullptr;
+    };
+    Json* list = found(envelope);
+    if (rows.empty() || !ServiceReplies::isSuccess(envelope) || !list)
+        return ServiceReplies::jsonReply(envelope);
+    size_t size = PageByMarks::kPageSize;
+    if (int64_t asked = ServiceReplies::integerParam(r, "pagesize"); asked > 0 && asked <= 1000)
+        size = static_cast<size_t>(asked);
+    // Every row the samples find, page after page, below the run's.
+    RecordedRequest samplePage = r;
+    for (int page = 1; page <= 50; ++page) {
+        samplePage.query.erase("curPage");
+        samplePage.form.erase("curPage");
+        samplePage.query.emplace("curPage", std::to_string(page));
+        Json reply = ServiceReplies::sampleEnvelope(m_server, samplePage);
+        Json* sampleRows = found(reply);
+        size_t added = 0;
+        for (const Json& row : sampleRows ? *sampleRows : Json::array())
+            if (shown.insert(SampleIndex::textOf(row, idKey)).second) {
+                rows.push_back(row);
+                ++added;
+            }
+        if (!sampleRows || sampleRows->size() < size || added == 0)
+            break;
+    }
+    const size_t first = static_cast<size_t>(std::max<int64_t>(ServiceReplies::integerParam(r, "curPage"), 1) - 1) * size;
+    Json page = Json::array();
+    for (size_t i = first; i < rows.size() && i < first + size; ++i)
+        page.push_back(rows[i]);
+    *list = std::move(page);
+    return ServiceReplies::jsonReply(envelope);
 }
 
 } // namespace devservice

@@ -111,6 +111,14 @@ protected:
     // sample rows `head` holds already.
     static void headFirstPage(Json& envelope, const Json& head, const char* idKey = nullptr);
 
+    // A search (of questions, of posts): the run's rows of `run` (newest
+    // first) whose text (`textOf` a row) holds every word `r` sends, above
+    // the rows the samples find, one page by "curPage" of the size asked
+    // ("pagesize", else 20); the samples' reply as it stands when the run
+    // wrote none of them. `idKey` names a row.
+    Reply searchedWithTheRun(const RecordedRequest& r, const Json& run, const std::function<std::string(const Json&)>& textOf,
+        const char* idKey) const;
+
     // The refusal of the change of kind `kind` that `r` asks for, when it
     // is refused (counting it otherwise, when it adds a row).
     std::optional<Reply> refusal(const RecordedRequest& r, Change kind);

@@ -178,23 +178,25 @@ protected:
         return res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
     }
 
-    // How many rows a user's own list holds (`path` with "queryUid"),
-    // page after page below each page's last mark.
-    size_t ownListLength(const std::string& path, const std::string& uid)
+    // Every row of a user's own list (`path` with "queryUid"), page after
+    // page below each page's last mark.
+    Json ownRows(const std::string& path, const std::string& uid)
     {
-        size_t length = 0;
+        Json all = Json::array();
         std::string mark;
         for (int page = 0; page < 40; ++page) {
             auto res = fetch(path + "?uid=100231&queryUid=" + uid + mark);
             EXPECT_TRUE(res) << path;
             Json rows = res ? Json::parse(res->body, nullptr, false).value("result", Json::array()) : Json::array();
-            length += rows.size();
+            for (const Json& row : rows)
+                all.push_back(row);
             if (rows.size() < 20)
                 break;
             mark = "&maxSeqId=" + std::to_string(rows.back().value("seqId", int64_t(0)));
         }
-        return length;
+        return all;
     }
+    size_t ownListLength(const std::string& path, const std::string& uid) { return ownRows(path, uid).size(); }
 
     DevServer server;
 };
@@ -1187,6 +1189,52 @@ bool holdsAny(const std::string& text, std::initializer_list<const char*> words)
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
 }
 
+// What a writer says of herself in `text`, written on `when`, that her
+// stage then disagrees with (her baby born, or due, on `born`; "" when she
+// prepares): the pregnancy week she names; in her own post or question the
+// part of the pregnancy, and her baby's age and month of birth; a baby of
+// her own while she has none. Nothing when it fits, or when a husband
+// writes of his wife.
+enum class Writing { Post, Question, AnswerOrReply };
+std::string stageMisfit(const std::string& text, const std::string& when, const std::string& born, Writing kind)
+{
+    if (text.find("老婆") != std::string::npos || when.empty())
+        return {};
+    const bool own = kind != Writing::AnswerOrReply;
+    std::smatch m;
+    if (!born.empty() && born > when) {
+        const int weeks = (280 - daysBetween(when, born)) / 7;
+        if (std::regex_search(text, m, std::regex("孕(\\d+)周"))) {
+            const int named = std::atoi(m[1].str().c_str());
+            if (named != weeks && named != weeks + 1)
+                return "she was in week " + std::to_string(weeks);
+        }
+        const std::pair<const char*, std::pair<int, int>> parts[] = { { "孕早期", { 0, 13 } }, { "孕中期", { 14, 27 } }, { "孕晚期", { 28, 42 } } };
+        for (const auto& [part, range] : parts)
+            if (own && text.find(part) != std::string::npos && (weeks < range.first || weeks > range.second))
+                return "she was in week " + std::to_string(weeks);
+        if (holdsAny(text, { "我家", "我儿子", "我闺女" }))
+            return "she has no baby yet";
+        return {};
+    }
+    if (born.empty())
+        return holdsAny(text, { "我家", "我儿子", "我闺女" }) || std::regex_search(text, std::regex("孕\\d+周了")) ? "she prepares" : "";
+    if (std::regex_search(text, std::regex("孕\\d+周了")) && !holdsAny(text, { "二胎", "二宝" }))
+        return "her baby is born";
+    if (!own)
+        return {};
+    if (std::regex_search(text, m, std::regex("(\\d\\d)年(\\d+)月的宝宝"))
+        && (std::atoi(m[1].str().c_str()) != std::atoi(born.substr(2, 2).c_str()) || std::atoi(m[2].str().c_str()) != std::atoi(born.substr(5, 2).c_str())))
+        return "her baby was born " + born.substr(0, 7);
+    if (holdsAny(text, { "宝宝", "我家", "孩子" }) && !holdsAny(text, { "产后", "侧切", "剖腹", "二胎", "老大", "二宝" }))
+        if (auto age = kind == Writing::Post ? exactAge(text) : namedAge(text)) {
+            const int months = monthsBetween(born, when);
+            if (months < age->first || months > age->second)
+                return "her baby was " + std::to_string(months) + " months old";
+        }
+    return {};
+}
+
 // What a text is about, by its words: a question and its answers share it.
 std::set<std::string> topicsOf(const std::string& text)
 {
@@ -1969,6 +2017,51 @@ TEST_F(ServedAddressesTest, EveryPostAndQuestionFitsItsWriterOnTheDayShown)
             EXPECT_GT(row.value("fromUser", Json::object()).value("uid", int64_t(0)), 0) << row.value("content", "") << ": no writer";
         }
     }
+}
+
+// Every sample user is known by a name of her own, and all she writes (her
+// posts, questions, answers and replies, every page of her own lists) fits
+// her stage on the day she wrote it; a name that says she prepares is a
+// user who has no baby.
+TEST_F(ServedAddressesTest, EverySampleNameIsOneUsersAndAllSheWritesFitsHerStage)
+{
+    ServiceMemory::install(server, ZAVO_DEVSERVICE_DATA);
+    std::set<int64_t> writers;
+    visitEveryReply([&](const Json& node, const std::string&) {
+        if (node.contains("uid") && node.contains("nickname") && node["uid"].is_number() && node["uid"].get<int64_t>() > 1000
+            && !node.contains("medalId") && !node.contains("vendorId"))
+            writers.insert(node["uid"].get<int64_t>());
+    });
+    ASSERT_GT(writers.size(), 80u);
+    std::map<std::string, std::set<int64_t>> named;
+    size_t checked = 0;
+    for (int64_t uid : writers) {
+        const Json& her = profileOf(uid);
+        if (!her.is_object())
+            continue; // told by EveryRowsWriterIsHerPageAndAsksWhatHerStageFits
+        const std::string name = her.value("nickname", "");
+        named[name].insert(uid);
+        const std::string born = her.value("babyBirthday", Json()).is_string() ? her["babyBirthday"].get<std::string>() : "";
+        if (name.find("备孕") != std::string::npos) {
+            EXPECT_TRUE(born.empty()) << name << " (" << uid << ") has a baby due or born " << born;
+        }
+        if (her.value("userType", 0) != 0 || her.value("isCounsellor", false))
+            continue; // advisers and shops write for everyone
+        const std::pair<const char*, Writing> lists[] = { { "/rest/topic/list/his.json", Writing::Post },
+            { "/rest/question/list/his.json", Writing::Question }, { "/rest/answer/list/post/his.json", Writing::AnswerOrReply },
+            { "/rest/post/list/post/his.json", Writing::AnswerOrReply } };
+        for (const auto& [list, kind] : lists)
+            for (const Json& row : ownRows(list, std::to_string(uid))) {
+                const std::string text = (kind == Writing::Post ? row.value("title", "") : std::string()) + row.value("content", "");
+                const std::string when = row.value("postTime", "");
+                const std::string misfit = stageMisfit(text, when, born, kind);
+                EXPECT_TRUE(misfit.empty()) << name << " writes \"" << text << "\" on " << when << " (" << list << "): " << misfit;
+                ++checked;
+            }
+    }
+    for (const auto& [name, uids] : named)
+        EXPECT_EQ(uids.size(), 1u) << name << " names " << uids.size() << " users";
+    EXPECT_GT(checked, 500u);
 }
 
 // 同城妈妈 of a city has posts of that city wherever its 问答 has

@@ -76,6 +76,8 @@ const char* const kCountPath = "answer/util/count.json";
 constexpr std::ptrdiff_t kFollowPage = 20;
 const char* const kBoardNewestPath = "question/board/lastSeqId.json";
 const char* const kMessageListPath = "message/list.json";
+// The question search's own host prefix.
+const char* const kSearchPrefix = "/search/rest/";
 
 ServiceState::Query queryOf(const RecordedRequest& r)
 {
@@ -111,15 +113,16 @@ std::string withCaller(std::string page, const RecordedRequest& request)
 }
 
 // A trial's page for a user who has applied says so in place of its form,
-// as the trial list does.
+// as the trial list does: to her alone, opened with her token.
 std::string withoutFormOnceApplied(std::string page, const RecordedRequest& request, const AccountState& accounts)
 {
     std::string name = request.path.substr(std::string(kTrialPages).size());
     int64_t itemId = SampleIndex::integerOf(Json(name.substr(0, name.find('.'))));
     size_t from = page.find("<form");
     size_t to = page.find("</form>");
-    if (itemId <= 0 || from == std::string::npos || to == std::string::npos || to < from
-        || !accounts.trialOrderId(ServiceReplies::caller(request), itemId))
+    const int64_t caller = ServiceReplies::caller(request);
+    const bool hers = accounts.sessions() && accounts.sessions()->holds(caller, request.param("token"));
+    if (itemId <= 0 || from == std::string::npos || to == std::string::npos || to < from || !hers || !accounts.trialOrderId(caller, itemId))
         return page;
     return page.replace(from, to + std::string("</form>").size() - from, "<p class=\"applied\">已申请</p>");
 }
@@ -158,6 +161,16 @@ public:
         on("question/detail.json", [this](const RecordedRequest& r) { return detailReply(r); });
         on(kCountPath, [this](const RecordedRequest& r) { return countReply(r); });
         on(kBoardNewestPath, [this](const RecordedRequest& r) { return boardNewestReply(r); });
+        // A question search finds the run's questions as the samples'.
+        onAt(kSearchPrefix, "search.json", [this](const RecordedRequest& r) {
+            ServiceState::Query query;
+            query.caller = R::caller(r);
+            Json run = m_state->listRows(ServiceState::List::AllQuestions, query, Json::array());
+            std::vector<Json> rows(run.begin(), run.end());
+            std::stable_sort(rows.begin(), rows.end(),
+                [](const Json& a, const Json& b) { return SampleIndex::integerOf(a, "seqId") > SampleIndex::integerOf(b, "seqId"); });
+            return searchedWithTheRun(r, Json(rows), [](const Json& row) { return SampleIndex::textOf(row, "content"); }, "questionId");
+        });
         // The caller's system messages: hers alone, read with her token.
         on(kMessageListPath, [this](const RecordedRequest& r) { return R::jsonReply(R::sampleEnvelope(m_server, r)); });
 
@@ -568,16 +581,18 @@ std::shared_ptr<ServiceState> ServiceMemory::install(DevServer& server, const st
         // vendor her user's fans.
         const bool showsFollows = reply.body.find("\"followStatus\"") != std::string::npos
             || reply.body.find("\"fansCount\"") != std::string::npos;
-        const bool showsReads = topics->hasReads() && reply.body.find("\"viewCount\"") != std::string::npos;
-        if (accounts->changedUsers().empty() && !showsFollows && !showsReads)
+        // Every post shows the reads and replies the run counted.
+        const bool showsCounts = topics->hasCounts()
+            && (reply.body.find("\"viewCount\"") != std::string::npos || reply.body.find("\"commentCount\"") != std::string::npos);
+        if (accounts->changedUsers().empty() && !showsFollows && !showsCounts)
             return;
         Json body = Json::parse(reply.body, nullptr, false);
         if (body.is_discarded())
             return;
         AccountMemory::usersChanged(*accounts, body);
         state->showFollowsOf(ServiceReplies::caller(request), body);
-        if (showsReads)
-            topics->showReads(body);
+        if (showsCounts)
+            topics->showCounts(body);
         reply.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
     });
     return state;

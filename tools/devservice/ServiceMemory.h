@@ -15,6 +15,8 @@
 // - lists are the sample file's rows with the run's rows and changes
 //   (ServiceState), cut into pages by the marks the app sends (PageByMarks);
 // - the question's detail is the run's question or the sample's, as changed;
+// - the question search ("/search/rest/search.json") finds the run's
+//   questions that hold the words, newest first above the samples' found;
 // - the count poll counts the rows newer than the marks it is sent, for the
 //   lists the stand-in keeps; new mails ("mailCount") are the mails to the
 //   caller above "mailMaxSeqId" that came after her own last mail of their

@@ -110,6 +110,20 @@ const char* boardOrder(const std::string& path)
     return path == "topic/list.json" ? "lastReplyTime" : path == "topic/list3.json" ? "recommendedTime" : "seqId";
 }
 
+// Whether `post` is of the ages a list asks for ("dayStart" to "dayEnd",
+// days from birth, those before it the pregnancy's: the songs board's age
+// tabs): an album carries its ages, and is listed where they meet the
+// span asked. A list that asks no ages takes every post.
+bool ofAgesAsked(const Json& post, const RecordedRequest& request)
+{
+    if (!request.hasParam("dayStart") || !request.hasParam("dayEnd"))
+        return true;
+    if (!post.contains("dayStart") || !post.contains("dayEnd"))
+        return false;
+    return SampleIndex::integerOf(post, "dayStart") <= ServiceReplies::integerParam(request, "dayEnd")
+        && SampleIndex::integerOf(post, "dayEnd") >= ServiceReplies::integerParam(request, "dayStart");
+}
+
 Json pageOf(const Json& rows, const RecordedRequest& request, const char* markKey, std::optional<int64_t> mark, bool ascending)
 {
     int64_t page = std::max<int64_t>(ServiceReplies::integerParam(request, "curPage"), 1);
@@ -628,7 +642,7 @@ bool ServiceObjects::renderRequest(const std::string& path, const RecordedReques
         bool own = rows.is_array() && !rows.empty()
             && std::all_of(rows.begin(), rows.end(), [&](const Json& row) {
                    return SampleIndex::integerOf(row, "boardId") == boardId
-                       && (city.empty() || SampleIndex::inCity(SampleIndex::textOf(row, "city"), city));
+                       && (city.empty() || SampleIndex::inCity(SampleIndex::textOf(row, "city"), city)) && ofAgesAsked(row, request);
                });
         const bool firstPage = !(ServiceReplies::integerParam(request, "actionType") == 1 && request.hasParam(boardOrder(path)))
             && ServiceReplies::integerParam(request, "curPage") <= 1;
@@ -965,6 +979,8 @@ Json ServiceObjects::boardPosts(int64_t boardId, const std::string& path, const 
         if (SampleIndex::integerOf(post, "boardId") != boardId)
             continue;
         if (!city.empty() && !SampleIndex::inCity(SampleIndex::textOf(post, "city"), city))
+            continue;
+        if (!ofAgesAsked(post, request))
             continue;
         if (path == "topic/list3.json" && !post.value("isRecommended", false))
             continue;

@@ -15,7 +15,9 @@
 //
 // - what belongs to a user, a board or a search is made of them: a user's
 //   questions, answers, posts, replies, level and medals, a board's
-//   questions, the questions holding the words searched.
+//   questions, the questions holding the words searched; a board's posts
+//   asked for ages ("dayStart" to "dayEnd": the songs board's tabs) are
+//   those whose ages ("dayStart", "dayEnd" of the post) meet them.
 //
 // The sample files are read once, when the objects are made: they are the
 // objects' seed, and every reply after is rendered from what was read.

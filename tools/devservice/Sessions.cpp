@@ -9,7 +9,7 @@
 
 namespace devservice {
 
-std::string Sessions::issue(int64_t uid)
+std::string Sessions::issue(int64_t uid, const std::string& device)
 {
     static const char hex[] = "0123456789abcdef";
     std::random_device random;
@@ -21,7 +21,7 @@ std::string Sessions::issue(int64_t uid)
     }
     std::lock_guard lock(m_mutex);
     auto& tokens = m_tokens[uid];
-    tokens.push_back(token);
+    tokens.push_back(Token { token, device });
     while (tokens.size() > kTokensPerUser)
         tokens.pop_front();
     return token;
@@ -38,7 +38,16 @@ bool Sessions::holds(int64_t uid, const std::string& token) const
     std::lock_guard lock(m_mutex);
     auto it = m_tokens.find(uid);
     return it != m_tokens.end()
-        && std::any_of(it->second.begin(), it->second.end(), [&](const std::string& t) { return platform::sameText(t, token); });
+        && std::any_of(it->second.begin(), it->second.end(), [&](const Token& t) { return platform::sameText(t.text, token); });
+}
+
+bool Sessions::signedInOn(int64_t uid, const std::string& device) const
+{
+    if (uid <= 0 || device.empty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    auto it = m_tokens.find(uid);
+    return it != m_tokens.end() && std::any_of(it->second.begin(), it->second.end(), [&](const Token& t) { return t.device == device; });
 }
 
 void Sessions::noteLogin(int64_t uid)

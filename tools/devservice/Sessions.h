@@ -21,7 +21,9 @@
 // of new ids or light accounts takes what known accounts need.
 //
 // And it keeps how each account was used (logged in, sent a change), so
-// that accounts made in the run and never used may be let go first.
+// that accounts made in the run and never used may be let go first, and
+// the device each token was issued on (the device id the sign-in named), so
+// that a device she is signed in on is known as hers while its token lasts.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -36,10 +38,13 @@ public:
     // Tokens a user holds at once (logins on several devices).
     static constexpr size_t kTokensPerUser = 8;
 
-    // A new token for `uid` (32 lower-case hex digits).
-    std::string issue(int64_t uid);
+    // A new token for `uid` (32 lower-case hex digits), issued on `device`
+    // (the device id her sign-in named; none when it named none).
+    std::string issue(int64_t uid, const std::string& device = {});
     // Whether `token` is one issued to `uid` (or the guest's).
     bool holds(int64_t uid, const std::string& token) const;
+    // Whether `uid` holds a token issued on `device` (never for no device).
+    bool signedInOn(int64_t uid, const std::string& device) const;
     // `uid` logged in (with her password, a code or her network), or sent
     // a change signed with her token.
     void noteLogin(int64_t uid);
@@ -93,8 +98,13 @@ private:
     static constexpr uint8_t kLoggedIn = 1;
     static constexpr uint8_t kWrote = 2;
 
+    struct Token {
+        std::string text;
+        std::string device;
+    };
+
     mutable std::mutex m_mutex;
-    std::map<int64_t, std::deque<std::string>> m_tokens;
+    std::map<int64_t, std::deque<Token>> m_tokens; // the newest last
     std::map<int64_t, uint8_t> m_use; // kLoggedIn, kWrote
     std::map<int64_t, Added> m_added;
     Added m_run;

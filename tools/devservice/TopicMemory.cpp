@@ -90,7 +90,8 @@ public:
             return pagedReplies(r, "post/list/post/his.json", uid, m_state->userReplies(uid));
         });
         // A read of a post's page counts, where the page and every list
-        // show the post (the reply filter writes the counts in).
+        // show the post, as do the replies the run added (the reply filter
+        // writes the counts in).
         on("topic/detail.json", [this](const RecordedRequest& r) {
             Json envelope = TopicReplies::sampleEnvelope(m_server, r);
             std::string id = r.param("topicId");
@@ -106,10 +107,13 @@ public:
             // A post the lists hand out has its own detail, never another's.
             if (auto listed = m_state->sampleTopic(id); listed && !samplesOwn && TopicReplies::isSuccess(envelope))
                 envelope["result"] = *listed;
-            if (int64_t added = m_state->addedReplies(id); added > 0 && envelope.contains("result") && envelope["result"].is_object()
-                && SampleIndex::textOf(envelope["result"], "topicId") == id)
-                envelope["result"]["commentCount"] = SampleIndex::integerOf(envelope["result"], "commentCount") + added;
             return TopicReplies::jsonReply(envelope);
+        });
+        // A post search finds the run's posts as the samples', by title or text.
+        on("topic/search.json", [this](const RecordedRequest& r) {
+            return searchedWithTheRun(
+                r, m_state->allTopics(),
+                [](const Json& row) { return SampleIndex::textOf(row, "title") + "\n" + SampleIndex::textOf(row, "content"); }, "topicId");
         });
         on("post/list.json", [this](const RecordedRequest& r) { return repliesReply(r); });
         on("board/detail.json", [this](const RecordedRequest& r) { return boardDetailReply(r); });

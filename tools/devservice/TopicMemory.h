@@ -8,7 +8,10 @@
 //   follows the post's replies (paged by "minSeqId"), heads its author's
 //   replies ("post/list/post/his.json") and the replies the post's author
 //   received ("post/list/mine.json", counted as "postCount" by the poll),
-//   and raises the post's reply count;
+//   and raises the post's reply count on its page and on every row and feed
+//   entry that shows it (the reply filter writes it in, TopicState);
+// - the post search ("topic/search.json") finds the run's posts that hold
+//   the words, by title or text, newest first above the samples' found;
 // - the home feed ("feed/list/v2.json") has the run's posts at its head and
 //   pages of 20 by "curPage";
 // - favourites of posts and articles head the user's collection;

@@ -110,7 +110,8 @@ TopicState::Outcome TopicState::createTopic(const Json& sent, const Json& author
     row["user"] = author;
     row["seqId"] = number;
     row["postTime"] = time;
-    row["commentCount"] = made ? 0 : it->second.row.value("commentCount", 0);
+    // Its replies are counted where it shows (showCounts).
+    row["commentCount"] = 0;
     row.erase("lastReplyTime");
     for (const char* flag : { "isTop", "isHot", "isRecommended", "isMainPageShow", "isFav" })
         row[flag] = false;
@@ -144,8 +145,6 @@ TopicState::Outcome TopicState::createReply(const Json& sent, const Json& author
     row["postTime"] = time;
     m_replies.push_back(KeptRow { row, caller });
     ++m_replyCounts[topicId];
-    if (auto it = m_topics.find(topicId); it != m_topics.end())
-        it->second.row["commentCount"] = SampleIndex::integerOf(it->second.row, "commentCount") + 1;
     return Outcome { 0, Json { { "seqId", m_lastReply } }, true };
 }
 
@@ -230,27 +229,32 @@ void TopicState::countRead(const std::string& topicId)
         ++m_reads[topicId];
 }
 
-bool TopicState::hasReads() const
+bool TopicState::hasCounts() const
 {
     std::lock_guard lock(m_mutex);
-    return !m_reads.empty();
+    return !m_reads.empty() || !m_replyCounts.empty();
 }
 
-void TopicState::showReads(Json& node) const
+void TopicState::showCounts(Json& node) const
 {
     std::lock_guard lock(m_mutex);
-    if (m_reads.empty())
+    if (m_reads.empty() && m_replyCounts.empty())
         return;
+    auto add = [](Json& at, const char* key, const std::map<std::string, int64_t>& counts, const std::string& id) {
+        if (auto it = counts.find(id); it != counts.end() && at.contains(key))
+            at[key] = SampleIndex::integerOf(at, key) + it->second;
+    };
     std::function<void(Json&)> walk = [&](Json& at) {
-        if (at.is_object() && at.contains("viewCount")) {
+        if (at.is_object() && (at.contains("viewCount") || at.contains("commentCount"))) {
             // A post is its page or row; a feed entry of a post (type 3)
             // names it by "referId".
             const bool post = at.contains("topicId") && !at.contains("postId");
             const bool feedPost = at.contains("feedType") && SampleIndex::integerOf(at, "feedType") == 3;
-            const std::string id = SampleIndex::textOf(at, post ? "topicId" : "referId");
-            if (post || feedPost)
-                if (auto it = m_reads.find(id); it != m_reads.end())
-                    at["viewCount"] = SampleIndex::integerOf(at, "viewCount") + it->second;
+            if (post || feedPost) {
+                const std::string id = SampleIndex::textOf(at, post ? "topicId" : "referId");
+                add(at, "viewCount", m_reads, id);
+                add(at, "commentCount", m_replyCounts, id);
+            }
         }
         if (at.is_structured())
             for (Json& value : at)
@@ -303,12 +307,6 @@ int64_t TopicState::authorOf(const std::string& topicId) const
     if (auto it = m_sampleTopics.find(topicId); it != m_sampleTopics.end() && it->second.contains("user"))
         return SampleIndex::integerOf(it->second["user"], "uid");
     return 0;
-}
-
-int64_t TopicState::addedReplies(const std::string& topicId) const
-{
-    std::lock_guard lock(m_mutex);
-    return StateMaps::valueOr(m_replyCounts, topicId);
 }
 
 } // namespace devservice

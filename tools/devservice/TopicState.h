@@ -71,17 +71,17 @@ public:
     // The run's replies of others to a user's posts (the run's and the
     // samples'), newest first.
     Json receivedReplies(int64_t uid) const;
-    // Replies the run added to a post.
-    int64_t addedReplies(const std::string& topicId) const;
-
     // A read of a post's page (the run's or a sample's; any other id counts
     // nothing): every page and row of the post shows it in its "viewCount".
     // One number a post, so reads keep nothing else, however many.
     void countRead(const std::string& topicId);
     // Every post in `node` (a row or detail with its "topicId", a feed
-    // entry of a post by its "referId") shows the reads the run counted.
-    void showReads(Json& node) const;
-    bool hasReads() const;
+    // entry of a post by its "referId") shows the reads the run counted in
+    // its "viewCount" and the replies the run added in its "commentCount"
+    // (a post of the run counts from none).
+    void showCounts(Json& node) const;
+    // Whether the run counted a read or a reply.
+    bool hasCounts() const;
 
 private:
     // The author of a post of the run or of the samples; 0 when unknown.
@@ -97,7 +97,7 @@ private:
     int64_t m_lastReply = 0;
     std::map<std::string, KeptRow> m_topics;
     std::vector<KeptRow> m_replies; // in the order made
-    std::map<std::string, int64_t> m_replyCounts;
+    std::map<std::string, int64_t> m_replyCounts; // topic id -> replies the run added
     std::map<std::string, int64_t> m_reads; // topic id -> reads of its page in the run
     std::map<std::string, Json> m_sampleTopics; // read once, never changed
     std::map<std::string, Json> m_sampleArticles; // read once, never changed

@@ -277,9 +277,10 @@ void guessesAtANumberAreBoundedOverAllDevices(TrustTest& t)
 }
 
 // What a stranger does to her number under a new device id per request
-// lasts minutes, a quarter of an hour at most: wrong tries hold it not at
-// all, codes asked past its texts stop being sent for minutes; then her own
-// device is sent a code and it is taken.
+// lasts minutes, a quarter of an hour at most, also on a device she has not
+// signed in on: wrong tries hold it not at all, codes asked past its texts
+// stop being sent for minutes; then her device is sent a code and it is
+// taken.
 void aStrangerLocksHerNumberForMinutesOnly(TrustTest& t)
 {
     const int64_t kMinutes = 15;
@@ -306,14 +307,78 @@ void aStrangerLocksHerNumberForMinutesOnly(TrustTest& t)
             true },
     };
     for (const Case& c : cases) {
+        // A reset signs her in on the device: each case's is a new one.
+        const std::string hers = std::string("her new phone, ") + c.what;
         c.attack();
         if (c.held) {
-            EXPECT_EQ(t.sendCodeOn("hers", kHerPhone), -1033) << c.what << ": her number is held now";
+            EXPECT_EQ(t.sendCodeOn(hers, kHerPhone), -1033) << c.what << ": her number is held now";
             t.advance(kMinutes * kMinute);
         }
-        ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << c.what;
-        EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0) << c.what;
+        ASSERT_EQ(t.sendCodeOn(hers, kHerPhone), 0) << c.what;
+        EXPECT_EQ(t.resetOn(hers, *t.logins->codeSentTo(kHerPhone)), 0) << c.what;
         t.advance(60 * kMinute); // the hour's sends are over
+    }
+}
+
+// A stranger asking codes for her number under a new device id each time,
+// six every five minutes, never keeps her from a code on the phone she is
+// signed in on: for an hour each she asks there is texted and taken (a
+// reset, which leaves that phone hers). A device she never signed in on is
+// held as any stranger's; the stranger's address is texted its bound an
+// hour; strangers at ever new addresses, its bound each ten minutes.
+void aStrangerNeverKeepsHerFromACodeOnHerPhone(TrustTest& t)
+{
+    std::vector<std::string> texts; // to her number
+    t.logins->setTextMessages([&texts](const std::string& phone, const std::string& code) {
+        if (phone == kHerPhone)
+            texts.push_back(code);
+    });
+    ASSERT_EQ(t.code(t.onDevice("her phone", "user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0);
+    int device = 0;
+    int address = 0;
+    struct Case {
+        const char* what;
+        std::function<bool()> strangerAsks; // true when a code was texted
+        size_t strangersTexted; // in the hour
+    };
+    const Case cases[] = {
+        { "one address", [&] { return t.sendCodeOn("stranger " + std::to_string(++device), kHerPhone) == 0; },
+            static_cast<size_t>(LoginAccounts::kCodesPerAddress) },
+        { "ever new addresses",
+            [&] {
+                ++address;
+                const std::string client = "10.0." + std::to_string(address / 250) + "." + std::to_string(address % 250) + " stranger";
+                return t.logins->sendCode(kHerPhone, client).code == 0;
+            },
+            static_cast<size_t>(60 / LoginAccounts::kTextMinutes * LoginAccounts::kTextsPerNumber) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t textsBefore = texts.size();
+        size_t strangersTexted = 0;
+        int asked = 0;
+        int answered = 0;
+        for (int minute = 0; minute < 60; minute += 5) {
+            for (int i = 0; i < 6; ++i)
+                strangersTexted += c.strangerAsks();
+            if (minute == 5) {
+                EXPECT_EQ(t.sendCodeOn("her old tablet", kHerPhone), -1033) << "a device she is not signed in on is held";
+            }
+            if (minute % 15 == 5) {
+                ++asked;
+                const std::string password = "新密码" + std::to_string(minute);
+                if (t.sendCodeOn("her phone", kHerPhone) == 0
+                    && t.code(t.onDevice("her phone", "user/phone/password.json",
+                           { { "phoneNumber", kHerPhone }, { "authcode", texts.back() }, { "password", password } }))
+                        == 0)
+                    ++answered;
+            }
+            t.advance(5 * kMinute);
+        }
+        EXPECT_EQ(asked, 4);
+        EXPECT_EQ(answered, asked) << "each code she asked on her phone";
+        EXPECT_EQ(strangersTexted, c.strangersTexted) << "the stranger's texts to her phone";
+        EXPECT_EQ(texts.size() - textsBefore, strangersTexted + asked) << "every text to her phone";
     }
 }
 
@@ -1413,6 +1478,7 @@ const TrustCase kTrustCases[] = {
     { "AStrangersSlowGuessesNeverHoldHerNumber", aStrangersSlowGuessesNeverHoldHerNumber },
     { "GuessesAtANumberAreBoundedOverAllDevices", guessesAtANumberAreBoundedOverAllDevices },
     { "AStrangerLocksHerNumberForMinutesOnly", aStrangerLocksHerNumberForMinutesOnly },
+    { "AStrangerNeverKeepsHerFromACodeOnHerPhone", aStrangerNeverKeepsHerFromACodeOnHerPhone },
     { "AFloodOfNumbersDoesNotResetTheGuessBound", aFloodOfNumbersDoesNotResetTheGuessBound },
     { "BindingCodesAreTextedAndTakenOnce", bindingCodesAreTextedAndTakenOnce },
     { "MoneyRoutesTakeOnlyHerPaymentPhonesCode", moneyRoutesTakeOnlyHerPaymentPhonesCode },
