@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkThread.h"
 #include "platform/sdk/AlipaySDK.h"
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/QQApiInterface.h"
@@ -97,9 +98,15 @@ void AppDelegate::quit()
 {
     if (auto& delegate = sharedDelegate())
         delegate->applicationWillTerminate();
-    // Work still off the main loop (a blur, a picture in flight) stops
-    // before the screens it would reach go.
+    // Every thread the app started ends before main returns, so that none
+    // runs on into the statics exit destroys, nor reaches the screens that
+    // go below: a song's decoding, the work off the main loop (a blur, a
+    // picture being decoded), then the network thread, whose transfers end
+    // unanswered. (A web page's worker ends with its page; what it reaches
+    // is never destroyed.)
+    ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kEndSoundAtQuit);
     platform::DispatchQueue::stopWorkers();
+    platform::net::NetworkThread::stopShared();
     // The delegate is a static made before much of the platform's state (the
     // animator's is made at the first animation), so it would go after that
     // state at exit, and its screens with it.
