@@ -39,10 +39,13 @@
 #include "service/client/ZAVONetWorkManage.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVORefundCommodityOrderViewController.h"
+#include "testsupport/ProgramRun.h"
+#include "tools/devservice/DevServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <set>
 
 namespace {
@@ -597,6 +600,57 @@ TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchAsksTheServiceWhileStartUpSti
     EXPECT_FALSE(loadingShows()) << "the page loaded";
     window->setRootViewController(nullptr);
     settle();
+}
+
+} // namespace
+
+namespace {
+
+// The program itself quits while a page's pictures are still asked for: a
+// web page of 3,000 pictures the stand-in has none of (each answered 404),
+// opened with --screenshot, whose wait gives up on them after
+// kQuietTimeout; the quit that follows (the window's close takes the same)
+// races the network thread, which goes on starting the page's pictures
+// while exit's teardown runs. Ten runs, five at a time; each must write its
+// screenshot and exit with 0.
+TEST(AppProgramTest, QuitsCleanlyWhileAPageOfPicturesLoads)
+{
+    devservice::DevServer server;
+    std::string html = "<html><body>";
+    for (int i = 0; i < 3000; ++i)
+        html += "<img src=\"" + server.url("missing/picture-" + std::to_string(i) + ".jpg") + "\" width=\"20\" height=\"20\">";
+    server.route("GET", "/web/pictures.html", devservice::Reply(200, "text/html; charset=utf-8", html + "</body></html>"));
+    server.setRecording(false);
+    // Each answered after 10 ms, as a real network's answers take: the page
+    // is still asking for them when the screenshot's wait gives up.
+    server.setReplyFilter([](const devservice::RecordedRequest& request, devservice::Reply& reply) {
+        if (request.path.rfind("/missing/", 0) == 0)
+            reply.delay = 0.01;
+    });
+    const std::string page = std::string("ZAVOBaseWebViewController?url=") + server.url("web/pictures.html");
+    const auto scratch = platform::Folders::root() / "quit-while-pictures-load";
+    constexpr int kRuns = 10, kAtOnce = 5;
+    for (int first = 0; first < kRuns; first += kAtOnce) {
+        std::vector<std::future<testsupport::ProgramRun>> runs;
+        for (int run = first; run < first + kAtOnce; ++run) {
+            auto home = scratch / ("home-" + std::to_string(run));
+            std::filesystem::create_directories(home);
+            auto png = (scratch / ("run-" + std::to_string(run) + ".png")).string();
+            auto env = testsupport::environmentFor(home, server, ZAVO_RESOURCES_DIR);
+            runs.push_back(std::async(std::launch::async, [env, png, page] {
+                return testsupport::runProgram({ ZAVO_PROGRAM, "--open", page, "--screenshot", png }, env, "screenshot: wrote");
+            }));
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            auto run = runs[i].get();
+            EXPECT_GE(run.toMark, 0) << "run " << first + i << " wrote no screenshot:\n" << run.output;
+            EXPECT_NE(run.output.find("requests still in flight"), std::string::npos)
+                << "run " << first + i << ": the pictures had all been answered before the quit";
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+                << "run " << first + i << " ended with status " << run.status << ":\n"
+                << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+        }
+    }
 }
 
 } // namespace

@@ -173,6 +173,7 @@ int main(int argc, char** argv)
 
     NetworkLibraryHold networkHold;
     int code = run(*options, start, steps, networkHold);
+    platform::log::info("quit: begins");
     // The store is saved, work off the main loop stops, and the app's
     // screens go before the platform's state they use.
     AppDelegate::quit();

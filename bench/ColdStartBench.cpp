@@ -12,10 +12,10 @@
 // time instead (a before-and-after comparison in one run of the floor).
 //
 //   ColdStartBench [--benchmark_filter=...]
+#include "testsupport/ProgramRun.h"
 #include "tools/devservice/DevServer.h"
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -31,8 +31,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 constexpr int kRuns = 15;
@@ -44,82 +42,16 @@ std::unique_ptr<devservice::DevServer>& server()
     return s;
 }
 
-// The environment of a run: ours without a display, with the app folder,
-// the resources and every address of the configuration that names the
-// stand-in's default port moved to this one's.
-std::vector<std::string> environmentFor(const std::filesystem::path& home)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string one(*e);
-        if (one.rfind("DISPLAY=", 0) == 0 || one.rfind("WAYLAND_DISPLAY=", 0) == 0 || one.rfind("ZAVO_", 0) == 0)
-            continue;
-        env.push_back(one);
-    }
-    env.push_back("ZAVO_HOME=" + home.string());
-    env.push_back(std::string("ZAVO_RESOURCES=") + ZAVO_RESOURCES_DIR);
-    std::ifstream in(std::filesystem::path(ZAVO_RESOURCES_DIR) / "config.json");
-    auto config = nlohmann::json::parse(in, nullptr, false);
-    const std::string standIn = "http://127.0.0.1:8090/";
-    if (config.is_object()) {
-        for (auto& [key, value] : config.items()) {
-            if (!value.is_string())
-                continue;
-            auto text = value.get<std::string>();
-            if (text.rfind(standIn, 0) != 0)
-                continue;
-            std::string name = "ZAVO_";
-            for (char c : key)
-                name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c)) : '_';
-            env.push_back(name + "=" + server()->url(text.substr(standIn.size())));
-        }
-    }
-    return env;
-}
-
 // Seconds from just before exec to the first line that says the first
 // frame is drawn; negative when the program never said so.
 double launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return -1;
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(out[1], STDERR_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    double seconds = -1;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (seconds < 0 && text.find(kFirstFrame) != std::string::npos)
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (seconds < 0)
-        std::fprintf(stderr, "ColdStartBench: %s said no \"%s\":\n%s\n", args[0].c_str(), kFirstFrame, text.c_str());
-    return seconds;
+    return testsupport::runProgram(args, env, kFirstFrame).toMark;
+}
+
+std::vector<std::string> environmentFor(const std::filesystem::path& home)
+{
+    return testsupport::environmentFor(home, *server(), ZAVO_RESOURCES_DIR);
 }
 
 std::string zavoProgram()
@@ -134,14 +66,7 @@ std::map<std::string, double>& medians()
     return m;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
+using testsupport::median;
 
 std::filesystem::path scratch()
 {

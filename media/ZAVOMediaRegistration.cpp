@@ -38,4 +38,5 @@ void ZAVOMediaRegistration::registerAll(ZAVOScreenRegistry& registry)
     });
     // The logout pauses whatever plays.
     registry.registerAction(ZAVOFeatureActions::kPauseSound, [](const ZAVOScreenArguments&) { ZAVOSoundManager::sharedManager().pause(); });
+    registry.registerAction(ZAVOFeatureActions::kEndSoundAtQuit, [](const ZAVOScreenArguments&) { ZAVOSoundManager::disposeShared(); });
 }

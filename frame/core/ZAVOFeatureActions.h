@@ -15,4 +15,7 @@ struct ZAVOFeatureActions {
     static constexpr const char* kGotoCommodityDetail = "ZAVOCommodityAction.gotoCommodityDetailViewController";
     // Pauses the music player (the app leaves the front, a call comes in).
     static constexpr const char* kPauseSound = "ZAVOSoundManager.pause";
+    // The app's quit: the music player, if one was made, lets its song go,
+    // so that its decoding thread has ended before exit's teardown.
+    static constexpr const char* kEndSoundAtQuit = "ZAVOSoundManager.disposeShared";
 };

@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkThread.h"
 #include "platform/sdk/AlipaySDK.h"
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/QQApiInterface.h"
@@ -48,6 +49,7 @@
 #include "service/system/SysConfig.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <utility>
@@ -95,16 +97,32 @@ void AppDelegate::resetForTests() { sharedDelegate().reset(); }
 
 void AppDelegate::quit()
 {
+    // Each step's time is logged, so that a slow quit says where it went.
+    auto last = std::chrono::steady_clock::now();
+    auto step = [&last](const char* what) {
+        auto now = std::chrono::steady_clock::now();
+        platform::log::info("quit: {} in {:.1f} ms", what, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    };
     if (auto& delegate = sharedDelegate())
         delegate->applicationWillTerminate();
-    // Work still off the main loop (a blur, a picture in flight) stops
-    // before the screens it would reach go.
+    step("the store saved");
+    // Every thread the app started ends before main returns, so that none
+    // runs on into the statics exit destroys, nor reaches the screens that
+    // go below: a song's decoding, the work off the main loop (a blur, a
+    // picture being decoded), then the network thread, whose transfers end
+    // unanswered. (A web page's worker ends with its page; what it reaches
+    // is never destroyed.)
+    ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kEndSoundAtQuit);
     platform::DispatchQueue::stopWorkers();
+    platform::net::NetworkThread::stopShared();
+    step("the threads ended");
     // The delegate is a static made before much of the platform's state (the
     // animator's is made at the first animation), so it would go after that
     // state at exit, and its screens with it.
     auto going = std::move(sharedDelegate());
     going.reset();
+    step("the window and its screens gone");
 }
 
 AppDelegate::AppDelegate() = default;

@@ -99,11 +99,15 @@ public:
     static std::shared_ptr<AppDelegate> sharedPointer();
     // Tests: the next use makes a new delegate (no window).
     static void resetForTests();
-    // The app's way out, last thing before main returns: the delegate
-    // terminates (applicationWillTerminate), work off the main loop stops,
-    // and then the delegate, its window and every screen in it go while the
+    // The app's way out, last thing before main returns (the window's quit
+    // and the end of --screenshot alike): the delegate terminates
+    // (applicationWillTerminate), every thread the app started ends (the
+    // music player's decoding, the worker queues, the network thread), and
+    // then the delegate, its window and every screen in it go while the
     // platform state they use is whole (views remove their animations and
-    // observers as they go); the statics go after, in whatever order.
+    // observers as they go); the statics go after, in whatever order. A web
+    // page's worker ends with its page, and what it reaches is never
+    // destroyed.
     static void quit();
 
     AppDelegate();

@@ -66,6 +66,12 @@ ZAVOSoundManager& ZAVOSoundManager::sharedManager()
     return *slot;
 }
 
+void ZAVOSoundManager::disposeShared()
+{
+    if (auto& slot = sharedSlot())
+        slot->dispose();
+}
+
 void ZAVOSoundManager::resetForTests(std::unique_ptr<AudioPlayer> player)
 {
     testMode() = true;

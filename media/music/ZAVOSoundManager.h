@@ -36,6 +36,9 @@ public:
     static const std::vector<double>& equalizerBands();
 
     static ZAVOSoundManager& sharedManager();
+    // The app's quit: the shared player, if one was made, disposes of its
+    // song (its decoding thread is joined); none is made for it.
+    static void disposeShared();
     // Tests: the next sharedManager() is made anew, with `player` when given
     // (a scripted player), else a player on the null sink.
     static void resetForTests(std::unique_ptr<platform::media::AudioPlayer> player = nullptr);

@@ -29,8 +29,10 @@ std::optional<std::string> textValue(const Json& object, std::string_view key)
 
 Configuration& Configuration::shared()
 {
-    static Configuration configuration;
-    return configuration;
+    // Never destroyed: worker threads read it (the network thread a
+    // transfer's limits) until they stop.
+    static Configuration* configuration = new Configuration;
+    return *configuration;
 }
 
 std::string Configuration::environmentName(std::string_view key)
@@ -44,7 +46,7 @@ std::string Configuration::environmentName(std::string_view key)
 std::string Configuration::builtInDefault(std::string_view key)
 {
     // The local service stand-in (tools/devservice) answers all the bases.
-    static const std::map<std::string, std::string, std::less<>> defaults {
+    static const auto& defaults = *new std::map<std::string, std::string, std::less<>> {
         { kServiceBase, "http://127.0.0.1:8090/rest/" },
         { kSearchBase, "http://127.0.0.1:8090/search/rest/" },
         { kAskBase, "http://127.0.0.1:8090/ask/rest/" },

@@ -40,7 +40,8 @@ struct Redaction {
 
 const std::vector<Redaction>& redactions()
 {
-    static const std::vector<Redaction> list = [] {
+    // Never destroyed: every thread logs, some while exit's teardown runs.
+    static const std::vector<Redaction>& list = *new std::vector<Redaction>([] {
         const std::string key = kSecretKey;
         const std::string place = kPlaceKey;
         const std::pair<std::string, const char*> specs[] = {
@@ -62,7 +63,7 @@ const std::vector<Redaction>& redactions()
                 out.push_back({ std::move(*re), replacement });
         }
         return out;
-    }();
+    }());
     return list;
 }
 bool isKeyCharacter(char c)

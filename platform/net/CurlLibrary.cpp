@@ -8,8 +8,9 @@ namespace platform::net {
 
 const CurlLibrary& CurlLibrary::shared()
 {
-    static const CurlLibrary library;
-    return library;
+    // Never destroyed: the network thread calls into it until it stops.
+    static const CurlLibrary* library = new CurlLibrary;
+    return *library;
 }
 
 CurlLibrary::CurlLibrary()

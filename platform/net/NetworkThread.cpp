@@ -34,9 +34,13 @@ struct LibraryOpeningGate {
 
 LibraryOpeningGate& libraryOpeningGate()
 {
-    static LibraryOpeningGate gate;
-    return gate;
+    // Never destroyed: the thread waits on it, and may still at exit.
+    static LibraryOpeningGate* gate = new LibraryOpeningGate;
+    return *gate;
 }
+
+// The shared thread once made.
+std::atomic<NetworkThread*> g_shared { nullptr };
 
 // The platform's URL errors for what libcurl reports, with the texts a phone
 // set to Chinese shows for them.
@@ -258,10 +262,17 @@ NetworkThread& NetworkThread::shared()
     // which run after this thread's stop when they were made before it.
     static NetworkThread* thread = [] {
         auto* made = new NetworkThread;
-        std::atexit([] { shared().stop(); });
+        g_shared = made;
+        std::atexit(stopShared);
         return made;
     }();
     return *thread;
+}
+
+void NetworkThread::stopShared()
+{
+    if (NetworkThread* made = g_shared.load())
+        made->stop();
 }
 
 NetworkThread::NetworkThread()

@@ -5,6 +5,12 @@
 // callback to the main run loop. Connections to a host are kept and reused.
 // The thread opens libcurl itself (CurlLibrary) before its first transfer;
 // operations handed over meanwhile wait in the queue.
+//
+// The shared thread is never destroyed, only stopped: by the app's quit
+// (stopShared) before main returns, and at exit for a program that has no
+// quit of its own. What it reaches (the transfer limits, the configuration,
+// libcurl, the logger) is never destroyed either, so a transfer that ends
+// while exit's teardown runs finds it whole.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -20,6 +26,10 @@ class HttpOperation;
 class NetworkThread {
 public:
     static NetworkThread& shared();
+    // Main thread: ends the shared thread for good, if it was made, and
+    // waits for it; its transfers end unanswered and what is added
+    // afterwards is never sent. Called again, nothing.
+    static void stopShared();
     ~NetworkThread();
     NetworkThread(const NetworkThread&) = delete;
     NetworkThread& operator=(const NetworkThread&) = delete;

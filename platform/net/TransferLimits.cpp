@@ -19,8 +19,10 @@ struct Assigned {
 
 Assigned& assigned()
 {
-    static Assigned a;
-    return a;
+    // Never destroyed: the network thread takes kinds from it until it
+    // stops, which may be after exit's teardown began.
+    static Assigned* a = new Assigned;
+    return *a;
 }
 
 int64_t setting(const char* key, int64_t fallback)
