@@ -449,6 +449,11 @@ void ZAVOKnowLedgeViewController::getTodayDailyArticleWithIndex(int64_t index)
         m_articleDictionary.erase(index - 2);
         m_articleDictionary.erase(index + 2);
     } else {
+        // The day shown loads what it shows: its loading form until its
+        // article or its failure came (a page out of sight leaves the form
+        // to the page in view).
+        if (isViewLoaded() && view()->window())
+            HUDZAVOAddition::showLoading();
         fetch(index, true, index);
     }
     prepareForArticleWithIndex(m_selectedIndex);
@@ -482,8 +487,14 @@ void ZAVOKnowLedgeViewController::fetch(int64_t index, bool fill, int64_t around
     Article::getTodayArticleWithDayType(narrowed(getToadyStatusWithIndex(index)), narrowed(calDayCountWithDayIndex(index)),
         [weak, pages, index, fill, around](const std::shared_ptr<Article>& article) {
             auto self = weak.lock();
-            if (!self || !article || pages.expired() || pages.lock() != self->m_dailyContentScrollView)
+            if (!self || pages.expired() || pages.lock() != self->m_dailyContentScrollView)
                 return;
+            if (!article) {
+                // A reply with no article for the day: nothing to wait for.
+                if (fill)
+                    ZAVOListSupport::dismissLoading();
+                return;
+            }
             self->store(index, article, around);
             if (fill) {
                 ZAVOListSupport::dismissLoading();
