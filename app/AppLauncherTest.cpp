@@ -436,6 +436,16 @@ protected:
         waitSettling([this] { return delivered(); });
         ZAVORouterTestFixture::TearDown();
     }
+    // Before another launch in the same test: the frame made anew, no HUD,
+    // requests counted from here.
+    void startAnew()
+    {
+        ZAVOPromptLoginView::resetForTests();
+        ZAVOTabBarManage::resetForTests();
+        ZAVOViewControllerTransManage::resetForTests();
+        ui::HUD::reset();
+        server.clearRequests();
+    }
     // A launch after the first: the tab bar on home.
     void launch()
     {
@@ -503,6 +513,16 @@ protected:
     }
 };
 
+using Controls = std::vector<std::shared_ptr<ui::Control>>;
+
+// A page opened at launch: its name and arguments, its own request, and
+// what it offers once it has what it loads.
+struct OpenedAtLaunch {
+    const char* target;
+    const char* path;
+    std::function<Controls(const std::shared_ptr<ui::ViewController>&)> controls;
+};
+
 template <class Page>
 std::vector<std::shared_ptr<ui::Control>> controlsOf(const std::shared_ptr<ui::ViewController>& screen,
     std::function<std::vector<std::shared_ptr<ui::Control>>(Page&)> pick)
@@ -518,12 +538,7 @@ std::vector<std::shared_ptr<ui::Control>> controlsOf(const std::shared_ptr<ui::V
 // no "确定") until then.
 TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothingUntilItsAnswerCame)
 {
-    using Controls = std::vector<std::shared_ptr<ui::Control>>;
-    const struct {
-        const char* target;
-        const char* path; // its own request, held
-        std::function<Controls(const std::shared_ptr<ui::ViewController>&)> controls;
-    } cases[] = {
+    const OpenedAtLaunch cases[] = {
         { "ZAVORefundCommodityOrderViewController?orderId=SO1612030218", "/rest/shopOrder/detail.json",
             [](const auto& screen) {
                 return controlsOf<ZAVORefundCommodityOrderViewController>(screen, [](auto& page) { return Controls { page.applyRefundButton() }; });
@@ -551,11 +566,7 @@ TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothi
     const std::string feed = "/rest/feed/list/v2.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        ZAVOPromptLoginView::resetForTests();
-        ZAVOTabBarManage::resetForTests();
-        ZAVOViewControllerTransManage::resetForTests();
-        ui::HUD::reset();
-        server.clearRequests();
+        startAnew();
         server.hold("*", c.path);
         auto screen = launchOpening(c.target);
         ASSERT_TRUE(screen);
@@ -591,12 +602,7 @@ TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothi
 // form has gone, as on every page that loads what it shows.
 TEST_F(AppLauncherAtLaunchTest, OnAServiceThatNeverAnswersEachPageShowsItsLoadingThenTheFailureWithRetry)
 {
-    using Controls = std::vector<std::shared_ptr<ui::Control>>;
-    const struct {
-        const char* target;
-        const char* path; // its own request, never answered
-        std::function<Controls(const std::shared_ptr<ui::ViewController>&)> controls;
-    } cases[] = {
+    const OpenedAtLaunch cases[] = {
         { "ZAVOBoardTopicListViewController?boardId=3", "/rest/board/detail.json",
             [](const auto& screen) {
                 return controlsOf<ZAVOBoardTopicListViewController>(screen,
@@ -612,11 +618,7 @@ TEST_F(AppLauncherAtLaunchTest, OnAServiceThatNeverAnswersEachPageShowsItsLoadin
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        ZAVOPromptLoginView::resetForTests();
-        ZAVOTabBarManage::resetForTests();
-        ZAVOViewControllerTransManage::resetForTests();
-        ui::HUD::reset();
-        server.clearRequests();
+        startAnew();
         server.hold("*", c.path);
         neverAnswerWithin(kNeverAnswered);
         auto screen = std::dynamic_pointer_cast<ZAVOBaseViewController>(launchOpening(c.target));
