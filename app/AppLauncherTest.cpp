@@ -40,6 +40,7 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebPage.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVONetWorkManage.h"
 #include "service/shop/ShopOrder.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
@@ -433,7 +434,9 @@ protected:
         server.releaseAll();
         if (window)
             window->setRootViewController(nullptr);
-        waitSettling([this] { return delivered(); });
+        // The pictures the pages asked for too: one a list still starts
+        // would come in the next test's count.
+        waitSettling([this] { return delivered() && ui::ImageLoader::shared().pendingCount() == 0; });
         ZAVORouterTestFixture::TearDown();
     }
     // Before another launch in the same test: the frame made anew, no HUD,
@@ -616,6 +619,14 @@ TEST_F(AppLauncherAtLaunchTest, OnAServiceThatNeverAnswersEachPageShowsItsLoadin
                     [](auto& page) { return Controls { page.surePayButton() }; });
             } },
     };
+    // She is expecting: the knowledge page has days to show.
+    {
+        ZAVOLifeStageSettings::Batch stage;
+        const double due = platform::Date::now().timeIntervalSince1970() + 100 * 86400.0;
+        ZAVOLifeStageSettings::setStatusType(2);
+        ZAVOLifeStageSettings::setBabyBirthday(platform::Date(due));
+        ZAVOLifeStageSettings::setLastMensesDate(platform::Date(due - 280 * 86400.0));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         startAnew();
@@ -652,6 +663,11 @@ TEST_F(AppLauncherAtLaunchTest, AGuestsHomeOnAServiceThatNeverAnswersShowsItsLoa
     ASSERT_TRUE(waitSettling([&] { return server.heldCount() >= 1; })) << "home asked for its feed";
     settle(1);
     EXPECT_TRUE(loadingShows()) << "home's loading form";
+    // The network's first word: home asks again, and still has nothing.
+    platform::NotificationCenter::defaultCenter().post(ZAVONetWorkManage::kNetWorkChangeNotification, nullptr,
+        platform::Json { { ZAVONetWorkManage::kNetWorkStatueKey, "WIFI" } });
+    settle(1);
+    EXPECT_TRUE(loadingShows()) << "home's loading form, after the network's first word";
     expectTheFailureOnceTimedOut();
     server.releaseAll();
     neverAnswerWithin(kUsualTimeout);

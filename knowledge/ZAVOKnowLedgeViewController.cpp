@@ -127,7 +127,9 @@ void ZAVOKnowLedgeViewController::viewDidLoad()
         [](ui::Control&) { ZAVOViewControllerTransManage::sharedInstance().gotoMotherStatusViewController(); },
         ui::ControlEvent::TouchUpInside);
 
+    m_viewLoading = true;
     refresh();
+    m_viewLoading = false;
 
     auto& center = platform::NotificationCenter::defaultCenter();
     m_statueObserver = center.observe(ZAVONotifications::kUserStatueChange, [weak](const platform::Notification&) {
@@ -450,9 +452,9 @@ void ZAVOKnowLedgeViewController::getTodayDailyArticleWithIndex(int64_t index)
         m_articleDictionary.erase(index + 2);
     } else {
         // The day shown loads what it shows: its loading form until its
-        // article or its failure came (a page out of sight leaves the form
-        // to the page in view).
-        if (isViewLoaded() && view()->window())
+        // article or its failure came (the page about to show, or in
+        // sight; one out of sight leaves the form to the page in view).
+        if (m_viewLoading || (isViewLoaded() && view()->window()))
             HUDZAVOAddition::showLoading();
         fetch(index, true, index);
     }
