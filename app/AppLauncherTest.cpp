@@ -4,6 +4,9 @@
 #include "app/WidgetGalleryViewController.h"
 #include "coins/account/ZAVOCashCoinsViewController.h"
 #include "coins/market/ZAVOReceiveAddressViewController.h"
+#include "community/ZAVOBoardTalentListViewController.h"
+#include "community/board/ZAVOBoardTopicListViewController.h"
+#include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/core/ZAVOFeatureActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "frame/router/ZAVOPromptLoginView.h"
@@ -28,6 +31,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/controls/StyledAlertView.h"
 #include "platform/ui/core/Animator.h"
@@ -36,9 +40,12 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebPage.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/client/ZAVONetWorkManage.h"
+#include "service/shop/ShopOrder.h"
 #include "shop/orders/ZAVOMakeCommodityOrderViewController.h"
 #include "shop/orders/ZAVORefundCommodityOrderViewController.h"
+#include "shop/pay/ZAVOPayForTheCommodityOrderViewController.h"
 #include "testsupport/ProgramRun.h"
 #include "tools/devservice/DevServer.h"
 
@@ -430,15 +437,32 @@ protected:
         server.releaseAll();
         if (window)
             window->setRootViewController(nullptr);
-        waitSettling([this] { return delivered(); });
+        // The pictures the pages asked for too: one a list still starts
+        // would come in the next test's count.
+        waitSettling([this] { return delivered() && ui::ImageLoader::shared().pendingCount() == 0; });
         ZAVORouterTestFixture::TearDown();
     }
-    std::shared_ptr<ui::ViewController> launchOpening(const std::string& target)
+    // Before another launch in the same test: the frame made anew, no HUD,
+    // requests counted from here.
+    void startAnew()
+    {
+        ZAVOPromptLoginView::resetForTests();
+        ZAVOTabBarManage::resetForTests();
+        ZAVOViewControllerTransManage::resetForTests();
+        ui::HUD::reset();
+        server.clearRequests();
+    }
+    // A launch after the first: the tab bar on home.
+    void launch()
     {
         platform::UserDefaults::standard().setBool(AppDelegate::kNotFirstLaunchKey, true);
         ZAVOViewControllerTransManage::sharedInstance().setAdvertisementWithheld(true);
         AppDelegate::shared().didFinishLaunchingWithOptions(std::nullopt);
         window = AppDelegate::shared().window();
+    }
+    std::shared_ptr<ui::ViewController> launchOpening(const std::string& target)
+    {
+        launch();
         std::string message;
         auto opened = AppLauncher::open(target, message);
         EXPECT_TRUE(opened) << message;
@@ -454,10 +478,55 @@ protected:
                 return false;
         return true;
     }
+    // Every request client gives up after `seconds` (real time).
+    static void neverAnswerWithin(double seconds)
+    {
+        for (int type = ZAVONetWorkManage::kFirstRequestType; type <= ZAVONetWorkManage::kLastRequestType; ++type)
+            ZAVONetWorkManage::sharedInstance().createZAVOHttpRequestWithRequestType(type)->requestSerializer().setTimeoutInterval(seconds);
+    }
+    static constexpr double kNeverAnswered = 3;
+    static constexpr double kUsualTimeout = 10;
+    // The failure with "点击重试" shown in the window (a page's, or its list's).
+    ZAVOLoadFailureView* shownFailure() const
+    {
+        std::function<ZAVOLoadFailureView*(ui::View&)> walk = [&](ui::View& v) -> ZAVOLoadFailureView* {
+            if (v.isHidden() || v.alpha() <= 0)
+                return nullptr;
+            if (auto* failure = dynamic_cast<ZAVOLoadFailureView*>(&v))
+                return failure;
+            for (const auto& child : v.subviews())
+                if (auto* found = walk(*child))
+                    return found;
+            return nullptr;
+        };
+        return window ? walk(*window) : nullptr;
+    }
+    // The page's failure once its request timed out, "点击重试" offered and
+    // the loading form gone.
+    void expectTheFailureOnceTimedOut()
+    {
+        ASSERT_TRUE(waitSettling([&] { return shownFailure() != nullptr; }, 30)) << "its failure once the request timed out";
+        settle(1);
+        EXPECT_FALSE(loadingShows()) << "gone with the failure";
+        auto* failure = shownFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(live(failure->retryButton())) << "点击重试";
+        EXPECT_EQ(failure->retryButton()->currentTitle(), ZAVOLoadFailureView::kRetryText);
+    }
     static bool loadingShows()
     {
         return ui::HUD::isVisible() && ui::HUD::current() && ui::HUD::current()->style() == ui::HUDStyle::Loading;
     }
+};
+
+using Controls = std::vector<std::shared_ptr<ui::Control>>;
+
+// A page opened at launch: its name and arguments, its own request, and
+// what it offers once it has what it loads.
+struct OpenedAtLaunch {
+    const char* target;
+    const char* path;
+    std::function<Controls(const std::shared_ptr<ui::ViewController>&)> controls;
 };
 
 template <class Page>
@@ -475,12 +544,7 @@ std::vector<std::shared_ptr<ui::Control>> controlsOf(const std::shared_ptr<ui::V
 // no "确定") until then.
 TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothingUntilItsAnswerCame)
 {
-    using Controls = std::vector<std::shared_ptr<ui::Control>>;
-    const struct {
-        const char* target;
-        const char* path; // its own request, held
-        std::function<Controls(const std::shared_ptr<ui::ViewController>&)> controls;
-    } cases[] = {
+    const OpenedAtLaunch cases[] = {
         { "ZAVORefundCommodityOrderViewController?orderId=SO1612030218", "/rest/shopOrder/detail.json",
             [](const auto& screen) {
                 return controlsOf<ZAVORefundCommodityOrderViewController>(screen, [](auto& page) { return Controls { page.applyRefundButton() }; });
@@ -508,11 +572,7 @@ TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothi
     const std::string feed = "/rest/feed/list/v2.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        ZAVOPromptLoginView::resetForTests();
-        ZAVOTabBarManage::resetForTests();
-        ZAVOViewControllerTransManage::resetForTests();
-        ui::HUD::reset();
-        server.clearRequests();
+        startAnew();
         server.hold("*", c.path);
         auto screen = launchOpening(c.target);
         ASSERT_TRUE(screen);
@@ -540,6 +600,112 @@ TEST_F(AppLauncherAtLaunchTest, APageOpenedAtLaunchShowsItsLoadingAndOffersNothi
         window->setRootViewController(nullptr);
         settle();
     }
+}
+
+// On a service that never answers a page's own request, a page opened at
+// launch shows its loading form and offers nothing of what it loads; once
+// the request timed out its failure shows with "点击重试" and the loading
+// form has gone, as on every page that loads what it shows.
+TEST_F(AppLauncherAtLaunchTest, OnAServiceThatNeverAnswersEachPageShowsItsLoadingThenTheFailureWithRetry)
+{
+    const OpenedAtLaunch cases[] = {
+        { "ZAVOBoardTopicListViewController?boardId=3", "/rest/board/detail.json",
+            [](const auto& screen) {
+                return controlsOf<ZAVOBoardTopicListViewController>(screen,
+                    [](auto& page) { return Controls { page.moreButton(), page.addButton() }; });
+            } },
+        { "ZAVOBoardTalentListViewController?boardId=3", "/rest/board/detail.json", [](const auto&) { return Controls {}; } },
+        { "ZAVOKnowLedgeViewController", "/rest/article/today/detail_2.json", [](const auto&) { return Controls {}; } },
+        { "ZAVOPayForTheCommodityOrderViewController?orderId=SO1612140002", "/rest/shopOrder/detail.json",
+            [](const auto& screen) {
+                return controlsOf<ZAVOPayForTheCommodityOrderViewController>(screen,
+                    [](auto& page) { return Controls { page.surePayButton() }; });
+            } },
+    };
+    // She is expecting: the knowledge page has days to show.
+    {
+        ZAVOLifeStageSettings::Batch stage;
+        const double due = platform::Date::now().timeIntervalSince1970() + 100 * 86400.0;
+        ZAVOLifeStageSettings::setStatusType(2);
+        ZAVOLifeStageSettings::setBabyBirthday(platform::Date(due));
+        ZAVOLifeStageSettings::setLastMensesDate(platform::Date(due - 280 * 86400.0));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        startAnew();
+        server.hold("*", c.path);
+        neverAnswerWithin(kNeverAnswered);
+        auto screen = std::dynamic_pointer_cast<ZAVOBaseViewController>(launchOpening(c.target));
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitSettling([&] { return server.heldCount() >= 1; })) << "its own request went out";
+        settle(1);
+        EXPECT_TRUE(loadingShows()) << "its loading form";
+        for (const auto& control : c.controls(screen))
+            EXPECT_FALSE(live(control)) << "offered while loading";
+
+        expectTheFailureOnceTimedOut();
+        for (const auto& control : c.controls(screen))
+            EXPECT_FALSE(live(control)) << "offered without what it loads";
+        server.releaseAll();
+        neverAnswerWithin(kUsualTimeout);
+        window->setRootViewController(nullptr);
+        ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+        settle();
+    }
+}
+
+// A guest's launch on a service that never answers home's feed: the tab
+// bar on home shows home's loading form (whatever start-up hears of the
+// network meanwhile), then the failure with "点击重试" once it timed out.
+TEST_F(AppLauncherAtLaunchTest, AGuestsHomeOnAServiceThatNeverAnswersShowsItsLoadingThenTheFailureWithRetry)
+{
+    beGuest();
+    server.hold("*", "/rest/feed/list/v2.json");
+    neverAnswerWithin(kNeverAnswered);
+    launch();
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() >= 1; })) << "home asked for its feed";
+    settle(1);
+    EXPECT_TRUE(loadingShows()) << "home's loading form";
+    // The network's first word: home asks again, and still has nothing.
+    platform::NotificationCenter::defaultCenter().post(ZAVONetWorkManage::kNetWorkChangeNotification, nullptr,
+        platform::Json { { ZAVONetWorkManage::kNetWorkStatueKey, "WIFI" } });
+    settle(1);
+    EXPECT_TRUE(loadingShows()) << "home's loading form, after the network's first word";
+    expectTheFailureOnceTimedOut();
+    server.releaseAll();
+    neverAnswerWithin(kUsualTimeout);
+}
+
+// Her refund page opened at launch for an order the store still holds as
+// paid, which the service has refunded since: while its answer is held the
+// page shows its loading form and offers no "申请退款" of the stored order;
+// once the service described the order as refunded it offers none either.
+TEST_F(AppLauncherAtLaunchTest, AStoredOrderOpenedAtLaunchOffersNoRefundBeforeOrAfterTheServiceSaidItIsRefunded)
+{
+    const std::string ownPath = "/rest/shopOrder/detail.json";
+    auto stored = platform::store::Context::defaultContext().insert<ShopOrder>();
+    stored->setOrderId("SO1611150006");
+    stored->setCommodityTitle("新生儿满月照");
+    stored->setAmount(9900);
+    stored->setStatus(1);
+    stored->setPaymentStatus(ShopOrder::kPaid);
+    server.hold("*", ownPath);
+    auto page = std::dynamic_pointer_cast<ZAVORefundCommodityOrderViewController>(
+        launchOpening("ZAVORefundCommodityOrderViewController?orderId=SO1611150006"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() >= 1; })) << "the page asked for its order";
+    settle(1);
+    EXPECT_TRUE(loadingShows()) << "its loading form";
+    EXPECT_FALSE(live(page->applyRefundButton())) << "the stored order's refund offered before the answer";
+
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([&] { return delivered(); }));
+    settle(1);
+    EXPECT_FALSE(loadingShows());
+    EXPECT_EQ(stored->paymentStatus(), ShopOrder::kAfterSale) << "as the service has it";
+    EXPECT_EQ(page->orderNameLabel()->text(), stored->commodityTitle());
+    EXPECT_FALSE(live(page->applyRefundButton())) << "a refunded order offered a refund";
+    EXPECT_EQ(server.requestCount("/rest/shopOrder/refundApply.json"), 0u);
 }
 
 // On a slow service that answers none of what start-up asks for (home's

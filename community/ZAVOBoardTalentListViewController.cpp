@@ -22,8 +22,10 @@ std::shared_ptr<ZAVOBoardTalentListViewController> ZAVOBoardTalentListViewContro
             board = platform::store::Context::defaultContext().findFirst<Board>(platform::store::key("boardId") == int32_t(*id));
             // A link or a fresh install names a board the store does not
             // hold yet: its details carry the moderators and talents.
-            if (!board)
+            if (!board) {
+                screen->m_fetching = true;
                 screen->fetchBoard(int32_t(*id));
+            }
         }
     }
     screen->setBoard(board);
@@ -38,6 +40,7 @@ void ZAVOBoardTalentListViewController::fetchBoard(int32_t boardId)
         auto self = weak.lock();
         if (!self)
             return;
+        self->m_fetching = false;
         self->m_fetchFailure = std::make_pair(boardId, error);
         self->showFetchFailure();
     };
@@ -50,6 +53,7 @@ void ZAVOBoardTalentListViewController::fetchBoard(int32_t boardId)
                 failed(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
                 return;
             }
+            self->m_fetching = false;
             self->m_fetchFailure.reset();
             ZAVOListSupport::dismissLoading();
             self->hideLoadFailure();
@@ -67,12 +71,25 @@ void ZAVOBoardTalentListViewController::showFetchFailure()
     auto [boardId, error] = *m_fetchFailure;
     std::weak_ptr<ZAVOBoardTalentListViewController> weak
         = std::static_pointer_cast<ZAVOBoardTalentListViewController>(shared_from_this());
-    showLoadFailure(error, [weak, boardId] {
+    tableView()->setHidden(true);
+    firstLoadFailed(error, [weak, boardId] {
         if (auto self = weak.lock()) {
-            HUDZAVOAddition::showLoading();
+            self->m_fetching = true;
             self->fetchBoard(boardId);
         }
     });
+}
+
+// While the board is on its way the page shows its loading form and no
+// headings: "版主" and "活跃达人" over nothing would read as a board
+// without them.
+void ZAVOBoardTalentListViewController::showFetching()
+{
+    if (!isViewLoaded())
+        return;
+    tableView()->setHidden(m_fetching || m_fetchFailure.has_value());
+    if (m_fetching)
+        HUDZAVOAddition::showLoading();
 }
 
 void ZAVOBoardTalentListViewController::setBoard(std::shared_ptr<Board> board)
@@ -81,6 +98,7 @@ void ZAVOBoardTalentListViewController::setBoard(std::shared_ptr<Board> board)
     if (!isViewLoaded())
         return;
     fillFromBoard();
+    tableView()->setHidden(false);
     tableView()->reloadData();
 }
 
@@ -114,6 +132,7 @@ void ZAVOBoardTalentListViewController::viewDidLoad()
     titleView()->setTitle(kTitle);
     fillFromBoard();
     view()->addSubview(tableView());
+    showFetching();
     showFetchFailure();
 }
 

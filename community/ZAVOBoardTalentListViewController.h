@@ -2,7 +2,8 @@
 // ZAVOBoardTalentListViewController: a board's talents page "达人推荐": the
 // board's moderators ("版主") and active talents ("活跃达人") in two
 // sections, each by uid, from what the store holds for the board; a board
-// known only by id is fetched, and a fetch that fails shows the standard
+// known only by id is fetched, under the page's loading form and without
+// the headings until it came, and a fetch that fails shows the standard
 // failure, whose "点击重试" (or a pull) asks again. A row opens the user's
 // profile.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -57,6 +58,7 @@ private:
     void fillFromBoard();
     void fetchBoard(int32_t boardId);
     void showFetchFailure();
+    void showFetching();
 
     std::shared_ptr<Board> m_board;
     std::shared_ptr<ui::TableView> m_tableView;
@@ -64,4 +66,5 @@ private:
     std::vector<std::shared_ptr<Account>> m_talentUserArray;
     // The board asked for and why it did not come, until it comes.
     std::optional<std::pair<int32_t, platform::Error>> m_fetchFailure;
+    bool m_fetching = false;
 };

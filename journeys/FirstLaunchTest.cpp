@@ -137,3 +137,42 @@ TEST_F(Journeys, FirstLaunchWhoseFeedComesAfterTheTalents)
     EXPECT_FALSE(shows(talents)) << "offered once";
     EXPECT_EQ(topScreen()->className(), "ZAVOHomeViewController");
 }
+
+// A first launch on a service that is down: her guest registration runs
+// out of tries and 我 names the local guest. The service comes back (a
+// restart on the same address): once it answers, she is registered as at a
+// launch that went well, and 我 names the guest the service made.
+TEST_F(Journeys, AGuestWhoseFirstLaunchFoundNoServiceIsNamedOnceItAnswers)
+{
+    freshInstall();
+    server.stop();
+    tap("随便逛逛");
+    tap("已有宝宝");
+    ASSERT_TRUE(see("宝宝生日"));
+    tap("确定");
+    // Every try of her registration fails, 20 s apart.
+    for (int tries = 0; tries < 4; ++tries)
+        settle(20);
+    quiet();
+    tapTab("我");
+    ASSERT_TRUE(see(Account::kGuestName));
+    EXPECT_FALSE(showsPart("游客"));
+
+    devservice::DevServer again(server.port());
+    again.serveFiles(sampleData());
+    devservice::ServiceMemory::install(again, sampleData());
+    tapTab("首页");
+    pull();
+    const auto localGuest = [] {
+        auto me = Account::me();
+        return me && me->uid() == Account::kGuestUid;
+    };
+    ASSERT_TRUE(waitUntil([&] { return again.requestCount("/rest/guest/reg.json") >= 1 && !localGuest(); },
+        "registered once the service answered"));
+    tapTab("我");
+    EXPECT_TRUE(seePart("游客")) << "我 names the guest the service made";
+    EXPECT_FALSE(shows(Account::kGuestName));
+    EXPECT_EQ(again.requestCount("/rest/guest/reg.json"), 1u);
+    window->setRootViewController(nullptr);
+    waitDelivered();
+}

@@ -127,7 +127,9 @@ void ZAVOKnowLedgeViewController::viewDidLoad()
         [](ui::Control&) { ZAVOViewControllerTransManage::sharedInstance().gotoMotherStatusViewController(); },
         ui::ControlEvent::TouchUpInside);
 
+    m_viewLoading = true;
     refresh();
+    m_viewLoading = false;
 
     auto& center = platform::NotificationCenter::defaultCenter();
     m_statueObserver = center.observe(ZAVONotifications::kUserStatueChange, [weak](const platform::Notification&) {
@@ -449,6 +451,11 @@ void ZAVOKnowLedgeViewController::getTodayDailyArticleWithIndex(int64_t index)
         m_articleDictionary.erase(index - 2);
         m_articleDictionary.erase(index + 2);
     } else {
+        // The day shown loads what it shows: its loading form until its
+        // article or its failure came (the page about to show, or in
+        // sight; one out of sight leaves the form to the page in view).
+        if (m_viewLoading || (isViewLoaded() && view()->window()))
+            HUDZAVOAddition::showLoading();
         fetch(index, true, index);
     }
     prepareForArticleWithIndex(m_selectedIndex);
@@ -482,8 +489,14 @@ void ZAVOKnowLedgeViewController::fetch(int64_t index, bool fill, int64_t around
     Article::getTodayArticleWithDayType(narrowed(getToadyStatusWithIndex(index)), narrowed(calDayCountWithDayIndex(index)),
         [weak, pages, index, fill, around](const std::shared_ptr<Article>& article) {
             auto self = weak.lock();
-            if (!self || !article || pages.expired() || pages.lock() != self->m_dailyContentScrollView)
+            if (!self || pages.expired() || pages.lock() != self->m_dailyContentScrollView)
                 return;
+            if (!article) {
+                // A reply with no article for the day: nothing to wait for.
+                if (fill)
+                    ZAVOListSupport::dismissLoading();
+                return;
+            }
             self->store(index, article, around);
             if (fill) {
                 ZAVOListSupport::dismissLoading();

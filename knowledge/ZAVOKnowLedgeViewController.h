@@ -6,8 +6,9 @@
 // calendar leaf for today) pages the row to it, paging the row moves the
 // strip's selection.
 //
-// Each day's article is fetched by its day type and day code and kept in a
-// small cache by day index: the entries two days away go whenever a day is
+// Each day's article is fetched by its day type and day code (the day
+// shown under the page's loading form, while the page shows or is about
+// to) and kept in a small cache by day index: the entries two days away go whenever a day is
 // shown or stored, and 0.2 s after a day is shown the days beside it are
 // fetched ahead. An article whose row has been deleted meanwhile counts as
 // missing. A failed fetch caches nothing; a reply after the page has gone
@@ -206,6 +207,8 @@ private:
     };
     std::optional<ShownDays> m_shownDays;
     bool m_contentDropped = false;
+    // In viewDidLoad: the page is about to show (pushed, or its tab chosen).
+    bool m_viewLoading = false;
 
     platform::NotificationCenter::Token m_statueObserver;
     platform::NotificationCenter::Token m_memoryObserver;

@@ -112,6 +112,18 @@ void ZAVOBoardTopicListViewController::viewDidLoad()
 
     m_cityString = ZAVOBoardContext::kDefaultCity;
     m_dateString.clear();
+    offerBoard(false);
+}
+
+// Until the board's detail came the page is no board yet: its tabs, "更多"
+// and "+" are not offered (the lists need the board's kind, the card and
+// the composer its name).
+void ZAVOBoardTopicListViewController::offerBoard(bool offered)
+{
+    m_segementView->setUserInteractionEnabled(offered);
+    m_scrollView->setScrollEnabled(offered);
+    m_moreButton->setHidden(!offered);
+    m_addButton->setHidden(!offered);
 }
 
 void ZAVOBoardTopicListViewController::viewWillAppear(bool animated)
@@ -123,9 +135,11 @@ void ZAVOBoardTopicListViewController::viewWillAppear(bool animated)
     if (m_boardId < 1) {
         // No board to ask about: an empty page, no request.
         setBoard(nullptr);
+        offerBoard(true);
         appendTableViewAtIndex(0);
         return;
     }
+    HUDZAVOAddition::showLoading();
     loadBoard();
 }
 
@@ -140,6 +154,7 @@ void ZAVOBoardTopicListViewController::loadBoard()
             if (auto self = weak.lock()) {
                 self->hideLoadFailure();
                 self->setBoard(board);
+                self->offerBoard(true);
                 self->appendTableViewAtIndex(0);
             }
         },

@@ -6,7 +6,9 @@
 // the board card (moderator, questions with a dot for newer ones,
 // messages); "+" asks the router for the post chooser.
 //
-// The board detail is asked for on the first appearance; when it arrives
+// The board detail is asked for on the first appearance, under the page's
+// loading form, and until it came the tabs, "更多" and "+" are not
+// offered; when it arrives
 // the page derives its city text and date text from the account and the
 // life stage (ZAVOBoardContext) and makes the first list. A failed detail
 // is told in the lists' area with "点击重试", which asks again. The city
@@ -94,6 +96,7 @@ protected:
 private:
     std::weak_ptr<ZAVOBoardTopicListViewController> weakPage();
     void loadBoard();
+    void offerBoard(bool offered);
     void showTitle(const std::string& title);
     void placeSwitchButton();
     void moreTapped();

@@ -86,7 +86,10 @@ void ZAVOBaseViewWithTableView::refreshWithShowLoading(bool showLoading)
     // (its page covered by another, or on another tab) that reloads, as
     // every page does on the network's first word after a launch, leaves
     // it to the page that shows it.
-    if (showLoading)
+    // A list in sight with nothing to show yet (the network's first word
+    // while its first answer is on its way) keeps its loading form: the
+    // reload is what it still waits for.
+    if (showLoading || (window() && !hasData()))
         HUDZAVOAddition::showLoading();
     else if (window())
         HUDZAVOAddition::dismiss();

@@ -65,8 +65,8 @@ public:
 
     // Shows the loading HUD (yes) or dismisses it (no: only while the list
     // is in a window, so a list out of sight never takes away the shown
-    // page's loading form), then refreshes; a list without refresh only
-    // shows or dismisses.
+    // page's loading form, and one in sight with no rows yet keeps showing
+    // it), then refreshes; a list without refresh only shows or dismisses.
     virtual void refreshWithShowLoading(bool showLoading);
     virtual void reloadDataTableView();
     // The empty-list picture as the table's footer, or none when there are

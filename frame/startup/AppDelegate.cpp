@@ -154,6 +154,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const std::optional<Json>& launc
         if (auto self = weak.lock())
             self->endSessionTheServiceEnded();
     });
+    // A guest whose registration ran out of tries (a launch or a logout
+    // on a service down or never answering) is registered once the
+    // service answers again, as at a launch that went well.
+    ZAVOBaseHttpRequest::setServiceAnsweredHandler([weak] {
+        auto self = weak.lock();
+        if (self && Account::isGuestRegistrationOwed())
+            self->registerGuest();
+    });
     observeApplication();
     // What start-up asks the service for (home's feed, day card and talents,
     // the launch picture, a pending payment) is background work: on a slow

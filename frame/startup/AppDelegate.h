@@ -26,6 +26,10 @@
 // caller's callback runs right after, without waiting for the
 // registration.
 //
+// A guest whose registration ran out of tries (Account::
+// isGuestRegistrationOwed) is registered again, one registration at a
+// time, once a request of any kind is answered with success.
+//
 // Call-back URLs, push payloads and the device token are never logged
 // whole: scheme and host, message type, length only.
 //

@@ -29,6 +29,19 @@ constexpr const char* kGuestRegistrationPath = "guest/reg.json";
 constexpr const char* kDeviceTokenPath = "user/deviceToken/update.json";
 constexpr platform::TimeInterval kGuestRegistrationInterval = 20;
 constexpr int kGuestRegistrationTries = 3;
+// Set while this phone's guest is the local one because her registration
+// ran out of tries (the service down or never answering); cleared once the
+// service registered her.
+constexpr const char* kGuestRegistrationOwedKey = "guestRegistrationOwed";
+
+void setGuestRegistrationOwed(bool owed)
+{
+    auto& defaults = UserDefaults::standard();
+    if (defaults.boolForKey(kGuestRegistrationOwedKey) == owed)
+        return;
+    defaults.setBool(kGuestRegistrationOwedKey, owed);
+    defaults.synchronize();
+}
 
 // A uid of a reply object, when it has one that names a user.
 std::optional<int64_t> uidOf(const Json& user)
@@ -259,6 +272,8 @@ void Account::getGuestAccountWithDeviceId(std::optional<std::string> deviceId, A
     auto fire = [state](platform::Timer& timer) {
         if (state->triesLeft < 1 || !isGuestAccount()) {
             timer.invalidate();
+            auto current = me();
+            setGuestRegistrationOwed(state->triesLeft < 1 && current && current->uid() == kGuestUid);
             if (state->success)
                 state->success(me());
             return;
@@ -278,6 +293,7 @@ void Account::getGuestAccountWithDeviceId(std::optional<std::string> deviceId, A
                     return;
                 }
                 state->cancel();
+                setGuestRegistrationOwed(false);
                 if (state->success)
                     state->success(account);
                 platform::NotificationCenter::defaultCenter().post(kAccountsReplacedNotification);
@@ -292,6 +308,12 @@ void Account::getGuestAccountWithDeviceId(std::optional<std::string> deviceId, A
     auto timer = platform::Timer::scheduled(loop, kGuestRegistrationInterval, true, std::move(fire));
     timer->setFireDate(loop.now());
     state->timer = timer;
+}
+
+bool Account::isGuestRegistrationOwed()
+{
+    auto current = me();
+    return current && current->uid() == kGuestUid && UserDefaults::standard().boolForKey(kGuestRegistrationOwedKey);
 }
 
 void Account::retrieveGuestAccountWithDeviceId(std::optional<std::string> deviceId, AccountSuccess success,

@@ -139,11 +139,17 @@ public:
 
     // --- guest registration --------------------------------------------------
     // Registers the device's guest with the service: tries at once and every
-    // 20 s while the user is a guest, at most 3 times. failure runs for each
+    // 20 s while the user is a guest, at most 3 times (running out of them
+    // leaves her owed a registration: isGuestRegistrationOwed). failure runs for each
     // failed try; success runs once, with the new account, or with `me()`
     // when the user stopped being a guest or the tries ran out.
     static void getGuestAccountWithDeviceId(std::optional<std::string> deviceId, AccountSuccess success,
         ZAVOFailure failure);
+    // Whether this phone's guest is still the local one (uid 1000) because
+    // her last registration ran out of tries: she is owed one, which the
+    // app asks again once the service answers (kept over a restart of the
+    // app; a registration, a login or another user clears it).
+    static bool isGuestRegistrationOwed();
     // Posted after a registered guest replaced every stored account (and
     // its success ran): rows that named one of them as their author have
     // lost it until they are read again.

@@ -35,6 +35,12 @@ std::function<void()>& sessionEndedHandler()
     return handler;
 }
 
+std::function<void()>& serviceAnsweredHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 // The uid and token a request carried, when it carried both.
 struct SentLogin {
     std::string uid;
@@ -210,9 +216,12 @@ void ZAVOBaseHttpRequest::sendJson(const std::string& method, const std::string&
             }
             // Judged before the request's own callback, which may log in or out.
             bool sessionEnded = login && replyCode(reply) == kSessionEndedCode && isCurrentMemberLogin(*login);
+            const bool answered = replyCode(reply) == 0;
             (*shared)(op, reply, nullptr);
             if (sessionEnded && sessionEndedHandler())
                 sessionEndedHandler()();
+            if (answered && serviceAnsweredHandler())
+                serviceAnsweredHandler()();
         },
         [shared](const OperationPtr& op, const Error& error) { (*shared)(op, Json(), &error); });
     operation->setBackground(BackgroundScope::active());
@@ -237,6 +246,11 @@ bool ZAVOBaseHttpRequest::BackgroundScope::active() { return backgroundScopeDept
 void ZAVOBaseHttpRequest::setSessionEndedHandler(std::function<void()> handler)
 {
     sessionEndedHandler() = std::move(handler);
+}
+
+void ZAVOBaseHttpRequest::setServiceAnsweredHandler(std::function<void()> handler)
+{
+    serviceAnsweredHandler() = std::move(handler);
 }
 
 void ZAVOBaseHttpRequest::jsonRequest(const std::string& method, const std::string& path, const Json& parameters,

@@ -99,6 +99,11 @@ public:
     // frame installs what ends the session on this phone. Main loop only.
     static constexpr int64_t kSessionEndedCode = -403;
     static void setSessionEndedHandler(std::function<void()> handler);
+    // The service at work again: a reply whose code is success, to any
+    // request, runs the handler on the main loop right after the request's
+    // own callback (the app frame registers a guest whose registration the
+    // service never answered). Main loop only.
+    static void setServiceAnsweredHandler(std::function<void()> handler);
 
     // While one is alive, the requests its thread makes (by any client) are
     // background requests: the start-up's loading of the pages

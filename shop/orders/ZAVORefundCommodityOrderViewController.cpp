@@ -76,11 +76,11 @@ void ZAVORefundCommodityOrderViewController::viewDidLoad()
              m_reasonRow.view, m_customServicePhone, m_applyRefundButton })
         this->view()->addSubview(view);
 
-    if (!m_shopOrder && !m_orderId.empty()) {
-        m_shopOrder = ShopOrder::findByOrderId(m_orderId);
-        if (!m_shopOrder)
-            loadOrder();
-    }
+    // Known by its id alone (a link, a push, a page opened at launch): what
+    // the store holds may be long out of date (refunded since), so the
+    // service is asked, and nothing is offered until it answered.
+    if (!m_shopOrder && !m_orderId.empty())
+        loadOrder();
     showOrder();
 }
 
@@ -103,10 +103,13 @@ void ZAVORefundCommodityOrderViewController::showOrder()
     m_nameRow.value->setText(m_shopOrder ? m_shopOrder->commodityTitle() : std::string());
     m_amountRow.value->setText(Style::yuan(m_shopOrder ? m_shopOrder->amount() : 0));
     // No order, nothing to refund: no "¥0.00", no reason, no "申请退款".
-    const std::initializer_list<ui::View*> form { m_nameRow.view.get(), m_amountRow.view.get(), m_reasonRow.view.get(),
-        m_applyRefundButton.get() };
-    for (ui::View* part : form)
+    for (ui::View* part : { m_nameRow.view.get(), m_amountRow.view.get() })
         part->setHidden(!m_shopOrder);
+    // Only a paid order is refunded: one refunded or used already (as the
+    // service described it) shows what it is and offers no application.
+    const bool refundable = m_shopOrder && !m_shopOrder->isDeleted() && m_shopOrder->paymentStatus() == ShopOrder::kPaid;
+    for (ui::View* part : { m_reasonRow.view.get(), static_cast<ui::View*>(m_applyRefundButton.get()) })
+        part->setHidden(!refundable);
     ZAVOautoLayourSubViews();
 }
 

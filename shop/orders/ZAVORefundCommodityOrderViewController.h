@@ -15,9 +15,12 @@
 // is told ("退款已申请") and the page closes; only otherwise is a second
 // application sent.
 //
-// Given only an order id that is not stored, the page asks for the order's
-// detail first; a load that fails covers the form with the standard
-// failure, whose "点击重试" (or a pull) asks again.
+// Given only an order id (a link, a page opened at launch), the page asks
+// for the order's detail first, whatever the store holds, showing its
+// loading form and offering nothing until the answer came; a load that
+// fails covers the form with the standard failure, whose "点击重试" (or a
+// pull) asks again. Only a paid order offers the reason and "申请退款"; one
+// refunded or used already shows its name and amount alone.
 //
 // Main loop only.
 #include "frame/base/ZAVOBaseViewController.h"
@@ -44,7 +47,7 @@ public:
 
     const std::shared_ptr<ShopOrder>& shopOrder() const { return m_shopOrder; }
     void setShopOrder(std::shared_ptr<ShopOrder> order);
-    // An order known by its id only: the stored one, else loaded.
+    // An order known by its id only: asked of the service when shown.
     void setOrderId(std::string orderId) { m_orderId = std::move(orderId); }
 
     static std::string hotline();

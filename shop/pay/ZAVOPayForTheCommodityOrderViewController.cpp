@@ -3,6 +3,7 @@
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/startup/AppDelegate.h"
+#include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
 #include "frame/widgets/ZAVOCustomAlert.h"
 #include "platform/foundation/Configuration.h"
@@ -136,8 +137,12 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidDisappear(bool animated)
 // the service is asked for it, and nothing can be paid until it answers.
 void ZAVOPayForTheCommodityOrderViewController::loadOrder()
 {
+    // Its loading form until the answer came, as on any page that loads
+    // what it shows.
+    HUDZAVOAddition::showLoading();
     fetchOrder(
         [](ZAVOPayForTheCommodityOrderViewController& self) {
+            ZAVOListSupport::dismissLoading();
             if (self.m_shopOrder) {
                 self.hideLoadFailure();
                 return;
@@ -146,6 +151,7 @@ void ZAVOPayForTheCommodityOrderViewController::loadOrder()
             self.showRetry(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode));
         },
         [](ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error) {
+            ZAVOListSupport::dismissLoading();
             if (!self)
                 return;
             // An alert, not a passing message: the page may still be on its

@@ -5,8 +5,8 @@
 // channel, and "确认支付".
 //
 // The page shows the stored order; one the store does not hold is asked
-// of the service ("shopOrder/detail.json"), and "确认支付" stays grey until
-// it answers (a failure is said, and the standard failure covers the page;
+// of the service ("shopOrder/detail.json") under the page's loading form,
+// and "确认支付" stays grey until it answers (a failure is said, and the standard failure covers the page;
 // its "点击重试" or a pull asks again). The amount rows show the one figure the
 // payment library will be asked to charge (ZAVOOrderAmount: the order
 // text's total, checked against the stored amount), and nothing when it
