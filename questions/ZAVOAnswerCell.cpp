@@ -16,6 +16,7 @@
 #include "service/media/Attachment.h"
 #include "service/questions/Answer.h"
 #include "service/questions/Question.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 #include <algorithm>
 
@@ -247,7 +248,7 @@ void ZAVOAnswerCell::refresh()
     auto& bubble = replyView();
     if (hasQuote(*a)) {
         bubble->setMaxWidth(width);
-        bubble->setContentString(kQuoteFormat + a->referAnswerContent());
+        bubble->setContentString(kQuoteFormat + NSStringZAVOAddition::isolated(a->referAnswerContent()));
         bubble->setOrigin({ m_answerLabel->left(), m_answerLabel->bottom() + imageArea });
         contentView().addSubview(bubble);
         m_babyAgeLabel->setTop(bubble->bottom() + 10);

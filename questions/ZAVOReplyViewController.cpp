@@ -22,6 +22,7 @@
 #include "service/account/Account.h"
 #include "service/questions/Answer.h"
 #include "service/questions/Question.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 #include <algorithm>
 
@@ -95,7 +96,7 @@ void ZAVOReplyViewController::viewDidLoad()
     std::string title = kAnswerTitle;
     if (m_referAnswer) {
         auto author = m_referAnswer->account();
-        title = filled(kReplyTitleFormat, author ? author->nickname() : "");
+        title = filled(kReplyTitleFormat, NSStringZAVOAddition::isolated(author ? author->nickname() : ""));
     }
     titleView()->setTitle(title);
     inputView()->addSubview(placeHolder());

@@ -3,6 +3,7 @@
 #include "account/lists/ZAVOAccountQuestionReplyTableView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "service/account/Account.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 ZAVOAccounQuestionReplyViewController::ZAVOAccounQuestionReplyViewController()
     : ZAVOPagedSegmentViewController({ "全部回答", "被采纳回答" }, Again::Show, true)
@@ -12,7 +13,7 @@ ZAVOAccounQuestionReplyViewController::ZAVOAccounQuestionReplyViewController()
 void ZAVOAccounQuestionReplyViewController::viewDidLoad()
 {
     ZAVOPagedSegmentViewController::viewDidLoad();
-    titleView()->setTitle((m_account ? m_account->nickname() : std::string()) + "的回答");
+    titleView()->setTitle(NSStringZAVOAddition::isolated(m_account ? m_account->nickname() : std::string()) + "的回答");
     appendTableViewAtIndex(0);
 }
 

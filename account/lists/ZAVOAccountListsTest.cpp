@@ -171,6 +171,40 @@ TEST_F(ZAVOAccountListsTest, TheTopicsPageHostsTheBoardListByNameAndLoadsIt)
     }
 }
 
+// A name in a right-to-left script keeps the words of her pages' titles
+// after it, as a Chinese name does: the title reads "نورة Mia的发帖" from
+// the left, its last word drawn at the right end.
+TEST_F(ZAVOAccountListsTest, AnArabicNameStaysBeforeTheWordsOfHerPagesTitles)
+{
+    signIn(100231);
+    auto her = author(100872, "نورة Mia");
+    struct Case {
+        const char* page;
+        std::function<void()> open;
+        const char* words;
+    };
+    const Case cases[] = {
+        { "topics", [&] { router().goToAccountTopic(her); }, "的发帖" },
+        { "questions", [&] { router().goToAccountQuestion(her); }, "的提问" },
+        { "answers", [&] { router().goToAccountReplyQuestion(her); }, "的回答" },
+        { "replies", [&] { open<ZAVOBaseViewController>("ZAVOAccountTopicReplyViewController", { { "uid", int64_t(100872) } }); }, "的回帖" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        c.open();
+        ASSERT_TRUE(loaded());
+        settle(0.6);
+        auto page = std::dynamic_pointer_cast<ZAVOBaseViewController>(nav->topViewController());
+        ASSERT_TRUE(page && page->titleView());
+        window->layoutForDisplay();
+        const auto& title = *page->titleView()->titleLabel();
+        EXPECT_EQ(title.text(), "\u2068نورة Mia\u2069" + std::string(c.words));
+        EXPECT_EQ(ui::rightEndCharacter(title), std::string(c.words).substr(std::string(c.words).size() - 3));
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
 } // namespace
 
 namespace {

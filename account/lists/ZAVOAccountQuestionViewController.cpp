@@ -3,6 +3,7 @@
 #include "account/lists/ZAVOAccountQuestionTableView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "service/account/Account.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 ZAVOAccountQuestionViewController::ZAVOAccountQuestionViewController()
     : ZAVOPagedSegmentViewController({ "全部问题", "等待采纳" }, Again::Reload, true)
@@ -12,7 +13,7 @@ ZAVOAccountQuestionViewController::ZAVOAccountQuestionViewController()
 void ZAVOAccountQuestionViewController::viewDidLoad()
 {
     ZAVOPagedSegmentViewController::viewDidLoad();
-    titleView()->setTitle((m_account ? m_account->nickname() : std::string()) + "的提问");
+    titleView()->setTitle(NSStringZAVOAddition::isolated(m_account ? m_account->nickname() : std::string()) + "的提问");
     appendTableViewAtIndex(0);
 }
 

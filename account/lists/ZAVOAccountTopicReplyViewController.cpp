@@ -3,6 +3,7 @@
 #include "account/lists/ZAVOAccountTopicReplyTableView.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "service/account/Account.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 ZAVOAccountTopicReplyViewController::ZAVOAccountTopicReplyViewController() = default;
 
@@ -16,7 +17,7 @@ void ZAVOAccountTopicReplyViewController::setAccount(std::shared_ptr<Account> ac
 void ZAVOAccountTopicReplyViewController::showTitle()
 {
     bool mine = m_account && m_account->isMe();
-    titleView()->setTitle(mine ? std::string("我的回帖") : (m_account ? m_account->nickname() : std::string()) + "的回帖");
+    titleView()->setTitle(mine ? std::string("我的回帖") : NSStringZAVOAddition::isolated(m_account ? m_account->nickname() : std::string()) + "的回帖");
 }
 
 const std::shared_ptr<ZAVOAccountTopicReplyTableView>& ZAVOAccountTopicReplyViewController::TopicReplytableView()

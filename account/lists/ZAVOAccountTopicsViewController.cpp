@@ -5,6 +5,7 @@
 #include "frame/core/ZAVOArgumentKeys.h"
 #include "frame/core/ZAVOScreenRegistry.h"
 #include "service/account/Account.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 ZAVOAccountTopicsViewController::ZAVOAccountTopicsViewController() = default;
 
@@ -18,7 +19,7 @@ void ZAVOAccountTopicsViewController::setAccount(std::shared_ptr<Account> accoun
 void ZAVOAccountTopicsViewController::showTitle()
 {
     bool mine = m_account && m_account->isMe();
-    titleView()->setTitle(mine ? std::string("我的发帖") : (m_account ? m_account->nickname() : std::string()) + "的发帖");
+    titleView()->setTitle(mine ? std::string("我的发帖") : NSStringZAVOAddition::isolated(m_account ? m_account->nickname() : std::string()) + "的发帖");
 }
 
 const std::shared_ptr<ui::View>& ZAVOAccountTopicsViewController::TopicListtableView()

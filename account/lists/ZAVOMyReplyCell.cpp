@@ -12,6 +12,7 @@
 #include "service/questions/AcceptedAnswer.h"
 #include "service/questions/Answer.h"
 #include "service/support/additions/NSDateZAVOAdditions.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ std::string listTime(const std::optional<platform::Date>& posted)
 std::string postQuoted(const std::string& nickname, const std::string& content)
 {
     if (content.empty())
-        return nickname.empty() ? std::string() : "回复" + nickname + "的帖子";
-    return "回复" + nickname + "的帖子:" + content;
+        return nickname.empty() ? std::string() : "回复" + NSStringZAVOAddition::isolated(nickname) + "的帖子";
+    return "回复" + NSStringZAVOAddition::isolated(nickname) + "的帖子:" + NSStringZAVOAddition::isolated(content);
 }
 
 } // namespace
@@ -133,12 +134,12 @@ void ZAVOMyReplyCell::refresh()
     const auto& model = this->model();
     if (auto answer = std::dynamic_pointer_cast<Answer>(model)) {
         m_titleLabel->setText(ZAVORowText::shown(answer->content()));
-        m_replyView->setContentString("  回复" + answer->questionNickname() + "的提问：" + answer->questionContent());
+        m_replyView->setContentString("  回复" + NSStringZAVOAddition::isolated(answer->questionNickname()) + "的提问：" + NSStringZAVOAddition::isolated(answer->questionContent()));
         m_timeLabel->setText(listTime(answer->postTime()));
     } else if (auto accepted = std::dynamic_pointer_cast<AcceptedAnswer>(model)) {
         auto asker = accepted->account();
         std::string owner = m_account ? (m_account->isMe() ? std::string("我") : m_account->nickname()) : std::string();
-        m_titleLabel->setText((asker ? asker->nickname() : std::string()) + "采纳了" + owner + "的回复");
+        m_titleLabel->setText(NSStringZAVOAddition::isolated(asker ? asker->nickname() : std::string()) + "采纳了" + NSStringZAVOAddition::isolated(owner) + "的回复");
         m_replyView->setContentString("  " + accepted->answerContent());
         m_timeLabel->setText(listTime(accepted->postTime()));
     } else if (auto reply = std::dynamic_pointer_cast<TopicReply>(model)) {

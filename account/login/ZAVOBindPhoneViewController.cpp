@@ -157,7 +157,7 @@ void ZAVOBindPhoneViewController::retrieveValidateCode()
                 [phone, success = std::move(success)] {
                     if (success)
                         success();
-                    HUDZAVOAddition::showResult(ui::HUDStyle::Info, codeSentText(phone));
+                    HUDZAVOAddition::showResult(ui::HUDStyle::Info, codeSentText(phone), kCodeSentNoticeSeconds);
                 },
                 std::move(failure));
         },

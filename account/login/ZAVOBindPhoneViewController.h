@@ -6,7 +6,7 @@
 // page; the coin binding sets the current user's number and opens the coin
 // page of its type (any type but 1 and 2 opens none and stays). Once a
 // payment phone's code is sent the HUD says where it went, masked
-// ("验证码已发送至139****0231").
+// ("验证码已发送至139****0231"), for 2.5 s, long enough to read the number.
 //
 // The service callbacks refer to the page weakly and skip what concerns it
 // once it is gone; the count-down refers to the code button weakly. While a
@@ -29,6 +29,8 @@ public:
     static constexpr const char* kBadPhoneMessage = "请输入正确的手机号码!";
     static constexpr const char* kBadCodeMessage = "请输入6位验证码!";
     static constexpr const char* kCodeSentPrefix = "验证码已发送至";
+    // Long enough to read the number the code went to.
+    static constexpr double kCodeSentNoticeSeconds = 2.5;
     static constexpr int16_t kCashOut = 1;
     static constexpr int16_t kCoinExchange = 2;
     static constexpr int16_t kOrderPhone = 3;

@@ -104,7 +104,8 @@ TEST_F(ZAVOBindPhoneViewControllerTest, EachTypeBindsThroughItsServiceAndGoesOnI
 }
 
 // Changing the payment phone: the code goes to the phone bound before, and
-// the page says so, masked; a first binding's goes to the phone typed.
+// the page says so, masked, for long enough to read it; a first binding's
+// goes to the phone typed.
 TEST_F(ZAVOBindPhoneViewControllerTest, TheCodeSentSaysWhichPhoneItWentTo)
 {
     struct Case {
@@ -132,6 +133,12 @@ TEST_F(ZAVOBindPhoneViewControllerTest, TheCodeSentSaysWhichPhoneItWentTo)
         ASSERT_TRUE(ui::HUD::isVisible());
         EXPECT_EQ(ui::HUD::current()->status(), c.told);
         EXPECT_EQ(server.lastRequest(kPayCodePath)->param("phone"), "13800138000");
+        // Long enough to read the number: still up near two seconds on,
+        // gone within three.
+        settle(1.9);
+        EXPECT_TRUE(ui::HUD::isVisible() && ui::HUD::current()->status() == c.told);
+        settle(1.0);
+        EXPECT_FALSE(ui::HUD::isVisible());
         nav->popToRootViewController(false);
         loop().advance(31);
         settle();

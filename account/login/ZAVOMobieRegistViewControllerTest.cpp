@@ -6,6 +6,9 @@
 #include "platform/ui/controls/HUD.h"
 #include "service/client/ZAVOBaseHttpRequest.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
+#include "tools/devservice/AccountState.h"
+#include "tools/devservice/LoginAccounts.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <cstdio>
 #include <set>
@@ -234,6 +237,33 @@ TEST_F(ZAVOMobieRegistViewControllerTest, ARefusedRegistrationSaysWhyAndSignsThe
     EXPECT_EQ(platform::sdk::WeiboSDK::log().count("logOutWithToken"), 1u);
     EXPECT_TRUE(performed.empty());
     EXPECT_EQ(page->validTextField()->text(), "0000") << "the fields keep their text";
+}
+
+// Her code, typed right after her fifth typo killed it, is told as gone
+// with a word to ask another, not as one more wrong code.
+TEST_F(ZAVOMobieRegistViewControllerTest, HerCodeTypedRightAfterItDiedSaysToAskAnother)
+{
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    std::string texted;
+    accounts->logins()->setTextMessages([&texted](const std::string&, const std::string& code) { texted = code; });
+    requestCode("13900139000");
+    ASSERT_TRUE(waitSettling([&] { return !texted.empty() && delivered(); }));
+    const std::string typo = texted == "111111" ? "222222" : "111111";
+    for (int i = 0; i < devservice::LoginAccounts::kCodeTries; ++i) {
+        SCOPED_TRACE(i);
+        ui::HUD::dismiss();
+        fill(typo, "123456");
+        tapView(*page->registerButton());
+        ASSERT_TRUE(waitSettling([&] { return server.requestCount(kRegisterPath) == size_t(i + 1) && hudText() == "验证码错误"; }));
+    }
+    ui::HUD::dismiss();
+    fill(texted, "123456");
+    tapView(*page->registerButton());
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kRegisterPath) == size_t(devservice::LoginAccounts::kCodeTries + 1) && delivered(); }));
+    EXPECT_TRUE(waitSettling([&] { return hudText() == "验证码已失效，请重新获取"; })) << hudText();
+    EXPECT_TRUE(performed.empty());
+    accounts->logins()->setTextMessages(nullptr);
 }
 
 TEST_F(ZAVOMobieRegistViewControllerTest, AReplyNamingNoUserChangesNothing)

@@ -5,13 +5,14 @@
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/UIViewZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
+#include "frame/widgets/ZAVOAttachmentPicture.h"
 #include "frame/widgets/ZAVOUserTextStyle.h"
 #include "platform/store/Context.h"
 #include "platform/store/Predicate.h"
 #include "platform/ui/controls/HUD.h"
-#include "platform/ui/images/ImageLoader.h"
 #include "service/account/Account.h"
 #include "service/community/Topic.h"
+#include "service/media/Attachment.h"
 #include "service/questions/Question.h"
 
 namespace {
@@ -229,7 +230,9 @@ void ZAVOProfileDynamicInfoView::refreshData()
         uid,
         [self, uid] {
             self->m_isTopicRequested = true;
-            self->m_latestTopics = platform::store::Context::defaultContext().fetch<Topic>(rowsOf(uid), { { "isTop", false }, { "postTime", false } });
+            // Newest first, as her post list shows them (a pinned post
+            // among them): what she posted last heads the strip.
+            self->m_latestTopics = platform::store::Context::defaultContext().fetch<Topic>(rowsOf(uid), { { "postTime", false }, { "seqId", false } });
             self->loadAsynData();
         },
         [self](const platform::Error& error) {
@@ -251,7 +254,7 @@ void ZAVOProfileDynamicInfoView::loadAsynData()
         button->removeFromSuperview();
     m_topicButtons.clear();
     auto addButton = [this](const std::function<void(const std::shared_ptr<ui::Button>&)>& look) {
-        auto button = ui::View::make<ui::Button>();
+        auto button = ui::View::make<ui::Button>(ui::Rect { 0, 0, kCoverSide, kCoverSide });
         button->setContentMode(ui::ContentMode::ScaleAspectFill);
         button->setCornerRadius(5);
         button->setClipsToBounds(true);
@@ -260,12 +263,22 @@ void ZAVOProfileDynamicInfoView::loadAsynData()
         topicView()->addSubview(button);
         m_topicButtons.push_back(button);
     };
+    // A post's cover is its picture as her post list and the feed show it:
+    // the first attachment's (a video's poster), the picture kept with it
+    // at once (one she just posted needs no download), else loaded at the
+    // size the tile is drawn.
     auto cover = [&](size_t index) {
-        auto url = m_latestTopics[index]->coverImgOptional();
-        if (!url)
+        auto ordered = Attachment::getAttachmentArrayListFromNSSetArray(m_latestTopics[index]->attachments());
+        if (ordered.empty() || !ordered.front())
             return;
+        const auto& first = ordered.front();
         addButton([&](const std::shared_ptr<ui::Button>& button) {
-            ui::ImageLoader::setImage(button, *url, ui::ControlState::Normal, ui::Image::imageNamed("图片默认"));
+            auto picture = ui::View::make<ui::ImageView>(ui::Rect { 0, 0, kCoverSide, kCoverSide });
+            picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+            picture->setClipsToBounds(true);
+            picture->setUserInteractionEnabled(false);
+            button->addSubview(picture);
+            ZAVOAttachmentPicture::show(picture, *first, ZAVOAttachmentPicture::urlForDrawnWidth(*first, kCoverSide));
         });
     };
     if (!m_latestTopics.empty())

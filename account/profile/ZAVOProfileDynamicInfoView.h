@@ -11,7 +11,9 @@
 // once both requests have ended (a failure counts as ended, and the flags
 // are never cleared) the view runs `netRequestFinishBlock` and fills the
 // excerpt and the covers from the store: that user's numbered questions
-// (newest first) and topics (pinned first, then newest). A failure's
+// (newest first) and topics (newest first, as her post list shows them,
+// a pinned one among them). A cover shows the post's picture as the lists
+// do (ZAVOAttachmentPicture: the first attachment's, kept or loaded). A failure's
 // message goes to the standard error callback after the filling. The reply
 // callbacks keep the view alive until they have run.
 //

@@ -3,8 +3,11 @@
 #include "account/ZAVOAccountTestFixture.h"
 #include "account/profile/ZAVOAccountProfileViewController.h"
 #include "account/profile/ZAVOProfileDynamicInfoView.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/community/Topic.h"
+
+#include <cairo.h>
 
 namespace {
 
@@ -41,6 +44,31 @@ protected:
         row["attachmentList"] = cover ? Json::array({ { { "attId", "a" + std::to_string(n) }, { "fileUrl", "http://127.0.0.1:1/c" + std::to_string(n) + ".jpg" }, { "type", 0 } } })
                                       : Json::array();
         return row;
+    }
+    // A PNG `width` x `height`: white, a red band over its top quarter and a
+    // blue one over its foot quarter.
+    static std::string bandedPhoto(int width, int height)
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, width, height / 4.0);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, 0, height * 3 / 4.0, width, height / 4.0);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        std::string png;
+        cairo_surface_write_to_png_stream(surface,
+            [](void* closure, const unsigned char* data, unsigned int length) {
+                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
+        cairo_surface_destroy(surface);
+        return png;
     }
     static std::vector<double> buttonLefts(const ZAVOProfileDynamicInfoView& block)
     {
@@ -93,7 +121,9 @@ TEST_F(ZAVOProfileDynamicInfoViewTest, CoversFollowTheTopicsInTheStore)
     }
 }
 
-TEST_F(ZAVOProfileDynamicInfoViewTest, ThePinnedTopicGivesTheFirstCoverAndUnsentRowsStayOut)
+// Her newest post heads the strip, as it heads her post list: a pinned
+// older one does not push it out.
+TEST_F(ZAVOProfileDynamicInfoViewTest, TheNewestTopicGivesTheFirstCoverOverAPinnedOneAndUnsentRowsStayOut)
 {
     Json topics = Json::array({ topic(1, true), topic(2, true), topic(3, true, true), topic(4, true) });
     topics[3]["seqId"] = 0;
@@ -104,9 +134,46 @@ TEST_F(ZAVOProfileDynamicInfoViewTest, ThePinnedTopicGivesTheFirstCoverAndUnsent
     auto block = showBlock(4242);
     ASSERT_EQ(block->topicButtons().size(), 3u);
     ASSERT_EQ(block->latestTopics().size(), 3u) << "the unsent topic stays out";
-    EXPECT_EQ(block->latestTopics()[0]->topicId(), "tt3") << "pinned first";
+    EXPECT_EQ(block->latestTopics()[0]->topicId(), "tt1") << "newest first, the pinned one among the others";
+    EXPECT_EQ(block->latestTopics()[2]->topicId(), "tt3");
     EXPECT_EQ(block->recentlyQuestionLabel()->text(), "看看 http://example.com/a 这个[#微笑]");
     EXPECT_TRUE(block->recentlyQuestionLabel()->links().empty()) << "a foreign link stays text";
+}
+
+// Her photo posts' tiles show their pictures whole, as her post list and
+// the feed do: a camera-sized photo (a red band at its top, a blue one at
+// its foot) fills its tile edge to edge, not a blank middle of it; her
+// newest photo post is first even under older pinned posts without
+// pictures.
+TEST_F(ZAVOProfileDynamicInfoViewTest, HerNewestPhotoPostsShowTheirPicturesWhole)
+{
+    server.route("GET", kQuestionsPath, entitytest::ok(Json::array()));
+    const std::string photo = bandedPhoto(1200, 900);
+    for (const char* path : { "/t/photo.jpg", "/t/photo.jpg@300w" })
+        server.route("GET", path, devservice::Reply(200, "image/png", photo));
+    Json newest = topic(1, true);
+    newest["attachmentList"][0]["fileUrl"] = server.url("t/photo.jpg");
+    Json second = topic(2, true);
+    second["attachmentList"][0]["fileUrl"] = server.url("t/photo.jpg");
+    server.route("GET", kTopicsPath, entitytest::ok(Json::array({ topic(5, false, true), topic(6, false, true), newest, second })));
+    auto block = showBlock(4242);
+    ASSERT_EQ(block->latestTopics().size(), 4u);
+    EXPECT_EQ(block->latestTopics()[0]->topicId(), "tt1");
+    ASSERT_EQ(block->topicButtons().size(), 3u) << "both photo posts and the all-topics button";
+    settle(1.0); // the pictures dissolve in
+    window->layoutForDisplay();
+    auto shot = render::Renderer::renderWindow(*window, 2);
+    ASSERT_TRUE(shot);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto tile = block->topicButtons()[i]->convertRectTo(block->topicButtons()[i]->bounds(), nullptr);
+        const auto top = shot->pixelAt(int(tile.midX() * 2), int((tile.minY() + 3) * 2));
+        const auto foot = shot->pixelAt(int(tile.midX() * 2), int((tile.maxY() - 3) * 2));
+        EXPECT_GT(top.r, 200);
+        EXPECT_LT(top.b, 60) << "the photo's red top at the tile's top";
+        EXPECT_GT(foot.b, 200);
+        EXPECT_LT(foot.r, 60) << "the photo's blue foot at the tile's foot";
+    }
 }
 
 TEST_F(ZAVOProfileDynamicInfoViewTest, FillsOnceBothRequestsEndedInEitherOrder)

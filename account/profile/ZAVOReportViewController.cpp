@@ -11,6 +11,7 @@
 #include "platform/ui/core/Screen.h"
 #include "platform/ui/text/Keyboard.h"
 #include "service/account/Account.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ const std::shared_ptr<ZAVOTextViewPlaceholder>& ZAVOReportViewController::placeh
 std::string ZAVOReportViewController::placeholderText() const
 {
     std::string name = m_account ? m_account->nickname() : std::string();
-    return name.empty() ? std::string("请写下举报理由") : "请写下举报“" + name + "”的理由";
+    return name.empty() ? std::string("请写下举报理由") : "请写下举报“" + NSStringZAVOAddition::isolated(name) + "”的理由";
 }
 
 void ZAVOReportViewController::refreshPlaceholder()

@@ -12,6 +12,7 @@
 #include "service/account/Account.h"
 #include "service/account/CurrentUser.h"
 #include "service/account/UserMedal.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 #include <algorithm>
 
@@ -76,7 +77,7 @@ const std::shared_ptr<ui::View>& ZAVOMedalListTableView::headView()
     if (m_uid > 0 && currentUid() == m_uid)
         m_experTextLabel->setText("正在获取您的经验值...");
     else if (auto account = m_uid > 0 ? Account::account(m_uid) : nullptr)
-        m_experTextLabel->setText("正在获取" + account->nickname() + "经验值...");
+        m_experTextLabel->setText("正在获取" + NSStringZAVOAddition::isolated(account->nickname()) + "经验值...");
     sizeExperienceText();
     m_barImgView = ui::View::make<ui::ImageView>(ui::Rect { m_curLevelButton->left() + 10, m_curLevelButton->bottom() + 10,
         imageWidth("经验条"), imageHeight("经验条") });

@@ -141,6 +141,10 @@ void ZAVOChangeCoinsViewController::offerFormWhenReady()
              static_cast<ui::Control*>(m_coinsNumberTextField.get()) })
         if (control)
             control->setEnabled(ready);
+    // The code button is drawn as it acts: grey until the form is offered
+    // (the confirm button follows the fields, grey until they are filled).
+    if (auto& code = codeButton())
+        code->setBackgroundColor(ready ? readyColor() : waitingColor());
 }
 
 void ZAVOChangeCoinsViewController::neededFailed(const platform::Error& error)

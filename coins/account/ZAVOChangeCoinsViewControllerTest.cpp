@@ -143,6 +143,29 @@ TEST_F(ZAVOChangeCoinsViewControllerTest, AFallenBalanceRefusesTheTypedAmount)
     EXPECT_EQ(server.requestCount(kApplyPath), 0u);
 }
 
+// While the balance loads nothing of the form is offered, and it looks so:
+// "获取验证码" grey and deaf to a tap; once the balance came it is green and
+// asks for a code.
+TEST_F(ZAVOChangeCoinsViewControllerTest, WhileTheBalanceLoadsTheCodeButtonIsGreyAndAsksNothing)
+{
+    haveBalance(500);
+    server.hold("GET", kProfilePath);
+    auto page = open<ZAVOChangeCoinsViewController>("ZAVOChangeCoinsViewController");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
+    auto& code = *page->codeButton();
+    EXPECT_EQ(code.titleLabel()->text(), "获取验证码");
+    EXPECT_EQ(code.backgroundColor(), ZAVOCoinsFormViewController::waitingColor());
+    tapView(code);
+    EXPECT_EQ(server.requestCount(kApplyCodePath), 0u);
+
+    server.releaseAll();
+    settleAll();
+    EXPECT_EQ(code.backgroundColor(), ZAVOCoinsFormViewController::readyColor());
+    tapView(code);
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kApplyCodePath) == 1; }));
+}
+
 TEST_F(ZAVOChangeCoinsViewControllerTest, TheCodeButtonCountsDownAndIgnoresTapsMeanwhile)
 {
     haveBalance(500);

@@ -15,8 +15,11 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Font.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/community/Board.h"
 #include "service/community/TopicDraft.h"
+
+#include <algorithm>
 
 using platform::store::Context;
 using platform::store::key;
@@ -157,7 +160,14 @@ void ZAVOSendTopicHeadView::setAllBoard()
 {
     m_sortedBoardsArray = boardsToPostIn();
     if (m_selectboardId == -1) {
-        if (!m_sortedBoardsArray.empty())
+        // Her stage's board when it is offered (a mother of a baby posts in
+        // the parenting board, not in the first by order), else the first.
+        const int32_t hers = Board::boardOfStage(ZAVOLifeStageSettings::statusType());
+        auto found = std::find_if(m_sortedBoardsArray.begin(), m_sortedBoardsArray.end(),
+            [hers](const std::shared_ptr<Board>& board) { return board->boardId() == hers; });
+        if (found != m_sortedBoardsArray.end())
+            setSelectBoard(*found);
+        else if (!m_sortedBoardsArray.empty())
             setSelectBoard(m_sortedBoardsArray.front());
     } else {
         setSelectBoard(storedComposerBoard(m_selectboardId));

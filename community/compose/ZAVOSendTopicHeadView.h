@@ -2,7 +2,8 @@
 // ZAVOSendTopicHeadView: the top of the post composer: the title row, the
 // body row and, when the composer was opened without a board, the board row
 // with its chooser ("选择要发布的板块", the local boards by `orderId` without
-// the questions board 1 and the music board 11).
+// the questions board 1 and the music board 11), her life stage's board
+// chosen to begin with when it is offered, else the first.
 //
 // Title and body start from the draft and change only through the entry
 // boxes. Every change the box reports and every confirmed text is written

@@ -14,6 +14,7 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/PhotoLibraryPicker.h"
 #include "platform/ui/images/PhotoPickerView.h"
+#include "service/client/ZAVOLifeStageSettings.h"
 #include "service/community/TopicDraft.h"
 #include "service/media/Attachment.h"
 #include "service/support/ZAVOEntityTestSupport.h"
@@ -198,6 +199,38 @@ TEST_F(ZAVOSendTopicViewControllerTest, CityAndDateRules)
 }
 
 // --- header, footer and cell ---------------------------------------------------
+
+// Opened without a board, the composer offers her stage's board first: a
+// mother of a three-month-old posts in 育儿交流, not in 备孕交流 because it
+// comes first by order; without a stage, the first board.
+TEST_F(ZAVOSendTopicViewControllerTest, TheBoardOfferedFirstIsThatOfHerStage)
+{
+    storeBoard(8, "育儿交流");
+    context().save();
+    struct Case {
+        int64_t stage;
+        int32_t board;
+        const char* name;
+    };
+    const Case cases[] = {
+        { 3, 8, "育儿交流" },
+        { 2, 5, "宝宝喂养" },
+        { 1, 3, "备孕交流" },
+        { 0, 3, "备孕交流" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        ZAVOLifeStageSettings::setStatusType(c.stage);
+        if (c.stage == 3)
+            ZAVOLifeStageSettings::setBabyBirthday(platform::Date::now().addingTimeInterval(-91 * 86400.0));
+        auto composer = openComposer(-1);
+        ASSERT_TRUE(composer);
+        EXPECT_EQ(composer->headView()->selectboardId(), c.board);
+        EXPECT_EQ(composer->headView()->selectedBoardLabel()->text(), c.name);
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
 
 TEST_F(ZAVOSendTopicViewControllerTest, HeaderHeightBoardRowAndCellHints)
 {

@@ -16,6 +16,7 @@
 #include "service/community/TopicReceived.h"
 #include "service/community/TopicReply.h"
 #include "service/media/Attachment.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void ZAVOTopicReplyViewController::viewDidLoad()
     std::string title = kTitle;
     if (m_quote) {
         title = kQuoteTitleFormat;
-        title.replace(title.find("%@"), 2, m_quote->nickname);
+        title.replace(title.find("%@"), 2, NSStringZAVOAddition::isolated(m_quote->nickname));
     }
     titleView()->setTitle(title);
     // "发布" sends the reply instead of the base's action.

@@ -14,6 +14,7 @@
 #include "service/account/Account.h"
 #include "service/community/Board.h"
 #include "service/community/Topic.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 #include <algorithm>
 
@@ -153,7 +154,7 @@ void ZAVOTopicDetailHeadView::boardCame(const std::shared_ptr<Board>& board)
     if (!board || !m_fromLabel)
         return;
     m_board = board;
-    m_fromLabel->setText("进入" + board->boardName());
+    m_fromLabel->setText("进入" + NSStringZAVOAddition::isolated(board->boardName()));
     m_fromLabel->sizeToFit();
     m_fromLabel->setCenterX(width() / 2);
     m_fromLabel->setTop(m_bodyBottom + 15);

@@ -209,7 +209,7 @@ void ZAVOBaseViewController::showHeldResult()
     auto* hud = ui::HUD::current();
     if (ui::HUD::isVisible() && hud && hud->style() != ui::HUDStyle::Loading) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        platform::RunLoop::main().postDelayed(ui::HUD::displayDuration(hud->status()), [weak] {
+        platform::RunLoop::main().postDelayed(hud->displayTime(), [weak] {
             if (auto self = std::static_pointer_cast<ZAVOBaseViewController>(weak.lock()))
                 self->showHeldResult();
         });

@@ -25,7 +25,7 @@ void showLoadingWhenRead(uint64_t ask)
     if (isShowingResult()) {
         // Still a result: ask again once it has had its time.
         auto* hud = ui::HUD::current();
-        platform::RunLoop::main().postDelayed(hud ? ui::HUD::displayDuration(hud->status()) : 0,
+        platform::RunLoop::main().postDelayed(hud ? hud->displayTime() : 0,
             [ask] { showLoadingWhenRead(ask); });
         return;
     }
@@ -52,7 +52,7 @@ void afterResult(std::function<void()> then)
         return;
     }
     auto* hud = ui::HUD::current();
-    platform::RunLoop::main().postDelayed(hud ? ui::HUD::displayDuration(hud->status()) : 0,
+    platform::RunLoop::main().postDelayed(hud ? hud->displayTime() : 0,
         [then = std::move(then)]() mutable { afterResult(std::move(then)); });
 }
 
@@ -65,7 +65,7 @@ void showLoading(const std::string& status, ui::HUDMaskType mask)
         g_pendingMask = mask;
         const uint64_t ask = ++g_pendingAsk;
         auto* hud = ui::HUD::current();
-        platform::RunLoop::main().postDelayed(hud ? ui::HUD::displayDuration(hud->status()) : 0,
+        platform::RunLoop::main().postDelayed(hud ? hud->displayTime() : 0,
             [ask] { showLoadingWhenRead(ask); });
         return;
     }
@@ -92,7 +92,9 @@ void dismissAfterDelay(double seconds)
         platform::DispatchQueue::main().after(seconds, later);
 }
 
-void showResult(ui::HUDStyle style, const std::string& status)
+void showResult(ui::HUDStyle style, const std::string& status) { showResult(style, status, 0); }
+
+void showResult(ui::HUDStyle style, const std::string& status, double seconds)
 {
     if (style == ui::HUDStyle::Loading) {
         showLoading(status);
@@ -101,19 +103,7 @@ void showResult(ui::HUDStyle style, const std::string& status)
     // The result answers what was loading: a loading form still waiting for
     // an earlier result is not shown after it.
     g_pendingLoading.reset();
-    switch (style) {
-    case ui::HUDStyle::Loading:
-        break;
-    case ui::HUDStyle::Success:
-        ui::HUD::showSuccessWithStatus(status);
-        break;
-    case ui::HUDStyle::Info:
-        ui::HUD::showInfoWithStatus(status);
-        break;
-    case ui::HUDStyle::Error:
-        ui::HUD::showErrorWithStatus(status);
-        break;
-    }
+    ui::HUD::showMessage(style, status, seconds);
     g_resultShow = ui::HUD::showCount();
 }
 

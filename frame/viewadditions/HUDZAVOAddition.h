@@ -34,6 +34,8 @@ void dismiss();
 // A message to be read: success, info or error (a loading style shows the
 // loading form).
 void showResult(ui::HUDStyle style, const std::string& status);
+// The same, shown at least `seconds` (a notice she reads a number off).
+void showResult(ui::HUDStyle style, const std::string& status, double seconds);
 // A result shows and has not had its time yet.
 bool isShowingResult();
 // Runs `then` on the main loop once no result is being read: at once when

@@ -63,9 +63,6 @@ void ZAVOAvatarNameTimeView::build()
     m_nameLabel->setFont(ui::Font::fontWithName("HiraginoSansGB-W3", 14));
     m_nameLabel->setTextColor(a && a->isSystemUser() ? ZAVOColor::red() : ui::Color::black());
     m_nameLabel->setText(a ? a->shownNickname() : std::string());
-    m_nameLabel->setTop(m_avatarView->top());
-    m_nameLabel->setLeft(m_avatarView->right() + 10);
-    m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { 120, 20 }));
     addSubview(m_nameLabel);
 
     m_levelImgView = ui::View::make<ui::ImageView>();
@@ -75,28 +72,45 @@ void ZAVOAvatarNameTimeView::build()
     auto level = ui::Image::hasImageNamed(levelName) ? ui::Image::imageNamed(levelName) : nullptr;
     m_levelImgView->setImage(level);
     m_levelImgView->setSize({ level ? level->size().width : 0, 12 });
-    m_levelImgView->setLeft(m_nameLabel->right() + 5);
-    m_levelImgView->setTop(m_nameLabel->top() + 3);
     addSubview(m_levelImgView);
 
-    m_askTimeLabel = timeLabelWithFrame({ 49, m_nameLabel->bottom() + 2, 150, 10 });
+    m_askTimeLabel = timeLabelWithFrame({ 49, 0, 150, 10 });
     m_askTimeLabel->setText(m_timestr ? *m_timestr : (m_time ? NSDateZAVOAdditions::shortRelativeDate(*m_time) : std::string()));
     m_askTimeLabel->setSize(m_askTimeLabel->sizeThatFits({ 200, 100 }));
-    m_askTimeLabel->setLeft(m_nameLabel->left());
     addSubview(m_askTimeLabel);
 
-    m_avatarView->setOrigin({ 0, 0 });
-    m_nameLabel->setTop(m_avatarView->top() + (m_avatarView->height() - m_nameLabel->height() - 3 - m_askTimeLabel->height()) / 2);
-    m_levelImgView->setTop(m_nameLabel->top() + (m_nameLabel->height() - m_levelImgView->height()) / 2);
-    m_askTimeLabel->setTop(m_nameLabel->bottom() + 5);
-    double right = m_levelImgView->right();
     if (a && (a->userType() == 1 || a->userType() == 2)) {
         m_shopTagImgView = ui::View::make<ui::ImageView>(ui::Image::imageNamed("shopTag"));
+        addSubview(m_shopTagImgView);
+    }
+    m_avatarView->setOrigin({ 0, 0 });
+    place(kNameWidth);
+}
+
+void ZAVOAvatarNameTimeView::place(double nameWidth)
+{
+    m_nameLabel->setLeft(m_avatarView->right() + 10);
+    m_nameLabel->setSize(calLabelFrameWithBoundSize(*m_nameLabel, { nameWidth, 20 }));
+    m_nameLabel->setTop(m_avatarView->top() + (m_avatarView->height() - m_nameLabel->height() - 3 - m_askTimeLabel->height()) / 2);
+    m_levelImgView->setLeft(m_nameLabel->right() + 5);
+    m_levelImgView->setTop(m_nameLabel->top() + (m_nameLabel->height() - m_levelImgView->height()) / 2);
+    m_askTimeLabel->setLeft(m_nameLabel->left());
+    m_askTimeLabel->setTop(m_nameLabel->bottom() + 5);
+    double right = m_levelImgView->right();
+    if (m_shopTagImgView) {
         m_shopTagImgView->setLeft(m_levelImgView->right() + 5);
         m_shopTagImgView->setCenterY(m_levelImgView->centerY());
-        addSubview(m_shopTagImgView);
         right = m_shopTagImgView->right();
     }
     setWidth(std::max(m_askTimeLabel->right(), right));
     setHeight(m_avatarView->bottom());
+}
+
+void ZAVOAvatarNameTimeView::fitWithin(double width)
+{
+    // What follows the name: the gap and the level mark, the shop tag.
+    double marks = 5 + m_levelImgView->width();
+    if (m_shopTagImgView)
+        marks += 5 + m_shopTagImgView->width();
+    place(std::max(kNameWidth, width - nameStartLeft() - marks));
 }

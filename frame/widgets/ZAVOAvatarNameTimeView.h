@@ -1,9 +1,10 @@
 #pragma once
 // ZAVOAvatarNameTimeView: the author line of questions, answers, replies
 // and headers: a 40-point round avatar, the author's name (red for the
-// system's own users, cut at 120 points), a level mark, a shop tag for
-// shop users, and below the name the time of the post. The row sizes
-// itself: 40 points high, as wide as its parts.
+// system's own users, cut at 120 points unless the row is given more
+// room), a level mark, a shop tag for shop users, and below the name the
+// time of the post. The row sizes itself: 40 points high, as wide as its
+// parts.
 //
 // The level mark is the picture "lv" and the level, when there is such a
 // picture; other levels show none.
@@ -27,6 +28,12 @@ public:
 
     // Where the name starts: the avatar's 40 plus a 10-point gap.
     static double nameStartLeft() { return 50.0; }
+    static constexpr double kNameWidth = 120;
+
+    // A row alone on its line (a user found by uid) lets the name take what
+    // `width` leaves after the avatar and the marks; never less than
+    // kNameWidth.
+    void fitWithin(double width);
 
     const std::shared_ptr<Account>& account() const { return m_account; }
     const std::optional<platform::Date>& time() const { return m_time; }
@@ -52,6 +59,8 @@ public:
 
 private:
     void build();
+    // Sizes the name within `nameWidth` and places the marks after it.
+    void place(double nameWidth);
     static std::string whatIsShown(const Account* account, const std::string& timeShown);
     std::string m_shown;
 

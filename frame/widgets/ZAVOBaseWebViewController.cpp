@@ -134,17 +134,21 @@ void ZAVOBaseWebViewController::backTapped()
         leave();
         return;
     }
-    auto& back = titleView()->leftButton();
-    m_closeButton = ui::View::make<ui::Button>(ui::Rect { back->right(), back->top(), back->width(), back->height() });
-    m_closeButton->setBackgroundColor(ui::Color::clear());
-    m_closeButton->setTitle("关闭");
-    m_closeButton->setTitleColor(ui::Color::whiteColor());
-    m_closeButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
-    m_closeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    m_closeButton->addTarget(self(), &ZAVOBaseWebViewController::leave, ui::ControlEvent::TouchUpInside);
-    titleView()->addSubview(m_closeButton);
-    back->removeAllActions();
-    back->addTarget(m_webView, &ui::WebView::goBack, ui::ControlEvent::TouchUpInside);
+    // Every tap of back steps back, the first too (a tap that only brought
+    // "关闭" read as a back that did nothing, after a form's result most of
+    // all); back at the first page it leaves, and "关闭" leaves from any.
+    if (!m_closeButton) {
+        auto& back = titleView()->leftButton();
+        m_closeButton = ui::View::make<ui::Button>(ui::Rect { back->right(), back->top(), back->width(), back->height() });
+        m_closeButton->setBackgroundColor(ui::Color::clear());
+        m_closeButton->setTitle("关闭");
+        m_closeButton->setTitleColor(ui::Color::whiteColor());
+        m_closeButton->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
+        m_closeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+        m_closeButton->addTarget(self(), &ZAVOBaseWebViewController::leave, ui::ControlEvent::TouchUpInside);
+        titleView()->addSubview(m_closeButton);
+    }
+    m_webView->goBack();
 }
 
 void ZAVOBaseWebViewController::appendSharedButton()

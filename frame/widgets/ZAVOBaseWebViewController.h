@@ -2,8 +2,9 @@
 // ZAVOBaseWebViewController: the in-app web page. The app's title bar over
 // a web view showing one address, reloaded on every appearance; the title
 // is the fixed one or else the page's document title. The back button
-// leaves the page until the page has history; from then on it walks the
-// history and a "关闭" button beside it leaves. The share button opens the
+// steps back in the page's history, each tap one step (the first tap also
+// brings a "关闭" button beside it, which leaves); with no step left it
+// leaves the page. The share button opens the
 // share sheet (QQ, Qzone, WeChat chat and moments) for the page's address
 // as it may leave the app: the signed-in user's "uid" and "token", which
 // the app adds to the addresses of its own pages, are taken out of it.

@@ -275,23 +275,49 @@ TEST_F(ZAVOBaseWebViewControllerTest, HistoryAndCloseByTapping)
     EXPECT_EQ(page->titleView()->title(), "孕中期运动小贴士");
     EXPECT_EQ(page->closeButton(), nullptr);
 
-    // The first tap of back only brings "关闭".
+    // The first tap of back steps back and brings "关闭".
     tapView(*page->titleView()->leftButton(), 0);
-    settle();
+    waitForPage();
     ASSERT_NE(page->closeButton(), nullptr);
     EXPECT_EQ(page->closeButton()->titleLabel()->text(), "关闭");
     EXPECT_DOUBLE_EQ(page->closeButton()->left(), page->titleView()->leftButton()->right());
-    EXPECT_EQ(page->webView()->currentURL(), article(1002));
-    EXPECT_EQ(nav->topViewController(), page);
-
-    tapView(*page->titleView()->leftButton(), 0);
-    waitForPage();
     EXPECT_EQ(page->webView()->currentURL(), article(1001));
     EXPECT_EQ(page->titleView()->title(), "孕早期饮食指南");
+    EXPECT_EQ(nav->topViewController(), page);
 
+    // Forward again, "关闭" leaves from there.
+    tapLink(article(1002));
+    waitForPage();
+    EXPECT_EQ(page->webView()->currentURL(), article(1002));
     tapView(*page->closeButton(), 0);
     settle();
     EXPECT_EQ(nav->topViewController(), root);
+}
+
+// After a form's 提交 the first 返回 shows the form again and the next
+// leaves the page: each tap of back is one step, none only brings "关闭".
+TEST_F(ZAVOBaseWebViewControllerTest, AfterAFormsSubmitEachBackTapIsOneStep)
+{
+    const std::string form = "<html><head><title>申请试用</title></head><body><form action=\"/web/test/apply\" method=\"post\">"
+                             "<input name=\"reason\" value=\"想试试\"><input type=\"submit\" value=\"提交\"></form></body></html>";
+    server.route("GET", "/web/test/apply.html", devservice::Reply(200, "text/html", form));
+    server.route("POST", "/web/test/apply",
+        devservice::Reply(200, "text/html", "<html><head><title>申请成功</title></head><body>已提交</body></html>"));
+    open(server.url("web/test/apply.html"));
+    ASSERT_EQ(page->webView()->document()->controls().size(), 2u);
+    tapView(*page->webView()->controlView(1), 0);
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount("/web/test/apply") == 1; }, 10));
+    waitForPage();
+    ASSERT_EQ(page->titleView()->title(), "申请成功");
+
+    tapView(*page->titleView()->leftButton(), 0);
+    waitForPage();
+    EXPECT_EQ(page->titleView()->title(), "申请试用") << "the first back shows the form";
+    EXPECT_EQ(nav->topViewController(), page);
+
+    tapView(*page->titleView()->leftButton(), 0);
+    settle(0.5);
+    EXPECT_EQ(nav->topViewController(), root) << "the second leaves";
 }
 
 TEST_F(ZAVOBaseWebViewControllerTest, FixedTitleAndUserAgentMark)

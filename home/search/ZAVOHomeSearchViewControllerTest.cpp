@@ -1,6 +1,7 @@
 // The home search as a user uses it: the icon panel, the keyboard's search
 // button by the visible list, clearing the bar, the no-result views fading
 // while typing, "取消", and the user search by uid.
+#include "frame/widgets/ZAVOAvatarNameTimeView.h"
 #include "home/search/ZAVOSearchTestFixture.h"
 #include "platform/ui/core/ShownTextsTestSupport.h"
 
@@ -260,6 +261,36 @@ TEST_F(ZAVOHomeSearchViewControllerTest, BackFromTheProfileFoundTheSearchKeepsIt
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].arguments.integer("uid"), 100458);
     EXPECT_EQ(searchNav->viewControllers().size(), 2u);
+}
+
+// A long name found by uid shows whole on her row, which has the width to
+// spare, with her level mark after it; the author line of a post keeps its
+// 120 points.
+TEST_F(ZAVOHomeSearchViewControllerTest, AFoundUsersLongNameShowsWholeOnHerRow)
+{
+    const std::string name = "小雨点点和她的双胞胎宝宝们的妈妈";
+    server.route("GET", kUserSearchPath,
+        entitytest::ok(platform::Json::array({ { { "uid", 100458 }, { "nickname", name }, { "level", 7 }, { "userType", 0 } } })));
+    ASSERT_TRUE(openHomeSearch());
+    searchFromThePanel("100458", 3);
+    settleSearch();
+    searchNav->popViewController(false);
+    settleSearch();
+    auto& users = *page().userResultTableView();
+    window->layoutForDisplay();
+    auto row = users.tableview()->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(row);
+    std::shared_ptr<ZAVOAvatarNameTimeView> author;
+    for (const auto& view : row->contentView().subviews())
+        if (auto found = std::dynamic_pointer_cast<ZAVOAvatarNameTimeView>(view))
+            author = found;
+    ASSERT_TRUE(author);
+    const auto& label = *author->nameLabel();
+    ASSERT_EQ(label.text(), name);
+    const double whole = label.sizeThatFits({ 1000, 20 }).width;
+    EXPECT_GT(whole, ZAVOAvatarNameTimeView::kNameWidth) << "a name longer than an author line's";
+    EXPECT_GE(label.width(), whole) << "cut at " << label.width() << " of " << whole;
+    EXPECT_LE(author->convertRectTo(author->levelImgView()->frame(), row.get()).maxX(), row->width());
 }
 
 TEST_F(ZAVOHomeSearchViewControllerTest, NoSuchUserShowsTheMessageAndOpensNothing)

@@ -4,9 +4,11 @@
 // latest search counting, and the page's memory warning.
 #include "home/search/ZAVOSearchTestFixture.h"
 #include "platform/ui/core/Application.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -285,6 +287,11 @@ TEST_F(ZAVOSearchQuestionResultTableViewTest, NoResultInvitesToAskAndTypingFades
     typeAndSearch(bar(), "火星文");
     ASSERT_TRUE(list().noneResultView());
     EXPECT_EQ(list().tableview()->backgroundColor(), ui::Color::whiteColor());
+    // Nothing found is said once: no results heading under the message.
+    window->layoutForDisplay();
+    auto texts = ui::shownTexts(*list().tableview());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), List::kNoneResultText), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), List::kSectionTitle), texts.end());
     auto* ask = list().askButton();
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->titleLabel()->text(), "提问");

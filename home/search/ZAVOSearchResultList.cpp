@@ -218,16 +218,21 @@ int64_t ZAVOSearchResultList::numberOfSectionsInTableView(ui::TableView&)
     return frc ? int64_t(frc->sections().size()) : 0;
 }
 
-double ZAVOSearchResultList::heightForHeaderInSection(ui::TableView& tableView, int64_t section)
+bool ZAVOSearchResultList::headsResults(ui::TableView& tableView, int64_t section)
 {
-    // The heading names results: none before a search has answered.
-    return m_sectionTitle.empty() || !m_answered ? ZAVOBaseViewWithTableView::heightForHeaderInSection(tableView, section)
-                                                 : kSectionTitleHeight;
+    // The heading names results: none before a search has answered, and
+    // none over a search that found nothing (its no-result view says so).
+    return !m_sectionTitle.empty() && m_answered && numberOfRowsInSection(tableView, section) > 0;
 }
 
-std::shared_ptr<ui::View> ZAVOSearchResultList::viewForHeaderInSection(ui::TableView&, int64_t)
+double ZAVOSearchResultList::heightForHeaderInSection(ui::TableView& tableView, int64_t section)
 {
-    return m_answered ? titleLabel() : nullptr;
+    return headsResults(tableView, section) ? kSectionTitleHeight : ZAVOBaseViewWithTableView::heightForHeaderInSection(tableView, section);
+}
+
+std::shared_ptr<ui::View> ZAVOSearchResultList::viewForHeaderInSection(ui::TableView& tableView, int64_t section)
+{
+    return headsResults(tableView, section) ? titleLabel() : nullptr;
 }
 
 void ZAVOSearchResultList::resignSearchBar()

@@ -4,8 +4,9 @@
 // blanks alone still searches, with an empty keyword; an empty text
 // searches nothing), the loading HUD and the failure messages, the
 // no-result view that fades out in 0.5 s when the user types again, the
-// hint and section title labels, and the host's search bar, which a drag
-// of the list resigns.
+// hint and section title labels (the title heads a search's results, never
+// a search that found none), and the host's search bar, which a drag of
+// the list resigns.
 //
 // Only the latest search counts. Every search takes a number; a reply to
 // an earlier one changes nothing the list shows, and when it came after the
@@ -127,6 +128,8 @@ protected:
 
 private:
     void startSearch();
+    // Whether the section shows the results heading.
+    bool headsResults(ui::TableView& tableView, int64_t section);
 
     ZAVOWeakRef<ZAVOSearchResultList>::Token m_listToken = ZAVOWeakRef<ZAVOSearchResultList>::makeToken();
     std::string m_keyword;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kUserRowIdentifier = "SearchUserRow";
 constexpr double kUserRowHeight = 80;
+constexpr double kUserRowMargin = 10;
 
 } // namespace
 
@@ -102,14 +103,17 @@ int64_t ZAVOSearchUserResultTableView::numberOfSectionsInTableView(ui::TableView
 
 int64_t ZAVOSearchUserResultTableView::numberOfRowsInSection(ui::TableView&, int64_t) { return m_resultAccount ? 1 : 0; }
 
-std::shared_ptr<ui::TableViewCell> ZAVOSearchUserResultTableView::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+std::shared_ptr<ui::TableViewCell> ZAVOSearchUserResultTableView::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath&)
 {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kUserRowIdentifier);
     cell->setBackgroundColor(ui::Color::whiteColor());
     if (!m_resultAccount)
         return cell;
     auto author = ui::View::make<ZAVOAvatarNameTimeView>(m_resultAccount, "uid " + std::to_string(m_resultAccount->uid()));
-    author->setLeft(10);
+    // Alone on its row, her name may take the row's width, not the 120
+    // points of an author line beside a post.
+    author->fitWithin(tableView.width() - 2 * kUserRowMargin);
+    author->setLeft(kUserRowMargin);
     author->setCenterY(kUserRowHeight / 2);
     cell->contentView().addSubview(author);
     return cell;

@@ -12,6 +12,7 @@
 #include "platform/ui/text/Font.h"
 #include "service/account/Account.h"
 #include "service/questions/Answer.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 using namespace ZAVOMessageRowSupport;
 
@@ -92,8 +93,8 @@ std::string ZAVOReplyUserCell::stripText(const platform::store::ObjectPtr& model
         return {};
     std::string refer = answer->referAnswerContent();
     if (!refer.empty())
-        return kReplyFormat + refer;
-    return kReplyQuestionFormat + answer->questionContent();
+        return kReplyFormat + NSStringZAVOAddition::isolated(refer);
+    return kReplyQuestionFormat + NSStringZAVOAddition::isolated(answer->questionContent());
 }
 
 double ZAVOReplyUserCell::heightForModel(const platform::store::ObjectPtr& model)

@@ -12,6 +12,7 @@
 #include "platform/ui/text/TextView.h"
 #include "service/account/Account.h"
 #include "service/messages/Mail.h"
+#include "service/support/additions/NSStringZAVOAddition.h"
 
 ZAVOSendMailViewController::ZAVOSendMailViewController() = default;
 ZAVOSendMailViewController::~ZAVOSendMailViewController() = default;
@@ -49,7 +50,7 @@ std::string ZAVOSendMailViewController::placeholderText() const
     if (auto uid = ZAVOMailDetailViewController::uidOfFansId(m_fansId))
         if (auto account = Account::account(*uid))
             name = account->nickname();
-    return name.empty() ? std::string("写私信") : "写给" + name + "的私信";
+    return name.empty() ? std::string("写私信") : "写给" + NSStringZAVOAddition::isolated(name) + "的私信";
 }
 
 void ZAVOSendMailViewController::viewWillAppear(bool animated)

@@ -128,7 +128,7 @@ TEST_F(CodesAndFloodsRoadTest, AStrangersGuessesNeverKeepHerFromHerCodeAndHerTyp
     const std::string texted = lastTextTo(kHerPhone);
     for (int i = 0; i < LoginAccounts::kCodeTries; ++i)
         EXPECT_EQ(reset(texted == "111111" ? "222222" : "111111", "新密码"), -1032) << "验证码错误, " << i;
-    EXPECT_EQ(reset(texted, "新密码"), -1032) << "the code died at her fifth typo";
+    EXPECT_EQ(reset(texted, "新密码"), LoginAccounts::kCodeGone) << "the code died at her fifth typo: she is told to ask another";
     ASSERT_EQ(askCode(), 0) << "another code, at once";
     EXPECT_EQ(reset(lastTextTo(kHerPhone), "新密码"), 0);
 }

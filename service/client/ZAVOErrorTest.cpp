@@ -10,6 +10,7 @@ TEST(ZAVOError, CodesWithAndWithoutMessages)
     };
     const Case cases[] = {
         { -1033, "获取验证码次数过多" },
+        { -1034, "验证码已失效，请重新获取" },
         { -1002, "用户不存在" },
         { -1028, "同一台手机不能采纳" },
         { -1029, "自已不能采纳自己" },
@@ -38,12 +39,12 @@ TEST(ZAVOError, CodesWithAndWithoutMessages)
     }
 }
 
-TEST(ZAVOError, TheTableHoldsTwentyEightCodes)
+TEST(ZAVOError, TheTableHoldsTwentyNineCodes)
 {
     int withMessage = 0;
     for (long code = -5000; code <= 5000; ++code)
         withMessage += ZAVOError::descriptionForCode(code).has_value();
-    EXPECT_EQ(withMessage, 28);
+    EXPECT_EQ(withMessage, 29);
 }
 
 TEST(ZAVOError, LocalizedDescriptionNamesMessageDomainAndCode)

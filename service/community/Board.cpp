@@ -279,3 +279,17 @@ void Board::asynUploadAcccountFollowBoards(ZAVOSuccess success, ZAVOFailure fail
                 failure(error);
         });
 }
+
+int32_t Board::boardOfStage(int64_t statusType)
+{
+    switch (statusType) {
+    case 1:
+        return kPreparingBoard;
+    case 2:
+        return kPregnancyBoard;
+    case 3:
+        return kParentingBoard;
+    default:
+        return 0;
+    }
+}

@@ -52,6 +52,13 @@ public:
     static constexpr int32_t kMusicBoard = 11;
     static constexpr int32_t kCityBoard = 16;
     static constexpr int32_t kSameAgeBoard = 17;
+    // The board of each life stage: preparing, pregnant, with a baby.
+    static constexpr int32_t kPreparingBoard = 3;
+    static constexpr int32_t kPregnancyBoard = 5;
+    static constexpr int32_t kParentingBoard = 8;
+    // The board of the life stage `statusType` (1 preparing, 2 pregnant, 3
+    // has a baby); 0 for no stage.
+    static int32_t boardOfStage(int64_t statusType);
 
     // Both lists ask for the server configuration once the boards arrived
     // (the music switch), then import; success comes after both requests.

@@ -46,6 +46,8 @@ std::string AccountState::messageFor(int code)
         return "获取验证码次数过多";
     case LoginAccounts::kWrongCode:
         return "验证码错误";
+    case LoginAccounts::kCodeGone:
+        return "验证码已失效，请重新获取";
     case kNoUser:
         return "用户不存在";
     case kTooFewCoins:

@@ -183,7 +183,9 @@ bool LoginAccounts::stillKept(Number& number, int64_t now)
     for (auto it = number.askers.begin(); it != number.askers.end();) {
         Asker& asker = it->second;
         dropBefore(asker.sends, now, kHour);
-        std::erase_if(asker.codes, [now](const auto& code) { return !waits(code.second, now); });
+        // A code that no longer waits is kept for its hour, so that its
+        // digits typed late are told apart from a wrong code.
+        std::erase_if(asker.codes, [now](const auto& code) { return now - code.second.sentAt >= kHour; });
         const bool kept = !asker.codes.empty() || !asker.sends.empty();
         it = kept ? std::next(it) : number.askers.erase(it);
     }
@@ -212,9 +214,18 @@ int LoginAccounts::takeCode(const std::string& phone, const std::string& code, C
     // Whoever reads a code on the phone may enter it, from any client; a
     // code texted for another use is no code here.
     std::vector<Code*> waiting;
+    bool gone = false;
     for (auto& [by, asker] : number->askers)
-        if (auto it = asker.codes.find(use); it != asker.codes.end())
-            waiting.push_back(&it->second);
+        if (auto it = asker.codes.find(use); it != asker.codes.end()) {
+            if (waits(it->second, now))
+                waiting.push_back(&it->second);
+            else if (!code.empty() && platform::sameText(it->second.digits, code))
+                gone = true;
+        }
+    // Her code typed right after it expired or died of wrong tries: she
+    // is told to ask another, not that she typed it wrong.
+    if (gone && std::none_of(waiting.begin(), waiting.end(), [&code](const Code* each) { return platform::sameText(each->digits, code); }))
+        return kCodeGone;
     if (waiting.empty())
         return kWrongCode;
     for (Code* each : waiting)

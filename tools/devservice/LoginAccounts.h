@@ -100,6 +100,7 @@ public:
     static constexpr int kPhoneTaken = -1031;
     static constexpr int kWrongCode = -1032;
     static constexpr int kTooManyCodes = -1033;
+    static constexpr int kCodeGone = -1034; // the digits of a code expired or dead of wrong tries
 
     static constexpr int kCodeTries = 5;
     static constexpr int kCodesPerHour = 5;
@@ -147,7 +148,9 @@ public:
     std::optional<std::string> codeSentTo(const std::string& phone) const;
     std::optional<std::string> codeSentTo(const std::string& phone, CodeUse use) const;
     // 0 when `code` is one texted to `phone` for `use` (it is used up),
-    // else the refusal (a wrong one a try at each code waiting there).
+    // else the refusal: kCodeGone for the digits of one that expired or
+    // died of wrong tries within the hour, else kWrongCode (a wrong one a
+    // try at each code waiting there).
     int useCode(const std::string& phone, const std::string& code, CodeUse use);
     Outcome registerByPhone(const std::string& phone, const std::string& code, const std::string& password, const std::string& client = {});
     Outcome registerByEmail(const std::string& email, const std::string& password, const std::string& client = {});
@@ -180,7 +183,7 @@ private:
         int64_t uid = 0;
         std::string password;
     };
-    // A code waiting at a number.
+    // A code texted to a number, kept its hour whether it still waits or not.
     struct Code {
         std::string digits;
         int64_t sentAt = 0;
@@ -218,7 +221,7 @@ private:
     // The newest code waiting at `phone` (for `use`, else for any).
     std::optional<std::string> newestCode(const std::string& phone, std::optional<CodeUse> use) const;
     // Drops what a number no longer needs kept: sends past their window,
-    // codes expired or dead (false: nothing left of it).
+    // codes past their hour (false: nothing left of it).
     static bool stillKept(Number& number, int64_t now);
     bool hasRoomForAccount(const std::string& client);
     // Room for one more account of `kept`'s kind, at most `most` kept: lets

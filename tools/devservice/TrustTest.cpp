@@ -143,7 +143,7 @@ void aCodeDiesAtItsLastWrongTry(TrustTest& t)
     for (int i = 0; i < LoginAccounts::kCodeTries; ++i)
         ASSERT_EQ(t.resetOn("hers", t.wrongCode(kHerPhone, i)), -1032) << "a typo is a wrong code, " << i;
     EXPECT_FALSE(t.logins->codeSentTo(kHerPhone)) << "the code is dead";
-    EXPECT_EQ(t.resetOn("hers", first), -1032) << "even typed right now";
+    EXPECT_EQ(t.resetOn("hers", first), LoginAccounts::kCodeGone) << "typed right now: it is gone, she asks another";
     EXPECT_EQ(t.resetOn("hers", t.wrongCode(kHerPhone, 9)), -1032) << "with no code waiting, a wrong one is wrong";
     ASSERT_EQ(t.sendCodeOn("hers", kHerPhone), 0) << "she asks another at once";
     EXPECT_EQ(t.resetOn("hers", *t.logins->codeSentTo(kHerPhone)), 0);
@@ -168,7 +168,8 @@ void aCodeExpires(TrustTest& t)
     const std::string code = *t.logins->codeSentTo(kHerPhone);
     t.advance(LoginAccounts::kCodeMinutes * kMinute);
     EXPECT_FALSE(t.logins->codeSentTo(kHerPhone));
-    EXPECT_EQ(t.reset(code), -1032);
+    EXPECT_EQ(t.reset(code), LoginAccounts::kCodeGone) << "typed right: it has expired";
+    EXPECT_EQ(t.reset(code == "111111" ? "222222" : "111111"), -1032) << "a wrong one is wrong";
     EXPECT_EQ(t.code(t.anyone("user/login.json", { { "username", kHerPhone }, { "password", "123456" } })), 0) << "her password stands";
 }
 
@@ -268,7 +269,7 @@ void guessesAtANumberAreBoundedOverAllDevices(TrustTest& t)
         const std::string code = *t.logins->codeSentTo(kHerPhone);
         for (int i = 0; i < LoginAccounts::kCodeTries; ++i)
             ASSERT_EQ(t.resetOn("guesser " + std::to_string(++device), t.wrongCode(kHerPhone, i)), -1032) << texted << "/" << i;
-        EXPECT_EQ(t.resetOn("guesser " + std::to_string(++device), code), -1032) << "the code died at its last wrong try, " << texted;
+        EXPECT_EQ(t.resetOn("guesser " + std::to_string(++device), code), LoginAccounts::kCodeGone) << "the code died at its last wrong try, " << texted;
     }
     EXPECT_EQ(texted, LoginAccounts::kTextsPerNumber) << "codes texted to one number within its minutes";
     t.advance(LoginAccounts::kTextMinutes * kMinute);
@@ -393,7 +394,7 @@ void aFloodOfNumbersDoesNotResetTheGuessBound(TrustTest& t)
     for (size_t i = 0; i < LoginAccounts::kNumbersKept + 50; ++i)
         t.logins->sendCode("137" + std::to_string(10000000 + i), "flood " + std::to_string(i));
     EXPECT_EQ(t.resetOn("last guesser", t.wrongCode(kHerPhone, 99)), -1032);
-    EXPECT_EQ(t.resetOn("hers", code), -1032) << "its tries were kept: the code died at its last";
+    EXPECT_EQ(t.resetOn("hers", code), LoginAccounts::kCodeGone) << "its tries were kept: the code died at its last";
 }
 
 // A binding takes only the code texted for it (to the phone it binds, or for

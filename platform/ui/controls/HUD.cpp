@@ -163,7 +163,7 @@ void HUD::layoutSubviews()
     m_label->setFrame({ (width - text.width) / 2, top + iconSize.height + 8, text.width, text.height });
 }
 
-void HUD::present(HUDStyle style, const std::string& status, HUDMaskType mask, bool autoDismiss)
+void HUD::present(HUDStyle style, const std::string& status, HUDMaskType mask, bool autoDismiss, double atLeast)
 {
     auto& s = hudState();
     auto window = Window::keyWindow();
@@ -191,8 +191,9 @@ void HUD::present(HUDStyle style, const std::string& status, HUDMaskType mask, b
         hud->setAlpha(1);
     }
     s.visible = true;
+    hud->m_displayTime = autoDismiss ? std::max(displayDuration(status), atLeast) : 0;
     if (autoDismiss) {
-        platform::RunLoop::main().postDelayed(displayDuration(status), [generation] {
+        platform::RunLoop::main().postDelayed(hud->m_displayTime, [generation] {
             if (hudState().generation == generation)
                 dismiss();
         });
@@ -204,6 +205,10 @@ void HUD::showWithStatus(const std::string& status, HUDMaskType mask) { present(
 void HUD::showSuccessWithStatus(const std::string& status, HUDMaskType mask) { present(HUDStyle::Success, status, mask, true); }
 void HUD::showInfoWithStatus(const std::string& status, HUDMaskType mask) { present(HUDStyle::Info, status, mask, true); }
 void HUD::showErrorWithStatus(const std::string& status, HUDMaskType mask) { present(HUDStyle::Error, status, mask, true); }
+void HUD::showMessage(HUDStyle style, const std::string& status, double seconds, HUDMaskType mask)
+{
+    present(style, status, mask, style != HUDStyle::Loading, seconds);
+}
 
 void HUD::dismiss()
 {

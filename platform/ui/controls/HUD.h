@@ -41,6 +41,10 @@ public:
     static void showSuccessWithStatus(const std::string& status, HUDMaskType mask = HUDMaskType::None);
     static void showInfoWithStatus(const std::string& status, HUDMaskType mask = HUDMaskType::None);
     static void showErrorWithStatus(const std::string& status, HUDMaskType mask = HUDMaskType::None);
+    // A message form (success, info or error) that stays at least `seconds`
+    // (a text that asks for longer gets displayDuration(status)); a loading
+    // style shows the loading form.
+    static void showMessage(HUDStyle style, const std::string& status, double seconds, HUDMaskType mask = HUDMaskType::None);
     static void dismiss();
     // Dismisses after `seconds`, unless something is shown meanwhile.
     static void dismissWithDelay(double seconds);
@@ -69,6 +73,9 @@ public:
 
     HUDStyle style() const { return m_style; }
     const std::string& status() const { return m_status; }
+    // How long the message form shown stays from its show; 0 for the
+    // loading form.
+    double displayTime() const { return m_displayTime; }
     HUDMaskType maskType() const { return m_mask; }
     View* panel() const { return m_panel.get(); }
     // The blur the box lies on.
@@ -83,12 +90,13 @@ protected:
     void layoutSubviews() override;
 
 private:
-    static void present(HUDStyle style, const std::string& status, HUDMaskType mask, bool autoDismiss);
+    static void present(HUDStyle style, const std::string& status, HUDMaskType mask, bool autoDismiss, double atLeast = 0);
     void configure(HUDStyle style, const std::string& status, HUDMaskType mask);
 
     HUDStyle m_style = HUDStyle::Loading;
     std::string m_status;
     HUDMaskType m_mask = HUDMaskType::None;
+    double m_displayTime = 0;
     std::shared_ptr<View> m_backdrop;
     std::shared_ptr<View> m_panel;
     std::shared_ptr<View> m_icon;

@@ -7,11 +7,14 @@
 #include "platform/ui/text/TextFit.h"
 
 #include <pango/pangocairo.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 #include <cmath>
 
@@ -495,12 +498,82 @@ void keepTheEllipsisNarrow(PangoLayout* layout)
     }
 }
 
+// Whether `text` holds an isolate initiator (U+2066..U+2068).
+bool holdsIsolate(std::string_view text)
+{
+    for (size_t at = text.find("\xE2\x81"); at != std::string_view::npos; at = text.find("\xE2\x81", at + 1))
+        if (at + 2 < text.size() && static_cast<unsigned char>(text[at + 2]) >= 0xA6 && static_cast<unsigned char>(text[at + 2]) <= 0xA8)
+            return true;
+    return false;
+}
+
+// A paragraph's direction takes its first strong character outside any
+// isolate (Unicode's rule P2: what a user's name in an isolate holds does
+// not turn the sentence it is placed in); Pango's own choice looks inside
+// isolates, so an Arabic name isolated at the start of "…的发帖" turned the
+// whole title right to left. When every paragraph of `text` is left to
+// right by that rule (or has no strong character, which makes it so) and
+// Pango would turn one, the layout keeps the context's left-to-right
+// direction. Text without isolates is left to Pango.
+void directParagraphsPastIsolates(PangoLayout* layout, std::string_view text)
+{
+    if (!holdsIsolate(text))
+        return;
+    bool pangoTurnsOne = false;
+    size_t depth = 0;
+    bool decided = false;
+    size_t paragraphStart = 0;
+    auto endParagraph = [&](size_t end) {
+        if (pango_find_base_dir(text.data() + paragraphStart, static_cast<int>(end - paragraphStart)) == PANGO_DIRECTION_RTL)
+            pangoTurnsOne = true;
+        depth = 0, decided = false;
+    };
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t begin = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c == '\n' || c == '\r' || c == 0x2029) {
+            endParagraph(size_t(begin));
+            paragraphStart = size_t(i);
+            continue;
+        }
+        if (c < 0 || decided)
+            continue;
+        switch (u_charDirection(c)) {
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+            ++depth;
+            break;
+        case U_POP_DIRECTIONAL_ISOLATE:
+            depth -= depth > 0 ? 1 : 0;
+            break;
+        case U_LEFT_TO_RIGHT:
+            decided = depth == 0;
+            break;
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+            if (depth == 0)
+                return; // a right-to-left paragraph: Pango finds it too
+            break;
+        default:
+            break;
+        }
+    }
+    endParagraph(text.size());
+    if (pangoTurnsOne)
+        pango_layout_set_auto_dir(layout, FALSE);
+}
+
 PangoLayout* makeLayout(const std::string& laid, const AttributedString* attributed, size_t b0, size_t b1, const Params& p,
     PangoEllipsizeMode ellipsize, const ByteOffsets* offsets, bool* wholeColorOmitted = nullptr, const std::vector<size_t>* only = nullptr)
 {
     PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
     pango_layout_set_font_description(layout, p.font->pangoDescription());
     pango_layout_set_text(layout, laid.data() + b0, static_cast<int>(b1 - b0));
+    directParagraphsPastIsolates(layout, std::string_view(laid).substr(b0, b1 - b0));
     Pictures pictures;
     bool omitted = false;
     PangoAttrList* list = attributed

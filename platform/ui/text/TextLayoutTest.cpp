@@ -1,6 +1,7 @@
 #include "platform/ui/text/TextLayout.h"
 
 #include "platform/foundation/StreamSafeText.h"
+#include "platform/ui/core/ShownTextsTestSupport.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/RepeatedText.h"
 #include "platform/ui/text/TextField.h"
@@ -189,6 +190,35 @@ TEST(TextLayoutTest, OneLineLaysOutNoMoreOfManyMarksThanItCanShow)
         }
         TextLayout whole(marks, styleOf(0, LineBreakMode::ByWordWrapping), { 200, 0 });
         EXPECT_EQ(whole.laidOutText(), StreamSafeText::format(marks));
+    }
+}
+
+// A paragraph takes its direction from its first strong character outside
+// any isolate, as Unicode orders it: an Arabic name isolated at the start of
+// the app's words leaves the line left to right, its words at the right end
+// (Pango alone turned the line and put "的发帖" at its left); a paragraph
+// whose own first letter is right to left stays so.
+TEST(TextLayoutTest, AnIsolatedRightToLeftNameTurnsNoParagraph)
+{
+    const std::string name = "\u2068\u0646\u0648\u0631\u0629 Mia\u2069";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> rightEnds; // the character at the right end of each line
+    };
+    const Case cases[] = {
+        { "a name before the app's words", name + "的发帖", { "帖" } },
+        { "a paragraph each", name + "的发帖\n" + name + "的回帖", { "帖", "帖" } },
+        { "the app's words before the name", "回复" + name + "的帖子", { "子" } },
+        { "a right-to-left sentence", "\u0645\u0631\u062D\u0628\u0627 " + name, { "\u0645" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLayout layout(c.text, styleOf(0, LineBreakMode::ByWordWrapping), { 300, 0 });
+        ASSERT_EQ(layout.lineCount(), int(c.rightEnds.size()));
+        const double lineHeight = layout.size().height / layout.lineCount();
+        for (size_t line = 0; line < c.rightEnds.size(); ++line)
+            EXPECT_EQ(rightEndCharacter(layout, c.text, (double(line) + 0.5) * lineHeight), c.rightEnds[line]) << "line " << line;
     }
 }
 
