@@ -7,6 +7,7 @@
 #include "platform/ui/web/message/WebContentChannel.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include <csignal>
 #include <fcntl.h>
@@ -15,14 +16,37 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZAVO_WEB_CONTENT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZAVO_WEB_CONTENT_SANITIZED 1
+#endif
+#endif
 
 namespace ui {
 
 namespace {
 
+// The process gets no environment of the app's (its home, its data folder,
+// its settings): what it needs are its arguments. A sanitizer's runtime
+// reads its options from the environment, so a sanitized build hands those
+// on, and nothing else.
+std::vector<std::string> contentEnvironment()
+{
+    std::vector<std::string> out;
+#ifdef ZAVO_WEB_CONTENT_SANITIZED
+    for (const char* name : { "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "ASAN_SYMBOLIZER_PATH",
+             "TSAN_SYMBOLIZER_PATH", "LLVM_SYMBOLIZER_PATH" })
+        if (const char* value = std::getenv(name))
+            out.push_back(std::string(name) + "=" + value);
+#endif
+    return out;
+}
+
 std::atomic<size_t> g_live { 0 };
 std::atomic<bool> g_holds { false };
+std::atomic<bool> g_forbiddenCall { false };
 std::mutex g_limitsLock;
 std::optional<WebContentProcess::Limits> g_testLimits;
 std::optional<int> g_testVersion;
@@ -68,6 +92,8 @@ void WebContentProcess::setLimitsForTesting(std::optional<Limits> limits)
 
 void WebContentProcess::setHoldsFirstPageForTesting(bool holds) { g_holds = holds; }
 
+void WebContentProcess::setMakesForbiddenCallForTesting(bool makes) { g_forbiddenCall = makes; }
+
 size_t WebContentProcess::liveCount() { return g_live; }
 
 size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
@@ -98,7 +124,7 @@ std::string startedAs()
     std::lock_guard<std::mutex> hold(g_limitsLock);
     return std::to_string(l.addressSpaceBytes) + "/" + std::to_string(l.cpuSecondsPerRequest) + "/"
         + std::to_string(l.cpuSecondsInAll) + "/" + std::to_string(l.answerSeconds) + "/" + std::to_string(g_holds.load())
-        + "/" + std::to_string(g_testVersion.value_or(-1));
+        + "/" + std::to_string(g_forbiddenCall.load()) + "/" + std::to_string(g_testVersion.value_or(-1));
 }
 
 } // namespace
@@ -177,6 +203,8 @@ std::unique_ptr<WebContentProcess> WebContentProcess::spawn()
         std::to_string(l.cpuSecondsInAll) };
     if (g_holds)
         args.push_back("--hold");
+    if (g_forbiddenCall)
+        args.push_back("--forbidden-call");
     {
         std::lock_guard<std::mutex> hold(g_limitsLock);
         if (g_testVersion) {
@@ -188,6 +216,11 @@ std::unique_ptr<WebContentProcess> WebContentProcess::spawn()
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = contentEnvironment();
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     // The child's end of the socket becomes its descriptor 3; nothing else
     // of the app's is handed on.
     posix_spawn_file_actions_t actions;
@@ -195,7 +228,7 @@ std::unique_ptr<WebContentProcess> WebContentProcess::spawn()
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addclosefrom_np(&actions, 4);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {

@@ -64,6 +64,9 @@ public:
     // page unanswered (nothing: as built).
     static void setLimitsForTesting(std::optional<Limits> limits);
     static void setHoldsFirstPageForTesting(bool holds);
+    // Tests: the next processes started make a call their sandbox forbids
+    // as their first page arrives, as code that took one over would.
+    static void setMakesForbiddenCallForTesting(bool makes);
     // Tests: the next processes started say this version of their messages
     // (nothing: this build's).
     static void setSpeaksVersionForTesting(std::optional<int> version);

@@ -120,6 +120,7 @@ protected:
         WebContentProcess::setHoldsFirstPageForTesting(false);
         WebContentProcess::setLimitsForTesting(std::nullopt);
         WebContentProcess::setSpeaksVersionForTesting(std::nullopt);
+        WebContentProcess::setMakesForbiddenCallForTesting(false);
         WebContentProcess::setKeepsSpare(false);
         web.reset();
         window.reset();
@@ -513,6 +514,90 @@ TEST_F(WebViewTest, AProcessOfAnotherVersionIsRefusedAndTheLoadFails)
     EXPECT_EQ(testsupport::LogLines::countContaining("speaks version " + std::to_string(WebContentChannel::kVersion + 1)
                   + " of the messages, the app version " + std::to_string(WebContentChannel::kVersion)),
         1u);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(2, 1));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
+}
+
+std::string procText(pid_t pid, const char* name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A row of /proc/PID/limits ("Max file size", ...): its soft and hard values.
+std::pair<std::string, std::string> limitOf(const std::string& limits, const std::string& row)
+{
+    auto at = limits.find(row);
+    if (at == std::string::npos)
+        return {};
+    std::istringstream rest(limits.substr(at + row.size(), limits.find('\n', at) - at - row.size()));
+    std::pair<std::string, std::string> values;
+    rest >> values.first >> values.second;
+    return values;
+}
+
+// While a page is shown, its process is walled: no new privileges, its
+// system calls filtered, none of the app's environment, the root folder to
+// work in, no file it may write, no process it may start, nothing of the
+// app's open.
+TEST_F(WebViewTest, APageShownRunsInItsSandbox)
+{
+    ASSERT_NE(std::getenv("ZAVO_HOME"), nullptr) << "the app's environment names its data folder";
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    const pid_t pid = web->contentProcessId();
+    ASSERT_GT(pid, 0);
+    const std::string status = procText(pid, "status");
+    EXPECT_NE(status.find("NoNewPrivs:\t1\n"), std::string::npos) << status;
+    EXPECT_NE(status.find("Seccomp:\t2\n"), std::string::npos) << status;
+    const std::string environment = procText(pid, "environ");
+    for (const char* name : { "HOME=", "ZAVO_HOME=", "PATH=" })
+        EXPECT_EQ(environment.find(name), std::string::npos) << name;
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error), "/");
+    for (int fd = 0; fd <= 2; ++fd)
+        EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error), "/dev/null") << fd;
+    size_t open = 0;
+    for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        ++open;
+    EXPECT_EQ(open, 4u) << "0-2 and the socket";
+    const std::string limits = procText(pid, "limits");
+    EXPECT_EQ(limitOf(limits, "Max file size"), std::make_pair(std::string("0"), std::string("0"))) << limits;
+    // Linux counts threads as processes and Pango matches fonts on threads:
+    // in a user namespace of its own the count is the process's own threads.
+    const auto ownNamespace = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/user", error);
+    if (ownNamespace != std::filesystem::read_symlink("/proc/self/ns/user", error)) {
+        auto processes = limitOf(limits, "Max processes");
+        EXPECT_EQ(processes.first, processes.second);
+        EXPECT_TRUE(!processes.first.empty() && processes.first.find_first_not_of("0123456789") == std::string::npos
+            && std::stoul(processes.first) <= 32)
+            << limits;
+        EXPECT_NE(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/net", error),
+            std::filesystem::read_symlink("/proc/self/ns/net", error));
+    }
+}
+
+// Code that took a process over and makes a call its filter forbids ends
+// it, as any crash: the page is a failed load, the page before stays, and
+// the next page shows.
+TEST_F(WebViewTest, AProcessItsFilterEndedFailsTheLoadAndThePageBeforeStays)
+{
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    testsupport::LogLines::start();
+    WebContentProcess::setMakesForbiddenCallForTesting(true);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(1, 1));
+    platform::log::setHook(nullptr);
+    EXPECT_EQ(testsupport::LogLines::countContaining("(status " + std::to_string(SIGSYS) + ")"), 1u) << "ended by its filter";
+    EXPECT_EQ(recorder->lastError->domain, platform::Error::kURLErrorDomain);
+    EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
+    EXPECT_EQ(web->currentURL(), server.url("a.html"));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+    WebContentProcess::setMakesForbiddenCallForTesting(false);
     web->loadRequest(server.url("b.html"));
     ASSERT_TRUE(settled(2, 1));
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");

@@ -4,13 +4,21 @@
 // process's limits, never in the app (ui::WebContentServer).
 //
 //   zavo-webcontent --parent PID --memory BYTES --cpu SECONDS --cpu-all SECONDS [--hold] [--speak-version N]
+//                   [--forbidden-call]
 //
-// (--hold and --speak-version are the tests': the first page is held
-// unanswered; another version of the messages is said.)
+// (--hold, --speak-version and --forbidden-call are the tests': the first
+// page is held unanswered; another version of the messages is said; a call
+// the sandbox forbids is made as the first page arrives.)
+//
+// It runs with an empty environment (everything it needs is an argument)
+// and reads a page only inside its sandbox (WebContentSandbox), its fonts
+// loaded before (WebContentFaces).
 //
 // The process ends with the app that started it, however the app ends
 // (a kill -9 too): the kernel sends it SIGKILL when its parent goes, and
 // it ends at once when its parent is already gone.
+#include "platform/ui/web/content/WebContentFaces.h"
+#include "platform/ui/web/content/WebContentSandbox.h"
 #include "platform/ui/web/content/WebContentServer.h"
 #include "platform/ui/web/message/WebContentChannel.h"
 
@@ -18,7 +26,10 @@
 #include <cstring>
 #include <string>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -28,6 +39,7 @@ int main(int argc, char** argv)
     ui::WebContentServer::Limits limits;
     pid_t parent = 0;
     bool hold = false;
+    bool forbiddenCall = false;
     int version = ui::WebContentChannel::kVersion;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -44,14 +56,26 @@ int main(int argc, char** argv)
             hold = true;
         else if (arg == "--speak-version")
             version = int(value());
+        else if (arg == "--forbidden-call")
+            forbiddenCall = true;
     }
     // The parent may have gone before the death signal was asked for.
     if (parent <= 0 || getppid() != parent)
         return 1;
+    const bool isolated = ui::WebContentSandbox::isolate();
     ui::WebContentServer server(3, limits);
     server.setHoldsFirstPage(hold);
     server.setVersion(version);
     server.limitProcess();
     ui::WebContentServer::warmUp();
+    ui::WebContentFaces::holdAll();
+    if (!ui::WebContentSandbox::enter(3, isolated))
+        return 3;
+    if (forbiddenCall) {
+        pollfd page { 3, POLLIN, 0 };
+        while (::poll(&page, 1, -1) < 0) {
+        }
+        ::syscall(SYS_socket, AF_INET, SOCK_STREAM, 0);
+    }
     return server.run();
 }
