@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -23,7 +24,9 @@ namespace ui {
 namespace {
 
 std::atomic<size_t> g_live { 0 };
+std::atomic<size_t> g_requests { 0 };
 std::atomic<bool> g_holds { false };
+std::atomic<bool> g_readsLate { false };
 std::mutex g_limitsLock;
 std::optional<WebContentProcess::Limits> g_testLimits;
 
@@ -72,7 +75,11 @@ void WebContentProcess::setLimitsForTesting(std::optional<Limits> limits)
 
 void WebContentProcess::setHoldsFirstPageForTesting(bool holds) { g_holds = holds; }
 
+void WebContentProcess::setReadsAnswersLateForTesting(bool late) { g_readsLate = late; }
+
 size_t WebContentProcess::liveCount() { return g_live; }
+
+size_t WebContentProcess::requestCount() { return g_requests; }
 
 size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
 
@@ -165,15 +172,22 @@ bool WebContentProcess::failed() const { return m_shared->failed; }
 
 bool WebContentProcess::endedByCpuLimit() const
 {
-    if (!m_shared->reaped)
-        return false;
-    const int status = m_shared->status;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
+    return m_shared->reaped && endOf(m_shared->status) == End::CpuLimit;
+}
+
+WebContentProcess::End WebContentProcess::endOf(int status)
+{
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        return End::CpuLimit;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == WebContentChannel::kOutOfMemoryStatus)
+        return End::MemoryLimit;
+    return End::Other;
 }
 
 void WebContentProcess::send(platform::Json request, Answer answer)
 {
     std::string text = request.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    ++g_requests;
     {
         std::lock_guard<std::mutex> hold(m_shared->lock);
         m_shared->queue.push_back({ std::move(text), std::move(answer), answersPending().begin() });
@@ -184,6 +198,7 @@ void WebContentProcess::send(platform::Json request, Answer answer)
 void WebContentProcess::serve()
 {
     const double answerSeconds = limits().answerSeconds;
+    const bool readsLate = g_readsLate;
     std::weak_ptr<Shared> weak = m_shared;
     auto post = [weak](Answer answer, std::optional<WebPageLayout> layout, platform::PendingCount::Token pending) {
         // Posted without any lock held; run only while the owner is there.
@@ -213,8 +228,15 @@ void WebContentProcess::serve()
         if (!m_shared->failed) {
             if (WebContentChannel::send(m_fd, next.text)) {
                 next.text = {};
-                auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage,
-                    WebContentChannel::now() + answerSeconds);
+                const double deadline = WebContentChannel::now() + answerSeconds;
+                if (readsLate) {
+                    // As an app stopped once it asked: read only when the
+                    // answer has begun to come, its deadline long past.
+                    pollfd p { m_fd, POLLIN, -1 };
+                    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+                    }
+                }
+                auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage, deadline);
                 if (text) {
                     auto json = platform::parseJson(*text);
                     text.reset();
@@ -235,7 +257,17 @@ void WebContentProcess::serve()
                 }
                 m_shared->status = status;
                 m_shared->reaped = ended == m_pid;
-                platform::log::warn("web view: web-content process {} failed (status {})", m_pid, status);
+                switch (endOf(status)) {
+                case End::CpuLimit:
+                    platform::log::warn("web view: web-content process {} passed its CPU limit", m_pid);
+                    break;
+                case End::MemoryLimit:
+                    platform::log::warn("web view: web-content process {} passed its memory limit", m_pid);
+                    break;
+                case End::Other:
+                    platform::log::warn("web view: web-content process {} failed (status {})", m_pid, status);
+                    break;
+                }
             }
         }
         post(std::move(next.answer), std::move(layout), std::move(next.pending));

@@ -5,8 +5,11 @@
 #include "platform/ui/web/WebDocument.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <new>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,10 +35,9 @@ constexpr unsigned kCpuStretch = 1;
 
 double cpuSecondsUsed()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + used.tv_nsec / 1e9;
 }
 
 // A dimension of the viewport as a request gives it: a number within a
@@ -49,9 +51,11 @@ bool viewportSide(const platform::Json& request, const char* key, double& out)
     return std::isfinite(out) && out >= 0 && out <= 100000;
 }
 
-bool answer(int fd, WebDocument& page, bool withForms)
+bool answer(int fd, WebDocument& page, bool withForms, bool picturesSettled = false)
 {
-    std::string text = page.record(withForms).toJson().dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    WebPageLayout layout = page.record(withForms);
+    layout.picturesSettled = picturesSettled;
+    std::string text = layout.toJson().dump(-1, ' ', false, platform::Json::error_handler_t::replace);
     return WebContentChannel::send(fd, text);
 }
 
@@ -63,8 +67,11 @@ WebContentServer::WebContentServer(int fd, Limits limits)
 {
 }
 
-void WebContentServer::limitProcess() const
+void WebContentServer::limitProcess()
 {
+    // An allocation that fails (the address-space limit) ends the process
+    // with a status of its own, for the app to tell it from a crash.
+    std::set_new_handler([] { _exit(WebContentChannel::kOutOfMemoryStatus); });
     rlimit none { 0, 0 };
     setrlimit(RLIMIT_CORE, &none);
 #ifndef ZAVO_WEB_CONTENT_SANITIZED
@@ -78,6 +85,19 @@ void WebContentServer::limitProcess() const
         rlimit cpu { all, all + 1 };
         setrlimit(RLIMIT_CPU, &cpu);
     }
+    // Each request's CPU is counted by a timer of the process's CPU clock,
+    // armed afresh as the request comes: the same page gets the same
+    // seconds however much went before (a limit in whole seconds of all
+    // used would give it anything between its share and one second more).
+    // It ends the process as the limit in all does, by SIGXCPU.
+    if (m_limits.cpuSecondsPerRequest) {
+        sigevent event {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGXCPU;
+        timer_t timer {};
+        if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) == 0)
+            m_requestTimer = timer;
+    }
 }
 
 void WebContentServer::warmUp()
@@ -90,18 +110,11 @@ void WebContentServer::warmUp()
 
 void WebContentServer::limitRequest() const
 {
-    if (!m_limits.cpuSecondsPerRequest)
+    if (!m_requestTimer)
         return;
-    rlimit cpu {};
-    if (getrlimit(RLIMIT_CPU, &cpu) != 0)
-        return;
-    // SIGXCPU comes once the soft limit is passed: this request's share,
-    // never past what the process may use in all.
-    rlim_t soft = rlim_t(std::ceil(cpuSecondsUsed())) + rlim_t(m_limits.cpuSecondsPerRequest) * kCpuStretch;
-    if (cpu.rlim_max != RLIM_INFINITY && soft >= cpu.rlim_max)
-        soft = cpu.rlim_max - 1;
-    cpu.rlim_cur = soft;
-    setrlimit(RLIMIT_CPU, &cpu);
+    itimerspec budget {};
+    budget.it_value.tv_sec = time_t(m_limits.cpuSecondsPerRequest) * kCpuStretch;
+    timer_settime(*m_requestTimer, 0, &budget, nullptr);
 }
 
 int WebContentServer::run()
@@ -136,7 +149,9 @@ int WebContentServer::run()
             if (!answer(m_fd, *page, true))
                 return 0;
         } else if (op == "layout" && page) {
+            const double before = cpuSecondsUsed();
             auto pictures = request->find("pictures");
+            const bool forPictures = pictures != request->end() && pictures->is_object() && !pictures->empty();
             if (pictures != request->end() && pictures->is_object()) {
                 for (auto& [url, size] : pictures->items()) {
                     if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number())
@@ -148,7 +163,9 @@ int WebContentServer::run()
                 }
             }
             page->layout(width, height);
-            if (!answer(m_fd, *page, false))
+            if (forPictures)
+                m_pictureCpuSeconds += cpuSecondsUsed() - before;
+            if (!answer(m_fd, *page, false, m_pictureCpuSeconds >= kPictureCpuSeconds * kCpuStretch))
                 return 0;
         } else {
             return 2;

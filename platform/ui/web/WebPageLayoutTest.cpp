@@ -58,7 +58,8 @@ TEST(WebPageLayoutTest, AnAnswerOutOfItsBoundsIsRefusedWhole)
     const Json good = { { "title", "" }, { "width", 320 }, { "height", 100 }, { "overBudget", false },
         { "display", Json::array({ Json::array({ "t", 0, 0, 20, 16, 255, 16, 0, "ab cd", Json::array({ 0, 0, 2, 10, 3, 5 }) }),
                          Json::array({ "c", 0, 0, 10, 10 }), Json::array({ "u" }) }) },
-        { "links", Json::array() }, { "labels", Json::array() }, { "controlFrames", Json::array() }, { "pictures", Json::array() } };
+        { "links", Json::array() }, { "labels", Json::array() }, { "controlFrames", Json::array() }, { "pictures", Json::array() },
+        { "sizedPictures", Json::array() }, { "picturesSettled", false } };
     ASSERT_TRUE(WebPageLayout::fromJson(good));
     struct Case {
         const char* name;
@@ -80,6 +81,8 @@ TEST(WebPageLayoutTest, AnAnswerOutOfItsBoundsIsRefusedWhole)
         { "a link box of text", [](Json& j) { j["links"] = Json::array({ { { "boxes", Json::array({ "x" }) }, { "frame", Json::array({ 0, 0, 1, 1 }) }, { "target", -1 } } }); } },
         { "a label for no control", [](Json& j) { j["labels"] = Json::array({ { { "boxes", Json::array() }, { "frame", Json::array({ 0, 0, 1, 1 }) }, { "target", 3 } } }); } },
         { "a picture that is no text", [](Json& j) { j["pictures"] = Json::array({ 5 }); } },
+        { "a sized picture that is no text", [](Json& j) { j["sizedPictures"] = Json::array({ 5 }); } },
+        { "too many sized pictures", [](Json& j) { j["sizedPictures"] = Json::array(); j["sizedPictures"].insert(j["sizedPictures"].end(), WebPageLayout::kMaxPictures + 1, "a"); } },
         { "a control in no form", [](Json& j) {
              j["forms"] = { { "url", "http://a.example/" }, { "base", "http://a.example/" }, { "forms", Json::array() },
                  { "controls", Json::array({ { { "kind", 0 }, { "type", "text" }, { "name", "" }, { "id", "" }, { "value", "" },

@@ -566,8 +566,11 @@ void WebView::showImage(const std::string& url, std::shared_ptr<Image> image)
     // A picture that failed changes nothing of the layout.
     if (!image)
         return;
-    // Its room is laid out whether its pixels are kept or not.
-    m_arrivedSizes[url] = image->size();
+    // Its room is laid out whether its pixels are kept or not, unless the
+    // page gave it its room.
+    const bool relayout = m_document->needsLayoutFor(url);
+    if (relayout)
+        m_arrivedSizes[url] = image->size();
     auto released = m_imageBudget.admit(url, ImageMemoryBudget::costOf(*image));
     if (!released) {
         platform::log::warn("web view: picture over the page's memory budget not shown: {}", url);
@@ -576,8 +579,10 @@ void WebView::showImage(const std::string& url, std::shared_ptr<Image> image)
             m_document->releaseImage(old);
         m_document->setImage(url, std::move(image));
     }
-    // Pictures that arrive together make one layout.
-    scheduleLayout();
+    if (relayout)
+        scheduleLayout();
+    else
+        m_contentView->setNeedsDisplay();
 }
 
 void WebView::layoutSubviews()
@@ -592,11 +597,17 @@ void WebView::scheduleLayout()
     if (m_layoutScheduled || m_layoutInFlight || !m_process)
         return;
     // Asked once the loop has run what is due now (pictures decoded
-    // together arrive together).
+    // together arrive together); for pictures alone, no sooner than
+    // kPictureLayoutInterval after the last layout asked, so that pictures
+    // arriving one by one make a few layouts, not one each.
     m_layoutScheduled = true;
+    auto& loop = platform::RunLoop::main();
+    double wait = 0;
+    if (m_layoutWidth == std::max(1.0, std::floor(bounds().width())))
+        wait = std::max(0.0, m_lastLayoutAsked + kPictureLayoutInterval - loop.now());
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_pageGeneration;
-    platform::RunLoop::main().post([weak, generation] {
+    loop.postDelayed(wait, [weak, generation] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_pageGeneration == generation) {
             self->m_layoutScheduled = false;
@@ -611,6 +622,7 @@ void WebView::requestLayout()
         return;
     m_layoutWanted = false;
     m_layoutInFlight = true;
+    m_lastLayoutAsked = platform::RunLoop::main().now();
     platform::Json pictures = platform::Json::object();
     for (const auto& [url, size] : m_arrivedSizes)
         pictures[url] = { size.width, size.height };
