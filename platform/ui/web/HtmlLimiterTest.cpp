@@ -303,7 +303,8 @@ TEST(HtmlLimiterTest, ATablesBorderIsDrawnRoundEachCellAndItsPaddingPadsThem)
         WebDocument page(HtmlLimiter::limit(html).html, "http://page.example/");
         page.layout(320, 480);
         Drawn out;
-        for (const auto& item : page.record(false).display.items()) {
+        const WebPageLayout answer = page.record(false);
+        for (const auto& item : answer.display.items()) {
             const Color& c = item.color;
             bool grey = std::abs(c.r - 0x80 / 255.0) < 0.01 && c.r == c.g && c.g == c.b;
             if (item.kind == WebDisplayList::Kind::Fill && grey

@@ -26,11 +26,13 @@ namespace {
 constexpr const char* kReportKey = "ZAVO_TEST_WEB_CONTENT_REPORT";
 constexpr int kReportFd = 3;
 
+class WebContentProcessTest : public testsupport::ManualClockTest {};
+
 // Run only as "the app" by the test below, in a program of its own: it
 // starts a web-content process, hands it a page the process holds (as a
 // page that takes long to lay out), tells the process's id and waits to
 // be killed.
-TEST(WebContentProcessTest, DISABLED_AnAppWithAPageInWork)
+TEST_F(WebContentProcessTest, DISABLED_AnAppWithAPageInWork)
 {
     if (!std::getenv(kReportKey))
         GTEST_SKIP() << "run by AWorkingProcessEndsWhenItsAppIsKilled";
@@ -48,8 +50,6 @@ TEST(WebContentProcessTest, DISABLED_AnAppWithAPageInWork)
     for (;;)
         ::pause();
 }
-
-class WebContentProcessTest : public testsupport::ManualClockTest {};
 
 // The app killed with kill -9 while its process lays a page out: the
 // process goes too, never left working for nobody.
@@ -73,6 +73,7 @@ TEST_F(WebContentProcessTest, AWorkingProcessEndsWhenItsAppIsKilled)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, report[1], kReportFd);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t app = 0;
     ASSERT_EQ(posix_spawn(&app, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -92,9 +93,10 @@ TEST_F(WebContentProcessTest, AWorkingProcessEndsWhenItsAppIsKilled)
     const auto space = told.find(' '), end = told.find('\n');
     const std::string home = space < end && end != std::string::npos ? told.substr(space + 1, end - space - 1) : "";
     EXPECT_GT(content, 0) << "the app told its process";
-    if (content > 0)
+    if (content > 0) {
         EXPECT_TRUE(loop().runUntil([&] { return testsupport::ProcessProbe::holdsItsPage(content); }, kHeavyWorkSeconds))
             << "the page reached the process";
+    }
 
     ::kill(app, SIGKILL);
     ::waitpid(app, nullptr, 0);

@@ -18,8 +18,10 @@
 // request, exact (a timer of the process's CPU clock armed as each request
 // comes) and in all (SIGXCPU ends it either way); the web view tells each
 // as a failed load. After start-up the limits cost one system call a
-// request (timer_settime). Under a sanitizer the address space is left unbounded (the
-// sanitizers reserve terabytes of it) and the CPU limits stretch eightfold.
+// request (timer_settime), and a layout for pictures two more to count its
+// CPU (clock_gettime of the process's CPU clock). Under a sanitizer the
+// address space is left unbounded (the sanitizers reserve terabytes of it)
+// and the CPU limits stretch eightfold.
 #include <cstdint>
 #include <ctime>
 #include <optional>

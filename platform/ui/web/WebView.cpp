@@ -607,13 +607,17 @@ void WebView::scheduleLayout()
         wait = std::max(0.0, m_lastLayoutAsked + kPictureLayoutInterval - loop.now());
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_pageGeneration;
-    loop.postDelayed(wait, [weak, generation] {
+    auto ask = [weak, generation] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_pageGeneration == generation) {
             self->m_layoutScheduled = false;
             self->requestLayout();
         }
-    });
+    };
+    if (wait > 0)
+        loop.postDelayed(wait, std::move(ask));
+    else
+        loop.post(std::move(ask));
 }
 
 void WebView::requestLayout()

@@ -795,6 +795,10 @@ TEST_F(WebViewTest, PicturesAreScaledToTheScreenAndHeldWithinTheBudget)
         return server.requestCount() >= 5 && platform::net::HttpOperation::undeliveredCount() <= undeliveredBefore
             && WebView::pendingPictureCount() == 0;
     }, 60)); // four large decodes: room for a busy machine
+    // Pictures that came after the first layout for pictures are laid out
+    // once its interval is over.
+    loop().advance(WebView::kPictureLayoutInterval);
+    ASSERT_TRUE(loop().runUntil([] { return WebContentProcess::pendingAnswerCount() == 0; }, kHeavyWorkSeconds));
     int shown = 0;
     for (auto& url : urls) {
         if (auto image = web->document()->image(url)) {
