@@ -1,13 +1,12 @@
 #include "platform/ui/web/WebContentProcess.h"
 
-#include "platform/foundation/Configuration.h"
+#include "platform/foundation/CompanionProgram.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/PendingCount.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/web/WebContentChannel.h"
+#include "platform/ui/web/message/WebContentChannel.h"
 
 #include <atomic>
-#include <filesystem>
 
 #include <csignal>
 #include <fcntl.h>
@@ -29,16 +28,12 @@ std::atomic<bool> g_holds { false };
 std::atomic<bool> g_readsLate { false };
 std::mutex g_limitsLock;
 std::optional<WebContentProcess::Limits> g_testLimits;
+std::optional<int> g_testVersion;
 
 platform::PendingCount& answersPending()
 {
     static platform::PendingCount count;
     return count;
-}
-
-bool runnable(const std::string& path)
-{
-    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace
@@ -83,29 +78,100 @@ size_t WebContentProcess::requestCount() { return g_requests; }
 
 size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
 
-std::string WebContentProcess::programPath()
+void WebContentProcess::setSpeaksVersionForTesting(std::optional<int> version)
 {
-    if (auto configured = platform::Configuration::shared().optionalString(kProgramKey); configured && !configured->empty())
-        return *configured;
-    std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto beside = (self.parent_path() / kProgramName).string();
-        if (runnable(beside))
-            return beside;
+    std::lock_guard<std::mutex> hold(g_limitsLock);
+    g_testVersion = version;
+}
+
+std::string WebContentProcess::programPath() { return platform::CompanionProgram::path(kProgramName); }
+
+// The spare and what it was started with: taken only by a start() that
+// would start the same.
+struct WebContentProcess::Spare {
+    bool keeps = false;
+    bool replacing = false;
+    std::unique_ptr<WebContentProcess> process;
+    std::string startedAs;
+};
+
+namespace {
+
+// What a process is started with, to tell a spare still fit to be taken.
+std::string startedAs()
+{
+    const auto l = WebContentProcess::limits();
+    std::lock_guard<std::mutex> hold(g_limitsLock);
+    return std::to_string(l.addressSpaceBytes) + "/" + std::to_string(l.cpuSecondsPerRequest) + "/"
+        + std::to_string(l.cpuSecondsInAll) + "/" + std::to_string(l.answerSeconds) + "/" + std::to_string(g_holds.load())
+        + "/" + std::to_string(g_testVersion.value_or(-1));
+}
+
+} // namespace
+
+// Kept on the main loop only; never destroyed (the app ends its spare
+// before it exits, and the kernel ends a spare the app left).
+WebContentProcess::Spare& WebContentProcess::spare()
+{
+    static auto* kept = new WebContentProcess::Spare();
+    return *kept;
+}
+
+void WebContentProcess::setKeepsSpare(bool keeps)
+{
+    auto& s = spare();
+    s.keeps = keeps;
+    if (!keeps) {
+        s.process.reset();
+        return;
     }
-#ifdef ZAVO_WEB_CONTENT_BUILT
-    if (runnable(ZAVO_WEB_CONTENT_BUILT))
-        return ZAVO_WEB_CONTENT_BUILT;
-#endif
-    return {};
+    if (!s.process)
+        replaceSpare();
+}
+
+std::optional<pid_t> WebContentProcess::spareProcessId()
+{
+    const auto& s = spare();
+    if (!s.process || s.process->failed())
+        return std::nullopt;
+    return s.process->pid();
+}
+
+void WebContentProcess::replaceSpare()
+{
+    auto& s = spare();
+    if (!s.keeps || s.replacing)
+        return;
+    // On the next turn of the loop: the page that took the spare goes
+    // first.
+    s.replacing = true;
+    platform::RunLoop::main().post([] {
+        auto& s = spare();
+        s.replacing = false;
+        if (!s.keeps || (s.process && !s.process->failed()))
+            return;
+        s.startedAs = startedAs();
+        s.process = spawn();
+    });
 }
 
 std::unique_ptr<WebContentProcess> WebContentProcess::start()
 {
+    auto& s = spare();
+    if (s.process) {
+        auto taken = std::move(s.process);
+        replaceSpare();
+        if (!taken->failed() && s.startedAs == startedAs())
+            return taken;
+    }
+    return spawn();
+}
+
+std::unique_ptr<WebContentProcess> WebContentProcess::spawn()
+{
     const std::string program = programPath();
-    if (!runnable(program)) {
-        platform::log::error("web view: no web-content program ({})", program);
+    if (program.empty()) {
+        platform::log::error("web view: no {} beside the app", kProgramName);
         return nullptr;
     }
     int fds[2];
@@ -117,6 +183,13 @@ std::unique_ptr<WebContentProcess> WebContentProcess::start()
         std::to_string(l.cpuSecondsInAll) };
     if (g_holds)
         args.push_back("--hold");
+    {
+        std::lock_guard<std::mutex> hold(g_limitsLock);
+        if (g_testVersion) {
+            args.push_back("--speak-version");
+            args.push_back(std::to_string(*g_testVersion));
+        }
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -184,9 +257,9 @@ WebContentProcess::End WebContentProcess::endOf(int status)
     return End::Other;
 }
 
-void WebContentProcess::send(platform::Json request, Answer answer)
+void WebContentProcess::send(const WebContentRequest& request, Answer answer)
 {
-    std::string text = request.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    std::string text = request.toMessage();
     ++g_requests;
     {
         std::lock_guard<std::mutex> hold(m_shared->lock);
@@ -195,10 +268,43 @@ void WebContentProcess::send(platform::Json request, Answer answer)
     m_shared->changed.notify_all();
 }
 
+void WebContentProcess::fail(const char* why)
+{
+    // Ended, crashed, too slow, of another version or answering nonsense:
+    // it is not asked again, and reaped here (only this thread waits for it
+    // while the owner is there, so the pid is not reused under anyone).
+    m_shared->failed = true;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    pid_t ended;
+    while ((ended = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    m_shared->status = status;
+    m_shared->reaped = ended == m_pid;
+    switch (endOf(status)) {
+    case End::CpuLimit:
+        platform::log::warn("web view: web-content process {} passed its CPU limit", m_pid);
+        break;
+    case End::MemoryLimit:
+        platform::log::warn("web view: web-content process {} passed its memory limit", m_pid);
+        break;
+    case End::Other:
+        platform::log::warn("web view: web-content process {} failed: {} (status {})", m_pid, why, status);
+        break;
+    }
+}
+
 void WebContentProcess::serve()
 {
     const double answerSeconds = limits().answerSeconds;
     const bool readsLate = g_readsLate;
+    // As an app stopped as soon as it asked: reads only once the answer has
+    // begun to come, its deadline long past.
+    auto stoppedUntilItCame = [&] {
+        pollfd p { m_fd, POLLIN, -1 };
+        while (readsLate && ::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+    };
     std::weak_ptr<Shared> weak = m_shared;
     auto post = [weak](Answer answer, std::optional<WebPageLayout> layout, platform::PendingCount::Token pending) {
         // Posted without any lock held; run only while the owner is there.
@@ -214,6 +320,18 @@ void WebContentProcess::serve()
             answer(std::move(layout));
         });
     };
+    // Each side says its version first; a process of another version is
+    // not talked to (its pages fail as a crashed process's do).
+    const double helloDeadline = WebContentChannel::now() + answerSeconds;
+    if (!WebContentChannel::sendHello(m_fd)) {
+        fail("ended before it said its version");
+    } else if (auto version = (stoppedUntilItCame(), WebContentChannel::receiveHello(m_fd, helloDeadline)); !version) {
+        fail("said no version");
+    } else if (*version != WebContentChannel::kVersion) {
+        platform::log::error("web view: web-content process {} speaks version {} of the messages, the app version {}: "
+                             "not used", m_pid, *version, WebContentChannel::kVersion);
+        fail("of another version");
+    }
     for (;;) {
         Shared::Request next;
         {
@@ -229,13 +347,7 @@ void WebContentProcess::serve()
             if (WebContentChannel::send(m_fd, next.text)) {
                 next.text = {};
                 const double deadline = WebContentChannel::now() + answerSeconds;
-                if (readsLate) {
-                    // As an app stopped once it asked: read only when the
-                    // answer has begun to come, its deadline long past.
-                    pollfd p { m_fd, POLLIN, -1 };
-                    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-                    }
-                }
+                stoppedUntilItCame();
                 auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage, deadline);
                 if (text) {
                     auto json = platform::parseJson(*text);
@@ -244,31 +356,8 @@ void WebContentProcess::serve()
                         layout = WebPageLayout::fromJson(*json);
                 }
             }
-            if (!layout) {
-                // Ended, crashed, too slow, or answering nonsense: it is
-                // not asked again, and reaped here (only this thread waits
-                // for it while the owner is there, so the pid is not
-                // reused under anyone).
-                m_shared->failed = true;
-                ::kill(m_pid, SIGKILL);
-                int status = 0;
-                pid_t ended;
-                while ((ended = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
-                }
-                m_shared->status = status;
-                m_shared->reaped = ended == m_pid;
-                switch (endOf(status)) {
-                case End::CpuLimit:
-                    platform::log::warn("web view: web-content process {} passed its CPU limit", m_pid);
-                    break;
-                case End::MemoryLimit:
-                    platform::log::warn("web view: web-content process {} passed its memory limit", m_pid);
-                    break;
-                case End::Other:
-                    platform::log::warn("web view: web-content process {} failed (status {})", m_pid, status);
-                    break;
-                }
-            }
+            if (!layout)
+                fail("ended or answered nothing readable");
         }
         post(std::move(next.answer), std::move(layout), std::move(next.pending));
     }

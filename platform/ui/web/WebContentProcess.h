@@ -22,11 +22,20 @@
 // when its parent goes). None is left as a zombie: liveCount() counts the
 // processes started and not yet reaped.
 //
-// The program is found, first found wins: the configuration's
-// "web_content_program" (ZAVO_WEB_CONTENT_PROGRAM), zavo-webcontent beside
-// the running program, then the one this build made.
-#include "platform/foundation/Json.h"
-#include "platform/ui/web/WebPageLayout.h"
+// Both sides say the version of their messages first: a process of
+// another version (another build's program) is refused as one that failed,
+// and the log says both versions.
+//
+// A spare: as a phone's web view keeps a content process ready, the app
+// (once idle after launch, setKeepsSpare) keeps one started, fonts loaded,
+// its version said; start() takes it and a new spare is started on the
+// next turn of the main loop. None is kept once the app says so at its end
+// (and none outlives the app: the death signal).
+//
+// The program is zavo-webcontent beside the running program, nowhere else
+// (platform::CompanionProgram).
+#include "platform/ui/web/message/WebContentRequest.h"
+#include "platform/ui/web/message/WebPageLayout.h"
 
 #include <condition_variable>
 #include <deque>
@@ -43,7 +52,6 @@ namespace ui {
 
 class WebContentProcess {
 public:
-    static constexpr const char* kProgramKey = "web_content_program";
     static constexpr const char* kProgramName = "zavo-webcontent";
     struct Limits {
         uint64_t addressSpaceBytes = 1ull << 30;
@@ -60,11 +68,22 @@ public:
     // right after asking (a phone suspends an app she switched away
     // from): only once they have begun to arrive, whatever the deadline.
     static void setReadsAnswersLateForTesting(bool late);
+    // Tests: the next processes started say this version of their messages
+    // (nothing: this build's).
+    static void setSpeaksVersionForTesting(std::optional<int> version);
 
+    // Whether a spare process is kept ready (off by default; the app turns
+    // it on once idle after launch, and off as it ends, which ends the
+    // spare). A spare started under other limits or test settings than
+    // start() now asks for is not taken.
+    static void setKeepsSpare(bool keeps);
+    // The spare's process while one is ready.
+    static std::optional<pid_t> spareProcessId();
 
     using Answer = std::function<void(std::optional<WebPageLayout>)>;
 
-    // Starts a process; null when the program cannot be started.
+    // A process for a page: the spare when one is ready, else one started
+    // now; null when the program cannot be started.
     static std::unique_ptr<WebContentProcess> start();
     ~WebContentProcess();
     WebContentProcess(const WebContentProcess&) = delete;
@@ -72,7 +91,7 @@ public:
 
     // Queues a request; `answer` runs on the main run loop, unless this
     // object went first.
-    void send(platform::Json request, Answer answer);
+    void send(const WebContentRequest& request, Answer answer);
     pid_t pid() const { return m_pid; }
     // Whether the process failed (every answer from now on is nothing).
     bool failed() const;
@@ -83,7 +102,7 @@ public:
     enum class End { CpuLimit, MemoryLimit, Other };
     static End endOf(int status);
 
-    // Where the program is looked for first to last ("" when nowhere).
+    // Where the program is ("" when it is not there).
     static std::string programPath();
     // Processes started and not yet reaped, in this app.
     static size_t liveCount();
@@ -97,8 +116,13 @@ public:
 
 private:
     struct Shared;
+    struct Spare;
+    static std::unique_ptr<WebContentProcess> spawn();
+    static Spare& spare();
+    static void replaceSpare();
     WebContentProcess(pid_t pid, int fd);
     void serve();
+    void fail(const char* why);
 
     pid_t m_pid;
     int m_fd;

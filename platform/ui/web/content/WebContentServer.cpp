@@ -1,0 +1,165 @@
+#include "platform/ui/web/content/WebContentServer.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/web/content/HtmlLimiter.h"
+#include "platform/ui/web/content/WebDocument.h"
+#include "platform/ui/web/message/WebContentChannel.h"
+#include "platform/ui/web/message/WebContentRequest.h"
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <new>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZAVO_WEB_CONTENT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZAVO_WEB_CONTENT_SANITIZED 1
+#endif
+#endif
+
+namespace ui {
+
+namespace {
+
+// A sanitized build runs some five to fifteen times slower: its CPU limits
+// stretch so, lest an ordinary page fail under them.
+#ifdef ZAVO_WEB_CONTENT_SANITIZED
+constexpr unsigned kCpuStretch = 8;
+#else
+constexpr unsigned kCpuStretch = 1;
+#endif
+
+double cpuSecondsUsed()
+{
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + used.tv_nsec / 1e9;
+}
+
+bool answer(int fd, WebDocument& page, bool withForms, const WebPageLayout::Bounded& bounded, bool picturesSettled = false)
+{
+    auto layout = page.record(withForms);
+    layout.bounded = bounded;
+    layout.picturesSettled = picturesSettled;
+    std::string text = layout.toJson().dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    return WebContentChannel::send(fd, text);
+}
+
+} // namespace
+
+WebContentServer::WebContentServer(int fd, Limits limits)
+    : m_fd(fd)
+    , m_limits(limits)
+{
+}
+
+void WebContentServer::limitProcess()
+{
+    // An allocation that fails (the address-space limit) ends the process
+    // with a status of its own, for the app to tell it from a crash.
+    std::set_new_handler([] { _exit(WebContentChannel::kOutOfMemoryStatus); });
+    rlimit none { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
+#ifndef ZAVO_WEB_CONTENT_SANITIZED
+    if (m_limits.addressSpaceBytes) {
+        rlimit space { rlim_t(m_limits.addressSpaceBytes), rlim_t(m_limits.addressSpaceBytes) };
+        setrlimit(RLIMIT_AS, &space);
+    }
+#endif
+    if (m_limits.cpuSecondsInAll) {
+        rlim_t all = rlim_t(std::ceil(cpuSecondsUsed())) + rlim_t(m_limits.cpuSecondsInAll) * kCpuStretch;
+        rlimit cpu { all, all + 1 };
+        setrlimit(RLIMIT_CPU, &cpu);
+    }
+    // Each request's CPU is counted by a timer of the process's CPU clock,
+    // armed afresh as the request comes: the same page gets the same
+    // seconds however much went before (a limit in whole seconds of all
+    // used would give it anything between its share and one second more).
+    // It ends the process as the limit in all does, by SIGXCPU.
+    if (m_limits.cpuSecondsPerRequest) {
+        sigevent event {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGXCPU;
+        timer_t timer {};
+        if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) == 0)
+            m_requestTimer = timer;
+    }
+}
+
+void WebContentServer::warmUp()
+{
+    // The sizes and weights of the default sheet's headings and text.
+    WebDocument page("<h1>孕期</h1><h2>孕期</h2><h3>孕期</h3><h4>孕期</h4><p>孕期 <b>饮食</b> text <small>小</small></p>",
+        "http://localhost/");
+    page.layout(375, 667);
+}
+
+void WebContentServer::limitRequest() const
+{
+    if (!m_requestTimer)
+        return;
+    itimerspec budget {};
+    budget.it_value.tv_sec = time_t(m_limits.cpuSecondsPerRequest) * kCpuStretch;
+    timer_settime(*m_requestTimer, 0, &budget, nullptr);
+}
+
+int WebContentServer::run()
+{
+    // Each side says its version first; the app refuses a process of
+    // another version, and this one a peer of another or none.
+    if (!WebContentChannel::sendHello(m_fd, m_version))
+        return 0;
+    auto peer = WebContentChannel::receiveHello(m_fd);
+    if (!peer)
+        return 0;
+    if (*peer != m_version)
+        return 3;
+    std::unique_ptr<WebDocument> page;
+    for (;;) {
+        auto message = WebContentChannel::receive(m_fd);
+        if (!message)
+            return 0;
+        limitRequest();
+        auto request = WebContentRequest::fromMessage(*message);
+        message.reset();
+        if (!request)
+            return 2;
+        if (request->kind == WebContentRequest::Kind::Page) {
+            if (m_holdsFirstPage) {
+                m_holdsFirstPage = false;
+                for (;;)
+                    pause();
+            }
+            page.reset();
+            // The page is read and bounded here, never in the app.
+            auto limited = HtmlLimiter::limit(request->html, HtmlLimiter::kMaxBytes, HtmlLimiter::kMaxDepth,
+                HtmlLimiter::kMaxElements, request->maxText);
+            request->html = {};
+            page = std::make_unique<WebDocument>(limited.html, request->url);
+            limited.html = {};
+            page->layout(request->width, request->height);
+            WebPageLayout::Bounded bounded { limited.cut, limited.tooManyElements, limited.tooMuchText, limited.flattened };
+            if (!answer(m_fd, *page, true, bounded))
+                return 0;
+        } else if (page) {
+            const double before = cpuSecondsUsed();
+            for (const auto& [url, size] : request->pictures)
+                page->setPictureSize(url, size);
+            page->layout(request->width, request->height);
+            if (!request->pictures.empty())
+                m_pictureCpuSeconds += cpuSecondsUsed() - before;
+            if (!answer(m_fd, *page, false, {}, m_pictureCpuSeconds >= kPictureCpuSeconds * kCpuStretch))
+                return 0;
+        } else {
+            return 2;
+        }
+    }
+}
+
+} // namespace ui
