@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebContentProcess.h"
 
+#include "platform/ui/web/message/WebContentRequest.h"
 #include "testsupport/ManualClockTest.h"
 #include "testsupport/ProcessProbe.h"
 
@@ -39,8 +40,7 @@ TEST_F(WebContentProcessTest, DISABLED_AnAppWithAPageInWork)
     WebContentProcess::setHoldsFirstPageForTesting(true);
     auto process = WebContentProcess::start();
     ASSERT_TRUE(process);
-    process->send({ { "op", "page" }, { "url", "http://page.example/" }, { "html", "<p>孕期饮食</p>" }, { "width", 320 },
-                      { "height", 480 } },
+    process->send(WebContentRequest::page("http://page.example/", "<p>孕期饮食</p>", WebContentRequest::kDefaultMaxText, 320, 480),
         [](std::optional<WebPageLayout>) {});
     // Its id, and the folder its test program made, which nobody else
     // knows to remove once it is killed.
