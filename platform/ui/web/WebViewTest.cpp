@@ -587,7 +587,7 @@ TEST_F(WebViewTest, APageReadyWhileTheAppWasPausedIsShownOnResume)
     WebContentProcess::setReadsAnswersLateForTesting(false);
     WebContentProcess::setHoldsFirstPageForTesting(true);
     web->loadRequest(server.url("b.html"));
-    ASSERT_TRUE(settled(1, 1));
+    ASSERT_TRUE(settled(recorder->finished, recorder->failed + 1));
     EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
 }

@@ -28,6 +28,8 @@ bool readAll(int fd, char* out, size_t length, std::optional<double>& deadline, 
     while (length > 0) {
         if (deadline) {
             double left = *deadline - WebContentChannel::now();
+            if (left <= 0 && late)
+                return false; // the few seconds more are over too
             pollfd p { fd, POLLIN, 0 };
             int ready = ::poll(&p, 1, left > 0 ? int(std::ceil(std::min(left, 3600.0) * 1000)) : 0);
             if (ready < 0 && errno == EINTR)

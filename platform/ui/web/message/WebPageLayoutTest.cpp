@@ -86,5 +86,20 @@ TEST(WebPageLayoutTest, ChannelMessagesAreBoundedAndWhole)
     ::close(fds[0]);
 }
 
+// What came before the reader looked is read, however late it looks (an
+// app a phone stopped); a deadline passed with nothing waiting is the end.
+TEST(WebPageLayoutTest, ChannelMessagesThatCameAreReadPastTheirDeadline)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const double past = WebContentChannel::now() - 60;
+    EXPECT_EQ(WebContentChannel::receive(fds[0], 64, past), std::nullopt) << "nothing came";
+    ASSERT_TRUE(WebContentChannel::send(fds[1], "{\"a\":1}"));
+    EXPECT_EQ(WebContentChannel::receive(fds[0], 64, past), "{\"a\":1}");
+    EXPECT_EQ(WebContentChannel::receive(fds[0], 64, past), std::nullopt) << "nothing more came";
+    ::close(fds[1]);
+    ::close(fds[0]);
+}
+
 } // namespace
 } // namespace ui
