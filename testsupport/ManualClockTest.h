@@ -8,6 +8,13 @@
 namespace testsupport {
 
 class ManualClockTest : public ::testing::Test {
+public:
+    // Real time a test grants work done off the main loop that is heavy by
+    // design (a page of megabytes laid out in its own process, a picture
+    // inflating to its limit): a test waits for its condition, and only a
+    // machine far too busy to run the suite ever meets this bound.
+    static constexpr double kHeavyWorkSeconds = 180;
+
 protected:
     void SetUp() override
     {

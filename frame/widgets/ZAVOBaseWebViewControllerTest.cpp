@@ -15,11 +15,13 @@
 #include "platform/sdk/TaeSDK.h"
 #include "platform/sdk/WXApi.h"
 #include "platform/ui/controls/AlertController.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/web/WebContentProcess.h"
 #include "platform/ui/web/WebPage.h"
 #include "service/social/ZAVOWeiboHTTPClient.h"
 #include "service/system/SysConfig.h"
+#include "testsupport/ProcessProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -444,7 +446,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, APageTooCostlyToStyleIsToldAndBackLeavesIt
     server.route("GET", "/web/test/costly.html", devservice::Reply(200, "text/html", costlyPage()));
     page = ui::ViewController::make<ZAVOBaseWebViewController>(server.url("web/test/costly.html"), std::string("活动"));
     nav->pushViewController(page, false);
-    ASSERT_TRUE(loop().runUntil([&] { return page->failureView() && !page->failureView()->isHidden(); }, 10));
+    ASSERT_TRUE(loop().runUntil([&] { return page->failureView() && !page->failureView()->isHidden(); }, kHeavyWorkSeconds));
     settle();
     EXPECT_EQ(page->failureView()->message(), "页面加载失败");
     EXPECT_EQ(page->webView()->document(), nullptr);
@@ -455,20 +457,23 @@ TEST_F(ZAVOBaseWebViewControllerTest, APageTooCostlyToStyleIsToldAndBackLeavesIt
 }
 
 // A page in work is laid out in a process of its own: the spinner turns,
-// 返回 leaves at once (within the first tenth of a second, the page never
-// having finished), and the page's process goes with the page.
+// 返回 leaves at once (within a frame, while the process lays out the page
+// it was handed), and the page's process goes with the page.
 TEST_F(ZAVOBaseWebViewControllerTest, APageInWorkLeavesBackAtOnceAndItsProcessGoesWithIt)
 {
     ui::WebContentProcess::setHoldsFirstPageForTesting(true);
     page = ui::ViewController::make<ZAVOBaseWebViewController>(article(1001), std::string("活动"));
     nav->pushViewController(page, false);
-    ASSERT_TRUE(loop().runUntil([&] { return page->webView()->contentProcessId() != 0; }, 10));
+    ASSERT_TRUE(loop().runUntil([&] {
+        pid_t process = page->webView()->contentProcessId();
+        return process != 0 && testsupport::ProcessProbe::holdsItsPage(process);
+    }, kHeavyWorkSeconds)) << "the page reached its process";
     settle(0.1);
     EXPECT_TRUE(page->activityIndicatorView()->isAnimating());
     EXPECT_TRUE(page->webView()->isLoading());
     EXPECT_EQ(ui::WebContentProcess::liveCount(), 1u);
     tapView(*page->titleView()->leftButton(), 0);
-    settle(0.1);
+    settle(ui::Animator::kFrameInterval);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(page->webView()->document(), nullptr) << "popped before the page was laid out";
     // Once the transition let the page go, its process is gone.

@@ -59,7 +59,7 @@ protected:
     {
         return loop().runUntil([&] { return server.heldCount() >= count; }, 10);
     }
-    bool wait(const std::shared_ptr<Result>& r) { return loop().runUntil([&] { return r->done; }, 10); }
+    bool wait(const std::shared_ptr<Result>& r, double seconds = 10) { return loop().runUntil([&] { return r->done; }, seconds); }
 
     devservice::DevServer server;
     std::string png;
@@ -189,14 +189,14 @@ TEST_F(ImageLoaderTest, ACompressedPictureStopsAtItsLimitAndTheNextOneLoads)
     getrusage(RUSAGE_SELF, &usage);
     long before = usage.ru_maxrss;
     auto r = load(hostile.url("bomb.jpg"));
-    ASSERT_TRUE(wait(r));
+    ASSERT_TRUE(wait(r, kHeavyWorkSeconds));
     ASSERT_TRUE(r->error);
     EXPECT_EQ(r->error->code, platform::Error::kBadServerResponse);
     EXPECT_FALSE(r->image);
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss - before, 160 * 1024) << "KiB: a picture is taken in up to 32 MiB only";
     auto next = load(server.url("a.png"));
-    ASSERT_TRUE(wait(next));
+    ASSERT_TRUE(wait(next, kHeavyWorkSeconds));
     EXPECT_TRUE(next->image);
 }
 

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -45,8 +46,10 @@ std::vector<std::string> contentEnvironment()
 }
 
 std::atomic<size_t> g_live { 0 };
+std::atomic<size_t> g_requests { 0 };
 std::atomic<bool> g_holds { false };
 std::atomic<bool> g_forbiddenCall { false };
+std::atomic<bool> g_readsLate { false };
 std::mutex g_limitsLock;
 std::optional<WebContentProcess::Limits> g_testLimits;
 std::optional<int> g_testVersion;
@@ -93,8 +96,11 @@ void WebContentProcess::setLimitsForTesting(std::optional<Limits> limits)
 void WebContentProcess::setHoldsFirstPageForTesting(bool holds) { g_holds = holds; }
 
 void WebContentProcess::setMakesForbiddenCallForTesting(bool makes) { g_forbiddenCall = makes; }
+void WebContentProcess::setReadsAnswersLateForTesting(bool late) { g_readsLate = late; }
 
 size_t WebContentProcess::liveCount() { return g_live; }
+
+size_t WebContentProcess::requestCount() { return g_requests; }
 
 size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
 
@@ -280,15 +286,22 @@ bool WebContentProcess::spareReady()
 
 bool WebContentProcess::endedByCpuLimit() const
 {
-    if (!m_shared->reaped)
-        return false;
-    const int status = m_shared->status;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
+    return m_shared->reaped && endOf(m_shared->status) == End::CpuLimit;
+}
+
+WebContentProcess::End WebContentProcess::endOf(int status)
+{
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        return End::CpuLimit;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == WebContentChannel::kOutOfMemoryStatus)
+        return End::MemoryLimit;
+    return End::Other;
 }
 
 void WebContentProcess::send(const WebContentRequest& request, Answer answer)
 {
     std::string text = request.toMessage();
+    ++g_requests;
     {
         std::lock_guard<std::mutex> hold(m_shared->lock);
         m_shared->queue.push_back({ std::move(text), std::move(answer), answersPending().begin() });
@@ -309,12 +322,30 @@ void WebContentProcess::fail(const char* why)
     }
     m_shared->status = status;
     m_shared->reaped = ended == m_pid;
-    platform::log::warn("web view: web-content process {} failed: {} (status {})", m_pid, why, status);
+    switch (endOf(status)) {
+    case End::CpuLimit:
+        platform::log::warn("web view: web-content process {} passed its CPU limit", m_pid);
+        break;
+    case End::MemoryLimit:
+        platform::log::warn("web view: web-content process {} passed its memory limit", m_pid);
+        break;
+    case End::Other:
+        platform::log::warn("web view: web-content process {} failed: {} (status {})", m_pid, why, status);
+        break;
+    }
 }
 
 void WebContentProcess::serve()
 {
     const double answerSeconds = limits().answerSeconds;
+    const bool readsLate = g_readsLate;
+    // As an app stopped as soon as it asked: reads only once the answer has
+    // begun to come, its deadline long past.
+    auto stoppedUntilItCame = [&] {
+        pollfd p { m_fd, POLLIN, -1 };
+        while (readsLate && ::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+    };
     std::weak_ptr<Shared> weak = m_shared;
     auto post = [weak](Answer answer, std::optional<WebPageLayout> layout, platform::PendingCount::Token pending) {
         // Posted without any lock held; run only while the owner is there.
@@ -332,9 +363,10 @@ void WebContentProcess::serve()
     };
     // Each side says its version first; a process of another version is
     // not talked to (its pages fail as a crashed process's do).
+    const double helloDeadline = WebContentChannel::now() + answerSeconds;
     if (!WebContentChannel::sendHello(m_fd)) {
         fail("ended before it said its version");
-    } else if (auto version = WebContentChannel::receiveHello(m_fd, WebContentChannel::now() + answerSeconds); !version) {
+    } else if (auto version = (stoppedUntilItCame(), WebContentChannel::receiveHello(m_fd, helloDeadline)); !version) {
         fail("said no version");
     } else if (*version != WebContentChannel::kVersion) {
         platform::log::error("web view: web-content process {} speaks version {} of the messages, the app version {}: "
@@ -357,8 +389,9 @@ void WebContentProcess::serve()
         if (!m_shared->failed) {
             if (WebContentChannel::send(m_fd, next.text)) {
                 next.text = {};
-                auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage,
-                    WebContentChannel::now() + answerSeconds);
+                const double deadline = WebContentChannel::now() + answerSeconds;
+                stoppedUntilItCame();
+                auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage, deadline);
                 if (text) {
                     auto json = platform::parseJson(*text);
                     text.reset();

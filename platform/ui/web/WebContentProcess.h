@@ -67,6 +67,10 @@ public:
     // Tests: the next processes started make a call their sandbox forbids
     // as their first page arrives, as code that took one over would.
     static void setMakesForbiddenCallForTesting(bool makes);
+    // Tests: the next processes' answers are read as by an app stopped
+    // right after asking (a phone suspends an app she switched away
+    // from): only once they have begun to arrive, whatever the deadline.
+    static void setReadsAnswersLateForTesting(bool late);
     // Tests: the next processes started say this version of their messages
     // (nothing: this build's).
     static void setSpeaksVersionForTesting(std::optional<int> version);
@@ -101,11 +105,17 @@ public:
     // Whether it failed by passing its CPU limit (SIGXCPU), as a page too
     // costly to lay out does; known once the failure was answered.
     bool endedByCpuLimit() const;
+    // How a process ended, by its wait status (each is logged as it fails).
+    enum class End { CpuLimit, MemoryLimit, Other };
+    static End endOf(int status);
 
     // Where the program is ("" when it is not there).
     static std::string programPath();
     // Processes started and not yet reaped, in this app.
     static size_t liveCount();
+    // Requests queued to any process so far, in this app (a page and each
+    // layout after it).
+    static size_t requestCount();
     // Requests whose answers have not landed on the main loop yet (for
     // those who wait until everything has landed: the screenshot launcher,
     // the journeys).

@@ -25,6 +25,7 @@ WebPage::WebPage(WebPageLayout layout)
 {
     m_layout.forms.reset();
     m_layout.display.addRunsTo(m_runs);
+    m_sized.insert(m_layout.sizedPictures.begin(), m_layout.sizedPictures.end());
 }
 
 void WebPage::setLayout(WebPageLayout layout)
@@ -33,6 +34,7 @@ void WebPage::setLayout(WebPageLayout layout)
     m_layout = std::move(layout);
     // Runs of the earlier layout stay known: a word is shaped once.
     m_layout.display.addRunsTo(m_runs);
+    m_sized = { m_layout.sizedPictures.begin(), m_layout.sizedPictures.end() };
 }
 
 void WebPage::draw(Canvas& canvas, const Rect& clip)
@@ -74,6 +76,11 @@ std::vector<std::string> WebPage::takeNewPictures()
         if (m_handedOut.insert(url).second)
             out.push_back(url);
     return out;
+}
+
+bool WebPage::needsLayoutFor(const std::string& url) const
+{
+    return !m_layout.picturesSettled && !m_sized.count(url);
 }
 
 void WebPage::setImage(const std::string& url, std::shared_ptr<Image> image)

@@ -59,7 +59,10 @@ public:
     const std::vector<std::string>& requestedImages() const { return m_layout.pictures; }
     // Those asked for that were not handed out by this call before.
     std::vector<std::string> takeNewPictures();
-    // A picture arrived; its pixels are shown and its size laid out next.
+    // Whether a picture's arrival asks a new layout: not when the page
+    // sized its boxes, nor once the process lays out no more for pictures.
+    bool needsLayoutFor(const std::string& url) const;
+    // A picture arrived; its pixels are shown (in the boxes it has).
     void setImage(const std::string& url, std::shared_ptr<Image> image);
     // Lets a picture's pixels go: its place stays, empty.
     void releaseImage(const std::string& url);
@@ -71,6 +74,7 @@ private:
     WebTextRuns m_runs;
     std::map<std::string, std::shared_ptr<Image>> m_images;
     std::set<std::string> m_handedOut;
+    std::set<std::string> m_sized; // the layout's sizedPictures
 };
 
 } // namespace ui

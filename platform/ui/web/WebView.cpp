@@ -558,8 +558,11 @@ void WebView::showImage(const std::string& url, std::shared_ptr<Image> image)
     // A picture that failed changes nothing of the layout.
     if (!image)
         return;
-    // Its room is laid out whether its pixels are kept or not.
-    m_arrivedSizes[url] = image->size();
+    // Its room is laid out whether its pixels are kept or not, unless the
+    // page gave it its room.
+    const bool relayout = m_document->needsLayoutFor(url);
+    if (relayout)
+        m_arrivedSizes[url] = image->size();
     auto released = m_imageBudget.admit(url, ImageMemoryBudget::costOf(*image));
     if (!released) {
         platform::log::warn("web view: picture over the page's memory budget not shown: {}", url);
@@ -568,8 +571,10 @@ void WebView::showImage(const std::string& url, std::shared_ptr<Image> image)
             m_document->releaseImage(old);
         m_document->setImage(url, std::move(image));
     }
-    // Pictures that arrive together make one layout.
-    scheduleLayout();
+    if (relayout)
+        scheduleLayout();
+    else
+        m_contentView->setNeedsDisplay();
 }
 
 void WebView::layoutSubviews()
@@ -584,17 +589,27 @@ void WebView::scheduleLayout()
     if (m_layoutScheduled || m_layoutInFlight || !m_process)
         return;
     // Asked once the loop has run what is due now (pictures decoded
-    // together arrive together).
+    // together arrive together); for pictures alone, no sooner than
+    // kPictureLayoutInterval after the last layout asked, so that pictures
+    // arriving one by one make a few layouts, not one each.
     m_layoutScheduled = true;
+    auto& loop = platform::RunLoop::main();
+    double wait = 0;
+    if (m_layoutWidth == std::max(1.0, std::floor(bounds().width())))
+        wait = std::max(0.0, m_lastLayoutAsked + kPictureLayoutInterval - loop.now());
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_pageGeneration;
-    platform::RunLoop::main().post([weak, generation] {
+    auto ask = [weak, generation] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_pageGeneration == generation) {
             self->m_layoutScheduled = false;
             self->requestLayout();
         }
-    });
+    };
+    if (wait > 0)
+        loop.postDelayed(wait, std::move(ask));
+    else
+        loop.post(std::move(ask));
 }
 
 void WebView::requestLayout()
@@ -603,6 +618,7 @@ void WebView::requestLayout()
         return;
     m_layoutWanted = false;
     m_layoutInFlight = true;
+    m_lastLayoutAsked = platform::RunLoop::main().now();
     std::vector<std::pair<std::string, Size>> pictures(m_arrivedSizes.begin(), m_arrivedSizes.end());
     m_arrivedSizes.clear();
     m_requestedWidth = std::max(1.0, std::floor(bounds().width()));

@@ -15,7 +15,10 @@
 // (kCannotDecode, as a page too costly to style), the page shown before
 // staying; the process of a page goes with its page, its view and the app.
 // Pictures are fetched and decoded here and their sizes handed to the
-// page's process: arrivals are gathered into one new layout at a time.
+// page's process: arrivals are gathered into one new layout at a time, at
+// most one each kPictureLayoutInterval; a picture whose box the page sized
+// is drawn in it without one, and once the process spent its CPU for
+// pictures, later ones are drawn in the boxes they have.
 //
 // Every load the view is about to start is first offered to the delegate's
 // shouldStartLoadWithRequest: the first load, a tapped link, a step back or
@@ -142,6 +145,9 @@ public:
     static constexpr int kMaximumRedirects = 10;
     static constexpr long kDataLengthExceedsMaximum = -1103; // a form too large to send
     static constexpr size_t kCachedPages = 8;
+    // Pictures that arrive one after another make at most a layout this
+    // often (a picture whose box the page sized makes none).
+    static constexpr double kPictureLayoutInterval = 0.5;
 
     explicit WebView(Rect frame = {});
     ~WebView() override;
@@ -257,6 +263,7 @@ private:
     double m_layoutWidth = 0;      // the width the shown page was laid out for
     double m_requestedWidth = 0;   // the width of the last page or layout asked for
     bool m_layoutScheduled = false, m_layoutInFlight = false, m_layoutWanted = false;
+    double m_lastLayoutAsked = -1e9; // on the run loop's clock
     std::map<std::string, Size> m_arrivedSizes; // pictures arrived since the last layout asked
     std::unique_ptr<platform::net::HttpClient> m_client;
     std::shared_ptr<platform::net::HttpOperation> m_operation;

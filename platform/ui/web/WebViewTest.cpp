@@ -37,6 +37,16 @@
 #include <mutex>
 #include <sstream>
 
+// A sanitizer reserves terabytes of address space: the process runs
+// without an address-space limit then.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZAVO_WEB_CONTENT_SANITIZED_TEST 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZAVO_WEB_CONTENT_SANITIZED_TEST 1
+#endif
+#endif
+
 namespace ui {
 namespace {
 
@@ -118,7 +128,9 @@ protected:
     {
         platform::Configuration::shared().clearOverrides();
         WebContentProcess::setHoldsFirstPageForTesting(false);
+        WebContentProcess::setReadsAnswersLateForTesting(false);
         WebContentProcess::setLimitsForTesting(std::nullopt);
+        platform::log::setHook(nullptr);
         WebContentProcess::setSpeaksVersionForTesting(std::nullopt);
         WebContentProcess::setMakesForbiddenCallForTesting(false);
         WebContentProcess::setKeepsSpare(false);
@@ -130,7 +142,8 @@ protected:
         EXPECT_EQ(contentChildren(), 0u);
         ManualClockTest::TearDown();
     }
-    bool settled(int finished, int failed = 0, double seconds = 10)
+    // Loads go through a process of their own: waited for as heavy work.
+    bool settled(int finished, int failed = 0, double seconds = kHeavyWorkSeconds)
     {
         return loop().runUntil([&] { return recorder->finished >= finished && recorder->failed >= failed && !web->isLoading(); }, seconds);
     }
@@ -640,6 +653,138 @@ std::string numbered(const std::string& before, size_t count, const std::string&
     return out;
 }
 
+// A phone stops an app she switches away from. A page whose process
+// answered while the app was stopped is shown when it comes back, however
+// long past the answer's deadline; a process that answered nothing by then
+// still fails its page.
+TEST_F(WebViewTest, APageReadyWhileTheAppWasPausedIsShownOnResume)
+{
+    WebContentProcess::Limits limits;
+    limits.answerSeconds = 0.001;
+    WebContentProcess::setLimitsForTesting(limits);
+    WebContentProcess::setReadsAnswersLateForTesting(true);
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(loop().runUntil([&] { return recorder->finished + recorder->failed == 1 && !web->isLoading(); },
+        kHeavyWorkSeconds));
+    EXPECT_EQ(recorder->failed, 0);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+
+    WebContentProcess::setReadsAnswersLateForTesting(false);
+    WebContentProcess::setHoldsFirstPageForTesting(true);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(recorder->finished, recorder->failed + 1));
+    EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+}
+
+// A page past its process's memory or CPU limit is told as a failed load
+// (页面加载失败 on the app's screens), ended by that limit, the page
+// before staying; the next page shows.
+TEST_F(WebViewTest, APagePastItsProcesssLimitFailsAndThePageBeforeStays)
+{
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    // The memory a process takes to show an ordinary page, read from the
+    // shown page's: the limit leaves a page 64 MiB more.
+    uint64_t peak = 0;
+    std::ifstream status("/proc/" + std::to_string(web->contentProcessId()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmPeak:", 0) == 0)
+            peak = std::stoull(line.substr(7)) * 1024;
+    ASSERT_GT(peak, 0u);
+    struct Case {
+        const char* name;
+        std::string html;
+        const char* ended;
+        WebContentProcess::Limits limits;
+    };
+    WebContentProcess::Limits memory, cpu;
+    memory.addressSpaceBytes = peak + (64ull << 20);
+    cpu.cpuSecondsPerRequest = 1;
+    std::vector<Case> cases {
+        // Each row of a cell spanning a thousand columns is a thousand
+        // cells of the engine's table.
+        { "memory", "<table>" + repeatedText("<tr><td colspan=\"1000\">格</td></tr>", 4000) + "</table>",
+            "passed its memory limit", memory },
+        // Floats placed beside every float before them.
+        { "cpu", numbered("<div style=\"float:left;width:", 9500, "px;height:3px\"></div>"), "passed its CPU limit", cpu },
+    };
+    int failed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+#ifdef ZAVO_WEB_CONTENT_SANITIZED_TEST
+        if (std::string(c.name) == "memory")
+            continue;
+#endif
+        WebContentProcess::setLimitsForTesting(c.limits);
+        testsupport::LogLines::start();
+        server.route("GET", std::string("/") + c.name + ".html", devservice::Reply(200, "text/html", c.html));
+        web->loadRequest(server.url(std::string(c.name) + ".html"));
+        ASSERT_TRUE(settled(1, ++failed));
+        EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
+        EXPECT_EQ(testsupport::LogLines::countContaining(c.ended), 1u) << "ended by its limit";
+        EXPECT_EQ(web->currentURL(), server.url("a.html"));
+        EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+        platform::log::setHook(nullptr);
+    }
+    WebContentProcess::setLimitsForTesting(std::nullopt);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
+}
+
+// Pictures that arrive one by one over ten seconds cost few layouts: none
+// for pictures whose boxes the page sized, about two a second otherwise;
+// every picture shown in the end, the page laid out round those it did not
+// size.
+TEST_F(WebViewTest, PicturesArrivingOneByOneCostFewLayouts)
+{
+    constexpr int kPictures = 100;
+    const std::string png = Image::imageWithColor(0, 0, 1, 1, { 40, 30 }, 1)->pngData();
+    struct Case {
+        const char* name;
+        const char* size;
+        size_t mostLayouts;
+    };
+    const std::vector<Case> cases {
+        { "sized", " width=\"40\" height=\"30\"", 0 },
+        // Ten seconds at two a second, and the last arrivals'.
+        { "unsized", "", 22 },
+    };
+    int finished = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body;
+        std::vector<std::string> urls;
+        for (int i = 0; i < kPictures; ++i) {
+            std::string path = std::string("/one-by-one/") + c.name + std::to_string(i) + ".png";
+            server.route("GET", path, devservice::Reply(200, "image/png", png));
+            server.hold("GET", path);
+            urls.push_back(server.url(path.substr(1)));
+            body += "<img src=\"" + path + "\"" + c.size + ">";
+        }
+        server.route("GET", std::string("/") + c.name + ".html", devservice::Reply(200, "text/html", page("图", body)));
+        web->loadRequest(server.url(std::string(c.name) + ".html"));
+        ASSERT_TRUE(settled(++finished));
+        auto shown = [&] {
+            return size_t(std::count_if(urls.begin(), urls.end(), [&](const auto& url) { return web->document()->image(url); }));
+        };
+        const size_t asked = WebContentProcess::requestCount();
+        for (size_t i = 1; i <= kPictures; ++i) {
+            server.release(1);
+            ASSERT_TRUE(loop().runUntil([&] { return shown() == i; }, kHeavyWorkSeconds)) << i;
+            loop().advance(0.1);
+        }
+        loop().advance(1);
+        ASSERT_TRUE(loop().runUntil([&] { return WebContentProcess::pendingAnswerCount() == 0; }, kHeavyWorkSeconds));
+        EXPECT_LE(WebContentProcess::requestCount() - asked, c.mostLayouts);
+        // Seven pictures a line: fifteen lines of them, each picture's own
+        // height whoever sized it.
+        EXPECT_GE(web->scrollView()->contentSize().height, 15 * 30);
+        server.releaseAll();
+    }
+}
+
 // Pages that held the app for a minute or took it down, each by a way the
 // selector budget does not see: each is shown or refused within the
 // process's limits, and the app goes on to the next page.
@@ -790,6 +935,10 @@ TEST_F(WebViewTest, PicturesAreScaledToTheScreenAndHeldWithinTheBudget)
         return server.requestCount() >= 5 && platform::net::HttpOperation::undeliveredCount() <= undeliveredBefore
             && WebView::pendingPictureCount() == 0;
     }, 60)); // four large decodes: room for a busy machine
+    // Pictures that came after the first layout for pictures are laid out
+    // once its interval is over.
+    loop().advance(WebView::kPictureLayoutInterval);
+    ASSERT_TRUE(loop().runUntil([] { return WebContentProcess::pendingAnswerCount() == 0; }, kHeavyWorkSeconds));
     int shown = 0;
     for (auto& url : urls) {
         if (auto image = web->document()->image(url)) {

@@ -20,6 +20,7 @@ namespace {
 struct Open {
     std::string name;
     bool kept;
+    std::string cellStyle = {}; // a table's: what its attributes give its cells
 };
 
 template<size_t N>
@@ -436,8 +437,10 @@ private:
         // root out of table layout, which the engine cannot survive.
         if (name == "html")
             tag = "<html>";
-        // Spans clamped and colours made readable, as written from here on.
-        const std::string rewritten = HtmlTagRewriter::rewrite(name, tag);
+        // Spans clamped, colours made readable and a table's attributes
+        // given to its cells, as written from here on.
+        const std::string cellStyle = name == "table" ? HtmlTagRewriter::cellStyle(tag) : std::string();
+        const std::string rewritten = HtmlTagRewriter::rewrite(name, tag, tableCellStyle(name));
         tag = rewritten;
         if (isOneOf(name, kRawText)) {
             // Kept whole with its text: it holds no elements.
@@ -493,11 +496,24 @@ private:
             m_out.append(tag);
         else
             ++m_flattened;
-        m_stack.push_back({ name, kept });
+        m_stack.push_back({ name, kept, cellStyle });
         ++m_count[name];
         if (kept && name == "table")
             ++m_keptTables;
         return after;
+    }
+
+    // For a cell, what its table's attributes give it: the nearest table
+    // open is the one it is in.
+    std::string tableCellStyle(const std::string& name) const
+    {
+        if (name != "td" && name != "th")
+            return {};
+        size_t looked = 0;
+        for (size_t i = m_stack.size(); i-- > 0 && looked < kSearchDepth; ++looked)
+            if (m_stack[i].name == "table")
+                return m_stack[i].cellStyle;
+        return {};
     }
 
     // A table inside kMaxTableDepth kept tables is flattened, and so are

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace ui {
@@ -288,6 +289,52 @@ TEST(HtmlLimiterTest, ColoursReachTheEngineAsItReadsThem)
         "<font color=\"#663399\">字</font>");
 }
 
+
+// A table's border draws every cell's edge, 1px and grey, as browsers
+// draw it (a nested table's cells keep their own table's), and its
+// cellpadding pads them: read from the page's answer as it is drawn.
+TEST(HtmlLimiterTest, ATablesBorderIsDrawnRoundEachCellAndItsPaddingPadsThem)
+{
+    struct Drawn {
+        size_t greyEdges = 0; // 1px grey fills: the table's sides and its cells'
+        double firstWordX = -1; // where the first cell's text begins
+    };
+    auto drawn = [](const std::string& html) {
+        WebDocument page(HtmlLimiter::limit(html).html, "http://page.example/");
+        page.layout(320, 480);
+        Drawn out;
+        const WebPageLayout answer = page.record(false);
+        for (const auto& item : answer.display.items()) {
+            const Color& c = item.color;
+            bool grey = std::abs(c.r - 0x80 / 255.0) < 0.01 && c.r == c.g && c.g == c.b;
+            if (item.kind == WebDisplayList::Kind::Fill && grey
+                && std::min(item.box.width(), item.box.height()) == 1)
+                ++out.greyEdges;
+            if (item.kind == WebDisplayList::Kind::Text && out.firstWordX < 0)
+                out.firstWordX = item.box.x();
+        }
+        return out;
+    };
+    const std::string cells = "<tr><td>甲</td><td>乙</td></tr>";
+    struct Case {
+        const char* name;
+        std::string html;
+        size_t greyEdges;
+    };
+    const std::vector<Case> cases {
+        { "a border: the table's four sides and each cell's", "<table border=\"1\">" + cells + "</table>", 4 + 8 },
+        { "a border in a body", "<table border=\"1\"><tbody>" + cells + "</tbody></table>", 4 + 8 },
+        { "no border", "<table>" + cells + "</table>", 0 },
+        { "a border of 0", "<table border=\"0\">" + cells + "</table>", 0 },
+        { "a cell of its own style", "<table border=\"1\"><tr><td style=\"border: none\">甲</td><td>乙</td></tr></table>", 4 + 4 },
+        { "a table without a border inside one", "<table border=\"1\"><tr><td><table>" + cells + "</table></td></tr></table>", 4 + 4 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drawn(c.html).greyEdges, c.greyEdges) << c.name;
+    const double unpadded = drawn("<table cellpadding=\"0\">" + cells + "</table>").firstWordX;
+    const double padded = drawn("<table cellpadding=\"10\">" + cells + "</table>").firstWordX;
+    EXPECT_DOUBLE_EQ(padded - unpadded, 10);
+}
 
 // The engine wraps a table part in the parts it lacks by reaching up to
 // its parent, and the root has none: a page that makes its root a table

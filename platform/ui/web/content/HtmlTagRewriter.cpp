@@ -56,10 +56,12 @@ std::string escapedQuotes(std::string_view value)
 
 // The new value of an attribute this rewrites (nothing: the attribute
 // goes), or, for one it leaves alone, the attribute's own.
-std::optional<std::string> rewritten(const std::string& name, std::string_view value)
+std::optional<std::string> rewritten(const std::string& name, std::string_view value, std::string_view cellStyle)
 {
-    if (name == "style")
-        return WebColorDeclarations::rewrite(value);
+    if (name == "style") {
+        std::string own = WebColorDeclarations::rewrite(value);
+        return cellStyle.empty() ? own : std::string(cellStyle) + "; " + own;
+    }
     if (name == "bgcolor" || name == "color") {
         auto color = WebColor::parseLegacy(value);
         if (!color)
@@ -84,9 +86,36 @@ bool rewrites(std::string_view element, const std::string& name)
 
 } // namespace htmltagrewriter
 
-std::string HtmlTagRewriter::rewrite(std::string_view name, std::string_view tag)
+std::string HtmlTagRewriter::cellStyle(std::string_view tableTag)
 {
     using namespace htmltagrewriter;
+    std::string out;
+    auto border = HtmlStartTag::value(tableTag, "border");
+    if (border && nonNegativeInteger(*border).value_or(1) != 0)
+        out = "border: 1px inset #808080";
+    if (auto padding = HtmlStartTag::value(tableTag, "cellpadding")) {
+        if (auto pixels = nonNegativeInteger(*padding))
+            out += (out.empty() ? "" : "; ") + ("padding: " + std::to_string(std::min(*pixels, 1000L)) + "px");
+    }
+    return out;
+}
+
+std::string HtmlTagRewriter::rewrite(std::string_view name, std::string_view tag, std::string_view cellStyle)
+{
+    using namespace htmltagrewriter;
+    const bool cell = !cellStyle.empty() && (name == "td" || name == "th");
+    if (!cell)
+        cellStyle = {};
+    // A cell of such a table with no style of its own is given one.
+    std::string styled;
+    if (cell && !HtmlStartTag::value(tag, "style") && tag.size() > 1 && tag.back() == '>') {
+        size_t end = tag.size() - 1;
+        if (end > 0 && tag[end - 1] == '/')
+            --end;
+        styled = std::string(tag.substr(0, end)) + " style=\"" + escapedQuotes(cellStyle) + "\"" + std::string(tag.substr(end));
+        tag = styled;
+        cellStyle = {};
+    }
     std::string out;
     size_t copied = 0;
     // The names rewritten so far, each once: five at most.
@@ -96,7 +125,7 @@ std::string HtmlTagRewriter::rewrite(std::string_view name, std::string_view tag
         if (!rewrites(name, attributeName))
             continue;
         bool again = std::find(seen.begin(), seen.end(), attributeName) != seen.end();
-        auto value = again ? std::nullopt : rewritten(attributeName, attribute.value);
+        auto value = again ? std::nullopt : rewritten(attributeName, attribute.value, cellStyle);
         if (!again)
             seen.push_back(attributeName);
         if (value && *value == attribute.value)

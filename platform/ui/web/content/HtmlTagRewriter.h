@@ -9,6 +9,10 @@
 //   (any element) and <font color> read by HTML's rules for such old
 //   attributes (WebColor::parseLegacy), written as "#rrggbb"; one that
 //   means no colour is dropped, where the engine would draw black.
+// - a table's border and cellpadding, which the engine reads for the table
+//   alone, given to its cells as HTML's rendering rules give them: a
+//   border other than 0 draws each cell's, 1px inset, and cellpadding pads
+//   each (cellStyle(), written before the cell's own style, which wins).
 // A rewritten attribute is written name="value"; a later attribute of the
 // same name (which the parser ignores) goes. Everything else stays as the
 // page wrote it; a tag with nothing to rewrite comes back unchanged.
@@ -22,8 +26,12 @@ public:
     static constexpr long kMaxColspan = 1000;
     static constexpr long kMaxRowspan = 65534;
 
-    // `name`: the tag's name in lower case; `tag`: the whole start tag.
-    static std::string rewrite(std::string_view name, std::string_view tag);
+    // `name`: the tag's name in lower case; `tag`: the whole start tag;
+    // `cellStyle`: for a cell, cellStyle() of its table.
+    static std::string rewrite(std::string_view name, std::string_view tag, std::string_view cellStyle = {});
+    // The declarations a table's start tag gives each of its cells ("" for
+    // none).
+    static std::string cellStyle(std::string_view tableTag);
 };
 
 } // namespace ui

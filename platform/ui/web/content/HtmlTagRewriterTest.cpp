@@ -61,5 +61,30 @@ TEST(HtmlTagRewriterTest, ColoursOfAttributesAreMadeReadable)
         EXPECT_EQ(HtmlTagRewriter::rewrite(name, tag), rewritten) << tag;
 }
 
+// A table's border and cellpadding reach its cells as HTML's rendering
+// rules give them; the cell's own style is written after, to win.
+TEST(HtmlTagRewriterTest, ATablesBorderAndPaddingAreGivenToItsCells)
+{
+    const std::vector<std::pair<std::string, std::string>> tables {
+        { "<table border=\"1\">", "border: 1px inset #808080" },
+        { "<table border>", "border: 1px inset #808080" },
+        { "<table BORDER=3 cellpadding=\"4\">", "border: 1px inset #808080; padding: 4px" },
+        { "<table border=\"0\" cellpadding=0>", "padding: 0px" },
+        { "<table cellpadding=\"x\">", "" },
+        { "<table cellspacing=\"5\">", "" },
+    };
+    for (const auto& [table, style] : tables)
+        EXPECT_EQ(HtmlTagRewriter::cellStyle(table), style) << table;
+    const std::string style = "border: 1px inset #808080";
+    const std::vector<std::tuple<std::string, std::string, std::string>> cells {
+        { "td", "<td>", "<td style=\"" + style + "\">" },
+        { "th", "<th colspan=2 />", "<th colspan=2  style=\"" + style + "\"/>" },
+        { "td", "<td style=\"border: none\">", "<td style=\"" + style + "; border: none\">" },
+        { "tr", "<tr>", "<tr>" },
+    };
+    for (const auto& [name, tag, rewritten] : cells)
+        EXPECT_EQ(HtmlTagRewriter::rewrite(name, tag, style), rewritten) << tag;
+}
+
 } // namespace
 } // namespace ui

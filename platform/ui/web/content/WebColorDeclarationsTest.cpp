@@ -20,6 +20,12 @@ TEST(WebColorDeclarationsTest, ColoursAreWrittenAsTheEngineReadsThem)
         { "color: initial", "color: #000000" },
         { "color: inherit", "color: inherit" },
         { "background-color: initial", "background-color: rgba(0,0,0,0)" },
+        // Names the engine's table holds wrong (as old tables had them),
+        // written out; those it holds right, as written.
+        { "color: mediumpurple", "color: #9370db" },
+        { "background-color: PaleVioletRed", "background-color: #db7093" },
+        { "border: 1px solid mediumpurple", "border: 1px solid #9370db" },
+        { "color: red; background: navy", "color: red; background: navy" },
         // Already in the engine's forms: as written.
         { "color: #333; margin: 0", "color: #333; margin: 0" },
         { " color : #ff0000 ", " color : #ff0000 " },

@@ -7,8 +7,11 @@
 #include "platform/ui/web/message/WebContentRequest.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <new>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,16 +37,16 @@ constexpr unsigned kCpuStretch = 1;
 
 double cpuSecondsUsed()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + used.tv_nsec / 1e9;
 }
 
-bool answer(int fd, WebDocument& page, bool withForms, const WebPageLayout::Bounded& bounded)
+bool answer(int fd, WebDocument& page, bool withForms, const WebPageLayout::Bounded& bounded, bool picturesSettled = false)
 {
     auto layout = page.record(withForms);
     layout.bounded = bounded;
+    layout.picturesSettled = picturesSettled;
     std::string text = layout.toJson().dump(-1, ' ', false, platform::Json::error_handler_t::replace);
     return WebContentChannel::send(fd, text);
 }
@@ -56,8 +59,11 @@ WebContentServer::WebContentServer(int fd, Limits limits)
 {
 }
 
-void WebContentServer::limitProcess() const
+void WebContentServer::limitProcess()
 {
+    // An allocation that fails (the address-space limit) ends the process
+    // with a status of its own, for the app to tell it from a crash.
+    std::set_new_handler([] { _exit(WebContentChannel::kOutOfMemoryStatus); });
     rlimit none { 0, 0 };
     setrlimit(RLIMIT_CORE, &none);
 #ifndef ZAVO_WEB_CONTENT_SANITIZED
@@ -70,6 +76,19 @@ void WebContentServer::limitProcess() const
         rlim_t all = rlim_t(std::ceil(cpuSecondsUsed())) + rlim_t(m_limits.cpuSecondsInAll) * kCpuStretch;
         rlimit cpu { all, all + 1 };
         setrlimit(RLIMIT_CPU, &cpu);
+    }
+    // Each request's CPU is counted by a timer of the process's CPU clock,
+    // armed afresh as the request comes: the same page gets the same
+    // seconds however much went before (a limit in whole seconds of all
+    // used would give it anything between its share and one second more).
+    // It ends the process as the limit in all does, by SIGXCPU.
+    if (m_limits.cpuSecondsPerRequest) {
+        sigevent event {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGXCPU;
+        timer_t timer {};
+        if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) == 0)
+            m_requestTimer = timer;
     }
 }
 
@@ -101,18 +120,11 @@ void WebContentServer::warmUp()
 
 void WebContentServer::limitRequest() const
 {
-    if (!m_limits.cpuSecondsPerRequest)
+    if (!m_requestTimer)
         return;
-    rlimit cpu {};
-    if (getrlimit(RLIMIT_CPU, &cpu) != 0)
-        return;
-    // SIGXCPU comes once the soft limit is passed: this request's share,
-    // never past what the process may use in all.
-    rlim_t soft = rlim_t(std::ceil(cpuSecondsUsed())) + rlim_t(m_limits.cpuSecondsPerRequest) * kCpuStretch;
-    if (cpu.rlim_max != RLIM_INFINITY && soft >= cpu.rlim_max)
-        soft = cpu.rlim_max - 1;
-    cpu.rlim_cur = soft;
-    setrlimit(RLIMIT_CPU, &cpu);
+    itimerspec budget {};
+    budget.it_value.tv_sec = time_t(m_limits.cpuSecondsPerRequest) * kCpuStretch;
+    timer_settime(*m_requestTimer, 0, &budget, nullptr);
 }
 
 int WebContentServer::run()
@@ -154,10 +166,13 @@ int WebContentServer::run()
             if (!answer(m_fd, *page, true, bounded))
                 return 0;
         } else if (page) {
+            const double before = cpuSecondsUsed();
             for (const auto& [url, size] : request->pictures)
                 page->setPictureSize(url, size);
             page->layout(request->width, request->height);
-            if (!answer(m_fd, *page, false, {}))
+            if (!request->pictures.empty())
+                m_pictureCpuSeconds += cpuSecondsUsed() - before;
+            if (!answer(m_fd, *page, false, {}, m_pictureCpuSeconds >= kPictureCpuSeconds * kCpuStretch))
                 return 0;
         } else {
             return 2;

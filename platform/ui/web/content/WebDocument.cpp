@@ -32,6 +32,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -111,6 +112,7 @@ center { text-align: center; }
 a:link, a { color: #0066cc; text-decoration: underline; cursor: pointer; }
 img { display: inline-block; }
 table { display: table; border-collapse: separate; border-spacing: 2px; }
+table[border] { border-style: outset; border-color: #808080; }
 tr { display: table-row; }
 thead { display: table-header-group; }
 tbody { display: table-row-group; }
@@ -572,14 +574,16 @@ private:
                 size = image->size();
             else if (m_owner.m_releasedSizes.count(*url))
                 size = m_owner.m_releasedSizes.at(*url);
-            if (size) {
-                Size drawn { double(bg.image_size.width), double(bg.image_size.height) };
-                if (drawn.width <= 0 || drawn.height <= 0)
-                    drawn = *size;
-                if (bg.repeat == litehtml::background_repeat_no_repeat)
+            // A picture whose box the page sized is drawn there before it
+            // arrives too, so that its arrival needs no new layout.
+            Size drawn { double(bg.image_size.width), double(bg.image_size.height) };
+            if (drawn.width <= 0 || drawn.height <= 0)
+                drawn = size.value_or(Size {});
+            if (bg.repeat == litehtml::background_repeat_no_repeat) {
+                if (drawn.width > 0 && drawn.height > 0)
                     recording->picture(*url, { double(bg.position_x), double(bg.position_y), drawn.width, drawn.height });
-                else
-                    recording->pattern(*url, clip);
+            } else if (size) {
+                recording->pattern(*url, clip);
             }
         }
         recording->endClip();
@@ -819,6 +823,18 @@ WebPageLayout WebDocument::record(bool withForms)
         collectBoxes(anchor, area.boxes, boxesLeft);
         out.links.push_back(std::move(area));
     }
+    found.clear();
+    collectTagged(m_container->document->root(), "img", found);
+    // A picture is sized by the page when every <img> showing it has its
+    // width and height set (by attribute or style): its box is the same
+    // whatever its own size.
+    std::set<std::string> sized, unsized;
+    for (auto& img : found)
+        if (auto url = m_container->resolved(img->get_attr("src"), nullptr))
+            (img->get_css_width().is_predefined() || img->get_css_height().is_predefined() ? unsized : sized).insert(*url);
+    for (const auto& url : out.pictures)
+        if (sized.count(url) && !unsized.count(url))
+            out.sizedPictures.push_back(url);
     found.clear();
     collectTagged(m_container->document->root(), "label", found);
     for (auto& label : found) {

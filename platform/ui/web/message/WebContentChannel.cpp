@@ -15,19 +15,31 @@ namespace ui {
 
 namespace {
 
-bool readAll(int fd, char* out, size_t length, std::optional<double> deadline)
+// What is in the socket is read before the deadline is judged: an app
+// that was stopped (a phone suspends one she switched away from) finds the
+// answer that came meanwhile, and the deadline passed only fails a read
+// that finds nothing waiting. The rest of a message begun by then has
+// kLateSeconds more to come, once, so a writer that trickles is still
+// ended.
+constexpr double kLateSeconds = 5;
+
+bool readAll(int fd, char* out, size_t length, std::optional<double>& deadline, bool& late)
 {
     while (length > 0) {
         if (deadline) {
             double left = *deadline - WebContentChannel::now();
-            if (left <= 0)
-                return false;
+            if (left <= 0 && late)
+                return false; // the few seconds more are over too
             pollfd p { fd, POLLIN, 0 };
-            int ready = ::poll(&p, 1, int(std::ceil(std::min(left, 3600.0) * 1000)));
+            int ready = ::poll(&p, 1, left > 0 ? int(std::ceil(std::min(left, 3600.0) * 1000)) : 0);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
                 return false;
+            if (left <= 0 && !late) {
+                late = true;
+                deadline = WebContentChannel::now() + kLateSeconds;
+            }
         }
         ssize_t n = ::read(fd, out, length);
         if (n < 0 && errno == EINTR)
@@ -71,13 +83,14 @@ bool WebContentChannel::send(int fd, std::string_view message)
 std::optional<std::string> WebContentChannel::receive(int fd, size_t maxBytes, std::optional<double> deadline)
 {
     unsigned char head[4];
-    if (!readAll(fd, reinterpret_cast<char*>(head), 4, deadline))
+    bool late = false;
+    if (!readAll(fd, reinterpret_cast<char*>(head), 4, deadline, late))
         return std::nullopt;
     const size_t length = size_t(head[0]) | size_t(head[1]) << 8 | size_t(head[2]) << 16 | size_t(head[3]) << 24;
     if (length > maxBytes)
         return std::nullopt;
     std::string message(length, '\0');
-    if (!readAll(fd, message.data(), length, deadline))
+    if (!readAll(fd, message.data(), length, deadline, late))
         return std::nullopt;
     return message;
 }

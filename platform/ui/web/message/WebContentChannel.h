@@ -21,12 +21,19 @@ public:
     // The most either side sends: a request holds a page already within
     // HtmlLimiter's bytes; an answer a display list of such a page.
     static constexpr size_t kMaxMessage = 96 * 1024 * 1024;
+    // How the process ends when an allocation fails past its address-space
+    // limit (its exit status), so the app can tell that end from a crash
+    // (2 and 3 are a request it cannot read and a version it does not speak).
+    static constexpr int kOutOfMemoryStatus = 4;
 
     // Writes one message whole; false when the socket is gone.
     static bool send(int fd, std::string_view message);
     // Reads one message; nothing at the end of the socket, on an error, or
     // for a message over `maxBytes`. With `deadline` (a steady-clock time
-    // in seconds), nothing once it passed.
+    // in seconds), nothing when, once it passed, nothing more is waiting in
+    // the socket: what came before is read first, however late the reader
+    // looks (the app may have been stopped), and the rest of a message
+    // begun has a few seconds more.
     static std::optional<std::string> receive(int fd, size_t maxBytes = kMaxMessage,
         std::optional<double> deadline = std::nullopt);
     // The version of the messages this build speaks; raised with every

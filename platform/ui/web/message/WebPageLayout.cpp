@@ -180,6 +180,20 @@ bool areasFrom(const Json& j, const char* key, std::vector<WebPageLayout::Area>&
     return true;
 }
 
+// A list of picture addresses, at most kMaxPictures.
+bool addressesFrom(const Json& json, const char* key, std::vector<std::string>& out)
+{
+    auto list = json.find(key);
+    if (list == json.end() || !list->is_array() || list->size() > WebPageLayout::kMaxPictures)
+        return false;
+    for (const auto& p : *list) {
+        if (!p.is_string())
+            return false;
+        out.push_back(p.get<std::string>());
+    }
+    return true;
+}
+
 } // namespace
 
 platform::Json WebPageLayout::toJson() const
@@ -189,7 +203,8 @@ platform::Json WebPageLayout::toJson() const
         frames.push_back(f ? rectJson(*f) : Json());
     Json out = { { "title", title }, { "width", width }, { "height", height }, { "overBudget", overBudget },
         { "display", display.toJson() }, { "links", areasJson(links) }, { "labels", areasJson(labels) },
-        { "controlFrames", std::move(frames) }, { "pictures", pictures } };
+        { "controlFrames", std::move(frames) }, { "pictures", pictures }, { "sizedPictures", sizedPictures },
+        { "picturesSettled", picturesSettled } };
     if (forms)
         out["forms"] = formsJson(*forms);
     if (bounded.cut || bounded.elements || bounded.text || bounded.flattened)
@@ -227,14 +242,9 @@ std::optional<WebPageLayout> WebPageLayout::fromJson(const platform::Json& json)
             return std::nullopt;
         layout.controlFrames.push_back(*frame);
     }
-    auto pictures = json.find("pictures");
-    if (pictures == json.end() || !pictures->is_array() || pictures->size() > kMaxPictures)
+    if (!addressesFrom(json, "pictures", layout.pictures) || !addressesFrom(json, "sizedPictures", layout.sizedPictures)
+        || !member(json, "picturesSettled", layout.picturesSettled))
         return std::nullopt;
-    for (const auto& p : *pictures) {
-        if (!p.is_string())
-            return std::nullopt;
-        layout.pictures.push_back(p.get<std::string>());
-    }
     if (json.contains("forms")) {
         layout.forms = formsFrom(json["forms"]);
         if (!layout.forms)

@@ -45,6 +45,13 @@ struct WebPageLayout {
     std::vector<Area> labels; // in page order
     std::vector<std::optional<Rect>> controlFrames; // by control; none for one not shown
     std::vector<std::string> pictures;              // every address the page asked for so far
+    // Of those, the pictures whose every box the page sized itself (an
+    // <img> given its width and height): their arrival changes no layout,
+    // only what is drawn in their boxes.
+    std::vector<std::string> sizedPictures;
+    // The process spent its CPU for pictures: it lays the page out for
+    // them no more, and later pictures show in the boxes they have.
+    bool picturesSettled = false;
     std::optional<WebForms> forms;                  // with the first layout of a page
     // How the process's page reader bounded the page (with the first
     // layout), for the app's log.

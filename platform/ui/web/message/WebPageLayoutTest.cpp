@@ -21,7 +21,8 @@ TEST(WebPageLayoutTest, AnAnswerOutOfItsBoundsIsRefusedWhole)
     const Json good = { { "title", "" }, { "width", 320 }, { "height", 100 }, { "overBudget", false },
         { "display", Json::array({ Json::array({ "t", 0, 0, 20, 16, 255, 16, 0, "ab cd", Json::array({ 0, 0, 2, 10, 3, 5 }) }),
                          Json::array({ "c", 0, 0, 10, 10 }), Json::array({ "u" }) }) },
-        { "links", Json::array() }, { "labels", Json::array() }, { "controlFrames", Json::array() }, { "pictures", Json::array() } };
+        { "links", Json::array() }, { "labels", Json::array() }, { "controlFrames", Json::array() }, { "pictures", Json::array() },
+        { "sizedPictures", Json::array() }, { "picturesSettled", false } };
     ASSERT_TRUE(WebPageLayout::fromJson(good));
     struct Case {
         const char* name;
@@ -43,6 +44,8 @@ TEST(WebPageLayoutTest, AnAnswerOutOfItsBoundsIsRefusedWhole)
         { "a link box of text", [](Json& j) { j["links"] = Json::array({ { { "boxes", Json::array({ "x" }) }, { "frame", Json::array({ 0, 0, 1, 1 }) }, { "target", -1 } } }); } },
         { "a label for no control", [](Json& j) { j["labels"] = Json::array({ { { "boxes", Json::array() }, { "frame", Json::array({ 0, 0, 1, 1 }) }, { "target", 3 } } }); } },
         { "a picture that is no text", [](Json& j) { j["pictures"] = Json::array({ 5 }); } },
+        { "a sized picture that is no text", [](Json& j) { j["sizedPictures"] = Json::array({ 5 }); } },
+        { "too many sized pictures", [](Json& j) { j["sizedPictures"] = Json::array(); j["sizedPictures"].insert(j["sizedPictures"].end(), WebPageLayout::kMaxPictures + 1, "a"); } },
         { "a control in no form", [](Json& j) {
              j["forms"] = { { "url", "http://a.example/" }, { "base", "http://a.example/" }, { "forms", Json::array() },
                  { "controls", Json::array({ { { "kind", 0 }, { "type", "text" }, { "name", "" }, { "id", "" }, { "value", "" },
@@ -80,6 +83,21 @@ TEST(WebPageLayoutTest, ChannelMessagesAreBoundedAndWhole)
     ::send(fds[1], cut, sizeof cut, MSG_NOSIGNAL);
     ::close(fds[1]);
     EXPECT_EQ(WebContentChannel::receive(fds[0]), std::nullopt) << "cut short";
+    ::close(fds[0]);
+}
+
+// What came before the reader looked is read, however late it looks (an
+// app a phone stopped); a deadline passed with nothing waiting is the end.
+TEST(WebPageLayoutTest, ChannelMessagesThatCameAreReadPastTheirDeadline)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const double past = WebContentChannel::now() - 60;
+    EXPECT_EQ(WebContentChannel::receive(fds[0], 64, past), std::nullopt) << "nothing came";
+    ASSERT_TRUE(WebContentChannel::send(fds[1], "{\"a\":1}"));
+    EXPECT_EQ(WebContentChannel::receive(fds[0], 64, past), "{\"a\":1}");
+    EXPECT_EQ(WebContentChannel::receive(fds[0], 64, past), std::nullopt) << "nothing more came";
+    ::close(fds[1]);
     ::close(fds[0]);
 }
 
