@@ -22,6 +22,15 @@
 // when its parent goes). None is left as a zombie: liveCount() counts the
 // processes started and not yet reaped.
 //
+// Going never waits for the worker, which may be reading or parsing an
+// answer of megabytes: the worker holds what it needs, is told to drop the
+// answer (its parse stops early) and ends on its own; the requests and
+// answers still awaited go at once (pendingAnswerCount()). At exit,
+// stopWorkers() (registered to run at exit by the first process started,
+// and for the app's quit to call) tells every worker to stop and waits
+// until each has: after it, none touches anything of the app's, and no
+// process is started.
+//
 // The program is found, first found wins: the configuration's
 // "web_content_program" (ZAVO_WEB_CONTENT_PROGRAM), zavo-webcontent beside
 // the running program, then the one this build made.
@@ -35,7 +44,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <sys/types.h>
 
@@ -56,6 +64,8 @@ public:
     // page unanswered (nothing: as built).
     static void setLimitsForTesting(std::optional<Limits> limits);
     static void setHoldsFirstPageForTesting(bool holds);
+    // Tests: run on a worker once an answer arrived, before it is read.
+    static void setBeforeReadingForTesting(std::function<void()> hook);
 
     using Answer = std::function<void(std::optional<WebPageLayout>)>;
 
@@ -83,16 +93,19 @@ public:
     // those who wait until everything has landed: the screenshot launcher,
     // the journeys).
     static size_t pendingAnswerCount();
+    // Workers still running, their objects gone or not.
+    static size_t workerCount();
+    static void stopWorkers();
+
+    // What the object and its worker share (opaque).
+    struct Shared;
 
 private:
-    struct Shared;
     WebContentProcess(pid_t pid, int fd);
-    void serve();
+    static void serve(std::shared_ptr<Shared> shared, double answerSeconds);
 
     pid_t m_pid;
-    int m_fd;
     std::shared_ptr<Shared> m_shared;
-    std::thread m_worker;
 };
 
 } // namespace ui
