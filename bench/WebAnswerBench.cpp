@@ -13,8 +13,8 @@
 //                         points, the screen in its middle
 //   fills_on_the_screen   the most items, each covering the screen
 //   clips_nested          the deepest clips, again and again, a fill in each
-//   runs_of_the_most_text the most text in the longest runs, 8 bytes a word
-//                         (the most words), every run on the screen
+//   runs_of_the_most_text the most text in the longest runs, as many words
+//                         as are accepted, every run on the screen
 //   words_on_the_screen   the most words, every one on the screen
 //   pre_line              a page's line of white-space: pre of 64,000
 //                         characters, the screen at its start
@@ -57,13 +57,14 @@ std::string fill(double y, double height, uint32_t color = 0xcc3333ff)
     return "[\"f\",0," + std::to_string(y) + ",375," + std::to_string(height) + "," + std::to_string(color) + "]";
 }
 
-// A run of `count` words of 7 letters and a space each, word i at 60 i
-// points from the left, on the line at `y`.
-std::string run(double y, size_t count, size_t& serial)
+// A run of `count` words of `bytes` letters and a space each (all
+// different), word i at 60 i points from the left, on the line at `y`.
+std::string run(double y, size_t count, size_t& serial, size_t bytes = 8)
 {
     std::string text, words;
     for (size_t i = 0; i < count; ++i) {
-        const std::string word = "w" + std::to_string(1000000 + serial++ % 8000000).substr(1);
+        std::string word = std::to_string(serial++);
+        word = std::string(bytes - 1 - std::min(bytes - 1, word.size()), 'w') + word;
         if (i)
             words += ',';
         words += std::to_string(i * 60) + "," + std::to_string(text.size()) + "," + std::to_string(text.size() + word.size());
@@ -107,9 +108,11 @@ std::string runsOfTheMostText()
 {
     Answer a;
     size_t serial = 0;
-    const size_t wordsInRun = WebDisplayList::kMaxRunBytes / 8;
-    for (size_t r = 0; r * WebDisplayList::kMaxRunBytes < WebDisplayList::kMaxTextBytes; ++r)
-        a.item(run(double(r % 33) * 20, wordsInRun, serial));
+    // As many words as are accepted, as long as the text allows.
+    const size_t bytes = WebDisplayList::kMaxTextBytes / WebDisplayList::kMaxWords + 1;
+    const size_t wordsInRun = WebDisplayList::kMaxRunBytes / bytes;
+    for (size_t r = 0; (r + 1) * WebDisplayList::kMaxRunBytes <= WebDisplayList::kMaxTextBytes; ++r)
+        a.item(run(double(r % 33) * 20, wordsInRun, serial, bytes));
     return a.done();
 }
 
@@ -118,7 +121,7 @@ std::string wordsOnTheScreen()
     // Lines of six words across the screen, 33 lines, again and again.
     Answer a;
     size_t serial = 0;
-    for (size_t line = 0; line * 6 < WebDisplayList::kMaxWords; ++line)
+    for (size_t line = 0; (line + 1) * 6 <= WebDisplayList::kMaxWords; ++line)
         a.item(run(double(line % 33) * 20, 6, serial));
     return a.done();
 }

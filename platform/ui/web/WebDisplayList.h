@@ -45,16 +45,17 @@ class WebTextRuns;
 class WebDisplayList {
 public:
     // What the app accepts. A page within HtmlLimiter's bounds (10,000
-    // elements, 2 MiB) needs a tenth of these: a fill or two per element,
-    // a run per line, a word per Chinese character.
+    // elements nested 256 deep, 100,000 characters of text) draws a few
+    // fills per element, a run per line and style, a word per Chinese
+    // character; its longest line (white-space: pre) is its whole text.
     static constexpr size_t kMaxItems = 200'000;
-    static constexpr size_t kMaxClipDepth = 256; // the limiter's nesting
+    static constexpr size_t kMaxClipDepth = 256;
     static constexpr size_t kMaxRunBytes = 256 * 1024;
     // A word longer than 64 characters is broken between any two; a
     // character with all its marks stays far below this.
     static constexpr size_t kMaxWordBytes = 4 * 1024;
-    static constexpr size_t kMaxWords = 1'000'000;
-    static constexpr size_t kMaxTextBytes = 8 * 1024 * 1024; // runs and addresses
+    static constexpr size_t kMaxWords = 250'000;
+    static constexpr size_t kMaxTextBytes = 4 * 1024 * 1024; // runs and addresses
     // No coordinate lies farther than this from the page's corner.
     static constexpr double kMaxCoordinate = 1e9;
     // What one draw() does at most.

@@ -124,7 +124,7 @@ TEST(WebDisplayListTest, AnAnswerPastWhatTheMainLoopCanAffordIsRefused)
         const std::string text = answer.done();
         EXPECT_EQ(WebPageLayout::fromText(text).has_value(), c.accepted) << c.name;
         // Read whole, as tests and fuzzing read it, the same.
-        if (text.size() < (64 << 20)) {
+        if (text.size() < (8 << 20)) {
             auto whole = platform::parseJson(text);
             ASSERT_TRUE(whole) << c.name;
             EXPECT_EQ(WebPageLayout::fromJson(*whole).has_value(), c.accepted) << c.name;

@@ -246,7 +246,7 @@ std::optional<WebPageLayout> WebPageLayout::fromText(std::string_view text, cons
                     failed = true;
                 return false;
             }
-            if ((depth == 1 && event == Event::value) || (depth == 2 && event == Event::object_end)) {
+            if (depth == 2 && (event == Event::value || event == Event::object_end)) {
                 failed = true; // an item that is not an array
                 return false;
             }
