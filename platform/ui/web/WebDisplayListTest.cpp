@@ -19,7 +19,9 @@ namespace {
 // An answer as the process writes it, its display list's items given as
 // JSON texts.
 struct Answer {
-    std::string text = R"({"title":"","width":375,"height":1000000000,"overBudget":false,"display":[)";
+    std::string text = R"({"width":375,"height":1000000000,"overBudget":false,"display":[)";
+    std::string title;
+    std::string more; // members besides
     bool first = true;
     void item(std::string_view item)
     {
@@ -28,7 +30,10 @@ struct Answer {
         first = false;
         text += item;
     }
-    std::string done() const { return text + R"(],"links":[],"labels":[],"controlFrames":[],"pictures":[]})"; }
+    std::string done() const
+    {
+        return text + R"(],"links":[],"labels":[],"controlFrames":[],"pictures":[],"title":")" + title + "\"" + more + "}";
+    }
 };
 
 std::string fillAt(double y, double height = 10, const char* color = "4278190335") // red
@@ -117,6 +122,15 @@ TEST(WebDisplayListTest, AnAnswerPastWhatTheMainLoopCanAffordIsRefused)
             false },
         { "a short answer of one fill past the items' bound", fills(WebDisplayList::kMaxItems + 1), false },
         { "fills to the items' bound", fills(WebDisplayList::kMaxItems), true },
+        { "a title of megabytes", [](Answer& a) { a.title.assign(WebPageLayout::kMaxOtherTextBytes + 1, 'a'); }, false },
+        { "more values besides the list than allowed",
+            [](Answer& a) {
+                a.more = ",\"more\":[0";
+                for (size_t i = 0; i < WebPageLayout::kMaxOtherValues; ++i)
+                    a.more += ",0";
+                a.more += "]";
+            },
+            false },
     };
     for (const auto& c : cases) {
         Answer answer;

@@ -215,7 +215,7 @@ std::optional<WebPageLayout> WebPageLayout::fromText(std::string_view text, cons
     // everything read after is dropped.
     WebDisplayList::Reader reader;
     bool failed = false, inDisplay = false, displaySeen = false, lastKeyDisplay = false;
-    size_t values = 0, textBytes = 0;
+    size_t values = 0, textBytes = 0, itemValues = 0;
     auto other = [&](const Json& value) {
         if (value.is_string())
             textBytes += value.get_ref<const std::string&>().size();
@@ -238,8 +238,12 @@ std::optional<WebPageLayout> WebPageLayout::fromText(std::string_view text, cons
             inDisplay = false;
         } else if (inDisplay) {
             // An item's own values are held until it ends, within its
-            // bounds: no string longer than a run.
-            if (event == Event::value && parsed.is_string() && parsed.get_ref<const std::string&>().size() > WebDisplayList::kMaxRunBytes)
+            // bounds: no string longer than a run, no more values than a
+            // run's words take (three a word, a byte a word at least).
+            if (depth == 2 && event == Event::array_start)
+                itemValues = 0;
+            if ((event == Event::value && parsed.is_string() && parsed.get_ref<const std::string&>().size() > WebDisplayList::kMaxRunBytes)
+                || ++itemValues > 3 * WebDisplayList::kMaxRunBytes + 16)
                 failed = true;
             if (depth == 2 && event == Event::array_end) {
                 if (!reader.add(parsed))

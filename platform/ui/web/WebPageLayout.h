@@ -40,7 +40,7 @@ struct WebPageLayout {
     static constexpr size_t kMaxControls = 1'000;
     static constexpr size_t kMaxPictures = 20'000;
     static constexpr size_t kMaxAnswerBytes = 32 * 1024 * 1024;
-    static constexpr size_t kMaxOtherValues = 1'000'000;
+    static constexpr size_t kMaxOtherValues = 500'000;
     static constexpr size_t kMaxOtherTextBytes = 4 * 1024 * 1024;
 
     std::string title;
