@@ -247,6 +247,11 @@ size_t WebDisplayList::draw(Canvas& canvas, WebTextRuns& runs, const Rect& drawn
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
 
+    // A box or clip is cut to a little more than the area: the same pixels,
+    // and no coordinate far past the surface (cairo keeps its own in 24 bits
+    // of whole pixels: a clip of a page's height past them clipped nothing
+    // or everything).
+    const Rect reach = area.insetBy(-2, -2);
     Canvas::State outer(canvas);
     // The clips set on the canvas, outermost first.
     std::vector<uint32_t> applied, chain;
@@ -275,7 +280,7 @@ size_t WebDisplayList::draw(Canvas& canvas, WebTextRuns& runs, const Rect& drawn
                 canvas.restore();
             for (; kept < chain.size(); ++kept) {
                 canvas.save();
-                canvas.clipToRect(m_items[index.clipItem[chain[kept]]].box);
+                canvas.clipToRect(m_items[index.clipItem[chain[kept]]].box.intersection(reach));
                 applied.push_back(chain[kept]);
             }
         }
@@ -286,7 +291,7 @@ size_t WebDisplayList::draw(Canvas& canvas, WebTextRuns& runs, const Rect& drawn
         }
         switch (item.kind) {
         case Kind::Fill:
-            canvas.fillRect(item.box, item.color);
+            canvas.fillRect(item.box.intersection(reach), item.color);
             break;
         case Kind::Ellipse:
             canvas.fillEllipse(item.box, item.color);

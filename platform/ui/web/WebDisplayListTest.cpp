@@ -83,6 +83,7 @@ TEST(WebDisplayListTest, AnAnswerPastWhatTheMainLoopCanAffordIsRefused)
         const char* name;
         std::function<void(Answer&)> make;
         bool accepted;
+        bool aListBound = true; // fromJson, which reads the list only, knows it too
     };
     auto nestedClips = [](size_t depth) {
         return [depth](Answer& a) {
@@ -122,7 +123,7 @@ TEST(WebDisplayListTest, AnAnswerPastWhatTheMainLoopCanAffordIsRefused)
             false },
         { "a short answer of one fill past the items' bound", fills(WebDisplayList::kMaxItems + 1), false },
         { "fills to the items' bound", fills(WebDisplayList::kMaxItems), true },
-        { "a title of megabytes", [](Answer& a) { a.title.assign(WebPageLayout::kMaxOtherTextBytes + 1, 'a'); }, false },
+        { "a title of megabytes", [](Answer& a) { a.title.assign(WebPageLayout::kMaxOtherTextBytes + 1, 'a'); }, false, false },
         { "more values besides the list than allowed",
             [](Answer& a) {
                 a.more = ",\"more\":[0";
@@ -130,7 +131,7 @@ TEST(WebDisplayListTest, AnAnswerPastWhatTheMainLoopCanAffordIsRefused)
                     a.more += ",0";
                 a.more += "]";
             },
-            false },
+            false, false },
     };
     for (const auto& c : cases) {
         Answer answer;
@@ -138,7 +139,7 @@ TEST(WebDisplayListTest, AnAnswerPastWhatTheMainLoopCanAffordIsRefused)
         const std::string text = answer.done();
         EXPECT_EQ(WebPageLayout::fromText(text).has_value(), c.accepted) << c.name;
         // Read whole, as tests and fuzzing read it, the same.
-        if (text.size() < (8 << 20)) {
+        if (c.aListBound && text.size() < (8 << 20)) {
             auto whole = platform::parseJson(text);
             ASSERT_TRUE(whole) << c.name;
             EXPECT_EQ(WebPageLayout::fromJson(*whole).has_value(), c.accepted) << c.name;
