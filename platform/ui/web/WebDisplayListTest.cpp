@@ -203,7 +203,7 @@ TEST(WebDisplayListTest, APileOnOnePlaceIsDrawnUpToWhatAFrameAffords)
 // drawn by a walk of every item.
 TEST(WebDisplayListTest, APageDrawnAScreenAtATimeLooksAsDrawnWhole)
 {
-    std::string html = "<style>.box{overflow:hidden;height:120px;border:2px solid #c33;background:#fee;margin:8px}"
+    std::string html = "<style>.box{overflow:hidden;height:300px;border:2px solid #c33;background:#fee;margin:8px}"
                        ".inner{overflow:hidden;width:150px;height:60px;background:#eef}</style><h1>孕期饮食</h1>";
     for (int i = 0; i < 12; ++i) {
         html += "<p>第" + std::to_string(i) + "段：孕期饮食要注意营养均衡，多吃新鲜蔬菜和水果，少吃辛辣油腻的食物。<a href=\"/x\">链接</a></p>";
@@ -223,7 +223,8 @@ TEST(WebDisplayListTest, APageDrawnAScreenAtATimeLooksAsDrawnWhole)
     ASSERT_GT(height, 3 * 667.0);
 
     WebTextRuns wholeRuns, screenRuns;
-    for (double top = 0; top < height; top += 667) {
+    // Screens overlapping, starting anywhere in the index's bands.
+    for (double top = 0; top < height; top += 250) {
         const Rect screen { 0, top, 375, 667 };
         WebDisplayList::setWalksEveryItemForTesting(true);
         Drawn walked = drawn(list, wholeRuns, screen);
