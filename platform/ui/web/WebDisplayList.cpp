@@ -61,12 +61,12 @@ std::optional<uint64_t> count(const platform::Json& j)
     return std::nullopt;
 }
 
-bool colorAt(const platform::Json& item, size_t at, Color& out)
+bool colorAt(const platform::Json& item, size_t at, uint32_t& out)
 {
     auto value = count(item[at]);
     if (!value || *value > UINT32_MAX)
         return false;
-    out = unpacked(uint32_t(*value));
+    out = uint32_t(*value);
     return true;
 }
 
@@ -79,16 +79,18 @@ Font fontOf(double size, bool bold)
 
 } // namespace
 
+Color WebDisplayList::Item::color() const { return unpacked(rgba); }
+
 void WebDisplayList::fill(const Rect& box, const Color& color)
 {
     m_index.reset();
-    m_items.push_back({ Kind::Fill, box, color, 0, false, {}, {} });
+    m_items.push_back({ Kind::Fill, false, packed(color), box, 0, {}, {} });
 }
 
 void WebDisplayList::ellipse(const Rect& box, const Color& color, bool outline)
 {
     m_index.reset();
-    m_items.push_back({ outline ? Kind::Circle : Kind::Ellipse, box, color, 0, false, {}, {} });
+    m_items.push_back({ outline ? Kind::Circle : Kind::Ellipse, false, packed(color), box, 0, {}, {} });
 }
 
 void WebDisplayList::word(std::string_view text, double fontSize, bool bold, const Color& color, Point topLeft,
@@ -100,7 +102,7 @@ void WebDisplayList::word(std::string_view text, double fontSize, bool bold, con
     if (!m_items.empty()) {
         Item& last = m_items.back();
         const double end = last.box.maxX();
-        if (last.kind == Kind::Text && last.fontSize == fontSize && last.bold == bold && last.color == color
+        if (last.kind == Kind::Text && last.fontSize == fontSize && last.bold == bold && last.rgba == packed(color)
             && last.box.y() == topLeft.y && topLeft.x >= end - 0.5 && last.box.height() == lineHeight) {
             // A gap on the line is a space of the run, never drawn.
             if (topLeft.x > end + 0.5)
@@ -112,7 +114,7 @@ void WebDisplayList::word(std::string_view text, double fontSize, bool bold, con
             return;
         }
     }
-    Item item { Kind::Text, Rect { topLeft.x, topLeft.y, width, lineHeight }, color, fontSize, bold, std::string(text), {} };
+    Item item { Kind::Text, bold, packed(color), Rect { topLeft.x, topLeft.y, width, lineHeight }, fontSize, std::string(text), {} };
     item.words.push_back({ topLeft.x, 0, uint32_t(text.size()) });
     m_items.push_back(std::move(item));
 }
@@ -120,25 +122,25 @@ void WebDisplayList::word(std::string_view text, double fontSize, bool bold, con
 void WebDisplayList::picture(const std::string& url, const Rect& box)
 {
     m_index.reset();
-    m_items.push_back({ Kind::Picture, box, {}, 0, false, url, {} });
+    m_items.push_back({ Kind::Picture, false, 0, box, 0, url, {} });
 }
 
 void WebDisplayList::pattern(const std::string& url, const Rect& area)
 {
     m_index.reset();
-    m_items.push_back({ Kind::Pattern, area, {}, 0, false, url, {} });
+    m_items.push_back({ Kind::Pattern, false, 0, area, 0, url, {} });
 }
 
 void WebDisplayList::clip(const Rect& box)
 {
     m_index.reset();
-    m_items.push_back({ Kind::Clip, box, {}, 0, false, {}, {} });
+    m_items.push_back({ Kind::Clip, false, 0, box, 0, {}, {} });
 }
 
 void WebDisplayList::endClip()
 {
     m_index.reset();
-    m_items.push_back({ Kind::EndClip, {}, {}, 0, false, {}, {} });
+    m_items.push_back({ Kind::EndClip, false, 0, {}, 0, {}, {} });
 }
 
 void WebDisplayList::addRunsTo(WebTextRuns& runs) const
@@ -291,16 +293,17 @@ size_t WebDisplayList::draw(Canvas& canvas, WebTextRuns& runs, const Rect& drawn
         }
         switch (item.kind) {
         case Kind::Fill:
-            canvas.fillRect(item.box.intersection(reach), item.color);
+            canvas.fillRect(item.box.intersection(reach), item.color());
             break;
         case Kind::Ellipse:
-            canvas.fillEllipse(item.box, item.color);
+            canvas.fillEllipse(item.box, item.color());
             break;
         case Kind::Circle:
-            canvas.strokeEllipse(item.box, item.color, 1);
+            canvas.strokeEllipse(item.box, item.color(), 1);
             break;
         case Kind::Text: {
             Font font = fontOf(item.fontSize, item.bold);
+            const Color color = item.color();
             // A word's glyphs lie about from where it starts to where the
             // next one does; ink past that (a slanted letter, an accent)
             // stays within the font's size.
@@ -312,7 +315,7 @@ size_t WebDisplayList::draw(Canvas& canvas, WebTextRuns& runs, const Rect& drawn
                     continue;
                 --budget;
                 runs.draw(canvas.cairo(), std::string_view(item.text).substr(w.from, w.to - w.from), font,
-                    { w.x, item.box.y() }, item.color);
+                    { w.x, item.box.y() }, color);
             }
             break;
         }
@@ -347,10 +350,10 @@ platform::Json WebDisplayList::toJson() const
         case Kind::Fill:
         case Kind::Ellipse:
         case Kind::Circle:
-            j.push_back(packed(item.color));
+            j.push_back(item.rgba);
             break;
         case Kind::Text: {
-            j.push_back(packed(item.color));
+            j.push_back(item.rgba);
             j.push_back(item.fontSize);
             j.push_back(item.bold ? 1 : 0);
             j.push_back(item.text);
@@ -405,11 +408,11 @@ bool WebDisplayList::Reader::add(platform::Json& j)
     case Kind::Fill:
     case Kind::Ellipse:
     case Kind::Circle:
-        if (!colorAt(j, 5, item.color))
+        if (!colorAt(j, 5, item.rgba))
             return fail();
         break;
     case Kind::Text: {
-        if (!colorAt(j, 5, item.color) || !number(j[6], item.fontSize, kMaxFontSize) || item.fontSize < 1
+        if (!colorAt(j, 5, item.rgba) || !number(j[6], item.fontSize, kMaxFontSize) || item.fontSize < 1
             || !j[7].is_number_integer() || !j[8].is_string() || !j[9].is_array() || j[9].size() % 3 != 0 || j[9].empty())
             return fail();
         item.bold = j[7].get<int64_t>() != 0;

@@ -59,7 +59,7 @@ public:
     // No coordinate lies farther than this from the page's corner.
     static constexpr double kMaxCoordinate = 1e9;
     // What one draw() does at most.
-    static constexpr size_t kMaxDrawnPerCall = 20'000;
+    static constexpr size_t kMaxDrawnPerCall = 5'000;
     static constexpr double kMaxOverdraw = 32;
 
     enum class Kind : uint8_t { Fill, Ellipse, Circle, Text, Picture, Pattern, Clip, EndClip };
@@ -67,14 +67,16 @@ public:
         double x = 0;
         uint32_t from = 0, to = 0; // bytes of the run's text
     };
+    // Small, as a list holds up to kMaxItems of them.
     struct Item {
         Kind kind = Kind::Fill;
-        Rect box;       // the shape, the text's line, the picture's place, the clip
-        Color color;
-        double fontSize = 0;
         bool bold = false;
+        uint32_t rgba = 0; // the colour, a byte a channel
+        Rect box;          // the shape, the text's line, the picture's place, the clip
+        double fontSize = 0;
         std::string text; // a run's text; a picture's address
         std::vector<Word> words;
+        Color color() const;
     };
 
     void fill(const Rect& box, const Color& color);
