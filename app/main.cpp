@@ -26,12 +26,16 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowShell.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/web/WebContentProcess.h"
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+// Start-up's requests and first pages are over by then.
+constexpr double kSpareAfterLaunchSeconds = 2;
 
 // Logs how long each start-up step took since the previous one.
 class StepClock {
@@ -107,7 +111,13 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
             platform::log::error("window: {}", shell.error());
             return 1;
         }
-        return shell.run();
+        // Once the app is idle after launch, a web-content process is kept
+        // ready: the first page she opens does not wait for its start. It
+        // goes as the window closes.
+        loop.postDelayed(kSpareAfterLaunchSeconds, [] { ui::WebContentProcess::setKeepsSpare(true); });
+        const int status = shell.run();
+        ui::WebContentProcess::setKeepsSpare(false);
+        return status;
     }
 
     // Headless: the first frame is drawn off screen.

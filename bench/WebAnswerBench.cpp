@@ -23,7 +23,7 @@
 #include "bench/BenchMain.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/web/WebPage.h"
-#include "platform/ui/web/WebPageLayout.h"
+#include "platform/ui/web/message/WebPageLayout.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -42,12 +42,13 @@
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/TextLayout.h"
-#include "platform/ui/web/HtmlLimiter.h"
+#include "platform/foundation/CompanionProgram.h"
+#include "platform/ui/web/content/HtmlLimiter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/web/WebContentProcess.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/content/WebDocument.h"
 #include "platform/ui/web/WebPage.h"
-#include "platform/ui/web/WebTextRuns.h"
+#include "platform/ui/web/message/WebTextRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -296,7 +297,7 @@ std::optional<ui::WebPageLayout> askPage(ui::WebContentProcess& process, const s
 {
     std::optional<ui::WebPageLayout> answer;
     bool answered = false;
-    process.send({ { "op", "page" }, { "url", kUrl }, { "html", html }, { "width", kWidth }, { "height", 667 } },
+    process.send(ui::WebContentRequest::page(kUrl, html, ui::WebContentRequest::kDefaultMaxText, kWidth, 667),
         [&](std::optional<ui::WebPageLayout> layout) {
             answer = std::move(layout);
             answered = true;
@@ -379,4 +380,9 @@ void registerHostilePages()
 
 } // namespace
 
-int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv, nullptr, registerHostilePages); }
+int main(int argc, char** argv)
+{
+    // Not beside the app: the program the build made.
+    platform::CompanionProgram::setForTesting(ui::WebContentProcess::kProgramName, ZAVO_WEB_CONTENT_BUILT);
+    return benchmain::runBenchmarks(argc, argv, nullptr, registerHostilePages);
+}

@@ -8,6 +8,14 @@
 #
 # service never includes platform/ui or platform/render (it draws nothing).
 #
+# The web-content side (platform/ui/web/content/: the page reader, the layout
+# engine, the process's server) is the process's alone: only its own folder,
+# the fuzz programs and the benchmarks include it; the app side, every
+# feature and every other folder (app/, journeys/, tools/ and testsupport/
+# too) may not. Its production code includes none of the app side either
+# (the files directly in platform/ui/web/); both reach each other only
+# through the messages of platform/ui/web/message/.
+#
 # Inside frame/ the folders are floors, each including only itself and the
 # floors below it (ZAVO_FRAME_FLOORS, lowest first):
 #
@@ -113,6 +121,18 @@ function(zavo_include_allowed layer is_test included out)
         AND included MATCHES "^${_top}/ZAVO[A-Za-z]*Registration\\.h$")
       set(_ok TRUE)
     endif()
+  endif()
+  set(${out} ${_ok} PARENT_SCOPE)
+endfunction()
+
+# Whether `file` may include `included` by the web-content wall (above).
+function(zavo_web_wall_allowed file is_test included out)
+  set(_ok TRUE)
+  set(_engine "^platform/ui/web/content/")
+  if(included MATCHES "${_engine}" AND NOT file MATCHES "${_engine}" AND NOT file MATCHES "^(fuzz|bench)/")
+    set(_ok FALSE)
+  elseif(file MATCHES "${_engine}" AND NOT is_test AND included MATCHES "^platform/ui/web/[^/]+$")
+    set(_ok FALSE)
   endif()
   set(${out} ${_ok} PARENT_SCOPE)
 endfunction()
@@ -292,7 +312,8 @@ function(zavo_check_includes root)
   # without a suffix): each is read once, its includes noted.
   get_filename_component(_real_root "${root}" REALPATH)
   set(_read "")
-  foreach(_layer ${ZAVO_INCLUDE_LAYERS})
+  # The top layer is read for the web-content wall alone.
+  foreach(_layer ${ZAVO_INCLUDE_LAYERS} ${ZAVO_INCLUDE_TOP_LAYER})
     zavo_code_globs(${root}/${_layer} _globs)
     file(GLOB_RECURSE _found RELATIVE ${root} ${_globs})
     list(APPEND _read ${_found})
@@ -365,9 +386,16 @@ function(zavo_check_includes root)
       if(NOT _top OR NOT _top IN_LIST _tree_folders)
         continue()
       endif()
-      zavo_include_allowed(${_layer} ${_is_test} "${_included}" _ok)
+      if(_layer IN_LIST ZAVO_INCLUDE_TOP_LAYER)
+        set(_ok TRUE)
+      else()
+        zavo_include_allowed(${_layer} ${_is_test} "${_included}" _ok)
+      endif()
       if(_ok AND _layer STREQUAL "frame" AND NOT _is_test AND _top STREQUAL "frame")
         zavo_frame_floor_allowed(${_file} "${_included}" _ok)
+      endif()
+      if(_ok)
+        zavo_web_wall_allowed(${_file} ${_is_test} "${_included}" _ok)
       endif()
       if(NOT _ok)
         list(APPEND _violations "${_file} includes \"${_written}\" (${_included})")
@@ -395,6 +423,8 @@ function(zavo_check_includes root)
       "the screen registry (frame/core/ZAVOScreenRegistry.h), or move the shared piece down into "
       "frame/ or service/. Inside frame/ each folder includes only itself and those below it "
       "(${_floors}): reach an upper floor by name (frame/core/ZAVOFrameActions.h) or a hook it sets. "
+      "The web-content side (platform/ui/web/content/) is the web-content process's: the app side talks to "
+      "it through the messages of platform/ui/web/message/ only. "
       "A new top-level folder is given its place in cmake/ZavoIncludeCheck.cmake first.")
   endif()
 endfunction()

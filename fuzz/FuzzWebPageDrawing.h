@@ -12,6 +12,7 @@
 // bound. The page is then drawn once, at half size, so drawing the display
 // list is tried on whatever the page became.
 #include "fuzz/FuzzSupport.h"
+#include "platform/foundation/CompanionProgram.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/web/WebContentProcess.h"
@@ -33,6 +34,8 @@ inline std::optional<ui::WebPageLayout> askTheProcess(const std::string& html, c
     auto& loop = platform::RunLoop::main();
     static std::unique_ptr<ui::WebContentProcess> process;
     if (!process || process->failed()) {
+        // Not beside the app: the program the build made.
+        platform::CompanionProgram::setForTesting(ui::WebContentProcess::kProgramName, ZAVO_WEB_CONTENT_BUILT);
         auto limits = ui::WebContentProcess::limits();
         limits.cpuSecondsPerRequest = 1;
         limits.cpuSecondsInAll = 0;
@@ -43,7 +46,7 @@ inline std::optional<ui::WebPageLayout> askTheProcess(const std::string& html, c
     }
     std::optional<ui::WebPageLayout> answer;
     bool answered = false;
-    process->send({ { "op", "page" }, { "url", url }, { "html", html }, { "width", 320 }, { "height", 480 } },
+    process->send(ui::WebContentRequest::page(url, html, ui::WebContentRequest::kDefaultMaxText, 320, 480),
         [&](std::optional<ui::WebPageLayout> layout) {
             answer = std::move(layout);
             answered = true;

@@ -22,7 +22,7 @@
 // comes before its start; the layout has a finite, non-negative size.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWebPageDrawing.h"
-#include "platform/ui/web/HtmlLimiter.h"
+#include "platform/ui/web/content/HtmlLimiter.h"
 #include "platform/ui/web/WebPage.h"
 
 

@@ -15,11 +15,11 @@
 // written within HTML's clamps; the layout has a finite, non-negative size.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWebPageDrawing.h"
-#include "platform/ui/web/HtmlLimiter.h"
-#include "platform/ui/web/HtmlStartTag.h"
-#include "platform/ui/web/HtmlTagRewriter.h"
-#include "platform/ui/web/WebColor.h"
-#include "platform/ui/web/WebColorDeclarations.h"
+#include "platform/ui/web/content/HtmlLimiter.h"
+#include "platform/ui/web/content/HtmlStartTag.h"
+#include "platform/ui/web/content/HtmlTagRewriter.h"
+#include "platform/ui/web/content/WebColor.h"
+#include "platform/ui/web/content/WebColorDeclarations.h"
 
 #include <litehtml/litehtml.h>
 

@@ -19,8 +19,8 @@
 #include "fuzz/FuzzWebPageDrawing.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/web/HtmlLimiter.h"
-#include "platform/ui/web/WebFormSubmission.h"
+#include "platform/ui/web/content/HtmlLimiter.h"
+#include "platform/ui/web/message/WebFormSubmission.h"
 #include "platform/ui/web/WebPage.h"
 
 #include <unicode/utf8.h>

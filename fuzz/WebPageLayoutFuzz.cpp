@@ -19,7 +19,7 @@
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/web/WebPage.h"
-#include "platform/ui/web/WebPageLayout.h"
+#include "platform/ui/web/message/WebPageLayout.h"
 
 #include <cairo.h>
 

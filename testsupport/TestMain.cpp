@@ -1,6 +1,7 @@
 // Shared main of every test program: each test process gets a fresh
 // application root in a temporary folder, so settings, keychain, store and
 // caches never leak between tests or into the user's data.
+#include "platform/foundation/CompanionProgram.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Logger.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
         ::setenv("ZAVO_HOME", dir, 1);
         platform::Folders::setRoot(dir);
     }
+    // The programs the app starts are found beside it; a test program runs
+    // from its own folder of the build, so it names the ones the build made.
+    platform::CompanionProgram::setForTesting("zavo-webcontent", ZAVO_WEB_CONTENT_BUILT);
     if (!std::getenv("ZAVO_TEST_LOG"))
         platform::log::setConsoleEnabled(false);
     ::testing::InitGoogleTest(&argc, argv);

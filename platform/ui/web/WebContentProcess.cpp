@@ -1,13 +1,12 @@
 #include "platform/ui/web/WebContentProcess.h"
 
-#include "platform/foundation/Configuration.h"
+#include "platform/foundation/CompanionProgram.h"
 #include "platform/foundation/Logger.h"
 #include "platform/foundation/PendingCount.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/web/WebContentChannel.h"
+#include "platform/ui/web/message/WebContentChannel.h"
 
 #include <atomic>
-#include <filesystem>
 
 #include <csignal>
 #include <fcntl.h>
@@ -26,17 +25,13 @@ std::atomic<size_t> g_live { 0 };
 std::atomic<bool> g_holds { false };
 std::mutex g_limitsLock;
 std::optional<WebContentProcess::Limits> g_testLimits;
+std::optional<int> g_testVersion;
 
 platform::PendingCount& answersPending()
 {
     // Never destroyed: a worker still reading at exit may let a token go.
     static auto* count = new platform::PendingCount;
     return *count;
-}
-
-bool runnable(const std::string& path)
-{
-    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::mutex g_hookLock;
@@ -103,6 +98,15 @@ struct WebContentProcess::Shared {
         reaped = true;
         --g_live;
     }
+
+    // Ended, crashed, too slow, of another version or answering nonsense:
+    // it is not asked again, and reaped.
+    void fail(const char* why)
+    {
+        failed = true;
+        reap();
+        platform::log::warn("web view: web-content process {} failed: {} (status {})", pid, why, int(status));
+    }
 };
 
 namespace {
@@ -140,15 +144,15 @@ void WebContentProcess::setLimitsForTesting(std::optional<Limits> limits)
 
 void WebContentProcess::setHoldsFirstPageForTesting(bool holds) { g_holds = holds; }
 
+size_t WebContentProcess::liveCount() { return g_live; }
+
+size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
+
 void WebContentProcess::setBeforeReadingForTesting(std::function<void()> hook)
 {
     std::lock_guard<std::mutex> hold(g_hookLock);
     g_beforeReadingHook = std::move(hook);
 }
-
-size_t WebContentProcess::liveCount() { return g_live; }
-
-size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
 
 size_t WebContentProcess::workerCount()
 {
@@ -175,25 +179,96 @@ void WebContentProcess::stopWorkers()
     all.ended.wait(hold, [&] { return all.live.empty(); });
 }
 
-std::string WebContentProcess::programPath()
+void WebContentProcess::setSpeaksVersionForTesting(std::optional<int> version)
 {
-    if (auto configured = platform::Configuration::shared().optionalString(kProgramKey); configured && !configured->empty())
-        return *configured;
-    std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto beside = (self.parent_path() / kProgramName).string();
-        if (runnable(beside))
-            return beside;
+    std::lock_guard<std::mutex> hold(g_limitsLock);
+    g_testVersion = version;
+}
+
+std::string WebContentProcess::programPath() { return platform::CompanionProgram::path(kProgramName); }
+
+// The spare and what it was started with: taken only by a start() that
+// would start the same.
+struct WebContentProcess::Spare {
+    bool keeps = false;
+    bool replacing = false;
+    std::unique_ptr<WebContentProcess> process;
+    std::string startedAs;
+};
+
+namespace {
+
+// What a process is started with, to tell a spare still fit to be taken.
+std::string startedAs()
+{
+    const auto l = WebContentProcess::limits();
+    std::lock_guard<std::mutex> hold(g_limitsLock);
+    return std::to_string(l.addressSpaceBytes) + "/" + std::to_string(l.cpuSecondsPerRequest) + "/"
+        + std::to_string(l.cpuSecondsInAll) + "/" + std::to_string(l.answerSeconds) + "/" + std::to_string(g_holds.load())
+        + "/" + std::to_string(g_testVersion.value_or(-1));
+}
+
+} // namespace
+
+// Kept on the main loop only; never destroyed (the app ends its spare
+// before it exits, and the kernel ends a spare the app left).
+WebContentProcess::Spare& WebContentProcess::spare()
+{
+    static auto* kept = new WebContentProcess::Spare();
+    return *kept;
+}
+
+void WebContentProcess::setKeepsSpare(bool keeps)
+{
+    auto& s = spare();
+    s.keeps = keeps;
+    if (!keeps) {
+        s.process.reset();
+        return;
     }
-#ifdef ZAVO_WEB_CONTENT_BUILT
-    if (runnable(ZAVO_WEB_CONTENT_BUILT))
-        return ZAVO_WEB_CONTENT_BUILT;
-#endif
-    return {};
+    if (!s.process)
+        replaceSpare();
+}
+
+std::optional<pid_t> WebContentProcess::spareProcessId()
+{
+    const auto& s = spare();
+    if (!s.process || s.process->failed())
+        return std::nullopt;
+    return s.process->pid();
+}
+
+void WebContentProcess::replaceSpare()
+{
+    auto& s = spare();
+    if (!s.keeps || s.replacing)
+        return;
+    // On the next turn of the loop: the page that took the spare goes
+    // first.
+    s.replacing = true;
+    platform::RunLoop::main().post([] {
+        auto& s = spare();
+        s.replacing = false;
+        if (!s.keeps || (s.process && !s.process->failed()))
+            return;
+        s.startedAs = startedAs();
+        s.process = spawn();
+    });
 }
 
 std::unique_ptr<WebContentProcess> WebContentProcess::start()
+{
+    auto& s = spare();
+    if (s.process) {
+        auto taken = std::move(s.process);
+        replaceSpare();
+        if (!taken->failed() && s.startedAs == startedAs())
+            return taken;
+    }
+    return spawn();
+}
+
+std::unique_ptr<WebContentProcess> WebContentProcess::spawn()
 {
     {
         static std::once_flag registered;
@@ -204,8 +279,8 @@ std::unique_ptr<WebContentProcess> WebContentProcess::start()
             return nullptr;
     }
     const std::string program = programPath();
-    if (!runnable(program)) {
-        platform::log::error("web view: no web-content program ({})", program);
+    if (program.empty()) {
+        platform::log::error("web view: no {} beside the app", kProgramName);
         return nullptr;
     }
     int fds[2];
@@ -217,6 +292,13 @@ std::unique_ptr<WebContentProcess> WebContentProcess::start()
         std::to_string(l.cpuSecondsInAll) };
     if (g_holds)
         args.push_back("--hold");
+    {
+        std::lock_guard<std::mutex> hold(g_limitsLock);
+        if (g_testVersion) {
+            args.push_back("--speak-version");
+            args.push_back(std::to_string(*g_testVersion));
+        }
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -284,9 +366,9 @@ bool WebContentProcess::endedByCpuLimit() const
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
 }
 
-void WebContentProcess::send(platform::Json request, Answer answer)
+void WebContentProcess::send(const WebContentRequest& request, Answer answer)
 {
-    std::string text = request.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    std::string text = request.toMessage();
     {
         std::lock_guard<std::mutex> hold(m_shared->lock);
         if (m_shared->stopping)
@@ -313,6 +395,19 @@ void WebContentProcess::serve(std::shared_ptr<Shared> shared, double answerSecon
             answer(std::move(layout));
         });
     };
+    // Each side says its version first; a process of another version is
+    // not talked to (its pages fail as a crashed process's do).
+    if (!WebContentChannel::sendHello(shared->fd)) {
+        if (!shared->dropped)
+            shared->fail("ended before it said its version");
+    } else if (auto version = WebContentChannel::receiveHello(shared->fd, WebContentChannel::now() + answerSeconds); !version) {
+        if (!shared->dropped)
+            shared->fail("said no version");
+    } else if (*version != WebContentChannel::kVersion) {
+        platform::log::error("web view: web-content process {} speaks version {} of the messages, the app version {}: "
+                             "not used", shared->pid, *version, WebContentChannel::kVersion);
+        shared->fail("of another version");
+    }
     for (;;) {
         std::string text;
         {
@@ -335,13 +430,8 @@ void WebContentProcess::serve(std::shared_ptr<Shared> shared, double answerSecon
                     layout = WebPageLayout::fromText(*answer, &shared->dropped);
                 }
             }
-            if (!layout && !shared->dropped) {
-                // Ended, crashed, too slow, or answering nonsense: it is
-                // not asked again, and reaped here.
-                shared->failed = true;
-                shared->reap();
-                platform::log::warn("web view: web-content process {} failed (status {})", shared->pid, int(shared->status));
-            }
+            if (!layout && !shared->dropped)
+                shared->fail("ended or answered nothing readable");
         }
         Answer answer;
         platform::PendingCount::Token pending;

@@ -31,11 +31,20 @@
 // until each has: after it, none touches anything of the app's, and no
 // process is started.
 //
-// The program is found, first found wins: the configuration's
-// "web_content_program" (ZAVO_WEB_CONTENT_PROGRAM), zavo-webcontent beside
-// the running program, then the one this build made.
-#include "platform/foundation/Json.h"
-#include "platform/ui/web/WebPageLayout.h"
+// Both sides say the version of their messages first: a process of
+// another version (another build's program) is refused as one that failed,
+// and the log says both versions.
+//
+// A spare: as a phone's web view keeps a content process ready, the app
+// (once idle after launch, setKeepsSpare) keeps one started, fonts loaded,
+// its version said; start() takes it and a new spare is started on the
+// next turn of the main loop. None is kept once the app says so at its end
+// (and none outlives the app: the death signal).
+//
+// The program is zavo-webcontent beside the running program, nowhere else
+// (platform::CompanionProgram).
+#include "platform/ui/web/message/WebContentRequest.h"
+#include "platform/ui/web/message/WebPageLayout.h"
 
 #include <condition_variable>
 #include <deque>
@@ -51,7 +60,6 @@ namespace ui {
 
 class WebContentProcess {
 public:
-    static constexpr const char* kProgramKey = "web_content_program";
     static constexpr const char* kProgramName = "zavo-webcontent";
     struct Limits {
         uint64_t addressSpaceBytes = 1ull << 30;
@@ -64,12 +72,24 @@ public:
     // page unanswered (nothing: as built).
     static void setLimitsForTesting(std::optional<Limits> limits);
     static void setHoldsFirstPageForTesting(bool holds);
+    // Tests: the next processes started say this version of their messages
+    // (nothing: this build's).
+    static void setSpeaksVersionForTesting(std::optional<int> version);
     // Tests: run on a worker once an answer arrived, before it is read.
     static void setBeforeReadingForTesting(std::function<void()> hook);
 
+    // Whether a spare process is kept ready (off by default; the app turns
+    // it on once idle after launch, and off as it ends, which ends the
+    // spare). A spare started under other limits or test settings than
+    // start() now asks for is not taken.
+    static void setKeepsSpare(bool keeps);
+    // The spare's process while one is ready.
+    static std::optional<pid_t> spareProcessId();
+
     using Answer = std::function<void(std::optional<WebPageLayout>)>;
 
-    // Starts a process; null when the program cannot be started.
+    // A process for a page: the spare when one is ready, else one started
+    // now; null when the program cannot be started.
     static std::unique_ptr<WebContentProcess> start();
     ~WebContentProcess();
     WebContentProcess(const WebContentProcess&) = delete;
@@ -77,7 +97,7 @@ public:
 
     // Queues a request; `answer` runs on the main run loop, unless this
     // object went first.
-    void send(platform::Json request, Answer answer);
+    void send(const WebContentRequest& request, Answer answer);
     pid_t pid() const { return m_pid; }
     // Whether the process failed (every answer from now on is nothing).
     bool failed() const;
@@ -85,7 +105,7 @@ public:
     // costly to lay out does; known once the failure was answered.
     bool endedByCpuLimit() const;
 
-    // Where the program is looked for first to last ("" when nowhere).
+    // Where the program is ("" when it is not there).
     static std::string programPath();
     // Processes started and not yet reaped, in this app.
     static size_t liveCount();
@@ -101,6 +121,10 @@ public:
     struct Shared;
 
 private:
+    struct Spare;
+    static std::unique_ptr<WebContentProcess> spawn();
+    static Spare& spare();
+    static void replaceSpare();
     WebContentProcess(pid_t pid, int fd);
     static void serve(std::shared_ptr<Shared> shared, double answerSeconds);
 

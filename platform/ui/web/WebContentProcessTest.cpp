@@ -43,8 +43,7 @@ TEST_F(WebContentProcessTest, GoingNeverWaitsForAWorkerReadingItsAnswer)
     auto process = WebContentProcess::start();
     ASSERT_TRUE(process);
     bool answered = false;
-    process->send({ { "op", "page" }, { "url", "http://page.example/a.html" }, { "html", "<p>孕期饮食</p>" }, { "width", 320 },
-                      { "height", 480 } },
+    process->send(WebContentRequest::page("http://page.example/a.html", "<p>孕期饮食</p>", WebContentRequest::kDefaultMaxText, 320, 480),
         [&](std::optional<WebPageLayout>) { answered = true; });
     ASSERT_EQ(reading.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(WebContentProcess::pendingAnswerCount(), pendingBefore + 1);

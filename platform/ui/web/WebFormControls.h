@@ -9,7 +9,7 @@
 // and a tap on any other widget; text widgets also get the view's
 // delegates (limits, return key, focus).
 #include "platform/ui/core/Geometry.h"
-#include "platform/ui/web/WebFormControl.h"
+#include "platform/ui/web/message/WebFormControl.h"
 
 #include <functional>
 #include <memory>

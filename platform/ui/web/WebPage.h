@@ -8,9 +8,9 @@
 // boxes and the drawing; the forms stay as the user left them.
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/images/Image.h"
-#include "platform/ui/web/WebForms.h"
-#include "platform/ui/web/WebPageLayout.h"
-#include "platform/ui/web/WebTextRuns.h"
+#include "platform/ui/web/message/WebForms.h"
+#include "platform/ui/web/message/WebPageLayout.h"
+#include "platform/ui/web/message/WebTextRuns.h"
 
 #include <map>
 #include <memory>

@@ -15,7 +15,6 @@
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageDecoder.h"
-#include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
@@ -423,19 +422,9 @@ void WebView::fetch(Navigation navigation, int redirectsLeft)
 
 void WebView::pageArrived(const Navigation& navigation, const std::string& finalUrl, const std::string& html)
 {
-    const size_t maxText = HtmlLimiter::configuredMaxText();
-    auto limited = HtmlLimiter::limit(html, HtmlLimiter::kMaxBytes, HtmlLimiter::kMaxDepth, HtmlLimiter::kMaxElements, maxText);
-    if (limited.cut)
-        platform::log::warn("web view: page of {} bytes shown up to {} bytes: {}", html.size(), HtmlLimiter::kMaxBytes, finalUrl);
-    if (limited.tooManyElements)
-        platform::log::warn("web view: page shown up to its {}th element or {}th form control: {}",
-            HtmlLimiter::kMaxElements, HtmlLimiter::kMaxControls, finalUrl);
-    if (limited.tooMuchText)
-        platform::log::warn("web view: page shown up to {} characters of text: {}", maxText, finalUrl);
-    if (limited.flattened)
-        platform::log::warn("web view: {} elements nested deeper than {} flattened: {}", limited.flattened,
-            HtmlLimiter::kMaxDepth, finalUrl);
-    showPage(navigation, finalUrl, limited.html);
+    // The page goes to its process as it came (within the transfer bound):
+    // reading and bounding it is the process's work, never the main loop's.
+    showPage(navigation, finalUrl, html);
 }
 
 void WebView::showPage(const Navigation& navigation, const std::string& finalUrl, const std::string& html)
@@ -451,9 +440,9 @@ void WebView::showPage(const Navigation& navigation, const std::string& finalUrl
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_generation;
     const double width = m_requestedWidth = std::max(1.0, std::floor(bounds().width()));
-    platform::Json request = { { "op", "page" }, { "url", finalUrl }, { "html", html }, { "width", width },
-        { "height", std::max(0.0, bounds().height()) } };
-    m_loadingProcess->send(std::move(request), [weak, generation, navigation, finalUrl, html](std::optional<WebPageLayout> layout) {
+    auto request = WebContentRequest::page(finalUrl, html, WebContentRequest::configuredMaxText(), width,
+        std::max(0.0, bounds().height()));
+    m_loadingProcess->send(request, [weak, generation, navigation, finalUrl, html](std::optional<WebPageLayout> layout) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_generation == generation && self->m_loadingProcess)
             self->pageLaidOut(navigation, finalUrl, html, std::move(layout));
@@ -478,6 +467,9 @@ void WebView::pageLaidOut(const Navigation& navigation, const std::string& final
         fail(platform::Error(platform::Error::kURLErrorDomain, platform::Error::kCannotDecode, "page too costly to show"));
         return;
     }
+    if (const auto& b = layout->bounded; b.cut || b.elements || b.text || b.flattened)
+        platform::log::warn("web view: page shown as its process bounded it (cut {}, at its elements {}, at its text {}, "
+                            "{} elements flattened): {}", b.cut, b.elements, b.text, b.flattened, finalUrl);
     m_layoutWidth = m_requestedWidth;
     ++m_pageGeneration;
     m_process = std::move(m_loadingProcess);
@@ -611,16 +603,13 @@ void WebView::requestLayout()
         return;
     m_layoutWanted = false;
     m_layoutInFlight = true;
-    platform::Json pictures = platform::Json::object();
-    for (const auto& [url, size] : m_arrivedSizes)
-        pictures[url] = { size.width, size.height };
+    std::vector<std::pair<std::string, Size>> pictures(m_arrivedSizes.begin(), m_arrivedSizes.end());
     m_arrivedSizes.clear();
     m_requestedWidth = std::max(1.0, std::floor(bounds().width()));
-    platform::Json request = { { "op", "layout" }, { "width", m_requestedWidth },
-        { "height", std::max(0.0, bounds().height()) }, { "pictures", std::move(pictures) } };
+    auto request = WebContentRequest::layout(m_requestedWidth, std::max(0.0, bounds().height()), std::move(pictures));
     std::weak_ptr<View> weak = weak_from_this();
     uint64_t generation = m_pageGeneration;
-    m_process->send(std::move(request), [weak, generation](std::optional<WebPageLayout> layout) {
+    m_process->send(request, [weak, generation](std::optional<WebPageLayout> layout) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (self && self->m_pageGeneration == generation)
             self->layoutArrived(std::move(layout));

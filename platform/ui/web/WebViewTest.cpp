@@ -9,9 +9,9 @@
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/ImageDecoder.h"
 #include "platform/ui/text/RepeatedText.h"
-#include "platform/ui/web/HtmlLimiter.h"
 #include "platform/ui/web/WebContentProcess.h"
-#include "platform/ui/web/WebDocument.h"
+#include "platform/ui/web/message/WebContentChannel.h"
+#include "platform/ui/web/message/WebContentRequest.h"
 #include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebSelectPicker.h"
 #include "platform/ui/controls/Button.h"
@@ -20,6 +20,7 @@
 #include "platform/ui/text/KeyboardView.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
+#include "testsupport/LogLines.h"
 #include "testsupport/ManualClockTest.h"
 #include "testsupport/RawHttpServer.h"
 #include "testsupport/WindowTouchTest.h"
@@ -118,6 +119,8 @@ protected:
         platform::Configuration::shared().clearOverrides();
         WebContentProcess::setHoldsFirstPageForTesting(false);
         WebContentProcess::setLimitsForTesting(std::nullopt);
+        WebContentProcess::setSpeaksVersionForTesting(std::nullopt);
+        WebContentProcess::setKeepsSpare(false);
         web.reset();
         window.reset();
         Window::resetKeyWindow();
@@ -491,6 +494,59 @@ TEST_F(WebViewTest, AProcessKilledUnderItsPageFailsTheLoadAndTheNextPageShows)
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
 }
 
+// A process of another build, speaking another version of the messages,
+// is not talked to: the page is told as a failed load, the page before
+// stays, the log names both versions, and the next process of this build
+// shows the next page.
+TEST_F(WebViewTest, AProcessOfAnotherVersionIsRefusedAndTheLoadFails)
+{
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    testsupport::LogLines::start();
+    WebContentProcess::setSpeaksVersionForTesting(WebContentChannel::kVersion + 1);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(1, 1));
+    WebContentProcess::setSpeaksVersionForTesting(std::nullopt);
+    platform::log::setHook(nullptr);
+    EXPECT_EQ(recorder->lastError->code, platform::Error::kCannotDecode);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
+    EXPECT_EQ(testsupport::LogLines::countContaining("speaks version " + std::to_string(WebContentChannel::kVersion + 1)
+                  + " of the messages, the app version " + std::to_string(WebContentChannel::kVersion)),
+        1u);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(2, 1));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第二页");
+}
+
+// A spare process is kept ready once the app asks: a page takes it (its
+// start is off her path), another is started in its place, and none is
+// left once the app no longer keeps one.
+TEST_F(WebViewTest, APageTakesTheSpareProcessAndAnotherIsKeptReady)
+{
+    WebContentProcess::setKeepsSpare(true);
+    ASSERT_TRUE(loop().runUntil([] { return WebContentProcess::spareProcessId().has_value(); }, 10));
+    const pid_t spare = *WebContentProcess::spareProcessId();
+    EXPECT_EQ(WebContentProcess::liveCount(), 1u);
+    EXPECT_EQ(contentChildren(), 1u);
+    web->loadRequest(server.url("a.html"));
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(web->contentProcessId(), spare) << "the page was laid out in the spare";
+    ASSERT_TRUE(loop().runUntil([] { return WebContentProcess::spareProcessId().has_value(); }, 10)) << "another kept ready";
+    EXPECT_NE(*WebContentProcess::spareProcessId(), spare);
+    EXPECT_EQ(WebContentProcess::liveCount(), 2u);
+    // A spare started under other limits is not taken.
+    auto limits = WebContentProcess::limits();
+    limits.cpuSecondsPerRequest += 1;
+    WebContentProcess::setLimitsForTesting(limits);
+    web->loadRequest(server.url("b.html"));
+    ASSERT_TRUE(settled(2));
+    EXPECT_NE(web->contentProcessId(), spare);
+    WebContentProcess::setKeepsSpare(false);
+    EXPECT_FALSE(WebContentProcess::spareProcessId());
+    EXPECT_EQ(WebContentProcess::liveCount(), 1u) << "only the shown page's";
+    EXPECT_EQ(contentChildren(), 1u);
+}
+
 std::string numbered(const std::string& before, size_t count, const std::string& after)
 {
     std::string out;
@@ -544,7 +600,7 @@ TEST_F(WebViewTest, HostilePagesAreShownOrRefusedWithinTheProcesssLimits)
 // line wraps within it instead of running off the page as one box.
 TEST_F(WebViewTest, LongWordsWrapAndAPagesTextIsBounded)
 {
-    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "20000");
+    platform::Configuration::shared().setOverride(WebContentRequest::kMaxTextKey, "20000");
     server.route("GET", "/word.html", devservice::Reply(200, "text/html", "<p>" + std::string(15000, 'w') + "</p><p>后面</p>"));
     server.route("GET", "/chars.html", devservice::Reply(200, "text/html", "<p>" + repeatedText("字 ", 30000) + "</p><p>尾巴</p>"));
     web->loadRequest(server.url("word.html"));
@@ -555,7 +611,7 @@ TEST_F(WebViewTest, LongWordsWrapAndAPagesTextIsBounded)
     web->loadRequest(server.url("chars.html"));
     ASSERT_TRUE(settled(2));
     const double bounded = web->scrollView()->contentSize().height;
-    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "10000");
+    platform::Configuration::shared().setOverride(WebContentRequest::kMaxTextKey, "10000");
     web->reload();
     ASSERT_TRUE(settled(3));
     EXPECT_NEAR(web->scrollView()->contentSize().height, bounded / 2, bounded / 10) << "half the text, half the lines";
@@ -566,7 +622,7 @@ TEST_F(WebViewTest, LongWordsWrapAndAPagesTextIsBounded)
 // shows cut as a one-line label cuts its text, with its two ends.
 TEST_F(WebViewTest, ControlValuesCountAsTextAndAButtonsCaptionIsCutAsALabelIs)
 {
-    platform::Configuration::shared().setOverride(HtmlLimiter::kMaxTextKey, "20000");
+    platform::Configuration::shared().setOverride(WebContentRequest::kMaxTextKey, "20000");
     const std::string caption = "头" + std::string(15000, 'w') + "尾";
     server.route("GET", "/button.html",
         devservice::Reply(200, "text/html", "<form><input type=\"submit\" value=\"" + caption + "\"></form>"));
@@ -661,122 +717,6 @@ TEST_F(WebViewTest, PicturesAreScaledToTheScreenAndHeldWithinTheBudget)
     EXPECT_LE(web->imageBudget().used(), web->imageBudget().limit());
     // Pictures let go keep their room on the page.
     EXPECT_GE(web->scrollView()->contentSize().height, 8192);
-}
-
-TEST(WebDocumentTest, ResolvesOnlyWebAddressesForPictures)
-{
-    std::vector<std::string> asked;
-    WebDocument document("<base href=\"/sub/\"><img src=\"a.png\"><img src=\"file:///x.png\"><img src=\"javascript:1\">"
-                         "<img src=\"//other.example/b.png\"><img src=\"a.png\">",
-        "http://h.example/page/index.html", [&](const std::string& url) { asked.push_back(url); });
-    document.layout(320, 480);
-    EXPECT_EQ(asked, (std::vector<std::string> { "http://h.example/sub/a.png", "http://other.example/b.png" }));
-    EXPECT_EQ(document.linkAddress("zavo://dl/welfare/list"), "zavo://dl/welfare/list");
-    EXPECT_EQ(document.linkAddress("../x.html"), "http://h.example/x.html");
-}
-
-// A page's style sheets apply, however their text is handed to the
-// engine; the text after an empty <style> is the page's and wraps.
-TEST(WebDocumentTest, StyleSheetsApplyAndTheTextAfterAnEmptyOneWraps)
-{
-    std::string text;
-    for (int i = 0; i < 40; ++i)
-        text += "宝宝";
-    auto height = [](const std::string& html) { return WebDocument(html, "http://h.example/").layout(200, 480); };
-    const double plain = height("<p>" + text + "</p>");
-    EXPECT_GT(height("<style>\nbody { margin: 0 }\np { font-size: 40px; }\n</style><p>" + text + "</p>"), plain * 2);
-    EXPECT_GT(height("<style media=\"all\">p { margin: 0 }</style><STYLE>p { line-height: 80px }</STYLE><p>" + text + "</p>"), plain * 2)
-        << "two sheets, both applied";
-    WebDocument afterEmpty("<body><style></style>" + text + "<style>p { margin: 0 }</style></body>", "http://h.example/");
-    EXPECT_GT(afterEmpty.layout(200, 480), 60) << "several lines";
-    EXPECT_LE(afterEmpty.width(), 200);
-}
-
-// Styling tries every rule on every element, and a descendant or sibling
-// selector on every choice of ancestors or earlier siblings: a page whose
-// selectors would hold the loop for seconds is refused within the bound; one
-// whose selectors match as deep at once is styled.
-// " z0 z1 ... z{n-1}".
-std::string classList(int n)
-{
-    std::string list;
-    for (int i = 0; i < n; ++i)
-        list += " z" + std::to_string(i);
-    return list;
-}
-
-// `rules` rules "div.z0.z1....z{classes-1}.r{rule}".
-std::string manyClassRules(int rules, int classes)
-{
-    std::string sheet;
-    for (int r = 0; r < rules; ++r) {
-        sheet += "div";
-        for (int k = 0; k < classes; ++k)
-            sheet += ".z" + std::to_string(k);
-        sheet += ".r" + std::to_string(r) + " { color: red }\n";
-    }
-    return sheet;
-}
-
-// `rules` rules "i:not([a="vvv..."][b{rule}])" of a value of `bytes`.
-std::string notRules(int rules, int bytes)
-{
-    std::string sheet;
-    for (int r = 0; r < rules; ++r)
-        sheet += "i:not([a=\"" + std::string(size_t(bytes), 'v') + "\"][b" + std::to_string(r) + "]) { color: red }\n";
-    return sheet;
-}
-
-TEST(WebDocumentTest, StylingPassesItsBoundOnlyForCostlyPages)
-{
-    const std::string paragraphs = "<div>" + repeatedText("<p>段</p>", 4000) + "</div>";
-    std::string positions;
-    for (int k = 2; k < 60; ++k)
-        positions += "p:nth-child(" + std::to_string(k) + "n+1) { margin: 1px }";
-    struct Case {
-        const char* what;
-        std::string html;
-        bool refused;
-    } cases[] {
-        { "six parts whose left end never matches over 60 nested",
-            "<style>.never div div div div div { color: red }</style>" + nestedDivs(60), true },
-        { "eight parts over 100 nested", "<style>.never div div div div div div div { color: red }</style>" + nestedDivs(100), true },
-        { "earlier siblings over thousands", "<style>.never ~ p ~ p { color: red }</style>" + paragraphs, true },
-        { "child positions over thousands", "<style>" + positions + "</style>" + paragraphs, true },
-        { "a hundred classes named against an element of 100,000",
-            "<style>" + manyClassRules(20, 100) + "</style><div class=\"" + classList(100000) + "\">字</div>", true },
-        { "a :not() of 900 bytes, parsed again at every try, in 100 rules over 3,000 elements",
-            "<style>" + notRules(100, 900) + "</style>" + repeatedText("<i>字</i>", 3000), true },
-        { "ten classes named against an element of sixty", "<style>" + manyClassRules(50, 10) + "</style>"
-                + repeatedText("<div class=\"" + classList(60) + "\">字</div>", 200),
-            false },
-        { "six parts matching at once over 60 nested",
-            "<style>.top div div div div div { font-size: 40px }</style>" + nestedDivs(60, "<div class=top>"), false },
-        { "ordinary rules over thousands", "<style>div > p { margin: 2px } p + p { color: #333 } p:first-child { margin: 0 }</style>" + paragraphs,
-            false },
-    };
-    for (const auto& c : cases) {
-        WebDocument page(HtmlLimiter::limit(c.html).html, "http://h.example/");
-        double height = page.layout(320, 480);
-        EXPECT_EQ(page.overBudget(), c.refused) << c.what;
-        if (!c.refused) {
-            EXPECT_GT(height, 40) << c.what;
-        }
-    }
-    WebDocument matched("<style>.top div div div div div { font-size: 40px }</style>" + nestedDivs(60, "<div class=top>"), "http://h.example/");
-    WebDocument plain(nestedDivs(60, "<div class=top>"), "http://h.example/");
-    EXPECT_GT(matched.layout(320, 480), plain.layout(320, 480) + 20) << "the deep rule applies";
-}
-
-TEST(WebDocumentTest, ChineseTextWrapsWithinTheWidth)
-{
-    std::string text;
-    for (int i = 0; i < 40; ++i)
-        text += "宝宝";
-    WebDocument document("<p>" + text + "</p>", "http://h.example/");
-    double height = document.layout(200, 480);
-    EXPECT_LE(document.width(), 200);
-    EXPECT_GT(height, 60) << "several lines";
 }
 
 } // namespace
@@ -1043,18 +983,19 @@ TEST_F(WebViewFormTest, ATextareaOfOneLongWordLaysOutOnlyTheLinesItShows)
 }
 
 // A page of thousands of controls gets widgets for as many as a page may
-// hold, no more.
+// hold (the page reader's 500), no more.
 TEST_F(WebViewFormTest, APageOfThousandsOfControlsIsCutAtTheControlLimit)
 {
+    const size_t controlsKept = 500;
     server.route("GET", "/many.html", devservice::Reply(200, "text/html",
         page("多", "<form>" + repeatedText("<input name=\"a\"><input type=\"checkbox\" name=\"b\">", 4500) + "</form>")));
     web->loadRequest(server.url("many.html"));
     ASSERT_TRUE(settled(1));
-    EXPECT_EQ(web->document()->controls().size(), HtmlLimiter::kMaxControls);
+    EXPECT_EQ(web->document()->controls().size(), controlsKept);
     size_t widgets = 0;
     for (size_t i = 0; i < 9000; ++i)
         widgets += web->controlView(i) != nullptr;
-    EXPECT_EQ(widgets, HtmlLimiter::kMaxControls);
+    EXPECT_EQ(widgets, controlsKept);
 }
 
 TEST_F(WebViewFormTest, FormWithARequiredFieldEmptyIsNotSentAndTheFieldTakesTheFocus)
@@ -1177,93 +1118,6 @@ TEST_F(WebViewFormTest, FormFieldsHoldTheirLimitsWhenTypedOrPasted)
                                                                    : static_cast<TextView&>(*input).text();
         EXPECT_EQ(shown, c.value) << c.index << ": the widget shows what is kept";
     }
-}
-
-TEST(WebDocumentFormTest, FormValuesAreSentAsWellFormedUtf8AndBoundedInSize)
-{
-    struct Case {
-        const char* name;
-        std::string html;
-        std::string url;         // the submission's address ("" when refused)
-        std::string body;
-        WebDocument::Submission::Refused refused;
-        std::optional<std::string> typed = std::nullopt; // into the first control
-    };
-    using R = WebDocument::Submission::Refused;
-    std::string many;
-    for (int i = 0; i < 3000; ++i)
-        many += "<input name=\"f\" value=\"" + std::to_string(i % 10) + "\">";
-    std::string manyBody;
-    for (int i = 0; i < 3000; ++i)
-        manyBody += (i ? "&f=" : "f=") + std::to_string(i % 10);
-    std::string big;
-    for (int i = 0; i < 20; ++i)
-        big += "<textarea name=\"t\">" + std::string(60 * 1024, 'y') + "</textarea>";
-    const std::vector<Case> cases {
-        { "control characters and ill-formed bytes typed", "<form method=post><input name=\"a\"></form>",
-            "http://h.example/p/form.html", "a=x%01%7F%09%EF%BF%BD%EF%BF%BD", R::No, "x\x01\x7f\t\xff\xc3" },
-        { "ill-formed bytes in the page's value", "<form method=post><input name=\"a\" value=\"x\xff\"></form>",
-            "http://h.example/p/form.html", "a=x%EF%BF%BD", R::No },
-        { "a value longer than its maxlength is cut", "<form method=post><input name=\"a\" maxlength=\"2\" value=\"abc\"></form>",
-            "http://h.example/p/form.html", "a=ab", R::No },
-        { "unnamed, disabled and unticked fields stay home",
-            "<form method=post><input value=\"1\"><input name=\"d\" disabled value=\"2\"><input type=checkbox name=\"c\">"
-            "<input type=checkbox name=\"k\" checked><select name=\"s\"><option>甲</option></select></form>",
-            "http://h.example/p/form.html", "k=on&s=%E7%94%B2", R::No },
-        { "thousands of inputs", "<form method=post>" + many + "</form>", "http://h.example/p/form.html", manyBody, R::No },
-        { "a body over 1 MiB is not sent", "<form method=post>" + big + "</form>", "", "", R::TooLarge },
-        { "a GET with spaces in the action", "<form action=\" next.html \"><input name=\"q\" value=\"&lt;b&gt;\"></form>",
-            "http://h.example/p/next.html?q=%3Cb%3E", "", R::No },
-        { "a form with a vbscript action", "<form action=\"vbscript:x\"><input name=\"q\"></form>", "", "", R::NotAWebAddress },
-    };
-    for (const auto& c : cases) {
-        WebDocument document("<html><body>" + c.html + "</body></html>", "http://h.example/p/form.html");
-        document.layout(320, 480);
-        ASSERT_EQ(document.formCount(), 1u) << c.name;
-        if (c.typed)
-            document.setControlValue(0, *c.typed);
-        auto sent = document.submission(0, std::nullopt);
-        EXPECT_EQ(sent.refused, c.refused) << c.name;
-        if (c.refused != R::No)
-            continue;
-        EXPECT_EQ(sent.url, c.url) << c.name;
-        EXPECT_EQ(sent.body, c.body) << c.name;
-        EXPECT_LE(sent.body.size(), WebFormSubmission::kMaxBodyBytes) << c.name;
-    }
-}
-
-TEST(WebDocumentFormTest, FormControlsGetBoxesOfTheirKindInsideTheLayout)
-{
-    WebDocument document(
-        "<form><input name=\"a\" placeholder=\"请输入\"><input type=\"checkbox\" name=\"b\"><textarea name=\"c\" rows=\"4\"></textarea>"
-        "<select name=\"d\"><option>一个很长很长的选项</option></select><input type=\"submit\" value=\"提交申请\">"
-        "<input type=\"hidden\" name=\"e\" value=\"1\"><input name=\"f\" style=\"width: 250px\">"
-        "<input name=\"g\" size=\"400\"><button name=\"h\">按钮<b>粗</b></button></form>",
-        "http://h.example/");
-    document.layout(320, 480);
-    const auto& controls = document.controls();
-    ASSERT_EQ(controls.size(), 9u);
-    auto frame = [&](size_t i) {
-        auto f = document.frameOfControl(i);
-        EXPECT_TRUE(f) << i;
-        return f.value_or(Rect {});
-    };
-    EXPECT_EQ(controls[0].placeholder, "请输入");
-    EXPECT_GT(frame(0).width(), 100) << "about twenty characters";
-    EXPECT_GT(frame(0).height(), 14);
-    EXPECT_NEAR(frame(1).width(), frame(1).height(), 0.5) << "a square box";
-    EXPECT_LT(frame(1).width(), 30);
-    EXPECT_GT(frame(2).height(), 3 * frame(0).height()) << "four rows";
-    EXPECT_GT(frame(3).width(), 100) << "as wide as its option";
-    EXPECT_GT(frame(4).width(), 60) << "as wide as its caption";
-    EXPECT_FALSE(document.frameOfControl(5)) << "hidden";
-    EXPECT_NEAR(frame(6).width(), 250, 1) << "the page's own width";
-    EXPECT_LE(frame(7).maxX(), 320) << "never past the line";
-    EXPECT_EQ(controls[8].kind, WebFormControl::Kind::Submit);
-    EXPECT_EQ(controls[8].caption, "按钮粗");
-    EXPECT_GT(frame(8).width(), 30);
-    for (size_t i = 0; i < controls.size(); ++i)
-        EXPECT_EQ(controls[i].form, 0) << i;
 }
 
 TEST_F(WebViewFormTest, FormFieldTakingTheFocusIsScrolledAboveTheKeyboard)

@@ -1,0 +1,2 @@
+// The app program reaches into the engine.
+#include "platform/ui/web/content/WebContentServer.h"

@@ -1,0 +1,2 @@
+// The engine reaches into the app side.
+#include "../WebPage.h"
