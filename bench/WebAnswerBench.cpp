@@ -2,9 +2,10 @@
 // (WebPageLayout::fromText within WebDisplayList's bounds), each read as
 // the web view's worker reads it, made the shown page (WebPage) and drawn
 // once on a phone's screen (375 x 667 points at scale 2), as its first
-// frame. Counters: read_ms (on the worker), first_frame_ms (the page made
-// and its first screen drawn, on the main loop), frame_ms (a screen drawn
-// again, as after a tap), app_mb
+// frame. Counters, in the CPU time of the thread (steady on a busy
+// machine; the wall time beside it): read_ms (on the worker),
+// first_frame_ms (the page made and its first screen drawn, on the main
+// loop), frame_ms (a screen drawn again, as after a tap), app_mb
 // (the growth of the peak resident memory over the whole: the answer's
 // text, its reading, the page and the drawing), answer_mb (the text).
 // Goal: first_frame_ms within about 100 and app_mb within about 64.
@@ -21,6 +22,7 @@
 //
 //   WebAnswerBench [--benchmark_filter=pre_line]
 #include "bench/BenchMain.h"
+#include "bench/ThreadCpuClock.h"
 #include "platform/ui/core/Canvas.h"
 #include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/message/WebPageLayout.h"
@@ -36,7 +38,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = benchclock::ThreadCpuClock;
 using ui::WebDisplayList;
 
 struct Answer {
