@@ -3,7 +3,7 @@
 // web-content process (one kept while it lasts, with the web view's limits
 // but one second of CPU a page, eight under the sanitizers, within the
 // programs' time limits, and no bound in all), its answer read back as the
-// web view reads it (WebPageLayout::fromJson) and made the shown page
+// web view reads it (WebPageLayout::fromText) and made the shown page
 // (WebPage). A page that passes the CPU limit is refused, as the web view
 // refuses it (nothing to check; a new process takes the next page); one
 // whose process ends any other way (it crashed, a sanitizer stopped it, its

@@ -56,15 +56,41 @@ std::optional<int> g_testVersion;
 
 platform::PendingCount& answersPending()
 {
-    static platform::PendingCount count;
-    return count;
+    // Never destroyed: a worker still reading at exit may let a token go.
+    static auto* count = new platform::PendingCount;
+    return *count;
+}
+
+std::mutex g_hookLock;
+std::function<void()> g_beforeReadingHook;
+
+void beforeReading()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> hold(g_hookLock);
+        hook = g_beforeReadingHook;
+    }
+    if (hook)
+        hook();
 }
 
 } // namespace
 
-// What the worker and the owner share: the queue of requests and whether
-// the owner went (then nothing more is posted) or the process failed.
+// What the worker and the owner share: the process, the queue of requests,
+// the request being answered, and whether the owner went (then nothing
+// more is posted, and the answer being read is dropped) or the process
+// failed. The worker holds it to its end, so the socket is closed when
+// both let it go.
 struct WebContentProcess::Shared {
+    Shared(pid_t pid, int fd)
+        : pid(pid)
+        , fd(fd)
+    {
+    }
+    ~Shared() { ::close(fd); }
+    const pid_t pid;
+    const int fd;
     std::mutex lock;
     std::condition_variable changed;
     struct Request {
@@ -73,13 +99,74 @@ struct WebContentProcess::Shared {
         platform::PendingCount::Token pending;
     };
     std::deque<Request> queue;
+    // Its answer and token stay here while the worker works on it, so
+    // that the owner going lets them go on the main loop at once.
+    std::optional<Request> inFlight;
     bool stopping = false;
+    // `stopping`, read while an answer is parsed.
+    std::atomic<bool> dropped { false };
     std::atomic<bool> failed { false };
     std::atomic<bool> ready { false };
-    // Set by the worker once it reaped a process that failed.
+    // Killed and reaped, by the worker as it failed or by the owner as it
+    // went, whichever came first.
+    std::mutex reapLock;
     std::atomic<bool> reaped { false };
     std::atomic<int> status { 0 };
+
+    void reap()
+    {
+        std::lock_guard<std::mutex> hold(reapLock);
+        if (reaped)
+            return;
+        ::kill(pid, SIGKILL);
+        int ended = 0;
+        while (::waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
+        }
+        status = ended;
+        reaped = true;
+        --g_live;
+    }
+
+    // Ended, crashed, too slow, of another version or answering nonsense:
+    // it is not asked again, and reaped.
+    void fail(const char* why)
+    {
+        failed = true;
+        reap();
+        switch (WebContentProcess::endOf(status)) {
+        case End::CpuLimit:
+            platform::log::warn("web view: web-content process {} passed its CPU limit", pid);
+            break;
+        case End::MemoryLimit:
+            platform::log::warn("web view: web-content process {} passed its memory limit", pid);
+            break;
+        case End::Other:
+            platform::log::warn("web view: web-content process {} failed: {} (status {})", pid, why, int(status));
+            break;
+        }
+    }
 };
+
+namespace {
+
+// Every worker running, for stopWorkers(). Never destroyed: a worker ends
+// on its own, perhaps during exit.
+struct Workers {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool stopped = false;
+    std::vector<std::weak_ptr<WebContentProcess::Shared>> live;
+};
+
+Workers& workers()
+{
+    static auto* all = new Workers;
+    return *all;
+}
+
+void stopWorkersAtExit() { WebContentProcess::stopWorkers(); }
+
+} // namespace
 
 WebContentProcess::Limits WebContentProcess::limits()
 {
@@ -103,6 +190,37 @@ size_t WebContentProcess::liveCount() { return g_live; }
 size_t WebContentProcess::requestCount() { return g_requests; }
 
 size_t WebContentProcess::pendingAnswerCount() { return answersPending().count(); }
+
+void WebContentProcess::setBeforeReadingForTesting(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> hold(g_hookLock);
+    g_beforeReadingHook = std::move(hook);
+}
+
+size_t WebContentProcess::workerCount()
+{
+    auto& all = workers();
+    std::lock_guard<std::mutex> hold(all.lock);
+    return all.live.size();
+}
+
+void WebContentProcess::stopWorkers()
+{
+    auto& all = workers();
+    std::unique_lock<std::mutex> hold(all.lock);
+    all.stopped = true;
+    for (auto& weak : all.live)
+        if (auto shared = weak.lock()) {
+            {
+                std::lock_guard<std::mutex> stop(shared->lock);
+                shared->stopping = true;
+            }
+            shared->dropped = true;
+            shared->changed.notify_all();
+            ::shutdown(shared->fd, SHUT_RDWR);
+        }
+    all.ended.wait(hold, [&] { return all.live.empty(); });
+}
 
 void WebContentProcess::setSpeaksVersionForTesting(std::optional<int> version)
 {
@@ -195,6 +313,14 @@ std::unique_ptr<WebContentProcess> WebContentProcess::start()
 
 std::unique_ptr<WebContentProcess> WebContentProcess::spawn()
 {
+    {
+        static std::once_flag registered;
+        std::call_once(registered, [] { std::atexit(stopWorkersAtExit); });
+        auto& all = workers();
+        std::lock_guard<std::mutex> hold(all.lock);
+        if (all.stopped)
+            return nullptr;
+    }
     const std::string program = programPath();
     if (program.empty()) {
         platform::log::error("web view: no {} beside the app", kProgramName);
@@ -248,30 +374,36 @@ std::unique_ptr<WebContentProcess> WebContentProcess::spawn()
 
 WebContentProcess::WebContentProcess(pid_t pid, int fd)
     : m_pid(pid)
-    , m_fd(fd)
-    , m_shared(std::make_shared<Shared>())
+    , m_shared(std::make_shared<Shared>(pid, fd))
 {
-    m_worker = std::thread([this] { serve(); });
+    {
+        auto& all = workers();
+        std::lock_guard<std::mutex> hold(all.lock);
+        all.live.push_back(m_shared);
+    }
+    // The worker owns what it needs: it may finish long after this object
+    // went (an answer of megabytes being parsed), and is never waited for.
+    std::thread(serve, m_shared, limits().answerSeconds).detach();
 }
 
 WebContentProcess::~WebContentProcess()
 {
+    // What was asked goes now, on the main loop, the answer being read
+    // too: the worker drops it when it sees this.
+    std::deque<Shared::Request> asked;
+    std::optional<Shared::Request> inFlight;
     {
         std::lock_guard<std::mutex> hold(m_shared->lock);
         m_shared->stopping = true;
+        asked.swap(m_shared->queue);
+        inFlight.swap(m_shared->inFlight);
     }
+    m_shared->dropped = true;
     m_shared->changed.notify_all();
-    // The worker's write or read ends at once (then it kills and reaps the
-    // process itself); one that was waiting for work is let go.
-    ::shutdown(m_fd, SHUT_RDWR);
-    m_worker.join();
-    if (!m_shared->reaped) {
-        ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    ::close(m_fd);
-    --g_live;
+    // A write or read of the worker's ends at once; the process is killed
+    // and reaped here, whatever the worker is doing.
+    ::shutdown(m_shared->fd, SHUT_RDWR);
+    m_shared->reap();
 }
 
 bool WebContentProcess::failed() const { return m_shared->failed; }
@@ -304,49 +436,24 @@ void WebContentProcess::send(const WebContentRequest& request, Answer answer)
     ++g_requests;
     {
         std::lock_guard<std::mutex> hold(m_shared->lock);
+        if (m_shared->stopping)
+            return;
         m_shared->queue.push_back({ std::move(text), std::move(answer), answersPending().begin() });
     }
     m_shared->changed.notify_all();
 }
 
-void WebContentProcess::fail(const char* why)
+void WebContentProcess::serve(std::shared_ptr<Shared> shared, double answerSeconds)
 {
-    // Ended, crashed, too slow, of another version or answering nonsense:
-    // it is not asked again, and reaped here (only this thread waits for it
-    // while the owner is there, so the pid is not reused under anyone).
-    m_shared->failed = true;
-    ::kill(m_pid, SIGKILL);
-    int status = 0;
-    pid_t ended;
-    while ((ended = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    m_shared->status = status;
-    m_shared->reaped = ended == m_pid;
-    switch (endOf(status)) {
-    case End::CpuLimit:
-        platform::log::warn("web view: web-content process {} passed its CPU limit", m_pid);
-        break;
-    case End::MemoryLimit:
-        platform::log::warn("web view: web-content process {} passed its memory limit", m_pid);
-        break;
-    case End::Other:
-        platform::log::warn("web view: web-content process {} failed: {} (status {})", m_pid, why, status);
-        break;
-    }
-}
-
-void WebContentProcess::serve()
-{
-    const double answerSeconds = limits().answerSeconds;
     const bool readsLate = g_readsLate;
     // As an app stopped as soon as it asked: reads only once the answer has
     // begun to come, its deadline long past.
     auto stoppedUntilItCame = [&] {
-        pollfd p { m_fd, POLLIN, -1 };
+        pollfd p { shared->fd, POLLIN, -1 };
         while (readsLate && ::poll(&p, 1, -1) < 0 && errno == EINTR) {
         }
     };
-    std::weak_ptr<Shared> weak = m_shared;
+    std::weak_ptr<Shared> weak = shared;
     auto post = [weak](Answer answer, std::optional<WebPageLayout> layout, platform::PendingCount::Token pending) {
         // Posted without any lock held; run only while the owner is there.
         platform::RunLoop::main().post([weak, answer = std::move(answer), layout = std::move(layout), pending]() mutable {
@@ -364,46 +471,68 @@ void WebContentProcess::serve()
     // Each side says its version first; a process of another version is
     // not talked to (its pages fail as a crashed process's do).
     const double helloDeadline = WebContentChannel::now() + answerSeconds;
-    if (!WebContentChannel::sendHello(m_fd)) {
-        fail("ended before it said its version");
-    } else if (auto version = (stoppedUntilItCame(), WebContentChannel::receiveHello(m_fd, helloDeadline)); !version) {
-        fail("said no version");
+    if (!WebContentChannel::sendHello(shared->fd)) {
+        if (!shared->dropped)
+            shared->fail("ended before it said its version");
+    } else if (auto version = (stoppedUntilItCame(), WebContentChannel::receiveHello(shared->fd, helloDeadline)); !version) {
+        if (!shared->dropped)
+            shared->fail("said no version");
     } else if (*version != WebContentChannel::kVersion) {
         platform::log::error("web view: web-content process {} speaks version {} of the messages, the app version {}: "
-                             "not used", m_pid, *version, WebContentChannel::kVersion);
-        fail("of another version");
+                             "not used", shared->pid, *version, WebContentChannel::kVersion);
+        shared->fail("of another version");
     } else {
-        m_shared->ready = true;
+        shared->ready = true;
     }
     for (;;) {
-        Shared::Request next;
+        std::string text;
         {
-            std::unique_lock<std::mutex> hold(m_shared->lock);
-            m_shared->changed.wait(hold, [&] { return m_shared->stopping || !m_shared->queue.empty(); });
-            if (m_shared->stopping)
-                return;
-            next = std::move(m_shared->queue.front());
-            m_shared->queue.pop_front();
+            std::unique_lock<std::mutex> hold(shared->lock);
+            shared->changed.wait(hold, [&] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->stopping)
+                break;
+            shared->inFlight = std::move(shared->queue.front());
+            shared->queue.pop_front();
+            text = std::move(shared->inFlight->text);
         }
         std::optional<WebPageLayout> layout;
-        if (!m_shared->failed) {
-            if (WebContentChannel::send(m_fd, next.text)) {
-                next.text = {};
+        if (!shared->failed) {
+            if (WebContentChannel::send(shared->fd, text)) {
+                text = {};
+                // The deadline is judged against what came: an answer ready
+                // while the app was stopped is read when it goes on.
                 const double deadline = WebContentChannel::now() + answerSeconds;
                 stoppedUntilItCame();
-                auto text = WebContentChannel::receive(m_fd, WebContentChannel::kMaxMessage, deadline);
-                if (text) {
-                    auto json = platform::parseJson(*text);
-                    text.reset();
-                    if (json)
-                        layout = WebPageLayout::fromJson(*json);
+                auto answer = WebContentChannel::receive(shared->fd, WebPageLayout::kMaxAnswerBytes, deadline);
+                if (answer && !shared->dropped) {
+                    beforeReading();
+                    layout = WebPageLayout::fromText(*answer, &shared->dropped);
                 }
             }
-            if (!layout)
-                fail("ended or answered nothing readable");
+            if (!layout && !shared->dropped)
+                shared->fail("ended or answered nothing readable");
         }
-        post(std::move(next.answer), std::move(layout), std::move(next.pending));
+        Answer answer;
+        platform::PendingCount::Token pending;
+        {
+            std::lock_guard<std::mutex> hold(shared->lock);
+            if (shared->stopping)
+                break;
+            answer = std::move(shared->inFlight->answer);
+            pending = std::move(shared->inFlight->pending);
+            shared->inFlight.reset();
+        }
+        post(std::move(answer), std::move(layout), std::move(pending));
     }
+    // Gone from the workers last: after this, nothing of the app's is
+    // touched (the process's socket is closed as the last hold goes).
+    auto& all = workers();
+    std::lock_guard<std::mutex> hold(all.lock);
+    std::erase_if(all.live, [&](const std::weak_ptr<Shared>& w) {
+        auto other = w.lock();
+        return !other || other == shared;
+    });
+    all.ended.notify_all();
 }
 
 } // namespace ui

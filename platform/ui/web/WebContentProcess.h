@@ -22,6 +22,15 @@
 // when its parent goes). None is left as a zombie: liveCount() counts the
 // processes started and not yet reaped.
 //
+// Going never waits for the worker, which may be reading or parsing an
+// answer of megabytes: the worker holds what it needs, is told to drop the
+// answer (its parse stops early) and ends on its own; the requests and
+// answers still awaited go at once (pendingAnswerCount()). At exit,
+// stopWorkers() (registered to run at exit by the first process started,
+// and for the app's quit to call) tells every worker to stop and waits
+// until each has: after it, none touches anything of the app's, and no
+// process is started.
+//
 // Both sides say the version of their messages first: a process of
 // another version (another build's program) is refused as one that failed,
 // and the log says both versions.
@@ -44,7 +53,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <sys/types.h>
 
@@ -74,6 +82,8 @@ public:
     // Tests: the next processes started say this version of their messages
     // (nothing: this build's).
     static void setSpeaksVersionForTesting(std::optional<int> version);
+    // Tests: run on a worker once an answer arrived, before it is read.
+    static void setBeforeReadingForTesting(std::function<void()> hook);
 
     // Whether a spare process is kept ready (off by default; the app turns
     // it on once idle after launch, and off as it ends, which ends the
@@ -120,21 +130,23 @@ public:
     // those who wait until everything has landed: the screenshot launcher,
     // the journeys).
     static size_t pendingAnswerCount();
+    // Workers still running, their objects gone or not.
+    static size_t workerCount();
+    static void stopWorkers();
+
+    // What the object and its worker share (opaque).
+    struct Shared;
 
 private:
-    struct Shared;
     struct Spare;
     static std::unique_ptr<WebContentProcess> spawn();
     static Spare& spare();
     static void replaceSpare();
     WebContentProcess(pid_t pid, int fd);
-    void serve();
-    void fail(const char* why);
+    static void serve(std::shared_ptr<Shared> shared, double answerSeconds);
 
     pid_t m_pid;
-    int m_fd;
     std::shared_ptr<Shared> m_shared;
-    std::thread m_worker;
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/ui/web/content/HtmlLimiter.h"
 #include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/message/WebFormSubmission.h"
+#include "platform/ui/web/message/WebDisplayListTestSupport.h"
 #include "platform/ui/web/message/WebPageLayout.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,44 @@ TEST(WebDocumentFormTest, FormControlsGetBoxesOfTheirKindInsideTheLayout)
     EXPECT_GT(frame(8).width(), 30);
     for (size_t i = 0; i < controls.size(); ++i)
         EXPECT_EQ(controls[i].form, 0) << i;
+}
+
+// A real page, with clips in clips and a line of `pre` longer than the
+// screen, drawn a screen at a time through the index looks as it does
+// drawn by a walk of every item.
+TEST(WebDocumentTest, APageDrawnAScreenAtATimeThroughTheIndexLooksAsDrawnWhole)
+{
+    std::string html = "<style>.box{overflow:hidden;height:300px;border:2px solid #c33;background:#fee;margin:8px}"
+                       ".inner{overflow:hidden;width:150px;height:60px;background:#eef}</style><h1>孕期饮食</h1>";
+    for (int i = 0; i < 12; ++i) {
+        html += "<p>第" + std::to_string(i) + "段：孕期饮食要注意营养均衡，多吃新鲜蔬菜和水果，少吃辛辣油腻的食物。<a href=\"/x\">链接</a></p>";
+        html += "<div class=box><div class=inner>裁剪里的裁剪，文字超出了盒子的宽度和高度，被裁掉的部分不会画出来。</div>"
+                "<ul><li>一</li><li>二</li></ul>盒子里的文字也很长很长很长很长很长很长很长很长很长很长很长很长很长。</div>";
+    }
+    html += "<pre>" + std::string(3000, 'x') + "</pre>";
+    WebDocument document(html, "http://page.example/a.html");
+    const double height = document.layout(375, 667);
+    auto layout = WebPageLayout::fromText(document.record(true).toJson().dump());
+    ASSERT_TRUE(layout);
+    const auto& list = layout->display;
+    size_t clips = 0;
+    for (const auto& item : list.items())
+        clips += item.kind == WebDisplayList::Kind::Clip;
+    ASSERT_GE(clips, 12u);
+    ASSERT_GT(height, 3 * 667.0);
+
+    WebTextRuns wholeRuns, screenRuns;
+    // Screens overlapping, starting anywhere in the index's bands.
+    for (double top = 0; top < height; top += 250) {
+        const Rect screen { 0, top, 375, 667 };
+        WebDisplayList::setWalksEveryItemForTesting(true);
+        Drawn walked = drawn(list, wholeRuns, screen);
+        WebDisplayList::setWalksEveryItemForTesting(false);
+        EXPECT_EQ(walked.visited, list.items().size());
+        Drawn shown = drawn(list, screenRuns, screen);
+        EXPECT_TRUE(walked.bytes == shown.bytes) << "the screen at " << top;
+        EXPECT_LT(shown.visited, list.items().size() / 2) << "the screen at " << top;
+    }
 }
 
 } // namespace

@@ -12,7 +12,19 @@
 // The list comes from another process and is not trusted: fromJson()
 // refuses (nothing) a list of bad form, numbers that are no finite
 // coordinates, text that is not UTF-8, words outside their run, a clip
-// ended that was never begun, or more than kMaxItems items.
+// ended that was never begun, or a list past what the main loop can
+// afford (the bounds below). Within them, any list the app accepts is held
+// in a few tens of megabytes and its first frame drawn in a few tens of
+// milliseconds (bench/WebPageBench, the worst lists accepted).
+//
+// Drawing goes through an index by position, made as the list is read:
+// only what meets the area drawn (and the canvas's clip) is looked at, a
+// clip is set only for what is drawn inside it and meets the area, and of a
+// long line only the words within the area are drawn (so only they are
+// shaped). One call draws at most kMaxDrawnPerCall items and words and
+// paints at most kMaxOverdraw times the area's pixels: a pile of
+// thousands of boxes on one place, which no page shows, is drawn up to
+// there.
 #include "platform/foundation/Json.h"
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
@@ -32,23 +44,39 @@ class WebTextRuns;
 
 class WebDisplayList {
 public:
-    static constexpr size_t kMaxItems = 4'000'000;
+    // What the app accepts. A page within HtmlLimiter's bounds (10,000
+    // elements nested 256 deep, 100,000 characters of text) draws a few
+    // fills per element, a run per line and style, a word per Chinese
+    // character; its longest line (white-space: pre) is its whole text.
+    static constexpr size_t kMaxItems = 200'000;
+    static constexpr size_t kMaxClipDepth = 256;
+    static constexpr size_t kMaxRunBytes = 256 * 1024;
+    // A word longer than 64 characters is broken between any two; a
+    // character with all its marks stays far below this.
+    static constexpr size_t kMaxWordBytes = 4 * 1024;
+    static constexpr size_t kMaxWords = 250'000;
+    static constexpr size_t kMaxTextBytes = 4 * 1024 * 1024; // runs and addresses
     // No coordinate lies farther than this from the page's corner.
     static constexpr double kMaxCoordinate = 1e9;
+    // What one draw() does at most.
+    static constexpr size_t kMaxDrawnPerCall = 5'000;
+    static constexpr double kMaxOverdraw = 32;
 
     enum class Kind : uint8_t { Fill, Ellipse, Circle, Text, Picture, Pattern, Clip, EndClip };
     struct Word {
         double x = 0;
         uint32_t from = 0, to = 0; // bytes of the run's text
     };
+    // Small, as a list holds up to kMaxItems of them.
     struct Item {
         Kind kind = Kind::Fill;
-        Rect box;       // the shape, the text's line, the picture's place, the clip
-        Color color;
-        double fontSize = 0;
         bool bold = false;
+        uint32_t rgba = 0; // the colour, a byte a channel
+        Rect box;          // the shape, the text's line, the picture's place, the clip
+        double fontSize = 0;
         std::string text; // a run's text; a picture's address
         std::vector<Word> words;
+        Color color() const;
     };
 
     void fill(const Rect& box, const Color& color);
@@ -65,18 +93,46 @@ public:
     const std::vector<Item>& items() const { return m_items; }
     bool empty() const { return m_items.empty(); }
 
-    // Gives the runs to `runs`, so that each is shaped once, as a whole.
+    // Gives the runs to `runs`, so that each is shaped once (a long one
+    // in pieces, as its words are drawn).
     void addRunsTo(WebTextRuns& runs) const;
-    // Draws what meets `area` (page coordinates); pictures as `picture`
-    // finds them (null: nothing drawn).
+    // Draws what meets `area` (page coordinates) within the canvas's clip;
+    // pictures as `picture` finds them (null: nothing drawn). Returns how
+    // many items it looked at (for tests and benchmarks: the index's work).
     using PictureSource = std::function<std::shared_ptr<Image>(const std::string& url)>;
-    void draw(Canvas& canvas, WebTextRuns& runs, const Rect& area, const PictureSource& picture) const;
+    size_t draw(Canvas& canvas, WebTextRuns& runs, const Rect& area, const PictureSource& picture) const;
+    // Tests: draw() looks at every item in turn, as it did before the
+    // index, and draws every word of a line that meets the area.
+    static void setWalksEveryItemForTesting(bool walks);
 
     platform::Json toJson() const;
     static std::optional<WebDisplayList> fromJson(const platform::Json& json);
 
+    // Reads a list item by item, as its JSON text is parsed, so that the
+    // whole list is never held as JSON values (WebPageLayout::fromText).
+    class Reader {
+    public:
+        Reader();
+        // One item; false once the list is refused.
+        bool add(platform::Json& item);
+        std::optional<WebDisplayList> finish();
+
+    private:
+        std::unique_ptr<WebDisplayList> m_list;
+        size_t m_clips = 0;
+        size_t m_textBytes = 0;
+        size_t m_words = 0;
+        bool m_failed = false;
+    };
+
 private:
+    struct Index;
+    const Index& index() const;
+
     std::vector<Item> m_items;
+    // Made as the list is read (or at the first drawing of a list made
+    // here); never changed once made, so copies share it.
+    mutable std::shared_ptr<const Index> m_index;
 };
 
 } // namespace ui

@@ -215,6 +215,78 @@ platform::Json WebPageLayout::toJson() const
 
 std::optional<WebPageLayout> WebPageLayout::fromJson(const platform::Json& json)
 {
+    if (!json.is_object())
+        return std::nullopt;
+    auto display = WebDisplayList::fromJson(json.value("display", Json()));
+    if (!display)
+        return std::nullopt;
+    return withDisplay(json, std::move(*display));
+}
+
+std::optional<WebPageLayout> WebPageLayout::fromText(std::string_view text, const std::atomic<bool>* cancel)
+{
+    if (text.size() > kMaxAnswerBytes || platform::jsonNestingDepth(text) > platform::kMaxJsonDepth)
+        return std::nullopt;
+    // The display list's items (arrays in the array under the top object's
+    // "display") go to the reader as each ends and are dropped from the
+    // parse; the rest is counted as it comes. Once the answer is refused,
+    // everything read after is dropped.
+    WebDisplayList::Reader reader;
+    bool failed = false, inDisplay = false, displaySeen = false, lastKeyDisplay = false;
+    size_t values = 0, textBytes = 0, itemValues = 0;
+    auto other = [&](const Json& value) {
+        if (value.is_string())
+            textBytes += value.get_ref<const std::string&>().size();
+        if (++values > kMaxOtherValues || textBytes > kMaxOtherTextBytes)
+            failed = true;
+    };
+    Json json = Json::parse(text, [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (failed || (cancel && *cancel)) {
+            failed = true;
+            return false;
+        }
+        using Event = Json::parse_event_t;
+        if (depth == 1 && event == Event::key) {
+            lastKeyDisplay = parsed == "display";
+        } else if (depth == 1 && event == Event::array_start && lastKeyDisplay) {
+            if (displaySeen)
+                failed = true;
+            inDisplay = displaySeen = true;
+        } else if (depth == 1 && event == Event::array_end && inDisplay) {
+            inDisplay = false;
+        } else if (inDisplay) {
+            // An item's own values are held until it ends, within its
+            // bounds: no string longer than a run, no more values than a
+            // run's words take (three a word, a byte a word at least).
+            if (depth == 2 && event == Event::array_start)
+                itemValues = 0;
+            if ((event == Event::value && parsed.is_string() && parsed.get_ref<const std::string&>().size() > WebDisplayList::kMaxRunBytes)
+                || ++itemValues > 3 * WebDisplayList::kMaxRunBytes + 16)
+                failed = true;
+            if (depth == 2 && event == Event::array_end) {
+                if (!reader.add(parsed))
+                    failed = true;
+                return false;
+            }
+            if (depth == 2 && (event == Event::value || event == Event::object_end)) {
+                failed = true; // an item that is not an array
+                return false;
+            }
+        } else if (event == Event::value || event == Event::key || event == Event::array_start || event == Event::object_start) {
+            other(parsed);
+        }
+        return !failed;
+    }, false);
+    if (failed || json.is_discarded() || !json.is_object() || !displaySeen)
+        return std::nullopt;
+    auto display = reader.finish();
+    if (!display)
+        return std::nullopt;
+    return withDisplay(json, std::move(*display));
+}
+
+std::optional<WebPageLayout> WebPageLayout::withDisplay(const platform::Json& json, WebDisplayList display)
+{
     WebPageLayout layout;
     if (!json.is_object() || !member(json, "title", layout.title) || !member(json, "width", layout.width)
         || !member(json, "height", layout.height) || !member(json, "overBudget", layout.overBudget))
@@ -222,10 +294,7 @@ std::optional<WebPageLayout> WebPageLayout::fromJson(const platform::Json& json)
     if (layout.width < 0 || layout.height < 0 || layout.width > WebDisplayList::kMaxCoordinate
         || layout.height > WebDisplayList::kMaxCoordinate)
         return std::nullopt;
-    auto display = WebDisplayList::fromJson(json.value("display", Json()));
-    if (!display)
-        return std::nullopt;
-    layout.display = std::move(*display);
+    layout.display = std::move(display);
     size_t boxesLeft = kMaxBoxes;
     if (!areasFrom(json, "links", layout.links, boxesLeft) || !areasFrom(json, "labels", layout.labels, boxesLeft))
         return std::nullopt;

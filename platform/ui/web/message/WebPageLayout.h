@@ -9,13 +9,19 @@
 // fromJson() trusts nothing it reads (it comes from a process that ran a
 // page from anyone): a value of the wrong kind or out of its bounds makes
 // the whole answer refused, and the web view tells the load as failed.
+// fromText() reads the answer's text so: the display list item by item as
+// the text is parsed (never the whole list as JSON values), everything else
+// within kMaxOtherValues values and kMaxOtherTextBytes of strings, and the
+// text itself at most kMaxAnswerBytes long.
 #include "platform/foundation/Json.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/web/message/WebDisplayList.h"
 #include "platform/ui/web/message/WebForms.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -33,6 +39,9 @@ struct WebPageLayout {
     static constexpr size_t kMaxBoxes = 1'000'000;
     static constexpr size_t kMaxControls = 1'000;
     static constexpr size_t kMaxPictures = 20'000;
+    static constexpr size_t kMaxAnswerBytes = 32 * 1024 * 1024;
+    static constexpr size_t kMaxOtherValues = 500'000;
+    static constexpr size_t kMaxOtherTextBytes = 4 * 1024 * 1024;
 
     std::string title;
     double width = 0;
@@ -65,6 +74,12 @@ struct WebPageLayout {
 
     platform::Json toJson() const;
     static std::optional<WebPageLayout> fromJson(const platform::Json& json);
+    // `cancel` set stops the reading early (nothing).
+    static std::optional<WebPageLayout> fromText(std::string_view text, const std::atomic<bool>* cancel = nullptr);
+
+private:
+    // All but the display list.
+    static std::optional<WebPageLayout> withDisplay(const platform::Json& json, WebDisplayList display);
 };
 
 } // namespace ui

@@ -256,6 +256,9 @@ struct WebTextRuns::Run {
     // Each piece's word (kNoWord for an empty one), found when the run was
     // kept.
     std::vector<uint32_t> words;
+    // Of a long run: the first piece of each window it is shaped in for
+    // drawing.
+    std::vector<uint32_t> windows;
 };
 
 // One run shaped in one font as a single line: its items, shaped, in the
@@ -330,8 +333,18 @@ void WebTextRuns::keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces
         auto [start, end] = run->pieces[i];
         uint32_t word = kNoWord;
         if (end > start && end <= text.size() && !spaces[i])
-            word = addWord(text.substr(start, end - start), index);
+            word = addWord(text.substr(start, end - start), index, uint32_t(i));
         run->words.push_back(word);
+    }
+    if (text.size() > kLongRunBytes) {
+        size_t windowStart = SIZE_MAX;
+        for (size_t i = 0; i < run->pieces.size(); ++i) {
+            auto [start, end] = run->pieces[i];
+            if (windowStart == SIZE_MAX || start >= windowStart + kShapeWindowBytes) {
+                run->windows.push_back(uint32_t(i));
+                windowStart = start;
+            }
+        }
     }
     m_runs.push_back(std::move(run));
 }
@@ -375,7 +388,7 @@ void WebTextRuns::reserveWords(size_t count)
     m_wordSlots = std::move(slots);
 }
 
-uint32_t WebTextRuns::addWord(std::string_view text, uint32_t run)
+uint32_t WebTextRuns::addWord(std::string_view text, uint32_t run, uint32_t pieceInRun)
 {
     const uint32_t hash = wordHash(text);
     if (uint32_t found = findWord(text, hash); found != kNoWord)
@@ -390,6 +403,7 @@ uint32_t WebTextRuns::addWord(std::string_view text, uint32_t run)
     Word& added = m_words.emplace_back();
     added.text = text;
     added.run = run;
+    added.pieceInRun = pieceInRun;
     return word;
 }
 
@@ -519,6 +533,7 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     in.shaped.push_back(std::make_unique<Shaped>());
     Shaped* shaped = in.shaped.back().get();
     ++m_layoutCount;
+    m_shapedBytes += run.text.size();
     std::string& text = m_shapedText;
     text.assign(run.text);
     flattenSeparators(text);
@@ -621,7 +636,33 @@ void WebTextRuns::shape(const Run& run, InFont& in)
     }
 }
 
-const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& font)
+void WebTextRuns::shapeWindow(const Run& run, uint32_t piece, InFont& in)
+{
+    if (run.windows.empty() || piece >= run.pieces.size() || run.words.size() != run.pieces.size()) {
+        shape(run, in);
+        return;
+    }
+    auto next = std::upper_bound(run.windows.begin(), run.windows.end(), piece);
+    const size_t first = *(next - 1), last = next == run.windows.end() ? run.pieces.size() : *next;
+    // The window's pieces as a run of their own, kept for the spaces'
+    // texts, which are found within it.
+    const size_t from = run.pieces[first].first, to = run.pieces[last - 1].second;
+    if (from > to || to > run.text.size()) {
+        shape(run, in);
+        return;
+    }
+    auto window = std::make_unique<Run>();
+    window->text = run.text.substr(from, to - from);
+    for (size_t i = first; i < last; ++i) {
+        auto [start, end] = run.pieces[i];
+        window->pieces.emplace_back(std::clamp(start, from, to) - from, std::clamp(end, from, to) - from);
+        window->words.push_back(run.words[i]);
+    }
+    shape(*window, in);
+    m_alone.push_back(std::move(window));
+}
+
+const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& font, bool drawn)
 {
     // A text that came in no run (a button's caption) is shaped in the
     // stream-safe format too; a piece of a run is in it already.
@@ -640,7 +681,11 @@ const WebTextRuns::Piece& WebTextRuns::piece(std::string_view text, const Font& 
         // sheet, whose text litehtml splits like any other): measured on
         // its own.
         if (m_words[word].run != kNoRun && !isSpace(text)) {
-            shape(*m_runs[m_words[word].run], in);
+            const Run& run = *m_runs[m_words[word].run];
+            if (drawn)
+                shapeWindow(run, m_words[word].pieceInRun, in);
+            else
+                shape(run, in);
             if (const Piece* found = m_words[word].in(&in))
                 return *found;
         }
@@ -670,7 +715,7 @@ void WebTextRuns::draw(cairo_t* cr, std::string_view text, const Font& font, Poi
 {
     if (text.empty())
         return;
-    const Piece& p = piece(text, font);
+    const Piece& p = piece(text, font, true);
     // The piece's glyphs, span by span, each drawn where it lies in the run
     // minus where the piece begins; a span is a window on its item's glyphs.
     const GlyphSpan* spans = p.shaped->spans.data() + p.firstSpan;

@@ -37,6 +37,12 @@
 // marks: shaping one of tens of thousands ("a" and 99,000 accents) took
 // seconds, in time that grows with its square. A text measured alone (a
 // button's caption) is put in the form too.
+//
+// A run longer than kLongRunBytes (a line of `white-space: pre` tens of
+// thousands of characters long, mostly off the screen) is shaped for
+// drawing in windows of about kShapeWindowBytes, each as its words are
+// drawn: a word asked only to be drawn costs its window, not its line. A
+// width asked is measured within the whole run, as before.
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/Geometry.h"
 #include "platform/ui/text/Font.h"
@@ -62,6 +68,8 @@ public:
 
     // Words longer than this many characters break between any two.
     static constexpr size_t kLongWord = 64;
+    static constexpr size_t kLongRunBytes = 8 * 1024;
+    static constexpr size_t kShapeWindowBytes = 4 * 1024;
 
     // Splits the text of one element into its words and its spaces (one
     // white-space character each), hands each, in order, to onWord or
@@ -85,8 +93,10 @@ public:
     void draw(cairo_t* cr, std::string_view piece, const Font& font, Point topLeft, const Color& color);
     void flush();
 
-    // How many times text was shaped so far (once per run and font).
+    // How many times text was shaped so far (once per run and font), and
+    // how many bytes of it.
     size_t layoutCount() const { return m_layoutCount; }
+    size_t shapedBytes() const { return m_shapedBytes; }
 
     // For benchmarks, on one thread: while a record is set, every text
     // split and every width asked (with its font) is appended to it, so
@@ -134,6 +144,7 @@ private:
         // The word's text, within its first run or its own.
         std::string_view text;
         uint32_t run = kNoRun;
+        uint32_t pieceInRun = 0;
         const InFont* firstFont = nullptr;
         Piece first;
         std::vector<std::pair<const InFont*, Piece>> more;
@@ -158,15 +169,18 @@ private:
     };
 
     InFont& inFont(const Font& font);
-    const Piece& piece(std::string_view text, const Font& font);
+    // `drawn`: the piece is asked to be drawn only (a long run is shaped
+    // in the window that holds it).
+    const Piece& piece(std::string_view text, const Font& font, bool drawn = false);
     void shape(const Run& run, InFont& in);
+    void shapeWindow(const Run& run, uint32_t piece, InFont& in);
     void keep(std::unique_ptr<Run> run, const std::vector<bool>& spaces);
     // Finds a run's words and spaces (spaces[i]: the i-th piece is one).
     void splitRun(Run& run, std::vector<bool>& spaces);
     // The word of a text, or kNoWord; the word of a text, added (for `run`)
     // when there is none.
     uint32_t findWord(std::string_view text, uint32_t hash) const;
-    uint32_t addWord(std::string_view text, uint32_t run);
+    uint32_t addWord(std::string_view text, uint32_t run, uint32_t pieceInRun = 0);
     // Room for `count` words without growing again.
     void reserveWords(size_t count);
 
@@ -186,6 +200,7 @@ private:
     std::vector<std::unique_ptr<InFont>> m_fonts;
     InFont* m_lastFont = nullptr;
     size_t m_layoutCount = 0;
+    size_t m_shapedBytes = 0;
     // The piece handed to the splitting's handlers.
     std::string m_piece;
     // Room reused from one run to the next: the pieces' kinds of a run

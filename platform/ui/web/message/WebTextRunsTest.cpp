@@ -137,6 +137,48 @@ TEST(WebTextRunsTest, APieceDrawsItsOwnGlyphsWhereItIsPut)
     cairo_surface_destroy(surface);
 }
 
+// A line of `white-space: pre` of 64,000 characters, of which the screen
+// shows a few words: drawing them shapes the window of the line around
+// them, not the line, and they look as they do shaped within the line. A
+// width asked is measured within the whole line.
+TEST(WebTextRunsTest, ALongLineIsShapedForDrawingOnlyAroundTheWordsDrawn)
+{
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> pieces;
+    for (int i = 0; text.size() < 64'000; ++i) {
+        const std::string word = "w" + std::to_string(100000 + i);
+        pieces.emplace_back(text.size(), text.size() + word.size());
+        text += word;
+        pieces.emplace_back(text.size(), text.size() + 1);
+        text += ' ';
+    }
+    const Font font = Font::systemFontOfSize(14);
+    const size_t from = pieces.size() / 2;
+    auto drawWords = [&](WebTextRuns& runs) {
+        return surfaceBytes(400, 40, [&](cairo_t* cr) {
+            double x = 2;
+            for (size_t i = from; i < from + 20; i += 2) {
+                const std::string word = text.substr(pieces[i].first, pieces[i].second - pieces[i].first);
+                runs.draw(cr, word, font, { x, 5 }, Color::black());
+                x += 38;
+            }
+            runs.flush();
+        });
+    };
+    WebTextRuns drawnOnly;
+    drawnOnly.addRun(text, pieces);
+    auto windowed = drawWords(drawnOnly);
+    EXPECT_LE(drawnOnly.shapedBytes(), 2 * WebTextRuns::kShapeWindowBytes);
+    EXPECT_GE(drawnOnly.layoutCount(), 1u);
+
+    WebTextRuns measured;
+    measured.addRun(text, pieces);
+    measured.width(text.substr(pieces[from].first, pieces[from].second - pieces[from].first), font);
+    EXPECT_EQ(measured.shapedBytes(), text.size());
+    EXPECT_TRUE(drawWords(measured) == windowed);
+    EXPECT_EQ(measured.layoutCount(), 1u);
+}
+
 // Every piece drawn where the one before it ends makes, byte for byte, the
 // picture Pango's own renderer makes of the whole run as one line: the
 // glyphs a piece hands to cairo are the run's, placed as Pango places them.
