@@ -209,6 +209,23 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, TheAskersFollowTappedTwiceActsOnceAsDrawn
     EXPECT_FALSE(head->followButton()->isSelected());
 }
 
+// Her double tap on the asker's 关注, the service answering between the
+// two taps: one follow, 加关注成功, and the button reads followed.
+TEST_F(ZAVOQuestionDetailHeadViewTest, ADoubleTapOnTheAskersFollowLeavesHerFollowing)
+{
+    signIn(57);
+    server.route("POST", kFollowPath, entitytest::ok(Json()));
+    server.route("POST", kUnfollowPath, entitytest::ok(Json()));
+    auto head = header(question(300001, 0));
+    ASSERT_TRUE(head->hasFollowButton());
+    ASSERT_FALSE(head->followButton()->isSelected());
+
+    EXPECT_EQ(requestsOfADoubleTapAnsweredBetween(*head->followButton(), { kFollowPath, kUnfollowPath }),
+        (std::vector<size_t> { 1, 0 }));
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(head->followButton()->isSelected());
+}
+
 TEST_F(ZAVOQuestionDetailHeadViewTest, AFailedFollowSaysWhyAndAGuestGoesToLogin)
 {
     signIn(57);

@@ -2,12 +2,14 @@
 // Base of the frame's tests that drive screens and lists as a user does:
 // the service stand-in of ZAVOServiceTestFixture (serving the sample
 // replies), a key window of the device's size on the manual clock, the
-// animator, the HUD and the screen registry reset around each test, the
+// animator, the HUD, the screen registry and the toggles' settling
+// (ZAVOToggleGuard) reset around each test, the
 // taps and typing of testsupport/WindowTouchTest.h (a tap lets a tenth of a
 // second pass), and a headless screenshot that must not be blank.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/widgets/ZAVOToggleGuard.h"
 #include "platform/foundation/Folders.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/render/Renderer.h"
@@ -65,6 +67,7 @@ protected:
         ui::HUD::reset();
         ui::Window::resetKeyWindow();
         ZAVOScreenRegistry::reset();
+        ZAVOToggleGuard::resetShared();
         server.serveFiles(sampleData());
         window = ui::View::make<ui::Window>(ui::Rect { 0, 0, 375, 667 });
         window->setBackgroundColor(ui::Color::whiteColor());
@@ -77,6 +80,7 @@ protected:
         window.reset();
         ui::Window::resetKeyWindow();
         ZAVOScreenRegistry::reset();
+        ZAVOToggleGuard::resetShared();
         ZAVOServiceTestFixture::TearDown();
     }
 
