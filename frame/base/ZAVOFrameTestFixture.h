@@ -13,6 +13,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/controls/AlertTouchHold.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
@@ -107,6 +108,14 @@ protected:
         while (presented && presented->presentedViewController())
             presented = presented->presentedViewController();
         return std::dynamic_pointer_cast<ui::AlertController>(presented);
+    }
+    // A tap on a control of an alert just shown (the login prompt, say)
+    // once it takes her taps: none begun within the alert hold of its
+    // showing acts on it.
+    void tapAlertControl(const ui::View& control)
+    {
+        settle(ui::AlertTouchHold::kSeconds);
+        tapView(control);
     }
     // The button of the alert's action with that title (a failure if none).
     static ui::Button* alertButton(ui::AlertController& alert, const std::string& title)
