@@ -106,8 +106,8 @@ TEST_F(ZAVOZAVOBoardsViewControllerTest, ADoubleTapOnABoardsPlusFollowsIt)
     auto page = openBoards();
     ASSERT_TRUE(page);
     ASSERT_EQ(rowOf(*page, 5)->followLabel()->text(), "+");
-    toggle(*page, 5);
-    toggle(*page, 5); // a tenth of a second later
+    tapView(*rowOf(*page, 5)->fllowButton(), 0.1);
+    tapView(*rowOf(*page, 5)->fllowButton(), 0.5); // a tenth of a second later
     EXPECT_TRUE(stored(5)->isSelected());
     EXPECT_EQ(hudText(), "订阅成功");
     EXPECT_EQ(rowOf(*page, 5)->followLabel()->text(), "-");

@@ -293,7 +293,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OpenedAgainAfterAClaimedSu
         ASSERT_TRUE(offer);
         ASSERT_EQ(offer->buttons().size(), 2u);
         script("6001", "");
-        tapView(*offer->buttons()[0]);
+        tapAlertControl(*offer->buttons()[0]);
         settleAll();
         EXPECT_EQ(payCalls(), paid + 2);
         EXPECT_EQ(AlipaySDK::log().last("payOrder")->arguments["orderString"], kOrderString);
