@@ -3,11 +3,13 @@
 #include "frame/core/ZAVOScreenArguments.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/widgets/ZAVOToggleGuard.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/controls/HUD.h"
 #include "service/account/Account.h"
 #include "service/community/Board.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,6 +26,9 @@ std::optional<std::string> provinceAndCity(const std::optional<std::string>& sou
     parts.push_back(source->substr(start));
     return parts[0] + "-" + (parts.size() > 1 ? parts[1] : parts[0]);
 }
+
+// By board, whichever control shows it.
+ZAVOToggleGuard& subscriptions() { return ZAVOToggleGuard::shared("board"); }
 
 } // namespace
 
@@ -64,8 +69,12 @@ bool ZAVOBoardAction::toggleSubscription(Board& board, bool guestCheck)
         ZAVOViewControllerTransManage::sharedInstance().gotoLogin();
         return false;
     }
+    const std::string key = std::to_string(board.boardId());
+    if (!subscriptions().begin(key))
+        return false;
     board.setIsSelected(!board.isSelected());
     Board::markFollowedBoardsChanged();
+    subscriptions().end(key);
     HUDZAVOAddition::showResult(ui::HUDStyle::Info, board.isSelected() ? "订阅成功" : "取消订阅成功");
     return true;
 }

@@ -40,6 +40,8 @@ public:
     // board's `isSelected`, marks the followed set changed (so the next
     // upload sends it, also when it is empty) and shows "订阅成功" or
     // "取消订阅成功". With `guestCheck`, a guest gets the login prompt and
-    // nothing changes. Returns whether the board was toggled.
+    // nothing changes; nor does a tap within ZAVOToggleGuard's settling
+    // time of the board's last toggle (the second of a double tap). Returns
+    // whether the board was toggled.
     static bool toggleSubscription(Board& board, bool guestCheck);
 };

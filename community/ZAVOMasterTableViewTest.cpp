@@ -284,6 +284,32 @@ TEST_F(ZAVOMasterTableViewTest, ATalentsFollowTappedTwiceFollowsOnceAsTheRowShow
     EXPECT_FALSE(cellAt(*list, 0)->followButton()->isSelected());
 }
 
+// Her double tap on a talent's 关注, the service answering between the two
+// taps: one follow, 加关注成功, and the row reads followed; the next tap,
+// once the row has settled, unfollows.
+TEST_F(ZAVOMasterTableViewTest, ADoubleTapOnATalentsFollowLeavesHerFollowing)
+{
+    server.route("GET", kTalentsPath, entitytest::ok(Json::array({ talentRow(500, 200000) })));
+    server.route("GET", "/rest/follow/list.json", entitytest::ok(Json::array()));
+    server.route("POST", "/rest/follow/create.json", entitytest::ok(Json()));
+    server.route("POST", "/rest/follow/delete.json", entitytest::ok(Json()));
+    signIn(57);
+    auto list = openTalents();
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(cellAt(*list, 0)->followButton()->isSelected());
+
+    EXPECT_EQ(requestsOfADoubleTapAnsweredBetween(*cellAt(*list, 0)->followButton(),
+                  { "/rest/follow/create.json", "/rest/follow/delete.json" }),
+        (std::vector<size_t> { 1, 0 }));
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(cellAt(*list, 0)->followButton()->isSelected());
+
+    settle(1);
+    tapView(*cellAt(*list, 0)->followButton());
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount("/rest/follow/delete.json") == 1 && delivered(); }));
+    EXPECT_FALSE(cellAt(*list, 0)->followButton()->isSelected());
+}
+
 // Talents with names wider than their slot: each row keeps the name on one
 // line, the level mark after it, the tag below and the follow button at
 // the right, none over another.

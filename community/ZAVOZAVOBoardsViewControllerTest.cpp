@@ -97,6 +97,26 @@ TEST_F(ZAVOZAVOBoardsViewControllerTest, AGuestIsSentToLoginAndNothingChanges)
     EXPECT_FALSE(Board::followedBoardsChanged());
 }
 
+// Her double tap on a board's +: the board is followed (订阅成功, its mark
+// reads -), not followed and left again by the second tap; once settled,
+// her next tap leaves it.
+TEST_F(ZAVOZAVOBoardsViewControllerTest, ADoubleTapOnABoardsPlusFollowsIt)
+{
+    signIn();
+    auto page = openBoards();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(rowOf(*page, 5)->followLabel()->text(), "+");
+    tapView(*rowOf(*page, 5)->fllowButton(), 0.1);
+    tapView(*rowOf(*page, 5)->fllowButton(), 0.5); // a tenth of a second later
+    EXPECT_TRUE(stored(5)->isSelected());
+    EXPECT_EQ(hudText(), "订阅成功");
+    EXPECT_EQ(rowOf(*page, 5)->followLabel()->text(), "-");
+    settle(1);
+    toggle(*page, 5);
+    EXPECT_FALSE(stored(5)->isSelected());
+    EXPECT_EQ(rowOf(*page, 5)->followLabel()->text(), "+");
+}
+
 TEST_F(ZAVOZAVOBoardsViewControllerTest, TogglesAreUploadedWhenThePageIsLeftEvenWhenNothingIsFollowed)
 {
     signIn();

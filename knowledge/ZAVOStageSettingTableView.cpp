@@ -1,5 +1,6 @@
 #include "knowledge/ZAVOStageSettingTableView.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
@@ -376,7 +377,9 @@ void ZAVOStageSettingTableView::clearCacheAndSyncUpdate()
     if (!me)
         return;
     platform::MemoryCache::shared().remove(std::to_string(me->uid()));
-    me->syncUpdateWithSuccessBlock([](const Account::Ptr&) {}, [](const platform::Error&) {});
+    // The page has closed by the answer: a refusal is told over what lies
+    // beneath (the stage stays stored on the phone).
+    me->syncUpdateWithSuccessBlock({}, [](const platform::Error& error) { ZAVOListSupport::showFailureMessage(error, kSaveFailed); });
 }
 
 void ZAVOStageSettingTableView::changeBoardName()

@@ -16,7 +16,9 @@
 // profile goes to the service and the two local boards are renamed, a
 // guest is registered or its due date sent); "ZAVOUserStatueChange" is
 // posted and the router's top controller dismisses the chooser with the
-// page. Service calls report to nobody; the page closes at once.
+// page. The page closes at once; a member's profile the service refused
+// is told by its message (else "保存失败") over what lies beneath, the
+// stage staying stored on the phone; a guest's calls report to nobody.
 //
 // Alerts and sheets are presented by the controller that shows the view.
 // Main loop only.
@@ -42,6 +44,7 @@ class AlertController;
 class ZAVOStageSettingTableView : public ZAVOBaseViewWithTableView, public ui::TextFieldDelegate {
 public:
     static constexpr const char* kButtonBackgroundName = "登录按钮背景";
+    static constexpr const char* kSaveFailed = "保存失败";
     static constexpr double kToolsBarHeight = 44;
     static constexpr double kSelectionBandHeight = 35;
     // A number field takes at most this many characters.

@@ -2,6 +2,7 @@
 
 #include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/widgets/ZAVOFollowButton.h"
+#include "frame/widgets/ZAVOToggleGuard.h"
 #include "platform/ui/images/Image.h"
 #include "platform/ui/images/PhotoBrowser.h"
 #include "service/media/Attachment.h"
@@ -158,6 +159,7 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, FollowingAndUnfollowingTheAskerByTouch)
     EXPECT_EQ(q->account()->followStatus(), 1);
 
     ui::HUD::reset();
+    settle(ZAVOToggleGuard::kSettleSeconds); // the button settles after a change
     tapView(*follow);
     waitSettling([this] { return delivered(); }, 5);
     EXPECT_EQ(server.requestCount(kUnfollowPath), 1u);
@@ -170,6 +172,7 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, FollowingAndUnfollowingTheAskerByTouch)
     head->setFollowStatus();
     EXPECT_TRUE(follow->isSelected());
     EXPECT_EQ(follow->imageForState(ui::ControlState::Selected), ui::Image::imageNamed("互相关注"));
+    settle(ZAVOToggleGuard::kSettleSeconds);
     tapView(*follow);
     waitSettling([this] { return delivered(); }, 5);
     EXPECT_EQ(server.requestCount(kUnfollowPath), 2u);
@@ -209,6 +212,23 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, TheAskersFollowTappedTwiceActsOnceAsDrawn
     EXPECT_FALSE(head->followButton()->isSelected());
 }
 
+// Her double tap on the asker's 关注, the service answering between the
+// two taps: one follow, 加关注成功, and the button reads followed.
+TEST_F(ZAVOQuestionDetailHeadViewTest, ADoubleTapOnTheAskersFollowLeavesHerFollowing)
+{
+    signIn(57);
+    server.route("POST", kFollowPath, entitytest::ok(Json()));
+    server.route("POST", kUnfollowPath, entitytest::ok(Json()));
+    auto head = header(question(300001, 0));
+    ASSERT_TRUE(head->hasFollowButton());
+    ASSERT_FALSE(head->followButton()->isSelected());
+
+    EXPECT_EQ(requestsOfADoubleTapAnsweredBetween(*head->followButton(), { kFollowPath, kUnfollowPath }),
+        (std::vector<size_t> { 1, 0 }));
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_TRUE(head->followButton()->isSelected());
+}
+
 TEST_F(ZAVOQuestionDetailHeadViewTest, AFailedFollowSaysWhyAndAGuestGoesToLogin)
 {
     signIn(57);
@@ -227,6 +247,7 @@ TEST_F(ZAVOQuestionDetailHeadViewTest, AFailedFollowSaysWhyAndAGuestGoesToLogin)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        settle(ZAVOToggleGuard::kSettleSeconds); // after the last answer
         ui::HUD::reset();
         server.route("POST", kFollowPath, c.reply);
         server.route("POST", kUnfollowPath, c.reply);

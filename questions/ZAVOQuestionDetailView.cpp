@@ -5,6 +5,7 @@
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
 #include "frame/viewadditions/ZAVOColor.h"
+#include "frame/widgets/ZAVOLikeAction.h"
 #include "frame/widgets/ZAVOShareView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -389,8 +390,7 @@ bool ZAVOQuestionDetailView::agreeAnswer(const std::shared_ptr<Answer>& answer, 
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, "不能给自己赞");
         return false;
     }
-    answer->syncAppreciateSuccess(std::move(success), std::move(failure));
-    return true;
+    return ZAVOLikeAction::perform(answer, std::move(success), std::move(failure));
 }
 
 void ZAVOQuestionDetailView::acceptTapped(const std::shared_ptr<Answer>& answer)

@@ -73,7 +73,8 @@ public:
     // Opens the composer for the question (no answer) or a reply to an
     // answer; a guest goes to login, a refused user hears why.
     void replyWithAnswer(const std::shared_ptr<Answer>& answer);
-    // False when nothing was sent (one's own answer: "不能给自己赞").
+    // False when nothing was sent (one's own answer: "不能给自己赞"; a like
+    // of it running or just answered).
     bool agreeAnswer(const std::shared_ptr<Answer>& answer, std::function<void()> success,
         std::function<void(const platform::Error&)> failure);
     void acceptedAnswer(const std::shared_ptr<Answer>& answer, std::function<void()> success,

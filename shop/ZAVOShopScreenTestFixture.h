@@ -106,7 +106,7 @@ protected:
         auto alert = styledAlert();
         ASSERT_TRUE(alert);
         ASSERT_FALSE(alert->buttons().empty());
-        tapView(*alert->buttons().back());
+        tapAlertControl(*alert->buttons().back());
         settle(1);
     }
 

@@ -151,7 +151,7 @@ void ZAVOFollowListTableView::follow(const std::shared_ptr<Fans>& row, int32_t s
     auto failed = [message = follow ? "未能加关注" : "未能取消关注"](const platform::Error&) {
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, message);
     };
-    if (ZAVOFollowAction::isRunning(account->uid()))
+    if (ZAVOFollowAction::isBusy(account->uid()))
         return;
     ui::HUD::show();
     ZAVOFollowAction::perform(account->uid(), !follow, std::move(done), std::move(failed));

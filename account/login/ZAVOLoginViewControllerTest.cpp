@@ -544,7 +544,7 @@ TEST_F(ZAVOLoginViewControllerTest, FromTheLoginPromptBackToTheTabBar)
     EXPECT_TRUE(performedNamed("ZAVOCollectViewController").empty());
     auto prompt = ZAVOPromptLoginView::sharedView();
     ASSERT_EQ(prompt->window(), window.get());
-    tapView(*prompt->loginButton());
+    tapAlertControl(*prompt->loginButton());
     settle();
     auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tab->presentedViewController());
     ASSERT_TRUE(presented);

@@ -361,6 +361,31 @@ TEST_F(ZAVOAccountProfileViewControllerTest, TheBarsFollowTappedTwiceFollowsOnce
     EXPECT_TRUE(page->followButton()->isSelected());
 }
 
+// Her double tap on the bar's 关注, the service answering between the two
+// taps: she follows 备孕小白兔 once, is told 加关注成功 and the bar reads
+// 互相关注 (the second tap does not undo the first).
+TEST_F(ZAVOAccountProfileViewControllerTest, ADoubleTapOnTheBarsFollowLeavesHerFollowing)
+{
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    signIn(100231);
+    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
+    auto page = openProfile(102266);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(followTitle(*page), "关注");
+
+    EXPECT_EQ(requestsOfADoubleTapAnsweredBetween(*page->followButton(), { kFollowPath, kUnfollowPath }),
+        (std::vector<size_t> { 1, 0 }));
+    EXPECT_EQ(hudText(), "加关注成功");
+    EXPECT_EQ(followTitle(*page), "互相关注");
+
+    // Once settled, her next tap is heard: she unfollows.
+    settle(1);
+    tapView(*page->followButton());
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kUnfollowPath) == 1 && delivered(); }));
+    EXPECT_EQ(followTitle(*page), "关注");
+}
+
 TEST_F(ZAVOAccountProfileViewControllerTest, TheFollowsShownStateAndFansOnTheProfileAreTheServices)
 {
     // The stand-in keeps the relations: 月亮船 (103019) and she follow each

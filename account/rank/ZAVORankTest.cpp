@@ -8,6 +8,7 @@
 #include "account/rank/ZAVORankViewController.h"
 #include "account/rank/ZAVOSubRankViewController.h"
 #include "frame/base/ZAVOBaseView.h"
+#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "frame/base/ZAVOTitleView.h"
 #include "frame/router/ZAVOPromptLoginView.h"
 #include "frame/widgets/ZAVOTopSegementView.h"
@@ -33,11 +34,11 @@ Json rankUser(int uid, const std::string& nickname, Json extra)
     return user;
 }
 
-class ZAVORankTest : public ZAVOAccountTestFixture {
+class ZAVORankTest : public ZAVOQuickTapsTestFixture<ZAVOAccountTestFixture> {
 protected:
     void SetUp() override
     {
-        ZAVOAccountTestFixture::SetUp();
+        ZAVOQuickTapsTestFixture::SetUp();
         recordScreens({ "ZAVOAccountProfileViewController" });
     }
     bool loaded() { return waitSettling([this] { return delivered(); }); }
@@ -447,6 +448,30 @@ TEST_F(ZAVORankTest, FollowButtonFollowsAndUnfollowsOnce)
     settle(0.6);
     ASSERT_EQ(performedNamed("ZAVOAccountProfileViewController").size(), 1u);
     EXPECT_EQ(performed[0].arguments.integer("uid"), 401);
+}
+
+// Her double tap on 已关注 in 金币排行榜, the service answering between the
+// two taps: one unfollow, 取消关注成功, and the row reads 关注 (the second
+// tap does not follow her again).
+TEST_F(ZAVORankTest, ADoubleTapOnAFollowedRowLeavesHerUnfollowed)
+{
+    server.route("GET", "/rest/user/list.json", entitytest::ok(Json::array({ rankUser(401, "丁丁", { { "coins", 50 } }) })));
+    server.route("POST", "/rest/follow/create.json", entitytest::ok(Json()));
+    server.route("POST", "/rest/follow/delete.json", entitytest::ok(Json()));
+    signIn(57);
+    auto relation = context().insert<Follows>();
+    relation->setToUid(401);
+    relation->setStatus(1);
+    auto list = showTable<ZAVOBaseRankTableView>("ZAVOBaseRankTableView", 11);
+    ASSERT_EQ(rows(*list), 1);
+    ASSERT_TRUE(cellAt(*list, 0)->followButton()->isSelected());
+
+    EXPECT_EQ(requestsOfADoubleTapAnsweredBetween(*cellAt(*list, 0)->followButton(),
+                  { "/rest/follow/delete.json", "/rest/follow/create.json" }),
+        (std::vector<size_t> { 1, 0 }));
+    EXPECT_EQ(hudText(), "取消关注成功");
+    EXPECT_FALSE(cellAt(*list, 0)->followButton()->isSelected());
+    EXPECT_FALSE(context().findFirst<Follows>(key("toUid") == 401));
 }
 
 TEST_F(ZAVORankTest, AfterLoggingInAgainTheRowsShowWhomSheFollowsFromTheReply)

@@ -1,5 +1,6 @@
 #include "account/settings/ZAVOPersonalDataViewController.h"
 
+#include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVONotifications.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/startup/AppDelegate.h"
@@ -342,12 +343,10 @@ void ZAVOPersonalDataViewController::didSelectRowAtIndexPath(ui::TableView& tabl
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         changeNameAlertViewWithSuccessBlock([weak](const std::string& nickname) {
             auto page = std::static_pointer_cast<ZAVOPersonalDataViewController>(weak.lock());
-            auto me = Account::me();
-            if (!page || !me)
+            if (!page)
                 return;
-            me->setNickname(nickname);
             page->setDetail("昵称", nickname);
-            me->syncUpdateWithSuccessBlock({}, {});
+            page->clearCacheAndSyncUpdate({}, {});
         });
     } else if (indexPath.row == 2) {
         showSetGenderSheet();
@@ -791,10 +790,10 @@ void ZAVOPersonalDataViewController::setStatusInfo()
 
 void ZAVOPersonalDataViewController::changeNameAlertViewWithSuccessBlock(std::function<void(const std::string& nickname)> success)
 {
-    auto me = Account::me();
-    // As typed: no trimming, no length limit; an empty name cannot be
-    // confirmed.
-    presentViewController(ZAVOTextEntryAlert::make("请输入您的昵称", ui::KeyboardType::Default, me ? me->nickname() : std::string(),
+    // As typed: no trimming, no length limit (the service judges it); an
+    // empty name cannot be confirmed. It starts from the name her row
+    // shows, one the service refused included.
+    presentViewController(ZAVOTextEntryAlert::make("请输入您的昵称", ui::KeyboardType::Default, detailForTitle("昵称"),
                               std::move(success)),
         true);
 }
@@ -883,14 +882,31 @@ void ZAVOPersonalDataViewController::uploadAvatar(const std::shared_ptr<ui::Imag
 
 // --- leaving ---------------------------------------------------------------------------------
 
-void ZAVOPersonalDataViewController::clearCacheAndSyncUpdate()
+void ZAVOPersonalDataViewController::clearCacheAndSyncUpdate(std::function<void()> saved, std::function<void()> refused)
 {
     auto me = Account::me();
     if (!me)
         return;
     platform::MemoryCache::shared().remove(std::to_string(me->uid()));
-    // The results are not shown: the account keeps its local values.
-    me->syncUpdateWithSuccessBlock({}, {});
+    // The name her row shows goes out; until the service took it the
+    // account keeps the one it holds, so no page shows a refused name.
+    const std::string held = me->nickname();
+    if (auto typed = m_details.find("昵称"); typed != m_details.end())
+        me->setNickname(typed->second);
+    const std::string sent = me->nickname();
+    me->syncUpdateWithSuccessBlock(
+        [saved = std::move(saved)](const Account::Ptr&) {
+            if (saved)
+                saved();
+        },
+        [me, held, sent, refused = std::move(refused)](const platform::Error& error) {
+            // (Unless a later send has changed it since.)
+            if (me->nickname() == sent)
+                me->setNickname(held);
+            ZAVOListSupport::showFailureMessage(error, kSaveFailed);
+            if (refused)
+                refused();
+        });
 }
 
 void ZAVOPersonalDataViewController::changeBoardName()
@@ -909,7 +925,9 @@ void ZAVOPersonalDataViewController::leave()
     setStatusInfo();
     // What is sent next carries the stage just stored.
     AppDelegate::shared().setHttpHeaderMD5();
-    clearCacheAndSyncUpdate();
+    // Sent by 开始使用 already, which left only once the service took it.
+    if (!m_profileSaved)
+        clearCacheAndSyncUpdate({}, {});
     changeBoardName();
     // The pages that show her day (home's card, the knowledge home) follow
     // a stage or date set here as they follow the stage chooser's.
@@ -919,9 +937,32 @@ void ZAVOPersonalDataViewController::leave()
 
 void ZAVOPersonalDataViewController::finishSetup()
 {
-    auto keep = self();
-    leave();
-    if (auto* nav = navigationController())
-        nav->popToRootViewController(true);
-    AppDelegate::shared().initBaseSetting();
+    if (m_finishing || m_left)
+        return;
+    m_finishing = true;
+    hiddenpickerBackView();
+    setStatusInfo();
+    AppDelegate::shared().setHttpHeaderMD5();
+    ui::HUD::show();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto page = [weak] { return std::static_pointer_cast<ZAVOPersonalDataViewController>(weak.lock()); };
+    clearCacheAndSyncUpdate(
+        [page] {
+            auto self = page();
+            if (!self)
+                return;
+            ZAVOListSupport::dismissLoading();
+            self->m_finishing = false;
+            self->m_profileSaved = true;
+            self->leave();
+            if (auto* nav = self->navigationController())
+                nav->popToRootViewController(true);
+            AppDelegate::shared().initBaseSetting();
+        },
+        // She stays on the form, her rows as she left them, and may try
+        // again.
+        [page] {
+            if (auto self = page())
+                self->m_finishing = false;
+        });
 }

@@ -13,14 +13,22 @@
 // stores what the rows show whether or not their cells exist.
 //
 // Storing: the stage, the baby's gender, the period length, the cycle
-// length and the picked dates are written at once; leaving the page by
-// any road (back button, back swipe, "开始使用") stores the stage rows once
-// (setStatusInfo), drops the user's memory-cache entry and sends the
-// profile (clearCacheAndSyncUpdate), and renames the two local boards
+// length and the picked dates are written at once; a new name is sent at
+// once. Leaving the page by any road (back button, back swipe, "开始使用")
+// stores the stage rows once (setStatusInfo), drops the user's
+// memory-cache entry and sends the profile with the name her row shows
+// (clearCacheAndSyncUpdate), and renames the two local boards
 // (changeBoardName); when the stage or its days differ from what was
 // stored as the page opened, it posts the stage change (ZAVONotifications)
 // so home's card and the knowledge home follow at once. Choosing the stage
 // already stored changes nothing.
+//
+// A refused profile (a name over the service's length, say) is told with
+// the service's message, else "保存失败"; her row keeps the name she gave
+// (the name editor starts from it) while the account keeps the one the
+// service holds. "开始使用" shows the loading form and leaves only once the
+// service took the profile: refused, she stays on the form and may try
+// again; a second tap while it is sent does nothing.
 // Opening never clears the account's city: without a stored "location"
 // the account's own city stays and becomes the location.
 //
@@ -56,6 +64,7 @@ public:
     static constexpr const char* kLocationKey = ZAVOSettingsKeys::kLocation;
     static constexpr const char* kArrowImageName = "cell的箭头";
     static constexpr const char* kFinishTitle = "开始使用";
+    static constexpr const char* kSaveFailed = "保存失败";
     static constexpr int64_t kStatusRow = 3;
     static constexpr double kAvatarSize = 240;
     static constexpr double kAvatarJpegQuality = 0.3;
@@ -109,10 +118,13 @@ public:
     void changeHeaderView();
     void changeNameAlertViewWithSuccessBlock(std::function<void(const std::string& nickname)> success);
     void showSetGenderSheet();
-    void clearCacheAndSyncUpdate();
+    // `saved` runs once the service took the profile; `refused` after its
+    // refusal was told and the account's name put back.
+    void clearCacheAndSyncUpdate(std::function<void()> saved, std::function<void()> refused);
     void changeBoardName();
-    // "开始使用": the steps of leaving, back to the navigation root, then
-    // the app's reset for the user.
+    // "开始使用": the profile sent; once the service took it, the steps of
+    // leaving, back to the navigation root, then the app's reset for the
+    // user.
     void finishSetup();
 
     // --- table ---
@@ -158,6 +170,10 @@ private:
 
     bool m_shouldShowFinishButton = false;
     bool m_left = false;
+    // "开始使用" sends the profile; once the service took it, leaving does
+    // not send it again.
+    bool m_finishing = false;
+    bool m_profileSaved = false;
     std::shared_ptr<ui::TableView> m_settingTableView;
     std::shared_ptr<ui::TableViewCell> m_selectedcell;
     std::optional<ui::IndexPath> m_selectedIndexPath;

@@ -19,6 +19,7 @@
 #include "service/client/ZAVOLifeStageSettings.h"
 #include "service/community/Board.h"
 #include "service/support/ZAVOCityDatabaseTestSupport.h"
+#include "tools/devservice/ServiceMemory.h"
 
 #include <filesystem>
 #include <map>
@@ -698,6 +699,8 @@ TEST_F(ZAVOPersonalDataViewControllerTest, EveryWayOutStoresTheRowsAndSendsThePr
             break;
         case Road::Finish:
             tapView(*page->finishButton());
+            // Home once the service took the profile.
+            ASSERT_TRUE(waitSettling([&] { return server.requestCount(kProfilePath) == 1 && delivered(); }));
             settle();
             break;
         }
@@ -807,6 +810,64 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheNicknameAndIdentityEditors)
     EXPECT_EQ(detail(*page, "身份"), "爸爸");
     // The two renames were sent at once; the identity goes with the next upload.
     EXPECT_EQ(server.requestCount(kProfilePath), 2u) << "sent with the next upload";
+}
+
+// Sign-up's 个人设置 with a name the service refuses (63 bytes, over its 60):
+// she is told the service's message, her row keeps the name she gave (and
+// the editor starts from it), 我 keeps the saved one, and 开始使用 does not
+// take her home. A name the service takes then goes out, and home she goes.
+TEST_F(ZAVOPersonalDataViewControllerTest, ANameTheServiceRefusesIsToldAndKeptOnTheForm)
+{
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    auto me = member(2, "浙江省-杭州市");
+    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
+    me->setNickname("新手妈妈230876");
+    const std::string tooLong = "双胞胎妈妈双胞胎妈妈双胞胎妈妈双胞胎妈妈呀";
+    ASSERT_EQ(tooLong.size(), 63u);
+    auto page = openForm(true);
+    ASSERT_TRUE(page);
+    auto rename = [&](const std::string& name, const std::string& shownInTheEditor) {
+        tapRow(*page, "昵称");
+        auto ask = alertOf(*page);
+        ASSERT_TRUE(ask);
+        EXPECT_EQ(ask->textFields().front()->text(), shownInTheEditor);
+        replaceText(*ask->textFields().front(), name);
+        settle(0.5);
+        tapAlertAction(*ask, "确定");
+    };
+    auto told = [&](size_t sent) {
+        return waitSettling([&] { return server.requestCount(kProfilePath) == sent && delivered() && !hudText().empty(); });
+    };
+
+    rename(tooLong, "新手妈妈230876");
+    ASSERT_TRUE(told(1));
+    EXPECT_EQ(lastProfile()["nickname"], tooLong);
+    EXPECT_EQ(hudText(), "参数错误") << "the service's message";
+    EXPECT_EQ(detail(*page, "昵称"), tooLong);
+    EXPECT_EQ(me->nickname(), "新手妈妈230876") << "我 keeps the name the service holds";
+
+    ui::HUD::dismiss();
+    tapView(*page->finishButton());
+    tapView(*page->finishButton()); // her second tap while it is sent
+    ASSERT_TRUE(told(2));
+    EXPECT_EQ(server.requestCount(kProfilePath), 2u) << "one send for her double tap";
+    EXPECT_EQ(hudText(), "参数错误");
+    EXPECT_EQ(nav->topViewController(), page) << "not taken home";
+    EXPECT_EQ(detail(*page, "昵称"), tooLong);
+    EXPECT_EQ(me->nickname(), "新手妈妈230876");
+
+    ui::HUD::dismiss();
+    settle();
+    rename("双胞胎妈妈", tooLong);
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kProfilePath) == 3 && delivered(); }));
+    EXPECT_EQ(me->nickname(), "双胞胎妈妈");
+    tapView(*page->finishButton());
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kProfilePath) == 4 && delivered(); }));
+    settle();
+    EXPECT_EQ(nav->topViewController(), home);
+    EXPECT_EQ(lastProfile()["nickname"], "双胞胎妈妈");
+    EXPECT_EQ(me->nickname(), "双胞胎妈妈");
 }
 
 TEST_F(ZAVOPersonalDataViewControllerTest, TheBabysGenderIsStoredAtOnce)

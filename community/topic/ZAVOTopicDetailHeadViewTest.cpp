@@ -4,6 +4,7 @@
 #include "frame/widgets/ZAVOFollowButton.h"
 #include "frame/widgets/ZAVOImageTextManage.h"
 #include "frame/widgets/ZAVOPlayerView.h"
+#include "frame/widgets/ZAVOToggleGuard.h"
 #include "platform/ui/images/ImageView.h"
 
 namespace {
@@ -147,6 +148,7 @@ TEST_F(ZAVOTopicDetailHeadViewTest, TheFollowButtonFollowsTheAuthorsStatus)
     EXPECT_EQ(hudText(), "加关注成功");
     EXPECT_TRUE(follow->isSelected());
     ui::HUD::reset();
+    settle(ZAVOToggleGuard::kSettleSeconds); // the button settles after a change
     tapView(*follow);
     waitSettling([this] { return delivered(); }, 5);
     EXPECT_EQ(hudText(), "取消关注成功");

@@ -136,7 +136,7 @@ TEST_F(ZAVOTopicDetailViewControllerTest, GuestsGoToLoginFromMoreAndTheReplyBar)
     EXPECT_FALSE(sheetShowing());
 
     // "稍后再说".
-    tapView(*ZAVOPromptLoginView::sharedView()->cancelButton());
+    tapAlertControl(*ZAVOPromptLoginView::sharedView()->cancelButton());
     settle();
     EXPECT_FALSE(loginPrompted());
     tapView(*page->enterToReplyView());

@@ -2,15 +2,18 @@
 // Base of the frame's tests that drive screens and lists as a user does:
 // the service stand-in of ZAVOServiceTestFixture (serving the sample
 // replies), a key window of the device's size on the manual clock, the
-// animator, the HUD and the screen registry reset around each test, the
+// animator, the HUD, the screen registry and the toggles' settling
+// (ZAVOToggleGuard) reset around each test, the
 // taps and typing of testsupport/WindowTouchTest.h (a tap lets a tenth of a
 // second pass), and a headless screenshot that must not be blank.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "frame/base/ZAVOListSupport.h"
 #include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/widgets/ZAVOToggleGuard.h"
 #include "platform/foundation/Folders.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/controls/AlertTouchHold.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/Window.h"
@@ -65,6 +68,7 @@ protected:
         ui::HUD::reset();
         ui::Window::resetKeyWindow();
         ZAVOScreenRegistry::reset();
+        ZAVOToggleGuard::resetShared();
         server.serveFiles(sampleData());
         window = ui::View::make<ui::Window>(ui::Rect { 0, 0, 375, 667 });
         window->setBackgroundColor(ui::Color::whiteColor());
@@ -77,6 +81,7 @@ protected:
         window.reset();
         ui::Window::resetKeyWindow();
         ZAVOScreenRegistry::reset();
+        ZAVOToggleGuard::resetShared();
         ZAVOServiceTestFixture::TearDown();
     }
 
@@ -103,6 +108,14 @@ protected:
         while (presented && presented->presentedViewController())
             presented = presented->presentedViewController();
         return std::dynamic_pointer_cast<ui::AlertController>(presented);
+    }
+    // A tap on a control of an alert just shown (the login prompt, say)
+    // once it takes her taps: none begun within the alert hold of its
+    // showing acts on it.
+    void tapAlertControl(const ui::View& control)
+    {
+        settle(ui::AlertTouchHold::kSeconds);
+        tapView(control);
     }
     // The button of the alert's action with that title (a failure if none).
     static ui::Button* alertButton(ui::AlertController& alert, const std::string& title)

@@ -143,11 +143,14 @@ void ZAVOPromptLoginView::showWithCompletionBlock(CompletionBlock block)
     });
 }
 
+ui::View* ZAVOPromptLoginView::hitTest(ui::Point point) { return m_hold.hit(this, ZAVOBaseView::hitTest(point)); }
+
 void ZAVOPromptLoginView::showOn(ui::View* window, std::function<void(bool)> onLogin, std::function<void()> onCancel)
 {
     if (!window)
         return;
     window->addSubview(shared_from_this());
+    m_hold.start();
 
     std::weak_ptr<ui::View> weak = weak_from_this();
     m_loginButton->removeAllActions();

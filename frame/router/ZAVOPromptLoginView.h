@@ -8,12 +8,15 @@
 // Each showing replaces the actions of both buttons, so only the latest
 // caller's callback can run; the actions hold the view weakly and the
 // caller's callback strongly until the next showing. A tap on the dimmed
-// backdrop only closes the overlay.
+// backdrop only closes the overlay. As every alert it takes no tap begun
+// within ui::AlertTouchHold's time of its showing (the rest of a guest's
+// double tap on what asked for it).
 //
 // Mapping: `+showWithActionBlock:` -> showWithActionBlock(block),
 // `+showWithCompletionBlock:` -> showWithCompletionBlock(block).
 // Main loop only.
 #include "frame/base/ZAVOBaseView.h"
+#include "platform/ui/controls/AlertTouchHold.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -67,6 +70,7 @@ public:
     const std::shared_ptr<ui::View>& card() const { return m_card; }
     const std::shared_ptr<ui::Label>& messageLabel() const { return m_messageLabel; }
 
+    ui::View* hitTest(ui::Point point) override;
     std::string className() const override { return "ZAVOPromptLoginView"; }
 
 private:
@@ -78,4 +82,5 @@ private:
     std::shared_ptr<ui::Label> m_messageLabel;
     std::shared_ptr<ui::Button> m_cancelButton;
     std::shared_ptr<ui::Button> m_loginButton;
+    ui::AlertTouchHold m_hold;
 };

@@ -19,6 +19,9 @@ protected:
         settle();
     }
     ZAVOPromptLoginView& prompt() { return *ZAVOPromptLoginView::sharedView(); }
+    // Lets the prompt take her taps: none begun within the alert hold of
+    // its showing acts on it.
+    void comeIn() { settle(ui::AlertTouchHold::kSeconds); }
 
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -63,15 +66,36 @@ TEST_F(ZAVOPromptLoginViewTest, ATapOnTheBackdropOnlyCloses)
 {
     int logins = 0;
     ZAVOPromptLoginView::showWithActionBlock([&] { ++logins; });
+    comeIn();
     window->tap({ 20, 40 });
     settle();
     EXPECT_FALSE(ZAVOPromptLoginView::isShowing());
     EXPECT_EQ(logins, 0);
     // A tap on the card is not a tap on the backdrop.
     ZAVOPromptLoginView::showWithActionBlock([&] { ++logins; });
+    comeIn();
     window->tap(centreOf(*prompt().messageLabel()));
     settle();
     EXPECT_TRUE(ZAVOPromptLoginView::isShowing());
+}
+
+// A guest's double tap on what asked for the prompt: her second tap,
+// within half a second of its showing, lands on the backdrop and leaves
+// the prompt to be read; a tap of hers afterwards closes it.
+TEST_F(ZAVOPromptLoginViewTest, TheSecondTapOfADoubleTapLeavesThePromptShowing)
+{
+    int logins = 0;
+    ZAVOPromptLoginView::showWithActionBlock([&] { ++logins; });
+    settle(0.1);
+    window->tap({ 20, 40 });
+    settle(0.1);
+    window->tap(centreOf(*prompt().loginButton()));
+    settle();
+    EXPECT_TRUE(ZAVOPromptLoginView::isShowing());
+    EXPECT_EQ(logins, 0);
+    window->tap({ 20, 40 });
+    settle();
+    EXPECT_FALSE(ZAVOPromptLoginView::isShowing());
 }
 
 TEST_F(ZAVOPromptLoginViewTest, EachShowingReplacesTheCallbacks)
@@ -79,15 +103,18 @@ TEST_F(ZAVOPromptLoginViewTest, EachShowingReplacesTheCallbacks)
     std::vector<std::string> calls;
     ZAVOPromptLoginView::showWithActionBlock([&] { calls.push_back("first"); });
     ZAVOPromptLoginView::showWithActionBlock([&] { calls.push_back("second"); });
+    comeIn();
     tapView(*prompt().loginButton());
     EXPECT_EQ(calls, std::vector<std::string> { "second" });
     EXPECT_FALSE(ZAVOPromptLoginView::isShowing());
 
     // Without a callback "马上登录" only closes; "稍后再说" never calls.
     ZAVOPromptLoginView::showWithActionBlock(nullptr);
+    comeIn();
     tapView(*prompt().loginButton());
     EXPECT_FALSE(ZAVOPromptLoginView::isShowing());
     ZAVOPromptLoginView::showWithActionBlock([&] { calls.push_back("third"); });
+    comeIn();
     tapView(*prompt().cancelButton());
     EXPECT_FALSE(ZAVOPromptLoginView::isShowing());
     EXPECT_EQ(calls, std::vector<std::string> { "second" });
@@ -97,9 +124,11 @@ TEST_F(ZAVOPromptLoginViewTest, TheCompletionFormAnswersWhichButton)
 {
     std::vector<bool> answers;
     ZAVOPromptLoginView::showWithCompletionBlock([&](bool login) { answers.push_back(login); });
+    comeIn();
     EXPECT_EQ(prompt().window(), window.get());
     tapView(*prompt().loginButton());
     ZAVOPromptLoginView::showWithCompletionBlock([&](bool login) { answers.push_back(login); });
+    comeIn();
     tapView(*prompt().cancelButton());
     EXPECT_EQ(answers, (std::vector<bool> { true, false }));
     EXPECT_FALSE(ZAVOPromptLoginView::isShowing());
@@ -108,6 +137,7 @@ TEST_F(ZAVOPromptLoginViewTest, TheCompletionFormAnswersWhichButton)
 TEST_F(ZAVOPromptLoginViewTest, PressingLaterGreysItsBorderUntilReleased)
 {
     ZAVOPromptLoginView::showWithActionBlock(nullptr);
+    comeIn();
     auto& cancel = *prompt().cancelButton();
     ui::Point centre = centreOf(cancel);
     window->sendTouch(ui::TouchPhase::Began, centre);

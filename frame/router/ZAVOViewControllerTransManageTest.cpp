@@ -286,7 +286,7 @@ TEST_F(ZAVOViewControllerTransManageTest, AGuestsLoginPresentsTheLoginScreenAsTh
     EXPECT_FALSE(lastMade("ZAVOCollectViewController"));
     expectScreenshot("router-guest-prompt");
 
-    tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+    tapAlertControl(*ZAVOPromptLoginView::sharedView()->loginButton());
     EXPECT_FALSE(ZAVOPromptLoginView::isShowing());
     auto login = lastMade("ZAVOLoginViewController");
     ASSERT_TRUE(login);
@@ -307,7 +307,7 @@ TEST_F(ZAVOViewControllerTransManageTest, AGuestsLoginPresentsTheLoginScreenAsTh
     router().initTopViewController();
     registry().unregister("ZAVOLoginViewController");
     router().gotoLogin();
-    tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+    tapAlertControl(*ZAVOPromptLoginView::sharedView()->loginButton());
     EXPECT_FALSE(tab->presentedViewController());
     EXPECT_FALSE(registry().lastRequest("ZAVOLoginViewController")->built);
 }
@@ -329,7 +329,7 @@ TEST_F(ZAVOViewControllerTransManageTest, TheLoginComesOverWhatIsPresented)
     beGuest();
     router().gotoLogin();
     ASSERT_TRUE(ZAVOPromptLoginView::isShowing());
-    tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+    tapAlertControl(*ZAVOPromptLoginView::sharedView()->loginButton());
     settle();
     auto login = lastMade("ZAVOLoginViewController");
     ASSERT_TRUE(login);

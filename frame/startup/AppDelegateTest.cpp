@@ -461,7 +461,7 @@ TEST_F(AppDelegateTest, AfterLoginTheTabBarIsTheTopAgainAndTheLoginScreenCloses)
     auto tab = ZAVOTabBarManage::sharedInstance().mainViewController();
     settle();
     router().gotoLogin();
-    tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+    tapAlertControl(*ZAVOPromptLoginView::sharedView()->loginButton());
     ASSERT_TRUE(tab->presentedViewController());
     ASSERT_NE(router().topViewController(), ZAVOTabBarManage::sharedInstance().navigationControllerOfTab(0));
 

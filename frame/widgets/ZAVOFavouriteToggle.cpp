@@ -5,15 +5,14 @@
 
 void ZAVOFavouriteToggle::toggle(bool current, std::function<void(bool)> setFlag, const Send& send)
 {
-    if (*m_running)
+    if (!m_guard->begin())
         return;
-    *m_running = true;
     const bool now = !current;
     setFlag(now);
-    std::weak_ptr<bool> running = m_running;
-    auto finished = [running] {
-        if (auto flag = running.lock())
-            *flag = false;
+    std::weak_ptr<ZAVOToggleGuard> guard = m_guard;
+    auto finished = [guard] {
+        if (auto held = guard.lock())
+            held->end();
     };
     send(now,
         [finished, now] {

@@ -2,17 +2,15 @@
 
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/core/ZAVOScreenRegistry.h"
+#include "frame/widgets/ZAVOToggleGuard.h"
 #include "service/account/Account.h"
 
-#include <set>
+#include <string>
 
 namespace {
 
-std::set<int32_t>& followsRunning()
-{
-    static std::set<int32_t> uids;
-    return uids;
-}
+// By uid, whichever control shows her.
+ZAVOToggleGuard& follows() { return ZAVOToggleGuard::shared("follow"); }
 
 } // namespace
 
@@ -22,15 +20,15 @@ bool ZAVOFollowAction::perform(int32_t uid, bool drawnFollowed, Done success, Fa
         ZAVOScreenRegistry::shared().perform(ZAVOFrameActions::kGotoLogin);
         return false;
     }
-    if (uid < 1 || !followsRunning().insert(uid).second)
+    if (uid < 1 || !follows().begin(std::to_string(uid)))
         return false;
     auto done = [uid, success = std::move(success)] {
-        followsRunning().erase(uid);
+        follows().end(std::to_string(uid));
         if (success)
             success();
     };
     auto failed = [uid, failure = std::move(failure)](const platform::Error& error) {
-        followsRunning().erase(uid);
+        follows().end(std::to_string(uid));
         if (failure)
             failure(error);
     };
@@ -41,6 +39,6 @@ bool ZAVOFollowAction::perform(int32_t uid, bool drawnFollowed, Done success, Fa
     return true;
 }
 
-bool ZAVOFollowAction::isRunning(int32_t uid) { return followsRunning().count(uid) > 0; }
+bool ZAVOFollowAction::isBusy(int32_t uid) { return follows().isBusy(std::to_string(uid)); }
 
-void ZAVOFollowAction::reset() { followsRunning().clear(); }
+void ZAVOFollowAction::reset() { follows().reset(); }

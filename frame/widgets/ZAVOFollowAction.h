@@ -7,7 +7,9 @@
 // - a guest is asked to log in and nothing is sent;
 // - one request per user at a time, whichever control asks: a tap while a
 //   request for that user runs sends nothing, so a double tap, or a tap
-//   on a second control showing her, never follows twice;
+//   on a second control showing her, never follows twice; nor does a tap
+//   within ZAVOToggleGuard's settling time after her answer came, which
+//   would undo what the first tap of a double tap just did;
 // - it acts on the status the control drew: a control showing her
 //   followed unfollows, one showing her not followed follows, whatever
 //   the store came to hold since it was drawn.
@@ -29,9 +31,10 @@ public:
 
     // Unfollows `uid` when `drawnFollowed`, else follows. False, and
     // nothing sent, for a guest (who is asked to log in), a uid below 1,
-    // or while a request for `uid` runs.
+    // or while `uid` is busy.
     static bool perform(int32_t uid, bool drawnFollowed, Done success, Failed failure);
-    static bool isRunning(int32_t uid);
-    // Forgets requests still counted as running (tests).
+    // A request for `uid` runs or ended within the settling time.
+    static bool isBusy(int32_t uid);
+    // Forgets requests still counted as running or settling (tests).
     static void reset();
 };

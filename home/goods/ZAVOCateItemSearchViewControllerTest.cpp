@@ -622,7 +622,7 @@ TEST_F(ZAVOCateItemSearchViewControllerTest, AGuestTappingAGoodsRowIsAskedToLogI
     settle();
     if (loginPrompted()) {
         ++prompts;
-        tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+        tapAlertControl(*ZAVOPromptLoginView::sharedView()->loginButton());
         settle();
     }
     EXPECT_EQ(prompts, 1) << "one prompt on her way to the login screen";

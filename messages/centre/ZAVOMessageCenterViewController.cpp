@@ -4,6 +4,7 @@
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/router/ZAVOViewControllerTransManage.h"
 #include "frame/viewadditions/HUDZAVOAddition.h"
+#include "frame/widgets/ZAVOLikeAction.h"
 #include "messages/ZAVOMainMessageData.h"
 #include "messages/centre/ZAVOMessageCenterTableView.h"
 #include "platform/foundation/Logger.h"
@@ -144,7 +145,7 @@ void ZAVOMessageCenterViewController::appreciationClick(const std::shared_ptr<An
         enable();
         return;
     }
-    agreeAnswer(answer,
+    const bool sent = agreeAnswer(answer,
         [enable, weakButton, answer] {
             HUDZAVOAddition::showResult(ui::HUDStyle::Success, kAppreciated);
             if (auto button = weakButton.lock())
@@ -155,15 +156,17 @@ void ZAVOMessageCenterViewController::appreciationClick(const std::shared_ptr<An
             enable();
             ZAVOListSupport::showFailureMessage(error, kAppreciateFailed);
         });
+    if (!sent)
+        enable();
 }
 
-void ZAVOMessageCenterViewController::agreeAnswer(const std::shared_ptr<Answer>& answer, Success success, Failure failure)
+bool ZAVOMessageCenterViewController::agreeAnswer(const std::shared_ptr<Answer>& answer, Success success, Failure failure)
 {
     if (answer->account() && answer->account()->isMe()) {
         HUDZAVOAddition::showResult(ui::HUDStyle::Error, kOwnAnswer);
-        return;
+        return false;
     }
-    answer->syncAppreciateSuccess(std::move(success), std::move(failure));
+    return ZAVOLikeAction::perform(answer, std::move(success), std::move(failure));
 }
 
 void ZAVOMessageCenterViewController::gotoAnswerViewContrWithQuestionId(const std::string&,

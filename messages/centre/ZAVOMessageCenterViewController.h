@@ -57,7 +57,9 @@ public:
     void appreciationClick(const std::shared_ptr<Answer>& answer, const std::shared_ptr<ui::Button>& sender);
     void gotoAnswerViewContrWithQuestionId(const std::string& questionId, const std::shared_ptr<Answer>& answer);
     void acceptedAnswer(const std::shared_ptr<Answer>& answer, Success success, Failure failure);
-    void agreeAnswer(const std::shared_ptr<Answer>& answer, Success success, Failure failure);
+    // False when nothing was sent (her own answer; a like of it running or
+    // just answered).
+    bool agreeAnswer(const std::shared_ptr<Answer>& answer, Success success, Failure failure);
 
     // Whether the accept of an answer is running.
     bool isAccepting(const std::shared_ptr<Answer>& answer) const { return m_accepting.count(answer.get()) > 0; }

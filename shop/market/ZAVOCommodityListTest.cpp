@@ -358,7 +358,7 @@ TEST_F(ZAVOCommodityListTest, TheNamedActionsOpenTheirPages)
     settle();
     ASSERT_TRUE(ZAVOPromptLoginView::isShowing()) << "a guest is offered the login";
     EXPECT_EQ(nav->viewControllers().size(), before) << "and no order form";
-    tapView(*ZAVOPromptLoginView::sharedView()->loginButton());
+    tapAlertControl(*ZAVOPromptLoginView::sharedView()->loginButton());
     settle();
     EXPECT_TRUE(lastMade("ZAVOLoginViewController"));
     ZAVOPromptLoginView::dismiss();

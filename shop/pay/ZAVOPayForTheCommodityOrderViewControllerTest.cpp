@@ -293,7 +293,7 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OpenedAgainAfterAClaimedSu
         ASSERT_TRUE(offer);
         ASSERT_EQ(offer->buttons().size(), 2u);
         script("6001", "");
-        tapView(*offer->buttons()[0]);
+        tapAlertControl(*offer->buttons()[0]);
         settleAll();
         EXPECT_EQ(payCalls(), paid + 2);
         EXPECT_EQ(AlipaySDK::log().last("payOrder")->arguments["orderString"], kOrderString);
@@ -451,6 +451,39 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, TheCancelledPaymentAlertOu
     settle(1);
     EXPECT_EQ(alertMessage(), "(no alert)") << "a tap of her own closes it";
     EXPECT_EQ(payCalls(), 1u);
+}
+
+// Her double tap on 确认支付 with its taps 0.40 to 0.50 s apart, the
+// payment library answering 40 ms after the first: her second tap, begun
+// within half a second of the alert's coming (though past the platform's
+// double-tap interval), leaves "您已取消支付!" to be read and pays nothing;
+// a tap of hers once it has been up half a second closes it.
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, TheCancelledPaymentAlertStaysThroughASlowDoubleTap)
+{
+    storeOrder();
+    auto page = openPay();
+    ASSERT_TRUE(page);
+    script("6001", "");
+    size_t paid = 0;
+    for (double apart : { 0.40, 0.45, 0.50 }) {
+        SCOPED_TRACE(apart);
+        window->layoutForDisplay();
+        const ui::Point pay = centreOf(*page->surePayButton());
+        window->tap(pay);
+        clock->set(loop().now() + 0.04);
+        loop().runUntilIdle();
+        ASSERT_EQ(alertMessage(), "您已取消支付!");
+        EXPECT_EQ(payCalls(), ++paid);
+        loop().advance(apart - 0.04);
+        window->press(pay, 0.03);
+        settle(0.5);
+        EXPECT_EQ(alertMessage(), "您已取消支付!") << "closed by the second tap of her double tap on 确认支付";
+        EXPECT_EQ(payCalls(), paid);
+        window->tap(pay);
+        settle(1);
+        EXPECT_EQ(alertMessage(), "(no alert)") << "a tap of her own closes it";
+        EXPECT_EQ(payCalls(), paid);
+    }
 }
 
 // A quick second tap lands while the result comes in: the result stays

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/AlertController.h"
 
 #include "platform/foundation/Logger.h"
+#include "platform/ui/controls/AlertTouchHold.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Touch.h"
 #include "platform/ui/core/View.h"
@@ -21,17 +22,27 @@ const Color kDestructiveColor = Color::rgb(255, 59, 48);
 const Color kSeparatorColor = Color::rgb(219, 219, 223);
 
 // The dimmed screen behind the alert; a tap on it (outside the panels) is
-// reported so an action sheet can cancel.
+// reported so an action sheet can cancel. While the alert's hold lasts it
+// takes every touch on the alert, and such a touch does nothing.
 class AlertDimView : public View {
 public:
     using View::View;
     std::function<void()> onLayout;
     std::function<void(Point)> onTapOutside;
     std::vector<View*> panels;
+    AlertTouchHold hold;
     std::string className() const override { return "AlertDimView"; }
 
+    View* hitTest(Point point) override { return hold.hit(this, View::hitTest(point)); }
+    void touchesBegan(const std::vector<Touch>& touches) override
+    {
+        if (!touches.empty())
+            m_touchBeganAt = touches.front().timestamp;
+    }
     void touchesEnded(const std::vector<Touch>& touches) override
     {
+        if (touches.empty() || !hold.takes(m_touchBeganAt))
+            return;
         Point p = touches.front().location(this);
         for (View* panel : panels)
             if (panel && panel->frame().contains(p))
@@ -39,7 +50,6 @@ public:
         if (onTapOutside)
             onTapOutside(p);
     }
-    void touchesBegan(const std::vector<Touch>&) override {}
     void touchesMoved(const std::vector<Touch>&) override {}
     void touchesCancelled(const std::vector<Touch>&) override {}
 
@@ -49,6 +59,9 @@ protected:
         if (onLayout)
             onLayout();
     }
+
+private:
+    double m_touchBeganAt = 0;
 };
 
 std::shared_ptr<View> separator()
@@ -190,6 +203,12 @@ void AlertController::loadView()
 }
 
 void AlertController::viewDidLoad() { build(); }
+
+void AlertController::viewWillAppear(bool)
+{
+    if (auto* dim = dynamic_cast<AlertDimView*>(view().get()))
+        dim->hold.start();
+}
 
 void AlertController::viewDidAppear(bool)
 {

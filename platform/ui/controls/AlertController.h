@@ -10,6 +10,9 @@
 // are stacked with the cancel action last. In an action sheet the cancel
 // action is set apart at the bottom, and a tap outside the sheet chooses it.
 //
+// No tap begun within AlertTouchHold's time of its coming acts on it (an
+// action, a field or the tap outside a sheet).
+//
 // Differences from the platform: the alert slides in like other modal
 // screens instead of fading; at most one cancel action is kept (a second is
 // refused with a log line, where the platform would stop the app).
@@ -94,6 +97,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
 private:

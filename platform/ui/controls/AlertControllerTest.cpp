@@ -1,5 +1,6 @@
 #include "platform/ui/controls/AlertController.h"
 
+#include "platform/ui/controls/AlertTouchHold.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/WindowTestFixture.h"
 #include "platform/ui/text/Label.h"
@@ -104,10 +105,37 @@ TEST_F(AlertTest, ActionSheetCancelsOnATapOutside)
     window->layoutForDisplay();
     EXPECT_NEAR(sheet->contentView()->bottom(), window->height() - 10 - AlertController::kSheetButtonHeight - 8, 1e-9)
         << "the sheet rests above its separate cancel button";
+    loop().advance(AlertTouchHold::kSeconds);
     window->tap({ 160, 40 });
     loop().advance(1);
     EXPECT_EQ(chosen, (std::vector<std::string> { "取消" }));
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// The rest of the double tap that brought it: a tap begun within half a
+// second of the alert's coming chooses nothing, on an action or outside a
+// sheet; a tap after that is heard.
+TEST_F(AlertTest, ATapWithinHalfASecondOfItsComingChoosesNothing)
+{
+    for (auto style : { AlertControllerStyle::Alert, AlertControllerStyle::ActionSheet }) {
+        SCOPED_TRACE(int(style));
+        chosen.clear();
+        auto alert = AlertController::alertControllerWithTitle("", "确定删除该首音乐?", style);
+        auto remove = action("删除");
+        alert->addAction(action("取消", AlertActionStyle::Cancel));
+        alert->addAction(remove);
+        root->presentViewController(alert, true);
+        loop().advance(0.4);
+        tapAction(*alert, *remove);
+        window->tap({ 160, 40 });
+        loop().advance(1);
+        EXPECT_TRUE(chosen.empty());
+        EXPECT_EQ(root->presentedViewController(), alert);
+        tapAction(*alert, *remove);
+        loop().advance(1);
+        EXPECT_EQ(chosen, (std::vector<std::string> { "删除" }));
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
 }
 
 TEST_F(AlertTest, AlertIgnoresTapsOutside)
@@ -138,6 +166,7 @@ TEST_F(AlertTest, TextFieldsAreConfiguredAndReadInTheHandler)
     EXPECT_EQ(alert->textFields()[0]->borderStyle(), TextBorderStyle::RoundedRect);
     EXPECT_GE(alert->textFields()[0]->textRectForBounds(alert->textFields()[0]->bounds()).minX(), 5);
     alert->textFields()[0]->setText("28");
+    loop().advance(AlertTouchHold::kSeconds);
     tapAction(*alert, *alert->actions()[0]);
     loop().advance(1);
     EXPECT_EQ(read, "28");
@@ -174,6 +203,7 @@ TEST_F(AlertTest, QuickSecondTapDoesNotRunASecondAction)
     alert->addAction(a);
     alert->addAction(b);
     root->presentViewController(alert, false);
+    loop().advance(AlertTouchHold::kSeconds);
     tapAction(*alert, *a);
     tapAction(*alert, *b);
     loop().advance(1);

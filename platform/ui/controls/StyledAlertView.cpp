@@ -5,7 +5,6 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/ViewController.h"
 #include "platform/ui/core/Window.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/TextLayout.h"
 
@@ -127,7 +126,7 @@ void StyledAlertView::showCustom(ViewController* presenter, std::shared_ptr<Imag
 
     host->addSubview(shared_from_this());
     m_visible = true;
-    m_shownAt = platform::RunLoop::main().now();
+    m_hold.start();
     m_lastTapCount = 0;
     m_inOpeningRun = false;
 
@@ -208,6 +207,8 @@ void StyledAlertView::hideView()
         });
 }
 
+View* StyledAlertView::hitTest(Point point) { return m_hold.hit(this, View::hitTest(point)); }
+
 void StyledAlertView::touchesBegan(const std::vector<Touch>& touches)
 {
     if (!touches.empty())
@@ -228,14 +229,9 @@ void StyledAlertView::touchesEnded(const std::vector<Touch>& touches)
     m_lastTapCount = touch.tapCount;
     if (m_inOpeningRun)
         return;
-    // Nor by one begun while the platform may still count it a tap of the
-    // run that opened the alert: the alert can come some time after the tap
-    // that asked for it, so its run ends up to a double-tap interval after
-    // the alert came.
-    if (m_touchBeganAt - m_shownAt < TapGestureRecognizer::kMaximumTapInterval)
-        return;
-    // Nor by a tap that lands while it is still coming in.
-    if (platform::RunLoop::main().now() - m_shownAt < kShowDuration)
+    // Nor by one begun while it came (and was still coming in): the rest
+    // of a double tap, however long the alert took after the first.
+    if (!m_hold.takes(m_touchBeganAt))
         return;
     Point p = touch.location(m_panel.get());
     if (!m_panel->bounds().contains(p))

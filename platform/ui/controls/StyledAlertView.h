@@ -4,15 +4,15 @@
 // coloured circle holding an icon on its top edge, a title, a subtitle, the
 // added buttons and a close button in the head colour, over a backdrop that
 // darkens, blurs or leaves the screen as it is. It comes in with one of
-// seven animations, may close on a tap outside the panel (once it is in,
-// and not by a later tap of the quick run of taps that opened it, nor by
-// one begun within the platform's double-tap interval of its coming, which
-// that run may still be) or by
-// itself after a duration, and reports every close to its dismissal
-// callback.
+// seven animations, may close on a tap outside the panel or by itself
+// after a duration, and reports every close to its dismissal callback.
+// No tap begun within AlertTouchHold's time of its coming acts on it (a
+// button or a close), nor a later tap of the quick run of taps that opened
+// it.
 //
 // The view itself is the backdrop; showCustom() adds it over the presenting
 // screen's view (the key window when there is no screen).
+#include "platform/ui/controls/AlertTouchHold.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Color.h"
 #include "platform/ui/core/View.h"
@@ -87,6 +87,7 @@ public:
     // Added buttons in order, then the close button.
     const std::vector<std::shared_ptr<Button>>& buttons() const { return m_buttons; }
 
+    View* hitTest(Point point) override;
     void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesEnded(const std::vector<Touch>& touches) override;
     std::string className() const override { return "StyledAlertView"; }
@@ -107,8 +108,7 @@ private:
     std::shared_ptr<platform::Timer> m_timer;
     bool m_visible = false;
     bool m_closing = false;
-    // When the way in began: a tap outside closes the alert once it is in.
-    double m_shownAt = 0;
+    AlertTouchHold m_hold;
     // The last tap that ended on the alert: its number in a run of quick
     // taps (0: none since it showed), and whether that run began before the
     // alert showed (the double tap whose first tap opened it).
