@@ -507,6 +507,30 @@ bool holdsIsolate(std::string_view text)
     return false;
 }
 
+// Whether the first strong character of `text`, isolates not minded, is
+// right to left: the direction Pango gives a paragraph of its own accord.
+bool firstStrongIsRightToLeft(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            continue;
+        switch (u_charDirection(c)) {
+        case U_LEFT_TO_RIGHT:
+            return false;
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // A paragraph's direction takes its first strong character outside any
 // isolate (Unicode's rule P2: what a user's name in an isolate holds does
 // not turn the sentence it is placed in); Pango's own choice looks inside
@@ -524,7 +548,7 @@ void directParagraphsPastIsolates(PangoLayout* layout, std::string_view text)
     bool decided = false;
     size_t paragraphStart = 0;
     auto endParagraph = [&](size_t end) {
-        if (pango_find_base_dir(text.data() + paragraphStart, static_cast<int>(end - paragraphStart)) == PANGO_DIRECTION_RTL)
+        if (firstStrongIsRightToLeft(text.substr(paragraphStart, end - paragraphStart)))
             pangoTurnsOne = true;
         depth = 0, decided = false;
     };
