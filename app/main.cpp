@@ -113,11 +113,9 @@ int run(const AppLauncher::Options& options, std::chrono::steady_clock::time_poi
         }
         // Once the app is idle after launch, a web-content process is kept
         // ready: the first page she opens does not wait for its start. It
-        // goes as the window closes.
+        // goes at the quit.
         loop.postDelayed(kSpareAfterLaunchSeconds, [] { ui::WebContentProcess::setKeepsSpare(true); });
-        const int status = shell.run();
-        ui::WebContentProcess::setKeepsSpare(false);
-        return status;
+        return shell.run();
     }
 
     // Headless: the first frame is drawn off screen.

@@ -22,6 +22,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkThread.h"
+#include "platform/ui/web/WebContentProcess.h"
 #include "platform/sdk/AlipaySDK.h"
 #include "platform/sdk/AppSwitch.h"
 #include "platform/sdk/QQApiInterface.h"
@@ -110,11 +111,13 @@ void AppDelegate::quit()
     // Every thread the app started ends before main returns, so that none
     // runs on into the statics exit destroys, nor reaches the screens that
     // go below: a song's decoding, the work off the main loop (a blur, a
-    // picture being decoded), then the network thread, whose transfers end
-    // unanswered. (A web page's worker ends with its page; what it reaches
-    // is never destroyed.)
+    // picture being decoded), the web pages' workers (and the spare web-
+    // content process, which none will take now), then the network thread,
+    // whose transfers end unanswered.
     ZAVOScreenRegistry::shared().perform(ZAVOFeatureActions::kEndSoundAtQuit);
     platform::DispatchQueue::stopWorkers();
+    ui::WebContentProcess::setKeepsSpare(false);
+    ui::WebContentProcess::stopWorkers();
     platform::net::NetworkThread::stopShared();
     step("the threads ended");
     // The delegate is a static made before much of the platform's state (the
