@@ -79,6 +79,7 @@ struct WebContentProcess::Shared {
     // `stopping`, read while an answer is parsed.
     std::atomic<bool> dropped { false };
     std::atomic<bool> failed { false };
+    std::atomic<bool> ready { false };
     // Killed and reaped, by the worker as it failed or by the owner as it
     // went, whichever came first.
     std::mutex reapLock;
@@ -358,6 +359,14 @@ WebContentProcess::~WebContentProcess()
 
 bool WebContentProcess::failed() const { return m_shared->failed; }
 
+bool WebContentProcess::ready() const { return m_shared->ready && !m_shared->failed; }
+
+bool WebContentProcess::spareReady()
+{
+    const auto& s = spare();
+    return s.process && s.process->ready();
+}
+
 bool WebContentProcess::endedByCpuLimit() const
 {
     if (!m_shared->reaped)
@@ -407,6 +416,8 @@ void WebContentProcess::serve(std::shared_ptr<Shared> shared, double answerSecon
         platform::log::error("web view: web-content process {} speaks version {} of the messages, the app version {}: "
                              "not used", shared->pid, *version, WebContentChannel::kVersion);
         shared->fail("of another version");
+    } else {
+        shared->ready = true;
     }
     for (;;) {
         std::string text;
