@@ -54,7 +54,7 @@ public:
     // A word longer than 64 characters is broken between any two; a
     // character with all its marks stays far below this.
     static constexpr size_t kMaxWordBytes = 4 * 1024;
-    static constexpr size_t kMaxWords = 250'000;
+    static constexpr size_t kMaxWords = 150'000;
     static constexpr size_t kMaxTextBytes = 4 * 1024 * 1024; // runs and addresses
     // No coordinate lies farther than this from the page's corner.
     static constexpr double kMaxCoordinate = 1e9;
