@@ -25,8 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include <signal.h>
 
@@ -57,6 +61,7 @@ protected:
     void TearDown() override
     {
         ui::WebContentProcess::setHoldsFirstPageForTesting(false);
+        ui::WebContentProcess::setLimitsForTesting(std::nullopt);
         page.reset();
         nav.reset();
         root.reset();
@@ -461,6 +466,10 @@ TEST_F(ZAVOBaseWebViewControllerTest, APageTooCostlyToStyleIsToldAndBackLeavesIt
 // it was handed), and the page's process goes with the page.
 TEST_F(ZAVOBaseWebViewControllerTest, APageInWorkLeavesBackAtOnceAndItsProcessGoesWithIt)
 {
+    // The process never answers in time for its deadline to end it here.
+    ui::WebContentProcess::Limits limits;
+    limits.answerSeconds = 1e6;
+    ui::WebContentProcess::setLimitsForTesting(limits);
     ui::WebContentProcess::setHoldsFirstPageForTesting(true);
     page = ui::ViewController::make<ZAVOBaseWebViewController>(article(1001), std::string("活动"));
     nav->pushViewController(page, false);
@@ -472,12 +481,33 @@ TEST_F(ZAVOBaseWebViewControllerTest, APageInWorkLeavesBackAtOnceAndItsProcessGo
     EXPECT_TRUE(page->activityIndicatorView()->isAnimating());
     EXPECT_TRUE(page->webView()->isLoading());
     EXPECT_EQ(ui::WebContentProcess::liveCount(), 1u);
+    // Nothing of 返回 or the page's end waits for the process (a watchdog
+    // ends the process should either wait for its answer after all, and
+    // says so).
+    const pid_t held = page->webView()->contentProcessId();
+    std::mutex lock;
+    std::condition_variable changed;
+    bool returned = false, waited = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!changed.wait_for(hold, std::chrono::duration<double>(kHeavyWorkSeconds), [&] { return returned; })) {
+            waited = true;
+            ::kill(held, SIGKILL);
+        }
+    });
     tapView(*page->titleView()->leftButton(), 0);
     settle(ui::Animator::kFrameInterval);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(page->webView()->document(), nullptr) << "popped before the page was laid out";
     // Once the transition let the page go, its process is gone.
     page.reset();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        returned = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(waited) << "the page's end waited for its process";
     settle();
     EXPECT_EQ(ui::WebContentProcess::liveCount(), 0u);
 }
