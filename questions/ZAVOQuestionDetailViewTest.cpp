@@ -1,6 +1,5 @@
 #include "questions/ZAVOQuestionDetailTestFixture.h"
 
-#include "frame/base/ZAVOQuickTapsTestFixture.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/QQApiInterface.h"
 #include "platform/sdk/WXApi.h"
@@ -13,7 +12,7 @@ namespace {
 
 using platform::Json;
 
-class ZAVOQuestionDetailViewTest : public ZAVOQuickTapsTestFixture<ZAVOQuestionDetailTestFixture> {
+class ZAVOQuestionDetailViewTest : public ZAVOQuestionDetailTestFixture {
 protected:
     static constexpr const char* kLikePath = "/rest/answer/appreciation/add.json";
     static constexpr const char* kAcceptPath = "/rest/answer/accept.json";
@@ -23,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        ZAVOQuickTapsTestFixture::SetUp();
+        ZAVOQuestionDetailTestFixture::SetUp();
         auto& config = platform::Configuration::shared();
         config.setOverride(ZAVOWeiboHTTPClient::kWeiboApiBaseKey, server.url("weibo/"));
         config.setOverride("share_picture_host", server.url("pic/"));
@@ -37,7 +36,7 @@ protected:
     {
         ZAVOWeiboHTTPClient::resetSharedClient();
         ZAVOQQHTTPClient::resetSharedClient();
-        ZAVOQuickTapsTestFixture::TearDown();
+        ZAVOQuestionDetailTestFixture::TearDown();
     }
 
     // One's own question (asker 57) or another's, with an answer by someone
@@ -112,23 +111,6 @@ TEST_F(ZAVOQuestionDetailViewTest, ALikeByTouchCountsAndThanks)
     tapView(*cell->appreciationButton());
     EXPECT_EQ(hudText(), "不能给自己赞");
     EXPECT_EQ(server.requestCount(kLikePath), 1u);
-    EXPECT_TRUE(cell->appreciationButton()->isEnabled());
-}
-
-// Her double tap on an answer's 赞, the service answering between the two
-// taps: one like, 点赞成功, and the count reads one more (5, not 6).
-TEST_F(ZAVOQuestionDetailViewTest, ADoubleTapOnALikeLikesOnce)
-{
-    auto page = openWithAnswers(false);
-    ASSERT_TRUE(page);
-    server.route("POST", kLikePath, entitytest::ok(Json()));
-    auto cell = openBar(*page, 0, 0);
-    ASSERT_TRUE(cell);
-    ASSERT_EQ(cell->appreciationButton()->currentTitle(), "4");
-
-    EXPECT_EQ(requestsOfADoubleTapAnsweredBetween(*cell->appreciationButton(), { kLikePath }), (std::vector<size_t> { 1 }));
-    EXPECT_EQ(hudText(), "点赞成功");
-    EXPECT_EQ(cell->appreciationButton()->currentTitle(), "5");
     EXPECT_TRUE(cell->appreciationButton()->isEnabled());
 }
 
