@@ -144,8 +144,11 @@ TEST_F(Journeys, FirstLaunchWhoseFeedComesAfterTheTalents)
 // launch that went well, and 我 names the guest the service made.
 TEST_F(Journeys, AGuestWhoseFirstLaunchFoundNoServiceIsNamedOnceItAnswers)
 {
-    freshInstall();
+    // A fresh install, launched first with the service down.
+    TearDown();
+    SetUp();
     server.stop();
+    launch(true);
     tap("随便逛逛");
     tap("已有宝宝");
     ASSERT_TRUE(see("宝宝生日"));
@@ -154,6 +157,11 @@ TEST_F(Journeys, AGuestWhoseFirstLaunchFoundNoServiceIsNamedOnceItAnswers)
     for (int tries = 0; tries < 4; ++tries)
         settle(20);
     quiet();
+    // Past the launch picture's time, talents offered meanwhile declined.
+    settle(ZAVOHomeViewController::kAdvertisementWindow + 1);
+    quiet();
+    if (shows(ZAVOHomeViewController::kTalentTitle))
+        tap("取消");
     tapTab("我");
     ASSERT_TRUE(see(Account::kGuestName));
     EXPECT_FALSE(showsPart("游客"));
@@ -169,6 +177,9 @@ TEST_F(Journeys, AGuestWhoseFirstLaunchFoundNoServiceIsNamedOnceItAnswers)
     };
     ASSERT_TRUE(waitUntil([&] { return again.requestCount("/rest/guest/reg.json") >= 1 && !localGuest(); },
         "registered once the service answered"));
+    // The talents the service offers now, declined.
+    ASSERT_TRUE(see(ZAVOHomeViewController::kTalentTitle));
+    tap("取消");
     tapTab("我");
     EXPECT_TRUE(seePart("游客")) << "我 names the guest the service made";
     EXPECT_FALSE(shows(Account::kGuestName));

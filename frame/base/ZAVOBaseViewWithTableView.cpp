@@ -89,11 +89,12 @@ void ZAVOBaseViewWithTableView::refreshWithShowLoading(bool showLoading)
     // A list in sight with nothing to show yet (the network's first word
     // while its first answer is on its way) keeps its loading form: the
     // reload is what it still waits for.
-    if (showLoading || (window() && !hasData()))
+    auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this);
+    if (showLoading || (window() && hook && !hasData()))
         HUDZAVOAddition::showLoading();
     else if (window())
         HUDZAVOAddition::dismiss();
-    if (auto* hook = dynamic_cast<ZAVOViewControllerProtocol*>(this))
+    if (hook)
         hook->refresh();
 }
 

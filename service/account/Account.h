@@ -148,7 +148,7 @@ public:
     // Whether this phone's guest is still the local one (uid 1000) because
     // her last registration ran out of tries: she is owed one, which the
     // app asks again once the service answers (kept over a restart of the
-    // app; a registration, a login or another user clears it).
+    // app; false once she is registered, or anyone else is the user).
     static bool isGuestRegistrationOwed();
     // Posted after a registered guest replaced every stored account (and
     // its success ran): rows that named one of them as their author have
