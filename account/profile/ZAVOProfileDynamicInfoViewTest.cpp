@@ -160,7 +160,17 @@ TEST_F(ZAVOProfileDynamicInfoViewTest, HerNewestPhotoPostsShowTheirPicturesWhole
     ASSERT_EQ(block->latestTopics().size(), 4u);
     EXPECT_EQ(block->latestTopics()[0]->topicId(), "tt1");
     ASSERT_EQ(block->topicButtons().size(), 3u) << "both photo posts and the all-topics button";
-    settle(1.0); // the pictures dissolve in
+    // The pictures come (the placeholder goes) and dissolve in.
+    auto loaded = [&] {
+        for (size_t i = 0; i < 2; ++i) {
+            auto picture = std::dynamic_pointer_cast<ui::ImageView>(block->topicButtons()[i]->subviews().back());
+            if (!picture || !picture->image() || picture->image() == ui::Image::imageNamed("图片默认"))
+                return false;
+        }
+        return true;
+    };
+    waitSettling(loaded);
+    settle(1.0);
     window->layoutForDisplay();
     auto shot = render::Renderer::renderWindow(*window, 2);
     ASSERT_TRUE(shot);

@@ -227,8 +227,9 @@ TEST_F(ZAVOSendTopicViewControllerTest, TheBoardOfferedFirstIsThatOfHerStage)
         ASSERT_TRUE(composer);
         EXPECT_EQ(composer->headView()->selectboardId(), c.board);
         EXPECT_EQ(composer->headView()->selectedBoardLabel()->text(), c.name);
-        nav->popToRootViewController(false);
+        nav->dismissViewController(false);
         settle();
+        ASSERT_FALSE(topAs<ZAVOSendTopicViewController>());
     }
 }
 

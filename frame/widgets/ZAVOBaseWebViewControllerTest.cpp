@@ -284,7 +284,7 @@ TEST_F(ZAVOBaseWebViewControllerTest, HistoryAndCloseByTapping)
 
     // The first tap of back steps back and brings "关闭".
     tapView(*page->titleView()->leftButton(), 0);
-    waitForPage();
+    ASSERT_TRUE(loop().runUntil([&] { return page->webView()->currentURL() == article(1001) && !page->webView()->isLoading(); }, 10));
     ASSERT_NE(page->closeButton(), nullptr);
     EXPECT_EQ(page->closeButton()->titleLabel()->text(), "关闭");
     EXPECT_DOUBLE_EQ(page->closeButton()->left(), page->titleView()->leftButton()->right());
@@ -318,8 +318,8 @@ TEST_F(ZAVOBaseWebViewControllerTest, AfterAFormsSubmitEachBackTapIsOneStep)
     ASSERT_EQ(page->titleView()->title(), "申请成功");
 
     tapView(*page->titleView()->leftButton(), 0);
-    waitForPage();
-    EXPECT_EQ(page->titleView()->title(), "申请试用") << "the first back shows the form";
+    EXPECT_TRUE(loop().runUntil([&] { return page->titleView()->title() == "申请试用" && !page->webView()->isLoading(); }, 10))
+        << "the first back shows the form";
     EXPECT_EQ(nav->topViewController(), page);
 
     tapView(*page->titleView()->leftButton(), 0);
