@@ -306,31 +306,38 @@ std::optional<ui::WebPageLayout> askPage(ui::WebContentProcess& process, const s
     return answer;
 }
 
+// A page through the process as she meets it, against laying it out in
+// the app as it once was (the page reader, then the engine): the process
+// taken ready from the spare (its start is off her path; start_ms says what
+// it would cost her without one), the page's bytes sent, read, bounded and
+// laid out there, the answer read back and made the shown page.
 void throughTheProcessBesideInApp(benchmark::State& state, const std::string& html)
 {
-    const std::string limited = ui::HtmlLimiter::limit(html).html;
-    double processSeconds = 0, startSeconds = 0, inAppSeconds = 0, childKb = 0, answerBytes = 0;
+    double processSeconds = 0, startSeconds = 0, inAppSeconds = 0, childKb = 0, answerBytes = 0, shownSeconds = 0;
     {
-        ui::WebDocument page(limited, kUrl);
+        ui::WebDocument page(ui::HtmlLimiter::limit(html).html, kUrl);
         page.layout(kWidth, 667);
         answerBytes = double(page.record(true).toJson().dump().size());
     }
+    auto& loop = platform::RunLoop::main();
+    ui::WebContentProcess::setKeepsSpare(true);
     for (auto _ : state) {
-        // Started as a load starts: ready (its fonts loaded) by the time
-        // the page has come.
-        auto t0 = Clock::now();
-        auto process = ui::WebContentProcess::start();
-        if (!process || !askPage(*process, "<p>就绪</p>")) {
+        auto s0 = Clock::now();
+        if (!loop.runUntil([] { return ui::WebContentProcess::spareReady(); }, 60)) {
             state.SkipWithError("no web-content program");
             return;
         }
+        auto s1 = Clock::now();
         auto t1 = Clock::now();
+        auto ta = t1;
+        auto process = ui::WebContentProcess::start();
         {
-            auto answer = askPage(*process, limited);
+            auto answer = askPage(*process, html);
             if (!answer) {
                 state.SkipWithError("the page's process failed");
                 return;
             }
+            ta = Clock::now();
             ui::WebPage page(std::move(*answer));
             benchmark::DoNotOptimize(page.height());
         }
@@ -339,18 +346,25 @@ void throughTheProcessBesideInApp(benchmark::State& state, const std::string& ht
         process.reset();
         auto t3 = Clock::now();
         {
-            ui::WebDocument page(limited, kUrl);
+            ui::WebDocument page(ui::HtmlLimiter::limit(html).html, kUrl);
             benchmark::DoNotOptimize(page.layout(kWidth, 667));
         }
         auto t4 = Clock::now();
-        startSeconds += std::chrono::duration<double>(t1 - t0).count();
+        // The spare is started on the turn after it was taken: the wait
+        // for the next one is what a start costs.
+        startSeconds += std::chrono::duration<double>(s1 - s0).count();
         processSeconds += std::chrono::duration<double>(t2 - t1).count();
+        shownSeconds += std::chrono::duration<double>(t2 - ta).count();
         inAppSeconds += std::chrono::duration<double>(t4 - t3).count();
     }
+    ui::WebContentProcess::setKeepsSpare(false);
     const double n = double(state.iterations());
     state.counters["start_ms"] = benchmark::Counter(startSeconds * 1e3 / n);
     state.counters["process_ms"] = benchmark::Counter(processSeconds * 1e3 / n);
     state.counters["in_app_ms"] = benchmark::Counter(inAppSeconds * 1e3 / n);
+    // Of process_ms, what making the shown page of the answer took (its
+    // words shaped to be drawn).
+    state.counters["shown_ms"] = benchmark::Counter(shownSeconds * 1e3 / n);
     state.counters["ratio"] = benchmark::Counter(inAppSeconds > 0 ? processSeconds / inAppSeconds : 0);
     state.counters["child_mb"] = benchmark::Counter(childKb / 1024);
     state.counters["answer_kb"] = benchmark::Counter(answerBytes / 1024);

@@ -72,6 +72,7 @@ struct WebContentProcess::Shared {
     std::deque<Request> queue;
     bool stopping = false;
     std::atomic<bool> failed { false };
+    std::atomic<bool> ready { false };
     // Set by the worker once it reaped a process that failed.
     std::atomic<bool> reaped { false };
     std::atomic<int> status { 0 };
@@ -269,6 +270,14 @@ WebContentProcess::~WebContentProcess()
 
 bool WebContentProcess::failed() const { return m_shared->failed; }
 
+bool WebContentProcess::ready() const { return m_shared->ready && !m_shared->failed; }
+
+bool WebContentProcess::spareReady()
+{
+    const auto& s = spare();
+    return s.process && s.process->ready();
+}
+
 bool WebContentProcess::endedByCpuLimit() const
 {
     if (!m_shared->reaped)
@@ -331,6 +340,8 @@ void WebContentProcess::serve()
         platform::log::error("web view: web-content process {} speaks version {} of the messages, the app version {}: "
                              "not used", m_pid, *version, WebContentChannel::kVersion);
         fail("of another version");
+    } else {
+        m_shared->ready = true;
     }
     for (;;) {
         Shared::Request next;

@@ -76,8 +76,10 @@ public:
     // spare). A spare started under other limits or test settings than
     // start() now asks for is not taken.
     static void setKeepsSpare(bool keeps);
-    // The spare's process while one is ready.
+    // The spare's process while one is kept (started, maybe still loading
+    // its fonts), and whether it is ready (it said its version).
     static std::optional<pid_t> spareProcessId();
+    static bool spareReady();
 
     using Answer = std::function<void(std::optional<WebPageLayout>)>;
 
@@ -94,6 +96,8 @@ public:
     pid_t pid() const { return m_pid; }
     // Whether the process failed (every answer from now on is nothing).
     bool failed() const;
+    // Whether it said its version, this build's: started, fonts loaded.
+    bool ready() const;
     // Whether it failed by passing its CPU limit (SIGXCPU), as a page too
     // costly to lay out does; known once the failure was answered.
     bool endedByCpuLimit() const;

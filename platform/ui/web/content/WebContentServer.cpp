@@ -75,10 +75,28 @@ void WebContentServer::limitProcess() const
 
 void WebContentServer::warmUp()
 {
-    // The sizes and weights of the default sheet's headings and text.
-    WebDocument page("<h1>孕期</h1><h2>孕期</h2><h3>孕期</h3><h4>孕期</h4><p>孕期 <b>饮食</b> text <small>小</small></p>",
-        "http://localhost/");
-    page.layout(375, 667);
+    // What an ordinary page asks of the engine, done before any page comes
+    // (the process is started as the load starts, or kept as the spare):
+    // the faces of the default sheet's headings and text, a style sheet
+    // read and matched, links, lists, a table, a picture's box, a form's
+    // controls, and paragraphs of Chinese and Latin text shaped, so that a
+    // page's first styling and shaping find their code and faces ready.
+    std::string html = "<html><head><title>孕期</title><style>body { margin: 0; color: #333 } p { line-height: 1.6 }"
+                       " .meta { color: #999; font-size: 13px } a { color: #06c } h1 { font-size: 22px }</style></head>"
+                       "<body><h1>孕期</h1><h2>孕期</h2><h3>孕期</h3><h4>孕期</h4><p class=\"meta\">编辑部 · 阅读</p>";
+    for (int i = 0; i < 40; ++i)
+        html += "<p>孕期饮食要注意营养均衡，多吃新鲜蔬菜和水果。Text <b>饮食</b> <i>word</i> <small>小</small> "
+                "<a href=\"/next.html\">下一页</a></p>";
+    html += "<ul><li>一</li><li>二</li></ul><ol><li>一</li></ol><table border=\"1\"><tr><th>表</th><td>格</td></tr></table>"
+            "<img src=\"/p.png\" width=\"20\" height=\"20\"><blockquote>引</blockquote><pre>code</pre>"
+            "<form><input name=\"a\" placeholder=\"请输入\"><input type=\"checkbox\"><select><option>一</option></select>"
+            "<textarea></textarea><button>提交</button></form></body></html>";
+    for (int round = 0; round < 2; ++round) {
+        WebDocument page(HtmlLimiter::limit(html).html, "http://localhost/");
+        page.layout(375, 667);
+        // Its answer written too, as every page's is.
+        page.record(true).toJson().dump();
+    }
 }
 
 void WebContentServer::limitRequest() const
