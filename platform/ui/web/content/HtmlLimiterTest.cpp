@@ -305,7 +305,7 @@ TEST(HtmlLimiterTest, ATablesBorderIsDrawnRoundEachCellAndItsPaddingPadsThem)
         Drawn out;
         const WebPageLayout answer = page.record(false);
         for (const auto& item : answer.display.items()) {
-            const Color& c = item.color;
+            const Color c = item.color();
             bool grey = std::abs(c.r - 0x80 / 255.0) < 0.01 && c.r == c.g && c.g == c.b;
             if (item.kind == WebDisplayList::Kind::Fill && grey
                 && std::min(item.box.width(), item.box.height()) == 1)
