@@ -311,8 +311,11 @@ std::optional<WebPageLayout> WebPageLayout::withDisplay(const platform::Json& js
             return std::nullopt;
         layout.controlFrames.push_back(*frame);
     }
-    if (!addressesFrom(json, "pictures", layout.pictures) || !addressesFrom(json, "sizedPictures", layout.sizedPictures)
-        || !member(json, "picturesSettled", layout.picturesSettled))
+    // The pictures the page sized, and whether its pictures settled, may go
+    // unsaid: none, and not yet.
+    if (!addressesFrom(json, "pictures", layout.pictures)
+        || (json.contains("sizedPictures") && !addressesFrom(json, "sizedPictures", layout.sizedPictures))
+        || (json.contains("picturesSettled") && !member(json, "picturesSettled", layout.picturesSettled)))
         return std::nullopt;
     if (json.contains("forms")) {
         layout.forms = formsFrom(json["forms"]);
