@@ -13,8 +13,6 @@
 #include "platform/store/Context.h"
 #include "platform/ui/controls/HUD.h"
 #include "platform/ui/core/Screen.h"
-#include "platform/ui/core/Window.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "service/account/Account.h"
 #include "service/account/Follows.h"
 #include "service/client/ZAVONetWorkManage.h"
@@ -196,31 +194,10 @@ void ZAVOHomeViewController::viewWillAppear(bool animated)
     });
 }
 
-void ZAVOHomeViewController::viewWillDisappear(bool animated)
-{
-    ZAVOBaseViewController::viewWillDisappear(animated);
-    // Leaving counts from its start: talents that come while a page slides
-    // in over this one wait for her return.
-    m_isDisAppeared = true;
-}
-
 void ZAVOHomeViewController::viewDidDisappear(bool animated)
 {
     ZAVOBaseViewController::viewDidDisappear(animated);
     m_isDisAppeared = true;
-}
-
-bool ZAVOHomeViewController::atHome() const
-{
-    if (m_isDisAppeared)
-        return false;
-    // Nothing over the page: no page pushed on its stack (the first setup
-    // after a registration is pushed as the page appears), nothing presented.
-    if (auto* stack = navigationController(); stack && stack->topViewController().get() != this)
-        return false;
-    auto window = ui::Window::keyWindow();
-    auto root = window ? window->rootViewController() : nullptr;
-    return !root || !root->presentedViewController();
 }
 
 void ZAVOHomeViewController::refresh()
@@ -306,10 +283,9 @@ void ZAVOHomeViewController::alertRecommendUser()
                     if (users.empty())
                         return;
                     // The sheet comes over the home page only: one that went
-                    // away or was covered meanwhile (a tap on another tab,
-                    // the first setup after a registration) asks again when
+                    // away meanwhile (a tap on another tab) asks again when
                     // it shows again.
-                    if (!page->atHome()) {
+                    if (page->m_isDisAppeared) {
                         page->m_preuid = 0;
                         return;
                     }
@@ -357,7 +333,7 @@ void ZAVOHomeViewController::feedShown()
     m_pendingOffer.reset();
     if (!offer)
         return;
-    if (!atHome() || !stillFor(*offer)) {
+    if (m_isDisAppeared || !stillFor(*offer)) {
         // Asked again when the page shows again.
         m_preuid = 0;
         return;

@@ -9,8 +9,7 @@
 // After a post (ZAVONotifications) the page, when it shows next, loads the
 // feed again and shows it from its top, her post first.
 //
-// The prompt opens only while the page shows with nothing over it (no page
-// pushed or presented, none sliding in) and after its feed's first
+// The prompt opens only while the page shows and after its feed's first
 // load has ended (talents that come earlier wait for it, and are offered
 // when it shows to the user they came for: this phone's guest still, even
 // when her registration gave her another uid meanwhile), no advertisement
@@ -18,7 +17,6 @@
 // allows it and the current user has not been offered it by this page yet.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "service/client/ZAVOSettingsKeys.h"
 #include "platform/ui/controls/Button.h"
 
 #include <cstdint>
@@ -37,7 +35,7 @@ public:
     static constexpr const char* kShownTitle = "禾禾育儿";
     static constexpr const char* kTalentTitle = "关注感兴趣的达人，带你玩转禾禾";
     // The uids offered the talents on this device (settings, an array).
-    static constexpr const char* kTalentOfferedKey = ZAVOSettingsKeys::kTalentOfferedUids;
+    static constexpr const char* kTalentOfferedKey = "talentOfferedUids";
     static constexpr const char* kFollowedMessage = "关注成功";
     static constexpr const char* kNetworkFailure = "网络不给力";
     static constexpr double kAdvertisementWindow = 2.5;
@@ -79,7 +77,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
@@ -90,9 +87,6 @@ private:
         bool guest = false;
     };
     void talentsChosen(const std::vector<int64_t>& chosen);
-    // Whether she is on the home page now: it shows, is not leaving, and
-    // nothing is pushed or presented over it.
-    bool atHome() const;
     // Whether the user the offer was made for is still the current one.
     static bool stillFor(const Offer& offer);
     // Puts the talents sheet over the page for the current user.
