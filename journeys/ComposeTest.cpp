@@ -18,7 +18,7 @@ TEST_F(Journeys, Compose)
     tapCompose();
     tap("发帖");
     ASSERT_TRUE(see("请输入帖子标题"));
-    EXPECT_TRUE(see("备孕交流")) << "the board it goes to";
+    EXPECT_TRUE(see("孕期交流")) << "the board it goes to: her stage's";
     tap("请输入帖子标题");
     type(title);
     tap("确定");
@@ -65,17 +65,18 @@ TEST_F(Journeys, Compose)
         EXPECT_LT(mineFirst[0].area.minY(), older[0].area.minY()) << "her new post heads her posts";
     }
 
-    // Its board, 备孕交流, headed by it among the newest posts.
+    // Its board, 孕期交流, headed by it among the newest posts.
     backToTab();
     tapTab("首页");
     tap("禾禾帮");
-    tap("备孕交流");
+    tap("孕期交流");
     tap("最新发帖");
     ASSERT_TRUE(see(title));
-    // Above the board's newest posts that show with it.
-    EXPECT_EQ(highest({ title, "测排卵试纸出现强阳了，今天同房合适吗", "备孕第六个月，心态有点崩", "基础体温怎么量才准",
-                  "备孕要不要提前打疫苗" }),
-        title);
+    auto onBoard = find(title), earlier = find("孕中期腿抽筋，补钙有用吗");
+    ASSERT_FALSE(onBoard.empty());
+    if (!earlier.empty()) {
+        EXPECT_LT(onBoard[0].area.minY(), earlier[0].area.minY()) << "her new post heads the board's newest";
+    }
 
     // A reply with a picture, from the post's page: one more reply.
     tap(title);

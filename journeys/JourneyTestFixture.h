@@ -866,7 +866,11 @@ protected:
         auto page = std::dynamic_pointer_cast<ZAVOBaseViewController>(topScreen());
         if (!page || !page->titleView() || !page->titleView()->hasRightButton())
             return stepFailed("no title button");
-        tapView(*page->titleView()->rightButton());
+        // As she waits for it: a page may offer it only once its answer came.
+        auto button = page->titleView()->rightButton();
+        if (!waitUntil([&] { return !button->isHidden() && button->isUserInteractionEnabled(); }, "the title button shown"))
+            return;
+        tapView(*button);
         settle(0.5);
     }
     // Goes back page by page to the tab's own page.
