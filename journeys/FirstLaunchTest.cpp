@@ -177,8 +177,10 @@ TEST_F(Journeys, AGuestWhoseFirstLaunchFoundNoServiceIsNamedOnceItAnswers)
     };
     ASSERT_TRUE(waitUntil([&] { return again.requestCount("/rest/guest/reg.json") >= 1 && !localGuest(); },
         "registered once the service answered"));
-    // The talents the service offers now, declined.
+    // The talents the service offers now, read and declined (a sheet takes
+    // no tap in its first half second).
     ASSERT_TRUE(see(ZAVOHomeViewController::kTalentTitle));
+    settle(0.6);
     tap("取消");
     tapTab("我");
     EXPECT_TRUE(seePart("游客")) << "我 names the guest the service made";
