@@ -194,6 +194,15 @@ void ZAVOHomeViewController::viewWillAppear(bool animated)
     });
 }
 
+void ZAVOHomeViewController::viewWillDisappear(bool animated)
+{
+    ZAVOBaseViewController::viewWillDisappear(animated);
+    // Leaving counts from its start: talents that come while a page slides
+    // in over this one (the first setup after a registration) or a screen
+    // covers it (the login) wait for her return.
+    m_isDisAppeared = true;
+}
+
 void ZAVOHomeViewController::viewDidDisappear(bool animated)
 {
     ZAVOBaseViewController::viewDidDisappear(animated);
@@ -291,11 +300,8 @@ void ZAVOHomeViewController::alertRecommendUser()
                     }
                     // Nor before the page's own content has shown: a sheet
                     // over a blank page would take the next tap.
-                    if (!page->tableView()->contentShown()) {
-                        page->m_pendingOffer = offer;
-                        return;
-                    }
-                    page->offerTalents(offer);
+                    page->m_pendingOffer = offer;
+                    page->offerWhenHome();
                 },
                 [weak](const platform::Error&) {
                     if (auto page = std::static_pointer_cast<ZAVOHomeViewController>(weak.lock())) {
@@ -327,18 +333,23 @@ bool ZAVOHomeViewController::stillFor(const Offer& offer)
     return (me ? me->uid() : 0) == offer.uid || (offer.guest && Account::isGuestAccount());
 }
 
-void ZAVOHomeViewController::feedShown()
+void ZAVOHomeViewController::feedShown() { offerWhenHome(); }
+
+void ZAVOHomeViewController::offerWhenHome()
 {
-    auto offer = m_pendingOffer;
-    m_pendingOffer.reset();
-    if (!offer)
+    if (!m_pendingOffer)
         return;
-    if (m_isDisAppeared || !stillFor(*offer)) {
+    if (m_isDisAppeared || !stillFor(*m_pendingOffer)) {
         // Asked again when the page shows again.
+        m_pendingOffer.reset();
         m_preuid = 0;
         return;
     }
-    offerTalents(*offer);
+    if (!tableView()->contentShown())
+        return;
+    const Offer offer = *m_pendingOffer;
+    m_pendingOffer.reset();
+    offerTalents(offer);
 }
 
 void ZAVOHomeViewController::offerTalents(const Offer& offer)

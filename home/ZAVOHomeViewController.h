@@ -9,7 +9,9 @@
 // After a post (ZAVONotifications) the page, when it shows next, loads the
 // feed again and shows it from its top, her post first.
 //
-// The prompt opens only while the page shows and after its feed's first
+// The prompt opens only while the page shows and is not leaving (no page
+// sliding in over it: talents that come meanwhile are asked for again on
+// her return) and after its feed's first
 // load has ended (talents that come earlier wait for it, and are offered
 // when it shows to the user they came for: this phone's guest still, even
 // when her registration gave her another uid meanwhile), no advertisement
@@ -17,6 +19,7 @@
 // allows it and the current user has not been offered it by this page yet.
 #include "frame/base/ZAVOBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "service/client/ZAVOSettingsKeys.h"
 #include "platform/ui/controls/Button.h"
 
 #include <cstdint>
@@ -35,7 +38,7 @@ public:
     static constexpr const char* kShownTitle = "禾禾育儿";
     static constexpr const char* kTalentTitle = "关注感兴趣的达人，带你玩转禾禾";
     // The uids offered the talents on this device (settings, an array).
-    static constexpr const char* kTalentOfferedKey = "talentOfferedUids";
+    static constexpr const char* kTalentOfferedKey = ZAVOSettingsKeys::kTalentOfferedUids;
     static constexpr const char* kFollowedMessage = "关注成功";
     static constexpr const char* kNetworkFailure = "网络不给力";
     static constexpr double kAdvertisementWindow = 2.5;
@@ -77,6 +80,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
@@ -92,6 +96,8 @@ private:
     // Puts the talents sheet over the page for the current user.
     void offerTalents(const Offer& offer);
     void feedShown();
+    // Offers the talents that wait, once she is home with the feed shown.
+    void offerWhenHome();
     // The configuration or the talents could not be had: asked for again
     // when a refresh next brings the feed (the network is back), not only
     // when the page shows again.

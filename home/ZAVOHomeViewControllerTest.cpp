@@ -4,6 +4,7 @@
 #include "frame/base/ZAVOLoadFailureView.h"
 #include "frame/core/ZAVOFrameActions.h"
 #include "frame/router/ZAVOTabBarManage.h"
+#include "frame/startup/AppDelegate.h"
 #include "frame/widgets/ZAVOItemView.h"
 #include "frame/widgets/ZAVOselectItemView.h"
 #include "home/ZAVOHomeTestFixture.h"
@@ -409,6 +410,74 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsRe
     waitSettling([this] { return delivered() && sheet() != nullptr; });
     EXPECT_TRUE(sheet());
     EXPECT_EQ(server.requests(kTalentPath).size(), 2u);
+}
+
+// Right after a registration the first setup (个人设置) slides in over the
+// home page as it appears: talents that come meanwhile wait under it, and
+// are offered once she is back home.
+TEST_F(ZAVOHomeViewControllerTest, TalentsComeOnlyOnceSheIsHomeNotOverAPageSlidingIn)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    server.hold("GET", kTalentPath);
+    routeFeed(feedPage(3, 90));
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+    auto setup = ui::ViewController::make<ZAVOBaseViewController>();
+    nav->pushViewController(setup, true);
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered() && !page->recommentUserArray().empty(); }, 10, 0.01));
+    settle();
+    ASSERT_EQ(nav->topViewController(), setup);
+    EXPECT_FALSE(sheet()) << "not over the page that slid in";
+
+    nav->popViewController(false);
+    ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
+}
+
+// A login screen over the window covers home: talents that come while it
+// shows, or while it leaves, are offered once it has gone.
+TEST_F(ZAVOHomeViewControllerTest, TalentsThatComeUnderAScreenOverTheWindowWaitForItToGo)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    server.hold("GET", kTalentPath);
+    routeFeed(feedPage(3, 90));
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+    auto cover = ui::ViewController::make<ZAVOBaseViewController>();
+    nav->presentViewController(cover, false);
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered() && !page->recommentUserArray().empty(); }, 10, 0.01));
+    settle();
+    EXPECT_FALSE(sheet()) << "not over the screen that covers home";
+
+    cover->dismissViewController(true);
+    ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
+}
+
+// Each user is offered the talents once: a logout (which clears the
+// settings but what it keeps) does not bring them back for her.
+TEST_F(ZAVOHomeViewControllerTest, AfterALogoutTheTalentsAreNotOfferedAgain)
+{
+    signIn(57);
+    routeTalents({ 7 });
+    ASSERT_TRUE(openHome());
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    shown->removeFromSuperview();
+
+    AppDelegate::shared().resetDefaults();
+    const size_t asked = server.requests(kTalentPath).size();
+    ASSERT_TRUE(openHome());
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(server.requests(kTalentPath).size(), asked);
 }
 
 TEST_F(ZAVOHomeViewControllerTest, APullDownUncoversPinkNotGrey)

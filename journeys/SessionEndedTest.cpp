@@ -225,8 +225,10 @@ TEST_F(Journeys, HerLogoutAndASessionTheServiceEndedLeaveTheAppAlike)
     const std::string herToken = loginToken();
     PostedNotifications posted;
     accounts->sessions()->endTokens(demoUid);
-    settle(ZAVONetWorkManage::kCountPollInterval + 1);
-    ASSERT_TRUE(see(AppDelegate::kSessionEndedMessage));
+    // The clock moves on in small steps up to the next count poll, so the
+    // notice is looked for while it shows (one jump past the poll could
+    // take its reply and the notice's whole time along).
+    ASSERT_TRUE(see(AppDelegate::kSessionEndedMessage, ZAVONetWorkManage::kCountPollInterval + kStepTimeout));
     ASSERT_TRUE(waitUntil([] { return isGuest(); }, "her session ended on the phone"));
     quiet();
     expectAlike(*byHer, leftBehind(posted, herToken));

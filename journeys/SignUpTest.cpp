@@ -23,12 +23,10 @@ TEST_F(Journeys, HomesCardAfterASignUp)
     closeKeyboard();
     tap("注册");
     const std::string talents = ZAVOHomeViewController::kTalentTitle;
-    // The talents offered to her may come over the first setup.
-    ASSERT_TRUE(waitUntil([&] { return shows("开始使用") || shows(talents); }, "the first setup"));
-    quiet();
-    if (shows(talents))
-        tap("取消");
+    // The talents wait for her return home: none over the first setup.
     ASSERT_TRUE(see("开始使用"));
+    quiet();
+    EXPECT_FALSE(shows(talents)) << "not over the first setup";
 
     // 状态 → 已有宝宝; 宝宝生日 three months back.
     tap("状态");
@@ -46,12 +44,11 @@ TEST_F(Journeys, HomesCardAfterASignUp)
     tap("开始使用");
     ASSERT_FALSE(isGuest());
 
-    // Home, its card of her baby's day without a pull; it opens her baby's
-    // days.
+    // Home, the talents offered over it once; its card of her baby's day
+    // without a pull; it opens her baby's days.
+    ASSERT_TRUE(see(talents));
+    tap("取消");
     ASSERT_TRUE(see("禾禾育儿"));
-    quiet();
-    if (shows(talents))
-        tap("取消");
     EXPECT_TRUE(see(babyArticle)) << "home's card follows the stage she set";
     EXPECT_FALSE(shows(pregnancyArticle));
     tap("每日知识必读");

@@ -78,7 +78,7 @@ public:
     // The settings that survive logout (" new_login" begins with a blank).
     // The private-mail marks stay: they name their owner, and her next login
     // finds what she read (another user's are ignored).
-    static constexpr std::array<const char*, 21> kKeepList { {
+    static constexpr std::array<const char*, 22> kKeepList { {
         ZAVOLifeStageSettings::kNotFirstLaunchKey, ZAVOLifeStageSettings::kStatusTypeKey,
         ZAVOLifeStageSettings::kLastMensesDateKey, ZAVOLifeStageSettings::kMensesDaysKey,
         ZAVOLifeStageSettings::kMensesPeriodDaysKey, ZAVOLifeStageSettings::kBabyBirthdayKey,
@@ -87,6 +87,7 @@ public:
         ZAVOSettingsKeys::kAskForLocationDate, ZAVOSettingsKeys::kTaeUserId, ZAVOSettingsKeys::kTaeUserAvatarUrl,
         ZAVOSettingsKeys::kTaeUserNick, ZAVOSettingsKeys::kDeviceToken, ZAVOSettingsKeys::kCateItemUrlPath,
         ZAVOSettingsKeys::kNewLogin, ZAVOSettingsKeys::kRecommendUser, ZAVOUnreadConversations::kSettingsKey,
+        ZAVOSettingsKeys::kTalentOfferedUids,
     } };
     // The entity kinds that survive logout, by each entity's own name, so a
     // renamed entity is still kept.

@@ -39,6 +39,9 @@ struct ZAVOSettingsKeys {
     // begins with a blank).
     static constexpr const char* kNewLogin = " new_login";
     static constexpr const char* kRecommendUser = "recommend_user";
+    // The uids offered the talents on this device (an array), kept over a
+    // logout: each user is offered them once.
+    static constexpr const char* kTalentOfferedUids = "talentOfferedUids";
     // The sharing switches of the settings page, read by the auto-sync.
     static constexpr const char* kPostAsk = "postAsk";
     static constexpr const char* kPostAnswer = "postAnswer";

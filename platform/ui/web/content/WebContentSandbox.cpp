@@ -47,6 +47,14 @@ constexpr int kAllowed[] = {
     SCMP_SYS(restart_syscall), SCMP_SYS(exit), SCMP_SYS(exit_group),
 };
 
+// One argument's test, every field named (the library's macros leave the
+// second datum out, which the stricter compiler warns of). As the macros:
+// a masked test takes the mask first, then the value.
+scmp_arg_cmp argument(unsigned index, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0)
+{
+    return scmp_arg_cmp { index, op, a, b };
+}
+
 // What a thread is made with (pthread_create), and what it may not ask.
 constexpr scmp_datum_t kThreadFlags = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM;
 constexpr scmp_datum_t kNotAThread = CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER
@@ -78,11 +86,11 @@ bool loadFilter()
     const scmp_datum_t self = scmp_datum_t(::getpid());
     ok = ok
         && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-               SCMP_A0(SCMP_CMP_MASKED_EQ, kThreadFlags | kNotAThread, kThreadFlags)) == 0
+               argument(0, SCMP_CMP_MASKED_EQ, kThreadFlags | kNotAThread, kThreadFlags)) == 0
         && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0
-        && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0
-        && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0
-        && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(access), 1, SCMP_A1(SCMP_CMP_EQ, R_OK)) == 0;
+        && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, argument(0, SCMP_CMP_EQ, 0)) == 0
+        && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, argument(0, SCMP_CMP_EQ, self)) == 0
+        && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(access), 1, argument(1, SCMP_CMP_EQ, R_OK)) == 0;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(open), 0) == 0
         && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(openat), 0) == 0;
 #ifdef ZAVO_SANDBOX_SANITIZED
@@ -90,7 +98,7 @@ bool loadFilter()
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0;
     ok = ok
         && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-               SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_VM | CLONE_THREAD | kNotAThread, CLONE_VM | CLONE_UNTRACED)) == 0;
+               argument(0, SCMP_CMP_MASKED_EQ, CLONE_VM | CLONE_THREAD | kNotAThread, CLONE_VM | CLONE_UNTRACED)) == 0;
 #endif
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
