@@ -24,7 +24,7 @@ WebPage::WebPage(WebPageLayout layout)
     , m_forms(m_layout.forms.value_or(WebForms()))
 {
     m_layout.forms.reset();
-    m_layout.display.addRunsTo(m_runs);
+    takeRuns();
     m_sized.insert(m_layout.sizedPictures.begin(), m_layout.sizedPictures.end());
 }
 
@@ -32,14 +32,28 @@ void WebPage::setLayout(WebPageLayout layout)
 {
     layout.forms.reset();
     m_layout = std::move(layout);
-    // Runs of the earlier layout stay known: a word is shaped once.
-    m_layout.display.addRunsTo(m_runs);
+    takeRuns();
     m_sized = { m_layout.sizedPictures.begin(), m_layout.sizedPictures.end() };
+}
+
+void WebPage::takeRuns()
+{
+    // The layout's runs come split where the answer was read: they take
+    // the place of the earlier layout's (whose words on screen are shaped
+    // again as they are drawn, and whose runs are let go).
+    if (auto prepared = m_layout.display.takeRuns()) {
+        m_runs = std::move(prepared);
+        return;
+    }
+    // A layout made here: its runs join the earlier's, a word shaped once.
+    if (!m_runs)
+        m_runs = std::make_shared<WebTextRuns>();
+    m_layout.display.addRunsTo(*m_runs);
 }
 
 void WebPage::draw(Canvas& canvas, const Rect& clip)
 {
-    m_layout.display.draw(canvas, m_runs, clip, [this](const std::string& url) { return image(url); });
+    m_layout.display.draw(canvas, *m_runs, clip, [this](const std::string& url) { return image(url); });
 }
 
 std::optional<std::string> WebPage::linkAt(Point point) const

@@ -69,9 +69,12 @@ public:
     std::shared_ptr<Image> image(const std::string& url) const;
 
 private:
+    // The runs of the layout now shown, to draw its words with.
+    void takeRuns();
+
     WebPageLayout m_layout;
     WebForms m_forms;
-    WebTextRuns m_runs;
+    std::shared_ptr<WebTextRuns> m_runs;
     std::map<std::string, std::shared_ptr<Image>> m_images;
     std::set<std::string> m_handedOut;
     std::set<std::string> m_sized; // the layout's sizedPictures

@@ -81,22 +81,28 @@ Font fontOf(double size, bool bold)
 
 Color WebDisplayList::Item::color() const { return unpacked(rgba); }
 
-void WebDisplayList::fill(const Rect& box, const Color& color)
+void WebDisplayList::changed()
 {
     m_index.reset();
+    m_runs.reset();
+}
+
+void WebDisplayList::fill(const Rect& box, const Color& color)
+{
+    changed();
     m_items.push_back({ Kind::Fill, false, packed(color), box, 0, {}, {} });
 }
 
 void WebDisplayList::ellipse(const Rect& box, const Color& color, bool outline)
 {
-    m_index.reset();
+    changed();
     m_items.push_back({ outline ? Kind::Circle : Kind::Ellipse, false, packed(color), box, 0, {}, {} });
 }
 
 void WebDisplayList::word(std::string_view text, double fontSize, bool bold, const Color& color, Point topLeft,
     double width, double lineHeight)
 {
-    m_index.reset();
+    changed();
     if (text.empty())
         return;
     if (!m_items.empty()) {
@@ -121,25 +127,25 @@ void WebDisplayList::word(std::string_view text, double fontSize, bool bold, con
 
 void WebDisplayList::picture(const std::string& url, const Rect& box)
 {
-    m_index.reset();
+    changed();
     m_items.push_back({ Kind::Picture, false, 0, box, 0, url, {} });
 }
 
 void WebDisplayList::pattern(const std::string& url, const Rect& area)
 {
-    m_index.reset();
+    changed();
     m_items.push_back({ Kind::Pattern, false, 0, area, 0, url, {} });
 }
 
 void WebDisplayList::clip(const Rect& box)
 {
-    m_index.reset();
+    changed();
     m_items.push_back({ Kind::Clip, false, 0, box, 0, {}, {} });
 }
 
 void WebDisplayList::endClip()
 {
-    m_index.reset();
+    changed();
     m_items.push_back({ Kind::EndClip, false, 0, {}, 0, {}, {} });
 }
 
@@ -473,7 +479,11 @@ std::optional<WebDisplayList> WebDisplayList::Reader::finish()
     WebDisplayList list = std::move(*m_list);
     m_list.reset();
     m_failed = true;
-    list.index(); // made here, off the main loop
+    // Made here, off the main loop: the index, and the runs' words (for
+    // the longest accepted runs some 100 ms of work).
+    list.index();
+    list.m_runs = std::make_shared<WebTextRuns>();
+    list.addRunsTo(*list.m_runs);
     return list;
 }
 

@@ -96,6 +96,10 @@ public:
     // Gives the runs to `runs`, so that each is shaped once (a long one
     // in pieces, as its words are drawn).
     void addRunsTo(WebTextRuns& runs) const;
+    // The runs given to a WebTextRuns of their own where the list was read
+    // (off the main loop, as the index), taken by the page that shows it:
+    // none once taken, nor for a list made here.
+    std::shared_ptr<WebTextRuns> takeRuns() { return std::move(m_runs); }
     // Draws what meets `area` (page coordinates) within the canvas's clip;
     // pictures as `picture` finds them (null: nothing drawn). Returns how
     // many items it looked at (for tests and benchmarks: the index's work).
@@ -128,11 +132,14 @@ public:
 private:
     struct Index;
     const Index& index() const;
+    // Items were added: what was made of the earlier ones is made again.
+    void changed();
 
     std::vector<Item> m_items;
     // Made as the list is read (or at the first drawing of a list made
     // here); never changed once made, so copies share it.
     mutable std::shared_ptr<const Index> m_index;
+    std::shared_ptr<WebTextRuns> m_runs;
 };
 
 } // namespace ui

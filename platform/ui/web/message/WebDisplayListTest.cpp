@@ -170,5 +170,31 @@ TEST(WebDisplayListTest, APileOnOnePlaceIsDrawnUpToWhatAFrameAffords)
     EXPECT_EQ(pixelAt(drawn(shown->display, runs, { 0, 0, 375, 667 }).bytes, 10, 10), kBlue);
 }
 
+// An answer's runs come split into their words where it was read (the web
+// view's worker), so that the main loop does not split them: the page
+// takes them once and draws its words with them; a list changed after it
+// was read holds none, so no word of an earlier list is drawn from them.
+TEST(WebDisplayListTest, AnAnswersRunsComeSplitWithItAndAreTakenOnce)
+{
+    Answer answer;
+    answer.item(wordOf(8));
+    auto layout = WebPageLayout::fromText(answer.done());
+    ASSERT_TRUE(layout);
+    auto runs = layout->display.takeRuns();
+    ASSERT_TRUE(runs);
+    EXPECT_FALSE(layout->display.takeRuns()) << "taken once";
+    const auto bytes = drawn(layout->display, *runs, { 0, 0, 375, 667 }).bytes;
+    bool inked = false;
+    for (int x = 0; x < 60 && !inked; ++x)
+        for (int y = 0; y < 20 && !inked; ++y)
+            inked = pixelAt(bytes, x, y) != 0;
+    EXPECT_TRUE(inked) << "the word is drawn with the runs taken";
+
+    auto changed = WebPageLayout::fromText(answer.done());
+    ASSERT_TRUE(changed);
+    changed->display.fill({ 0, 40, 10, 10 }, Color::rgb(255, 0, 0));
+    EXPECT_FALSE(changed->display.takeRuns());
+}
+
 } // namespace
 } // namespace ui
