@@ -406,6 +406,12 @@ void TableViewCell::layoutSubviews()
     }
     case TableViewCellStyle::Value1: {
         double dw = detailShown ? std::min(textWidth, m_detailLabel->sizeThatFits({ textWidth, c.size.height }).width) : 0;
+        // The title keeps its width: a detail too long for the rest (her
+        // long name) is cut short of it, never drawn over it.
+        if (m_textLabel && !m_textLabel->isHidden() && !m_textLabel->text().empty()) {
+            const double title = std::min(textWidth, m_textLabel->sizeThatFits({ textWidth, c.size.height }).width);
+            dw = std::max(0.0, std::min(dw, textWidth - title - kValue1Gap));
+        }
         if (m_textLabel)
             m_textLabel->setFrame({ x, 0, textWidth - dw, c.size.height });
         if (detailShown)

@@ -29,6 +29,8 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 class TableViewCell : public View {
 public:
     static constexpr double kEditingControlWidth = 38;
+    // Between a Value1 row's title and its detail when the detail is cut.
+    static constexpr double kValue1Gap = 10;
     static constexpr double kReorderControlWidth = 38;
     static constexpr double kDeleteButtonWidth = 74;
 

@@ -47,6 +47,14 @@ TEST(TableViewCellTest, StylesPlaceTheLabels)
     EXPECT_EQ(value1->textLabel().left(), 15);
     EXPECT_NEAR(value1->detailTextLabel().right(), 320 - 15, 1e-9) << "the detail sits at the right";
     EXPECT_FALSE(value1->detailTextLabel().isHidden());
+    // A detail too long for its row is cut short of the title, which keeps
+    // its whole width.
+    const double titleRight = value1->textLabel().left() + value1->textLabel().sizeThatFits({ 290, 60 }).width;
+    value1->detailTextLabel().setText(std::string(80, 'W'));
+    value1->layoutIfNeeded();
+    EXPECT_GE(value1->detailTextLabel().left(), titleRight + TableViewCell::kValue1Gap - 1e-9);
+    EXPECT_NEAR(value1->detailTextLabel().right(), 320 - 15, 1e-9);
+    EXPECT_GE(value1->textLabel().width(), titleRight - value1->textLabel().left() - 1e-9);
 
     auto subtitle = cell(TableViewCellStyle::Subtitle);
     subtitle->textLabel().setText("title");
