@@ -894,8 +894,12 @@ void ZAVOPersonalDataViewController::clearCacheAndSyncUpdate(std::function<void(
     if (auto typed = m_details.find("昵称"); typed != m_details.end())
         me->setNickname(typed->second);
     const std::string sent = me->nickname();
+    // The store keeps a name once the service took it: saved on its answer
+    // either way, so an app ended meanwhile (a phone ends apps as it
+    // likes) never starts with a name the service refused.
     me->syncUpdateWithSuccessBlock(
         [saved = std::move(saved)](const Account::Ptr&) {
+            platform::store::Context::defaultContext().save();
             if (saved)
                 saved();
         },
@@ -903,6 +907,7 @@ void ZAVOPersonalDataViewController::clearCacheAndSyncUpdate(std::function<void(
             // (Unless a later send has changed it since.)
             if (me->nickname() == sent)
                 me->setNickname(held);
+            platform::store::Context::defaultContext().save();
             ZAVOListSupport::showFailureMessage(error, kSaveFailed);
             if (refused)
                 refused();
@@ -925,10 +930,11 @@ void ZAVOPersonalDataViewController::leave()
     setStatusInfo();
     // What is sent next carries the stage just stored.
     AppDelegate::shared().setHttpHeaderMD5();
+    // Stored before the name goes out (which waits for the service's word).
+    changeBoardName();
     // Sent by 开始使用 already, which left only once the service took it.
     if (!m_profileSaved)
         clearCacheAndSyncUpdate({}, {});
-    changeBoardName();
     // The pages that show her day (home's card, the knowledge home) follow
     // a stage or date set here as they follow the stage chooser's.
     if (stageState() != m_stageWhenOpened)

@@ -870,6 +870,37 @@ TEST_F(ZAVOPersonalDataViewControllerTest, ANameTheServiceRefusesIsToldAndKeptOn
     EXPECT_EQ(me->nickname(), "双胞胎妈妈");
 }
 
+// A name the service refuses is never what the store keeps: leaving the
+// form sends it again and the store is written as it goes, but an app
+// ended then (as a phone ends apps) starts with the name the service holds.
+TEST_F(ZAVOPersonalDataViewControllerTest, ARefusedNameIsNotWhatTheStoreKeeps)
+{
+    std::shared_ptr<devservice::AccountState> accounts;
+    devservice::ServiceMemory::install(server, sampleData(), &accounts);
+    auto me = member(2, "浙江省-杭州市");
+    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
+    me->setNickname("新手妈妈230876");
+    context().save();
+    auto page = openForm();
+    ASSERT_TRUE(page);
+    tapRow(*page, "昵称");
+    auto ask = alertOf(*page);
+    ASSERT_TRUE(ask);
+    replaceText(*ask->textFields().front(), "双胞胎妈妈双胞胎妈妈双胞胎妈妈双胞胎妈妈呀");
+    settle(0.5);
+    tapAlertAction(*ask, "确定");
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kProfilePath) == 1 && delivered(); }));
+    ui::HUD::dismiss();
+
+    goBack(*page);
+    ASSERT_TRUE(waitSettling([&] { return server.requestCount(kProfilePath) == 2 && delivered(); }));
+    EXPECT_EQ(me->nickname(), "新手妈妈230876");
+    auto stored = platform::store::Context::open(context().storePath());
+    auto kept = stored->findFirst<Account>([](const Account& account) { return account.uid() == 100231; });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->nickname(), "新手妈妈230876") << "the store keeps the name the service holds";
+}
+
 TEST_F(ZAVOPersonalDataViewControllerTest, TheBabysGenderIsStoredAtOnce)
 {
     auto me = member(3);
