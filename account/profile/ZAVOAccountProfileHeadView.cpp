@@ -7,6 +7,8 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "service/account/Account.h"
 
+#include <algorithm>
+
 namespace {
 
 std::shared_ptr<ui::Label> whiteLabel(const char* font, double size)
@@ -108,11 +110,15 @@ void ZAVOAccountProfileHeadView::ZAVOAutoLayoutSubViews()
     placeCount(*m_focusCountLabel, *m_focusLabel, *m_focusButton, false);
     placeCount(*m_fansCountLabel, *m_fansLabel, *m_fansButton, true);
 
-    m_nameLabel->sizeToFit();
-    ui::Size name = m_nameLabel->size();
+    // Centred under the avatar within the page's margins: a long name is
+    // cut, not run past both edges.
+    auto fitted = [room = std::max(0.0, width - 2 * kSideMargin)](ui::Label& label) {
+        label.sizeToFit();
+        return ui::Size { std::min(label.size().width, room), label.size().height };
+    };
+    ui::Size name = fitted(*m_nameLabel);
     m_nameLabel->setFrame({ avatar.midX() - name.width / 2, avatar.maxY() + 20, name.width, name.height });
-    m_statueLabel->sizeToFit();
-    ui::Size line = m_statueLabel->size();
+    ui::Size line = fitted(*m_statueLabel);
     m_statueLabel->setFrame({ avatar.midX() - line.width / 2, m_nameLabel->bottom() + 8, line.width, line.height });
 }
 

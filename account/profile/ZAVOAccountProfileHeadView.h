@@ -27,6 +27,7 @@ class ZAVOAccountProfileHeadView : public ZAVOBaseView {
 public:
     static constexpr double kHeight = 244;
     static constexpr double kAvatarSide = 80;
+    static constexpr double kSideMargin = 15;
     static constexpr double kDissolve = 0.55;
     static constexpr const char* kDefaultBackground = "个人中心默认背景";
     static constexpr const char* kCover = "个人背景蒙层";

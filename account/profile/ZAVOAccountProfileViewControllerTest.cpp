@@ -574,6 +574,22 @@ TEST_F(ZAVOAccountProfileViewControllerTest, CountsFollowTheShownAccountAndTheir
     EXPECT_EQ(performed[1].arguments.integer("followType"), 1);
 }
 
+// The longest name the service takes (60 bytes) is cut within the page's
+// margins, centred under the avatar, never run past the screen's edges.
+TEST_F(ZAVOAccountProfileViewControllerTest, ALongNameStaysWithinTheScreen)
+{
+    auto head = ui::View::make<ZAVOAccountProfileHeadView>();
+    head->setFrame({ 0, 0, 375, ZAVOAccountProfileHeadView::kHeight });
+    auto account = context().insert<Account>();
+    account->setUid(100458);
+    account->setNickname(std::string(60, 'W'));
+    head->setCurrentAccount(account);
+    head->layoutIfNeeded();
+    EXPECT_GE(head->nameLabel()->left(), ZAVOAccountProfileHeadView::kSideMargin - 1e-9);
+    EXPECT_LE(head->nameLabel()->right(), 375 - ZAVOAccountProfileHeadView::kSideMargin + 1e-9);
+    EXPECT_NEAR(head->nameLabel()->frame().midX(), 187.5, 1e-9);
+}
+
 TEST_F(ZAVOAccountProfileViewControllerTest, OnesOwnHeaderChangesTheBackgroundAfterTheUpload)
 {
     constexpr const char* kUploadPath = "/rest/user/profile/set/bg.json";

@@ -448,6 +448,20 @@ TEST_F(ZAVOMyProfileViewControllerTest, TheOwnHeaderShowsPlaceAndStageOfThisDevi
     }
 }
 
+// The longest name the service takes (60 bytes), in a script without
+// spaces or with: the header cuts it before the arrow.
+TEST_F(ZAVOMyProfileViewControllerTest, ALongNameEndsBeforeTheArrow)
+{
+    auto me = signIn(100231);
+    for (const std::string& name : { std::string(60, 'W'), std::string("双胞胎妈妈双胞胎妈妈双胞胎妈妈双胞胎妈妈") }) {
+        me->setNickname(name);
+        auto head = ui::View::make<ZAVOProfileHeadView>(ui::Rect { 0, 0, 375, 110 });
+        head->layoutIfNeeded();
+        EXPECT_EQ(head->nameLabel()->text(), name);
+        EXPECT_LE(head->nameLabel()->right(), head->rightImgView()->left()) << name;
+    }
+}
+
 // Against the remembering stand-in: what the user did elsewhere (a check-in,
 // an exchange of 禾币 to gold coins) is what the centre shows when she comes
 // back to it, never the sample's figures again.

@@ -6,6 +6,8 @@
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "service/account/Account.h"
 
+#include <algorithm>
+
 namespace {
 
 std::shared_ptr<ui::Label> headLabel(double size, ui::Color colour)
@@ -67,16 +69,19 @@ void ZAVOProfileHeadView::autolayoutSubviews()
     double height = bounds().height();
     ui::Rect avatar { 15, (height - kAvatarSide) / 2, kAvatarSide, kAvatarSide };
     m_avatarImgView->setFrame(avatar);
-    double left = avatar.maxX() + 15;
-    m_locationAndBabyInfoLabel->sizeToFit();
-    ui::Size line = m_locationAndBabyInfoLabel->size();
-    m_locationAndBabyInfoLabel->setFrame({ left, avatar.midY() - line.height / 2, line.width, line.height });
-    m_nameLabel->sizeToFit();
-    ui::Size name = m_nameLabel->size();
-    m_nameLabel->setFrame({ left, m_locationAndBabyInfoLabel->top() - 5 - name.height, name.width, name.height });
-    m_uidLabel->sizeToFit();
-    ui::Size uid = m_uidLabel->size();
-    m_uidLabel->setFrame({ left, m_locationAndBabyInfoLabel->bottom() + 5, uid.width, uid.height });
     ui::Size arrow = m_rightImgView->size();
     m_rightImgView->setFrame({ bounds().width() - 15 - arrow.width, avatar.midY() - arrow.height / 2, arrow.width, arrow.height });
+    double left = avatar.maxX() + 15;
+    // Her lines end before the arrow: a long name is cut there.
+    const double room = std::max(0.0, m_rightImgView->left() - 10 - left);
+    auto fitted = [room](ui::Label& label) {
+        label.sizeToFit();
+        return ui::Size { std::min(label.size().width, room), label.size().height };
+    };
+    ui::Size line = fitted(*m_locationAndBabyInfoLabel);
+    m_locationAndBabyInfoLabel->setFrame({ left, avatar.midY() - line.height / 2, line.width, line.height });
+    ui::Size name = fitted(*m_nameLabel);
+    m_nameLabel->setFrame({ left, m_locationAndBabyInfoLabel->top() - 5 - name.height, name.width, name.height });
+    ui::Size uid = fitted(*m_uidLabel);
+    m_uidLabel->setFrame({ left, m_locationAndBabyInfoLabel->bottom() + 5, uid.width, uid.height });
 }
