@@ -359,6 +359,9 @@ std::optional<std::string> value(const std::string& name, Kind kind, std::string
 {
     auto all = tokens(text);
     auto list = words(all);
+    // No value is an invalid declaration, whatever the property.
+    if (list.empty())
+        return std::nullopt;
     if (list.size() == 1 && isOneOf(CssText::lower(list[0]), kWideKeywords))
         return wideKeyword(name, kind, CssText::lower(list[0]));
     for (const auto& t : all)

@@ -81,6 +81,11 @@ TEST(WebColorDeclarationsTest, AnUnreadableColourLeavesItsDeclarationOut)
         { "border: 1px solid #12345", "" },
         { "border: calc(1px + 1px) solid red", "" },
         { "border: 1px wobbly red", "" },
+        // No value at all is no declaration (never "none" over the border
+        // an earlier one gave).
+        { "border: 1px solid red; border:", "border: 1px solid red;" },
+        { "border: !important", "" },
+        { "background:", "" },
         { "background: url(a.png) var(--bg)", "" },
         { "background: rgb(1, 2) url(a.png)", "" },
         { "background: url(a.png) sideways", "" },
