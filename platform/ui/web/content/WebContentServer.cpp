@@ -7,11 +7,14 @@
 #include "platform/ui/web/message/WebContentRequest.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -116,6 +119,32 @@ void WebContentServer::warmUp()
         // Its answer written too, as every page's is.
         page.record(true).toJson().dump();
     }
+    readyHeap();
+}
+
+void WebContentServer::readyHeap()
+{
+    // A page is built of hundreds of thousands of small blocks (an element
+    // for each Chinese character among them). In a fresh process each new
+    // page of the heap is first touched by the page's own build, and those
+    // faults cost a plain page of text as much as its layout. So the heap
+    // keeps what it freed (a process lives for one page, so nothing is
+    // gained by giving memory back) and its first megabytes are touched
+    // now, off her path, in a block taken from the heap and left free at
+    // its top: the spare holds some 8 MB more while it waits, about what a
+    // plain page of text takes in any case.
+    constexpr int kKeptBytes = 64 << 20;
+    constexpr int kLargeBytes = 32 << 20;
+    constexpr size_t kTouchedBytes = 8 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    mallopt(M_MMAP_THRESHOLD, kLargeBytes);
+    void* block = std::malloc(kTouchedBytes);
+    if (!block)
+        return;
+    std::memset(block, 1, kTouchedBytes);
+    // The compiler may not drop the writes of a block freed unread.
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
 }
 
 void WebContentServer::limitRequest() const

@@ -54,14 +54,17 @@ public:
     // Sets the limits of this process (the address space, CPU in all, and
     // the timer that counts each request's CPU).
     void limitProcess();
-    // Lays out a line of text once, so that the fonts and the engine's
+    // Lays out an ordinary page twice, so that the fonts and the engine's
     // default sheet are loaded while the web view still fetches the page
-    // (the process is started as the load starts).
+    // (the process is started as the load starts, or kept as the spare),
+    // and readies the heap the page will be built in. Changes how this
+    // process's allocator gives memory back: the process's only.
     static void warmUp();
     // Serves until the socket ends; answers the exit status.
     int run();
 
 private:
+    static void readyHeap();
     void limitRequest() const;
 
     int m_fd;
