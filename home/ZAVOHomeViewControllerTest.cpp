@@ -74,6 +74,20 @@ protected:
         window->setRootViewController(nav);
         routeFrom(nav);
     }
+    // Home opened for a signed-in user with its feed, the talents (user 7)
+    // held by the service until the test lets them go.
+    void openHomeWithTheTalentsHeld(const platform::Json& feed)
+    {
+        signIn(57);
+        routeTalents({ 7 });
+        server.hold("GET", kTalentPath);
+        routeFeed(feed);
+        page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+        nav = ui::ViewController::make<ui::NavigationController>(page);
+        window->setRootViewController(nav);
+        routeFrom(nav);
+        ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+    }
     void confirmSheet()
     {
         auto shown = sheet();
@@ -389,15 +403,7 @@ TEST_F(ZAVOHomeViewControllerTest, AllTalentsFollowedOfferNothing)
 
 TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsReturn)
 {
-    signIn(57);
-    routeTalents({ 7 });
-    server.hold("GET", kTalentPath);
-    routeFeed(platform::Json::array());
-    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
-    nav = ui::ViewController::make<ui::NavigationController>(page);
-    window->setRootViewController(nav);
-    routeFrom(nav);
-    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }));
+    openHomeWithTheTalentsHeld(platform::Json::array());
     // The user taps away before the talents come.
     nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
     settle();
@@ -417,15 +423,7 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsRe
 // are offered once she is back home.
 TEST_F(ZAVOHomeViewControllerTest, TalentsComeOnlyOnceSheIsHomeNotOverAPageSlidingIn)
 {
-    signIn(57);
-    routeTalents({ 7 });
-    server.hold("GET", kTalentPath);
-    routeFeed(feedPage(3, 90));
-    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
-    nav = ui::ViewController::make<ui::NavigationController>(page);
-    window->setRootViewController(nav);
-    routeFrom(nav);
-    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+    openHomeWithTheTalentsHeld(feedPage(3, 90));
     auto setup = ui::ViewController::make<ZAVOBaseViewController>();
     nav->pushViewController(setup, true);
     server.releaseAll();
@@ -442,15 +440,7 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsComeOnlyOnceSheIsHomeNotOverAPageSlidi
 // shows, or while it leaves, are offered once it has gone.
 TEST_F(ZAVOHomeViewControllerTest, TalentsThatComeUnderAScreenOverTheWindowWaitForItToGo)
 {
-    signIn(57);
-    routeTalents({ 7 });
-    server.hold("GET", kTalentPath);
-    routeFeed(feedPage(3, 90));
-    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
-    nav = ui::ViewController::make<ui::NavigationController>(page);
-    window->setRootViewController(nav);
-    routeFrom(nav);
-    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+    openHomeWithTheTalentsHeld(feedPage(3, 90));
     auto cover = ui::ViewController::make<ZAVOBaseViewController>();
     nav->presentViewController(cover, false);
     server.releaseAll();

@@ -76,6 +76,17 @@ protected:
         defaults().synchronize();
         return me;
     }
+    // The demo user, pregnant in 杭州市, signed in to the service's memory
+    // of the samples under the name a registration gives.
+    Account::Ptr newcomerOfTheSamples()
+    {
+        std::shared_ptr<devservice::AccountState> accounts;
+        devservice::ServiceMemory::install(server, sampleData(), &accounts);
+        auto me = member(2, "浙江省-杭州市");
+        Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
+        me->setNickname("新手妈妈230876");
+        return me;
+    }
     // Boards 16 and 17 as the board list leaves them.
     static void cacheLocalBoards()
     {
@@ -818,11 +829,7 @@ TEST_F(ZAVOPersonalDataViewControllerTest, TheNicknameAndIdentityEditors)
 // take her home. A name the service takes then goes out, and home she goes.
 TEST_F(ZAVOPersonalDataViewControllerTest, ANameTheServiceRefusesIsToldAndKeptOnTheForm)
 {
-    std::shared_ptr<devservice::AccountState> accounts;
-    devservice::ServiceMemory::install(server, sampleData(), &accounts);
-    auto me = member(2, "浙江省-杭州市");
-    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
-    me->setNickname("新手妈妈230876");
+    auto me = newcomerOfTheSamples();
     const std::string tooLong = "双胞胎妈妈双胞胎妈妈双胞胎妈妈双胞胎妈妈呀";
     ASSERT_EQ(tooLong.size(), 63u);
     auto page = openForm(true);
@@ -875,11 +882,7 @@ TEST_F(ZAVOPersonalDataViewControllerTest, ANameTheServiceRefusesIsToldAndKeptOn
 // ended then (as a phone ends apps) starts with the name the service holds.
 TEST_F(ZAVOPersonalDataViewControllerTest, ARefusedNameIsNotWhatTheStoreKeeps)
 {
-    std::shared_ptr<devservice::AccountState> accounts;
-    devservice::ServiceMemory::install(server, sampleData(), &accounts);
-    auto me = member(2, "浙江省-杭州市");
-    Account::initUserDefaultWithUid(100231, accounts->sessions()->issue(100231));
-    me->setNickname("新手妈妈230876");
+    auto me = newcomerOfTheSamples();
     context().save();
     auto page = openForm();
     ASSERT_TRUE(page);
