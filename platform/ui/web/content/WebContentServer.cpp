@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <csignal>
 #include <malloc.h>
@@ -130,21 +131,27 @@ void WebContentServer::readyHeap()
     // faults cost a plain page of text as much as its layout. So the heap
     // keeps what it freed (a process lives for one page, so nothing is
     // gained by giving memory back) and its first megabytes are touched
-    // now, off her path, in a block taken from the heap and left free at
-    // its top: the spare holds some 8 MB more while it waits, about what a
-    // plain page of text takes in any case.
+    // now, off her path: blocks small enough to come from the heap itself,
+    // freed together into free space at its top. The spare holds some 8 MB
+    // more while it waits, about what a plain page of text takes in any
+    // case. Large blocks are still mapped apart and given back when freed.
     constexpr int kKeptBytes = 64 << 20;
-    constexpr int kLargeBytes = 32 << 20;
-    constexpr size_t kTouchedBytes = 8 << 20;
+    constexpr size_t kBlockBytes = 64 << 10;
+    constexpr size_t kBlocks = 128;
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    mallopt(M_MMAP_THRESHOLD, kLargeBytes);
-    void* block = std::malloc(kTouchedBytes);
-    if (!block)
-        return;
-    std::memset(block, 1, kTouchedBytes);
-    // The compiler may not drop the writes of a block freed unread.
-    asm volatile("" : : "r"(block) : "memory");
-    std::free(block);
+    std::vector<void*> blocks;
+    blocks.reserve(kBlocks);
+    for (size_t i = 0; i < kBlocks; ++i) {
+        void* block = std::malloc(kBlockBytes);
+        if (!block)
+            break;
+        std::memset(block, 1, kBlockBytes);
+        blocks.push_back(block);
+    }
+    // The compiler may not drop the writes of blocks freed unread.
+    asm volatile("" : : "r"(blocks.data()) : "memory");
+    for (void* block : blocks)
+        std::free(block);
 }
 
 void WebContentServer::limitRequest() const
