@@ -47,6 +47,20 @@
 #endif
 #endif
 
+namespace {
+
+#ifdef ZAVO_WEB_CONTENT_SANITIZED_TEST
+// Under a sanitizer the process keeps stderr, so that a report reaches the
+// test; and memory is counted with the sanitizer's shadow of it.
+constexpr int kLastOnNull = 1;
+constexpr long kResidentStretch = 4;
+#else
+constexpr int kLastOnNull = 2;
+constexpr long kResidentStretch = 1;
+#endif
+
+} // namespace
+
 namespace ui {
 namespace {
 
@@ -566,12 +580,15 @@ TEST_F(WebViewTest, APageShownRunsInItsSandbox)
     const std::string status = procText(pid, "status");
     EXPECT_NE(status.find("NoNewPrivs:\t1\n"), std::string::npos) << status;
     EXPECT_NE(status.find("Seccomp:\t2\n"), std::string::npos) << status;
-    const std::string environment = procText(pid, "environ");
-    for (const char* name : { "HOME=", "ZAVO_HOME=", "PATH=" })
-        EXPECT_EQ(environment.find(name), std::string::npos) << name;
+    // Each entry of the environment on its own (under a sanitizer its
+    // options go on, and "LLVM_SYMBOLIZER_PATH=" is not PATH).
+    std::istringstream environment(procText(pid, "environ"));
+    for (std::string entry; std::getline(environment, entry, '\0');)
+        for (const std::string name : { "HOME=", "ZAVO_HOME=", "PATH=" })
+            EXPECT_NE(entry.rfind(name, 0), 0u) << entry;
     std::error_code error;
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error), "/");
-    for (int fd = 0; fd <= 2; ++fd)
+    for (int fd = 0; fd <= kLastOnNull; ++fd)
         EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error), "/dev/null") << fd;
     size_t open = 0;
     for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
@@ -907,7 +924,7 @@ TEST_F(WebViewTest, CompressedEndlessPagesShowTheirBeginningAndTheNextLoadWorks)
         EXPECT_EQ(recorder->failed, 0) << path;
     }
     EXPECT_GT(web->scrollView()->contentSize().height, 1000) << "the endless page's first paragraphs";
-    EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "a page is taken in up to its limit only";
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024 * kResidentStretch) << "a page is taken in up to its limit only";
     web->loadRequest(server.url("a.html"));
     ASSERT_TRUE(settled(++finished));
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "第一页");
