@@ -80,6 +80,13 @@ bool wasOffered(int64_t uid)
     return std::find(offered.begin(), offered.end(), uid) != offered.end();
 }
 
+// This phone's guest is one user through the registration that gives her
+// another uid: offered as the provisional guest, she was offered.
+bool offeredBefore(int64_t uid)
+{
+    return wasOffered(uid) || (Account::isGuestAccount() && wasOffered(Account::kGuestUid));
+}
+
 void rememberOffered(int64_t uid)
 {
     auto offered = offeredUids();
@@ -274,7 +281,7 @@ void ZAVOHomeViewController::alertRecommendUser()
             auto me = Account::me();
             const int64_t uid = me ? me->uid() : 0;
             if (self->m_isShowAdv || !config || !config->showTanlent() || self->m_isDisAppeared || self->m_preuid == uid
-                || wasOffered(uid))
+                || offeredBefore(uid))
                 return;
             self->m_preuid = uid;
             const Offer offer { uid, Account::isGuestAccount() };
@@ -347,6 +354,12 @@ void ZAVOHomeViewController::offerWhenHome()
     }
     if (!tableView()->contentShown())
         return;
+    // Two asks may cross a guest's registration (one under each uid): the
+    // answer that comes second finds her offered already.
+    if (auto me = Account::me(); offeredBefore(me ? me->uid() : 0)) {
+        m_pendingOffer.reset();
+        return;
+    }
     const Offer offer = *m_pendingOffer;
     m_pendingOffer.reset();
     offerTalents(offer);

@@ -759,4 +759,64 @@ TEST_F(ZAVOHomeViewControllerTest, TheTalentsOfferedOnASlowFirstLaunch)
     EXPECT_EQ(offered, platform::Json::array({ provisional, kRegistered }));
 }
 
+// Offered the talents as the provisional guest of a first launch, she is
+// registered by the service afterwards (another uid, the same guest): the
+// next time home asks, she is not offered them again.
+TEST_F(ZAVOHomeViewControllerTest, AGuestOfferedTheTalentsIsNotOfferedThemAgainOnceRegistered)
+{
+    beGuest();
+    routeTalents({ 7, 9 });
+    ASSERT_TRUE(openHome());
+    auto shown = sheet();
+    ASSERT_TRUE(shown) << "offered to the provisional guest";
+    shown->removeFromSuperview();
+
+    server.route("POST", "/rest/guest/reg.json",
+        entitytest::ok({ { "uid", 230871 }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
+            { "isGuest", 1 } }));
+    bool registered = false;
+    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
+    ASSERT_TRUE(waitSettling([&] { return registered; }));
+    ASSERT_EQ(Account::me()->uid(), 230871);
+
+    ASSERT_TRUE(openHome());
+    EXPECT_FALSE(sheet()) << "the same guest under her new uid";
+    EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
+}
+
+// The talents asked for the provisional guest are still on their way when
+// her registration gives her another uid and home asks again: both answers
+// come, and she is offered them once.
+TEST_F(ZAVOHomeViewControllerTest, TwoAsksAcrossAGuestsRegistrationOfferTheTalentsOnce)
+{
+    beGuest();
+    routeTalents({ 7, 9 });
+    routeFeed(feedPage(3, 90));
+    server.hold("GET", kTalentPath);
+    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
+    nav = ui::ViewController::make<ui::NavigationController>(page);
+    window->setRootViewController(nav);
+    routeFrom(nav);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+
+    server.route("POST", "/rest/guest/reg.json",
+        entitytest::ok({ { "uid", 230871 }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
+            { "isGuest", 1 } }));
+    bool registered = false;
+    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
+    ASSERT_TRUE(waitSettling([&] { return registered; }));
+    // Home shows again (a page she opened, closed): asked again.
+    nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
+    settle();
+    nav->popViewController(false);
+    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 2; }, 10, 0.01));
+
+    server.releaseAll();
+    ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
+    settle(1);
+    sheet()->removeFromSuperview();
+    settle(1);
+    EXPECT_FALSE(sheet()) << "offered once";
+}
+
 } // namespace
