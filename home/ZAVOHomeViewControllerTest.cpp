@@ -23,6 +23,7 @@
 #include "service/system/SysConfig.h"
 #include "service/system/WelcomePicture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,11 +75,10 @@ protected:
         window->setRootViewController(nav);
         routeFrom(nav);
     }
-    // Home opened for a signed-in user with its feed, the talents (user 7)
-    // held by the service until the test lets them go.
+    // Home opened for whoever is signed in, with its feed, the talents
+    // (user 7) held by the service until the test lets them go.
     void openHomeWithTheTalentsHeld(const platform::Json& feed)
     {
-        signIn(57);
         routeTalents({ 7 });
         server.hold("GET", kTalentPath);
         routeFeed(feed);
@@ -87,6 +87,17 @@ protected:
         window->setRootViewController(nav);
         routeFrom(nav);
         ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+    }
+    // This phone's guest registered by the service under kRegisteredGuest.
+    static constexpr int64_t kRegisteredGuest = 230871;
+    bool registerTheGuest()
+    {
+        server.route("POST", "/rest/guest/reg.json",
+            entitytest::ok({ { "uid", kRegisteredGuest }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" },
+                { "nickname", "游客230871" }, { "isGuest", 1 } }));
+        bool registered = false;
+        Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
+        return waitSettling([&] { return registered; });
     }
     void confirmSheet()
     {
@@ -403,6 +414,7 @@ TEST_F(ZAVOHomeViewControllerTest, AllTalentsFollowedOfferNothing)
 
 TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsReturn)
 {
+    signIn(57);
     openHomeWithTheTalentsHeld(platform::Json::array());
     // The user taps away before the talents come.
     nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
@@ -418,38 +430,40 @@ TEST_F(ZAVOHomeViewControllerTest, TalentsThatArriveAfterThePageLeftWaitForItsRe
     EXPECT_EQ(server.requests(kTalentPath).size(), 2u);
 }
 
-// Right after a registration the first setup (个人设置) slides in over the
-// home page as it appears: talents that come meanwhile wait under it, and
-// are offered once she is back home.
-TEST_F(ZAVOHomeViewControllerTest, TalentsComeOnlyOnceSheIsHomeNotOverAPageSlidingIn)
+// Home covered as talents come: right after a registration the first
+// setup (个人设置) slides in over it as it appears; a login screen comes
+// over the window. Talents that come meanwhile wait under it, and are
+// offered once she is back home.
+TEST_F(ZAVOHomeViewControllerTest, TalentsThatComeWhileHomeIsCoveredWaitForHerReturn)
 {
-    openHomeWithTheTalentsHeld(feedPage(3, 90));
-    auto setup = ui::ViewController::make<ZAVOBaseViewController>();
-    nav->pushViewController(setup, true);
-    server.releaseAll();
-    ASSERT_TRUE(waitSettling([this] { return delivered() && !page->recommentUserArray().empty(); }, 10, 0.01));
-    settle();
-    ASSERT_EQ(nav->topViewController(), setup);
-    EXPECT_FALSE(sheet()) << "not over the page that slid in";
+    using Step = std::function<void(ui::NavigationController&, const std::shared_ptr<ui::ViewController>&)>;
+    struct Case {
+        const char* name;
+        Step cover;
+        Step uncover;
+    };
+    const Case cases[] = {
+        { "a page sliding in", [](auto& home, const auto& over) { home.pushViewController(over, true); },
+            [](auto& home, const auto&) { home.popViewController(false); } },
+        { "a screen over the window", [](auto& home, const auto& over) { home.presentViewController(over, false); },
+            [](auto&, const auto& over) { over->dismissViewController(true); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(57);
+        openHomeWithTheTalentsHeld(feedPage(3, 90));
+        auto over = ui::ViewController::make<ZAVOBaseViewController>();
+        c.cover(*nav, over);
+        server.releaseAll();
+        ASSERT_TRUE(waitSettling([this] { return delivered() && !page->recommentUserArray().empty(); }, 10, 0.01));
+        settle();
+        EXPECT_FALSE(sheet()) << "not over what covers home";
 
-    nav->popViewController(false);
-    ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
-}
-
-// A login screen over the window covers home: talents that come while it
-// shows, or while it leaves, are offered once it has gone.
-TEST_F(ZAVOHomeViewControllerTest, TalentsThatComeUnderAScreenOverTheWindowWaitForItToGo)
-{
-    openHomeWithTheTalentsHeld(feedPage(3, 90));
-    auto cover = ui::ViewController::make<ZAVOBaseViewController>();
-    nav->presentViewController(cover, false);
-    server.releaseAll();
-    ASSERT_TRUE(waitSettling([this] { return delivered() && !page->recommentUserArray().empty(); }, 10, 0.01));
-    settle();
-    EXPECT_FALSE(sheet()) << "not over the screen that covers home";
-
-    cover->dismissViewController(true);
-    ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
+        c.uncover(*nav, over);
+        ASSERT_TRUE(waitSettling([this] { return delivered() && sheet() != nullptr; }));
+        sheet()->removeFromSuperview();
+        platform::UserDefaults::standard().removeObjectForKey(ZAVOHomeViewController::kTalentOfferedKey);
+    }
 }
 
 // Each user is offered the talents once: a logout (which clears the
@@ -679,12 +693,8 @@ TEST_F(ZAVOHomeViewControllerTest, AGuestRegisteredAfterTheFeedCameKeepsItsAutho
     ASSERT_NE(std::ranges::find(texts, "妈妈91"), texts.end());
     const size_t feeds = server.requests(kFeedPath).size();
 
-    server.route("POST", "/rest/guest/reg.json",
-        entitytest::ok({ { "uid", 230871 }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
-            { "isGuest", 1 } }));
-    bool registered = false;
-    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
-    ASSERT_TRUE(waitSettling([&] { return registered && delivered(); }));
+    ASSERT_TRUE(registerTheGuest());
+    ASSERT_TRUE(waitSettling([this] { return delivered(); }));
     EXPECT_EQ(server.requests(kFeedPath).size(), feeds + 1) << "the feed is read again";
 
     // Scrolled away and back: the rows are made again from the store.
@@ -731,14 +741,8 @@ TEST_F(ZAVOHomeViewControllerTest, TheTalentsOfferedOnASlowFirstLaunch)
     openHomeWithTheFeedHeld();
     ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1 && !page->recommentUserArray().empty(); }));
 
-    constexpr int64_t kRegistered = 230871;
-    server.route("POST", "/rest/guest/reg.json",
-        entitytest::ok({ { "uid", kRegistered }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
-            { "isGuest", 1 } }));
-    bool registered = false;
-    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
-    ASSERT_TRUE(waitSettling([&] { return registered; }));
-    ASSERT_EQ(Account::me()->uid(), kRegistered);
+    ASSERT_TRUE(registerTheGuest());
+    ASSERT_EQ(Account::me()->uid(), kRegisteredGuest);
     EXPECT_FALSE(sheet()) << "not over a page still loading";
 
     server.releaseAll();
@@ -756,7 +760,7 @@ TEST_F(ZAVOHomeViewControllerTest, TheTalentsOfferedOnASlowFirstLaunch)
     EXPECT_FALSE(sheet());
     EXPECT_EQ(server.requests(kTalentPath).size(), 1u);
     const platform::Json offered = platform::UserDefaults::standard().objectForKey(ZAVOHomeViewController::kTalentOfferedKey);
-    EXPECT_EQ(offered, platform::Json::array({ provisional, kRegistered }));
+    EXPECT_EQ(offered, platform::Json::array({ provisional, kRegisteredGuest }));
 }
 
 // Offered the talents as the provisional guest of a first launch, she is
@@ -771,13 +775,8 @@ TEST_F(ZAVOHomeViewControllerTest, AGuestOfferedTheTalentsIsNotOfferedThemAgainO
     ASSERT_TRUE(shown) << "offered to the provisional guest";
     shown->removeFromSuperview();
 
-    server.route("POST", "/rest/guest/reg.json",
-        entitytest::ok({ { "uid", 230871 }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
-            { "isGuest", 1 } }));
-    bool registered = false;
-    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
-    ASSERT_TRUE(waitSettling([&] { return registered; }));
-    ASSERT_EQ(Account::me()->uid(), 230871);
+    ASSERT_TRUE(registerTheGuest());
+    ASSERT_EQ(Account::me()->uid(), kRegisteredGuest);
 
     ASSERT_TRUE(openHome());
     EXPECT_FALSE(sheet()) << "the same guest under her new uid";
@@ -790,21 +789,9 @@ TEST_F(ZAVOHomeViewControllerTest, AGuestOfferedTheTalentsIsNotOfferedThemAgainO
 TEST_F(ZAVOHomeViewControllerTest, TwoAsksAcrossAGuestsRegistrationOfferTheTalentsOnce)
 {
     beGuest();
-    routeTalents({ 7, 9 });
-    routeFeed(feedPage(3, 90));
-    server.hold("GET", kTalentPath);
-    page = std::dynamic_pointer_cast<ZAVOHomeViewController>(ZAVOScreenRegistry::shared().makeScreen("ZAVOHomeViewController"));
-    nav = ui::ViewController::make<ui::NavigationController>(page);
-    window->setRootViewController(nav);
-    routeFrom(nav);
-    ASSERT_TRUE(waitSettling([this] { return server.heldCount() == 1; }, 10, 0.01));
+    openHomeWithTheTalentsHeld(feedPage(3, 90));
 
-    server.route("POST", "/rest/guest/reg.json",
-        entitytest::ok({ { "uid", 230871 }, { "token", "5f0c2b9e7d1a4c3e8b6f2a9d0e7c4b1a" }, { "nickname", "游客230871" },
-            { "isGuest", 1 } }));
-    bool registered = false;
-    Account::getGuestAccountWithDeviceId("device", [&](const Account::Ptr&) { registered = true; }, nullptr);
-    ASSERT_TRUE(waitSettling([&] { return registered; }));
+    ASSERT_TRUE(registerTheGuest());
     // Home shows again (a page she opened, closed): asked again.
     nav->pushViewController(ui::ViewController::make<ZAVOBaseViewController>(), false);
     settle();
