@@ -709,6 +709,20 @@ TEST_F(WebViewTest, APagePastItsProcesssLimitFailsAndThePageBeforeStays)
         if (line.rfind("VmPeak:", 0) == 0)
             peak = std::stoull(line.substr(7)) * 1024;
     ASSERT_GT(peak, 0u);
+#ifndef ZAVO_WEB_CONTENT_SANITIZED_TEST
+    // None of it is reserved unused: a heap of its own for each helper
+    // thread that allocated would take a hundred megabytes of the limit at
+    // one start and not at another, so that the same page passed it or not.
+    std::ifstream maps("/proc/" + std::to_string(web->contentProcessId()) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, path;
+        fields >> range >> permissions >> offset >> device >> inode >> path;
+        const auto dash = range.find('-');
+        const uint64_t bytes = std::stoull(range.substr(dash + 1), nullptr, 16) - std::stoull(range.substr(0, dash), nullptr, 16);
+        EXPECT_FALSE(permissions == "---p" && path.empty() && bytes >= (1u << 20)) << line;
+    }
+#endif
     struct Case {
         const char* name;
         std::string html;

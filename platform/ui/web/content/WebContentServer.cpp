@@ -68,6 +68,13 @@ void WebContentServer::limitProcess()
     // An allocation that fails (the address-space limit) ends the process
     // with a status of its own, for the app to tell it from a crash.
     std::set_new_handler([] { _exit(WebContentChannel::kOutOfMemoryStatus); });
+    // The text library's helper threads start when the machine lets them,
+    // and a thread that allocates first gets a heap of its own, reserved
+    // 64 MB at a time: the address space a process needs before any page
+    // came would vary by a hundred megabytes from one start to the next,
+    // and a page's share of the limit with it. One heap for every thread
+    // makes the limit the page's, the same at every start.
+    mallopt(M_ARENA_MAX, 1);
     rlimit none { 0, 0 };
     setrlimit(RLIMIT_CORE, &none);
 #ifndef ZAVO_WEB_CONTENT_SANITIZED
