@@ -23,10 +23,10 @@
 #include "service/system/SysConfig.h"
 #include "service/system/WelcomePicture.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include "platform/ui/images/ImageLoader.h"
 #include "service/account/Account.h"
 
-#include <algorithm>
-
 namespace {
 
 std::shared_ptr<ui::Label> whiteLabel(const char* font, double size)
@@ -112,13 +110,11 @@ void ZAVOAccountProfileHeadView::ZAVOAutoLayoutSubViews()
 
     // Centred under the avatar within the page's margins: a long name is
     // cut, not run past both edges.
-    auto fitted = [room = std::max(0.0, width - 2 * kSideMargin)](ui::Label& label) {
-        label.sizeToFit();
-        return ui::Size { std::min(label.size().width, room), label.size().height };
-    };
-    ui::Size name = fitted(*m_nameLabel);
+    m_nameLabel->sizeToFit(width - 2 * kSideMargin);
+    ui::Size name = m_nameLabel->size();
     m_nameLabel->setFrame({ avatar.midX() - name.width / 2, avatar.maxY() + 20, name.width, name.height });
-    ui::Size line = fitted(*m_statueLabel);
+    m_statueLabel->sizeToFit(width - 2 * kSideMargin);
+    ui::Size line = m_statueLabel->size();
     m_statueLabel->setFrame({ avatar.midX() - line.width / 2, m_nameLabel->bottom() + 8, line.width, line.height });
 }
 

@@ -6,8 +6,6 @@
 #include "frame/widgets/ZAVOAvatarView.h"
 #include "service/account/Account.h"
 
-#include <algorithm>
-
 namespace {
 
 std::shared_ptr<ui::Label> headLabel(double size, ui::Color colour)
@@ -73,15 +71,14 @@ void ZAVOProfileHeadView::autolayoutSubviews()
     m_rightImgView->setFrame({ bounds().width() - 15 - arrow.width, avatar.midY() - arrow.height / 2, arrow.width, arrow.height });
     double left = avatar.maxX() + 15;
     // Her lines end before the arrow: a long name is cut there.
-    const double room = std::max(0.0, m_rightImgView->left() - 10 - left);
-    auto fitted = [room](ui::Label& label) {
-        label.sizeToFit();
-        return ui::Size { std::min(label.size().width, room), label.size().height };
-    };
-    ui::Size line = fitted(*m_locationAndBabyInfoLabel);
+    const double room = m_rightImgView->left() - 10 - left;
+    m_locationAndBabyInfoLabel->sizeToFit(room);
+    ui::Size line = m_locationAndBabyInfoLabel->size();
     m_locationAndBabyInfoLabel->setFrame({ left, avatar.midY() - line.height / 2, line.width, line.height });
-    ui::Size name = fitted(*m_nameLabel);
+    m_nameLabel->sizeToFit(room);
+    ui::Size name = m_nameLabel->size();
     m_nameLabel->setFrame({ left, m_locationAndBabyInfoLabel->top() - 5 - name.height, name.width, name.height });
-    ui::Size uid = fitted(*m_uidLabel);
+    m_uidLabel->sizeToFit(room);
+    ui::Size uid = m_uidLabel->size();
     m_uidLabel->setFrame({ left, m_locationAndBabyInfoLabel->bottom() + 5, uid.width, uid.height });
 }

@@ -96,8 +96,8 @@ void ZAVOOrderCell::layoutSubviews()
     m_orderStatus->setTop(kOrderInset);
     ui::Size title = m_orderName->sizeThatFits({ textWidth - (m_orderStatus->isHidden() ? 0 : m_orderStatus->width() + 5), 40 });
     m_orderName->setFrame({ left, kOrderInset, title.width, std::min(title.height, 40.0) });
-    m_shopName->sizeToFit();
-    m_shopName->setFrame({ left, m_orderName->bottom() + 4, std::min(m_shopName->width(), textWidth), m_shopName->height() });
+    m_shopName->sizeToFit(textWidth);
+    m_shopName->setOrigin({ left, m_orderName->bottom() + 4 });
     m_orderNowPrice->sizeToFit();
     m_orderNowPrice->setLeft(left);
     m_orderNowPrice->setBottom(m_orderImageView->bottom());

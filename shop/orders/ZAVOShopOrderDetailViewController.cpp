@@ -532,8 +532,7 @@ void ZAVOShopOrderDetailViewController::ZAVOautoLayoutSubviews()
     // The order lines, then the refund button of a paid order.
     double y = 40.5 + 15;
     for (auto& line : m_orderLines) {
-        line->sizeToFit();
-        line->setWidth(std::min(line->width(), width - 2 * Style::kMargin));
+        line->sizeToFit(width - 2 * Style::kMargin);
         line->setOrigin({ Style::kMargin, y });
         y = line->bottom() + 10;
     }

@@ -513,6 +513,12 @@ void View::sizeToFit()
     setFrame(f);
 }
 
+void View::sizeToFit(double maxWidth)
+{
+    sizeToFit();
+    setWidth(std::min(width(), std::max(0.0, maxWidth)));
+}
+
 void View::setNeedsDisplay() { bumpDisplayGeneration(); }
 
 } // namespace ui

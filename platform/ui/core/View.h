@@ -200,6 +200,8 @@ public:
     bool needsLayout() const { return m_needsLayout; }
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
+    // Sized to fit, but no wider than maxWidth (a long text then cut).
+    void sizeToFit(double maxWidth);
     virtual Size intrinsicContentSize() const { return { -1, -1 }; }
 
     // Drawing: the renderer calls draw() for each visible view, children

@@ -139,8 +139,8 @@ void WebContentServer::readyHeap()
     // keeps what it freed (a process lives for one page, so nothing is
     // gained by giving memory back) and its first megabytes are touched
     // now, off her path: blocks small enough to come from the heap itself,
-    // freed together into free space at its top. The spare holds some 8 MB
-    // more while it waits, about what a plain page of text takes in any
+    // freed together into free space at its top. The spare holds about 6 MB
+    // more while it waits, less than a plain page of text takes in any
     // case. Large blocks are still mapped apart and given back when freed.
     constexpr int kKeptBytes = 64 << 20;
     constexpr size_t kBlockBytes = 64 << 10;
