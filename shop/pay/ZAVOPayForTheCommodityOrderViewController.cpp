@@ -102,6 +102,10 @@ void ZAVOPayForTheCommodityOrderViewController::viewDidLoad()
                 if (!self->m_orderId.empty() && !self->m_loading)
                     self->m_shopOrder = ShopOrder::findByOrderId(self->m_orderId);
                 self->showOrder();
+                if (self->m_paysOnceAnswered && !ZAVOPaymentManage::sharedInstance().isConfirming(self->m_orderId)) {
+                    self->m_paysOnceAnswered = false;
+                    self->pay();
+                }
             }
         });
     showOrder();
@@ -264,8 +268,20 @@ void ZAVOPayForTheCommodityOrderViewController::surePay()
         auto weak = weakSelf();
         ZAVOPaymentConfirmation::confirmPaymentWithOrderId(m_orderId, [weak] {
             if (auto self = weak.lock())
-                self->pay();
+                self->payAgain();
         });
+        return;
+    }
+    pay();
+}
+
+void ZAVOPayForTheCommodityOrderViewController::payAgain()
+{
+    // The service may be asked about the claimed success right then (one of
+    // the quiet questions that follow it): her choice is not dropped but
+    // waits for that answer, and pays unless the answer found it paid.
+    if (ZAVOPaymentManage::sharedInstance().isConfirming(m_orderId)) {
+        m_paysOnceAnswered = true;
         return;
     }
     pay();

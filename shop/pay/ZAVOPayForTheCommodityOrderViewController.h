@@ -95,6 +95,8 @@ private:
     void fetchOrder(std::function<void(ZAVOPayForTheCommodityOrderViewController& self)> then,
         std::function<void(ZAVOPayForTheCommodityOrderViewController* self, const platform::Error& error)> failed);
     void pay();
+    // 重新支付 in the offer that follows a claimed success still unpaid.
+    void payAgain();
     void showPayable();
     std::weak_ptr<ZAVOPayForTheCommodityOrderViewController> weakSelf();
 
@@ -103,6 +105,8 @@ private:
     // The order was shown paid once: the page leaves the stack when covered.
     bool m_shownPaid = false;
     bool m_loading = false;
+    // She chose to pay again while the service was being asked.
+    bool m_paysOnceAnswered = false;
     std::optional<int64_t> m_chargedFen;
     platform::NotificationCenter::Token m_paymentState;
     std::shared_ptr<int> m_paymentOwner = std::make_shared<int>(0);

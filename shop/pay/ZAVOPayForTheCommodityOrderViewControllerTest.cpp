@@ -321,6 +321,58 @@ TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, OpenedAgainAfterAClaimedSu
     }
 }
 
+// 重新支付 tapped while one of the quiet questions that follow a claimed
+// success is out: her choice is not dropped but waits for its answer, and
+// pays then, unless the answer found the order paid.
+TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, PayingAgainWhileTheServiceIsAskedWaitsForItsAnswer)
+{
+    struct Case {
+        const char* name;
+        int answered;
+        size_t payments;
+    };
+    const Case cases[] = { { "still unpaid", 0, 1 }, { "paid meanwhile", 1, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context().truncate<ShopOrder>();
+        ZAVOPaymentManage::resetForTests();
+        storeOrder();
+        detailReplies(0);
+        auto page = openPay();
+        ASSERT_TRUE(page);
+        script("9000", "success=\"true\"");
+        tapAndAnswer(*page);
+        closeAnyAlert();
+        tapAndAnswer(*page);
+        auto offer = styledAlert();
+        ASSERT_TRUE(offer);
+        ASSERT_EQ(offer->buttons().size(), 2u);
+        const size_t paid = payCalls();
+
+        // A quiet question goes out, and she chooses to pay again.
+        detailReplies(c.answered);
+        server.hold("GET", kOrderDetailPath);
+        settle(ZAVOPaymentConfirmation::kConfirmRetryDelay);
+        ASSERT_TRUE(waitSettling([&] { return server.heldCount() == 1; }));
+        script("6001", "");
+        tapAlertControl(*offer->buttons()[0]);
+        settle(1);
+        EXPECT_EQ(payCalls(), paid) << "not while the service is asked";
+
+        server.releaseAll();
+        settleAll();
+        EXPECT_EQ(payCalls(), paid + c.payments);
+        if (c.payments)
+            EXPECT_EQ(alertMessage(), "您已取消支付!");
+        else
+            EXPECT_TRUE(orderList());
+        closeAnyAlert();
+        askTheQuietQuestionsToTheEnd();
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ZAVOPayForTheCommodityOrderViewControllerTest, ASecondTapWhileTheConfirmationIsOutPaysNothing)
 {
     storeOrder();
